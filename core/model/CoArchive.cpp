@@ -1,0 +1,293 @@
+#include "core/model/CoArchive.h"
+
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+std::int32_t idOrOne(const std::int32_t* itemId) { return itemId ? *itemId : 1; }
+
+std::int32_t withoutMark(std::int32_t itemId) { return std::int32_t(std::uint32_t(itemId) & ~ITEMID_DELETED); }
+
+} // namespace
+
+CoArchive::CoArchive() = default;
+
+CoArchive::~CoArchive() { reset(); }
+
+BOOL CoArchive::IsStoring() const { return m_target != Target::None && m_storing; }
+
+BOOL CoArchive::IsLoading() const { return m_target != Target::None && !m_storing; }
+
+BOOL CoArchive::IsBinary() const { return m_format == ARF_BINARY; }
+
+BOOL CoArchive::IsFormat2() const { return m_format == ARF_FORMAT2; }
+
+BOOL CoArchive::IsText() const { return m_format == ARF_TEXT; }
+
+BOOL CoArchive::IsFormat5() const { return m_format == ARF_FORMAT5; }
+
+BOOL CoArchive::Reserved() const { return 0; }
+
+CoArchiveNode* CoArchive::findChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId) const
+{
+    if (!m_current || !name || itemId == 0)
+        return nullptr;
+    const std::int32_t wanted = withoutMark(itemId);
+    for (const auto& child : m_current->Children) {
+        if (child->DataID == dataId && child->ItemID == wanted && child->Name == name)
+            return child.get();
+    }
+    return nullptr;
+}
+
+std::int32_t CoArchive::newItemID(const char16_t* name, std::int32_t dataId) const
+{
+    std::set<std::int32_t> used;
+    for (const auto& child : m_current->Children) {
+        const std::int32_t id = withoutMark(child->ItemID);
+        if (child->DataID == dataId && id > 100 && child->Name == name)
+            used.insert(id);
+    }
+    std::int32_t id = 101;
+    for (std::int32_t u : used) {
+        if (u != id)
+            break;
+        ++id;
+    }
+    return id;
+}
+
+CoArchiveNode* CoArchive::appendChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId)
+{
+    auto node = std::make_unique<CoArchiveNode>();
+    node->DataID = dataId;
+    node->ItemID = itemId;
+    node->Name = name;
+    m_current->Children.push_back(std::move(node));
+    return m_current->Children.back().get();
+}
+
+BOOL CoArchive::BeginElement(const char16_t* name, std::int32_t dataId, std::int32_t* itemId)
+{
+    std::int32_t id = idOrOne(itemId);
+    if (!IsStoring()) {
+        CoArchiveNode* found = findChild(name, dataId, id);
+        m_stack.push_back(m_current);
+        m_current = found;
+        return found != nullptr;
+    }
+    if (!m_current || !name) {
+        // Inside an element that could not be entered nothing is written either.
+        m_stack.push_back(m_current);
+        m_current = nullptr;
+        return 0;
+    }
+    CoArchiveNode* node = findChild(name, dataId, id);
+    if (!node) {
+        if (id == 0) {
+            id = newItemID(name, dataId);
+            if (itemId)
+                *itemId = id;
+        }
+        node = appendChild(name, dataId, id);
+    }
+    node->ItemID = id;
+    node->Name = name;
+    m_stack.push_back(m_current);
+    m_current = node;
+    return 1;
+}
+
+BOOL CoArchive::EndElement()
+{
+    if (!m_stack.empty()) {
+        m_current = m_stack.back();
+        m_stack.pop_back();
+    }
+    return 1;
+}
+
+std::int32_t CoArchive::NextItemID(const char16_t* name, std::int32_t dataId, std::int32_t after)
+{
+    if (!m_current || !name)
+        return 0;
+    std::uint32_t best = 0;
+    for (const auto& child : m_current->Children) {
+        const std::uint32_t id = std::uint32_t(child->ItemID) & ~ITEMID_DELETED;
+        if (child->DataID == dataId && id > std::uint32_t(after) && (best == 0 || id < best) && child->Name == name)
+            best = id;
+    }
+    return std::int32_t(best);
+}
+
+BOOL CoArchive::RemoveAll(const char16_t* name, std::int32_t dataId)
+{
+    if (!IsStoring())
+        return 0;
+    if (m_current && name) {
+        for (const auto& child : m_current->Children) {
+            if (child->DataID == dataId && child->Name == name)
+                child->ItemID = std::int32_t(std::uint32_t(child->ItemID) | ITEMID_DELETED);
+        }
+    }
+    return 1;
+}
+
+BOOL CoArchive::ExchangeBytes(const char16_t* name, std::int32_t dataId, void* buffer, int size,
+                              std::int32_t* itemId)
+{
+    std::int32_t id = idOrOne(itemId);
+    if (size < 0 || (size > 0 && !buffer))
+        return 0;
+    if (!IsStoring()) {
+        const CoArchiveNode* leaf = findChild(name, dataId, id);
+        if (!leaf)
+            return 0;
+        const size_t n = std::min(size_t(size), leaf->Data.size());
+        if (n)
+            std::memcpy(buffer, leaf->Data.data(), n);
+        return 1;
+    }
+    if (!m_current || !name)
+        return 0;
+    CoArchiveNode* leaf = findChild(name, dataId, id);
+    if (!leaf) {
+        if (std::uint32_t(id) & ITEMID_DELETED)
+            return 1;
+        if (id == 0)
+            id = newItemID(name, dataId);
+        leaf = appendChild(name, dataId, id);
+    }
+    leaf->ItemID = id;
+    leaf->Name = name;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    leaf->Data.assign(bytes, bytes + size);
+    return 1;
+}
+
+BOOL CoArchive::ExchangeInt(const char16_t* name, std::int32_t* value, std::int32_t* itemId)
+{
+    return ExchangeBytes(name, DID_INT, value, 4, itemId);
+}
+
+BOOL CoArchive::ExchangeLong(const char16_t* name, LONG* value, std::int32_t* itemId)
+{
+    return ExchangeBytes(name, DID_INT, value, 4, itemId);
+}
+
+BOOL CoArchive::ExchangeDword(const char16_t* name, DWORD* value, std::int32_t* itemId)
+{
+    return ExchangeBytes(name, DID_INT, value, 4, itemId);
+}
+
+BOOL CoArchive::ExchangeString(const char16_t* name, char16_t* text, int capacity, std::int32_t* itemId)
+{
+    if (!text || capacity <= 0)
+        return 0;
+    if (IsStoring()) {
+        const int length = int(std::find(text, text + capacity, u'\0') - text);
+        std::vector<char16_t> copy(text, text + length);
+        copy.push_back(0);
+        return ExchangeBytes(name, DID_STRING, copy.data(), int(copy.size() * 2), itemId);
+    }
+    const BOOL found = ExchangeBytes(name, DID_STRING, text, capacity * 2, itemId);
+    text[capacity - 1] = 0;
+    return found;
+}
+
+BOOL CoArchive::ExchangeHex(const char16_t* name, DWORD* value, std::int32_t* itemId)
+{
+    return ExchangeBytes(name, DID_HEX, value, 4, itemId);
+}
+
+BOOL CoArchive::ExchangeDate(const char16_t* name, PackedDate* value, std::int32_t* itemId)
+{
+    return ExchangeBytes(name, DID_DATE, value, 4, itemId);
+}
+
+BOOL CoArchive::ExchangeFont(const char16_t* name, plat::LogFont* font, std::int32_t* itemId)
+{
+    if (!font)
+        return 0;
+    const BOOL entered = BeginElement(name, DID_FONT, itemId);
+    ExchangeLong(u"Height", &font->lfHeight);
+    ExchangeLong(u"Width", &font->lfWidth);
+    ExchangeLong(u"Weight", &font->lfWeight);
+    ExchangeLong(u"Escapement", &font->lfEscapement);
+    ExchangeLong(u"Orientation", &font->lfOrientation);
+    ExchangeByte(this, u"Italic", &font->lfItalic);
+    ExchangeByte(this, u"Underline", &font->lfUnderline);
+    ExchangeByte(this, u"StrikeOut", &font->lfStrikeOut);
+    ExchangeByte(this, u"CharSet", &font->lfCharSet);
+    ExchangeByte(this, u"OutPrecision", &font->lfOutPrecision);
+    ExchangeByte(this, u"ClipPrecision", &font->lfClipPrecision);
+    ExchangeByte(this, u"Quality", &font->lfQuality);
+    ExchangeByte(this, u"PitchAndFamily", &font->lfPitchAndFamily);
+    ExchangeString(u"FaceName", font->lfFaceName, plat::LF_FACESIZE);
+    EndElement();
+    return entered;
+}
+
+const char16_t* CoArchive::GetString(const char16_t* name, std::int32_t* itemId)
+{
+    const CoArchiveNode* leaf = findChild(name, DID_STRING, idOrOne(itemId));
+    if (!leaf)
+        return nullptr;
+    // Only a value that holds its terminating zero is handed out as a text.
+    const auto* chars = reinterpret_cast<const char16_t*>(leaf->Data.data());
+    const size_t count = leaf->Data.size() / 2;
+    if (std::find(chars, chars + count, u'\0') == chars + count)
+        return nullptr;
+    return chars;
+}
+
+BOOL CoArchive::PutString(const char16_t* name, const char16_t* text, std::int32_t* itemId)
+{
+    if (!text)
+        text = u"";
+    const size_t length = std::char_traits<char16_t>::length(text);
+    return ExchangeBytes(name, DID_STRING, const_cast<char16_t*>(text), int((length + 1) * 2), itemId);
+}
+
+int CoArchive::GetDataSize(const char16_t* name, std::int32_t dataId, std::int32_t itemId)
+{
+    const CoArchiveNode* leaf = findChild(name, dataId, itemId);
+    return leaf ? int(leaf->Data.size()) : 0;
+}
+
+BOOL CoArchive::ExchangeText(const char16_t* name, QString& text, int capacity, std::int32_t* itemId)
+{
+    if (capacity <= 0)
+        return 0;
+    std::vector<char16_t> buffer(size_t(capacity), 0);
+    if (IsStoring()) {
+        const qsizetype n = std::min<qsizetype>(text.size(), capacity - 1);
+        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buffer.begin());
+        return ExchangeString(name, buffer.data(), capacity, itemId);
+    }
+    if (!ExchangeString(name, buffer.data(), capacity, itemId))
+        return 0;
+    text = QString::fromUtf16(buffer.data());
+    return 1;
+}
+
+QString CoArchive::GetText(const char16_t* name, std::int32_t* itemId)
+{
+    const char16_t* text = GetString(name, itemId);
+    return text ? QString::fromUtf16(text) : QString();
+}
+
+BOOL ExchangeByte(CoArchive* archive, const char16_t* name, BYTE* value, std::int32_t* itemId)
+{
+    if (!archive || !value)
+        return 0;
+    std::int32_t wide = *value;
+    const BOOL result = archive->ExchangeInt(name, &wide, itemId);
+    if (archive->IsLoading() && result)
+        *value = BYTE(wide & 0xFF);
+    return result;
+}

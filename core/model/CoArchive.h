@@ -1,0 +1,157 @@
+#pragma once
+#include "core/model/CoTypes.h"
+#include "platform/LogFont.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+struct FileTime;
+class File;
+struct MemoryBlock;
+using HGLOBAL = MemoryBlock*;
+} // namespace plat
+
+// Kinds of leaf values (negative DataIDs) and the font container.
+enum : std::int32_t {
+    DID_INT = -1,
+    DID_STRING = -2,
+    DID_HEX = -3,
+    DID_BYTES = -4,
+    DID_DATE = -5,
+    DID_FONT = 4097,
+};
+
+// Formats an archive is opened with.
+enum : int {
+    ARF_BINARY = 1,
+    ARF_FORMAT2 = 2,
+    ARF_TEXT = 3,
+    ARF_FORMAT5 = 5,
+};
+
+constexpr DWORD ARCERR_BADHEADER = 0xE0000001;
+constexpr DWORD ARCERR_FILEID = 0xE0000002;
+constexpr DWORD ARCERR_CORRUPT = 0xE0000003;
+
+constexpr std::int32_t DFK_MEMORY = 0x11000;
+
+// Bit 31 of an ItemID: the element is left out when the tree is written.
+constexpr std::uint32_t ITEMID_DELETED = 0x80000000u;
+
+// The 48-byte header of every data file and memory block.
+struct ArchiveHeader
+{
+    std::uint32_t Words[12] = {};
+};
+constexpr std::uint32_t kArchiveHeaderFixed[4] = {0x80000000u, 1802724717u, 0x26060000u, 32u};
+
+// One element of the tree: a container (DataID > 0) or a leaf (DataID < 0) holding a value.
+struct CoArchiveNode
+{
+    std::int32_t DataID = 0;
+    std::int32_t ItemID = 0;
+    std::u16string Name;
+    std::vector<std::uint8_t> Data;
+    std::vector<std::unique_ptr<CoArchiveNode>> Children;
+
+    bool IsLeaf() const { return DataID < 0; }
+    bool IsWritten() const { return DataID != 0 && (std::uint32_t(ItemID) & ITEMID_DELETED) == 0; }
+};
+
+// Reader and writer of the element format, handed to every Serialize. The virtual operations
+// are called across modules; their order is part of that contract.
+class CoArchive
+{
+public:
+    CoArchive();
+    CoArchive(const CoArchive&) = delete;
+    CoArchive& operator=(const CoArchive&) = delete;
+
+    virtual BOOL IsStoring() const;
+    virtual BOOL IsLoading() const;
+    virtual BOOL IsBinary() const;
+    virtual BOOL IsFormat2() const;
+    virtual BOOL IsText() const;
+    virtual BOOL IsFormat5() const;
+    virtual BOOL Reserved() const;
+    virtual BOOL BeginElement(const char16_t* name, std::int32_t dataId, std::int32_t* itemId);
+    virtual BOOL EndElement();
+    virtual std::int32_t NextItemID(const char16_t* name, std::int32_t dataId, std::int32_t after);
+    virtual BOOL RemoveAll(const char16_t* name, std::int32_t dataId);
+    virtual BOOL ExchangeBytes(const char16_t* name, std::int32_t dataId, void* buffer, int size,
+                               std::int32_t* itemId);
+    virtual BOOL ExchangeInt(const char16_t* name, std::int32_t* value, std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeLong(const char16_t* name, LONG* value, std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeDword(const char16_t* name, DWORD* value, std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeString(const char16_t* name, char16_t* text, int capacity,
+                                std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeHex(const char16_t* name, DWORD* value, std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeFont(const char16_t* name, plat::LogFont* font, std::int32_t* itemId = nullptr);
+    virtual BOOL ExchangeDate(const char16_t* name, PackedDate* value, std::int32_t* itemId = nullptr);
+    // The stored text with its terminating zero, owned by the archive; null when absent.
+    virtual const char16_t* GetString(const char16_t* name, std::int32_t* itemId = nullptr);
+    virtual BOOL PutString(const char16_t* name, const char16_t* text, std::int32_t* itemId = nullptr);
+    virtual int GetDataSize(const char16_t* name, std::int32_t dataId, std::int32_t itemId);
+    // Closes an open file without writing and frees everything.
+    virtual ~CoArchive();
+
+    // Texts held as QString, with the same truncation as ExchangeString: a loaded text keeps at
+    // most capacity - 1 characters, and so does a stored one.
+    BOOL ExchangeText(const char16_t* name, QString& text, int capacity, std::int32_t* itemId = nullptr);
+    QString GetText(const char16_t* name, std::int32_t* itemId = nullptr);
+
+    // Opening, closing and the forms live in the core library only.
+    BOOL OpenFile(const QString& folder, const QString& subPath, const QString& fileName, std::int32_t fileKind,
+                  BOOL load, int format, ArchiveHeader* header);
+    BOOL OpenMemory(plat::HGLOBAL block, BOOL load, int format, ArchiveHeader* header);
+    // Works on a tree the caller keeps; closing writes nothing anywhere.
+    BOOL OpenTree(CoArchiveNode& root, BOOL load, int format = ARF_TEXT);
+    BOOL Close(const ArchiveHeader* header = nullptr);
+    void GetFileTimes(plat::FileTime* creation, plat::FileTime* lastAccess, plat::FileTime* lastWrite) const;
+
+    DWORD GetLastError() const { return m_lastError; }
+    CoArchiveNode* GetRoot() const { return m_root; }
+    const std::u16string& GetRootName() const { return m_rootName; }
+    BOOL IsEmpty() const { return m_empty; }
+
+private:
+    CoArchiveNode* findChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId) const;
+    CoArchiveNode* appendChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId);
+    std::int32_t newItemID(const char16_t* name, std::int32_t dataId) const;
+    BOOL loadBuffer(std::vector<std::uint8_t>& data, std::int32_t kind, ArchiveHeader* header);
+    BOOL writeTo(const ArchiveHeader* header);
+    void reset();
+
+    enum class Target { None, File, Memory, Tree };
+    Target m_target = Target::None;
+    plat::HGLOBAL m_block = nullptr;
+    std::unique_ptr<plat::File> m_file;
+    bool m_storing = false;
+    bool m_written = false;
+    QString m_path;
+    DWORD m_lastError = 0;
+    std::int64_t m_fileSize = 0;
+    BOOL m_empty = 0;
+    int m_format = 0;
+    std::int32_t m_fileKind = 0;
+    std::unique_ptr<CoArchiveNode> m_ownedRoot;
+    CoArchiveNode* m_root = nullptr;
+    CoArchiveNode* m_current = nullptr;
+    std::vector<CoArchiveNode*> m_stack;
+    std::u16string m_rootName;
+};
+
+// One byte stored as an integer leaf of 4 bytes.
+BOOL ExchangeByte(CoArchive* archive, const char16_t* name, BYTE* value, std::int32_t* itemId = nullptr);
+
+// Checks the header of data of either form against the expected file kind. Data too short for
+// its form's header is ARCERR_BADHEADER; the format-5 form fails without an error code.
+BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expectedKind, ArchiveHeader* header,
+                        DWORD* error);
+// Checks the header of a memory block of the archive's memory form.
+BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header);

@@ -1,0 +1,281 @@
+#include "core/model/CoArchive.h"
+#include "core/model/CoArchiveForms.h"
+
+#include "platform/File.h"
+#include "platform/MemoryBlock.h"
+#include "platform/SysError.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The file name without folder and extension; a name that begins with a digit (a period file)
+// gets the project word in front so that it is a valid element name.
+std::u16string rootNameFor(const QString& fileName)
+{
+    QString name = fileName;
+    const qsizetype slash = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (!name.isEmpty() && name.at(0).isDigit() && name.at(0).unicode() < 0x80)
+        name.prepend(QStringLiteral("Vantor"));
+    return name.toStdU16String();
+}
+
+std::unique_ptr<CoArchiveNode> emptyRoot(const std::u16string& name, std::int32_t kind)
+{
+    auto root = std::make_unique<CoArchiveNode>();
+    root->Name = name;
+    root->DataID = kind;
+    root->ItemID = 1;
+    return root;
+}
+
+} // namespace
+
+void CoArchive::reset()
+{
+    if (m_target == Target::Memory && m_block && !m_written)
+        plat::GlobalUnlock(m_block);
+    m_file.reset();
+    m_block = nullptr;
+    m_target = Target::None;
+    m_storing = false;
+    m_written = false;
+    m_path.clear();
+    m_fileSize = 0;
+    m_empty = 0;
+    m_format = 0;
+    m_fileKind = 0;
+    m_ownedRoot.reset();
+    m_root = nullptr;
+    m_current = nullptr;
+    m_stack.clear();
+    m_rootName.clear();
+}
+
+BOOL CoArchive::loadBuffer(std::vector<std::uint8_t>& data, std::int32_t kind, ArchiveHeader* header)
+{
+    using namespace arcform;
+    const Form form = recognise(data.data(), data.size());
+    if (form == Form::Format5) {
+        m_lastError = ARCERR_CORRUPT;
+        return 0;
+    }
+    DWORD error = 0;
+    ArchiveHeader h;
+    if (!CheckArchiveHeader(data.data(), data.size(), kind, &h, &error)) {
+        m_lastError = error;
+        return 0;
+    }
+    auto root = form == Form::Text ? readText(data.data(), data.size()) : readBinary(data.data(), data.size());
+    if (!root) {
+        m_lastError = ARCERR_CORRUPT;
+        return 0;
+    }
+    if (header)
+        *header = h;
+    m_ownedRoot = std::move(root);
+    return 1;
+}
+
+BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QString& fileName,
+                         std::int32_t fileKind, BOOL load, int format, ArchiveHeader* header)
+{
+    reset();
+    m_lastError = 0;
+    if (!load && format != ARF_TEXT && format != ARF_BINARY) {
+        // A form without a writer would report success and write nothing.
+        m_lastError = plat::ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    m_rootName = rootNameFor(fileName);
+    m_path = folder + subPath + fileName;
+    m_storing = !load;
+    m_format = format;
+    m_fileKind = fileKind;
+
+    auto file = std::make_unique<plat::File>();
+    const auto access = load ? plat::File::Access::ReadShared : plat::File::Access::ReadWriteCreate;
+    bool opened = file->open(m_path, access);
+    if (!opened && file->error() == plat::ERROR_SHARING_VIOLATION) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        opened = file->open(m_path, access);
+    }
+    if (!opened) {
+        const DWORD error = file->error();
+        if (load && error == plat::ERROR_FILE_NOT_FOUND) {
+            m_empty = 1;
+        } else {
+            reset();
+            m_lastError = error;
+            return 0;
+        }
+    } else {
+        m_fileSize = file->size();
+        if (m_fileSize < 0) {
+            const DWORD error = file->error() ? file->error() : plat::ERROR_READ_FAULT;
+            reset();
+            m_lastError = error;
+            return 0;
+        }
+        m_empty = m_fileSize == 0;
+    }
+
+    if (!m_empty) {
+        std::vector<std::uint8_t> data;
+        if (!file->readAll(data)) {
+            const DWORD error = file->error();
+            reset();
+            m_lastError = error;
+            return 0;
+        }
+        if (!loadBuffer(data, fileKind, header)) {
+            const DWORD error = m_lastError;
+            reset();
+            m_lastError = error;
+            return 0;
+        }
+    } else {
+        m_ownedRoot = emptyRoot(m_rootName, fileKind);
+    }
+    if (file->isOpen())
+        m_file = std::move(file);
+    m_target = Target::File;
+    m_root = m_ownedRoot.get();
+    m_current = m_root;
+    return 1;
+}
+
+BOOL CoArchive::OpenMemory(plat::HGLOBAL block, BOOL load, int format, ArchiveHeader* header)
+{
+    reset();
+    m_lastError = 0;
+    if (!load && format != ARF_TEXT && format != ARF_BINARY) {
+        m_lastError = plat::ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if (!plat::GlobalLock(block)) {
+        m_lastError = plat::GetLastError();
+        return 0;
+    }
+    m_block = block;
+    m_target = Target::Memory;
+    m_rootName = u"Memory";
+    m_storing = !load;
+    m_format = format;
+    m_fileKind = DFK_MEMORY;
+    if (load && plat::GlobalSize(block) > 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(plat::GlobalLock(block));
+        std::vector<std::uint8_t> data(bytes, bytes + plat::GlobalSize(block));
+        plat::GlobalUnlock(block);
+        if (!loadBuffer(data, DFK_MEMORY, header)) {
+            const DWORD error = m_lastError;
+            reset();
+            m_lastError = error;
+            return 0;
+        }
+    } else {
+        m_ownedRoot = emptyRoot(m_rootName, DFK_MEMORY);
+        m_empty = 1;
+    }
+    m_root = m_ownedRoot.get();
+    m_current = m_root;
+    return 1;
+}
+
+BOOL CoArchive::OpenTree(CoArchiveNode& root, BOOL load, int format)
+{
+    reset();
+    m_lastError = 0;
+    m_target = Target::Tree;
+    m_storing = !load;
+    m_format = format;
+    m_fileKind = root.DataID;
+    m_rootName = root.Name;
+    m_root = &root;
+    m_current = m_root;
+    return 1;
+}
+
+BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
+{
+    using namespace arcform;
+    const ArchiveHeader header = fixedHeader(callerHeader, m_fileKind);
+    std::vector<std::uint8_t> bytes;
+    if (m_format == ARF_BINARY) {
+        writeBinary(bytes, header, *m_root);
+    } else {
+        std::u16string text;
+        writeText(text, header, *m_root);
+        if (m_target == Target::Memory && !text.empty())
+            text.push_back(0); // a memory block ends with a zero character
+        bytes.resize(text.size() * 2);
+        std::memcpy(bytes.data(), text.data(), bytes.size());
+    }
+
+    if (m_target == Target::File) {
+        if (!m_file->writeAt(0, bytes.data(), bytes.size()) || !m_file->truncate(std::int64_t(bytes.size())) ||
+            !m_file->flush()) {
+            m_lastError = m_file->error();
+            return 0;
+        }
+        return 1;
+    }
+    // Memory: the block is resized in place; its handle must stay what the caller holds.
+    plat::GlobalUnlock(m_block);
+    const plat::HGLOBAL resized =
+        plat::GlobalReAlloc(m_block, bytes.size(), plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT | plat::GMEM_SHARE);
+    void* target = plat::GlobalLock(m_block);
+    if (resized != m_block || !target) {
+        m_lastError = resized ? plat::ERROR_INVALID_HANDLE : plat::GetLastError();
+        return 0;
+    }
+    if (!bytes.empty())
+        std::memcpy(target, bytes.data(), bytes.size());
+    return 1;
+}
+
+BOOL CoArchive::Close(const ArchiveHeader* header)
+{
+    if (m_target == Target::None)
+        return 1;
+    BOOL result = 1;
+    if (m_storing && !m_written && m_target != Target::Tree)
+        result = writeTo(header);
+    if (m_target == Target::File && m_file) {
+        if (m_file->isOpen() && !m_file->closeChecked() && result) {
+            m_lastError = m_file->error();
+            result = 0;
+        }
+    } else if (m_target == Target::Memory && m_block && !m_written) {
+        plat::GlobalUnlock(m_block);
+    }
+    // A second close writes nothing.
+    m_written = true;
+    return result;
+}
+
+void CoArchive::GetFileTimes(plat::FileTime* creation, plat::FileTime* lastAccess, plat::FileTime* lastWrite) const
+{
+    if (m_file && m_file->isOpen())
+        m_file->times(creation, lastAccess, lastWrite);
+}
+
+BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header)
+{
+    const std::size_t want = std::max(arcform::kBinaryHeaderBytes, arcform::kTextHeaderChars * 2);
+    std::vector<std::uint8_t> buffer(want, 0);
+    const auto* bytes = static_cast<const std::uint8_t*>(plat::GlobalLock(block));
+    if (!bytes)
+        return 0;
+    std::memcpy(buffer.data(), bytes, std::min(want, plat::GlobalSize(block)));
+    plat::GlobalUnlock(block);
+    DWORD error = 0;
+    return CheckArchiveHeader(buffer.data(), buffer.size(), DFK_MEMORY, header, &error);
+}

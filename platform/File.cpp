@@ -1,0 +1,204 @@
+#include "platform/File.h"
+
+#include "platform/SysError.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kEpochDelta = 11644473600LL;
+
+FileTime toFileTime(std::int64_t sec, std::uint32_t nsec)
+{
+    const std::int64_t ticks = (sec + kEpochDelta) * 10000000LL + nsec / 100;
+    return FileTime::fromValue(std::uint64_t(ticks < 0 ? 0 : ticks));
+}
+
+// A missing file and a missing folder are told apart as the callers expect.
+DWORD openError(int err, const QString& path)
+{
+    if (err == ENOENT) {
+        const QFileInfo info(path);
+        if (!QFileInfo(info.absolutePath()).isDir())
+            return ERROR_PATH_NOT_FOUND;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    return errorFromErrno(err);
+}
+
+bool statTimes(int fd, const QByteArray& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
+{
+    struct statx sx = {};
+    const int rc = fd >= 0 ? statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx)
+                           : statx(AT_FDCWD, path.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
+    if (rc != 0) {
+        SetLastError(errorFromErrno(errno));
+        return false;
+    }
+    // File systems without a birth time report the last change in its place.
+    const auto& birth = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+    if (creation)
+        *creation = toFileTime(birth.tv_sec, birth.tv_nsec);
+    if (lastAccess)
+        *lastAccess = toFileTime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
+    if (lastWrite)
+        *lastWrite = toFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+    return true;
+}
+
+} // namespace
+
+File::~File() { close(); }
+
+bool File::fail(int err)
+{
+    m_error = errorFromErrno(err);
+    SetLastError(m_error);
+    return false;
+}
+
+bool File::open(const QString& path, Access access)
+{
+    close();
+    const QByteArray native = path.toLocal8Bit();
+    int flags = O_CLOEXEC;
+    switch (access) {
+    case Access::ReadShared:
+        flags |= O_RDONLY;
+        break;
+    case Access::ReadWriteCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case Access::ReadWriteExisting:
+        flags |= O_RDWR;
+        break;
+    }
+    // Never block on a special file such as a FIFO.
+    const int fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        m_error = openError(errno, path);
+        SetLastError(m_error);
+        return false;
+    }
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        return fail(err);
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+
+    struct flock lock = {};
+    lock.l_type = access == Access::ReadShared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int err = errno;
+        ::close(fd);
+        m_error = (err == EAGAIN || err == EACCES) ? ERROR_SHARING_VIOLATION : errorFromErrno(err);
+        SetLastError(m_error);
+        return false;
+    }
+    m_fd = fd;
+    m_error = 0;
+    return true;
+}
+
+void File::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool File::closeChecked()
+{
+    if (m_fd < 0)
+        return true;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc == 0 || fail(errno);
+}
+
+std::int64_t File::size() const
+{
+    struct stat st = {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+bool File::readAt(std::int64_t offset, void* buffer, std::size_t size)
+{
+    auto* out = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(m_fd, out, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0) {
+            m_error = ERROR_READ_FAULT;
+            SetLastError(m_error);
+            return false;
+        }
+        out += n;
+        offset += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool File::readAll(std::vector<std::uint8_t>& data)
+{
+    const std::int64_t length = size();
+    if (length < 0)
+        return fail(errno);
+    data.resize(std::size_t(length));
+    return readAt(0, data.data(), data.size());
+}
+
+bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
+{
+    const auto* in = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = pwrite(m_fd, in, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        in += n;
+        offset += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool File::truncate(std::int64_t length) { return ftruncate(m_fd, length) == 0 || fail(errno); }
+
+bool File::flush() { return fsync(m_fd) == 0 || fail(errno); }
+
+bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const
+{
+    return m_fd >= 0 && statTimes(m_fd, {}, creation, lastAccess, lastWrite);
+}
+
+bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
+{
+    return statTimes(-1, path.toLocal8Bit(), creation, lastAccess, lastWrite);
+}
+
+} // namespace plat

@@ -1,0 +1,42 @@
+#include "platform/SysError.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+using namespace plat;
+
+TEST(SysError, ErrnoMapsToTheCodesCallersTest)
+{
+    struct Case
+    {
+        int err;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND},   {ENOTDIR, ERROR_PATH_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED},
+        {EPERM, ERROR_ACCESS_DENIED},     {EAGAIN, ERROR_SHARING_VIOLATION}, {EEXIST, ERROR_ALREADY_EXISTS},
+        {ENOSPC, ERROR_DISK_FULL},        {0, ERROR_SUCCESS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorFromErrno(c.err), c.code) << "errno " << c.err;
+}
+
+TEST(SysError, JapaneseTexts)
+{
+    EXPECT_EQ(errorText(ERROR_FILE_NOT_FOUND), u"指定されたファイルが見つかりません。");
+    EXPECT_EQ(errorText(ERROR_SHARING_VIOLATION),
+              u"プロセスはファイルにアクセスできません。別のプロセスが使用中です。");
+    EXPECT_EQ(errorText(ERROR_ALREADY_EXISTS), u"既に存在するファイルを作成することはできません。");
+    EXPECT_TRUE(errorText(4242).contains(u"4242"));
+}
+
+TEST(SysError, LastErrorIsPerThread)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    DWORD seen = 99;
+    std::thread([&] { seen = GetLastError(); }).join();
+    EXPECT_EQ(seen, ERROR_SUCCESS);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
