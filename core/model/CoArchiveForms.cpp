@@ -299,7 +299,9 @@ public:
                 if (lt == npos || lt >= end)
                     break;
                 auto child = std::make_unique<CoArchiveNode>();
-                next = read(lt, end, depth + 1, *child);
+                // A child may end with the parent's own end tag: an object element inside a
+                // root element of the same name does.
+                next = read(lt, end + endTag.size(), depth + 1, *child);
                 if (next == npos)
                     return npos;
                 node.Children.push_back(std::move(child));
