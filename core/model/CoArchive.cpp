@@ -36,39 +36,32 @@ CoArchiveNode* CoArchive::findChild(const char16_t* name, std::int32_t dataId, s
 {
     if (!m_current || !name || itemId == 0)
         return nullptr;
-    const std::int32_t wanted = withoutMark(itemId);
-    for (const auto& child : m_current->Children) {
-        if (child->DataID == dataId && child->ItemID == wanted && child->Name == name)
-            return child.get();
+    return m_current->FindChild(name, dataId, withoutMark(itemId));
+}
+
+void CoArchive::setItemID(CoArchiveNode& node, std::int32_t itemId)
+{
+    if (node.ItemID != itemId) {
+        node.ItemID = itemId;
+        m_current->InvalidateIndex();
     }
-    return nullptr;
 }
 
 std::int32_t CoArchive::newItemID(const char16_t* name, std::int32_t dataId) const
 {
-    std::set<std::int32_t> used;
+    // Only numbers up to 101 + the number of children can be taken, so a flag per number does.
+    const std::size_t span = m_current->Children.size() + 1;
+    std::vector<bool> used(span, false);
+    const std::u16string_view wanted(name);
     for (const auto& child : m_current->Children) {
         const std::int32_t id = withoutMark(child->ItemID);
-        if (child->DataID == dataId && id > 100 && child->Name == name)
-            used.insert(id);
+        if (child->DataID == dataId && id > 100 && std::size_t(id - 101) < span && child->Name == wanted)
+            used[std::size_t(id - 101)] = true;
     }
-    std::int32_t id = 101;
-    for (std::int32_t u : used) {
-        if (u != id)
-            break;
-        ++id;
-    }
-    return id;
-}
-
-CoArchiveNode* CoArchive::appendChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId)
-{
-    auto node = std::make_unique<CoArchiveNode>();
-    node->DataID = dataId;
-    node->ItemID = itemId;
-    node->Name = name;
-    m_current->Children.push_back(std::move(node));
-    return m_current->Children.back().get();
+    std::size_t k = 0;
+    while (k < span && used[k])
+        ++k;
+    return std::int32_t(101 + k);
 }
 
 BOOL CoArchive::BeginElement(const char16_t* name, std::int32_t dataId, std::int32_t* itemId)
@@ -93,10 +86,9 @@ BOOL CoArchive::BeginElement(const char16_t* name, std::int32_t dataId, std::int
             if (itemId)
                 *itemId = id;
         }
-        node = appendChild(name, dataId, id);
+        node = m_current->AppendChild(name, dataId, id);
     }
-    node->ItemID = id;
-    node->Name = name;
+    setItemID(*node, id);
     m_stack.push_back(m_current);
     m_current = node;
     return 1;
@@ -133,6 +125,7 @@ BOOL CoArchive::RemoveAll(const char16_t* name, std::int32_t dataId)
             if (child->DataID == dataId && child->Name == name)
                 child->ItemID = std::int32_t(std::uint32_t(child->ItemID) | ITEMID_DELETED);
         }
+        m_current->InvalidateIndex();
     }
     return 1;
 }
@@ -160,10 +153,9 @@ BOOL CoArchive::ExchangeBytes(const char16_t* name, std::int32_t dataId, void* b
             return 1;
         if (id == 0)
             id = newItemID(name, dataId);
-        leaf = appendChild(name, dataId, id);
+        leaf = m_current->AppendChild(name, dataId, id);
     }
-    leaf->ItemID = id;
-    leaf->Name = name;
+    setItemID(*leaf, id);
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     leaf->Data.assign(bytes, bytes + size);
     return 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -50,7 +51,11 @@ struct ArchiveHeader
 };
 constexpr std::uint32_t kArchiveHeaderFixed[4] = {0x80000000u, 1802724717u, 0x26060000u, 32u};
 
+struct CoArchiveChildIndex;
+
 // One element of the tree: a container (DataID > 0) or a leaf (DataID < 0) holding a value.
+// A child's name never changes once it is in the tree; code that changes a child's ItemID other
+// than through the archive calls InvalidateIndex.
 struct CoArchiveNode
 {
     std::int32_t DataID = 0;
@@ -59,8 +64,22 @@ struct CoArchiveNode
     std::vector<std::uint8_t> Data;
     std::vector<std::unique_ptr<CoArchiveNode>> Children;
 
+    CoArchiveNode();
+    ~CoArchiveNode();
+    CoArchiveNode(CoArchiveNode&&) noexcept;
+    CoArchiveNode& operator=(CoArchiveNode&&) noexcept;
+
     bool IsLeaf() const { return DataID < 0; }
     bool IsWritten() const { return DataID != 0 && (std::uint32_t(ItemID) & ITEMID_DELETED) == 0; }
+
+    // The first child with this name, DataID and unmarked ItemID; large containers answer from
+    // an index so that walking all children stays linear.
+    CoArchiveNode* FindChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId) const;
+    CoArchiveNode* AppendChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId);
+    void InvalidateIndex() const;
+
+private:
+    mutable std::unique_ptr<CoArchiveChildIndex> m_index;
 };
 
 // Reader and writer of the element format, handed to every Serialize. The virtual operations
@@ -121,7 +140,7 @@ public:
 
 private:
     CoArchiveNode* findChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId) const;
-    CoArchiveNode* appendChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId);
+    void setItemID(CoArchiveNode& node, std::int32_t itemId);
     std::int32_t newItemID(const char16_t* name, std::int32_t dataId) const;
     BOOL loadBuffer(std::vector<std::uint8_t>& data, std::int32_t kind, ArchiveHeader* header);
     BOOL writeTo(const ArchiveHeader* header);

@@ -1,0 +1,6 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Feeds one input to every reader of the archive forms; traps when an invariant breaks.
+void feedArchiveReaders(const std::uint8_t* data, std::size_t size);
