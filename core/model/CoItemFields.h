@@ -1,0 +1,29 @@
+#pragma once
+// Helpers the data objects share for their own values.
+#include "core/model/CoArchive.h"
+#include "core/model/CoItem.h"
+
+#include <QString>
+
+namespace coitem {
+
+// The setter rule: store and mark modified only on a real change.
+template <class T> BOOL setField(CoItem* item, T& field, const T& value)
+{
+    if (!(field == value)) {
+        field = value;
+        item->SetModified(1);
+    }
+    return 1;
+}
+
+// A text value: loading takes the stored text (missing: empty), storing writes it.
+inline void exchangeText(CoArchive* archive, const char16_t* name, QString& text)
+{
+    if (archive->IsLoading())
+        text = archive->GetText(name);
+    else
+        archive->PutString(name, reinterpret_cast<const char16_t*>(text.utf16()));
+}
+
+} // namespace coitem
