@@ -59,6 +59,8 @@ CoItem* CoCollection::CreateItem()
 
 void CoCollection::CopyItems(const CoCollection& source)
 {
+    if (&source == this)
+        return;
     deleteAll();
     const int sourceLive = source.liveCount();
     for (int i = 0; i < int(source.m_items.size()); ++i) {

@@ -18,6 +18,11 @@ struct FreshCase
     int type;
 };
 
+void PrintTo(const FreshCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FreshObject : public testing::TestWithParam<FreshCase>
 {
 };
@@ -213,6 +218,11 @@ struct SetterCase
     std::function<void(CoItem*)> setOther;
     std::function<bool(CoItem*)> holdsOther;
 };
+
+void PrintTo(const SetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 template <class T> T* as(CoItem* item)
 {
