@@ -136,7 +136,8 @@ int main(int argc, char** argv)
         folder = temp.path();
     const int scale = quick ? 10 : 1;
     for (int format : {ARF_TEXT, ARF_BINARY}) {
-        run(folder, "period 100 staff x 93 days", format, [&](CoArchive& ar) { writePeriod(ar, 100 / scale, 93); });
+        run(folder, "period 100 staff x 93 days", format,
+            [&](CoArchive& ar) { writePeriod(ar, 100 / scale, 93); });
         run(folder, "staff file 2000 members", format, [&](CoArchive& ar) { writeStaffs(ar, 2000 / scale); });
         if (!quick) // four times the size: the time must grow about four times, not sixteen
             run(folder, "staff file 8000 members", format, [&](CoArchive& ar) { writeStaffs(ar, 8000); });

@@ -57,7 +57,10 @@ bool statTimes(int fd, const QByteArray& path, FileTime* creation, FileTime* las
 
 } // namespace
 
-File::~File() { close(); }
+File::~File()
+{
+    close();
+}
 
 bool File::fail(int err)
 {
@@ -187,9 +190,15 @@ bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
     return true;
 }
 
-bool File::truncate(std::int64_t length) { return ftruncate(m_fd, length) == 0 || fail(errno); }
+bool File::truncate(std::int64_t length)
+{
+    return ftruncate(m_fd, length) == 0 || fail(errno);
+}
 
-bool File::flush() { return fsync(m_fd) == 0 || fail(errno); }
+bool File::flush()
+{
+    return fsync(m_fd) == 0 || fail(errno);
+}
 
 bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const
 {

@@ -25,7 +25,7 @@ struct FileTime
 // in GetLastError and in error().
 class File
 {
-public:
+  public:
     enum class Access {
         ReadShared,       // existing file, shared with other readers
         ReadWriteCreate,  // opened or created, shared with nobody
@@ -54,7 +54,7 @@ public:
 
     DWORD error() const { return m_error; }
 
-private:
+  private:
     bool fail(int err);
 
     int m_fd = -1;

@@ -15,12 +15,9 @@ QLocale localeForId(LCID lcid)
         QLocale::Territory territory;
     };
     static const Entry table[] = {
-        {0x0411, QLocale::Japanese, QLocale::Japan},
-        {0x0409, QLocale::English, QLocale::UnitedStates},
-        {0x0809, QLocale::English, QLocale::UnitedKingdom},
-        {0x0407, QLocale::German, QLocale::Germany},
-        {0x040C, QLocale::French, QLocale::France},
-        {0x0804, QLocale::Chinese, QLocale::China},
+        {0x0411, QLocale::Japanese, QLocale::Japan},        {0x0409, QLocale::English, QLocale::UnitedStates},
+        {0x0809, QLocale::English, QLocale::UnitedKingdom}, {0x0407, QLocale::German, QLocale::Germany},
+        {0x040C, QLocale::French, QLocale::France},         {0x0804, QLocale::Chinese, QLocale::China},
         {0x0412, QLocale::Korean, QLocale::SouthKorea},
     };
     for (const Entry& e : table) {

@@ -16,13 +16,22 @@ constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x31;
 constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x38;
 constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x44;
 
-constexpr LCTYPE dayNameType(int mondayBasedDay) { return LOCALE_SDAYNAME1 + LCTYPE(mondayBasedDay - 1); }
+constexpr LCTYPE dayNameType(int mondayBasedDay)
+{
+    return LOCALE_SDAYNAME1 + LCTYPE(mondayBasedDay - 1);
+}
 constexpr LCTYPE abbrevDayNameType(int mondayBasedDay)
 {
     return LOCALE_SABBREVDAYNAME1 + LCTYPE(mondayBasedDay - 1);
 }
-constexpr LCTYPE monthNameType(int month) { return LOCALE_SMONTHNAME1 + LCTYPE(month - 1); }
-constexpr LCTYPE abbrevMonthNameType(int month) { return LOCALE_SABBREVMONTHNAME1 + LCTYPE(month - 1); }
+constexpr LCTYPE monthNameType(int month)
+{
+    return LOCALE_SMONTHNAME1 + LCTYPE(month - 1);
+}
+constexpr LCTYPE abbrevMonthNameType(int month)
+{
+    return LOCALE_SABBREVMONTHNAME1 + LCTYPE(month - 1);
+}
 
 // The Qt locale a locale id stands for. Ids this system does not know fall back to Japanese,
 // the locale the system is made for.

@@ -73,9 +73,15 @@ BOOL GlobalUnlock(HGLOBAL block)
     return block->locks != 0;
 }
 
-std::size_t GlobalSize(HGLOBAL block) { return block ? block->bytes.size() : 0; }
+std::size_t GlobalSize(HGLOBAL block)
+{
+    return block ? block->bytes.size() : 0;
+}
 
-UINT GlobalFlags(HGLOBAL block) { return block ? (block->locks & 0xFF) : 0; }
+UINT GlobalFlags(HGLOBAL block)
+{
+    return block ? (block->locks & 0xFF) : 0;
+}
 
 HGLOBAL GlobalFree(HGLOBAL block)
 {

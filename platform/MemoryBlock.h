@@ -23,7 +23,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, std::size_t bytes, UINT flags);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block); // nonzero while the block stays locked
 std::size_t GlobalSize(HGLOBAL block);
-UINT GlobalFlags(HGLOBAL block); // the lock count in the low byte
+UINT GlobalFlags(HGLOBAL block);   // the lock count in the low byte
 HGLOBAL GlobalFree(HGLOBAL block); // null on success
 
 } // namespace plat

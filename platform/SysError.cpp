@@ -8,9 +8,15 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError()
+{
+    return lastError;
+}
 
-void SetLastError(DWORD code) { lastError = code; }
+void SetLastError(DWORD code)
+{
+    lastError = code;
+}
 
 DWORD errorFromErrno(int err)
 {
@@ -87,7 +93,8 @@ QString errorText(DWORD code)
     case ERROR_SHARING_VIOLATION:
         return QStringLiteral(u"プロセスはファイルにアクセスできません。別のプロセスが使用中です。");
     case ERROR_LOCK_VIOLATION:
-        return QStringLiteral(u"プロセスはファイルにアクセスできません。別のプロセスがファイルの一部をロックしています。");
+        return QStringLiteral(
+            u"プロセスはファイルにアクセスできません。別のプロセスがファイルの一部をロックしています。");
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
         return QStringLiteral(u"ディスクに十分な空き領域がありません。");

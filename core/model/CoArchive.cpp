@@ -8,29 +8,59 @@
 
 namespace {
 
-std::int32_t idOrOne(const std::int32_t* itemId) { return itemId ? *itemId : 1; }
+std::int32_t idOrOne(const std::int32_t* itemId)
+{
+    return itemId ? *itemId : 1;
+}
 
-std::int32_t withoutMark(std::int32_t itemId) { return std::int32_t(std::uint32_t(itemId) & ~ITEMID_DELETED); }
+std::int32_t withoutMark(std::int32_t itemId)
+{
+    return std::int32_t(std::uint32_t(itemId) & ~ITEMID_DELETED);
+}
 
 } // namespace
 
 CoArchive::CoArchive() = default;
 
-CoArchive::~CoArchive() { reset(); }
+CoArchive::~CoArchive()
+{
+    reset();
+}
 
-BOOL CoArchive::IsStoring() const { return m_target != Target::None && m_storing; }
+BOOL CoArchive::IsStoring() const
+{
+    return m_target != Target::None && m_storing;
+}
 
-BOOL CoArchive::IsLoading() const { return m_target != Target::None && !m_storing; }
+BOOL CoArchive::IsLoading() const
+{
+    return m_target != Target::None && !m_storing;
+}
 
-BOOL CoArchive::IsBinary() const { return m_format == ARF_BINARY; }
+BOOL CoArchive::IsBinary() const
+{
+    return m_format == ARF_BINARY;
+}
 
-BOOL CoArchive::IsFormat2() const { return m_format == ARF_FORMAT2; }
+BOOL CoArchive::IsFormat2() const
+{
+    return m_format == ARF_FORMAT2;
+}
 
-BOOL CoArchive::IsText() const { return m_format == ARF_TEXT; }
+BOOL CoArchive::IsText() const
+{
+    return m_format == ARF_TEXT;
+}
 
-BOOL CoArchive::IsFormat5() const { return m_format == ARF_FORMAT5; }
+BOOL CoArchive::IsFormat5() const
+{
+    return m_format == ARF_FORMAT5;
+}
 
-BOOL CoArchive::Reserved() const { return 0; }
+BOOL CoArchive::Reserved() const
+{
+    return 0;
+}
 
 CoArchiveNode* CoArchive::findChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId) const
 {
@@ -110,7 +140,8 @@ std::int32_t CoArchive::NextItemID(const char16_t* name, std::int32_t dataId, st
     std::uint32_t best = 0;
     for (const auto& child : m_current->Children) {
         const std::uint32_t id = std::uint32_t(child->ItemID) & ~ITEMID_DELETED;
-        if (child->DataID == dataId && id > std::uint32_t(after) && (best == 0 || id < best) && child->Name == name)
+        if (child->DataID == dataId && id > std::uint32_t(after) && (best == 0 || id < best) &&
+            child->Name == name)
             best = id;
     }
     return std::int32_t(best);

@@ -78,7 +78,7 @@ struct CoArchiveNode
     CoArchiveNode* AppendChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId);
     void InvalidateIndex() const;
 
-private:
+  private:
     mutable std::unique_ptr<CoArchiveChildIndex> m_index;
 };
 
@@ -86,7 +86,7 @@ private:
 // are called across modules; their order is part of that contract.
 class CoArchive
 {
-public:
+  public:
     CoArchive();
     CoArchive(const CoArchive&) = delete;
     CoArchive& operator=(const CoArchive&) = delete;
@@ -125,8 +125,8 @@ public:
     QString GetText(const char16_t* name, std::int32_t* itemId = nullptr);
 
     // Opening, closing and the forms live in the core library only.
-    BOOL OpenFile(const QString& folder, const QString& subPath, const QString& fileName, std::int32_t fileKind,
-                  BOOL load, int format, ArchiveHeader* header);
+    BOOL OpenFile(const QString& folder, const QString& subPath, const QString& fileName,
+                  std::int32_t fileKind, BOOL load, int format, ArchiveHeader* header);
     BOOL OpenMemory(plat::HGLOBAL block, BOOL load, int format, ArchiveHeader* header);
     // Works on a tree the caller keeps; closing writes nothing anywhere.
     BOOL OpenTree(CoArchiveNode& root, BOOL load, int format = ARF_TEXT);
@@ -138,7 +138,7 @@ public:
     const std::u16string& GetRootName() const { return m_rootName; }
     BOOL IsEmpty() const { return m_empty; }
 
-private:
+  private:
     CoArchiveNode* findChild(const char16_t* name, std::int32_t dataId, std::int32_t itemId) const;
     void setItemID(CoArchiveNode& node, std::int32_t itemId);
     std::int32_t newItemID(const char16_t* name, std::int32_t dataId) const;

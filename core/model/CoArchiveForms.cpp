@@ -109,7 +109,8 @@ void appendElementText(std::u16string& out, const CoArchiveNode& node)
 
 void putWord(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
-    const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                                   std::uint8_t(v >> 24)};
     out.insert(out.end(), bytes, bytes + 4);
 }
 
@@ -259,7 +260,7 @@ bool readLeafText(CoArchiveNode& node, View value)
 
 class TextReader
 {
-public:
+  public:
     explicit TextReader(View text) : m_text(text) {}
 
     // Reads the element whose "<" is at pos; the element must end before limit. Returns the
@@ -310,7 +311,7 @@ public:
         return end + endTag.size();
     }
 
-private:
+  private:
     static std::optional<std::int32_t> attribute(View attributes, View key)
     {
         constexpr std::size_t npos = View::npos;

@@ -12,7 +12,8 @@ namespace arcform {
 // Deeper nesting than any data file has is treated as damage, so no input can exhaust the stack.
 constexpr int kMaxDepth = 64;
 
-constexpr std::u16string_view kTextOpening = u"<Vantor>\r\n<VHEAD DataID=\"2147483648\" ItemID=\"1802724717\">";
+constexpr std::u16string_view kTextOpening =
+    u"<Vantor>\r\n<VHEAD DataID=\"2147483648\" ItemID=\"1802724717\">";
 constexpr std::u16string_view kHeadClose = u"</VHEAD>\r\n";
 constexpr std::u16string_view kClosing = u"</Vantor>";
 constexpr std::size_t kHeaderWordChars = 71;

@@ -39,9 +39,13 @@ CoArchiveNode::~CoArchiveNode() = default;
 CoArchiveNode::CoArchiveNode(CoArchiveNode&&) noexcept = default;
 CoArchiveNode& CoArchiveNode::operator=(CoArchiveNode&&) noexcept = default;
 
-void CoArchiveNode::InvalidateIndex() const { m_index.reset(); }
+void CoArchiveNode::InvalidateIndex() const
+{
+    m_index.reset();
+}
 
-CoArchiveNode* CoArchiveNode::FindChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId) const
+CoArchiveNode* CoArchiveNode::FindChild(std::u16string_view name, std::int32_t dataId,
+                                        std::int32_t itemId) const
 {
     if (Children.size() < kIndexThreshold) {
         for (const auto& child : Children) {

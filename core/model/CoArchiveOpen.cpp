@@ -73,7 +73,8 @@ BOOL CoArchive::loadBuffer(std::vector<std::uint8_t>& data, std::int32_t kind, A
         m_lastError = error;
         return 0;
     }
-    auto root = form == Form::Text ? readText(data.data(), data.size()) : readBinary(data.data(), data.size());
+    auto root =
+        form == Form::Text ? readText(data.data(), data.size()) : readBinary(data.data(), data.size());
     if (!root) {
         m_lastError = ARCERR_CORRUPT;
         return 0;
@@ -220,8 +221,8 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
     }
 
     if (m_target == Target::File) {
-        if (!m_file->writeAt(0, bytes.data(), bytes.size()) || !m_file->truncate(std::int64_t(bytes.size())) ||
-            !m_file->flush()) {
+        if (!m_file->writeAt(0, bytes.data(), bytes.size()) ||
+            !m_file->truncate(std::int64_t(bytes.size())) || !m_file->flush()) {
             m_lastError = m_file->error();
             return 0;
         }
@@ -229,8 +230,8 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
     }
     // Memory: the block is resized in place; its handle must stay what the caller holds.
     plat::GlobalUnlock(m_block);
-    const plat::HGLOBAL resized =
-        plat::GlobalReAlloc(m_block, bytes.size(), plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT | plat::GMEM_SHARE);
+    const plat::HGLOBAL resized = plat::GlobalReAlloc(
+        m_block, bytes.size(), plat::GMEM_MOVEABLE | plat::GMEM_ZEROINIT | plat::GMEM_SHARE);
     void* target = plat::GlobalLock(m_block);
     if (resized != m_block || !target) {
         m_lastError = resized ? plat::ERROR_INVALID_HANDLE : plat::GetLastError();
@@ -261,7 +262,8 @@ BOOL CoArchive::Close(const ArchiveHeader* header)
     return result;
 }
 
-void CoArchive::GetFileTimes(plat::FileTime* creation, plat::FileTime* lastAccess, plat::FileTime* lastWrite) const
+void CoArchive::GetFileTimes(plat::FileTime* creation, plat::FileTime* lastAccess,
+                             plat::FileTime* lastWrite) const
 {
     if (m_file && m_file->isOpen())
         m_file->times(creation, lastAccess, lastWrite);

@@ -19,8 +19,14 @@ const char16_t* const kWeekdayNames[4][7] = {
 };
 
 // Floor division and a non-negative remainder keep years before 1 on the same calendar.
-constexpr long floorDiv(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-constexpr long floorMod(long a, long b) { return a - floorDiv(a, b) * b; }
+constexpr long floorDiv(long a, long b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+constexpr long floorMod(long a, long b)
+{
+    return a - floorDiv(a, b) * b;
+}
 
 // Day + leap adjustment + Y + q(400) + q(4) - q(100) + earlier months - 1, the sum both the
 // weekday and the day modulo are taken of (without the modulo's own correction).
@@ -48,9 +54,13 @@ std::mutex& calendarMutex()
 
 } // namespace
 
-BOOL IsLeapYear(int year) { return ((year % 4 == 0) && (year % 100 != 0)) || (year % 400 == 0); }
+BOOL IsLeapYear(int year)
+{
+    return ((year % 4 == 0) && (year % 100 != 0)) || (year % 400 == 0);
+}
 
-CoDate::CoDate(int year, int month, int day) : Year(std::int16_t(year)), Month(std::int8_t(month)), Day(std::int8_t(day))
+CoDate::CoDate(int year, int month, int day)
+    : Year(std::int16_t(year)), Month(std::int8_t(month)), Day(std::int8_t(day))
 {
     Validate();
 }
@@ -105,9 +115,15 @@ int CoDate::GetMonthLength(int year, int month)
     return (month == 2 && IsLeapYear(year)) ? 29 : kMonthLength[month - 1];
 }
 
-int CoDate::GetMonthLength() const { return IsEmpty() ? 0 : GetMonthLength(Year, Month); }
+int CoDate::GetMonthLength() const
+{
+    return IsEmpty() ? 0 : GetMonthLength(Year, Month);
+}
 
-int CoDate::GetWeekday() const { return int(floorMod(daySum(*this), 7)); }
+int CoDate::GetWeekday() const
+{
+    return int(floorMod(daySum(*this), 7));
+}
 
 int CoDate::GetDayModulo(int n) const
 {
@@ -166,9 +182,15 @@ CoDate CoDate::PrevDay() const
     return d;
 }
 
-CoDate& CoDate::Increment() { return *this = NextDay(); }
+CoDate& CoDate::Increment()
+{
+    return *this = NextDay();
+}
 
-CoDate& CoDate::Decrement() { return *this = PrevDay(); }
+CoDate& CoDate::Decrement()
+{
+    return *this = PrevDay();
+}
 
 CoDate CoDate::PostIncrement()
 {
@@ -198,9 +220,15 @@ CoDate CoDate::PrevMonth() const
     return Month == 1 ? CoDate(Year - 1, 12, Day) : CoDate(Year, Month - 1, Day);
 }
 
-CoDate CoDate::NextYear() const { return IsEmpty() ? CoDate() : CoDate(Year + 1, Month, Day); }
+CoDate CoDate::NextYear() const
+{
+    return IsEmpty() ? CoDate() : CoDate(Year + 1, Month, Day);
+}
 
-CoDate CoDate::PrevYear() const { return IsEmpty() ? CoDate() : CoDate(Year - 1, Month, Day); }
+CoDate CoDate::PrevYear() const
+{
+    return IsEmpty() ? CoDate() : CoDate(Year - 1, Month, Day);
+}
 
 BOOL CoDate::GetWeekdayName(char16_t* buffer, int size, int weekday, int style)
 {
@@ -245,4 +273,7 @@ BOOL LoadCalendarNames(LCID lcid)
     return 1;
 }
 
-const CoCalendarNames& GetCalendarNames() { return calendarNames(); }
+const CoCalendarNames& GetCalendarNames()
+{
+    return calendarNames();
+}

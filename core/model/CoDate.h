@@ -20,7 +20,10 @@ struct CoDate
     static CoDate FromPacked(PackedDate packed);
     static CoDate Today();
 
-    PackedDate Pack() const { return IsEmpty() ? 0 : (PackedDate(Year) << 16) | (Month << 8) | (std::uint8_t)Day; }
+    PackedDate Pack() const
+    {
+        return IsEmpty() ? 0 : (PackedDate(Year) << 16) | (Month << 8) | (std::uint8_t)Day;
+    }
     bool IsEmpty() const { return Day == 0; }
 
     // Brings the value into range; returns 1 when it was already valid.

@@ -34,8 +34,10 @@ bool parse(const QString& text, Parsed& out)
     out.iterations = parts[1].toInt(&ok);
     if (!ok || out.iterations < kMinIterations || out.iterations > kMaxIterations)
         return false;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto salt =
+        QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !hash || salt.decoded.size() < 8 || hash.decoded.size() != kHashBytes)
         return false;
     out.salt = salt.decoded;
@@ -47,8 +49,9 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 {
     const QByteArray utf8 = password.toUtf8();
     QByteArray hash(kHashBytes, 0);
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kHashBytes,
                           reinterpret_cast<unsigned char*>(hash.data())) != 1)
         return {};
     return hash;
@@ -82,7 +85,8 @@ bool Verify(const QString& record, const QString& password)
     if (!parse(record, p))
         return false;
     const QByteArray typed = derive(password, p.salt, p.iterations);
-    return typed.size() == p.hash.size() && CRYPTO_memcmp(typed.constData(), p.hash.constData(), size_t(typed.size())) == 0;
+    return typed.size() == p.hash.size() &&
+           CRYPTO_memcmp(typed.constData(), p.hash.constData(), size_t(typed.size())) == 0;
 }
 
 } // namespace CoPasswordHash

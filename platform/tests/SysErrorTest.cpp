@@ -15,9 +15,10 @@ TEST(SysError, ErrnoMapsToTheCodesCallersTest)
         DWORD code;
     };
     const Case cases[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND},   {ENOTDIR, ERROR_PATH_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED},
-        {EPERM, ERROR_ACCESS_DENIED},     {EAGAIN, ERROR_SHARING_VIOLATION}, {EEXIST, ERROR_ALREADY_EXISTS},
-        {ENOSPC, ERROR_DISK_FULL},        {0, ERROR_SUCCESS},
+        {ENOENT, ERROR_FILE_NOT_FOUND},    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},     {EPERM, ERROR_ACCESS_DENIED},
+        {EAGAIN, ERROR_SHARING_VIOLATION}, {EEXIST, ERROR_ALREADY_EXISTS},
+        {ENOSPC, ERROR_DISK_FULL},         {0, ERROR_SUCCESS},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorFromErrno(c.err), c.code) << "errno " << c.err;

@@ -43,8 +43,8 @@ QByteArray utf16le(std::u16string_view text)
 BOOL storeHospital(const QString& folder, const QString& name, int format, ArchiveHeader* header = nullptr)
 {
     CoArchive ar;
-    if (!ar.OpenFile(folder, QStringLiteral("/"), QStringLiteral("Hospital.xml"), kHospitalKind, false, format,
-                     nullptr))
+    if (!ar.OpenFile(folder, QStringLiteral("/"), QStringLiteral("Hospital.xml"), kHospitalKind, false,
+                     format, nullptr))
         return 0;
     ar.BeginElement(u"Hospital", 1, nullptr);
     QString n = name;
@@ -56,8 +56,8 @@ BOOL storeHospital(const QString& folder, const QString& name, int format, Archi
 QString loadHospitalName(const QString& folder, DWORD* error = nullptr)
 {
     CoArchive ar;
-    if (!ar.OpenFile(folder, QStringLiteral("/"), QStringLiteral("Hospital.xml"), kHospitalKind, true, ARF_TEXT,
-                     nullptr)) {
+    if (!ar.OpenFile(folder, QStringLiteral("/"), QStringLiteral("Hospital.xml"), kHospitalKind, true,
+                     ARF_TEXT, nullptr)) {
         if (error)
             *error = ar.GetLastError();
         return QStringLiteral("<error>");
@@ -232,11 +232,13 @@ TEST(ArchiveFile, HeaderErrorsAndTheirPrecedence)
         {"binary wrong word 1 and kind", binary(12345, 0x1000C), kHospitalKind, ARCERR_BADHEADER},
         {"binary wrong kind", binary(1802724717u, 0x1000C), kHospitalKind, ARCERR_FILEID},
         {"binary good", binary(1802724717u, 0x10001), kHospitalKind, 0},
-        {"binary shorter than 48 bytes", binary(1802724717u, 0x10001).left(47), kHospitalKind, ARCERR_BADHEADER},
+        {"binary shorter than 48 bytes", binary(1802724717u, 0x10001).left(47), kHospitalKind,
+         ARCERR_BADHEADER},
         {"one byte", QByteArray(1, 'x'), kHospitalKind, ARCERR_BADHEADER},
         {"format 5", utf16le(u"\uFEFF\"Vantor\""), kHospitalKind, ARCERR_CORRUPT},
         {"format 5, short", utf16le(u"\uFEFF\""), kHospitalKind, ARCERR_CORRUPT},
-        {"good header, no root", utf16le(good.substr(0, good.find(u"<Holiday"))), kHolidaysKind, ARCERR_CORRUPT},
+        {"good header, no root", utf16le(good.substr(0, good.find(u"<Holiday"))), kHolidaysKind,
+         ARCERR_CORRUPT},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -268,7 +270,8 @@ TEST(ArchiveFile, CheckArchiveHeaderReportsTheHeaderWords)
     for (int i = 5; i < 12; ++i)
         EXPECT_EQ(read.Words[i], header.Words[i]);
     const QByteArray format5 = utf16le(u"\uFEFF\"");
-    EXPECT_FALSE(CheckArchiveHeader(format5.constData(), size_t(format5.size()), kHospitalKind, &read, &error));
+    EXPECT_FALSE(
+        CheckArchiveHeader(format5.constData(), size_t(format5.size()), kHospitalKind, &read, &error));
     EXPECT_EQ(error, 0u);
 
     // Loading a file hands its header to the caller.
@@ -300,8 +303,10 @@ TEST(ArchiveFile, MissingOrEmptyFileIsAnEmptyTree)
 TEST(ArchiveFile, SystemErrorsOfOpening)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(openError(dir.path() + "/nowhere", "Hospital.xml", kHospitalKind, false), plat::ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(openError(dir.path() + "/nowhere", "Hospital.xml", kHospitalKind, true), plat::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(openError(dir.path() + "/nowhere", "Hospital.xml", kHospitalKind, false),
+              plat::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(openError(dir.path() + "/nowhere", "Hospital.xml", kHospitalKind, true),
+              plat::ERROR_PATH_NOT_FOUND);
     writeBytes(dir.path() + "/ro.xml", QByteArray());
     QFile::setPermissions(dir.path() + "/ro.xml", QFile::ReadOwner);
     if (geteuid() != 0) {
@@ -325,8 +330,9 @@ TEST(ArchiveFile, PeriodFileRootNameAndKind)
     EXPECT_EQ(ar.GetRootName(), u"Vantor20240401");
     ASSERT_TRUE(ar.Close());
     const QByteArray bytes = readBytes(dir.path() + "/20240401.xml");
-    EXPECT_TRUE(bytes.contains(utf16le(u"\r\n<Vantor20240401 DataID=\"65547\" ItemID=\"1\">\r\n</Vantor20240401>\r\n"
-                                       u"</Vantor>")));
+    EXPECT_TRUE(
+        bytes.contains(utf16le(u"\r\n<Vantor20240401 DataID=\"65547\" ItemID=\"1\">\r\n</Vantor20240401>\r\n"
+                               u"</Vantor>")));
     EXPECT_TRUE(bytes.endsWith(utf16le(u"</Vantor>")));
 }
 
@@ -474,7 +480,7 @@ namespace {
 // A child process that holds the file open with the given access until it is told to stop.
 class LockHolder
 {
-public:
+  public:
     LockHolder(const QString& path, plat::File::Access access)
     {
         int ready[2], stop[2];
@@ -511,7 +517,7 @@ public:
         }
     }
 
-private:
+  private:
     pid_t m_pid = 0;
     int m_stop = -1;
     bool m_holding = false;

@@ -15,8 +15,8 @@ TEST(CoDate, EmptyDate)
     EXPECT_EQ(empty.GetMonthLength(), 0);
     // A zero day empties the whole value whatever the other fields hold.
     EXPECT_EQ(CoDate(2024, 7, 0), CoDate());
-    const CoDate steps[] = {empty.NextDay(), empty.PrevDay(), empty.NextMonth(), empty.PrevMonth(),
-                            empty.NextYear(), empty.PrevYear()};
+    const CoDate steps[] = {empty.NextDay(),   empty.PrevDay(),  empty.NextMonth(),
+                            empty.PrevMonth(), empty.NextYear(), empty.PrevYear()};
     for (const CoDate& s : steps)
         EXPECT_TRUE(s.IsEmpty() && s.Year == 0 && s.Month == 0);
     CoDate e;
@@ -33,8 +33,9 @@ TEST(CoDate, ValidationClamps)
         bool valid;
     };
     const Case cases[] = {
-        {2023, 2, 29, 2023, 2, 28, false}, {2024, 2, 29, 2024, 2, 29, true}, {2025, 13, 40, 2025, 12, 31, false},
-        {2025, 0, 5, 2025, 1, 5, false},   {2025, 4, 31, 2025, 4, 30, false}, {2025, -3, 10, 2025, 1, 10, false},
+        {2023, 2, 29, 2023, 2, 28, false},   {2024, 2, 29, 2024, 2, 29, true},
+        {2025, 13, 40, 2025, 12, 31, false}, {2025, 0, 5, 2025, 1, 5, false},
+        {2025, 4, 31, 2025, 4, 30, false},   {2025, -3, 10, 2025, 1, 10, false},
         {2025, 6, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -43,7 +44,8 @@ TEST(CoDate, ValidationClamps)
         d.Month = std::int8_t(c.m);
         d.Day = std::int8_t(c.d);
         EXPECT_EQ(d.Validate(), c.valid ? 1 : 0) << c.y << "-" << c.m << "-" << c.d;
-        EXPECT_EQ(d, CoDate::FromPacked((c.ey << 16) | (c.em << 8) | c.ed)) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(d, CoDate::FromPacked((c.ey << 16) | (c.em << 8) | c.ed))
+            << c.y << "-" << c.m << "-" << c.d;
         EXPECT_EQ(d.Year, c.ey);
         EXPECT_EQ(d.Month, c.em);
         EXPECT_EQ(d.Day, c.ed);
