@@ -1,0 +1,99 @@
+#pragma once
+// Internal state of windows, shared by the platform's window sources only.
+#include "platform/Dc.h"
+#include "platform/ScrollBar.h"
+#include "platform/Window.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plat {
+
+class WindowObject;
+
+namespace detail {
+
+class WindowWidget;
+
+struct ScrollState
+{
+    SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+    bool shown = false;
+    bool disabled = false; // kept showing by SIF_DISABLENOSCROLL or EnableScrollBar
+};
+
+struct FrameInsets
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+} // namespace detail
+
+class Window
+{
+  public:
+    std::shared_ptr<const WindowClassInfo> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr; // child windows only
+    HWND owner = nullptr;  // top-level windows only
+    std::vector<HWND> children;
+    QRect rect;   // child windows: parent client coordinates; others: screen
+    QRect client; // window coordinates
+    QString text;
+    std::vector<std::uint8_t> extra;
+    std::map<QString, HANDLE> props;
+    detail::ScrollState vscroll, hscroll;
+    std::optional<Region> shape;
+
+    QRegion update; // client coordinates
+    bool erase = false;
+    bool frameDirty = false;
+    std::shared_ptr<QImage> surface;
+    QPointer<detail::WindowWidget> widget;
+    std::unique_ptr<WindowObject> object;
+    std::vector<std::unique_ptr<Dc>> dcs; // from GetDC, BeginPaint; freed on release or death
+    bool sizeChangedInPos = false;        // the client size changed in the SetWindowPos under way
+    bool destroying = false;
+    bool dead = false;
+
+    Window();
+    ~Window();
+};
+
+namespace detail {
+
+Window* live(HWND hwnd);               // null for handles of destroyed or unknown windows
+void adopt(std::unique_ptr<Window> w); // enters a window into the table of live windows
+void flushDestroyed();                 // frees destroyed windows once no message is being handled
+std::vector<Window*> liveWindows();    // in creation order
+void paintPendingWindows();
+int& messageDepth();
+
+FrameInsets frameInsets(DWORD style, DWORD exStyle);
+// Recomputes the client rectangle from the styles and scroll bars; true when its size changed.
+bool recalcClient(Window* w);
+void syncWidgetGeometry(Window* w);
+void resizeSurface(Window* w);
+QPoint clientOriginInParent(const Window* w); // client (0, 0) in parent client / screen coordinates
+QPoint screenOrigin(const Window* w);         // window (0, 0) on the screen
+
+void invalidateAll(Window* w, bool erase);
+void schedulePaint();
+void drawNonClient(Window* w, Dc& dc); // the default frame, in window coordinates
+LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+void removeTimersOf(HWND hwnd);
+
+} // namespace detail
+
+} // namespace plat

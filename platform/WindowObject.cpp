@@ -1,0 +1,52 @@
+#include "platform/WindowObject.h"
+
+#include "platform/WindowImpl.h"
+
+namespace plat {
+
+WindowObject::~WindowObject() = default;
+
+LRESULT WindowObject::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return defaultProc(msg, wParam, lParam);
+}
+
+LRESULT WindowObject::defaultProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return super_ ? CallWindowProc(super_, hwnd_, msg, wParam, lParam)
+                  : DefWindowProc(hwnd_, msg, wParam, lParam);
+}
+
+WindowObject* attachObject(HWND hwnd, std::unique_ptr<WindowObject> object, WNDPROC superProc)
+{
+    Window* w = detail::live(hwnd);
+    if (!w || !object)
+        return nullptr;
+    object->hwnd_ = hwnd;
+    object->super_ = superProc ? superProc : DefWindowProc;
+    w->object = std::move(object);
+    w->proc = objectWindowProc;
+    return w->object.get();
+}
+
+WindowObject* windowObject(HWND hwnd)
+{
+    Window* w = detail::live(hwnd);
+    return w ? w->object.get() : nullptr;
+}
+
+LRESULT objectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = detail::live(hwnd);
+    WindowObject* obj = w ? w->object.get() : nullptr;
+    if (!obj)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    const LRESULT r = obj->windowProc(msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        // The window owns the object and deletes it with itself, once no message is running.
+        obj->postNcDestroy();
+    }
+    return r;
+}
+
+} // namespace plat

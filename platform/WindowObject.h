@@ -1,0 +1,52 @@
+#pragma once
+// The object hook: a C++ object that takes over a window on its first message and is deleted
+// after its last one (WM_NCDESTROY).
+#include "platform/Window.h"
+
+#include <memory>
+
+namespace plat {
+
+class WindowObject
+{
+  public:
+    WindowObject() = default;
+    virtual ~WindowObject();
+    WindowObject(const WindowObject&) = delete;
+    WindowObject& operator=(const WindowObject&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    // The procedure that messages not handled here go to.
+    WNDPROC superProc() const { return super_; }
+
+  protected:
+    // Every message of the window; the default passes it to the super procedure.
+    virtual LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT defaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Called after WM_NCDESTROY was handled; the object is deleted afterwards.
+    virtual void postNcDestroy() {}
+
+  private:
+    friend LRESULT objectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    friend WindowObject* attachObject(HWND, std::unique_ptr<WindowObject>, WNDPROC);
+    HWND hwnd_ = nullptr;
+    WNDPROC super_ = nullptr;
+};
+
+// Gives the window to the object (the window owns it from now on) and makes
+// objectWindowProc the window's procedure. `superProc` defaults to DefWindowProc.
+WindowObject* attachObject(HWND hwnd, std::unique_ptr<WindowObject> object, WNDPROC superProc = nullptr);
+WindowObject* windowObject(HWND hwnd);
+// The procedure of windows with an object: hands every message to the object.
+LRESULT objectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The bootstrap of an object class T: a class procedure that makes a T on the window's first
+// message, attaches it and passes that message on. Register it as the class's procedure.
+template <class T, WNDPROC Super = nullptr>
+LRESULT bootstrapProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    attachObject(hwnd, std::make_unique<T>(), Super);
+    return objectWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace plat

@@ -1,0 +1,461 @@
+// Invalidation, WM_PAINT, device contexts of windows and the default frame.
+#include "platform/Edges.h"
+#include "platform/Paint.h"
+#include "platform/ScrollBar.h"
+#include "platform/SysColors.h"
+#include "platform/WindowImpl.h"
+#include "platform/WindowWidget.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace plat {
+
+using detail::live;
+
+namespace detail {
+
+void resizeSurface(Window* w)
+{
+    const QSize size = w->rect.size().expandedTo(QSize(1, 1));
+    if (w->surface && w->surface->size() == size)
+        return;
+    auto img = std::make_shared<QImage>(size, QImage::Format_RGB32);
+    img->fill(0xFFFFFFFF);
+    if (w->surface) {
+        QPainter p(img.get());
+        p.drawImage(0, 0, *w->surface);
+    }
+    w->surface = std::move(img);
+}
+
+void schedulePaint()
+{
+    Dispatcher::instance().requestPaint();
+}
+
+void invalidateAll(Window* w, bool erase)
+{
+    w->update = QRegion(QRect(QPoint(0, 0), w->client.size()));
+    w->erase = w->erase || erase;
+    w->frameDirty = true;
+    schedulePaint();
+}
+
+void paintPendingWindows()
+{
+    for (Window* w : liveWindows())
+        if (live(w) && (w->frameDirty || !w->update.isEmpty()))
+            UpdateWindow(w);
+}
+
+namespace {
+
+void ditherFill(Dc& dc, const RECT& r)
+{
+    // The classic track: every other pixel light.
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            dc.setPixel(x, y, ((x + y) & 1) ? GetSysColor(COLOR_SCROLLBAR) : GetSysColor(COLOR_3DHILIGHT));
+}
+
+void drawScrollBar(Dc& dc, RECT area, bool vertical, const ScrollState& s)
+{
+    const SCROLLINFO& si = s.info;
+    const int length = vertical ? rectHeight(area) : rectWidth(area);
+    const int side =
+        std::min(vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
+    const int range = si.nMax - si.nMin - std::max(int(si.nPage) - 1, 0);
+    const bool active = !s.disabled && range > 0;
+    const UINT inactive = active ? 0 : DFCS_INACTIVE;
+    RECT first = area, second = area, track = area;
+    if (vertical) {
+        first.bottom = area.top + side;
+        second.top = area.bottom - side;
+        track.top = first.bottom;
+        track.bottom = second.top;
+    } else {
+        first.right = area.left + side;
+        second.left = area.right - side;
+        track.left = first.right;
+        track.right = second.left;
+    }
+    DrawFrameControl(&dc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+    DrawFrameControl(&dc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+    ditherFill(dc, track);
+    const int trackLen = vertical ? rectHeight(track) : rectWidth(track);
+    if (!active || trackLen <= 0)
+        return;
+    const int span = si.nMax - si.nMin + 1;
+    int thumb = si.nPage ? int(qint64(trackLen) * int(si.nPage) / span) : side;
+    thumb = std::clamp(thumb, std::min(8, trackLen), trackLen);
+    const int offset = int(qint64(trackLen - thumb) * (si.nPos - si.nMin) / range);
+    RECT t = track;
+    if (vertical) {
+        t.top = track.top + offset;
+        t.bottom = t.top + thumb;
+    } else {
+        t.left = track.left + offset;
+        t.right = t.left + thumb;
+    }
+    DrawEdge(&dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
+} // namespace
+
+void drawNonClient(Window* w, Dc& dc)
+{
+    RECT rc{0, 0, w->rect.width(), w->rect.height()};
+    const Brush face(GetSysColor(COLOR_3DFACE));
+    if (w->style & WS_THICKFRAME) {
+        DrawEdge(&dc, &rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        for (int i = 2; i < GetSystemMetrics(SM_CXFRAME); ++i) {
+            dc.frameRect(rc, face);
+            InflateRect(&rc, -1, -1);
+        }
+    } else if ((w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
+        DrawEdge(&dc, &rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        dc.frameRect(rc, face);
+        InflateRect(&rc, -1, -1);
+    } else if (w->style & WS_BORDER) {
+        dc.frameRect(rc, Brush(GetSysColor(COLOR_WINDOWFRAME)));
+        InflateRect(&rc, -1, -1);
+    }
+    if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        const int h = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+        RECT cap{rc.left, rc.top, rc.right, rc.top + h - 1};
+        dc.fillRect(cap, GetSysColor(COLOR_ACTIVECAPTION));
+        dc.fillRect(RECT{rc.left, cap.bottom, rc.right, cap.bottom + 1}, GetSysColor(COLOR_3DFACE));
+        LogFont lf = Font().logFont();
+        lf.lfWeight = FW_BOLD;
+        const Font old = dc.selectFont(Font(lf));
+        const int mode = dc.setBkMode(TRANSPARENT);
+        const COLORREF color = dc.setTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+        RECT text = cap;
+        text.left += 3;
+        dc.drawText(w->text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc.setTextColor(color);
+        dc.setBkMode(mode);
+        dc.selectFont(old);
+        rc.top += h;
+    }
+    if (w->exStyle & WS_EX_CLIENTEDGE)
+        DrawEdge(&dc, &rc, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (w->exStyle & WS_EX_STATICEDGE)
+        DrawEdge(&dc, &rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    const QRect& c = w->client;
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    const bool v = w->vscroll.shown && rectWidth(rc) - c.width() >= cx;
+    const bool h = w->hscroll.shown && rectHeight(rc) - c.height() >= cy;
+    if (v)
+        drawScrollBar(dc,
+                      RECT{c.left() + c.width(), c.top(), c.left() + c.width() + cx, c.top() + c.height()},
+                      true, w->vscroll);
+    if (h)
+        drawScrollBar(dc,
+                      RECT{c.left(), c.top() + c.height(), c.left() + c.width(), c.top() + c.height() + cy},
+                      false, w->hscroll);
+    if (v && h)
+        dc.fillRect(RECT{c.left() + c.width(), c.top() + c.height(), c.left() + c.width() + cx,
+                         c.top() + c.height() + cy},
+                    face);
+}
+
+namespace {
+
+QRegion visibleArea(Window* w, const QRect& area)
+{
+    QRegion r(area);
+    if (w->shape)
+        r &= w->shape->qregion();
+    return r;
+}
+
+Dc* makeDc(Window* w, bool wholeWindow, const QRegion& clientClip)
+{
+    if (!w->surface)
+        resizeSurface(w);
+    std::unique_ptr<Dc> dc;
+    if (wholeWindow) {
+        dc = std::make_unique<Dc>(w->surface, QPoint(0, 0),
+                                  visibleArea(w, QRect(QPoint(0, 0), w->rect.size())), w);
+    } else {
+        const QRegion area = clientClip.translated(w->client.topLeft()) & w->client;
+        dc = std::make_unique<Dc>(w->surface, w->client.topLeft(), visibleArea(w, area.boundingRect()) & area,
+                                  w);
+    }
+    Dc* raw = dc.get();
+    w->dcs.push_back(std::move(dc));
+    return raw;
+}
+
+void repaintWidget(Window* w)
+{
+    if (w->widget && w->widget->isVisible())
+        w->widget->update();
+}
+
+} // namespace
+
+LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    handled = true;
+    switch (msg) {
+    case WM_PAINT: {
+        PaintDc dc(w);
+        return 0;
+    }
+    case WM_NCPAINT: {
+        WindowDc dc(w, true);
+        if (dc.dc()) {
+            const QRect& c = w->client;
+            dc.dc()->excludeClipRect(c.left(), c.top(), c.left() + c.width(), c.top() + c.height());
+            drawNonClient(w, *dc.dc());
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        auto* dc = reinterpret_cast<HDC>(wParam);
+        if (!dc || !w->cls->hasBackground)
+            return 0;
+        dc->fillRect(RECT{0, 0, w->client.width(), w->client.height()}, w->cls->background);
+        return 1;
+    }
+    case WM_PRINTCLIENT:
+        return 0;
+    case WM_PRINT: {
+        auto* dc = reinterpret_cast<HDC>(wParam);
+        if (!dc || ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(w)))
+            return 0;
+        const int saved = dc->save();
+        if (lParam & PRF_NONCLIENT) {
+            drawNonClient(w, *dc);
+            dc->offsetViewportOrg(w->client.left(), w->client.top());
+        }
+        dc->intersectClipRect(0, 0, w->client.width(), w->client.height());
+        if (lParam & PRF_ERASEBKGND)
+            SendMessage(w, WM_ERASEBKGND, wParam, 0);
+        if ((lParam & PRF_CLIENT) && live(w))
+            SendMessage(w, WM_PRINTCLIENT, wParam, lParam);
+        if ((lParam & PRF_CHILDREN) && live(w)) {
+            const std::vector<HWND> kids = w->children;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                Window* c = live(*it);
+                if (!c || !(c->style & WS_VISIBLE))
+                    continue;
+                const int s = dc->save();
+                dc->offsetViewportOrg(c->rect.left(), c->rect.top());
+                SendMessage(c, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
+                dc->restore(s);
+            }
+        }
+        dc->restore(saved);
+        return 0;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+} // namespace detail
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    const QRect all(QPoint(0, 0), w->client.size());
+    w->update |= rect ? (toQRect(*rect) & all) : all;
+    w->erase = w->erase || erase;
+    detail::schedulePaint();
+    return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, const Region* region, BOOL erase)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    const QRect all(QPoint(0, 0), w->client.size());
+    w->update |= region ? (region->qregion() & all) : QRegion(all);
+    w->erase = w->erase || erase;
+    detail::schedulePaint();
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        w->update -= toQRect(*rect);
+    else
+        w->update = QRegion();
+    if (w->update.isEmpty())
+        w->erase = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    if (rect)
+        *rect = fromQRect(w->update.boundingRect());
+    return !w->update.isEmpty();
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    if (!IsWindowVisible(w))
+        return TRUE;
+    if (w->frameDirty) {
+        w->frameDirty = false;
+        SendMessage(w, WM_NCPAINT, 1, 0);
+    }
+    if (live(w) && !w->update.isEmpty()) {
+        SendMessage(w, WM_PAINT, 0, 0);
+        // A procedure that neither validates nor calls the default would be asked forever.
+        if (Window* still = live(hwnd)) {
+            still->update = QRegion();
+            still->erase = false;
+        }
+    }
+    if (Window* still = live(hwnd))
+        detail::repaintWidget(still);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
+{
+    Window* w = live(hwnd);
+    if (!w)
+        return FALSE;
+    if (flags & RDW_INVALIDATE) {
+        if (region)
+            InvalidateRgn(w, region, flags & RDW_ERASE);
+        else
+            InvalidateRect(w, rect, flags & RDW_ERASE);
+        if (flags & RDW_FRAME)
+            w->frameDirty = true;
+    }
+    if (flags & RDW_VALIDATE) {
+        ValidateRect(w, rect);
+        if (flags & RDW_NOFRAME)
+            w->frameDirty = false;
+    }
+    if ((flags & RDW_ALLCHILDREN) && (flags & (RDW_INVALIDATE | RDW_VALIDATE)))
+        for (HWND c : std::vector<HWND>(w->children))
+            RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        UpdateWindow(w);
+        if (flags & RDW_ALLCHILDREN)
+            for (HWND c : std::vector<HWND>(live(hwnd) ? w->children : std::vector<HWND>{}))
+                UpdateWindow(c);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
+{
+    Window* w = live(hwnd);
+    if (!w || !ps)
+        return nullptr;
+    const QRegion area = w->update.isEmpty() ? QRegion() : w->update;
+    const bool erase = w->erase;
+    w->update = QRegion();
+    w->erase = false;
+    Dc* dc = detail::makeDc(w, false, area);
+    ps->hdc = dc;
+    ps->rcPaint = fromQRect(area.boundingRect());
+    ps->fErase = FALSE;
+    if (erase)
+        ps->fErase = SendMessage(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps)
+{
+    return ps && ReleaseDC(hwnd, ps->hdc);
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd)
+        hwnd = GetDesktopWindow();
+    Window* w = live(hwnd);
+    return w ? detail::makeDc(w, false, QRegion(QRect(QPoint(0, 0), w->client.size()))) : nullptr;
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    if (!hwnd)
+        hwnd = GetDesktopWindow();
+    Window* w = live(hwnd);
+    return w ? detail::makeDc(w, true, QRegion()) : nullptr;
+}
+
+int ReleaseDC(HWND hwnd, HDC dc)
+{
+    if (!hwnd)
+        hwnd = GetDesktopWindow();
+    Window* w = live(hwnd);
+    if (!w || !dc)
+        return 0;
+    auto it = std::find_if(w->dcs.begin(), w->dcs.end(), [dc](const auto& p) { return p.get() == dc; });
+    if (it == w->dcs.end())
+        return 0;
+    w->dcs.erase(it);
+    detail::repaintWidget(w);
+    return 1;
+}
+
+QImage windowSurface(HWND hwnd)
+{
+    Window* w = live(hwnd);
+    return w && w->surface ? w->surface->copy() : QImage();
+}
+
+QImage renderWindow(HWND hwnd)
+{
+    Window* w = live(hwnd);
+    if (!w || !w->surface)
+        return QImage();
+    QImage img = w->surface->copy();
+    QPainter p(&img);
+    p.setClipRect(w->client);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        Window* c = live(*it);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        const QImage child = renderWindow(c);
+        const QPoint at = w->client.topLeft() + c->rect.topLeft();
+        if (c->shape) {
+            p.save();
+            p.setClipRegion(c->shape->qregion().translated(at), Qt::IntersectClip);
+            p.drawImage(at, child);
+            p.restore();
+        } else {
+            p.drawImage(at, child);
+        }
+    }
+    return img;
+}
+
+COLORREF surfacePixel(HWND hwnd, int clientX, int clientY)
+{
+    Window* w = live(hwnd);
+    if (!w || !w->surface)
+        return CLR_INVALID;
+    const QPoint p = w->client.topLeft() + QPoint(clientX, clientY);
+    return w->surface->rect().contains(p) ? fromQRgb(w->surface->pixel(p)) : CLR_INVALID;
+}
+
+} // namespace plat

@@ -1,0 +1,43 @@
+#pragma once
+// The QWidget behind a window and the Qt-side event dispatcher (internal).
+#include "platform/WindowImpl.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+namespace plat::detail {
+
+class WindowWidget : public QWidget
+{
+  public:
+    WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags);
+    void detach() { window_ = nullptr; }
+
+  protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    Window* window_;
+};
+
+// Number of Qt events being handled by window widgets right now.
+int& qtEventDepth();
+
+// Posted messages and deferred painting travel through this object's events.
+class Dispatcher : public QObject
+{
+  public:
+    static Dispatcher& instance();
+    void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void requestPaint();
+
+  protected:
+    void customEvent(QEvent* e) override;
+
+  private:
+    bool paintRequested_ = false;
+};
+
+} // namespace plat::detail
