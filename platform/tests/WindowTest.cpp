@@ -88,10 +88,12 @@ TEST_F(WindowTest, CreationSendsItsMessagesInOrderAndNcCreateMayRewriteTheStyle)
     EXPECT_EQ(rc, (RECT{0, 0, 100 - 4 - 16, 50 - 4}));
     // WM_SIZE reports that client area, WM_MOVE the client origin in the parent.
     for (const Entry& e : log().entries) {
-        if (e.hwnd == w.hwnd && e.msg == WM_SIZE)
+        if (e.hwnd == w.hwnd && e.msg == WM_SIZE) {
             EXPECT_EQ(e.lParam, MAKELPARAM(80, 46));
-        if (e.hwnd == w.hwnd && e.msg == WM_MOVE)
+        }
+        if (e.hwnd == w.hwnd && e.msg == WM_MOVE) {
             EXPECT_EQ(e.lParam, MAKELPARAM(7, 8));
+        }
     }
     EXPECT_EQ(windowText(w), u"title");
     EXPECT_EQ(GetDlgCtrlID(w), 7);

@@ -1,0 +1,418 @@
+#include "platform/Dc.h"
+#include "platform/SysColors.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A memory DC over a white 32-bit bitmap.
+struct Canvas
+{
+    Bitmap bmp;
+    Dc dc;
+    explicit Canvas(int w = 40, int h = 40, COLORREF fill = kWhite) : bmp(w, h)
+    {
+        dc.selectBitmap(bmp);
+        dc.fillRect(RECT{0, 0, w, h}, fill);
+    }
+    COLORREF px(int x, int y) const { return bmp.pixel(x, y); }
+    // Pixels of colour c inside r.
+    int count(const RECT& r, COLORREF c) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += px(x, y) == c;
+        return n;
+    }
+    RECT inkBox(COLORREF background = kWhite) const
+    {
+        RECT box{1000, 1000, -1, -1};
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x)
+                if (px(x, y) != background) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return box;
+    }
+};
+
+} // namespace
+
+TEST(Dc, FillRectLeavesOutTheRightAndBottomEdges)
+{
+    Canvas c;
+    c.dc.fillRect(RECT{2, 3, 5, 7}, kRed);
+    EXPECT_EQ(c.inkBox(), (RECT{2, 3, 5, 7}));
+    c.dc.fillRect(RECT{10, 10, 10, 20}, kRed); // empty
+    c.dc.fillRect(RECT{20, 20, 15, 25}, kRed); // inverted
+    EXPECT_EQ(c.inkBox(), (RECT{2, 3, 5, 7}));
+}
+
+TEST(Dc, LinesLeaveOutTheirEndPoint)
+{
+    struct Case
+    {
+        POINT from, to;
+        std::vector<POINT> drawn;
+    };
+    const Case cases[] = {
+        {{2, 5}, {6, 5}, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+        {{6, 5}, {2, 5}, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+        {{3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
+        {{1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+        {{1, 4}, {4, 1}, {{1, 4}, {2, 3}, {3, 2}}},
+        {{5, 5}, {5, 5}, {}},
+    };
+    for (const Case& k : cases) {
+        Canvas c(10, 10);
+        c.dc.moveTo(k.from.x, k.from.y);
+        c.dc.lineTo(k.to.x, k.to.y);
+        EXPECT_EQ(c.count(RECT{0, 0, 10, 10}, kBlack), int(k.drawn.size())) << k.from.x << "," << k.from.y;
+        for (POINT p : k.drawn)
+            EXPECT_EQ(c.px(p.x, p.y), kBlack) << p.x << "," << p.y;
+        EXPECT_EQ(c.dc.currentPosition(), k.to);
+    }
+}
+
+TEST(Dc, RectangleOutlinesInsideAndFillsWithTheBrush)
+{
+    Canvas c;
+    c.dc.selectPen(Pen(PS_SOLID, 1, kRed));
+    c.dc.selectBrush(Brush(kBlue));
+    c.dc.rectangle(5, 5, 15, 12);
+    EXPECT_EQ(c.inkBox(), (RECT{5, 5, 15, 12}));
+    EXPECT_EQ(c.px(5, 5), kRed);
+    EXPECT_EQ(c.px(14, 11), kRed);
+    EXPECT_EQ(c.px(14, 5), kRed);
+    EXPECT_EQ(c.px(6, 6), kBlue);
+    EXPECT_EQ(c.px(13, 10), kBlue);
+    EXPECT_EQ(c.count(RECT{5, 5, 15, 12}, kRed), 2 * 10 + 2 * 5);
+
+    // Without a pen the fill stops one pixel short on the right and at the bottom.
+    Canvas d;
+    d.dc.selectPen(*stockPen(NULL_PEN));
+    d.dc.selectBrush(Brush(kBlue));
+    d.dc.rectangle(5, 5, 15, 12);
+    EXPECT_EQ(d.inkBox(), (RECT{5, 5, 14, 11}));
+}
+
+TEST(Dc, StyledPensDrawTheirPatternAndGapsByBackgroundMode)
+{
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        Canvas c(30, 4);
+        c.dc.selectPen(Pen(PS_DOT, 1, kBlack));
+        c.dc.setBkColor(kRed);
+        c.dc.setBkMode(mode);
+        c.dc.moveTo(0, 1);
+        c.dc.lineTo(12, 1);
+        const COLORREF gap = mode == OPAQUE ? kRed : kWhite;
+        const COLORREF expected[12] = {kBlack, kBlack, kBlack, gap, gap, gap,
+                                       kBlack, kBlack, kBlack, gap, gap, gap};
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(c.px(x, 1), expected[x]) << "x " << x << " mode " << mode;
+        EXPECT_EQ(c.px(12, 1), kWhite);
+    }
+}
+
+TEST(Dc, GeometricFlatCapsEndAtTheirPoints)
+{
+    Canvas c;
+    c.dc.selectPen(Pen::extended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 5, kBlack));
+    c.dc.moveTo(10, 20);
+    c.dc.lineTo(30, 20);
+    const RECT box = c.inkBox();
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 30);
+    EXPECT_EQ(box.bottom - box.top, 5);
+    EXPECT_EQ(c.px(20, 20), kBlack);
+}
+
+TEST(Dc, UserDashesOfGeometricPensAreInLogicalUnits)
+{
+    Canvas c(60, 10);
+    c.dc.selectPen(Pen::extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, kBlack, {10, 10}));
+    c.dc.moveTo(0, 5);
+    c.dc.lineTo(60, 5);
+    EXPECT_EQ(c.count(RECT{0, 0, 10, 10}, kBlack), 20);
+    EXPECT_EQ(c.count(RECT{10, 0, 20, 10}, kBlack), 0);
+    EXPECT_EQ(c.count(RECT{20, 0, 30, 10}, kBlack), 20);
+}
+
+TEST(Dc, HatchedBrushesFollowTheirPatternFromTheDeviceOrigin)
+{
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        Canvas c(16, 16);
+        c.dc.setBkMode(mode);
+        c.dc.setBkColor(kBlue);
+        c.dc.fillRect(RECT{0, 0, 16, 16}, Brush::hatched(HS_BDIAGONAL, kRed));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const COLORREF want = (x + y) % 8 == 7 ? kRed : (mode == OPAQUE ? kBlue : kWhite);
+                ASSERT_EQ(c.px(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(Dc, ClippingRegionsAndSaveRestore)
+{
+    Canvas c;
+    const int level = c.dc.save();
+    c.dc.intersectClipRect(10, 10, 20, 20);
+    c.dc.excludeClipRect(12, 12, 14, 14);
+    RECT box;
+    EXPECT_EQ(c.dc.clipBox(&box), COMPLEXREGION);
+    EXPECT_EQ(box, (RECT{10, 10, 20, 20}));
+    c.dc.fillRect(RECT{0, 0, 40, 40}, kRed);
+    EXPECT_EQ(c.inkBox(), (RECT{10, 10, 20, 20}));
+    EXPECT_EQ(c.px(12, 12), kWhite);
+    EXPECT_EQ(c.px(14, 14), kRed);
+    EXPECT_FALSE(c.dc.ptVisible(13, 13));
+    EXPECT_TRUE(c.dc.restore(level));
+    c.dc.fillRect(RECT{30, 30, 32, 32}, kBlue);
+    EXPECT_EQ(c.px(31, 31), kBlue);
+
+    Region r(RECT{0, 0, 5, 5});
+    Region r2(RECT{35, 35, 40, 40});
+    Region both;
+    both.combine(r, r2, RGN_OR);
+    c.dc.selectClipRgn(&both);
+    c.dc.fillRect(RECT{0, 0, 40, 40}, kBlack);
+    EXPECT_EQ(c.count(RECT{0, 0, 40, 40}, kBlack), 50);
+    c.dc.selectClipRgn(nullptr);
+    EXPECT_EQ(c.dc.clipBox(&box), SIMPLEREGION);
+}
+
+TEST(Dc, ViewportAndWindowOriginsShiftDrawingButNotClipRegions)
+{
+    Canvas c;
+    c.dc.setViewportOrg(10, 5);
+    c.dc.setWindowOrg(2, 1);
+    c.dc.fillRect(RECT{2, 1, 4, 3}, kRed);
+    EXPECT_EQ(c.inkBox(), (RECT{10, 5, 12, 7}));
+    EXPECT_EQ(c.dc.lpToDp({2, 1}), (POINT{10, 5}));
+    Region clip(RECT{0, 0, 11, 40}); // device coordinates
+    c.dc.selectClipRgn(&clip);
+    c.dc.fillRect(RECT{2, 10, 30, 11}, kBlue);
+    EXPECT_EQ(c.px(10, 14), kBlue);
+    EXPECT_EQ(c.px(11, 14), kWhite);
+}
+
+TEST(Dc, BlitsApplyTheirRasterOperations)
+{
+    struct Case
+    {
+        DWORD rop;
+        COLORREF expected; // source 0x00FF00 (green) over destination 0x0000FF (red) with a blue brush
+    };
+    const Case cases[] = {
+        {SRCCOPY, RGB(0, 255, 0)},
+        {SRCPAINT, RGB(255, 255, 0)},
+        {SRCAND, RGB(0, 0, 0)},
+        {SRCINVERT, RGB(255, 255, 0)},
+        {NOTSRCCOPY, RGB(255, 0, 255)},
+        {PATCOPY, kBlue},
+        {PATINVERT, RGB(255, 0, 255)},
+        {DSTINVERT, RGB(0, 255, 255)},
+        {BLACKNESS, kBlack},
+        {WHITENESS, kWhite},
+        {MERGECOPY, kBlack},
+    };
+    for (const Case& k : cases) {
+        Canvas src(4, 4, RGB(0, 255, 0));
+        Canvas dst(8, 8, kRed);
+        dst.dc.selectBrush(Brush(kBlue));
+        EXPECT_TRUE(dst.dc.bitBlt(2, 2, 4, 4, &src.dc, 0, 0, k.rop));
+        EXPECT_EQ(dst.px(3, 3), k.expected) << std::hex << k.rop;
+        EXPECT_EQ(dst.px(1, 1), kRed);
+        EXPECT_EQ(dst.px(6, 6), kRed);
+    }
+}
+
+TEST(Dc, MonochromeBitmapsConvertThroughTextAndBackgroundColours)
+{
+    // Colour to monochrome: the source's background colour becomes white, the rest black.
+    Canvas colour(4, 1, kRed);
+    colour.dc.setPixel(1, 0, kBlue);
+    Bitmap mono(4, 1, 1);
+    Dc monoDc;
+    monoDc.selectBitmap(mono);
+    colour.dc.setBkColor(kRed);
+    monoDc.bitBlt(0, 0, 4, 1, &colour.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(mono.pixel(0, 0), kWhite);
+    EXPECT_EQ(mono.pixel(1, 0), kBlack);
+
+    // Monochrome to colour: black takes the text colour, white the background colour.
+    Canvas out(4, 1);
+    out.dc.setTextColor(RGB(1, 2, 3));
+    out.dc.setBkColor(RGB(4, 5, 6));
+    out.dc.bitBlt(0, 0, 4, 1, &monoDc, 0, 0, SRCCOPY);
+    EXPECT_EQ(out.px(0, 0), RGB(4, 5, 6));
+    EXPECT_EQ(out.px(1, 0), RGB(1, 2, 3));
+}
+
+TEST(Dc, MaskedAndTransparentBlits)
+{
+    Canvas src(4, 1, kRed);
+    src.dc.setPixel(2, 0, kBlue);
+    Bitmap mask(4, 1, 1);
+    mask.image().setPixel(0, 0, 0xFFFFFFFF);
+    mask.image().setPixel(2, 0, 0xFFFFFFFF);
+
+    Canvas dst(4, 1, kBlack);
+    dst.dc.maskBlt(0, 0, 4, 1, &src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, DSTCOPY));
+    EXPECT_EQ(dst.px(0, 0), kRed);
+    EXPECT_EQ(dst.px(1, 0), kBlack);
+    EXPECT_EQ(dst.px(2, 0), kBlue);
+    EXPECT_EQ(dst.px(3, 0), kBlack);
+
+    Canvas t(8, 2, kBlack);
+    t.dc.transparentBlt(0, 0, 8, 2, &src.dc, 0, 0, 4, 1, kRed); // stretched twice
+    EXPECT_EQ(t.px(0, 0), kBlack);
+    EXPECT_EQ(t.px(4, 1), kBlue);
+    EXPECT_EQ(t.px(5, 0), kBlue);
+    EXPECT_EQ(t.px(6, 0), kBlack);
+}
+
+TEST(Dc, PixelsOutsideTheSurfaceAreInvalid)
+{
+    Canvas c(4, 4);
+    EXPECT_EQ(c.dc.getPixel(4, 0), CLR_INVALID);
+    EXPECT_EQ(c.dc.setPixel(-1, 0, kRed), CLR_INVALID);
+    EXPECT_EQ(c.dc.setPixel(3, 3, kRed), kRed);
+}
+
+TEST(Dc, HorizontalGradientRunsFromColourToColour)
+{
+    Canvas c(11, 2);
+    TRIVERTEX v[2];
+    v[0].x = 0;
+    v[0].y = 0;
+    v[0].Red = 0xFF00;
+    v[1].x = 11;
+    v[1].y = 2;
+    v[1].Blue = 0xFF00;
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(c.dc.gradientFill(v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.px(0, 0), kRed);
+    EXPECT_EQ(c.px(0, 1), kRed);
+    EXPECT_LT(GetRValue(c.px(10, 0)), 30);
+    EXPECT_GT(GetBValue(c.px(10, 0)), 225);
+    for (int x = 1; x < 11; ++x)
+        EXPECT_LE(GetRValue(c.px(x, 0)), GetRValue(c.px(x - 1, 0)));
+}
+
+TEST(Dc, RoundRectangleKeepsItsCornersOut)
+{
+    Canvas c;
+    c.dc.selectBrush(Brush(kBlue));
+    c.dc.roundRect(0, 0, 30, 20, 20, 20);
+    EXPECT_EQ(c.inkBox(), (RECT{0, 0, 30, 20}));
+    EXPECT_EQ(c.px(0, 0), kWhite);
+    EXPECT_EQ(c.px(29, 19), kWhite);
+    EXPECT_EQ(c.px(15, 0), kBlack);
+    EXPECT_EQ(c.px(0, 10), kBlack);
+    EXPECT_EQ(c.px(15, 10), kBlue);
+}
+
+TEST(Dc, PolygonIsFilledAndOutlined)
+{
+    Canvas c;
+    c.dc.selectBrush(Brush(kBlue));
+    const POINT tri[3] = {{15, 9}, {20, 20}, {25, 9}};
+    c.dc.polygon(tri, 3);
+    EXPECT_EQ(c.px(15, 9), kBlack);
+    EXPECT_EQ(c.px(20, 12), kBlue);
+    EXPECT_EQ(c.px(10, 12), kWhite);
+}
+
+class DcText : public ::testing::Test
+{
+  protected:
+    Font font{makeLogFont(QStringLiteral("Noto Sans CJK JP"), 16)};
+};
+
+TEST_F(DcText, ExtentsAndMetricsComeFromTheSelectedFont)
+{
+    Canvas c(200, 40);
+    c.dc.selectFont(font);
+    const TEXTMETRIC tm = c.dc.textMetrics();
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_GE(tm.tmHeight, 16);
+    const SIZE ab = c.dc.textExtent(QStringLiteral("勤務表"));
+    EXPECT_EQ(ab.cy, tm.tmHeight);
+    EXPECT_EQ(ab.cx, c.dc.textExtent(QStringLiteral("勤")).cx + c.dc.textExtent(QStringLiteral("務表")).cx);
+}
+
+TEST_F(DcText, DrawTextCalcRectPrefixesAndLines)
+{
+    Canvas c(200, 100);
+    c.dc.selectFont(font);
+    const int lineHeight = c.dc.textMetrics().tmHeight;
+    RECT r{10, 10, 10, 10};
+    EXPECT_EQ(c.dc.drawText(QStringLiteral("a&bc"), &r, DT_CALCRECT | DT_SINGLELINE), lineHeight);
+    EXPECT_EQ(r.right - r.left, c.dc.textExtent(QStringLiteral("abc")).cx);
+    r = {10, 10, 10, 10};
+    c.dc.drawText(QStringLiteral("a&bc"), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(r.right - r.left, c.dc.textExtent(QStringLiteral("a&bc")).cx);
+    r = {0, 0, 0, 0};
+    EXPECT_EQ(c.dc.drawText(QStringLiteral("一行目\n二\n三行"), &r, DT_CALCRECT | DT_NOPREFIX),
+              3 * lineHeight);
+    EXPECT_EQ(r.bottom, 3 * lineHeight);
+    EXPECT_EQ(r.right, c.dc.textExtent(QStringLiteral("一行目")).cx);
+    EXPECT_EQ(c.inkBox(), (RECT{1000, 1000, -1, -1})); // measuring draws nothing
+}
+
+TEST_F(DcText, CentredSingleLineTextStaysInsideItsRectangle)
+{
+    Canvas c(200, 60);
+    c.dc.selectFont(font);
+    c.dc.setBkMode(TRANSPARENT);
+    RECT r{20, 10, 180, 50};
+    c.dc.drawText(QStringLiteral("勤務"), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const RECT ink = c.inkBox();
+    ASSERT_LT(ink.left, ink.right);
+    EXPECT_GE(ink.left, r.left);
+    EXPECT_LE(ink.right, r.right);
+    const int w = c.dc.textExtent(QStringLiteral("勤務")).cx;
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, 100, 2 + w / 8.0);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 30, 4);
+}
+
+TEST_F(DcText, ClippedTextAndEllipsis)
+{
+    Canvas c(200, 60);
+    c.dc.selectFont(font);
+    RECT r{10, 10, 40, 30};
+    c.dc.setBkColor(kBlue);
+    c.dc.drawText(QStringLiteral("とても長いテキスト"), &r, DT_SINGLELINE | DT_NOPREFIX);
+    const RECT ink = c.inkBox();
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 40);
+    EXPECT_LE(ink.bottom, 30);
+    EXPECT_EQ(c.px(39, 10), kBlue); // the opaque background reaches the clip edge
+    EXPECT_EQ(c.px(40, 10), kWhite);
+
+    Canvas d(300, 60);
+    d.dc.selectFont(font);
+    d.dc.setBkMode(TRANSPARENT);
+    RECT e{0, 0, 60, 30};
+    d.dc.drawText(QStringLiteral("とても長いテキスト"), &e, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    RECT full{0, 0, 300, 30};
+    Canvas f(300, 60);
+    f.dc.selectFont(font);
+    f.dc.setBkMode(TRANSPARENT);
+    f.dc.drawText(QStringLiteral("とても長いテキスト"), &full, DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_LE(d.inkBox().right, 60);
+    EXPECT_LT(d.inkBox().right, f.inkBox().right);
+}
