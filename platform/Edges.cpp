@@ -114,9 +114,15 @@ void drawCheckBox(Dc& dc, const RECT& rc, UINT state)
         DrawEdge(&dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (mixed) {
         // The mixed state: a dithered face with a grey mark.
-        for (int y = box.top; y < box.bottom; ++y)
-            for (int x = box.left; x < box.right; ++x)
-                dc.setPixel(x, y, GetSysColor(((x + y) & 1) ? COLOR_3DFACE : COLOR_3DHILIGHT));
+        static const Brush dither = [] {
+            Bitmap b(2, 2);
+            b.image().setPixel(0, 0, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
+            b.image().setPixel(1, 1, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
+            b.image().setPixel(1, 0, toQRgb(GetSysColor(COLOR_3DFACE)));
+            b.image().setPixel(0, 1, toQRgb(GetSysColor(COLOR_3DFACE)));
+            return Brush::pattern(b);
+        }();
+        dc.fillRect(box, dither);
     } else {
         const bool face = state & (DFCS_PUSHED | DFCS_INACTIVE);
         dc.fillRect(box, GetSysColor(face ? COLOR_3DFACE : COLOR_WINDOW));

@@ -55,9 +55,15 @@ namespace {
 void ditherFill(Dc& dc, const RECT& r)
 {
     // The classic track: every other pixel light.
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            dc.setPixel(x, y, ((x + y) & 1) ? GetSysColor(COLOR_SCROLLBAR) : GetSysColor(COLOR_3DHILIGHT));
+    static const Brush dither = [] {
+        Bitmap b(2, 2);
+        b.image().setPixel(0, 0, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
+        b.image().setPixel(1, 1, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
+        b.image().setPixel(1, 0, toQRgb(GetSysColor(COLOR_SCROLLBAR)));
+        b.image().setPixel(0, 1, toQRgb(GetSysColor(COLOR_SCROLLBAR)));
+        return Brush::pattern(b);
+    }();
+    dc.fillRect(r, dither);
 }
 
 void drawScrollBar(Dc& dc, RECT area, bool vertical, const ScrollState& s)

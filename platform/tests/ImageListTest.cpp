@@ -1,0 +1,57 @@
+#include "platform/ImageList.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(ImageList, MaskedStripsDrawTransparentlyByIndex)
+{
+    // Three 4x4 images: red, green, blue squares on a white field with a white corner pixel.
+    Bitmap strip(12, 4);
+    Dc sdc;
+    sdc.selectBitmap(strip);
+    const COLORREF colours[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        sdc.fillRect(RECT{i * 4, 0, i * 4 + 4, 4}, colours[i]);
+        sdc.setPixel(i * 4, 0, RGB(255, 255, 255));
+    }
+    ImageList list(4, 4, ILC_COLOR32 | ILC_MASK);
+    EXPECT_EQ(list.addMasked(strip, RGB(255, 255, 255)), 0);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(list.imageSize(), (SIZE{4, 4}));
+
+    Bitmap target(10, 10);
+    Dc dc;
+    dc.selectBitmap(target);
+    dc.fillRect(RECT{0, 0, 10, 10}, RGB(9, 9, 9));
+    ASSERT_TRUE(list.draw(1, dc, 3, 2, ILD_TRANSPARENT));
+    EXPECT_EQ(target.pixel(3, 2), RGB(9, 9, 9)); // the transparent corner
+    EXPECT_EQ(target.pixel(4, 2), RGB(0, 255, 0));
+    EXPECT_EQ(target.pixel(6, 5), RGB(0, 255, 0));
+    EXPECT_EQ(target.pixel(7, 5), RGB(9, 9, 9));
+    EXPECT_FALSE(list.draw(3, dc, 0, 0, ILD_NORMAL));
+
+    ASSERT_TRUE(list.draw(2, dc, 0, 6, ILD_MASK));
+    EXPECT_EQ(target.pixel(0, 6), RGB(255, 255, 255));
+    EXPECT_EQ(target.pixel(1, 6), RGB(0, 0, 0));
+
+    EXPECT_TRUE(list.remove(0));
+    EXPECT_EQ(list.count(), 2);
+    list.draw(0, dc, 0, 0, ILD_NORMAL);
+    EXPECT_EQ(target.pixel(1, 1), RGB(0, 255, 0));
+    EXPECT_TRUE(list.remove(-1));
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(ImageList, WithoutMaskEveryPixelIsDrawn)
+{
+    Bitmap strip(4, 4);
+    strip.image().fill(0xFFFFFFFF);
+    ImageList list(4, 4, ILC_COLOR24);
+    list.addMasked(strip, RGB(255, 255, 255));
+    Bitmap target(4, 4);
+    Dc dc;
+    dc.selectBitmap(target);
+    list.draw(0, dc, 0, 0, ILD_NORMAL);
+    EXPECT_EQ(target.pixel(2, 2), RGB(255, 255, 255));
+}
