@@ -55,7 +55,7 @@ BOOL failingStore(CoItem& item, const QString& folder, const QString& file, std:
 }
 
 constexpr std::int32_t kSectionsKind = 0x10002;
-const QString kSectionsFile = QStringLiteral("Wards.xml");
+const QString kSectionsFile = QStringLiteral("Sections.xml");
 
 CoSection* addSection(CoSections& sections, const QString& name)
 {
@@ -218,13 +218,12 @@ TEST(CollectionStore, FailedStoreOfASingleObjectKeepsItModified)
     vtest::TempFolder folder;
     CoItemPtr<CoHospital> hospital(new CoHospital);
     hospital->SetName(QStringLiteral("市民病院"));
-    ASSERT_EQ(
-        failingStore(*hospital, folder.path(), QStringLiteral("HospitalRecord.xml"), 0x10001, u"Hospital"),
-        0);
+    ASSERT_EQ(failingStore(*hospital, folder.path(), QStringLiteral("Hospital.xml"), 0x10001, u"Hospital"),
+              0);
     EXPECT_EQ(hospital->IsModified(), 1);
-    ASSERT_EQ(vtest::storeObject(*hospital, folder.path(), QStringLiteral("HospitalRecord.xml"), 0x10001,
-                                 u"Hospital"),
-              1);
+    ASSERT_EQ(
+        vtest::storeObject(*hospital, folder.path(), QStringLiteral("Hospital.xml"), 0x10001, u"Hospital"),
+        1);
     EXPECT_EQ(hospital->IsModified(), 0);
 }
 

@@ -10,10 +10,10 @@ using vtest::TestOwner;
 
 // Saves and reads back through a data file of the given form.
 template <class T>
-CoItemPtr<T> roundTrip(T& item, T* fresh, const char16_t* element, std::int32_t kind, int format)
+CoItemPtr<T> roundTrip(T& item, T* fresh, const QString& file, const char16_t* element, std::int32_t kind,
+                       int format)
 {
     vtest::TempFolder folder;
-    const QString file = QStringLiteral("RoundTrip.xml");
     EXPECT_EQ(vtest::storeObject(item, folder.path(), file, kind, element, format), 1);
     CoItemPtr<T> loaded(fresh);
     EXPECT_EQ(vtest::loadObject(*loaded, folder.path(), file, kind, element), 1);
@@ -28,7 +28,8 @@ TEST_P(FormTest, HospitalNameRoundTrips)
 {
     CoItemPtr<CoHospital> hospital(new CoHospital);
     hospital->SetName(QStringLiteral("市立<中央>病院 & 分院"));
-    auto loaded = roundTrip(*hospital, new CoHospital, u"Hospital", 0x10001, GetParam());
+    auto loaded = roundTrip(*hospital, new CoHospital, QStringLiteral("Hospital.xml"), u"Hospital", 0x10001,
+                            GetParam());
     EXPECT_EQ(loaded->GetName(), QStringLiteral("市立<中央>病院 & 分院"));
     EXPECT_EQ(loaded->IsModified(), 0);
     EXPECT_EQ(loaded->IsLoaded(), 1);
@@ -53,7 +54,8 @@ TEST_P(FormTest, WardsRoundTripWithEveryValue)
     ward->SetIsUse(0);
     sections->AddNew(&item); // a second ward with every default
 
-    auto loaded = roundTrip(*sections, new CoSections(&owner), u"Sections", 0x10002, GetParam());
+    auto loaded = roundTrip(*sections, new CoSections(&owner), QStringLiteral("Sections.xml"), u"Sections",
+                            0x10002, GetParam());
     ASSERT_EQ(loaded->GetCount(), 2);
     auto* w = static_cast<CoSection*>(loaded->GetItem(0));
     EXPECT_EQ(w->GetID(), 101);
@@ -89,7 +91,8 @@ TEST(CoSection, LoadingSetsOldFolderAndLaterRenamesLeaveIt)
     CoItem* item = nullptr;
     sections->AddNew(&item);
     static_cast<CoSection*>(item)->SetFolder(QStringLiteral("Ward1"));
-    auto loaded = roundTrip(*sections, new CoSections(nullptr), u"Sections", 0x10002, ARF_TEXT);
+    auto loaded = roundTrip(*sections, new CoSections(nullptr), QStringLiteral("Sections.xml"), u"Sections",
+                            0x10002, ARF_TEXT);
     auto* ward = static_cast<CoSection*>(loaded->GetItem(0));
     ASSERT_NE(ward, nullptr);
     EXPECT_EQ(ward->GetOldFolder(), QStringLiteral("Ward1"));
@@ -155,9 +158,10 @@ TEST(CoSections, CommonWardIsNeverStored)
     CoItem* item = nullptr;
     sections->AddNew(&item);
     sections->MarkModified();
-    ASSERT_EQ(vtest::storeObject(*sections, folder.path(), QStringLiteral("Wards.xml"), 0x10002, u"Sections"),
-              1);
-    const QString text = vtest::readText(folder.filePath(QStringLiteral("Wards.xml")));
+    ASSERT_EQ(
+        vtest::storeObject(*sections, folder.path(), QStringLiteral("Sections.xml"), 0x10002, u"Sections"),
+        1);
+    const QString text = vtest::readText(folder.filePath(QStringLiteral("Sections.xml")));
     EXPECT_TRUE(vtest::elementText(text, "Section", 2, 1).isEmpty());
     EXPECT_FALSE(text.contains(QStringLiteral("共通")));
     EXPECT_FALSE(vtest::elementText(text, "Section", 2, 101).isEmpty());

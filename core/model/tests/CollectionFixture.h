@@ -11,7 +11,7 @@
 using vtest::TestOwner;
 
 inline constexpr const char16_t* kElement = u"Probes";
-inline const QString kFile = QStringLiteral("ProbeFile.xml");
+inline const QString kFile = QStringLiteral("Probes.xml");
 
 class CollectionTest : public testing::Test
 {
