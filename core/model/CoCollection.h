@@ -36,8 +36,6 @@ class CoCollection : public CoItem
 
     const char16_t* GetElementName() const { return m_elementName; }
     int GetElementType() const { return m_elementType; }
-    // The highest ID this collection has handed out or seen in its file.
-    int GetLastID() const { return m_lastId; }
 
   protected:
     CoCollection(CoScheduleInterface* owner, const char16_t* elementName, int elementType);
@@ -67,6 +65,7 @@ class CoCollection : public CoItem
     int nextFreeID(CoArchive* archive, int& highest);
     void deleteAll();
 
+    // The highest ID handed out or dropped, kept in the file so that no ID is handed out twice.
     int m_lastId = 0;
     // Removed children a store has dropped; destroyed once the file is written, put back if not.
     std::vector<CoItem*> m_dropped;
