@@ -17,11 +17,16 @@ void Dc::drawTextLine(int x, int y, const QString& text, int underlineIndex)
 {
     const TEXTMETRIC& tm = s_.font.metrics();
     const int width = s_.font.textWidth(text);
-    if (s_.bkMode == OPAQUE)
+    if (s_.bkMode == OPAQUE) {
+        const int rop = std::exchange(s_.rop2, R2_COPYPEN);
         fillShape(QRegion(x, y, width, tm.tmHeight), Brush(s_.bkColor));
+        s_.rop2 = rop;
+    }
     QPainter p;
     if (!beginPainter(p))
         return;
+    // Text ignores the pen's mix mode.
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(s_.font.qfont());
     p.setPen(QColor::fromRgb(deviceColor(s_.textColor)));
     p.drawText(QPoint(x, y + tm.tmAscent), text);
@@ -66,7 +71,7 @@ bool Dc::textOut(int x, int y, const QString& text)
 bool Dc::extTextOut(int x, int y, UINT options, const RECT* rect, const QString& text)
 {
     if (rect && (options & ETO_OPAQUE))
-        fillShape(QRegion(toQRect(*rect)), Brush(s_.bkColor));
+        fillRect(*rect, Brush(s_.bkColor));
     if (text.isEmpty())
         return true;
     const bool clipped = rect && (options & ETO_CLIPPED);

@@ -1,5 +1,6 @@
 #include "platform/Gdi.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPolygon>
@@ -104,12 +105,22 @@ struct Font::Data
 
 namespace {
 
+// Faces of the original platform are not installed here: Mincho faces map to the serif CJK
+// face, every other unknown face to the default one.
+QString installedFace(const QString& face)
+{
+    if (face.isEmpty())
+        return defaultFaceName();
+    if (QFontDatabase::hasFamily(face))
+        return face;
+    if (face.contains(u"明朝") || face.contains(QLatin1String("Mincho"), Qt::CaseInsensitive))
+        return QStringLiteral("Noto Serif CJK JP");
+    return defaultFaceName();
+}
+
 QFont makeQFont(const LogFont& lf)
 {
-    QString face = QString::fromUtf16(lf.lfFaceName);
-    if (face.isEmpty())
-        face = defaultFaceName();
-    QFont f(face);
+    QFont f(installedFace(QString::fromUtf16(lf.lfFaceName)));
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setKerning(false);

@@ -66,8 +66,10 @@ Window* live(HWND hwnd)
 
 void adopt(std::unique_ptr<Window> w)
 {
+    static quint64 serial = 0;
     auto& ws = windows();
     Window* raw = w.get();
+    raw->serial = ++serial;
     ws.all.emplace(raw, std::move(w));
     ws.order.push_back(raw);
 }

@@ -39,6 +39,7 @@ class Window
 {
   public:
     std::shared_ptr<const WindowClassInfo> cls;
+    quint64 serial = 0; // unique for the process, unlike the address
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -45,10 +45,11 @@ const QEvent::Type kPaint = QEvent::Type(QEvent::User + 0x102);
 struct PostedMessage : QEvent
 {
     PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(kPostedMessage), hwnd(h), msg(m), wParam(w), lParam(l)
+        : QEvent(kPostedMessage), hwnd(h), serial(h->serial), msg(m), wParam(w), lParam(l)
     {
     }
     HWND hwnd;
+    quint64 serial; // tells a window from a later one at the same address
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
@@ -81,7 +82,7 @@ void Dispatcher::customEvent(QEvent* e)
 {
     if (e->type() == kPostedMessage) {
         auto* m = static_cast<PostedMessage*>(e);
-        if (live(m->hwnd))
+        if (Window* w = live(m->hwnd); w && w->serial == m->serial)
             SendMessage(m->hwnd, m->msg, m->wParam, m->lParam);
     } else if (e->type() == kPaint) {
         paintRequested_ = false;

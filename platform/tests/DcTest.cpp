@@ -416,3 +416,29 @@ TEST_F(DcText, ClippedTextAndEllipsis)
     EXPECT_LE(d.inkBox().right, 60);
     EXPECT_LT(d.inkBox().right, f.inkBox().right);
 }
+
+TEST(Font, FacesOfTheOriginalPlatformMapToInstalledJapaneseFaces)
+{
+    struct Case
+    {
+        QString face;
+        QString family;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")},
+        {QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP")},
+        {QString(), QStringLiteral("Noto Sans CJK JP")},
+        {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Serif CJK JP")},
+    };
+    for (const Case& c : cases) {
+        const Font f(makeLogFont(c.face, 12));
+        EXPECT_EQ(f.qfont().family(), c.family) << c.face.toStdString();
+    }
+    LogFont lf;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0));
+    EXPECT_EQ(lf.lfHeight, -12);
+    // A positive height is the cell height.
+    LogFont cell = makeLogFont(QStringLiteral("Noto Sans CJK JP"), 0);
+    cell.lfHeight = 20;
+    EXPECT_NEAR(Font(cell).metrics().tmHeight, 20, 1);
+}

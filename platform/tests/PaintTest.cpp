@@ -242,3 +242,25 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesWhatWasUncovered)
     EXPECT_TRUE(GetUpdateRect(w, &pending, FALSE));
     EXPECT_EQ(pending, updated);
 }
+
+TEST_F(PaintTest, WindowRegionLimitsDrawingAndComposition)
+{
+    Owned top(makeTopLevel(60, 40));
+    HWND w = makeChild(top, 1, 10, 10, 30, 20);
+    const Region round = Region::roundRect(0, 0, 30, 20, 20, 20);
+    SetWindowRgn(w, &round, TRUE);
+    UpdateWindow(top);
+    UpdateWindow(w);
+    {
+        WindowDc dc(w);
+        dc.dc()->fillRect(RECT{0, 0, 30, 20}, RGB(255, 0, 0));
+    }
+    EXPECT_EQ(surfacePixel(w, 15, 10), RGB(255, 0, 0));
+    EXPECT_NE(surfacePixel(w, 0, 0), RGB(255, 0, 0));
+    const QImage all = renderWindow(top);
+    EXPECT_EQ(fromQRgb(all.pixel(25, 20)), RGB(255, 0, 0));
+    EXPECT_EQ(fromQRgb(all.pixel(10, 10)), GetSysColor(COLOR_WINDOW)); // the parent shows through the corner
+    Region got;
+    EXPECT_EQ(GetWindowRgn(w, &got), COMPLEXREGION);
+    EXPECT_EQ(got, round);
+}
