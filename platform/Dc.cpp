@@ -568,19 +568,20 @@ bool Dc::roundRect(int left, int top, int right, int bottom, int w, int h)
 {
     if (right - left < 2 || bottom - top < 2)
         return true;
+    if (s_.pen.isNull()) {
+        // As with rectangles, the fill without a pen stops one pixel short.
+        fillShape(Region::roundRect(left, top, right - 1, bottom - 1, w, h).qregion(), s_.brush);
+        return true;
+    }
     const Region area = Region::roundRect(left, top, right, bottom, w, h);
     fillShape(area.qregion(), s_.brush);
-    if (s_.pen.isNull())
-        return true;
     // The outline is the shape's boundary: its pixels that have a neighbour outside.
     const QRegion& a = area.qregion();
     const QRegion inner = a.intersected(a.translated(1, 0))
                               .intersected(a.translated(-1, 0))
                               .intersected(a.translated(0, 1))
                               .intersected(a.translated(0, -1));
-    const int rop = s_.rop2;
     fillShape(a - inner, Brush(s_.pen.color()));
-    s_.rop2 = rop;
     return true;
 }
 

@@ -180,8 +180,15 @@ class TestControl : public WindowObject
             return 42;
         if (msg == WM_USER + 1) // asks the parent, which asks back
             return notifyParent(hwnd(), 77);
+        if (msg == WM_USER + 2) { // destroys its own window, then goes on using itself
+            DestroyWindow(hwnd());
+            return counters.alive + marker_;
+        }
         return defaultProc(msg, wParam, lParam);
     }
+
+  private:
+    int marker_ = 100;
 };
 
 } // namespace
@@ -207,6 +214,21 @@ TEST_F(WindowTest, ObjectHookMakesTheObjectOnTheFirstMessageAndDeletesItAfterThe
     DestroyWindow(c);
     EXPECT_EQ(counters.seen.back(), WM_NCDESTROY);
     EXPECT_TRUE(counters.ncDestroySeenAlive);
+    EXPECT_EQ(counters.alive, 0);
+}
+
+TEST_F(WindowTest, AnObjectDestroyingItsWindowLivesUntilTheMessageReturns)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = bootstrapProc<TestControl>;
+    wc.lpszClassName = u"Test Control";
+    RegisterClass(&wc);
+    counters = {};
+    Owned top(makeTopLevel(100, 100));
+    HWND c =
+        CreateWindowEx(0, u"Test Control", nullptr, WS_CHILD, 0, 0, 5, 5, top, idAsMenu(1), nullptr, nullptr);
+    EXPECT_EQ(SendMessage(c, WM_USER + 2), 101); // still alive, member intact
+    EXPECT_FALSE(IsWindow(c));
     EXPECT_EQ(counters.alive, 0);
 }
 
