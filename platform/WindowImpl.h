@@ -23,7 +23,7 @@ class WindowWidget;
 
 struct ScrollState
 {
-    SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}; // standard bars start at 0 to 100
     bool shown = false;
     bool disabled = false; // kept showing by SIF_DISABLENOSCROLL or EnableScrollBar
 };

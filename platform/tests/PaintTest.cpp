@@ -264,3 +264,37 @@ TEST_F(PaintTest, WindowRegionLimitsDrawingAndComposition)
     EXPECT_EQ(GetWindowRgn(w, &got), COMPLEXREGION);
     EXPECT_EQ(got, round);
 }
+
+TEST_F(PaintTest, ScrollBarThumbFollowsThePosition)
+{
+    Owned top(makeTopLevel(200, 200));
+    HWND w = makeChild(top, 1, 0, 0, 60, 80, WS_CHILD | WS_VISIBLE | WS_VSCROLL);
+    SCROLLINFO probe;
+    probe.fMask = SIF_RANGE;
+    GetScrollInfo(w, SB_VERT, &probe);
+    EXPECT_EQ(probe.nMax, 100); // the standard starting range
+    const int barX = 60 - GetSystemMetrics(SM_CXVSCROLL);
+    // Track 80 - 2 x 16 = 48 pixels; the thumb of page 10 of 100 is raised to 8 pixels.
+    struct Case
+    {
+        int pos;
+        int thumbTop;
+    };
+    for (const Case& c : {Case{0, 16}, Case{45, 36}, Case{90, 56}}) {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        si.nMax = 99;
+        si.nPage = 10;
+        si.nPos = c.pos;
+        SetScrollInfo(w, SB_VERT, &si, TRUE);
+        UpdateWindow(w);
+        const QImage img = windowSurface(w);
+        // The thumb is a raised button: light top line, dark bottom line.
+        EXPECT_EQ(fromQRgb(img.pixel(barX + 2, c.thumbTop)), GetSysColor(COLOR_3DLIGHT)) << c.pos;
+        EXPECT_EQ(fromQRgb(img.pixel(barX + 2, c.thumbTop + 7)), GetSysColor(COLOR_3DDKSHADOW)) << c.pos;
+        EXPECT_NE(fromQRgb(img.pixel(barX + 2, c.thumbTop + 8)), GetSysColor(COLOR_3DDKSHADOW)) << c.pos;
+        // The arrow buttons at both ends.
+        EXPECT_EQ(fromQRgb(img.pixel(barX, 0)), GetSysColor(COLOR_3DLIGHT));
+        EXPECT_EQ(fromQRgb(img.pixel(barX + 15, 79)), GetSysColor(COLOR_3DDKSHADOW));
+    }
+}
