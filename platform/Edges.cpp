@@ -130,7 +130,7 @@ void drawCheckBox(Dc& dc, const RECT& rc, UINT state)
     if ((state & DFCS_CHECKED) || mixed) {
         const COLORREF c =
             (mixed || (state & DFCS_INACTIVE)) ? GetSysColor(COLOR_3DSHADOW) : GetSysColor(COLOR_WINDOWTEXT);
-        drawCheckMark(dc, box.left + (rectWidth(box) - 7) / 2, box.top + (rectHeight(box) - 7) / 2 + 1, c);
+        drawCheckMark(dc, box.left + (rectWidth(box) - 7) / 2, box.top + (rectHeight(box) - 7) / 2, c);
     }
 }
 
