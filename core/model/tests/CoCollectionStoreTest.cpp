@@ -122,6 +122,31 @@ TEST(CollectionStore, KeepsUnchangedElementsDropsRemovedOnesAndNumbersNewOnes)
     EXPECT_EQ(static_cast<CoSection*>(again->GetItem(2))->GetName(), QStringLiteral("D"));
 }
 
+TEST_F(CollectionTest, IncrementalStoreInTheBinaryForm)
+{
+    auto storeBinary = [&](CoItem& items) {
+        return vtest::storeObject(items, folder.path(), kFile, ProbeItems::kFileKind, kElement, ARF_BINARY);
+    };
+    auto items = make();
+    for (int v : {1, 2, 3})
+        items->add(v);
+    ASSERT_EQ(storeBinary(*items), 1);
+    ASSERT_NE(vtest::readBytes(folder.filePath(kFile)).left(2), QByteArray("\xFF\xFE", 2));
+
+    auto loaded = load();
+    ASSERT_EQ(ids(*loaded), (std::vector<int>{101, 102, 103}));
+    loaded->probe(2)->SetValue(30);
+    loaded->Remove(0);
+    loaded->add(4);
+    ProbeItem::stores = 0;
+    ASSERT_EQ(storeBinary(*loaded), 1);
+    EXPECT_EQ(ProbeItem::stores, 2); // the edited one and the new one
+    auto again = load();
+    EXPECT_EQ(ids(*again), (std::vector<int>{102, 103, 104}));
+    EXPECT_EQ(again->probe(1)->value, 30);
+    EXPECT_EQ(again->probe(2)->value, 4);
+}
+
 // The order a load shows after renumbering is the order the next load shows, even when the
 // store in between writes only the child that was edited.
 TEST_F(CollectionTest, OrderShownAfterLoadSurvivesAnEditAndStore)
