@@ -100,7 +100,8 @@ class CoItem
     // Whoever stored the object calls this once the archive has been closed, with the close
     // result. A store clears flags and drops removed children before anyone knows whether the
     // file was written; a failed one gives all of that back so that the next save writes it
-    // again, and only a written one makes the removals final.
+    // again, and only a written one makes the removals final. A class that stores objects of
+    // its own outside a collection passes the call on to them.
     virtual BOOL EndStore(BOOL written);
 
   protected:
