@@ -204,7 +204,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     QWidget* parentWidget = w->parent ? static_cast<QWidget*>(w->parent->widget.data()) : nullptr;
     Qt::WindowFlags flags = Qt::Widget;
     if (!w->parent) {
-        flags = ((style & WS_POPUP) ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
+        flags = ((exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
     }
