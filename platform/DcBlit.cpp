@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat {
 
@@ -67,6 +68,23 @@ bool Dc::ropBlit(int x, int y, int w, int h, const Dc* src, int sx, int sy, int 
     const QRgb keyRgb = toQRgb(key) & 0xFFFFFF;
 
     const QRegion area = effectiveClip() & QRect(d0, QSize(w, h));
+    if (foreCode == 0xCC && !mask && !transparent && sw == w && sh == h && srcMono == dstMono) {
+        // Plain copies, the bulk of all blits, go row by row.
+        const QRect srcBounds = srcImg->rect().translated(d0 - s0);
+        for (const QRect& r0 : area) {
+            const QRect r = r0 & srcBounds;
+            for (int Y = r.top(); Y <= r.bottom(); ++Y) {
+                auto* out = reinterpret_cast<QRgb*>(dst->scanLine(Y)) + r.left();
+                auto* in = reinterpret_cast<const QRgb*>(srcImg->constScanLine(Y - d0.y() + s0.y())) +
+                           r.left() - d0.x() + s0.x();
+                if (srcImg == dst)
+                    std::memmove(out, in, std::size_t(r.width()) * sizeof(QRgb));
+                else
+                    std::memcpy(out, in, std::size_t(r.width()) * sizeof(QRgb));
+            }
+        }
+        return true;
+    }
     for (const QRect& r : area) {
         for (int Y = r.top(); Y <= r.bottom(); ++Y) {
             auto* line = reinterpret_cast<QRgb*>(dst->scanLine(Y));

@@ -442,3 +442,18 @@ TEST(Font, FacesOfTheOriginalPlatformMapToInstalledJapaneseFaces)
     cell.lfHeight = 20;
     EXPECT_NEAR(Font(cell).metrics().tmHeight, 20, 1);
 }
+
+TEST(Dc, CopiesStopAtTheSourceEdgeAndMayOverlapThemselves)
+{
+    Canvas src(4, 4, kRed);
+    Canvas dst(10, 10, kBlack);
+    dst.dc.bitBlt(0, 0, 10, 10, &src.dc, 2, 2, SRCCOPY); // only 2 x 2 source pixels exist there
+    EXPECT_EQ(dst.inkBox(kBlack), (RECT{0, 0, 2, 2}));
+
+    Canvas row(8, 1);
+    for (int x = 0; x < 8; ++x)
+        row.dc.setPixel(x, 0, RGB(x, 0, 0));
+    row.dc.bitBlt(2, 0, 6, 1, &row.dc, 0, 0, SRCCOPY); // shifts right within the same bitmap
+    for (int x = 2; x < 8; ++x)
+        EXPECT_EQ(row.px(x, 0), RGB(x - 2, 0, 0));
+}
