@@ -418,3 +418,35 @@ TEST_F(WindowTest, ShowEnableMoveAndCoordinates)
     EXPECT_EQ(r, (RECT{0, 0, 60, 70}));
     EXPECT_EQ(log().messages(c, {WM_MOVE, WM_SIZE}), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
 }
+
+namespace {
+
+class PopupOwner : public WindowObject
+{
+  public:
+    static inline HWND popup = nullptr;
+    ~PopupOwner() override
+    {
+        // As a control with a drop-down does: its popup goes with it.
+        DestroyWindow(popup);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, ObjectDestructorsMayDestroyOtherWindows)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = bootstrapProc<PopupOwner>;
+    wc.lpszClassName = u"Test PopupOwner";
+    RegisterClass(&wc);
+    Owned top(makeTopLevel(50, 50));
+    PopupOwner::popup = makeTopLevel(10, 10, WS_POPUP);
+    HWND c = CreateWindowEx(0, u"Test PopupOwner", nullptr, WS_CHILD, 0, 0, 5, 5, top, idAsMenu(1), nullptr,
+                            nullptr);
+    log().clear();
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(c));
+    EXPECT_FALSE(IsWindow(PopupOwner::popup));
+    EXPECT_EQ(log().messages(PopupOwner::popup), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+}
