@@ -43,8 +43,10 @@ struct Windows
 
 Windows& windows()
 {
-    static Windows w;
-    return w;
+    // Never torn down: windows still open at exit must not outlive the application object's
+    // teardown of their widgets.
+    static Windows* w = new Windows;
+    return *w;
 }
 
 } // namespace

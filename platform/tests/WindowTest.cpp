@@ -450,3 +450,9 @@ TEST_F(WindowTest, ObjectDestructorsMayDestroyOtherWindows)
     EXPECT_FALSE(IsWindow(PopupOwner::popup));
     EXPECT_EQ(log().messages(PopupOwner::popup), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
 }
+
+TEST_F(WindowTest, AWindowLeftOpenAtExitIsHarmless)
+{
+    // Deliberately not destroyed: the process must still end cleanly.
+    EXPECT_TRUE(makeTopLevel(10, 10));
+}
