@@ -287,7 +287,7 @@ class TextReader
         std::u16string endTag = u"</";
         endTag += node.Name;
         endTag += u'>';
-        const std::size_t end = area.find(endTag, gt + 1);
+        const std::size_t end = matchingEnd(area, node.Name, endTag, gt + 1);
         if (end == npos)
             return npos;
         if (node.IsLeaf()) {
@@ -300,9 +300,7 @@ class TextReader
                 if (lt == npos || lt >= end)
                     break;
                 auto child = std::make_unique<CoArchiveNode>();
-                // A child may end with the parent's own end tag: an object element inside a
-                // root element of the same name does.
-                next = read(lt, end + endTag.size(), depth + 1, *child);
+                next = read(lt, end, depth + 1, *child);
                 if (next == npos)
                     return npos;
                 node.Children.push_back(std::move(child));
@@ -312,6 +310,32 @@ class TextReader
     }
 
   private:
+    // The end tag that closes the element, skipping elements of the same name nested inside it,
+    // so that a root element may hold objects named like itself at any depth (a holiday file's
+    // root holds the holiday rules). Only the writer's own tags count: "<name " opens.
+    static std::size_t matchingEnd(View area, View name, View endTag, std::size_t from)
+    {
+        constexpr std::size_t npos = View::npos;
+        std::u16string open = u"<";
+        open += name;
+        open += u' ';
+        std::size_t nextOpen = area.find(open, from);
+        std::size_t nextClose = area.find(endTag, from);
+        int nesting = 0;
+        while (nextClose != npos) {
+            if (nextOpen != npos && nextOpen < nextClose) {
+                ++nesting;
+                nextOpen = area.find(open, nextOpen + open.size());
+                continue;
+            }
+            if (nesting == 0)
+                return nextClose;
+            --nesting;
+            nextClose = area.find(endTag, nextClose + endTag.size());
+        }
+        return npos;
+    }
+
     static std::optional<std::int32_t> attribute(View attributes, View key)
     {
         constexpr std::size_t npos = View::npos;

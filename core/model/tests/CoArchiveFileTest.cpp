@@ -564,3 +564,40 @@ TEST(ArchiveFile, TwoHandlesInOneProcessConflict)
     storing.Close();
     EXPECT_TRUE(reader.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadShared));
 }
+
+TEST(ArchiveFile, ElementsNamedLikeAnEnclosingElementReadBack)
+{
+    // The holiday file's root "Holiday" holds "Holidays", which holds the "Holiday" rules.
+    for (int format : {ARF_TEXT, ARF_BINARY}) {
+        QTemporaryDir dir;
+        {
+            CoArchive ar;
+            ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Holiday.xml", kHolidaysKind, false, format, nullptr));
+            ar.BeginElement(u"Holidays", 7, nullptr);
+            for (std::int32_t id : {101, 102}) {
+                ar.BeginElement(u"Holiday", 9, &id);
+                ar.PutString(u"Name", id == 101 ? u"元日" : u"成人の日");
+                ar.BeginElement(u"Holiday", 9, nullptr); // deeper still
+                ar.PutString(u"Holiday", u"inner");
+                ar.EndElement();
+                ar.EndElement();
+            }
+            ar.EndElement();
+            ASSERT_TRUE(ar.Close());
+        }
+        CoArchive in;
+        ASSERT_TRUE(in.OpenFile(dir.path(), "/", "Holiday.xml", kHolidaysKind, true, format, nullptr)) << format;
+        ASSERT_TRUE(in.BeginElement(u"Holidays", 7, nullptr));
+        EXPECT_EQ(in.NextItemID(u"Holiday", 9, 0), 101);
+        EXPECT_EQ(in.NextItemID(u"Holiday", 9, 101), 102);
+        std::int32_t id = 102;
+        ASSERT_TRUE(in.BeginElement(u"Holiday", 9, &id));
+        EXPECT_EQ(in.GetText(u"Name"), u"成人の日");
+        ASSERT_TRUE(in.BeginElement(u"Holiday", 9, nullptr));
+        EXPECT_EQ(in.GetText(u"Holiday"), u"inner");
+        in.EndElement();
+        in.EndElement();
+        in.EndElement();
+        EXPECT_EQ(in.GetRoot()->Children.size(), 1u);
+    }
+}
