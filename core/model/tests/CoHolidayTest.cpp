@@ -145,7 +145,7 @@ TEST_P(HolidayForm, RulesRoundTripWithEveryValue)
 {
     vtest::TestOwner owner;
     vtest::TempFolder folder;
-    const QString file = QStringLiteral("Holidays.xml");
+    const QString file = QStringLiteral("Holiday.xml");
     {
         CoItemPtr<CoHolidays> holidays(new CoHolidays(&owner));
         CoItem* item = nullptr;
