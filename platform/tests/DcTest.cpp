@@ -457,3 +457,20 @@ TEST(Dc, CopiesStopAtTheSourceEdgeAndMayOverlapThemselves)
     for (int x = 2; x < 8; ++x)
         EXPECT_EQ(row.px(x, 0), RGB(x - 2, 0, 0));
 }
+
+TEST_F(DcText, WordBreakWrapsAtSpacesAndBetweenIdeographs)
+{
+    Canvas c(200, 100);
+    c.dc.selectFont(font);
+    const int lineHeight = c.dc.textMetrics().tmHeight;
+    const int two = c.dc.textExtent(QStringLiteral("勤務")).cx;
+    RECT r{0, 0, two, 0};
+    EXPECT_EQ(c.dc.drawText(QStringLiteral("勤務表作成"), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX),
+              3 * lineHeight);
+    EXPECT_LE(r.right, two);
+    const int word = c.dc.textExtent(QStringLiteral("abc")).cx;
+    RECT s{0, 0, word + 2, 0};
+    EXPECT_EQ(c.dc.drawText(QStringLiteral("abc abc"), &s, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX),
+              2 * lineHeight);
+    EXPECT_EQ(s.right, word);
+}
