@@ -137,14 +137,7 @@ std::int32_t CoArchive::NextItemID(const char16_t* name, std::int32_t dataId, st
 {
     if (!m_current || !name)
         return 0;
-    std::uint32_t best = 0;
-    for (const auto& child : m_current->Children) {
-        const std::uint32_t id = std::uint32_t(child->ItemID) & ~ITEMID_DELETED;
-        if (child->DataID == dataId && id > std::uint32_t(after) && (best == 0 || id < best) &&
-            child->Name == name)
-            best = id;
-    }
-    return std::int32_t(best);
+    return m_current->NextItemID(name, dataId, after);
 }
 
 BOOL CoArchive::RemoveAll(const char16_t* name, std::int32_t dataId)

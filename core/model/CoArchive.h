@@ -76,6 +76,9 @@ struct CoArchiveNode
     // an index so that walking all children stays linear.
     CoArchiveNode* FindChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId) const;
     CoArchiveNode* AppendChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId);
+    // The smallest ItemID above after (unsigned, deleted mark cleared) among the children of that
+    // name and DataID; 0 when there is none.
+    std::int32_t NextItemID(std::u16string_view name, std::int32_t dataId, std::int32_t after) const;
     void InvalidateIndex() const;
 
   private:

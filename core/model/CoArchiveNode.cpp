@@ -1,5 +1,6 @@
 #include "core/model/CoArchive.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -32,6 +33,9 @@ struct CoArchiveChildIndex
 {
     std::unordered_map<ChildKey, CoArchiveNode*, ChildKeyHash> first;
     std::size_t covered = 0; // children already entered
+    // Sorted ItemIDs per (name, DataID), rebuilt when children were added since.
+    std::unordered_map<ChildKey, std::vector<std::uint32_t>, ChildKeyHash> ids;
+    std::size_t idsCovered = 0;
 };
 
 CoArchiveNode::CoArchiveNode() = default;
@@ -76,4 +80,35 @@ CoArchiveNode* CoArchiveNode::AppendChild(std::u16string_view name, std::int32_t
     node->Name = name;
     Children.push_back(std::move(node));
     return Children.back().get();
+}
+
+std::int32_t CoArchiveNode::NextItemID(std::u16string_view name, std::int32_t dataId, std::int32_t after) const
+{
+    const std::uint32_t floor = std::uint32_t(after);
+    if (Children.size() < kIndexThreshold) {
+        std::uint32_t best = 0;
+        for (const auto& child : Children) {
+            const std::uint32_t id = std::uint32_t(child->ItemID) & ~ITEMID_DELETED;
+            if (child->DataID == dataId && id > floor && (best == 0 || id < best) && child->Name == name)
+                best = id;
+        }
+        return std::int32_t(best);
+    }
+    // Walking all children by NextItemID stays linear in their number.
+    if (!m_index)
+        m_index = std::make_unique<CoArchiveChildIndex>();
+    if (m_index->idsCovered != Children.size()) {
+        m_index->ids.clear();
+        for (const auto& child : Children)
+            m_index->ids[ChildKey{child->Name, child->DataID, 0}].push_back(std::uint32_t(child->ItemID) &
+                                                                              ~ITEMID_DELETED);
+        for (auto& entry : m_index->ids)
+            std::sort(entry.second.begin(), entry.second.end());
+        m_index->idsCovered = Children.size();
+    }
+    const auto it = m_index->ids.find(ChildKey{name, dataId, 0});
+    if (it == m_index->ids.end())
+        return 0;
+    const auto next = std::upper_bound(it->second.begin(), it->second.end(), floor);
+    return next == it->second.end() ? 0 : std::int32_t(*next);
 }

@@ -293,3 +293,43 @@ TEST(ArchiveTree, DataSizeOfAText)
     ar.ExchangeBytes(u"Raw", DID_STRING, unterminated, 4, nullptr);
     EXPECT_EQ(ar.GetString(u"Raw"), nullptr);
 }
+
+TEST(ArchiveTree, LargeContainersAnswerLikeSmallOnes)
+{
+    // Above a few children lookups go through an index; the answers must not change.
+    CoArchiveNode root = makeRoot();
+    CoArchive ar;
+    ar.OpenTree(root, false);
+    std::vector<std::int32_t> ids;
+    for (int k = 0; k < 200; ++k)
+        ids.push_back(101 + (k * 37) % 200);
+    for (std::int32_t id : ids) {
+        ar.BeginElement(u"Staff", 3, &id);
+        std::int32_t v = id * 2;
+        ar.ExchangeInt(u"Value", &v);
+        ar.EndElement();
+    }
+    std::int32_t marked = std::int32_t(150u | ITEMID_DELETED);
+    ar.BeginElement(u"Staff", 3, &marked);
+    ar.EndElement();
+    std::int32_t fresh = 0;
+    ar.BeginElement(u"Staff", 3, &fresh);
+    ar.EndElement();
+    EXPECT_EQ(fresh, 301);
+
+    CoArchive in;
+    in.OpenTree(root, true);
+    std::int32_t id = 0, count = 0;
+    while ((id = in.NextItemID(u"Staff", 3, id)) != 0) {
+        ++count;
+        std::int32_t v = 0;
+        ASSERT_EQ(in.BeginElement(u"Staff", 3, &id), id != 150) << id;
+        if (id != 150 && id != 301) {
+            EXPECT_TRUE(in.ExchangeInt(u"Value", &v));
+            EXPECT_EQ(v, id * 2);
+        }
+        in.EndElement();
+    }
+    EXPECT_EQ(count, 201); // the marked one still counts as a number, as in small containers
+    EXPECT_EQ(in.NextItemID(u"Staff", 4, 0), 0);
+}
