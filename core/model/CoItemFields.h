@@ -18,12 +18,13 @@ template <class T> BOOL setField(CoItem* item, T& field, const T& value)
 }
 
 // A text value: loading takes the stored text (missing: empty), storing writes it.
-inline void exchangeText(CoArchive* archive, const char16_t* name, QString& text)
+inline void exchangeText(CoArchive* archive, const char16_t* name, QString& text,
+                         std::int32_t* itemId = nullptr)
 {
     if (archive->IsLoading())
-        text = archive->GetText(name);
+        text = archive->GetText(name, itemId);
     else
-        archive->PutString(name, reinterpret_cast<const char16_t*>(text.utf16()));
+        archive->PutString(name, reinterpret_cast<const char16_t*>(text.utf16()), itemId);
 }
 
 } // namespace coitem
