@@ -2,6 +2,9 @@
 
 #include "core/model/CoArchive.h"
 #include "core/model/CoItemFields.h"
+#include "platform/SysColors.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -12,11 +15,20 @@ const plat::LogFont& defaultFont()
 {
     static const plat::LogFont font = [] {
         plat::LogFont lf;
-        lf.lfHeight = -12 * 2;
-        lf.lfCharSet = 128;
+        plat::SystemParametersInfo(plat::SPI_GETICONTITLELOGFONT, 0, &lf, 0);
+        lf.lfHeight *= 2;
         return lf;
     }();
     return font;
+}
+
+// A loaded face name shorter than the one it replaced leaves old characters behind its end;
+// fonts compare member by member, so they are cleared.
+void clearAfterFaceName(plat::LogFont& font)
+{
+    char16_t* face = font.lfFaceName;
+    char16_t* end = std::find(face, face + plat::LF_FACESIZE, u'\0');
+    std::fill(end, face + plat::LF_FACESIZE, u'\0');
 }
 
 } // namespace
@@ -97,6 +109,8 @@ BOOL CoDuty::Serialize(CoArchive* archive)
         archive->ExchangeHex(u"TextColor", &style.TextColor, &itemId);
         archive->ExchangeHex(u"BackColor", &style.BackColor, &itemId);
         archive->ExchangeFont(u"Font", &style.Font, &itemId);
+        if (archive->IsLoading())
+            clearAfterFaceName(style.Font);
     }
     archive->ExchangeDword(u"ShiftClasses", &m_shiftClasses);
     archive->ExchangeInt(u"BeginTime", &m_beginTime);

@@ -4,6 +4,20 @@
 
 #include <QString>
 
+#include <memory>
+
+namespace plat {
+class Dc;
+using HDC = Dc*;
+struct RECT;
+} // namespace plat
+
+struct CoDutyDrawCache;
+struct CoDutyDrawCacheDeleter
+{
+    void operator()(CoDutyDrawCache* cache) const;
+};
+
 // Mixes colour a into colour b by weight (255 gives a, 0 gives b), per channel, truncated.
 COLORREF BlendColor(COLORREF a, COLORREF b, BYTE weight);
 
@@ -23,6 +37,12 @@ class CoDuty : public CoItem
     BOOL Clone(CoItem** out) const override;
     BOOL CopyFrom(const CoItem* source) override;
 
+    // Paints the style's symbol box: the background, then the symbol in the largest size of the
+    // style's font that fits the rectangle, centred. 0 for a null context or rectangle, a style
+    // outside 0..2, or a symbol that does not fit even at one pixel (the background is painted).
+    virtual BOOL Draw(plat::HDC dc, const plat::RECT* rect, int style) const;
+    // The same with every colour blended with `blend` by `weight` (255: the duty's own colours).
+    virtual BOOL Draw2(plat::HDC dc, const plat::RECT* rect, int style, COLORREF blend, BYTE weight) const;
     virtual QString GetName() const;
     virtual BOOL SetName(const QString& name);
     // A null text for a style outside 0..2.
@@ -55,6 +75,10 @@ class CoDuty : public CoItem
     virtual BOOL SetEndNight(int minutes);
     virtual int GetNightTime() const;
     virtual BOOL SetNightTime(int minutes);
+    // Writes the symbol box as a 32-bit bitmap file, with a one-pixel frame when `border` is
+    // set. 1 only when the whole file was written; on failure the file at `path` is left as it
+    // was, and no file is left where there was none.
+    virtual BOOL SaveBitmap(const QString& path, int width, int height, int style, BOOL border) const;
 
   protected:
     ~CoDuty() override;
@@ -86,6 +110,8 @@ class CoDuty : public CoItem
     int m_endNight = -1;
     int m_nightTime = -1;
     QString m_code;
+    // The fitted font of each style, made for one box size; not part of the duty's value.
+    mutable std::unique_ptr<CoDutyDrawCache, CoDutyDrawCacheDeleter> m_drawCache;
 };
 
 // The duties of the hospital. A load always leaves the blank duty "未定" (ID 1) as the first

@@ -1,5 +1,6 @@
 #include "core/model/CoDuty.h"
 #include "RoundTrip.h"
+#include "platform/SysColors.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,10 @@ TEST(CoDuty, NewDutyDefaults)
         EXPECT_EQ(duty->GetBackColor(s), backs[s]);
         EXPECT_EQ(fontOf(*duty, s), fontOf(*duty, 0));
     }
-    EXPECT_LT(fontOf(*duty, 0).lfHeight, 0);
+    plat::LogFont iconTitle;
+    ASSERT_TRUE(plat::SystemParametersInfo(plat::SPI_GETICONTITLELOGFONT, 0, &iconTitle, 0));
+    iconTitle.lfHeight *= 2;
+    EXPECT_EQ(fontOf(*duty, 0), iconTitle);
     EXPECT_EQ(duty->GetShiftClasses(), 0u);
     EXPECT_EQ(duty->GetCode(), QString());
     for (int t : {duty->GetBeginTime(), duty->GetEndTime(), duty->GetTime(), duty->GetBeginNight(),
