@@ -4,6 +4,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoItem.h"
+#include "testing/FakeSchedule.h"
 
 #include <QFile>
 #include <QString>
@@ -24,10 +25,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace vtest {
 
-// An owner for data objects; tests only compare the pointer.
-class TestOwner : public CoScheduleInterface
-{
-};
+// An owner for data objects.
+using TestOwner = FakeSchedule;
 
 // A scratch folder, removed with everything in it when the fixture ends.
 class TempFolder
