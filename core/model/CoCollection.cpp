@@ -57,6 +57,11 @@ CoItem* CoCollection::CreateItem()
     return nullptr;
 }
 
+CoItem* CoCollection::CreateItemFor(int)
+{
+    return CreateItem();
+}
+
 void CoCollection::CopyItems(const CoCollection& source)
 {
     if (&source == this)
@@ -286,7 +291,7 @@ BOOL CoCollection::load(CoArchive* archive)
         // Such an element could never be entered, and every later one carries the mark too.
         if (std::uint32_t(id) & COITEM_DELETED)
             break;
-        CoItem* item = CreateItem();
+        CoItem* item = CreateItemFor(id);
         if (!item)
             continue;
         item->SetID(id);

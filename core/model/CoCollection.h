@@ -47,6 +47,8 @@ class CoCollection : public CoItem
     // A new child of the collection's class with the collection as parent; null when the
     // collection makes no children of its own.
     virtual CoItem* CreateItem();
+    // The child for an element with that ItemID, read at a load; null skips the element.
+    virtual CoItem* CreateItemFor(int id);
 
     int liveCount() const { return int(m_items.size()) - m_removedCount; }
     bool liveIndex(int index) const { return index >= 0 && index < liveCount(); }

@@ -1,0 +1,206 @@
+#include "core/model/CoMissingCondition.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoArchive.h"
+
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+constexpr plat::UINT kExclamationOk = 0x30;
+
+// Stand-ins share their type ids with the modules' objects; this tells them apart without
+// asking the type system about objects that may come from another module.
+class StandIns
+{
+  public:
+    static void add(const CoItem* item)
+    {
+        std::lock_guard lock(mutex());
+        items().insert(item);
+    }
+    static void remove(const CoItem* item)
+    {
+        std::lock_guard lock(mutex());
+        items().erase(item);
+    }
+    static bool contains(const CoItem* item)
+    {
+        std::lock_guard lock(mutex());
+        return items().count(item) != 0;
+    }
+
+  private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::unordered_set<const CoItem*>& items()
+    {
+        static std::unordered_set<const CoItem*> s;
+        return s;
+    }
+};
+
+bool isOneOf(const CoArchiveNode& node, std::int32_t dataId, std::initializer_list<std::u16string_view> names)
+{
+    if (node.DataID != dataId)
+        return false;
+    for (const std::u16string_view name : names) {
+        if (node.Name == name)
+            return true;
+    }
+    return false;
+}
+
+// Everything but what the item base and its collection write themselves.
+bool keepInItem(const CoArchiveNode& node)
+{
+    return !isOneOf(node, DID_STRING, {u"Name", u"SubName", u"Memo", u"Detail"}) &&
+           !isOneOf(node, DID_INT,
+                    {u"Order", u"IsUse", u"Level", u"IsHint", u"IsTemplate", u"IsHigh", u"AllStaffs",
+                     u"Staff", u"Except", u"Weeks", u"StaffPermit", u"TotalPermit", u"PermitPoint"});
+}
+
+bool keepInSet(const CoArchiveNode& node)
+{
+    return !isOneOf(node, DID_STRING, {u"Name"}) &&
+           !isOneOf(node, DID_INT, {u"Order", u"IsUse", u"LastID"}) &&
+           !isOneOf(node, COT_CONDITIONITEM, {u"ConditionItem"});
+}
+
+bool has(CoArchive* archive, const char16_t* name)
+{
+    return archive->GetDataSize(name, DID_INT, 1) > 0;
+}
+
+} // namespace
+
+// ---- CoMissingConditionItem
+
+CoMissingConditionItem::CoMissingConditionItem(CoScheduleInterface* owner) : CoConditionItem(owner)
+{
+    StandIns::add(this);
+}
+
+CoMissingConditionItem::~CoMissingConditionItem()
+{
+    StandIns::remove(this);
+}
+
+BOOL CoMissingConditionItem::Serialize(CoArchive* archive)
+{
+    if (!archive)
+        return 0;
+    if (archive->IsLoading()) {
+        m_kept.capture(archive, u"Name", keepInItem);
+        // Without the module the stored leaves are the only record of what the kind uses, so
+        // storing writes back exactly those.
+        m_capabilities = (has(archive, u"AllStaffs") ? CapStaff : 0) |
+                         (has(archive, u"Weeks") ? CapWeeks : 0) |
+                         (has(archive, u"StaffPermit") ? CapPermits : 0);
+    } else {
+        m_kept.replay(archive);
+    }
+    return CoConditionItem::Serialize(archive);
+}
+
+BOOL CoMissingConditionItem::Clone(CoItem** out) const
+{
+    if (!out)
+        return 0;
+    auto* copy = new CoMissingConditionItem(m_owner);
+    copy->CopyConditionFields(*this);
+    copy->m_kept = m_kept;
+    *out = copy;
+    return 1;
+}
+
+BOOL CoMissingConditionItem::CopyFrom(const CoItem* source)
+{
+    if (!source || source->GetType() != COT_CONDITIONITEM)
+        return 0;
+    CopyConditionFields(*static_cast<const CoConditionItem*>(source));
+    if (StandIns::contains(source))
+        m_kept = static_cast<const CoMissingConditionItem*>(source)->m_kept;
+    else
+        m_kept.clear();
+    return 1;
+}
+
+BOOL CoMissingConditionItem::Edit(plat::Window* parent, BOOL, BOOL)
+{
+    if (m_owner)
+        m_owner->ShowMessage(parent, QString::fromUtf16(kMissingModuleText), kExclamationOk);
+    return 0;
+}
+
+// ---- CoMissingConditionSet
+
+CoMissingConditionSet::CoMissingConditionSet(CoScheduleInterface* owner) : CoConditionSet(owner, QString())
+{
+    StandIns::add(this);
+}
+
+CoMissingConditionSet::~CoMissingConditionSet()
+{
+    StandIns::remove(this);
+}
+
+BOOL CoMissingConditionSet::GetIsUse() const
+{
+    return 0;
+}
+
+BOOL CoMissingConditionSet::ShowAbout(std::intptr_t, std::intptr_t)
+{
+    return 1;
+}
+
+CoConditionItem* CoMissingConditionSet::MakeItem()
+{
+    return new CoMissingConditionItem(m_owner);
+}
+
+BOOL CoMissingConditionSet::Serialize(CoArchive* archive)
+{
+    if (!archive)
+        return 0;
+    if (archive->IsLoading()) {
+        m_kept.capture(archive, u"Name", keepInSet);
+    } else {
+        m_kept.replay(archive);
+        // The collection wrote what GetIsUse answers; the file keeps what the user chose.
+        if (archive->GetDataSize(u"IsUse", DID_INT, 1) > 0) {
+            std::int32_t isUse = m_isUse;
+            archive->ExchangeInt(u"IsUse", &isUse);
+        }
+    }
+    return CoConditionSet::Serialize(archive);
+}
+
+BOOL CoMissingConditionSet::Clone(CoItem** out) const
+{
+    if (!out)
+        return 0;
+    auto* copy = new CoMissingConditionSet(m_owner);
+    copy->Assign(*this);
+    copy->m_kept = m_kept;
+    *out = copy;
+    return 1;
+}
+
+BOOL CoMissingConditionSet::CopyFrom(const CoItem* source)
+{
+    if (!source || source->GetType() != COT_CONDITIONSET)
+        return 0;
+    Assign(*static_cast<const CoConditionSet*>(source));
+    if (StandIns::contains(source))
+        m_kept = static_cast<const CoMissingConditionSet*>(source)->m_kept;
+    else
+        m_kept.clear();
+    return 1;
+}
