@@ -1,7 +1,9 @@
 #include "core/model/CoConditionItem.h"
 
+#include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/StaffMarkGrid.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoDuty.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
 
@@ -347,6 +349,22 @@ int CoConditionItem::GetDuty(int) const
     return 0;
 }
 
+BOOL CoConditionItem::CheckDuties() const
+{
+    const int count = GetDutyCount();
+    if (count <= 0)
+        return 1;
+    // Without the ward's duties none of the item's duties can be found.
+    CoDuties* duties = nullptr;
+    if (!m_owner || !m_owner->GetDuties(&duties, 0) || !duties)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        if (duties->IndexOfID(GetDuty(i)) < 0)
+            return 0;
+    }
+    return 1;
+}
+
 BOOL CoConditionItem::Edit(plat::Window*, BOOL, BOOL)
 {
     return 0;
@@ -468,9 +486,4 @@ int CoConditionItem::GetTotalPermit() const
 BOOL CoConditionItem::SetTotalPermit(int permit)
 {
     return coitem::setField(this, m_totalPermit, std::int32_t(permit));
-}
-
-BOOL CoConditionItem::CheckDuties() const
-{
-    return 1; // TEMP
 }

@@ -1,6 +1,7 @@
 #include "ConditionFixture.h"
 
 #include "core/interfaces/StaffMarkGrid.h"
+#include "core/model/CoDuty.h"
 
 #include <utility>
 
@@ -331,4 +332,32 @@ TEST_F(ConditionTest, ApplyTemplateTurnsTemplatesIntoPeriodItemsAndMarksModified
         EXPECT_EQ(set->at(i)->GetIsTemplate(), 0);
         EXPECT_EQ(set->at(i)->IsModified(), 1);
     }
+}
+
+TEST_F(ConditionTest, CheckDutiesFindsEveryDutyAmongTheWardsLiveDuties)
+{
+    CoItemPtr<CoDuties> duties(new CoDuties(&owner));
+    for (int id : {101, 102}) {
+        CoItem* duty = nullptr;
+        ASSERT_EQ(duties->AddNew(&duty), 1);
+        duty->SetID(id);
+    }
+    auto item = makeItem(&owner);
+    EXPECT_EQ(item->CheckDuties(), 1) << "no duties named";
+    item->pattern = {101, 102, 101};
+    EXPECT_EQ(item->CheckDuties(), 0) << "no duty list to find them in";
+
+    owner.duties = duties.get();
+    EXPECT_EQ(item->CheckDuties(), 1);
+    item->pattern = {101, 103};
+    EXPECT_EQ(item->CheckDuties(), 0);
+    item->pattern = {102};
+    duties->Remove(duties->IndexOfID(102));
+    EXPECT_EQ(item->CheckDuties(), 0) << "a removed duty";
+
+    // The ward's duties are asked for, never the common ones.
+    owner.duties = nullptr;
+    owner.commonDuties = duties.get();
+    item->pattern = {101};
+    EXPECT_EQ(item->CheckDuties(), 0);
 }

@@ -76,6 +76,13 @@ class ProbeConditionItem : public CoConditionItem
         return item->GetCount();
     }
 
+    // The kind's duties are its pattern.
+    int GetDutyCount() const override { return int(pattern.size()); }
+    int GetDuty(int index) const override
+    {
+        return index >= 0 && index < int(pattern.size()) ? pattern[size_t(index)] : 0;
+    }
+
     void setCapabilities(int capabilities) { m_capabilities = capabilities; }
     // Lists as a hand-edited file may hold them, without going through the setters.
     void setLists(std::vector<std::int32_t> staff, std::vector<std::int32_t> except)
