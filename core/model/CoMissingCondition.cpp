@@ -2,48 +2,21 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoInstanceSet.h"
 
-#include <mutex>
 #include <string_view>
-#include <unordered_set>
 
 namespace {
 
 constexpr plat::UINT kExclamationOk = 0x30;
 
-// Stand-ins share their type ids with the modules' objects; this tells them apart without
-// asking the type system about objects that may come from another module.
-class StandIns
+// Stand-ins share their type ids with the modules' objects.
+CoInstanceSet& standIns()
 {
-  public:
-    static void add(const CoItem* item)
-    {
-        std::lock_guard lock(mutex());
-        items().insert(item);
-    }
-    static void remove(const CoItem* item)
-    {
-        std::lock_guard lock(mutex());
-        items().erase(item);
-    }
-    static bool contains(const CoItem* item)
-    {
-        std::lock_guard lock(mutex());
-        return items().count(item) != 0;
-    }
-
-  private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::unordered_set<const CoItem*>& items()
-    {
-        static std::unordered_set<const CoItem*> s;
-        return s;
-    }
-};
+    // Never destroyed: objects may still leave it while statics are torn down.
+    static auto* set = new CoInstanceSet;
+    return *set;
+}
 
 bool isOneOf(const CoArchiveNode& node, std::int32_t dataId, std::initializer_list<std::u16string_view> names)
 {
@@ -83,12 +56,12 @@ bool has(CoArchive* archive, const char16_t* name)
 
 CoMissingConditionItem::CoMissingConditionItem(CoScheduleInterface* owner) : CoConditionItem(owner)
 {
-    StandIns::add(this);
+    standIns().add(this);
 }
 
 CoMissingConditionItem::~CoMissingConditionItem()
 {
-    StandIns::remove(this);
+    standIns().remove(this);
 }
 
 BOOL CoMissingConditionItem::Serialize(CoArchive* archive)
@@ -124,7 +97,7 @@ BOOL CoMissingConditionItem::CopyFrom(const CoItem* source)
     if (!source || source->GetType() != COT_CONDITIONITEM)
         return 0;
     CopyConditionFields(*static_cast<const CoConditionItem*>(source));
-    if (StandIns::contains(source))
+    if (standIns().contains(source))
         m_kept = static_cast<const CoMissingConditionItem*>(source)->m_kept;
     else
         m_kept.clear();
@@ -142,12 +115,12 @@ BOOL CoMissingConditionItem::Edit(plat::Window* parent, BOOL, BOOL)
 
 CoMissingConditionSet::CoMissingConditionSet(CoScheduleInterface* owner) : CoConditionSet(owner, QString())
 {
-    StandIns::add(this);
+    standIns().add(this);
 }
 
 CoMissingConditionSet::~CoMissingConditionSet()
 {
-    StandIns::remove(this);
+    standIns().remove(this);
 }
 
 BOOL CoMissingConditionSet::GetIsUse() const
@@ -198,7 +171,7 @@ BOOL CoMissingConditionSet::CopyFrom(const CoItem* source)
     if (!source || source->GetType() != COT_CONDITIONSET)
         return 0;
     Assign(*static_cast<const CoConditionSet*>(source));
-    if (StandIns::contains(source))
+    if (standIns().contains(source))
         m_kept = static_cast<const CoMissingConditionSet*>(source)->m_kept;
     else
         m_kept.clear();
