@@ -337,6 +337,22 @@ BOOL CoCollection::store(CoArchive* archive)
     beginStore();
     int highest = -1;
     const int live = liveCount();
+    // Removed children take their element out of the file. Those an unended earlier store
+    // dropped are marked again, since nobody said that store reached the file. This comes first:
+    // a module collection may hold a new child with the ID of a removed one, and that child
+    // must get an element of its own instead of the removed one's.
+    m_dropped.insert(m_dropped.end(), m_items.begin() + live, m_items.end());
+    m_items.resize(size_t(live));
+    m_removedCount = 0;
+    for (CoItem* item : m_dropped) {
+        const int id = withoutDeleted(item->GetID());
+        if (id == 0)
+            continue; // never stored, so there is nothing to take out
+        m_lastId = std::max(m_lastId, id);
+        std::int32_t marked = int(std::uint32_t(id) | COITEM_DELETED);
+        archive->BeginElement(m_elementName, m_elementType, &marked);
+        archive->EndElement();
+    }
     for (int i = 0; i < live; ++i) {
         CoItem* item = m_items[i];
         // A child whose place moved since the file was written is written again, so that the
@@ -363,20 +379,6 @@ BOOL CoCollection::store(CoArchive* archive)
         archive->EndElement();
     }
 
-    // Removed children take their element out of the file. Those an unended earlier store
-    // dropped are marked again, since nobody said that store reached the file.
-    m_dropped.insert(m_dropped.end(), m_items.begin() + live, m_items.end());
-    m_items.resize(size_t(live));
-    m_removedCount = 0;
-    for (CoItem* item : m_dropped) {
-        const int id = withoutDeleted(item->GetID());
-        if (id == 0)
-            continue; // never stored, so there is nothing to take out
-        m_lastId = std::max(m_lastId, id);
-        std::int32_t marked = int(std::uint32_t(id) | COITEM_DELETED);
-        archive->BeginElement(m_elementName, m_elementType, &marked);
-        archive->EndElement();
-    }
     if (m_lastId > 0) {
         std::int32_t lastId = m_lastId;
         archive->ExchangeInt(kLastID, &lastId);

@@ -271,3 +271,35 @@ TEST_F(ModuleTest, LoadingMakesEachSetByItsKind)
     EXPECT_EQ(sets->GetItem(1)->IsNew(), 0);
     EXPECT_EQ(sets->GetItem(1)->GetParent(), sets.get());
 }
+
+TEST_F(ModuleTest, AKindRemovedAndAddedAgainBeforeAStoreIsWrittenAfresh)
+{
+    ProbeModule module({5});
+    auto manager = makeManager();
+    addEntry(*manager, QStringLiteral("A.so"), QString(), 0, 5)->SetInterface(&module);
+    {
+        CoItemPtr<CoConditionSets> sets(new CoConditionSets(&owner));
+        sets->SetManager(manager.get());
+        CoItem* added = nullptr;
+        ASSERT_EQ(sets->AddKind(5, &added), 1);
+        static_cast<ProbeConditionSet*>(added)->add()->days = 1;
+        static_cast<ProbeConditionSet*>(added)->add()->days = 2;
+        ASSERT_EQ(store(*sets), 1);
+    }
+    CoItemPtr<CoConditionSets> sets(new CoConditionSets(&owner));
+    sets->SetManager(manager.get());
+    ASSERT_EQ(load(*sets), 1);
+    ASSERT_EQ(sets->Remove(0), 1);
+    CoItem* fresh = nullptr;
+    ASSERT_EQ(sets->AddKind(5, &fresh), 1);
+    static_cast<ProbeConditionSet*>(fresh)->add()->days = 7;
+    ASSERT_EQ(store(*sets), 1);
+
+    CoItemPtr<CoConditionSets> back(new CoConditionSets(&owner));
+    back->SetManager(manager.get());
+    ASSERT_EQ(load(*back), 1);
+    ASSERT_EQ(back->GetCount(), 1);
+    auto* set = static_cast<ProbeConditionSet*>(back->GetItem(0));
+    ASSERT_EQ(set->GetCount(), 1) << "nothing of the removed set comes back";
+    EXPECT_EQ(set->at(0)->days, 7);
+}
