@@ -1,0 +1,391 @@
+#include "core/service/ScheduleService.h"
+
+#include "core/interfaces/CoScheduleListener.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoHoliday.h"
+#include "core/model/CoHospital.h"
+#include "core/model/CoSection.h"
+#include "core/service/DataFolder.h"
+#include "core/service/ServiceMessages.h"
+#include "core/service/ServiceStartup.h"
+#include "platform/Locale.h"
+
+namespace svc {
+
+ScheduleService::ScheduleService()
+    : m_locale(plat::LOCALE_USER_DEFAULT), m_hospital(new CoHospital(this)), m_sections(new CoSections(this)),
+      m_holidays(new CoHolidays(this))
+{
+}
+
+ScheduleService::~ScheduleService()
+{
+    // Objects go before the things they may still refer to: data, then modules, then listeners.
+    m_hospital.reset();
+    m_sections.reset();
+    m_holidays.reset();
+    m_listeners.clear();
+}
+
+void ScheduleService::Destroy(int)
+{
+    delete this;
+}
+
+BOOL ScheduleService::Initialize()
+{
+    registerSharedControls();
+    LoadCalendarNames(m_locale);
+    // Without the visual-styles library every control draws the classic way.
+    scanModules(*this);
+    return 1;
+}
+
+BOOL ScheduleService::SetLocale(LCID locale)
+{
+    m_locale = locale;
+    return LoadCalendarNames(locale);
+}
+
+plat::Window* ScheduleService::GetOwnerWindow() const
+{
+    return m_owner;
+}
+
+BOOL ScheduleService::SetOwnerWindow(plat::Window* owner)
+{
+    m_owner = owner;
+    return 1;
+}
+
+QString ScheduleService::GetDataFolder() const
+{
+    return m_dataFolder;
+}
+
+BOOL ScheduleService::IsDataFolder(const QString& path) const
+{
+    return isDataFolder(path);
+}
+
+BOOL ScheduleService::SetDataFolder(const QString& path)
+{
+    if (path == m_dataFolder)
+        return 1;
+    if (!IsDataFolder(path)) {
+        ShowMessage(nullptr, path + QStringLiteral("は\nDorvaneのデータフォルダではありません"),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    m_dataFolder = path;
+    return 1;
+}
+
+int ScheduleService::ShowMessage(plat::Window* parent, const QString& text, plat::UINT style)
+{
+    return ServiceMessageBox(parent, text, style);
+}
+
+plat::LRESULT ScheduleService::ShowHelp(int, int, int)
+{
+    // Help requests go to the owner window once windows can receive them.
+    return 0;
+}
+
+// Listeners ---------------------------------------------------------------------------------
+
+BOOL ScheduleService::AddListener(CoScheduleListener* listener, int value)
+{
+    // A null listener would be called by the next event.
+    if (!listener)
+        return 0;
+    m_listeners.emplace_back(value, listener);
+    return 1;
+}
+
+BOOL ScheduleService::RemoveListener(CoScheduleListener* listener)
+{
+    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
+        if (it->second == listener) {
+            m_listeners.erase(it);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+BOOL ScheduleService::Notify(int kind, int stage)
+{
+    BOOL vetoed = 0;
+    // A listener may add or remove listeners while it is called, so the count is read anew.
+    for (size_t i = 0; i < m_listeners.size(); ++i) {
+        if (!m_listeners[i].second->OnScheduleEvent(kind, stage, vetoed, 0))
+            vetoed = 1;
+    }
+    return !vetoed;
+}
+
+// The open ward: until wards can be opened every answer is that of a service without one. ----
+
+int ScheduleService::GetSectionId() const
+{
+    return m_openSectionId;
+}
+
+PackedDate ScheduleService::GetBeginDate() const
+{
+    return m_currentBegin;
+}
+
+BOOL ScheduleService::IsReadOnly() const
+{
+    return m_readOnly || m_previewRoster || m_calculating;
+}
+
+BOOL ScheduleService::IsWardOpen() const
+{
+    return m_openSectionId != 0;
+}
+
+BOOL ScheduleService::IsModified() const
+{
+    return 0;
+}
+
+BOOL ScheduleService::HasTempRoster() const
+{
+    return 0;
+}
+
+BOOL ScheduleService::TempRosterHasConditions() const
+{
+    return 0;
+}
+
+QString ScheduleService::GetTempRosterName() const
+{
+    return QString();
+}
+
+BOOL ScheduleService::OpenWard(int, PackedDate, const QString&, BOOL)
+{
+    return 0;
+}
+
+BOOL ScheduleService::SaveWard(const QString&, const QString&, BOOL, BOOL)
+{
+    return 0;
+}
+
+BOOL ScheduleService::CloseWard()
+{
+    m_openSectionId = 0;
+    m_currentSection = nullptr;
+    return 1;
+}
+
+CoStaffOrders* ScheduleService::CreateStaffOrderList()
+{
+    return nullptr;
+}
+
+int ScheduleService::GetDayCount() const
+{
+    return 0;
+}
+
+int ScheduleService::GetStaffCount() const
+{
+    return 0;
+}
+
+CoCalendarDay* ScheduleService::GetDay(int)
+{
+    return nullptr;
+}
+
+CoDateInfo* ScheduleService::GetDayInfo(int)
+{
+    return nullptr;
+}
+
+CoStaff* ScheduleService::GetStaff(int)
+{
+    return nullptr;
+}
+
+int ScheduleService::GetCellDuty(int, int)
+{
+    return 0;
+}
+
+CoRosterCell* ScheduleService::GetCell(int, int)
+{
+    return nullptr;
+}
+
+BOOL ScheduleService::MatchesWeekMask(int, DWORD)
+{
+    return 0;
+}
+
+int ScheduleService::GetPeriodInfo(int)
+{
+    return -1;
+}
+
+int ScheduleService::GetDayIndex(PackedDate)
+{
+    return -1;
+}
+
+int ScheduleService::GetStaffPosition(int)
+{
+    return -1;
+}
+
+int ScheduleService::GetStaffId(int)
+{
+    return 0;
+}
+
+PackedDate ScheduleService::GetDayDate(int)
+{
+    return 0;
+}
+
+CoGroupItem* ScheduleService::FindGroupItem(int, int)
+{
+    return nullptr;
+}
+
+int ScheduleService::GetStaffGroupItem(int, int, PackedDate)
+{
+    return 0;
+}
+
+BOOL ScheduleService::HasMembershipChange(int)
+{
+    return 0;
+}
+
+BOOL ScheduleService::IsMemberInPeriod(int, int)
+{
+    return 0;
+}
+
+int ScheduleService::GetPeriodModified(int)
+{
+    return 0;
+}
+
+CoSection* ScheduleService::GetCurrentSection()
+{
+    return m_currentSection;
+}
+
+CoRoster* ScheduleService::CreateRoster()
+{
+    return nullptr;
+}
+
+BOOL ScheduleService::SetPreviewRoster(CoRoster* roster)
+{
+    m_previewRoster = roster;
+    return 1;
+}
+
+BOOL ScheduleService::ApplyPreviewRoster()
+{
+    // With no period open there is no roster to copy it into.
+    m_previewRoster = nullptr;
+    return 0;
+}
+
+BOOL ScheduleService::AddStaffToOrder(int)
+{
+    return 0;
+}
+
+BOOL ScheduleService::RemoveStaffFromOrder(int)
+{
+    return 0;
+}
+
+COLORREF ScheduleService::GetDayColor(int index)
+{
+    return index >= 0 && index < 3 ? m_dayColors[index] : 0;
+}
+
+BOOL ScheduleService::SetDayColor(int index, COLORREF color)
+{
+    if (index < 0 || index >= 3)
+        return 0;
+    m_dayColors[index] = color;
+    return 1;
+}
+
+plat::Bitmap* ScheduleService::LoadStateBitmap(int)
+{
+    return nullptr;
+}
+
+BOOL ScheduleService::IsCalculating() const
+{
+    return m_calculating;
+}
+
+BOOL ScheduleService::SetCalculating(BOOL calculating)
+{
+    m_calculating = calculating;
+    return 1;
+}
+
+// Settings dialogs, markup and the reserved slots. -------------------------------------------
+
+BOOL ScheduleService::RunSettingsDialog(plat::Window*, int, std::intptr_t, std::intptr_t, std::intptr_t)
+{
+    return 0;
+}
+
+QString ScheduleService::FormatMarkup(const QString&, BOOL)
+{
+    return QString();
+}
+
+BOOL ScheduleService::DrawMarkup(plat::Dc*, plat::RECT*, const QString&, const QString&, BOOL)
+{
+    return 0;
+}
+
+QString ScheduleService::DescribeWeekMask(DWORD)
+{
+    return QString();
+}
+
+BOOL ScheduleService::Reserved26(std::intptr_t, std::intptr_t, std::intptr_t)
+{
+    return 0;
+}
+
+BOOL ScheduleService::Reserved32(std::intptr_t, std::intptr_t)
+{
+    return 0;
+}
+
+int ScheduleService::Reserved41()
+{
+    return 0;
+}
+
+int ScheduleService::Reserved46(std::intptr_t)
+{
+    return 0;
+}
+
+BOOL ScheduleService::Reserved57(void*)
+{
+    return 0;
+}
+
+} // namespace svc

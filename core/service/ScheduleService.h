@@ -1,0 +1,173 @@
+#pragma once
+// The one service of the process: the master data and module lists it holds, their data files,
+// the listeners, and the answers of a service with no ward open for what is not built yet.
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoItem.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class CoArchive;
+
+namespace svc {
+
+class ScheduleService final : public CoScheduleInterface
+{
+  public:
+    ScheduleService();
+
+    CoStaffOrders* CreateStaffOrderList() override;
+    BOOL SetLocale(LCID locale) override;
+    BOOL Initialize() override;
+    plat::Window* GetOwnerWindow() const override;
+    BOOL SetOwnerWindow(plat::Window* owner) override;
+    QString GetDataFolder() const override;
+    BOOL SetDataFolder(const QString& path) override;
+    int ShowMessage(plat::Window* parent, const QString& text, plat::UINT style) override;
+    int GetSectionId() const override;
+    PackedDate GetBeginDate() const override;
+    plat::LRESULT ShowHelp(int contextKind, int controlId, int contextId) override;
+    BOOL IsReadOnly() const override;
+    BOOL IsWardOpen() const override;
+    BOOL IsModified() const override;
+    BOOL HasTempRoster() const override;
+    BOOL TempRosterHasConditions() const override;
+    QString GetTempRosterName() const override;
+    BOOL IsDataFolder(const QString& path) const override;
+    BOOL AddListener(CoScheduleListener* listener, int value) override;
+    BOOL RemoveListener(CoScheduleListener* listener) override;
+    BOOL Notify(int kind, int stage) override;
+    BOOL OpenWard(int sectionId, PackedDate date, const QString& tempFile, BOOL readOnly) override;
+    BOOL SaveWard(const QString& tempFile, const QString& comment, BOOL includeConditions,
+                  BOOL rewriteAll) override;
+    BOOL CloseWard() override;
+    BOOL Reserved26(std::intptr_t, std::intptr_t, std::intptr_t) override;
+
+    BOOL GetStaffs(CoStaffs** out) override;
+    BOOL GetDuties(CoDuties** out, BOOL common) override;
+    BOOL GetGroups(CoGroupSets** out, BOOL common) override;
+    BOOL GetHolidays(CoHolidays** out) override;
+    BOOL GetSections(CoSections** out) override;
+    BOOL Reserved32(std::intptr_t, std::intptr_t) override;
+    BOOL GetPapers(CoPapers** out) override;
+    BOOL GetTools(CoTools** out, BOOL common) override;
+    BOOL GetConditions(CoConditionSets** out) override;
+    BOOL GetPeriodConditions(CoConditionSets** out, int period) override;
+    BOOL GetStaffGroups(CoStaffGroups** out) override;
+    BOOL GetEngines(CoEngines** out) override;
+
+    int GetDayCount() const override;
+    int GetStaffCount() const override;
+    int Reserved41() override;
+    CoCalendarDay* GetDay(int day) override;
+    CoDateInfo* GetDayInfo(int day) override;
+    CoStaff* GetStaff(int position) override;
+    int GetCellDuty(int day, int position) override;
+    int Reserved46(std::intptr_t) override;
+    CoRosterCell* GetCell(int day, int position) override;
+    BOOL MatchesWeekMask(int day, DWORD weekMask) override;
+    int GetPeriodInfo(int code) override;
+    int GetDayIndex(PackedDate date) override;
+    int GetStaffPosition(int staffId) override;
+    int GetStaffId(int position) override;
+    PackedDate GetDayDate(int day) override;
+    CoGroupItem* FindGroupItem(int groupSetId, int groupItemId) override;
+    int GetStaffGroupItem(int staffId, int groupSetId, PackedDate date) override;
+    BOOL GetHospital(CoHospital** out) override;
+    BOOL Reserved57(void* out) override;
+    BOOL GetEngineManager(CoModuleManager** out) override;
+    BOOL GetConditionManager(CoModuleManager** out) override;
+    BOOL GetPaperManager(CoModuleManager** out) override;
+    BOOL GetToolManager(CoModuleManager** out, BOOL common) override;
+
+    BOOL LoadHospital() override;
+    BOOL SaveHospital(CoHospital* hospital) override;
+    BOOL LoadHolidays() override;
+    BOOL SaveHolidays(CoHolidays* holidays) override;
+    BOOL LoadSections() override;
+    BOOL SaveSections(CoSections* sections) override;
+    BOOL LoadDuties(int sectionId) override;
+    BOOL SaveDuties(BOOL common, CoDuties* duties) override;
+    BOOL LoadStaffs() override;
+    BOOL SaveStaffs(CoStaffs* staffs) override;
+    BOOL LoadGroups(int sectionId) override;
+    BOOL SaveGroups(BOOL common, CoGroupSets* groups) override;
+    BOOL LoadConditions(int sectionId) override;
+    BOOL SaveConditions(CoConditionSets* conditions) override;
+    BOOL LoadStaffGroups(int sectionId) override;
+    BOOL SaveStaffGroups(CoStaffGroups* staffGroups) override;
+    BOOL LoadPapers(int sectionId) override;
+    BOOL SavePapers(CoPapers* papers) override;
+    BOOL LoadTools(int sectionId) override;
+    BOOL SaveTools(BOOL common) override;
+    BOOL LoadEngines(int sectionId) override;
+    BOOL SaveEngines(CoEngines* engines) override;
+    BOOL LoadObject(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
+                    const QString& elementName) override;
+    BOOL SaveObject(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
+                    const QString& elementName) override;
+    BOOL RunSettingsDialog(plat::Window* parent, int kind, std::intptr_t a1, std::intptr_t a2,
+                           std::intptr_t a3) override;
+
+    CoItemList* CreateItemList(CoScheduleInterface* owner) override;
+    CoItemList* CreateUsedItemList(CoScheduleInterface* owner, CoCollection* collection) override;
+    QString FormatMarkup(const QString& markup, BOOL html) override;
+    BOOL DrawMarkup(plat::Dc* dc, plat::RECT* rect, const QString& markup, const QString& note,
+                    BOOL measureOnly) override;
+    CoWarningSets* CreateWarningList() override;
+    CoRoster* CreateRoster() override;
+    BOOL SetPreviewRoster(CoRoster* roster) override;
+    BOOL ApplyPreviewRoster() override;
+    BOOL AddStaffToOrder(int staffId) override;
+    BOOL RemoveStaffFromOrder(int staffId) override;
+    QString DescribeWeekMask(DWORD weekMask) override;
+    CoSection* GetCurrentSection() override;
+    BOOL LoadObjectFromMemory(plat::MemoryBlock* block, CoItem* object, const QString& elementName) override;
+    BOOL SaveObjectToMemory(plat::MemoryBlock* block, CoItem* object, const QString& elementName) override;
+    BOOL ReadMemoryHeader(plat::MemoryBlock* block, void* header) override;
+    BOOL HasMembershipChange(int position) override;
+    BOOL IsMemberInPeriod(int position, int period) override;
+    int GetPeriodModified(int period) override;
+    COLORREF GetDayColor(int index) override;
+    BOOL SetDayColor(int index, COLORREF color) override;
+    plat::Bitmap* LoadStateBitmap(int kind) override;
+    BOOL IsCalculating() const override;
+    BOOL SetCalculating(BOOL calculating) override;
+    void Destroy(int flags) override;
+
+    // The folder of a held section inside the data folder, with its trailing separator; empty
+    // when the section is unknown or its folder is not one plain name.
+    QString sectionFolder(int sectionId) const;
+
+  private:
+    ~ScheduleService();
+
+    // Opens the section's file, exchanges the object inside its element and closes; reports
+    // failures. Returns the archive's close result.
+    BOOL exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
+                      const QString& elementName, bool load);
+    BOOL exchangeMemory(plat::MemoryBlock* block, CoItem* object, const QString& elementName, bool load);
+    // Reads a file into a new object made by make and keeps it in place of held on success.
+    template <class T, class Make>
+    BOOL loadHeld(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
+                  const char16_t* element, Make make);
+
+    LCID m_locale;
+    plat::Window* m_owner = nullptr;
+    int m_openSectionId = 0;
+    PackedDate m_currentBegin = 0;
+    BOOL m_readOnly = 0;
+    QString m_dataFolder;
+    CoItemPtr<CoHospital> m_hospital;
+    CoItemPtr<CoSections> m_sections;
+    CoItemPtr<CoHolidays> m_holidays;
+    std::vector<std::pair<int, CoScheduleListener*>> m_listeners;
+    CoSection* m_currentSection = nullptr;
+    CoRoster* m_previewRoster = nullptr;
+    COLORREF m_dayColors[3] = {0x0000FF, 0xFF0000, 0};
+    BOOL m_calculating = 0;
+};
+
+} // namespace svc

@@ -1,0 +1,116 @@
+#include "core/service/ServiceMessages.h"
+
+#include "core/interfaces/CoDataFiles.h"
+#include "core/model/CoArchive.h"
+#include "platform/SysError.h"
+
+#include <QDebug>
+
+namespace svc {
+namespace {
+
+MessageBoxHandler& handler()
+{
+    static MessageBoxHandler current;
+    return current;
+}
+
+int safeAnswer(plat::UINT style)
+{
+    switch (style & 0xF) {
+    case MB_OK:
+        return IDOK;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+// Texts and details are composed in a buffer of this many characters, terminator included.
+constexpr qsizetype kMessageCapacity = 512;
+
+} // namespace
+
+void setMessageBoxHandler(MessageBoxHandler newHandler)
+{
+    handler() = std::move(newHandler);
+}
+
+int messageBox(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style)
+{
+    if (handler())
+        return handler()(parent, text, caption, style);
+    qWarning().noquote() << caption << ':' << text;
+    return safeAnswer(style);
+}
+
+QString coreString(plat::UINT id)
+{
+    switch (id) {
+    case 2019:
+        return QStringLiteral("未入力です");
+    case 2020:
+        return QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
+    case 2021:
+        return QStringLiteral("未設定です");
+    case 2022:
+        return QStringLiteral("スタッフが選択されていません");
+    case 2023:
+        return QStringLiteral("未選択です");
+    case 2024:
+        return QStringLiteral("対象でも対象外でもないスタッフがいます");
+    case 2025:
+        return QStringLiteral("不明な勤務があります");
+    case 2026:
+        return QStringLiteral("不明なユニットです");
+    case 2027:
+        return QStringLiteral("不明なグループがあります");
+    case 2028:
+        return QStringLiteral("不明なスタッフです");
+    default:
+        return QString();
+    }
+}
+
+QString errorMessageText(DWORD code, const QString& detail)
+{
+    QString text;
+    if (code < 0x20000000u)
+        text = plat::errorText(code);
+    else if (code == ARCERR_BADHEADER)
+        text = QStringLiteral("ヘッダがありません。\nまたは、Dorvaneファイルではありません。");
+    else if (code == ARCERR_FILEID)
+        text = QStringLiteral("ファイルＩＤが違います。");
+    else if (code == ARCERR_CORRUPT)
+        text = QStringLiteral("データが壊れています。");
+    else if (code == ARCERR_NOSECTION)
+        text = QStringLiteral("病棟がありません。");
+    text.truncate(kMessageCapacity - 1);
+    if (!text.isEmpty() && !detail.isEmpty())
+        text += u'\n' + detail;
+    else if (text.isEmpty())
+        text = detail;
+    text.truncate(kMessageCapacity - 1);
+    return text;
+}
+
+} // namespace svc
+
+int ShowErrorMessage(DWORD code, const QString& detail)
+{
+    return svc::messageBox(nullptr, svc::errorMessageText(code, detail), svc::kProductName,
+                           MB_OK | MB_ICONEXCLAMATION);
+}
+
+int ServiceMessageBox(plat::Window* parent, const QString& text, plat::UINT style)
+{
+    return svc::messageBox(parent, text, svc::kProductName, style);
+}
+
+int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT style)
+{
+    return ServiceMessageBox(parent, svc::coreString(stringId), style);
+}

@@ -1,0 +1,69 @@
+#include "core/interfaces/CoDataFiles.h"
+#include "core/model/CoArchive.h"
+#include "core/service/tests/ServiceFixture.h"
+#include "platform/SysError.h"
+
+namespace {
+
+struct ErrorCase
+{
+    DWORD code;
+    QString detail;
+    QString text;
+};
+
+TEST(ServiceMessagesTest, ErrorTextsOfTheSystemAndTheDataFiles)
+{
+    const QString notFound = plat::errorText(plat::ERROR_FILE_NOT_FOUND);
+    ASSERT_FALSE(notFound.isEmpty());
+    const std::vector<ErrorCase> cases = {
+        {plat::ERROR_FILE_NOT_FOUND, QStringLiteral("Open失敗"), notFound + QStringLiteral("\nOpen失敗")},
+        {plat::ERROR_SHARING_VIOLATION, QString(), plat::errorText(plat::ERROR_SHARING_VIOLATION)},
+        {ARCERR_BADHEADER, QString(),
+         QStringLiteral("ヘッダがありません。\nまたは、Dorvaneファイルではありません。")},
+        {ARCERR_FILEID, QStringLiteral("Open失敗"), QStringLiteral("ファイルＩＤが違います。\nOpen失敗")},
+        {ARCERR_CORRUPT, QString(), QStringLiteral("データが壊れています。")},
+        {ARCERR_NOSECTION, QString(), QStringLiteral("病棟がありません。")},
+        {0x20000000, QStringLiteral("詳細"), QStringLiteral("詳細")},
+        {0xE0000005, QString(), QString()},
+    };
+    for (const ErrorCase& c : cases) {
+        vtest::MessageRecorder messages;
+        ShowErrorMessage(c.code, c.detail);
+        ASSERT_EQ(messages.shown.size(), 1u) << std::hex << c.code;
+        EXPECT_EQ(messages.shown[0].text, c.text) << std::hex << c.code;
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Dorvane"));
+        EXPECT_EQ(messages.shown[0].style, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(messages.shown[0].parent, nullptr);
+    }
+}
+
+TEST(ServiceMessagesTest, ALongDetailIsCutAtTheBuffer)
+{
+    const QString text = svc::errorMessageText(plat::ERROR_ACCESS_DENIED, QString(2000, u'x'));
+    EXPECT_EQ(text.size(), 511);
+    EXPECT_TRUE(text.startsWith(plat::errorText(plat::ERROR_ACCESS_DENIED) + u'\n'));
+}
+
+TEST(ServiceMessagesTest, CoreStringsByIdAndThePressedButton)
+{
+    vtest::MessageRecorder messages;
+    messages.answer = IDYES;
+    EXPECT_EQ(ServiceMessageBoxId(nullptr, 2020, MB_YESNO), IDYES);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"));
+    EXPECT_EQ(messages.shown[0].style, plat::UINT(MB_YESNO));
+}
+
+TEST(ServiceMessagesTest, WithoutAMessageBoxTheAnswerChangesNothing)
+{
+    const std::vector<std::pair<plat::UINT, int>> cases = {{MB_OK, IDOK},
+                                                           {MB_OKCANCEL, IDCANCEL},
+                                                           {MB_YESNO, IDNO},
+                                                           {MB_YESNOCANCEL, IDCANCEL},
+                                                           {MB_RETRYCANCEL, IDCANCEL}};
+    for (const auto& [style, answer] : cases)
+        EXPECT_EQ(ServiceMessageBox(nullptr, QStringLiteral("?"), style | MB_ICONQUESTION), answer) << style;
+}
+
+} // namespace
