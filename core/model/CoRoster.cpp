@@ -112,9 +112,9 @@ BOOL CoRoster::Serialize(CoArchive* archive)
 void CoRoster::loadGrid(CoArchive* archive)
 {
     m_rows.clear();
-    fitGrid();
     if (m_isHeader)
         return;
+    fitGrid();
     // A missing or short leaf leaves the rest of the grid empty.
     const std::size_t want = rowBytes(m_dateNum) * std::size_t(m_staffNum);
     const std::size_t have = std::size_t(std::max(0, archive->GetDataSize(kScheduleData, DID_BYTES, 1)));
@@ -151,10 +151,6 @@ void CoRoster::storeGrid(CoArchive* archive) const
 
 void CoRoster::fitGrid()
 {
-    if (m_isHeader) {
-        m_rows.clear();
-        return;
-    }
     m_rows.resize(std::size_t(m_staffNum));
     for (Row& row : m_rows)
         row.Cells.resize(std::size_t(m_dateNum));
@@ -200,7 +196,8 @@ BOOL CoRoster::SetDateNum(int count)
     if (count != m_dateNum) {
         m_dateNum = count;
         SetModified(1);
-        fitGrid();
+        if (!m_isHeader)
+            fitGrid();
     }
     return 1;
 }
@@ -246,7 +243,9 @@ BOOL CoRoster::SetIsHeader(BOOL isHeader)
     if (isHeader != m_isHeader) {
         m_isHeader = isHeader;
         SetModified(1);
-        fitGrid();
+        // The counts may have changed while the grid was out of use.
+        if (!m_isHeader)
+            fitGrid();
     }
     return 1;
 }
@@ -261,7 +260,8 @@ BOOL CoRoster::SetStaffNum(int count)
     if (count != m_staffNum) {
         m_staffNum = count;
         SetModified(1);
-        fitGrid();
+        if (!m_isHeader)
+            fitGrid();
     }
     return 1;
 }

@@ -40,8 +40,8 @@ class CoRoster : public CoItem
     virtual QString GetFileName() const;
     virtual BOOL SetFileName(const QString& fileName);
     virtual BOOL GetIsHeader() const;
-    // Clearing the flag makes a grid of StaffNum empty rows of DateNum cells; setting it drops
-    // the grid. So the grid always matches the counts whatever order they are set in.
+    // Clearing the flag brings the grid to StaffNum rows of DateNum cells (new cells empty), so
+    // the grid matches the counts whatever order they and the flag are set in.
     virtual BOOL SetIsHeader(BOOL isHeader);
     virtual int GetStaffNum() const;
     // 0 for a count out of bounds. Resizes the rows unless header-only.
@@ -97,7 +97,7 @@ class CoRoster : public CoItem
     static bool validCount(int count, int max) { return count >= 0 && count <= max; }
     const Cell* cell(int row, int column) const;
     Cell* cell(int row, int column);
-    // Brings the grid to the counts, or drops it when header-only.
+    // Brings the grid to the counts.
     void fitGrid();
     void loadGrid(CoArchive* archive);
     void storeGrid(CoArchive* archive) const;

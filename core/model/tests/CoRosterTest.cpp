@@ -143,19 +143,23 @@ TEST(CoRoster, AnySetterOrderKeepsTheGridAtTheCounts)
     }
 }
 
-TEST(CoRoster, RandomSizingKeepsCellsThatStayAndEmptiesNewOnes)
+TEST(CoRoster, RandomSizingKeepsCellsInsideTheCountsAndEmptiesNewOnes)
 {
     std::mt19937 random(20240401);
     CoItemPtr<CoRoster> roster(new CoRoster);
-    std::vector<std::vector<int>> expected; // the grid as it must be, empty when header-only
+    // The grid as it must be; out of reach while header-only, and sized again when the flag is
+    // cleared.
+    std::vector<std::vector<int>> expected;
     const auto fit = [&] {
-        if (roster->GetIsHeader()) {
-            expected.clear();
+        if (roster->GetIsHeader())
             return;
-        }
         expected.resize(size_t(roster->GetStaffNum()));
         for (auto& row : expected)
             row.resize(size_t(roster->GetDateNum()), 0);
+    };
+    const auto inside = [&](int r, int c) {
+        return !roster->GetIsHeader() && r >= 0 && c >= 0 && size_t(r) < expected.size() &&
+               size_t(c) < expected[r].size();
     };
     for (int step = 0; step < 400; ++step) {
         const int value = int(random() % 8) - 1;
@@ -171,10 +175,9 @@ TEST(CoRoster, RandomSizingKeepsCellsThatStayAndEmptiesNewOnes)
             break;
         default: {
             const int r = int(random() % 8) - 1, c = int(random() % 8) - 1;
-            const bool inside =
-                r >= 0 && c >= 0 && size_t(r) < expected.size() && size_t(c) < expected[r].size();
-            ASSERT_EQ(roster->SetDuty(r, c, step + 2), inside ? 1 : 0);
-            if (inside)
+            const bool reachable = inside(r, c);
+            ASSERT_EQ(roster->SetDuty(r, c, step + 2), reachable ? 1 : 0);
+            if (reachable)
                 expected[r][c] = step + 2;
             continue;
         }
@@ -182,11 +185,8 @@ TEST(CoRoster, RandomSizingKeepsCellsThatStayAndEmptiesNewOnes)
         fit();
         ASSERT_EQ(roster->HasData(), roster->GetIsHeader() ? 0 : 1);
         for (int r = -1; r <= 8; ++r) {
-            for (int c = -1; c <= 8; ++c) {
-                const bool inside =
-                    r >= 0 && c >= 0 && size_t(r) < expected.size() && size_t(c) < expected[r].size();
-                ASSERT_EQ(roster->GetDuty(r, c), inside ? expected[r][c] : 0) << "step " << step;
-            }
+            for (int c = -1; c <= 8; ++c)
+                ASSERT_EQ(roster->GetDuty(r, c), inside(r, c) ? expected[r][c] : 0) << "step " << step;
         }
     }
 }
