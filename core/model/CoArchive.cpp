@@ -243,6 +243,9 @@ BOOL CoArchive::ExchangeFont(const char16_t* name, plat::LogFont* font, std::int
     ExchangeByte(this, u"ClipPrecision", &font->lfClipPrecision);
     ExchangeByte(this, u"Quality", &font->lfQuality);
     ExchangeByte(this, u"PitchAndFamily", &font->lfPitchAndFamily);
+    // A loaded face name leaves nothing of the previous one behind its end, so equal fonts compare equal.
+    if (IsLoading() && GetDataSize(u"FaceName", DID_STRING, 1) > 0)
+        std::fill(std::begin(font->lfFaceName), std::end(font->lfFaceName), u'\0');
     ExchangeString(u"FaceName", font->lfFaceName, plat::LF_FACESIZE);
     EndElement();
     return entered;

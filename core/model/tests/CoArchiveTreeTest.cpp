@@ -333,3 +333,21 @@ TEST(ArchiveTree, LargeContainersAnswerLikeSmallOnes)
     EXPECT_EQ(count, 201); // the marked one still counts as a number, as in small containers
     EXPECT_EQ(in.NextItemID(u"Staff", 4, 0), 0);
 }
+
+TEST(ArchiveTree, LoadedFontFaceLeavesNoTailOfThePreviousFace)
+{
+    CoArchiveNode root = makeRoot();
+    plat::LogFont shortFace;
+    std::copy_n(u"Mincho", 7, shortFace.lfFaceName);
+    {
+        CoArchive ar;
+        ar.OpenTree(root, false);
+        ar.ExchangeFont(u"Font", &shortFace);
+    }
+    plat::LogFont loaded;
+    std::copy_n(u"A much longer face", 19, loaded.lfFaceName);
+    CoArchive in;
+    in.OpenTree(root, true);
+    ASSERT_TRUE(in.ExchangeFont(u"Font", &loaded));
+    EXPECT_EQ(loaded, shortFace);
+}
