@@ -2,9 +2,15 @@
 
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
 #include "core/model/CoHoliday.h"
 #include "core/model/CoHospital.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoStaffGroup.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
@@ -14,17 +20,51 @@ namespace svc {
 
 ScheduleService::ScheduleService()
     : m_locale(plat::LOCALE_USER_DEFAULT), m_hospital(new CoHospital(this)), m_sections(new CoSections(this)),
-      m_holidays(new CoHolidays(this))
+      m_commonDuties(new CoDuties(this)), m_wardDuties(new CoDuties(this)), m_staffs(new CoStaffs(this)),
+      m_commonGroups(new CoGroupSets(this)), m_wardGroups(new CoGroupSets(this)),
+      m_holidays(new CoHolidays(this)), m_conditions(new CoConditionSets(this)),
+      m_staffGroups(new CoStaffGroups(this)), m_conditionManager(new CoModuleManager(this)),
+      m_paperManager(new CoModuleManager(this)), m_papers(new CoPapers(this)), m_wardTools(new CoTools(this)),
+      m_wardToolManager(new CoModuleManager(this)), m_commonToolManager(new CoModuleManager(this)),
+      m_engineManager(new CoModuleManager(this)), m_engines(new CoEngines(this)),
+      m_commonTools(new CoTools(this))
 {
+    linkManagers();
 }
 
 ScheduleService::~ScheduleService()
 {
-    // Objects go before the things they may still refer to: data, then modules, then listeners.
+    // The data first, then the module lists and the objects the modules made, then the
+    // listeners; the modules themselves go last.
     m_hospital.reset();
     m_sections.reset();
+    m_commonDuties.reset();
+    m_wardDuties.reset();
+    m_staffs.reset();
+    m_commonGroups.reset();
+    m_wardGroups.reset();
     m_holidays.reset();
+    m_conditions.reset();
+    m_staffGroups.reset();
+    m_conditionManager.reset();
+    m_paperManager.reset();
+    m_papers.reset();
+    m_wardTools.reset();
+    m_wardToolManager.reset();
+    m_commonToolManager.reset();
+    m_engineManager.reset();
+    m_engines.reset();
+    m_commonTools.reset();
     m_listeners.clear();
+}
+
+void ScheduleService::linkManagers()
+{
+    m_conditions->SetManager(m_conditionManager.get());
+    m_papers->SetManager(m_paperManager.get());
+    m_engines->SetManager(m_engineManager.get());
+    m_wardTools->SetManager(m_wardToolManager.get());
+    m_commonTools->SetManager(m_commonToolManager.get());
 }
 
 void ScheduleService::Destroy(int)
@@ -254,9 +294,11 @@ PackedDate ScheduleService::GetDayDate(int)
     return 0;
 }
 
-CoGroupItem* ScheduleService::FindGroupItem(int, int)
+CoGroupItem* ScheduleService::FindGroupItem(int groupSetId, int groupItemId)
 {
-    return nullptr;
+    // Without a ward only the common group sets are searched.
+    auto* set = static_cast<CoGroupSet*>(m_commonGroups->GetByID(groupSetId));
+    return set ? static_cast<CoGroupItem*>(set->GetByID(groupItemId)) : nullptr;
 }
 
 int ScheduleService::GetStaffGroupItem(int, int, PackedDate)

@@ -141,8 +141,23 @@ class ScheduleService final : public CoScheduleInterface
     // when the section is unknown or its folder is not one plain name.
     QString sectionFolder(int sectionId) const;
 
+    // The manager lists, for the settings dialogs and the module reconciliation. The ward's
+    // lists are saved into the open ward; a tool list into the open ward, or the common folder
+    // when no ward is open. Section 1 loads the common tool list.
+    BOOL LoadConditionManager(int sectionId);
+    BOOL SaveConditionManager(CoModuleManager* manager);
+    BOOL LoadPaperManager(int sectionId);
+    BOOL SavePaperManager(CoModuleManager* manager);
+    BOOL LoadEngineManager(int sectionId);
+    BOOL SaveEngineManager(CoModuleManager* manager);
+    BOOL LoadToolManager(int sectionId);
+    BOOL SaveToolManager(CoModuleManager* manager);
+
   private:
     ~ScheduleService();
+
+    // Module collections make their objects through their manager list, which a load replaces.
+    void linkManagers();
 
     // Opens the section's file, exchanges the object inside its element and closes; reports
     // failures. Returns the archive's close result.
@@ -162,7 +177,23 @@ class ScheduleService final : public CoScheduleInterface
     QString m_dataFolder;
     CoItemPtr<CoHospital> m_hospital;
     CoItemPtr<CoSections> m_sections;
+    CoItemPtr<CoDuties> m_commonDuties;
+    CoItemPtr<CoDuties> m_wardDuties;
+    CoItemPtr<CoStaffs> m_staffs;
+    CoItemPtr<CoGroupSets> m_commonGroups;
+    CoItemPtr<CoGroupSets> m_wardGroups;
     CoItemPtr<CoHolidays> m_holidays;
+    CoItemPtr<CoConditionSets> m_conditions;
+    CoItemPtr<CoStaffGroups> m_staffGroups;
+    CoItemPtr<CoModuleManager> m_conditionManager;
+    CoItemPtr<CoModuleManager> m_paperManager;
+    CoItemPtr<CoPapers> m_papers;
+    CoItemPtr<CoTools> m_wardTools;
+    CoItemPtr<CoModuleManager> m_wardToolManager;
+    CoItemPtr<CoModuleManager> m_commonToolManager;
+    CoItemPtr<CoModuleManager> m_engineManager;
+    CoItemPtr<CoEngines> m_engines;
+    CoItemPtr<CoTools> m_commonTools;
     std::vector<std::pair<int, CoScheduleListener*>> m_listeners;
     CoSection* m_currentSection = nullptr;
     CoRoster* m_previewRoster = nullptr;

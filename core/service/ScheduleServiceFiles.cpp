@@ -3,14 +3,23 @@
 
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
 #include "core/model/CoHoliday.h"
 #include "core/model/CoHospital.h"
 #include "core/model/CoItemList.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoStaffGroup.h"
+#include "core/model/CoWarning.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/MemoryBlock.h"
 #include "platform/SysError.h"
+
+#include <QDir>
 
 #include <cstring>
 #include <string>
@@ -169,34 +178,34 @@ BOOL ScheduleService::GetHolidays(CoHolidays** out)
     return handOut(out, m_holidays.get());
 }
 
-BOOL ScheduleService::GetStaffs(CoStaffs**)
+BOOL ScheduleService::GetStaffs(CoStaffs** out)
 {
-    return 0;
+    return handOut(out, m_staffs.get());
 }
 
-BOOL ScheduleService::GetDuties(CoDuties**, BOOL)
+BOOL ScheduleService::GetDuties(CoDuties** out, BOOL common)
 {
-    return 0;
+    return handOut(out, common ? m_commonDuties.get() : m_wardDuties.get());
 }
 
-BOOL ScheduleService::GetGroups(CoGroupSets**, BOOL)
+BOOL ScheduleService::GetGroups(CoGroupSets** out, BOOL common)
 {
-    return 0;
+    return handOut(out, common ? m_commonGroups.get() : m_wardGroups.get());
 }
 
-BOOL ScheduleService::GetPapers(CoPapers**)
+BOOL ScheduleService::GetPapers(CoPapers** out)
 {
-    return 0;
+    return handOut(out, m_papers.get());
 }
 
-BOOL ScheduleService::GetTools(CoTools**, BOOL)
+BOOL ScheduleService::GetTools(CoTools** out, BOOL common)
 {
-    return 0;
+    return handOut(out, common ? m_commonTools.get() : m_wardTools.get());
 }
 
-BOOL ScheduleService::GetConditions(CoConditionSets**)
+BOOL ScheduleService::GetConditions(CoConditionSets** out)
 {
-    return 0;
+    return handOut(out, m_conditions.get());
 }
 
 BOOL ScheduleService::GetPeriodConditions(CoConditionSets**, int)
@@ -205,34 +214,34 @@ BOOL ScheduleService::GetPeriodConditions(CoConditionSets**, int)
     return 0;
 }
 
-BOOL ScheduleService::GetStaffGroups(CoStaffGroups**)
+BOOL ScheduleService::GetStaffGroups(CoStaffGroups** out)
 {
-    return 0;
+    return handOut(out, m_staffGroups.get());
 }
 
-BOOL ScheduleService::GetEngines(CoEngines**)
+BOOL ScheduleService::GetEngines(CoEngines** out)
 {
-    return 0;
+    return handOut(out, m_engines.get());
 }
 
-BOOL ScheduleService::GetEngineManager(CoModuleManager**)
+BOOL ScheduleService::GetEngineManager(CoModuleManager** out)
 {
-    return 0;
+    return handOut(out, m_engineManager.get());
 }
 
-BOOL ScheduleService::GetConditionManager(CoModuleManager**)
+BOOL ScheduleService::GetConditionManager(CoModuleManager** out)
 {
-    return 0;
+    return handOut(out, m_conditionManager.get());
 }
 
-BOOL ScheduleService::GetPaperManager(CoModuleManager**)
+BOOL ScheduleService::GetPaperManager(CoModuleManager** out)
 {
-    return 0;
+    return handOut(out, m_paperManager.get());
 }
 
-BOOL ScheduleService::GetToolManager(CoModuleManager**, BOOL)
+BOOL ScheduleService::GetToolManager(CoModuleManager** out, BOOL common)
 {
-    return 0;
+    return handOut(out, common ? m_commonToolManager.get() : m_wardToolManager.get());
 }
 
 // Loads and saves by kind ---------------------------------------------------------------------
@@ -278,84 +287,196 @@ BOOL ScheduleService::SaveSections(CoSections* sections)
                       QStringLiteral("Sections"));
 }
 
-BOOL ScheduleService::LoadDuties(int)
+BOOL ScheduleService::LoadDuties(int sectionId)
 {
-    return 0;
+    return loadHeld(sectionId == kCommonSection ? m_commonDuties : m_wardDuties, sectionId, DFK_DUTIES,
+                    u"Duties.xml", u"Duties", [this] { return new CoDuties(this); });
 }
 
-BOOL ScheduleService::SaveDuties(BOOL, CoDuties*)
+BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
 {
-    return 0;
+    const int sectionId = common ? kCommonSection : m_openSectionId;
+    if (!SaveObject(sectionId, duties, DFK_DUTIES, QStringLiteral("Duties.xml"), QStringLiteral("Duties")))
+        return 0;
+    const QString folder = sectionFolder(sectionId);
+    if (folder.isEmpty())
+        return 1;
+    // The bitmaps are what markup text shows, so they follow every save, modified or not.
+    const QString bitmaps = folder + QStringLiteral("Bitmaps");
+    QDir().mkpath(bitmaps);
+    for (int i = 0; i < duties->GetCount(); ++i) {
+        const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
+        duty->SaveBitmap(bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID()), 18, 18,
+                         CoDuty::StylePlanned, 0);
+    }
+    return 1;
 }
 
 BOOL ScheduleService::LoadStaffs()
 {
-    return 0;
+    return loadHeld(m_staffs, kCommonSection, DFK_STAFFS, u"Staffs.xml", u"Staffs",
+                    [this] { return new CoStaffs(this); });
 }
 
-BOOL ScheduleService::SaveStaffs(CoStaffs*)
+BOOL ScheduleService::SaveStaffs(CoStaffs* staffs)
 {
-    return 0;
+    return SaveObject(kCommonSection, staffs, DFK_STAFFS, QStringLiteral("Staffs.xml"),
+                      QStringLiteral("Staffs"));
 }
 
-BOOL ScheduleService::LoadGroups(int)
+BOOL ScheduleService::LoadGroups(int sectionId)
 {
-    return 0;
+    return loadHeld(sectionId == kCommonSection ? m_commonGroups : m_wardGroups, sectionId, DFK_GROUPS,
+                    u"Groups.xml", u"Groups", [this] { return new CoGroupSets(this); });
 }
 
-BOOL ScheduleService::SaveGroups(BOOL, CoGroupSets*)
+BOOL ScheduleService::SaveGroups(BOOL common, CoGroupSets* groups)
 {
-    return 0;
+    return SaveObject(common ? kCommonSection : m_openSectionId, groups, DFK_GROUPS,
+                      QStringLiteral("Groups.xml"), QStringLiteral("Groups"));
 }
 
-BOOL ScheduleService::LoadConditions(int)
+BOOL ScheduleService::LoadConditions(int sectionId)
 {
-    return 0;
+    return loadHeld(m_conditions, sectionId, DFK_CONDITIONS, u"Conditions.xml", u"Conditions", [this] {
+        auto* conditions = new CoConditionSets(this);
+        conditions->SetManager(m_conditionManager.get());
+        return conditions;
+    });
 }
 
-BOOL ScheduleService::SaveConditions(CoConditionSets*)
+BOOL ScheduleService::SaveConditions(CoConditionSets* conditions)
 {
-    return 0;
+    return SaveObject(m_openSectionId, conditions, DFK_CONDITIONS, QStringLiteral("Conditions.xml"),
+                      QStringLiteral("Conditions"));
 }
 
-BOOL ScheduleService::LoadStaffGroups(int)
+BOOL ScheduleService::LoadStaffGroups(int sectionId)
 {
-    return 0;
+    return loadHeld(m_staffGroups, sectionId, DFK_STAFFGROUPS, u"StaffGroups.xml", u"StaffGroups",
+                    [this] { return new CoStaffGroups(this); });
 }
 
-BOOL ScheduleService::SaveStaffGroups(CoStaffGroups*)
+BOOL ScheduleService::SaveStaffGroups(CoStaffGroups* staffGroups)
 {
-    return 0;
+    return SaveObject(m_openSectionId, staffGroups, DFK_STAFFGROUPS, QStringLiteral("StaffGroups.xml"),
+                      QStringLiteral("StaffGroups"));
 }
 
-BOOL ScheduleService::LoadPapers(int)
+BOOL ScheduleService::LoadPapers(int sectionId)
 {
-    return 0;
+    return loadHeld(m_papers, sectionId, DFK_PAPERS, u"Papers.xml", u"Papers", [this] {
+        auto* papers = new CoPapers(this);
+        papers->SetManager(m_paperManager.get());
+        return papers;
+    });
 }
 
-BOOL ScheduleService::SavePapers(CoPapers*)
+BOOL ScheduleService::SavePapers(CoPapers* papers)
 {
-    return 0;
+    return SaveObject(m_openSectionId, papers, DFK_PAPERS, QStringLiteral("Papers.xml"),
+                      QStringLiteral("Papers"));
 }
 
-BOOL ScheduleService::LoadTools(int)
+BOOL ScheduleService::LoadTools(int sectionId)
 {
-    return 0;
+    const bool common = sectionId == kCommonSection;
+    return loadHeld(common ? m_commonTools : m_wardTools, sectionId, DFK_TOOLS, u"Tools.xml", u"Tools",
+                    [this, common] {
+                        auto* tools = new CoTools(this);
+                        tools->SetManager(common ? m_commonToolManager.get() : m_wardToolManager.get());
+                        return tools;
+                    });
 }
 
-BOOL ScheduleService::SaveTools(BOOL)
+BOOL ScheduleService::SaveTools(BOOL common)
 {
-    return 0;
+    return SaveObject(common ? kCommonSection : m_openSectionId,
+                      common ? m_commonTools.get() : m_wardTools.get(), DFK_TOOLS,
+                      QStringLiteral("Tools.xml"), QStringLiteral("Tools"));
 }
 
-BOOL ScheduleService::LoadEngines(int)
+BOOL ScheduleService::LoadEngines(int sectionId)
 {
-    return 0;
+    return loadHeld(m_engines, sectionId, DFK_ENGINES, u"Engines.xml", u"Engines", [this] {
+        auto* engines = new CoEngines(this);
+        engines->SetManager(m_engineManager.get());
+        return engines;
+    });
 }
 
-BOOL ScheduleService::SaveEngines(CoEngines*)
+BOOL ScheduleService::SaveEngines(CoEngines* engines)
 {
-    return 0;
+    return SaveObject(m_openSectionId, engines, DFK_ENGINES, QStringLiteral("Engines.xml"),
+                      QStringLiteral("Engines"));
+}
+
+// Manager lists --------------------------------------------------------------------------------
+
+namespace {
+
+CoModuleManager* newManager(CoScheduleInterface* owner)
+{
+    return new CoModuleManager(owner);
+}
+
+} // namespace
+
+BOOL ScheduleService::LoadConditionManager(int sectionId)
+{
+    const BOOL loaded = loadHeld(m_conditionManager, sectionId, DFK_CONDITIONMANAGER, u"ConditionManager.xml",
+                                 u"ConditionManager", [this] { return newManager(this); });
+    linkManagers();
+    return loaded;
+}
+
+BOOL ScheduleService::SaveConditionManager(CoModuleManager* manager)
+{
+    return SaveObject(m_openSectionId, manager, DFK_CONDITIONMANAGER, QStringLiteral("ConditionManager.xml"),
+                      QStringLiteral("ConditionManager"));
+}
+
+BOOL ScheduleService::LoadPaperManager(int sectionId)
+{
+    const BOOL loaded = loadHeld(m_paperManager, sectionId, DFK_PAPERMANAGER, u"PaperManager.xml",
+                                 u"PaperManager", [this] { return newManager(this); });
+    linkManagers();
+    return loaded;
+}
+
+BOOL ScheduleService::SavePaperManager(CoModuleManager* manager)
+{
+    return SaveObject(m_openSectionId, manager, DFK_PAPERMANAGER, QStringLiteral("PaperManager.xml"),
+                      QStringLiteral("PaperManager"));
+}
+
+BOOL ScheduleService::LoadEngineManager(int sectionId)
+{
+    const BOOL loaded = loadHeld(m_engineManager, sectionId, DFK_ENGINEMANAGER, u"EngineManager.xml",
+                                 u"EngineManager", [this] { return newManager(this); });
+    linkManagers();
+    return loaded;
+}
+
+BOOL ScheduleService::SaveEngineManager(CoModuleManager* manager)
+{
+    return SaveObject(m_openSectionId, manager, DFK_ENGINEMANAGER, QStringLiteral("EngineManager.xml"),
+                      QStringLiteral("EngineManager"));
+}
+
+BOOL ScheduleService::LoadToolManager(int sectionId)
+{
+    const BOOL loaded =
+        loadHeld(sectionId == kCommonSection ? m_commonToolManager : m_wardToolManager, sectionId,
+                 DFK_TOOLMANAGER, u"ToolManager.xml", u"ToolManager", [this] { return newManager(this); });
+    linkManagers();
+    return loaded;
+}
+
+BOOL ScheduleService::SaveToolManager(CoModuleManager* manager)
+{
+    return SaveObject(m_openSectionId ? m_openSectionId : kCommonSection, manager, DFK_TOOLMANAGER,
+                      QStringLiteral("ToolManager.xml"), QStringLiteral("ToolManager"));
 }
 
 // Factories ----------------------------------------------------------------------------------
@@ -379,7 +500,7 @@ CoItemList* ScheduleService::CreateUsedItemList(CoScheduleInterface* owner, CoCo
 
 CoWarningSets* ScheduleService::CreateWarningList()
 {
-    return nullptr;
+    return new CoWarningSets(this);
 }
 
 } // namespace svc

@@ -1,9 +1,16 @@
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
 #include "core/model/CoHoliday.h"
 #include "core/model/CoHospital.h"
 #include "core/model/CoItemList.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoStaffGroup.h"
+#include "core/model/CoWarning.h"
 #include "core/service/tests/ServiceFixture.h"
 #include "platform/MemoryBlock.h"
 #include "platform/SysError.h"
@@ -11,6 +18,7 @@
 #include <QFile>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -43,6 +51,35 @@ class ServiceDataFilesTest : public vtest::ServiceTest
         EXPECT_EQ(service->GetHolidays(&out), 1);
         return out;
     }
+    CoStaffs* staffs()
+    {
+        CoStaffs* out = nullptr;
+        EXPECT_EQ(service->GetStaffs(&out), 1);
+        return out;
+    }
+    CoDuties* duties(BOOL common)
+    {
+        CoDuties* out = nullptr;
+        EXPECT_EQ(service->GetDuties(&out, common), 1);
+        return out;
+    }
+    CoGroupSets* groups(BOOL common)
+    {
+        CoGroupSets* out = nullptr;
+        EXPECT_EQ(service->GetGroups(&out, common), 1);
+        return out;
+    }
+    template <class T> static T* added(CoCollection* collection)
+    {
+        CoItem* item = nullptr;
+        collection->AddNew(&item);
+        return static_cast<T*>(item);
+    }
+    template <class T> static T* last(CoCollection* collection)
+    {
+        return collection->GetCount() ? static_cast<T*>(collection->GetItem(collection->GetCount() - 1))
+                                      : nullptr;
+    }
 
     // A ward in the held sections whose folder exists under the given spelling.
     int addWard(const QString& folder, const QString& folderOnDisk)
@@ -68,6 +105,8 @@ struct FileKind
     std::function<BOOL(svc::ScheduleService&)> save;
     std::function<BOOL(svc::ScheduleService&)> load;
     std::function<QString(ServiceDataFilesTest&)> read;
+    // What a load without a file gives when it differs from the object the service starts with.
+    std::optional<QString> loadedDefault = std::nullopt;
 };
 
 class CommonFiles : public ServiceDataFilesTest
@@ -106,6 +145,31 @@ class CommonFiles : public ServiceDataFilesTest
                  return h->GetCount() > 0 ? static_cast<CoHoliday*>(h->GetItem(h->GetCount() - 1))->GetName()
                                           : QString();
              }},
+            {"staff", QStringLiteral("Staffs.xml"),
+             [](ServiceDataFilesTest& t) { added<CoStaff>(t.staffs())->SetCode(QStringLiteral("S-0042")); },
+             [this](svc::ScheduleService& s) { return s.SaveStaffs(staffs()); },
+             [](svc::ScheduleService& s) { return s.LoadStaffs(); },
+             [](ServiceDataFilesTest& t) {
+                 auto* staff = last<CoStaff>(t.staffs());
+                 return staff ? staff->GetCode() : QString();
+             }},
+            {"common duties", QStringLiteral("Duties.xml"),
+             [](ServiceDataFilesTest& t) { added<CoDuty>(t.duties(1))->SetName(QStringLiteral("日勤")); },
+             [this](svc::ScheduleService& s) { return s.SaveDuties(1, duties(1)); },
+             [](svc::ScheduleService& s) { return s.LoadDuties(1); },
+             [](ServiceDataFilesTest& t) {
+                 auto* duty = last<CoDuty>(t.duties(1));
+                 return duty ? duty->GetName() : QString();
+             },
+             QStringLiteral("未定")},
+            {"common groups", QStringLiteral("Groups.xml"),
+             [](ServiceDataFilesTest& t) { added<CoGroupSet>(t.groups(1))->SetName(QStringLiteral("資格")); },
+             [this](svc::ScheduleService& s) { return s.SaveGroups(1, groups(1)); },
+             [](svc::ScheduleService& s) { return s.LoadGroups(1); },
+             [](ServiceDataFilesTest& t) {
+                 auto* set = last<CoGroupSet>(t.groups(1));
+                 return set ? set->GetName() : QString();
+             }},
         };
     }
 };
@@ -115,7 +179,7 @@ TEST_F(CommonFiles, MissingFilesGiveTheDefaults)
     for (const FileKind& k : kinds()) {
         const QString before = k.read(*this);
         EXPECT_EQ(k.load(*service), 1) << k.name;
-        EXPECT_EQ(k.read(*this), before) << k.name;
+        EXPECT_EQ(k.read(*this), k.loadedDefault.value_or(before)) << k.name;
     }
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(sections()->GetByID(1), sections()->GetCommon());
@@ -171,6 +235,158 @@ TEST_F(CommonFiles, AFailedSaveKeepsTheEditsAndAFailedLoadTheHeldObject)
         EXPECT_EQ(k.load(*service), 1) << k.name;
         EXPECT_EQ(k.read(*this), edited) << k.name;
     }
+}
+
+TEST_F(ServiceDataFilesTest, WardFilesAreReadFromTheWardsFolder)
+{
+    const int ward = addWard(QStringLiteral("West"), QStringLiteral("West"));
+    struct Case
+    {
+        const char* name;
+        std::function<CoItem*()> make;
+        QString file;
+        std::int32_t kind;
+        QString element;
+        std::function<BOOL()> load;
+        std::function<QString()> read;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"ward duties",
+         [&] {
+             auto* d = new CoDuties(service.get());
+             added<CoDuty>(d)->SetName(QStringLiteral("夜勤"));
+             return d;
+         },
+         QStringLiteral("Duties.xml"), DFK_DUTIES, QStringLiteral("Duties"),
+         [&] { return service->LoadDuties(ward); }, [&] { return last<CoDuty>(duties(0))->GetName(); },
+         QStringLiteral("夜勤")},
+        {"ward groups",
+         [&] {
+             auto* g = new CoGroupSets(service.get());
+             added<CoGroupSet>(g)->SetName(QStringLiteral("チーム"));
+             return g;
+         },
+         QStringLiteral("Groups.xml"), DFK_GROUPS, QStringLiteral("Groups"),
+         [&] { return service->LoadGroups(ward); }, [&] { return last<CoGroupSet>(groups(0))->GetName(); },
+         QStringLiteral("チーム")},
+        {"staff groups",
+         [&] {
+             auto* g = new CoStaffGroups(service.get());
+             added<CoStaffGroup>(g);
+             added<CoStaffGroup>(g);
+             return g;
+         },
+         QStringLiteral("StaffGroups.xml"), DFK_STAFFGROUPS, QStringLiteral("StaffGroups"),
+         [&] { return service->LoadStaffGroups(ward); },
+         [&] {
+             CoStaffGroups* held = nullptr;
+             service->GetStaffGroups(&held);
+             return QString::number(held->GetCount());
+         },
+         QStringLiteral("2")},
+    };
+    for (const Case& c : cases) {
+        CoItemPtr<CoItem> object(c.make());
+        ASSERT_EQ(service->SaveObject(ward, object.get(), c.kind, c.file, c.element), 1) << c.name;
+        // The common folder's file of the same name is not the ward's.
+        EXPECT_FALSE(QFile::exists(commonFile(c.file))) << c.name;
+        EXPECT_EQ(c.load(), 1) << c.name;
+        EXPECT_EQ(c.read(), c.expected) << c.name;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ServiceDataFilesTest, WardSavesNeedAnOpenWardOnlyForModifiedObjects)
+{
+    CoItemPtr<CoGroupSets> changed(new CoGroupSets(service.get()));
+    added<CoGroupSet>(changed.get());
+    CoConditionSets* conditions = nullptr;
+    ASSERT_EQ(service->GetConditions(&conditions), 1);
+
+    EXPECT_EQ(service->SaveConditions(conditions), 1);
+    EXPECT_EQ(service->SaveTools(0), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(service->SaveGroups(0, changed.get()), 0);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("病棟がありません。")});
+}
+
+TEST_F(ServiceDataFilesTest, ModuleCollectionsAreLinkedToTheirManagerLists)
+{
+    const int ward = addWard(QStringLiteral("North"), QStringLiteral("North"));
+    CoModuleManager *commonList = nullptr, *wardList = nullptr;
+    service->GetToolManager(&commonList, 1);
+    service->GetToolManager(&wardList, 0);
+    ASSERT_NE(commonList, wardList);
+
+    CoTools *commonBefore = nullptr, *wardBefore = nullptr, *tools = nullptr;
+    service->GetTools(&commonBefore, 1);
+    service->GetTools(&wardBefore, 0);
+    ASSERT_EQ(service->LoadTools(1), 1);
+    service->GetTools(&tools, 1);
+    EXPECT_NE(tools, commonBefore);
+    EXPECT_EQ(tools->GetManager(), commonList);
+    service->GetTools(&tools, 0);
+    EXPECT_EQ(tools, wardBefore);
+
+    ASSERT_EQ(service->LoadTools(ward), 1);
+    service->GetTools(&tools, 0);
+    EXPECT_NE(tools, wardBefore);
+    EXPECT_EQ(tools->GetManager(), wardList);
+
+    // A reloaded manager list is the one the held collections make their objects with.
+    ASSERT_EQ(service->LoadConditionManager(ward), 1);
+    ASSERT_EQ(service->LoadEngineManager(ward), 1);
+    ASSERT_EQ(service->LoadToolManager(ward), 1);
+    CoModuleManager *conditionList = nullptr, *engineList = nullptr;
+    service->GetConditionManager(&conditionList);
+    service->GetEngineManager(&engineList);
+    service->GetToolManager(&wardList, 0);
+    CoConditionSets* conditions = nullptr;
+    CoEngines* engines = nullptr;
+    service->GetConditions(&conditions);
+    service->GetEngines(&engines);
+    EXPECT_EQ(conditions->GetManager(), conditionList);
+    EXPECT_EQ(engines->GetManager(), engineList);
+    EXPECT_EQ(tools->GetManager(), wardList);
+    ASSERT_EQ(service->LoadConditions(ward), 1);
+    service->GetConditions(&conditions);
+    EXPECT_EQ(conditions->GetManager(), conditionList);
+}
+
+TEST_F(ServiceDataFilesTest, SavedDutiesAlwaysLeaveTheirBitmaps)
+{
+    ASSERT_EQ(service->LoadDuties(1), 1);
+    CoDuties* common = duties(1);
+    added<CoDuty>(common)->SetName(QStringLiteral("早番"));
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    const QString bitmaps = data.filePath(QStringLiteral("common/Bitmaps/"));
+    std::vector<QString> expected;
+    for (int i = 0; i < common->GetCount(); ++i)
+        expected.push_back(QStringLiteral("DUTY%1.bmp").arg(common->GetItem(i)->GetID()));
+    ASSERT_GE(expected.size(), 2u);
+    for (const QString& name : expected)
+        EXPECT_EQ(QFileInfo(bitmaps + name).size(), 54 + 18 * 18 * 4) << name;
+
+    // Not modified: the file stays as it is, the bitmaps are written again.
+    const QByteArray file = vtest::readBytes(commonFile(QStringLiteral("Duties.xml")));
+    ASSERT_TRUE(QDir(bitmaps).removeRecursively());
+    ASSERT_EQ(common->IsModified(), 0);
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    EXPECT_EQ(vtest::readBytes(commonFile(QStringLiteral("Duties.xml"))), file);
+    for (const QString& name : expected)
+        EXPECT_TRUE(QFile::exists(bitmaps + name)) << name;
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ServiceDataFilesTest, WarningListsAreNewAndTheCallers)
+{
+    CoItemPtr<CoWarningSets> first(service->CreateWarningList());
+    CoItemPtr<CoWarningSets> second(service->CreateWarningList());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->GetOwner(), service.get());
+    EXPECT_EQ(first->GetCount(), 0);
 }
 
 TEST_F(ServiceDataFilesTest, ArchiveErrorsAreShownAndLeaveTheHeldObject)
@@ -321,6 +537,12 @@ TEST_F(ServiceDataFilesTest, GettersNeedSomewhereToWrite)
     EXPECT_EQ(service->GetHospital(nullptr), 0);
     EXPECT_EQ(service->GetSections(nullptr), 0);
     EXPECT_EQ(service->GetHolidays(nullptr), 0);
+    EXPECT_EQ(service->GetStaffs(nullptr), 0);
+    EXPECT_EQ(service->GetDuties(nullptr, 1), 0);
+    EXPECT_EQ(service->GetToolManager(nullptr, 0), 0);
+    CoConditionSets* untouched = reinterpret_cast<CoConditionSets*>(this);
+    EXPECT_EQ(service->GetPeriodConditions(&untouched, 3), 0);
+    EXPECT_EQ(untouched, reinterpret_cast<CoConditionSets*>(this));
     EXPECT_EQ(hospital()->GetOwner(), service.get());
     EXPECT_EQ(sections()->GetOwner(), service.get());
 }
