@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Input.h"
+#include "platform/InputState.h"
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
@@ -281,7 +283,10 @@ BOOL DestroyWindow(HWND hwnd)
     for (Window* o : detail::liveWindows())
         if (o->owner == w && !o->destroying)
             DestroyWindow(o);
-    destroyTree(w);
+    if (live(w) && !w->destroying)
+        detail::forgetInputOf(w);
+    if (live(w) && !w->destroying)
+        destroyTree(w);
     --detail::messageDepth();
     detail::flushDestroyed();
     return TRUE;
@@ -740,7 +745,40 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return SendMessage(w->parent, msg, wParam, lParam);
         return 0;
     case WM_MOUSEACTIVATE:
-        return MA_ACTIVATE;
+        if ((w->style & WS_CHILD) && w->parent)
+            if (const LRESULT r = SendMessage(w->parent, msg, wParam, lParam))
+                return r;
+        return (GetAncestor(w, GA_ROOT)->exStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
+    case WM_SETCURSOR:
+        if ((w->style & WS_CHILD) && w->parent && SendMessage(w->parent, msg, wParam, lParam))
+            return TRUE;
+        if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT && w->cls->cursor) {
+            SetCursor(w->cls->cursor);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_MOUSEWHEEL:
+        if ((w->style & WS_CHILD) && w->parent)
+            return SendMessage(w->parent, msg, wParam, lParam);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(w, &p);
+        SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(p.x), WORD(p.y)));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_APPS)
+            SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), -1);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))
+            SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), -1);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            SetFocus(w);
+        return 0;
     case WM_NCHITTEST: {
         // Window coordinates of the point.
         const QPoint p = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) - detail::screenOrigin(w);

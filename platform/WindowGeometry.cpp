@@ -1,4 +1,5 @@
 // Window rectangles, frames, showing, enabling and coordinate mapping.
+#include "platform/InputState.h"
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
@@ -182,6 +183,10 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     if (show == was)
         return was;
     SendMessage(w, WM_SHOWWINDOW, show, 0);
+    if (!show && live(w))
+        detail::forgetInputOf(w);
+    if (!live(w))
+        return was;
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || !show)
         flags |= SWP_NOACTIVATE;

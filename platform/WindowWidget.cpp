@@ -1,6 +1,12 @@
 #include "platform/WindowWidget.h"
 
+#include "platform/Input.h"
+#include "platform/InputState.h"
 #include "platform/Paint.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -19,12 +25,155 @@ WindowWidget::WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    if (!parent)
+        setFocusPolicy(Qt::StrongFocus);
 }
+
+namespace {
+
+UINT vkFromQtKey(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return UINT('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return UINT('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + UINT(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Menu:
+        return VK_APPS;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    default:
+        return 0;
+    }
+}
+
+MouseButton buttonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return MouseButton::None;
+    }
+}
+
+// Modifier state as Qt knows it, for keys pressed while no window of ours had the focus.
+void syncModifiers(Qt::KeyboardModifiers m)
+{
+    auto& k = inputState().keys;
+    auto set = [&](UINT vk, bool down) { k[vk] = std::uint8_t(down ? (k[vk] | 0x80) : (k[vk] & ~0x80)); };
+    set(VK_SHIFT, m & Qt::ShiftModifier);
+    set(VK_CONTROL, m & Qt::ControlModifier);
+    set(VK_MENU, m & Qt::AltModifier);
+}
+
+} // namespace
 
 bool WindowWidget::event(QEvent* e)
 {
     ++qtEventDepth();
-    const bool r = QWidget::event(e);
+    bool r = true;
+    switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!window_ || !live(window_))
+            break;
+        syncModifiers(me->modifiers());
+        const QPoint s = screenOrigin(window_) + me->position().toPoint();
+        const MouseAction a = e->type() == QEvent::MouseMove            ? MouseAction::Move
+                              : e->type() == QEvent::MouseButtonPress   ? MouseAction::Press
+                              : e->type() == QEvent::MouseButtonRelease ? MouseAction::Release
+                                                                        : MouseAction::DoubleClick;
+        routeMouse(GetAncestor(window_, GA_ROOT), a, buttonOf(me->button()), POINT{s.x(), s.y()});
+        break;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        if (!window_ || !live(window_))
+            break;
+        syncModifiers(we->modifiers());
+        const QPoint s = screenOrigin(window_) + we->position().toPoint();
+        routeWheel(POINT{s.x(), s.y()}, we->angleDelta().y());
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (!window_)
+            break;
+        if (const UINT vk = vkFromQtKey(ke->key())) {
+            if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU)
+                syncModifiers(ke->modifiers());
+            routeKey(vk, e->type() == QEvent::KeyPress,
+                     e->type() == QEvent::KeyPress ? ke->text() : QString());
+        } else if (e->type() == QEvent::KeyPress && !ke->text().isEmpty()) {
+            routeChars(ke->text());
+        }
+        break;
+    }
+    case QEvent::Leave:
+        if (window_ && !window_->parent)
+            routeMouseExit();
+        r = QWidget::event(e);
+        break;
+    default:
+        r = QWidget::event(e);
+        break;
+    }
     --qtEventDepth();
     return r;
 }

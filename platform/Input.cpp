@@ -1,0 +1,296 @@
+// Routing of mouse and keyboard input to window messages.
+#include "platform/Input.h"
+
+#include "platform/Hooks.h"
+#include "platform/InputState.h"
+#include "platform/WindowImpl.h"
+
+namespace plat {
+
+using detail::inputState;
+using detail::live;
+
+short GetKeyState(int vk)
+{
+    if (vk < 0 || vk > 255)
+        return 0;
+    const std::uint8_t k = inputState().keys[std::size_t(vk)];
+    return short(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
+}
+
+namespace {
+
+QRect screenRect(const Window* w)
+{
+    return QRect(detail::screenOrigin(w), w->rect.size());
+}
+
+bool shown(const Window* w)
+{
+    return w->style & WS_VISIBLE;
+}
+
+// Children are in z-order, the first on top; a disabled child leaves the point to its parent.
+Window* hitChild(Window* w, const QPoint& screen)
+{
+    const QRect client = QRect(detail::screenOrigin(w) + w->client.topLeft(), w->client.size());
+    if (!client.contains(screen))
+        return w;
+    for (HWND c : w->children) {
+        Window* cw = live(c);
+        if (!cw || !shown(cw) || !screenRect(cw).contains(screen))
+            continue;
+        if (cw->style & WS_DISABLED)
+            return w;
+        return hitChild(cw, screen);
+    }
+    return w;
+}
+
+Window* hitTopLevel(const QPoint& screen)
+{
+    const auto all = detail::liveWindows();
+    // Later windows lie above earlier ones; topmost windows above all.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            Window* w = *it;
+            if (w->parent || !shown(w) || bool(w->exStyle & WS_EX_TOPMOST) != (pass == 0))
+                continue;
+            if (screenRect(w).contains(screen))
+                return w;
+        }
+    return nullptr;
+}
+
+WPARAM mouseKeys()
+{
+    const auto& k = inputState().keys;
+    WPARAM mk = 0;
+    if (k[VK_LBUTTON] & 0x80)
+        mk |= MK_LBUTTON;
+    if (k[VK_RBUTTON] & 0x80)
+        mk |= MK_RBUTTON;
+    if (k[VK_MBUTTON] & 0x80)
+        mk |= MK_MBUTTON;
+    if (k[VK_SHIFT] & 0x80)
+        mk |= MK_SHIFT;
+    if (k[VK_CONTROL] & 0x80)
+        mk |= MK_CONTROL;
+    return mk;
+}
+
+UINT buttonVk(MouseButton b)
+{
+    switch (b) {
+    case MouseButton::Left:
+        return VK_LBUTTON;
+    case MouseButton::Right:
+        return VK_RBUTTON;
+    case MouseButton::Middle:
+        return VK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+UINT clientMessage(MouseAction a, MouseButton b)
+{
+    if (a == MouseAction::Move || b == MouseButton::None)
+        return WM_MOUSEMOVE;
+    const UINT base = b == MouseButton::Left    ? WM_LBUTTONDOWN
+                      : b == MouseButton::Right ? WM_RBUTTONDOWN
+                                                : WM_MBUTTONDOWN;
+    return base + (a == MouseAction::Press ? 0 : a == MouseAction::Release ? 1 : 2);
+}
+
+// Non-client messages keep the client message's offset from WM_MOUSEMOVE.
+UINT nonClientMessage(UINT clientMsg)
+{
+    return clientMsg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+}
+
+void setKey(UINT vk, bool down)
+{
+    auto& k = inputState().keys[vk & 0xFF];
+    if (down && !(k & 0x80))
+        k ^= 0x01;
+    k = std::uint8_t(down ? (k | 0x80) : (k & ~0x80));
+}
+
+} // namespace
+
+HWND WindowFromPoint(POINT p)
+{
+    const QPoint q(p.x, p.y);
+    Window* top = hitTopLevel(q);
+    return top ? hitChild(top, q) : nullptr;
+}
+
+namespace detail {
+
+void checkLeave()
+{
+    auto& s = inputState();
+    Window* t = live(s.tracked);
+    if (!t) {
+        s.tracked = nullptr;
+        return;
+    }
+    if (t == live(s.hover) || t == live(s.capture))
+        return;
+    s.tracked = nullptr;
+    SendMessage(t, WM_MOUSELEAVE, 0, 0);
+}
+
+} // namespace detail
+
+void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
+{
+    auto& s = inputState();
+    const QPoint q(screen.x, screen.y);
+    s.cursorPos = screen;
+    if (const UINT vk = buttonVk(button); vk && action != MouseAction::Move)
+        setKey(vk, action != MouseAction::Release);
+
+    Window* hit = nullptr;
+    if (Window* r = live(root)) {
+        if (shown(r) && screenRect(r).contains(q))
+            hit = hitChild(r, q);
+    } else if (!root) {
+        hit = hitTopLevel(q);
+        if (hit)
+            hit = hitChild(hit, q);
+    }
+    LRESULT code = HTNOWHERE;
+    const LPARAM screenParam = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    while (hit) {
+        code = SendMessage(hit, WM_NCHITTEST, 0, screenParam);
+        if (code != HTTRANSPARENT || !hit->parent)
+            break;
+        hit = live(hit->parent);
+    }
+    if (hit && !live(hit))
+        hit = nullptr;
+    s.hover = hit;
+    detail::checkLeave();
+
+    const UINT clientMsg = clientMessage(action, button);
+    Window* target = live(s.capture);
+    if (target) {
+        code = HTCLIENT;
+    } else {
+        target = hit;
+        if (!target || code == HTNOWHERE || code == HTERROR)
+            return;
+        Window* top = static_cast<Window*>(GetAncestor(target, GA_ROOT));
+        if (top->style & WS_DISABLED)
+            return;
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(WORD(code), WORD(clientMsg)));
+        if (!live(target))
+            return;
+        if ((action == MouseAction::Press || action == MouseAction::DoubleClick) && live(s.active) != top) {
+            const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                           MAKELPARAM(WORD(code), WORD(clientMsg)));
+            if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT)
+                detail::activateByClick(top);
+            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !live(target))
+                return;
+        }
+    }
+
+    UINT msg = clientMsg;
+    if (code == HTCLIENT) {
+        // Classes that do not ask for double clicks see a second press.
+        if (action == MouseAction::DoubleClick && !(target->cls->style & CS_DBLCLKS))
+            msg = clientMsg - 2;
+        const QPoint c = q - detail::screenOrigin(target) - target->client.topLeft();
+        SendMessage(target, msg, mouseKeys(), MAKELPARAM(WORD(c.x()), WORD(c.y())));
+    } else {
+        SendMessage(target, nonClientMessage(clientMsg), WPARAM(code), screenParam);
+    }
+}
+
+void routeMouseExit()
+{
+    inputState().hover = nullptr;
+    detail::checkLeave();
+}
+
+void routeWheel(POINT screen, int delta)
+{
+    auto& s = inputState();
+    s.cursorPos = screen;
+    Window* target = live(s.focus);
+    if (!target)
+        target = live(s.active);
+    if (!target)
+        return;
+    SendMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(mouseKeys()), WORD(short(delta))),
+                MAKELPARAM(WORD(screen.x), WORD(screen.y)));
+}
+
+namespace {
+
+void dispatch(MSG& m)
+{
+    if (!detail::translateMessage(m))
+        SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+}
+
+} // namespace
+
+void routeKey(UINT vk, bool down, const QString& text)
+{
+    auto& s = inputState();
+    const bool wasDown = s.keys[vk & 0xFF] & 0x80;
+    setKey(vk, down);
+    const bool alt = s.keys[VK_MENU] & 0x80;
+    const bool ctrl = s.keys[VK_CONTROL] & 0x80;
+    bool sys = (alt && !ctrl) || vk == VK_F10 || (vk == VK_MENU && !ctrl);
+    Window* target = live(s.focus);
+    if (!target) {
+        // Without a focus the active window gets the keys as system keys.
+        target = live(s.active);
+        sys = true;
+    }
+    if (!target)
+        return;
+    MSG m;
+    m.hwnd = target;
+    m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    m.wParam = vk;
+    m.lParam = LPARAM(1 | (alt ? (1u << 29) : 0) | (wasDown ? (1u << 30) : 0) | (down ? 0 : (1u << 31)));
+    m.pt = s.cursorPos;
+    if (detail::translateMessage(m))
+        return; // consumed: no characters either
+    SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    if (!down || text.isEmpty())
+        return;
+    for (QChar ch : text) {
+        MSG c = m;
+        c.message = sys ? WM_SYSCHAR : WM_CHAR;
+        c.wParam = ch.unicode();
+        c.lParam = m.lParam;
+        if (!live(c.hwnd))
+            return;
+        dispatch(c);
+    }
+}
+
+void routeChars(const QString& text)
+{
+    for (QChar ch : text) {
+        Window* target = live(inputState().focus);
+        if (!target)
+            return;
+        MSG c;
+        c.hwnd = target;
+        c.message = WM_CHAR;
+        c.wParam = ch.unicode();
+        c.lParam = 1;
+        dispatch(c);
+    }
+}
+
+} // namespace plat
