@@ -1,0 +1,325 @@
+#include "platform/Button.h"
+
+#include "platform/Dialog.h"
+#include "platform/Edges.h"
+#include "platform/Input.h"
+#include "platform/Paint.h"
+#include "platform/SysColors.h"
+#include "platform/WindowObject.h"
+
+namespace plat {
+
+namespace {
+
+class Button : public WindowObject
+{
+  protected:
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    DWORD type() const { return DWORD(GetWindowLong(hwnd(), GWL_STYLE)) & BS_TYPEMASK; }
+    bool isPush() const { return type() == BS_PUSHBUTTON || type() == BS_DEFPUSHBUTTON; }
+    bool isRadio() const { return type() == BS_RADIOBUTTON || type() == BS_AUTORADIOBUTTON; }
+    bool isCheck() const
+    {
+        const DWORD t = type();
+        return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+    }
+    bool notifies() const { return (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY) || isRadio(); }
+    void setPushed(bool p);
+    void setCheck(UINT c);
+    void act();
+    void paint(Dc& dc);
+
+    UINT check_ = BST_UNCHECKED;
+    bool pushed_ = false;
+    bool focused_ = false;
+    bool spaceDown_ = false;
+    HFONT font_ = nullptr;
+};
+
+void Button::setPushed(bool p)
+{
+    if (p == pushed_)
+        return;
+    pushed_ = p;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void Button::setCheck(UINT c)
+{
+    if (type() != BS_3STATE && type() != BS_AUTO3STATE && c == BST_INDETERMINATE)
+        c = BST_CHECKED;
+    if (c == check_)
+        return;
+    check_ = c;
+    if (isRadio()) {
+        // A checked radio button takes the tab stop of its group.
+        const LONG style = GetWindowLong(hwnd(), GWL_STYLE);
+        SetWindowLong(hwnd(), GWL_STYLE, c ? (style | LONG(WS_TABSTOP)) : (style & ~LONG(WS_TABSTOP)));
+    }
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+// A click by the user: automatic kinds change their state, then the parent hears of it.
+void Button::act()
+{
+    switch (type()) {
+    case BS_AUTOCHECKBOX:
+        setCheck(check_ ? BST_UNCHECKED : BST_CHECKED);
+        break;
+    case BS_AUTO3STATE:
+        setCheck(check_ == BST_UNCHECKED ? BST_CHECKED
+                 : check_ == BST_CHECKED ? BST_INDETERMINATE
+                                         : BST_UNCHECKED);
+        break;
+    case BS_AUTORADIOBUTTON: {
+        HWND parent = GetParent(hwnd());
+        setCheck(BST_CHECKED);
+        if (!parent)
+            break;
+        // Uncheck the other automatic radio buttons of the group.
+        for (HWND c = GetNextDlgGroupItem(parent, hwnd(), FALSE); c && c != hwnd();
+             c = GetNextDlgGroupItem(parent, c, FALSE)) {
+            if (className(c).compare(u"Button", Qt::CaseInsensitive) == 0 &&
+                (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                SendMessage(c, BM_SETCHECK, BST_UNCHECKED);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    sendCommand(hwnd(), BN_CLICKED);
+}
+
+void Button::paint(Dc& dc)
+{
+    RECT rc;
+    GetClientRect(hwnd(), &rc);
+    HWND parent = GetParent(hwnd());
+    const UINT ctl = isPush() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+    auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, ctl, reinterpret_cast<WPARAM>(&dc),
+                                                               reinterpret_cast<LPARAM>(hwnd())))
+                        : nullptr;
+    if (!brush)
+        brush = GetSysColorBrush(COLOR_3DFACE);
+    dc.fillRect(rc, *brush);
+    if (font_)
+        dc.selectFont(*font_);
+    dc.setBkMode(TRANSPARENT);
+    const bool enabled = IsWindowEnabled(hwnd());
+    dc.setTextColor(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const QString text = windowText(hwnd());
+    switch (type()) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON: {
+        RECT r = rc;
+        if (type() == BS_DEFPUSHBUTTON) {
+            dc.frameRect(r, Brush(GetSysColor(COLOR_WINDOWFRAME)));
+            InflateRect(&r, -1, -1);
+        }
+        DrawFrameControl(&dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed_ ? DFCS_PUSHED : 0));
+        if (pushed_)
+            OffsetRect(&r, 1, 1);
+        dc.drawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (focused_) {
+            RECT f = rc;
+            InflateRect(&f, -4, -4);
+            DrawFocusRect(&dc, &f);
+        }
+        break;
+    }
+    case BS_GROUPBOX: {
+        const int h = dc.font().metrics().tmHeight;
+        RECT frame = rc;
+        frame.top += h / 2;
+        DrawEdge(&dc, &frame, EDGE_ETCHED, BF_RECT);
+        RECT t{rc.left + 8, rc.top, rc.right - 8, rc.top + h};
+        RECT calc = t;
+        dc.drawText(text, &calc, DT_SINGLELINE | DT_CALCRECT);
+        t.right = std::min(t.right, calc.right + 2);
+        t.left -= 2;
+        dc.fillRect(t, *brush);
+        t.left += 2;
+        dc.drawText(text, &t, DT_SINGLELINE);
+        break;
+    }
+    default: {
+        const int box = 13;
+        RECT b{rc.left, rc.top + (rectHeight(rc) - box) / 2, rc.left + box,
+               rc.top + (rectHeight(rc) - box) / 2 + box};
+        UINT state = isRadio()                                          ? DFCS_BUTTONRADIO
+                     : (type() == BS_3STATE || type() == BS_AUTO3STATE) ? DFCS_BUTTON3STATE
+                                                                        : DFCS_BUTTONCHECK;
+        if (check_)
+            state |= DFCS_CHECKED;
+        if (pushed_)
+            state |= DFCS_PUSHED;
+        if (!enabled)
+            state |= DFCS_INACTIVE;
+        DrawFrameControl(&dc, &b, DFC_BUTTON, state);
+        RECT t{rc.left + box + 4, rc.top, rc.right, rc.bottom};
+        dc.drawText(text, &t, DT_VCENTER | DT_SINGLELINE);
+        if (focused_) {
+            RECT calc = t;
+            dc.drawText(text, &calc, DT_SINGLELINE | DT_CALCRECT);
+            RECT f{t.left - 1, (rc.top + rc.bottom - rectHeight(calc)) / 2 - 1, calc.right + 1,
+                   (rc.top + rc.bottom + rectHeight(calc)) / 2 + 1};
+            DrawFocusRect(&dc, &f);
+        }
+        break;
+    }
+    }
+}
+
+LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_GETDLGCODE:
+        switch (type()) {
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
+        }
+    case WM_SETFONT:
+        font_ = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(std::uintptr_t(lParam)))
+            InvalidateRect(hwnd(), nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(font_);
+    case BM_GETCHECK:
+        return isCheck() || isRadio() ? check_ : 0;
+    case BM_SETCHECK:
+        if (isCheck() || isRadio())
+            setCheck(UINT(wParam));
+        return 0;
+    case BM_GETSTATE:
+        return check_ | (pushed_ ? BST_PUSHED : 0) | (focused_ ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        setPushed(wParam != 0);
+        return 0;
+    case BM_SETSTYLE: {
+        const LONG style = GetWindowLong(hwnd(), GWL_STYLE);
+        SetWindowLong(hwnd(), GWL_STYLE, LONG((DWORD(style) & ~0xFFFFu) | (DWORD(wParam) & 0xFFFF)));
+        if (lParam)
+            InvalidateRect(hwnd(), nullptr, TRUE);
+        return 0;
+    }
+    case BM_CLICK:
+        if (IsWindowEnabled(hwnd()) && type() != BS_GROUPBOX)
+            act();
+        return 0;
+    case WM_NCHITTEST:
+        if (type() == BS_GROUPBOX)
+            return HTTRANSPARENT;
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (notifies())
+            sendCommand(hwnd(), BN_DOUBLECLICKED);
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
+        if (type() == BS_GROUPBOX)
+            return 0;
+        SetFocus(hwnd());
+        SetCapture(hwnd());
+        setPushed(true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == hwnd()) {
+            RECT rc;
+            GetClientRect(hwnd(), &rc);
+            setPushed(PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (GetCapture() == hwnd()) {
+            const bool was = pushed_;
+            ReleaseCapture();
+            setPushed(false);
+            if (was && IsWindow(hwnd()))
+                act();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd())
+            setPushed(false);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) {
+            spaceDown_ = true;
+            setPushed(true);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && spaceDown_) {
+            spaceDown_ = false;
+            setPushed(false);
+            act();
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        focused_ = true;
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        if (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY)
+            sendCommand(hwnd(), BN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        focused_ = false;
+        spaceDown_ = false;
+        setPushed(false);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        if (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY)
+            sendCommand(hwnd(), BN_KILLFOCUS);
+        return 0;
+    case WM_ENABLE:
+    case WM_SETTEXT: {
+        const LRESULT r = defaultProc(msg, wParam, lParam);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return r;
+    }
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        paint(*dc);
+        EndPaint(hwnd(), &ps);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return defaultProc(msg, wParam, lParam);
+}
+
+} // namespace
+
+void registerStaticClass();
+
+void registerStandardControls()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
+    wc.lpfnWndProc = bootstrapProc<Button>;
+    wc.lpszClassName = WC_BUTTON;
+    RegisterClass(&wc);
+    registerStaticClass();
+}
+
+} // namespace plat

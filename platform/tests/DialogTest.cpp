@@ -1,0 +1,340 @@
+#include "TestWindows.h"
+
+#include "platform/Beep.h"
+#include "platform/Button.h"
+#include "platform/Dialog.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/SysError.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <dlfcn.h>
+
+using namespace plat;
+using namespace testwin;
+
+namespace {
+
+HINSTANCE testModule()
+{
+    static HINSTANCE m = [] {
+        const QByteArray path =
+            (QCoreApplication::applicationDirPath() + "/libplatform_test_module.so").toLocal8Bit();
+        void* h = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        EXPECT_TRUE(h) << dlerror();
+        return GetModuleHandle(u"libplatform_test_module.so");
+    }();
+    return m;
+}
+
+// The dialog procedure of the tests: logs what it gets, ends on the buttons.
+struct ProcLog
+{
+    std::vector<UINT> messages;
+    std::vector<int> commands;
+    std::vector<int> helpIds;
+    HWND focusAtInit = nullptr;
+    bool endOnCommands = true;
+};
+ProcLog procLog;
+
+INT_PTR settingsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    procLog.messages.push_back(msg);
+    switch (msg) {
+    case WM_INITDIALOG:
+        procLog.focusAtInit = reinterpret_cast<HWND>(wParam);
+        return TRUE;
+    case WM_COMMAND:
+        procLog.commands.push_back(LOWORD(wParam));
+        if (procLog.endOnCommands &&
+            (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 1005))
+            EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    case WM_HELP:
+        procLog.helpIds.push_back(reinterpret_cast<HELPINFO*>(lParam)->iCtrlId);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class DialogTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testModule());
+        log().clear();
+        log().handler = nullptr;
+        registerLogClass(u"TestLog");
+        procLog = ProcLog{};
+        clearBeeps();
+        SetFocus(nullptr);
+        SetActiveWindow(nullptr);
+    }
+
+    // Runs the settings dialog over a fresh owner with one scripted step.
+    INT_PTR run(uitest::Step step)
+    {
+        owner = std::make_unique<Owned>(makeTopLevel(300, 200));
+        SetActiveWindow(*owner);
+        uitest::ModalScript script;
+        script.then(std::move(step));
+        return DialogBoxParam(testModule(), MAKEINTRESOURCE(100), *owner, settingsProc, 0);
+    }
+    std::unique_ptr<Owned> owner;
+};
+
+HWND item(HWND dlg, int id)
+{
+    return GetDlgItem(dlg, id);
+}
+
+} // namespace
+
+TEST_F(DialogTest, ModulesKeepTheirOwnResources)
+{
+    HINSTANCE m = testModule();
+    EXPECT_NE(m, GetModuleHandle(nullptr));
+    EXPECT_EQ(loadString(m, 101), u"設定が変更されました");
+    EXPECT_TRUE(loadString(GetModuleHandle(nullptr), 101).isEmpty());
+    char16_t buf[4];
+    EXPECT_EQ(LoadString(m, 101, buf, 4), 3); // cut to the buffer, terminated
+    EXPECT_EQ(QString::fromUtf16(buf), u"設定が");
+    EXPECT_EQ(LoadString(m, 999, buf, 4), 0);
+
+    HBITMAP b = LoadBitmap(m, MAKEINTRESOURCE(200));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->width(), 4);
+    EXPECT_EQ(b->pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(b->pixel(3, 2), RGB(0, 0, 255));
+    EXPECT_EQ(LoadBitmap(m, MAKEINTRESOURCE(200)), b);
+    SetLastError(0);
+    EXPECT_FALSE(LoadBitmap(m, MAKEINTRESOURCE(201)));
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    ASSERT_TRUE(LoadIcon(m, MAKEINTRESOURCE(300)));
+    EXPECT_EQ(LoadIcon(m, MAKEINTRESOURCE(300))->size().cx, 4);
+    EXPECT_TRUE(LoadIcon(nullptr, MAKEINTRESOURCE(IDI_EXCLAMATION)));
+    EXPECT_FALSE(findDialogTemplate(GetModuleHandle(nullptr), MAKEINTRESOURCE(100)));
+}
+
+TEST_F(DialogTest, ModuleTemplateMakesItsControlsByClassNameWithTheFontBeforeInit)
+{
+    HWND seen = nullptr;
+    const INT_PTR r = run([&](HWND dlg) {
+        seen = dlg;
+        EXPECT_EQ(className(dlg), u"#32770");
+        EXPECT_EQ(className(item(dlg, 1002)), u"Button");
+        EXPECT_EQ(className(item(dlg, 1000)), u"Static");
+        EXPECT_EQ(className(item(dlg, 1001)), u"TestLog");
+        EXPECT_EQ(windowText(dlg), u"設定");
+        // Every control got the dialog's font before the dialog initialised.
+        const auto font = SendMessage(dlg, WM_GETFONT);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(SendMessage(item(dlg, 1002), WM_GETFONT), font);
+        ASSERT_EQ(log().messages(item(dlg, 1001), {WM_SETFONT}).size(), 1u);
+        EXPECT_EQ(procLog.messages.front(), WM_SETFONT);
+        EXPECT_NE(std::find(procLog.messages.begin(), procLog.messages.end(), WM_INITDIALOG),
+                  procLog.messages.end());
+        // Dialog units follow the font: the OK button is 50 x 14 of them.
+        RECT unit{0, 0, 50, 14};
+        MapDialogRect(dlg, &unit);
+        RECT ok;
+        GetWindowRect(item(dlg, IDOK), &ok);
+        EXPECT_EQ(rectWidth(ok), unit.right);
+        EXPECT_EQ(rectHeight(ok), unit.bottom);
+        // Modal: the owner is disabled, the dialog active, the focus on the first tab stop.
+        EXPECT_FALSE(IsWindowEnabled(*owner));
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(procLog.focusAtInit, item(dlg, 1001));
+        EXPECT_EQ(GetFocus(), item(dlg, 1001));
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_FALSE(IsWindow(seen));
+    EXPECT_TRUE(IsWindowEnabled(*owner));
+    EXPECT_EQ(GetActiveWindow(), owner->hwnd);
+}
+
+TEST_F(DialogTest, TabShiftTabAndTheDefaultButtonFollowTheFocus)
+{
+    run([&](HWND dlg) {
+        const std::vector<int> forward{1002, 1003, IDOK, IDCANCEL, 1005, 1001};
+        for (int id : forward) {
+            uitest::pressKey(VK_TAB);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
+        }
+        uitest::withKey(VK_SHIFT, [] { uitest::pressKey(VK_TAB); });
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1005);
+        // A focused push button shows as the default; the dialog's default shows again on leaving.
+        EXPECT_EQ(GetWindowLong(item(dlg, 1005), GWL_STYLE) & BS_TYPEMASK, LONG(BS_DEFPUSHBUTTON));
+        EXPECT_EQ(GetWindowLong(item(dlg, IDOK), GWL_STYLE) & BS_TYPEMASK, LONG(BS_PUSHBUTTON));
+        SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(dlg, 1002)), TRUE);
+        EXPECT_EQ(GetFocus(), item(dlg, 1002));
+        EXPECT_EQ(GetWindowLong(item(dlg, IDOK), GWL_STYLE) & BS_TYPEMASK, LONG(BS_DEFPUSHBUTTON));
+        EXPECT_EQ(GetWindowLong(item(dlg, 1005), GWL_STYLE) & BS_TYPEMASK, LONG(BS_PUSHBUTTON));
+        SendMessage(dlg, WM_NEXTDLGCTL, 1, FALSE); // previous
+        EXPECT_EQ(GetFocus(), item(dlg, 1001));
+        // Enter on a focused push button presses that one.
+        SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(dlg, IDCANCEL)), TRUE);
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_EQ(procLog.commands, (std::vector<int>{IDCANCEL}));
+}
+
+TEST_F(DialogTest, EnterEscAndSetDefIdEndTheDialogWithTheRightButton)
+{
+    struct Case
+    {
+        UINT key;
+        int defId; // 0: leave the template's
+        INT_PTR expected;
+    };
+    for (const Case c :
+         {Case{VK_RETURN, 0, IDOK}, Case{VK_ESCAPE, 0, IDCANCEL}, Case{VK_RETURN, 1005, 1005}}) {
+        const INT_PTR r = run([&](HWND dlg) {
+            if (c.defId) {
+                SendMessage(dlg, DM_SETDEFID, WPARAM(c.defId));
+                EXPECT_EQ(LOWORD(std::uintptr_t(SendMessage(dlg, DM_GETDEFID))), c.defId);
+                EXPECT_EQ(GetWindowLong(item(dlg, c.defId), GWL_STYLE) & BS_TYPEMASK, LONG(BS_DEFPUSHBUTTON));
+            }
+            uitest::pressKey(c.key);
+        });
+        EXPECT_EQ(r, c.expected);
+    }
+    // The characters of Enter and Esc never reach the control.
+    EXPECT_TRUE(log().messages(nullptr, {}).empty());
+    for (const Entry& e : log().entries)
+        EXPECT_NE(e.msg, WM_CHAR);
+}
+
+TEST_F(DialogTest, DisabledDefaultButtonBeepsInsteadOfEnding)
+{
+    const INT_PTR r = run([&](HWND dlg) {
+        EnableWindow(item(dlg, IDOK), FALSE);
+        uitest::pressKey(VK_RETURN);
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_EQ(beeps().size(), 1u);
+        uitest::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+}
+
+TEST_F(DialogTest, MnemonicsArrowsAndHelp)
+{
+    procLog.endOnCommands = false;
+    run([&](HWND dlg) {
+        // A check box's mnemonic clicks it; the label's passes the focus to the next control.
+        uitest::withKey(VK_MENU, [] { uitest::pressKey('K'); });
+        EXPECT_EQ(IsDlgButtonChecked(dlg, 1002), BST_CHECKED);
+        EXPECT_EQ(GetFocus(), item(dlg, 1002));
+        uitest::withKey(VK_MENU, [] { uitest::pressKey('N'); });
+        EXPECT_EQ(GetFocus(), item(dlg, 1001));
+        // Without Alt, a mnemonic works from a control that does not take characters.
+        SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(dlg, 1002)), TRUE);
+        uitest::typeText(QStringLiteral("b"));
+        EXPECT_EQ(IsDlgButtonChecked(dlg, 1004), BST_CHECKED);
+        // Arrows move inside the radio group and check what they reach.
+        uitest::pressKey(VK_LEFT);
+        EXPECT_EQ(GetFocus(), item(dlg, 1003));
+        EXPECT_EQ(IsDlgButtonChecked(dlg, 1003), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, 1004), BST_UNCHECKED);
+        uitest::pressKey(VK_F1);
+        EXPECT_EQ(procLog.helpIds, (std::vector<int>{1003}));
+        EndDialog(dlg, 0);
+    });
+    // The radio and check clicks reached the dialog as commands, in order.
+    EXPECT_EQ(procLog.commands, (std::vector<int>{1002, 1004, 1003}));
+}
+
+namespace {
+
+HWND openPopup = nullptr;
+HHOOK popupHook = nullptr;
+int eatenEnters = 0;
+
+LRESULT dropDownKeyHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    auto* m = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && m->message == WM_KEYDOWN && openPopup && IsWindowVisible(openPopup) &&
+        (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE)) {
+        ++eatenEnters;
+        ShowWindow(openPopup, SW_HIDE);
+        return 1;
+    }
+    return CallNextHookEx(popupHook, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(DialogTest, HookConsumesEnterWhilePopupIsOpenAndPopupLeavesDialogActive)
+{
+    popupHook = SetWindowsHookEx(WH_SYSMSGFILTER, dropDownKeyHook, nullptr, 0);
+    eatenEnters = 0;
+    const INT_PTR r = run([&](HWND dlg) {
+        Owned popup(CreateWindowEx(WS_EX_TOOLWINDOW, u"TestLog", nullptr, WS_POPUP | WS_VISIBLE, 600, 600, 40,
+                                   40, dlg, nullptr, nullptr, nullptr));
+        openPopup = popup;
+        log().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& res) {
+            if (h == popup.hwnd && m == WM_MOUSEACTIVATE) {
+                res = MA_NOACTIVATE;
+                return true;
+            }
+            return false;
+        };
+        uitest::click(popup, 5, 5);
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(GetFocus(), item(dlg, 1001));
+        uitest::pressKey(VK_RETURN); // closes the popup, not the dialog
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_FALSE(IsWindowVisible(popup));
+        uitest::pressKey(VK_RETURN);
+        log().handler = nullptr;
+        openPopup = nullptr;
+    });
+    UnhookWindowsHookEx(popupHook);
+    EXPECT_EQ(eatenEnters, 1);
+    EXPECT_EQ(r, IDOK);
+}
+
+TEST_F(DialogTest, ScriptedClickAndFailedTemplates)
+{
+    owner = std::make_unique<Owned>(makeTopLevel(300, 200));
+    {
+        uitest::ModalScript script;
+        script.clickButton(1005);
+        EXPECT_EQ(DialogBoxParam(testModule(), MAKEINTRESOURCE(100), *owner, settingsProc, 0), 1005);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+    // A control of an unknown class fails the whole dialog; the owner is enabled again.
+    EXPECT_EQ(DialogBoxParam(testModule(), MAKEINTRESOURCE(101), *owner, settingsProc, 0), -1);
+    EXPECT_TRUE(IsWindowEnabled(*owner));
+    EXPECT_EQ(DialogBoxParam(testModule(), MAKEINTRESOURCE(555), *owner, settingsProc, 0), -1);
+}
+
+TEST_F(DialogTest, ModelessDialogNavigatesWithoutALoop)
+{
+    Owned top(makeTopLevel(300, 200));
+    const DialogTemplate* t = findDialogTemplate(testModule(), MAKEINTRESOURCE(100));
+    ASSERT_TRUE(t);
+    DialogTemplate visible = *t;
+    visible.style |= WS_VISIBLE;
+    procLog.endOnCommands = true;
+    HWND dlg = CreateDialogIndirectParam(testModule(), &visible, top, settingsProc, 0);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    EXPECT_EQ(GetFocus(), item(dlg, 1001));
+    EXPECT_TRUE(IsWindowEnabled(top)); // modeless leaves the owner alone
+    uitest::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), item(dlg, 1002));
+    uitest::pressKey(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowVisible(dlg)); // EndDialog hides a modeless dialog
+    DestroyWindow(dlg);
+    EXPECT_EQ(GetActiveWindow(), top.hwnd);
+}

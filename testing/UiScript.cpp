@@ -1,0 +1,54 @@
+#include "testing/UiScript.h"
+
+#include "platform/Dialog.h"
+#include "testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+namespace uitest {
+
+using namespace plat;
+
+ModalScript::ModalScript()
+{
+    setModalHook([this](HWND dlg) {
+        ++seen_;
+        if (steps_.empty()) {
+            ADD_FAILURE() << "a modal dialog opened that the script does not expect";
+            EndDialog(dlg, -1);
+            return;
+        }
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step(dlg);
+        if (IsWindow(dlg) && !dialogEnded(dlg)) {
+            ADD_FAILURE() << "the scripted step left its dialog open";
+            EndDialog(dlg, -1);
+        }
+    });
+}
+
+ModalScript::~ModalScript()
+{
+    setModalHook(nullptr);
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " scripted dialog step(s) never ran";
+}
+
+ModalScript& ModalScript::then(Step step)
+{
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+ModalScript& ModalScript::clickButton(int id)
+{
+    return then([id](HWND dlg) {
+        HWND b = GetDlgItem(dlg, id);
+        ASSERT_TRUE(b) << "no button " << id;
+        RECT r;
+        GetClientRect(b, &r);
+        click(b, r.right / 2, r.bottom / 2);
+    });
+}
+
+} // namespace uitest

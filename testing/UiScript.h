@@ -1,0 +1,32 @@
+#pragma once
+// Scripted answers for modal loops: each modal dialog that opens while the script lives runs
+// the next step; a step that leaves its dialog open fails the test and ends the dialog with -1.
+#include "platform/Window.h"
+
+#include <deque>
+#include <functional>
+
+namespace uitest {
+
+using Step = std::function<void(plat::HWND dialog)>;
+
+class ModalScript
+{
+  public:
+    ModalScript();
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    ModalScript& then(Step step);
+    // Clicks the dialog's button with that id, as a user would.
+    ModalScript& clickButton(int id);
+    std::size_t pending() const { return steps_.size(); }
+    int dialogsSeen() const { return seen_; }
+
+  private:
+    std::deque<Step> steps_;
+    int seen_ = 0;
+};
+
+} // namespace uitest
