@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <signal.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -600,4 +601,34 @@ TEST(ArchiveFile, ElementsNamedLikeAnEnclosingElementReadBack)
         in.EndElement();
         EXPECT_EQ(in.GetRoot()->Children.size(), 1u);
     }
+}
+
+TEST(ArchiveFile, AWriteThatFailsHalfwayLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("old"), ARF_TEXT));
+    const QByteArray before = readBytes(dir.path() + "/Hospital.xml");
+
+    // Writes past a size limit fail as on a full disk, after part of the data is written.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(before.size() + 100);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    CoArchive ar;
+    const bool opened = ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr);
+    ar.BeginElement(u"Hospital", 1, nullptr);
+    QString name(60, u'長');
+    ar.ExchangeText(u"Name", name, 64);
+    ar.EndElement();
+    const BOOL closed = ar.Close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(closed);
+    EXPECT_NE(ar.GetLastError(), 0u);
+    EXPECT_EQ(readBytes(dir.path() + "/Hospital.xml"), before);
+    EXPECT_EQ(loadHospitalName(dir.path()), u"old");
 }
