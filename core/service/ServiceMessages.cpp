@@ -114,3 +114,5 @@ int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT st
 {
     return ServiceMessageBox(parent, svc::coreString(stringId), style);
 }
+
+BOOL CheckOsVersion(int level) { return level >= 1 && level <= 3 ? 1 : 0; }

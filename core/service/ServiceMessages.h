@@ -50,4 +50,9 @@ QString errorMessageText(DWORD code, const QString& detail);
 // The error display of the core library: system error texts and the data-file codes.
 int ShowErrorMessage(DWORD code, const QString& detail = QString());
 int ServiceMessageBox(plat::Window* parent, const QString& text, plat::UINT style);
+
 int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT style);
+
+// Whether the platform offers what the controls ask for at a level (1, 2 and 3 are the three
+// platform generations the controls know); this platform offers all three.
+BOOL CheckOsVersion(int level);

@@ -67,3 +67,10 @@ TEST(ServiceMessagesTest, WithoutAMessageBoxTheAnswerChangesNothing)
 }
 
 } // namespace
+
+TEST(ServiceLibraryFunctions, CheckOsVersionKnowsThreeLevels)
+{
+    const std::pair<int, BOOL> cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {-1, 0}};
+    for (const auto& [level, expected] : cases)
+        EXPECT_EQ(CheckOsVersion(level), expected) << level;
+}
