@@ -1,5 +1,7 @@
 #include "core/service/ScheduleService.h"
 
+#include <algorithm>
+
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
@@ -139,14 +141,14 @@ BOOL ScheduleService::AddListener(CoScheduleListener* listener, int value)
     // A null listener would be called by the next event.
     if (!listener)
         return 0;
-    m_listeners.emplace_back(value, listener);
+    m_listeners.push_back({value, listener, ++m_listenerSerial});
     return 1;
 }
 
 BOOL ScheduleService::RemoveListener(CoScheduleListener* listener)
 {
     for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        if (it->second == listener) {
+        if (it->listener == listener) {
             m_listeners.erase(it);
             return 1;
         }
@@ -157,9 +159,16 @@ BOOL ScheduleService::RemoveListener(CoScheduleListener* listener)
 BOOL ScheduleService::Notify(int kind, int stage)
 {
     BOOL vetoed = 0;
-    // A listener may add or remove listeners while it is called, so the count is read anew.
-    for (size_t i = 0; i < m_listeners.size(); ++i) {
-        if (!m_listeners[i].second->OnScheduleEvent(kind, stage, vetoed, 0))
+    // A listener may add or remove listeners while it is called: the next one called is the next
+    // registered after it, so removing itself never makes the event skip a listener.
+    std::uint64_t last = 0;
+    for (;;) {
+        const auto next = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                       [last](const ListenerEntry& e) { return e.serial > last; });
+        if (next == m_listeners.end())
+            break;
+        last = next->serial;
+        if (!next->listener->OnScheduleEvent(kind, stage, vetoed, 0))
             vetoed = 1;
     }
     return !vetoed;

@@ -194,7 +194,14 @@ class ScheduleService final : public CoScheduleInterface
     CoItemPtr<CoModuleManager> m_engineManager;
     CoItemPtr<CoEngines> m_engines;
     CoItemPtr<CoTools> m_commonTools;
-    std::vector<std::pair<int, CoScheduleListener*>> m_listeners;
+    struct ListenerEntry
+    {
+        int value;
+        CoScheduleListener* listener;
+        std::uint64_t serial; // registration order, so an event can go on after removals
+    };
+    std::vector<ListenerEntry> m_listeners;
+    std::uint64_t m_listenerSerial = 0;
     CoSection* m_currentSection = nullptr;
     CoRoster* m_previewRoster = nullptr;
     COLORREF m_dayColors[3] = {0x0000FF, 0xFF0000, 0};

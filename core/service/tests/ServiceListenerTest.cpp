@@ -123,3 +123,30 @@ TEST_F(ServiceListenerTest, AListenerAddedDuringAnEventIsCalledForIt)
 }
 
 } // namespace
+
+TEST_F(ServiceListenerTest, AListenerThatRemovesItselfDoesNotMakeTheNextOneMissTheEvent)
+{
+    struct SelfRemover : CoScheduleListener
+    {
+        CoScheduleInterface* service = nullptr;
+        std::vector<Call>* log = nullptr;
+        BOOL OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t) override
+        {
+            log->push_back({"self", kind, stage, vetoed});
+            service->RemoveListener(this);
+            return 1;
+        }
+    } self;
+    self.service = service.get();
+    self.log = &log;
+    Listener a("a", log), b("b", log);
+    service->AddListener(&a, 0);
+    service->AddListener(&self, 0);
+    service->AddListener(&b, 0);
+    EXPECT_EQ(service->Notify(SEV_SAVE, SES_END), 1);
+    const std::vector<Call> expected = {{"a", SEV_SAVE, SES_END, 0}, {"self", SEV_SAVE, SES_END, 0},
+                                        {"b", SEV_SAVE, SES_END, 0}};
+    EXPECT_EQ(log, expected);
+    service->RemoveListener(&a);
+    service->RemoveListener(&b);
+}
