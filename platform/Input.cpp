@@ -254,8 +254,6 @@ void routeKey(UINT vk, bool down, const QString& text)
         target = live(s.active);
         sys = true;
     }
-    if (!target)
-        return;
     MSG m;
     m.hwnd = target;
     m.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -264,6 +262,8 @@ void routeKey(UINT vk, bool down, const QString& text)
     m.pt = s.cursorPos;
     if (detail::translateMessage(m))
         return; // consumed: no characters either
+    if (!target)
+        return; // nobody to tell, unless a translator (an open menu) took it
     SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
     if (!down || text.isEmpty())
         return;

@@ -1,6 +1,8 @@
 #include "testing/UiScript.h"
 
 #include "platform/Dialog.h"
+#include "platform/Input.h"
+#include "platform/Menu.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,54 @@ ModalScript& ModalScript::clickButton(int id)
         GetClientRect(b, &r);
         click(b, r.right / 2, r.bottom / 2);
     });
+}
+
+MenuScript::MenuScript()
+{
+    setMenuHook([this](HMENU menu, HWND window) {
+        ++seen_;
+        if (steps_.empty()) {
+            ADD_FAILURE() << "a menu opened that the script does not expect";
+            EndMenu();
+            return;
+        }
+        MenuStep step = std::move(steps_.front());
+        steps_.pop_front();
+        step(menu, window);
+        if (openMenuWindow() == window) {
+            ADD_FAILURE() << "the scripted step left its menu open";
+            EndMenu();
+        }
+    });
+}
+
+MenuScript::~MenuScript()
+{
+    setMenuHook(nullptr);
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " scripted menu step(s) never ran";
+}
+
+MenuScript& MenuScript::then(MenuStep step)
+{
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+MenuScript& MenuScript::clickItem(int position)
+{
+    return then([position](HMENU menu, HWND window) {
+        RECT r;
+        ASSERT_TRUE(GetMenuItemRect(window, menu, UINT(position), &r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(window, &p);
+        mouseMove(window, p.x, p.y);
+        click(window, p.x, p.y);
+    });
+}
+
+MenuScript& MenuScript::cancel()
+{
+    return then([](HMENU, HWND) { pressKey(VK_ESCAPE); });
 }
 
 } // namespace uitest

@@ -29,4 +29,27 @@ class ModalScript
     int seen_ = 0;
 };
 
+// Scripted answers for popup menus: each TrackPopupMenu while the script lives runs the next
+// step with the menu shown; steps pick through real input.
+using MenuStep = std::function<void(plat::HMENU menu, plat::HWND menuWindow)>;
+class MenuScript
+{
+  public:
+    MenuScript();
+    ~MenuScript();
+    MenuScript(const MenuScript&) = delete;
+    MenuScript& operator=(const MenuScript&) = delete;
+
+    MenuScript& then(MenuStep step);
+    // Clicks the item at that position.
+    MenuScript& clickItem(int position);
+    // Presses Esc.
+    MenuScript& cancel();
+    int menusSeen() const { return seen_; }
+
+  private:
+    std::deque<MenuStep> steps_;
+    int seen_ = 0;
+};
+
 } // namespace uitest
