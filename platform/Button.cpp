@@ -307,6 +307,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 } // namespace
 
 void registerStaticClass();
+void registerProgressClass();
 
 void registerStandardControls()
 {
@@ -320,6 +321,7 @@ void registerStandardControls()
     wc.lpszClassName = WC_BUTTON;
     RegisterClass(&wc);
     registerStaticClass();
+    registerProgressClass();
 }
 
 } // namespace plat
