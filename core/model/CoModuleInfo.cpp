@@ -2,6 +2,14 @@
 
 #include "core/model/CoArchive.h"
 #include "core/model/CoItemFields.h"
+#include "core/model/ModuleDescriptorReader.h"
+
+#include <QFile>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,14 +20,64 @@ void exchangeTime(CoArchive* archive, const char16_t* name, plat::FileTime& time
         time = plat::FileTime::fromValue(value);
 }
 
+class FdSource : public moduledesc::ByteSource
+{
+  public:
+    FdSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~FdSource() override { ::close(m_fd); }
+    std::uint64_t size() const override { return m_size; }
+    bool read(std::uint64_t offset, std::size_t length, void* out) override
+    {
+        if (offset > m_size || length > m_size - offset)
+            return false;
+        auto* p = static_cast<char*>(out);
+        while (length > 0) {
+            const ssize_t n = ::pread(m_fd, p, length, off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            offset += std::uint64_t(n);
+            length -= std::size_t(n);
+        }
+        return true;
+    }
+
+  private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
+QString joinPath(const QString& folder, const QString& file)
+{
+    return folder.isEmpty() ? file : folder + u'/' + file;
+}
+
 } // namespace
+
+CoModuleInfo::ScannedFile CoModuleInfo::identify(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {true,
+            std::uint64_t(st.st_dev),
+            std::uint64_t(st.st_ino),
+            std::uint64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
 
 CoModuleInfo::CoModuleInfo(CoScheduleInterface* owner)
 {
     m_owner = owner;
 }
 
-CoModuleInfo::~CoModuleInfo() = default;
+CoModuleInfo::~CoModuleInfo()
+{
+    Unload();
+}
 
 int CoModuleInfo::GetType() const
 {
@@ -37,6 +95,7 @@ void CoModuleInfo::Assign(const CoModuleInfo& source)
     m_name = source.m_name;
     m_nameId = source.m_nameId;
     m_subName = source.m_subName;
+    m_scanned = source.m_scanned;
     CopyFields(source);
 }
 
@@ -74,11 +133,44 @@ BOOL CoModuleInfo::Serialize(CoArchive* archive)
     return FinishSerialize(archive);
 }
 
-// The descriptor reader and the library loader come with the module scan; until then no file
-// is taken for a module and nothing is loaded.
-BOOL CoModuleInfo::ReadDescriptor(const QString&)
+BOOL CoModuleInfo::ReadDescriptor(const QString& path)
 {
-    return 0;
+    // Only a regular file is opened at all: a pipe or a device could block or act on opening.
+    const ScannedFile before = identify(path);
+    if (!before.valid)
+        return 0;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return 0;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_dev) != before.device ||
+        std::uint64_t(st.st_ino) != before.inode) {
+        ::close(fd);
+        return 0;
+    }
+    FdSource source(fd, std::uint64_t(st.st_size));
+    const std::optional<moduledesc::Descriptor> descriptor = moduledesc::readDescriptor(source);
+    if (!descriptor)
+        return 0;
+
+    plat::FileTime created;
+    plat::FileTime updated;
+    if (!plat::GetFileTimesByPath(path, &created, nullptr, &updated))
+        return 0;
+    const auto text = [&](moduledesc::TextId id) { return descriptor->texts[id - moduledesc::ModuleType]; };
+    m_type = moduledesc::parseHex(text(moduledesc::ModuleType));
+    m_name = text(moduledesc::DisplayName);
+    m_nameId = moduledesc::parseHex(text(moduledesc::NameId));
+    m_subName = text(moduledesc::VersionLabel);
+    m_version = moduledesc::parseHex(text(moduledesc::Version));
+    const qsizetype slash = path.lastIndexOf(u'/');
+    m_file = slash < 0 ? path : path.mid(slash + 1);
+    m_path = slash < 0 ? QString() : path.left(slash);
+    m_created = created;
+    m_updated = updated;
+    m_scanned = before;
+    return 1;
 }
 
 QString CoModuleInfo::GetFile() const
@@ -190,16 +282,41 @@ BOOL CoModuleInfo::SetLibraryHandle(void* library)
 
 BOOL CoModuleInfo::Load()
 {
-    return m_library != nullptr;
+    if (m_library)
+        return 1;
+    // Only the file whose descriptor was read is loaded; a file replaced since is refused.
+    const QString path = joinPath(m_path, m_file);
+    if (!m_scanned.valid || identify(path) != m_scanned)
+        return 0;
+    void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!library)
+        return 0;
+    m_library = library;
+    if (identify(path) != m_scanned) {
+        Unload();
+        return 0;
+    }
+    return 1;
 }
 
 BOOL CoModuleInfo::Unload()
 {
+    if (!m_library)
+        return 1;
+    const int rc = ::dlclose(m_library);
     m_library = nullptr;
-    return 1;
+    return rc == 0;
 }
 
 CoModuleInterface* CoModuleInfo::GetModuleInterface()
 {
-    return nullptr;
+    if (!Load())
+        return nullptr;
+    using Entry = CoModuleInterface* (*)();
+    auto entry = reinterpret_cast<Entry>(::dlsym(m_library, "GetModuleInterface"));
+    if (!entry) {
+        Unload();
+        return nullptr;
+    }
+    return entry();
 }

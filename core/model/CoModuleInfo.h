@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class CoModuleInterface;
 
 class CoModuleInfo : public CoItem
@@ -61,4 +63,20 @@ class CoModuleInfo : public CoItem
     DWORD m_nameId = 0;
     QString m_subName;
     void* m_library = nullptr;
+
+  private:
+    // The file as the scan found it; a library is loaded only while the file is still that one.
+    struct ScannedFile
+    {
+        bool valid = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        bool operator==(const ScannedFile&) const = default;
+    };
+    static ScannedFile identify(const QString& path);
+
+    ScannedFile m_scanned;
 };

@@ -1,0 +1,5 @@
+// A library like a module but without a descriptor.
+extern "C" [[gnu::visibility("default")]] void* GetModuleInterface()
+{
+    return nullptr;
+}
