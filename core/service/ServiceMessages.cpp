@@ -1,5 +1,7 @@
 #include "core/service/ServiceMessages.h"
 
+#include "platform/Input.h"
+
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "platform/SysError.h"
@@ -115,4 +117,16 @@ int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT st
     return ServiceMessageBox(parent, svc::coreString(stringId), style);
 }
 
-BOOL CheckOsVersion(int level) { return level >= 1 && level <= 3 ? 1 : 0; }
+BOOL CheckOsVersion(int level)
+{
+    return level >= 1 && level <= 3 ? 1 : 0;
+}
+
+BOOL TrackMouse(plat::Window* window, DWORD flags)
+{
+    plat::TRACKMOUSEEVENT tme;
+    tme.dwFlags = flags;
+    tme.hwndTrack = window;
+    tme.dwHoverTime = 0;
+    return plat::TrackMouseEvent(&tme);
+}

@@ -56,3 +56,6 @@ int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT st
 // Whether the platform offers what the controls ask for at a level (1, 2 and 3 are the three
 // platform generations the controls know); this platform offers all three.
 BOOL CheckOsVersion(int level);
+// Asks the platform to track the mouse for the window (a leave report with TME_LEAVE), with a
+// hover time of 0.
+BOOL TrackMouse(plat::Window* window, DWORD flags);

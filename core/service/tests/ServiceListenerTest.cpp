@@ -144,8 +144,8 @@ TEST_F(ServiceListenerTest, AListenerThatRemovesItselfDoesNotMakeTheNextOneMissT
     service->AddListener(&self, 0);
     service->AddListener(&b, 0);
     EXPECT_EQ(service->Notify(SEV_SAVE, SES_END), 1);
-    const std::vector<Call> expected = {{"a", SEV_SAVE, SES_END, 0}, {"self", SEV_SAVE, SES_END, 0},
-                                        {"b", SEV_SAVE, SES_END, 0}};
+    const std::vector<Call> expected = {
+        {"a", SEV_SAVE, SES_END, 0}, {"self", SEV_SAVE, SES_END, 0}, {"b", SEV_SAVE, SES_END, 0}};
     EXPECT_EQ(log, expected);
     service->RemoveListener(&a);
     service->RemoveListener(&b);

@@ -1,7 +1,13 @@
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "core/service/tests/ServiceFixture.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
 #include "platform/SysError.h"
+#include "platform/Window.h"
+#include "platform/WindowClass.h"
+#include "platform/WindowStyles.h"
+#include "testing/UiTest.h"
 
 namespace {
 
@@ -73,4 +79,37 @@ TEST(ServiceLibraryFunctions, CheckOsVersionKnowsThreeLevels)
     const std::pair<int, BOOL> cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {-1, 0}};
     for (const auto& [level, expected] : cases)
         EXPECT_EQ(CheckOsVersion(level), expected) << level;
+}
+
+namespace {
+int g_leaves = 0;
+plat::LRESULT countLeaves(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp)
+{
+    if (msg == plat::WM_MOUSELEAVE)
+        ++g_leaves;
+    return plat::DefWindowProc(hwnd, msg, wp, lp);
+}
+} // namespace
+
+TEST(ServiceLibraryFunctions, TrackMouseArmsOneLeaveReport)
+{
+    plat::WNDCLASS wc;
+    wc.lpfnWndProc = countLeaves;
+    wc.lpszClassName = u"Service Track Test";
+    plat::RegisterClass(&wc);
+    plat::HWND hwnd = plat::CreateWindowEx(0, u"Service Track Test", u"", plat::WS_POPUP | plat::WS_VISIBLE,
+                                           0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    g_leaves = 0;
+    uitest::mouseMove(hwnd, 10, 10);
+    uitest::mouseExit();
+    EXPECT_EQ(g_leaves, 0); // never armed
+
+    uitest::mouseMove(hwnd, 10, 10);
+    EXPECT_TRUE(TrackMouse(hwnd, plat::TME_LEAVE));
+    uitest::mouseExit();
+    uitest::mouseMove(hwnd, 12, 10);
+    uitest::mouseExit();
+    EXPECT_EQ(g_leaves, 1);
+    plat::DestroyWindow(hwnd);
 }
