@@ -61,6 +61,8 @@ class CappedReader
     explicit CappedReader(ByteSource& source) : m_source(source) {}
     bool read(std::uint64_t offset, std::uint64_t length, void* out)
     {
+        if (length == 0)
+            return true;
         if (length > kMaxTotalBytes - m_used)
             return false;
         m_used += length;
