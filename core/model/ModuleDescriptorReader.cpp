@@ -190,9 +190,11 @@ std::optional<Descriptor> readDescriptor(ByteSource& source)
     for (const Shdr& sh : sections) {
         if (sh.sh_type != SHT_NOTE || sh.sh_name >= nameTable.size())
             continue;
+        // A name must end inside the table.
         const std::size_t left = nameTable.size() - sh.sh_name;
-        if (strnlen(&nameTable[sh.sh_name], left) != sizeof kSectionName - 1 ||
-            std::memcmp(&nameTable[sh.sh_name], kSectionName, sizeof kSectionName) != 0)
+        const std::size_t length = strnlen(&nameTable[sh.sh_name], left);
+        if (length == left || length != sizeof kSectionName - 1 ||
+            std::memcmp(&nameTable[sh.sh_name], kSectionName, length) != 0)
             continue;
         if (sh.sh_size > kMaxNoteBytes)
             return std::nullopt;
