@@ -29,7 +29,7 @@ class Button : public WindowObject
     void setPushed(bool p);
     void setCheck(UINT c);
     void act();
-    void paint(Dc& dc);
+    void paint(Dc& dc) override;
 
     UINT check_ = BST_UNCHECKED;
     bool pushed_ = false;
@@ -283,24 +283,12 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY)
             sendCommand(hwnd(), BN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-    case WM_SETTEXT: {
-        const LRESULT r = defaultProc(msg, wParam, lParam);
-        InvalidateRect(hwnd(), nullptr, TRUE);
-        return r;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        paint(*dc);
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
     default:
         break;
     }
+    LRESULT result = 0;
+    if (selfDrawnMessage(msg, wParam, lParam, result))
+        return result;
     return defaultProc(msg, wParam, lParam);
 }
 

@@ -18,7 +18,7 @@ class Static : public WindowObject
 
   private:
     DWORD style() const { return DWORD(GetWindowLong(hwnd(), GWL_STYLE)); }
-    void paint(Dc& dc);
+    void paint(Dc& dc) override;
     HFONT font_ = nullptr;
     HICON icon_ = nullptr;
 };
@@ -92,24 +92,12 @@ LRESULT Static::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(icon_);
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        const LRESULT r = defaultProc(msg, wParam, lParam);
-        InvalidateRect(hwnd(), nullptr, TRUE);
-        return r;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        paint(*dc);
-        EndPaint(hwnd(), &ps);
-        return 0;
-    }
     default:
         break;
     }
+    LRESULT result = 0;
+    if (selfDrawnMessage(msg, wParam, lParam, result))
+        return result;
     return defaultProc(msg, wParam, lParam);
 }
 

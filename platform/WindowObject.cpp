@@ -1,5 +1,7 @@
 #include "platform/WindowObject.h"
 
+#include "platform/Paint.h"
+
 #include "platform/WindowImpl.h"
 
 namespace plat {
@@ -47,6 +49,30 @@ LRESULT objectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         obj->postNcDestroy();
     }
     return r;
+}
+
+bool WindowObject::selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_ENABLE:
+    case WM_SETTEXT:
+        result = defaultProc(msg, wParam, lParam);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return true;
+    case WM_ERASEBKGND:
+        result = TRUE;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd(), &ps);
+        paint(*dc);
+        EndPaint(hwnd(), &ps);
+        result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace plat

@@ -7,6 +7,8 @@
 
 namespace plat {
 
+class Dc;
+
 class WindowObject
 {
   public:
@@ -25,6 +27,12 @@ class WindowObject
     LRESULT defaultProc(UINT msg, WPARAM wParam, LPARAM lParam);
     // Called after WM_NCDESTROY was handled; the object is deleted afterwards.
     virtual void postNcDestroy() {}
+
+    // For controls that draw themselves: the paint cycle through paint(), no background erase,
+    // and a repaint after a change of text or enabled state. Answers whether msg was one of
+    // those, with its result.
+    bool selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    virtual void paint(Dc&) {}
 
   private:
     friend LRESULT objectWindowProc(HWND, UINT, WPARAM, LPARAM);
