@@ -1,6 +1,7 @@
 #pragma once
 // Popup menus built by handle and shown with TrackPopupMenu.
 #include "platform/Gdi.h"
+#include "platform/OwnerDraw.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -28,35 +29,6 @@ constexpr UINT TPM_CENTERALIGN = 0x0004;
 constexpr UINT TPM_RIGHTALIGN = 0x0008;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
-
-constexpr UINT ODT_MENU = 1;
-constexpr UINT ODA_DRAWENTIRE = 1;
-constexpr UINT ODS_SELECTED = 0x0001;
-constexpr UINT ODS_GRAYED = 0x0002;
-constexpr UINT ODS_CHECKED = 0x0008;
-
-struct MEASUREITEMSTRUCT
-{
-    UINT CtlType = 0;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemWidth = 0;
-    UINT itemHeight = 0;
-    std::uintptr_t itemData = 0;
-};
-
-struct DRAWITEMSTRUCT
-{
-    UINT CtlType = 0;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemAction = 0;
-    UINT itemState = 0;
-    HANDLE hwndItem = nullptr; // the menu for menus
-    HDC hDC = nullptr;
-    RECT rcItem{};
-    std::uintptr_t itemData = 0;
-};
 
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu); // and its submenus
