@@ -296,6 +296,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void registerStaticClass();
 void registerProgressClass();
+void registerTooltipClass();
 
 void registerStandardControls()
 {
@@ -310,6 +311,7 @@ void registerStandardControls()
     RegisterClass(&wc);
     registerStaticClass();
     registerProgressClass();
+    registerTooltipClass();
 }
 
 } // namespace plat
