@@ -4,6 +4,7 @@
 #include "platform/Edges.h"
 #include "platform/Input.h"
 #include "platform/Paint.h"
+#include "platform/ScrollBar.h"
 #include "platform/SysColors.h"
 #include "platform/WindowObject.h"
 
@@ -312,6 +313,7 @@ void registerStandardControls()
     registerStaticClass();
     registerProgressClass();
     registerTooltipClass();
+    registerScrollBarClass();
 }
 
 } // namespace plat

@@ -60,24 +60,16 @@ void setShown(Window* w, int bar, bool show)
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw)
 {
+    if (bar == SB_CTL)
+        return info
+                   ? int(SendMessage(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw), reinterpret_cast<LPARAM>(info)))
+                   : 0;
     Window* w = live(hwnd);
     detail::ScrollState* s = barOf(w, bar);
     if (!s || !info)
         return 0;
     SCROLLINFO& si = s->info;
-    if (info->fMask & SIF_RANGE) {
-        si.nMin = info->nMin;
-        si.nMax = std::max(info->nMin, info->nMax);
-    }
-    if (info->fMask & SIF_PAGE)
-        si.nPage = info->nPage;
-    if (info->fMask & SIF_POS)
-        si.nPos = info->nPos;
-    const UINT span = UINT(std::int64_t(si.nMax) - si.nMin + 1);
-    si.nPage = std::min(si.nPage, span);
-    const int maxPos = si.nMax - std::max(int(si.nPage) - 1, 0);
-    si.nPos = std::clamp(si.nPos, si.nMin, std::max(si.nMin, maxPos));
-
+    detail::applyScrollInfo(si, *info);
     if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
         if (needed(si)) {
             s->disabled = false;
@@ -98,25 +90,16 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw)
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info)
 {
+    if (bar == SB_CTL)
+        return BOOL(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     detail::ScrollState* s = barOf(live(hwnd), bar);
-    if (!s || !info)
-        return FALSE;
-    const UINT mask = info->fMask;
-    if (mask & SIF_RANGE) {
-        info->nMin = s->info.nMin;
-        info->nMax = s->info.nMax;
-    }
-    if (mask & SIF_PAGE)
-        info->nPage = s->info.nPage;
-    if (mask & SIF_POS)
-        info->nPos = s->info.nPos;
-    if (mask & SIF_TRACKPOS)
-        info->nTrackPos = s->info.nTrackPos;
-    return (mask & SIF_ALL) ? TRUE : FALSE;
+    return s ? detail::readScrollInfo(s->info, info) : FALSE;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
 {
+    if (bar == SB_CTL)
+        return int(SendMessage(hwnd, SBM_SETPOS, WPARAM(pos), redraw));
     detail::ScrollState* s = barOf(live(hwnd), bar);
     if (!s)
         return 0;
@@ -130,12 +113,20 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
 
 int GetScrollPos(HWND hwnd, int bar)
 {
+    if (bar == SB_CTL)
+        return int(SendMessage(hwnd, SBM_GETPOS));
     detail::ScrollState* s = barOf(live(hwnd), bar);
     return s ? s->info.nPos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
 {
+    if (bar == SB_CTL) {
+        if (!live(hwnd))
+            return FALSE;
+        SendMessage(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(min), max);
+        return TRUE;
+    }
     if (!barOf(live(hwnd), bar))
         return FALSE;
     SCROLLINFO si;
@@ -148,6 +139,12 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max)
 {
+    if (bar == SB_CTL) {
+        if (!live(hwnd))
+            return FALSE;
+        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(min), reinterpret_cast<LPARAM>(max));
+        return TRUE;
+    }
     detail::ScrollState* s = barOf(live(hwnd), bar);
     if (!s)
         return FALSE;
@@ -160,11 +157,34 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max)
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
+    if (bar == SB_CTL)
+        return live(hwnd) ? (ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE), TRUE) : FALSE;
     Window* w = live(hwnd);
     if (!w || (bar != SB_VERT && bar != SB_HORZ && bar != SB_BOTH))
         return FALSE;
     setShown(w, bar, show);
     return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows)
+{
+    if (bar == SB_CTL)
+        return BOOL(SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows));
+    Window* w = live(hwnd);
+    if (!w || (bar != SB_VERT && bar != SB_HORZ && bar != SB_BOTH))
+        return FALSE;
+    bool changed = false;
+    for (detail::ScrollState* s :
+         {bar != SB_HORZ ? &w->vscroll : nullptr, bar != SB_VERT ? &w->hscroll : nullptr})
+        if (s && s->arrows != (arrows & ESB_DISABLE_BOTH)) {
+            s->arrows = arrows & ESB_DISABLE_BOTH;
+            changed = true;
+        }
+    if (changed) {
+        w->frameDirty = true;
+        detail::schedulePaint();
+    }
+    return changed ? TRUE : FALSE;
 }
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update,

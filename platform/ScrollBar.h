@@ -1,5 +1,6 @@
 #pragma once
-// The scroll bars of a window's frame.
+// The scroll bars of a window's frame, and the scroll bar control (SB_CTL: the functions
+// below act on the control through its SBM_ messages).
 #include "platform/Gdi.h"
 #include "platform/Messages.h"
 #include "platform/Types.h"
@@ -57,6 +58,35 @@ int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+
+constexpr UINT ESB_ENABLE_BOTH = 0x0000;
+constexpr UINT ESB_DISABLE_LTUP = 0x0001;
+constexpr UINT ESB_DISABLE_LEFT = 0x0001;
+constexpr UINT ESB_DISABLE_UP = 0x0001;
+constexpr UINT ESB_DISABLE_RTDN = 0x0002;
+constexpr UINT ESB_DISABLE_RIGHT = 0x0002;
+constexpr UINT ESB_DISABLE_DOWN = 0x0002;
+constexpr UINT ESB_DISABLE_BOTH = 0x0003;
+// Disables either arrow or both (then the thumb goes too); FALSE when nothing changed.
+BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows);
+
+inline constexpr const char16_t* WC_SCROLLBAR = u"ScrollBar";
+
+constexpr DWORD SBS_HORZ = 0x0000;
+constexpr DWORD SBS_VERT = 0x0001;
+
+constexpr UINT SBM_SETPOS = 0x00E0; // wParam position, lParam redraw; the previous one
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;      // wParam min, lParam max; the previous position
+constexpr UINT SBM_GETRANGE = 0x00E3;      // wParam int* min, lParam int* max
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4; // wParam ESB_ flags
+constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9; // wParam redraw, lParam SCROLLINFO*; the new position
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA; // lParam SCROLLINFO*
+
+// A scroll bar control starts with an empty range (0 to 0) and never hides itself; it is drawn
+// without a thumb while it has nothing to scroll.
+void registerScrollBarClass();
 
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;

@@ -779,6 +779,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE)
             SetFocus(w);
         return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == WPARAM(HTVSCROLL) || wParam == WPARAM(HTHSCROLL))
+            detail::trackFrameScrollBar(w, wParam == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ,
+                                        POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_NCHITTEST: {
         // Window coordinates of the point.
         const QPoint p = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) - detail::screenOrigin(w);

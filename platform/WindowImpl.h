@@ -1,7 +1,7 @@
 #pragma once
 // Internal state of windows, shared by the platform's window sources only.
 #include "platform/Dc.h"
-#include "platform/ScrollBar.h"
+#include "platform/ScrollBarParts.h"
 #include "platform/Window.h"
 
 #include <QPointer>
@@ -20,13 +20,6 @@ class WindowObject;
 namespace detail {
 
 class WindowWidget;
-
-struct ScrollState
-{
-    SCROLLINFO info{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}; // standard bars start at 0 to 100
-    bool shown = false;
-    bool disabled = false; // kept showing by SIF_DISABLENOSCROLL or EnableScrollBar
-};
 
 struct FrameInsets
 {
@@ -92,6 +85,9 @@ QPoint screenOrigin(const Window* w);         // window (0, 0) on the screen
 void invalidateAll(Window* w, bool erase);
 void schedulePaint();
 void drawNonClient(Window* w, Dc& dc); // the default frame, in window coordinates
+RECT frameScrollBarRect(const Window* w, int bar); // SB_VERT or SB_HORZ, window coordinates
+// A press of the left button on a frame scroll bar, until its release.
+void trackFrameScrollBar(HWND hwnd, int bar, POINT screen);
 LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
 void removeTimersOf(HWND hwnd);
 

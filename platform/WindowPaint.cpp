@@ -50,65 +50,15 @@ void paintPendingWindows()
             UpdateWindow(w);
 }
 
-namespace {
-
-void ditherFill(Dc& dc, const RECT& r)
+RECT frameScrollBarRect(const Window* w, int bar)
 {
-    // The classic track: every other pixel light.
-    static const Brush dither = [] {
-        Bitmap b(2, 2);
-        b.image().setPixel(0, 0, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
-        b.image().setPixel(1, 1, toQRgb(GetSysColor(COLOR_3DHILIGHT)));
-        b.image().setPixel(1, 0, toQRgb(GetSysColor(COLOR_SCROLLBAR)));
-        b.image().setPixel(0, 1, toQRgb(GetSysColor(COLOR_SCROLLBAR)));
-        return Brush::pattern(b);
-    }();
-    dc.fillRect(r, dither);
+    const QRect& c = w->client;
+    if (bar == SB_VERT)
+        return RECT{c.left() + c.width(), c.top(), c.left() + c.width() + GetSystemMetrics(SM_CXVSCROLL),
+                    c.top() + c.height()};
+    return RECT{c.left(), c.top() + c.height(), c.left() + c.width(),
+                c.top() + c.height() + GetSystemMetrics(SM_CYHSCROLL)};
 }
-
-void drawScrollBar(Dc& dc, RECT area, bool vertical, const ScrollState& s)
-{
-    const SCROLLINFO& si = s.info;
-    const int length = vertical ? rectHeight(area) : rectWidth(area);
-    const int side =
-        std::min(vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
-    const int range = si.nMax - si.nMin - std::max(int(si.nPage) - 1, 0);
-    const bool active = !s.disabled && range > 0;
-    const UINT inactive = active ? 0 : DFCS_INACTIVE;
-    RECT first = area, second = area, track = area;
-    if (vertical) {
-        first.bottom = area.top + side;
-        second.top = area.bottom - side;
-        track.top = first.bottom;
-        track.bottom = second.top;
-    } else {
-        first.right = area.left + side;
-        second.left = area.right - side;
-        track.left = first.right;
-        track.right = second.left;
-    }
-    DrawFrameControl(&dc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
-    DrawFrameControl(&dc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
-    ditherFill(dc, track);
-    const int trackLen = vertical ? rectHeight(track) : rectWidth(track);
-    if (!active || trackLen <= 0)
-        return;
-    const int span = si.nMax - si.nMin + 1;
-    int thumb = si.nPage ? int(qint64(trackLen) * int(si.nPage) / span) : side;
-    thumb = std::clamp(thumb, std::min(8, trackLen), trackLen);
-    const int offset = int(qint64(trackLen - thumb) * (si.nPos - si.nMin) / range);
-    RECT t = track;
-    if (vertical) {
-        t.top = track.top + offset;
-        t.bottom = t.top + thumb;
-    } else {
-        t.left = track.left + offset;
-        t.right = t.left + thumb;
-    }
-    DrawEdge(&dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-}
-
-} // namespace
 
 void drawNonClient(Window* w, Dc& dc)
 {
@@ -155,13 +105,9 @@ void drawNonClient(Window* w, Dc& dc)
     const bool v = w->vscroll.shown && rectWidth(rc) - c.width() >= cx;
     const bool h = w->hscroll.shown && rectHeight(rc) - c.height() >= cy;
     if (v)
-        drawScrollBar(dc,
-                      RECT{c.left() + c.width(), c.top(), c.left() + c.width() + cx, c.top() + c.height()},
-                      true, w->vscroll);
+        paintScrollBar(dc, frameScrollBarRect(w, SB_VERT), true, w->vscroll);
     if (h)
-        drawScrollBar(dc,
-                      RECT{c.left(), c.top() + c.height(), c.left() + c.width(), c.top() + c.height() + cy},
-                      false, w->hscroll);
+        paintScrollBar(dc, frameScrollBarRect(w, SB_HORZ), false, w->hscroll);
     if (v && h)
         dc.fillRect(RECT{c.left() + c.width(), c.top() + c.height(), c.left() + c.width() + cx,
                          c.top() + c.height() + cy},
