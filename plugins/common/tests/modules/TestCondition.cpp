@@ -1,5 +1,6 @@
 // A condition module for tests, built in variants: the plain one, one carrying another
-// identity, one without the export, one whose loading leaves a marker file.
+// identity, one without the export, one whose loading leaves a marker file, and ones of other
+// kinds.
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "plugins/common/CoModuleApp.h"
@@ -17,7 +18,11 @@ VANTOR_MODULE_DESCRIPTOR("0x00000001", "試験条件", "Ver 5.0 基本セット"
 
 namespace {
 
+#ifdef TEST_KIND
+constexpr int kKindId = TEST_KIND;
+#else
 constexpr int kKindId = 11;
+#endif
 
 class TestConditionItem : public CoConditionItem
 {
