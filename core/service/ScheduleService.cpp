@@ -9,6 +9,7 @@
 #include "core/model/CoHoliday.h"
 #include "core/model/CoHospital.h"
 #include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleInfo.h"
 #include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
@@ -36,8 +37,8 @@ ScheduleService::ScheduleService()
 
 ScheduleService::~ScheduleService()
 {
-    // The data first, then the module lists and the objects the modules made, then the
-    // listeners; the modules themselves go last.
+    // The data first, then the module lists and the objects the modules made; the modules only
+    // once nothing they made is left, then the listeners.
     m_hospital.reset();
     m_sections.reset();
     m_commonDuties.reset();
@@ -57,6 +58,7 @@ ScheduleService::~ScheduleService()
     m_engineManager.reset();
     m_engines.reset();
     m_commonTools.reset();
+    m_modules.clear();
     m_listeners.clear();
 }
 
@@ -120,6 +122,9 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
         return 0;
     }
     m_dataFolder = path;
+    // A list that cannot be read has shown its message; the folder is set all the same.
+    LoadCommonToolModules();
+    AttachTools(1, 1);
     return 1;
 }
 
@@ -230,6 +235,7 @@ BOOL ScheduleService::CloseWard()
 {
     m_openSectionId = 0;
     m_currentSection = nullptr;
+    AttachTools(0, 0);
     return 1;
 }
 

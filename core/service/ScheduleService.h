@@ -10,6 +10,7 @@
 #include <vector>
 
 class CoArchive;
+class CoModuleInfo;
 
 namespace svc {
 
@@ -153,11 +154,34 @@ class ScheduleService final : public CoScheduleInterface
     BOOL LoadToolManager(int sectionId);
     BOOL SaveToolManager(CoModuleManager* manager);
 
+    // Keeps a record of every module file in the folder, in the order of its listing; the
+    // start-up gives the core library's own folder. 0 when the folder lists nothing.
+    BOOL ScanModules(const QString& folder);
+    // The records of the scan, in scan order; the service keeps them until it dies.
+    std::vector<CoModuleInfo*> moduleRecords() const;
+
+    // Each replaces its collection, loads its manager list, brings the list in line with the
+    // modules found and loads the collection's file; then every kind the list names has its
+    // object where something can make it. Section 1 loads the common tools.
+    BOOL LoadConditionModules(int sectionId);
+    BOOL LoadPaperModules(int sectionId);
+    BOOL LoadToolModules(int sectionId);
+    BOOL LoadEngineModules(int sectionId);
+    BOOL LoadCommonToolModules();
+    // The module lists of a ward that opens, in their order; stops at the first that fails.
+    BOOL LoadWardModules(int sectionId);
+    // Attaches or detaches every tool of the common or the ward tools, in order.
+    BOOL AttachTools(BOOL common, BOOL attach);
+
   private:
     ~ScheduleService();
 
     // Module collections make their objects through their manager list, which a load replaces.
     void linkManagers();
+    template <class T>
+    BOOL loadModules(CoItemPtr<T>& objects, CoItemPtr<CoModuleManager>& list, int moduleType, int sectionId,
+                     BOOL (ScheduleService::*loadList)(int), BOOL (ScheduleService::*loadObjects)(int),
+                     int skippedKind);
 
     // Opens the section's file, exchanges the object inside its element and closes; reports
     // failures. Returns the archive's close result.
@@ -194,6 +218,11 @@ class ScheduleService final : public CoScheduleInterface
     CoItemPtr<CoModuleManager> m_engineManager;
     CoItemPtr<CoEngines> m_engines;
     CoItemPtr<CoTools> m_commonTools;
+    // Whether the tools' listeners are registered.
+    BOOL m_wardToolsAttached = 0;
+    BOOL m_commonToolsAttached = 0;
+    // The module files found at start-up; their libraries go with them.
+    std::vector<CoItemPtr<CoModuleInfo>> m_modules;
     struct ListenerEntry
     {
         int value;

@@ -1,6 +1,9 @@
 #pragma once
 // The start-up steps of the service that other parts of the core library fill in: the shared
 // window classes and the plug-in scan.
+#include "core/model/CoTypes.h"
+
+#include <QString>
 
 namespace svc {
 
@@ -10,7 +13,10 @@ class ScheduleService;
 void registerSharedControls();
 // Removes the message-filter hooks that registering the drop-down controls installed.
 void removeControlHooks();
-// Finds the plug-in modules in the core library's folder.
-void scanModules(ScheduleService& service);
+// The folder of the file that holds the core library's code, where the plug-in modules lie;
+// empty when it cannot be told.
+QString coreLibraryFolder();
+// Keeps a record of every module of that folder in the service.
+BOOL scanModules(ScheduleService& service);
 
 } // namespace svc

@@ -4,6 +4,8 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoHospital.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
 #include "testing/ModelFiles.h"
 
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -27,7 +30,10 @@ using GetScheduleInterfaceFn = CoScheduleInterface* (*)();
 class Library
 {
   public:
-    Library() : m_handle(dlopen(VANTOR_SCHEDULE_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {}
+    explicit Library(const QString& path = QStringLiteral(VANTOR_SCHEDULE_LIBRARY))
+        : m_handle(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+    }
     ~Library()
     {
         if (m_handle)
@@ -99,6 +105,38 @@ TEST(ServiceLibraryTest, HandsOutItsOneServiceOnEveryCall)
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(get(), service);
     EXPECT_EQ(service->Initialize(), 1);
+}
+
+TEST(ServiceLibraryTest, InitializeFindsTheModulesBesideTheLibrary)
+{
+    // The library and a common tool module in a folder of their own.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_SCHEDULE_LIBRARY), folder.filePath("libSchedule.so")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(VANTOR_TEST_MODULES "/TestCommonTool.so"), folder.filePath("Log.so")));
+    Library library(folder.filePath("libSchedule.so"));
+    ASSERT_TRUE(library.loaded()) << dlerror();
+    CoScheduleInterface* service = library.entry()();
+    ASSERT_NE(service, nullptr);
+    ASSERT_EQ(service->Initialize(), 1);
+
+    // Setting the data folder binds what the scan found and makes its tool.
+    vtest::TempFolder data;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("common")));
+    ASSERT_EQ(service->SetDataFolder(data.path()), 1);
+    CoModuleManager* list = nullptr;
+    ASSERT_EQ(service->GetToolManager(&list, 1), 1);
+    ASSERT_EQ(list->GetCount(), 1);
+    auto* entry = static_cast<CoConditionModule*>(list->GetItem(0));
+    EXPECT_EQ(entry->GetFile(), QStringLiteral("Log.so"));
+    EXPECT_EQ(entry->GetPath(), folder.path());
+    EXPECT_EQ(entry->GetContentID(), 2);
+    EXPECT_NE(entry->GetInterface(), nullptr);
+    CoTools* tools = nullptr;
+    ASSERT_EQ(service->GetTools(&tools, 1), 1);
+    ASSERT_EQ(tools->GetCount(), 1);
+    EXPECT_EQ(tools->GetItem(0)->GetID(), 2);
+    EXPECT_EQ(tools->GetItem(0)->GetOwner(), service);
 }
 
 class Listener : public CoScheduleListener

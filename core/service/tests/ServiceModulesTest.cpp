@@ -1,0 +1,315 @@
+// The plug-in modules as the service finds and uses them: the scan of a folder, the manager
+// lists brought in line with the modules at every load, the objects the modules make, and the
+// tools switched on and off. The test modules are copied into a folder of each test's own.
+#include "core/interfaces/CoDataFiles.h"
+#include "core/interfaces/CoScheduleListener.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleInfo.h"
+#include "core/model/CoModuleManager.h"
+#include "core/model/CoSection.h"
+#include "core/service/tests/ServiceFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+namespace {
+
+struct Entry
+{
+    QString file;
+    BOOL inUse;
+};
+
+// One line of a manager list as the reconciliation leaves it.
+using Line = std::tuple<QString, int, int, BOOL>; // file, kind id, order, in use
+
+class ServiceModulesTest : public vtest::ServiceTest
+{
+  protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        ASSERT_TRUE(modules.isValid());
+    }
+
+    // A built test module under the name a test gives it.
+    void put(const QString& built, const QString& as)
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_TEST_MODULES "/") + built, modules.filePath(as)))
+            << built;
+    }
+    void scan() { ASSERT_EQ(service->ScanModules(modules.path()), 1); }
+    CoModuleInfo* record(const QString& file) const
+    {
+        for (CoModuleInfo* r : service->moduleRecords())
+            if (r->GetFile() == file)
+                return r;
+        return nullptr;
+    }
+    bool loaded(const QString& file) const { return record(file) && record(file)->GetLibraryHandle(); }
+
+    int addWard()
+    {
+        EXPECT_EQ(service->SetDataFolder(dataFolder), 1);
+        CoSections* sections = nullptr;
+        service->GetSections(&sections);
+        CoItem* item = nullptr;
+        sections->AddNew(&item);
+        auto* ward = static_cast<CoSection*>(item);
+        ward->SetFolder(QStringLiteral("West"));
+        ward->SetID(7);
+        QDir(dataFolder).mkpath(QStringLiteral("West"));
+        return ward->GetID();
+    }
+
+    void writeList(int section, std::int32_t fileKind, const QString& name, const std::vector<Entry>& entries)
+    {
+        CoItemPtr<CoModuleManager> list(new CoModuleManager(service.get()));
+        for (const Entry& e : entries) {
+            CoItem* item = nullptr;
+            ASSERT_EQ(list->AddNew(&item), 1);
+            auto* entry = static_cast<CoConditionModule*>(item);
+            entry->SetFile(e.file);
+            entry->SetPath(modules.path());
+            entry->SetNo(0);
+            entry->SetIsUse(e.inUse);
+        }
+        // A store keeps the elements of a file it did not read, so the list starts from nothing.
+        QFile::remove(service->sectionFolder(section) + name + QStringLiteral(".xml"));
+        ASSERT_EQ(service->SaveObject(section, list.get(), fileKind, name + QStringLiteral(".xml"), name), 1);
+    }
+
+    static std::vector<Line> lines(CoModuleManager* list)
+    {
+        std::vector<Line> out;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            auto* e = static_cast<CoConditionModule*>(list->GetItem(i));
+            out.emplace_back(e->GetFile(), e->GetContentID(), e->GetOrder(), e->GetIsUse());
+        }
+        return out;
+    }
+    static std::vector<int> ids(CoCollection* objects)
+    {
+        std::vector<int> out;
+        for (int i = 0; i < objects->GetCount(); ++i)
+            out.push_back(objects->GetItem(i)->GetID());
+        return out;
+    }
+
+    CoModuleManager* conditionManager()
+    {
+        CoModuleManager* out = nullptr;
+        service->GetConditionManager(&out);
+        return out;
+    }
+    CoConditionSets* conditions()
+    {
+        CoConditionSets* out = nullptr;
+        service->GetConditions(&out);
+        return out;
+    }
+    CoEngines* engines()
+    {
+        CoEngines* out = nullptr;
+        service->GetEngines(&out);
+        return out;
+    }
+    CoTools* tools(BOOL common)
+    {
+        CoTools* out = nullptr;
+        service->GetTools(&out, common);
+        return out;
+    }
+
+    QTemporaryDir modules;
+};
+
+TEST_F(ServiceModulesTest, ScanKeepsTheModulesOfTheFolderInNameOrderButNotTheCoreLibrary)
+{
+    put("TestCondition.so", "B.so");
+    put("TestWardTool.so", "A.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_SCHEDULE_LIBRARY), modules.filePath("libSchedule.so")));
+    ASSERT_TRUE(QDir(modules.path()).mkdir(QStringLiteral("C.so")));
+
+    scan();
+
+    std::vector<std::pair<QString, int>> found;
+    for (CoModuleInfo* r : service->moduleRecords()) {
+        found.emplace_back(r->GetFile(), r->GetModuleType());
+        EXPECT_EQ(r->GetPath(), modules.path());
+        EXPECT_EQ(r->GetLibraryHandle(), nullptr);
+        EXPECT_EQ(r->GetOwner(), service.get());
+    }
+    EXPECT_EQ(found, (std::vector<std::pair<QString, int>>{{"A.so", 4}, {"B.so", 1}}));
+
+    QTemporaryDir empty;
+    EXPECT_EQ(service->ScanModules(empty.path()), 0);
+    EXPECT_EQ(service->moduleRecords().size(), 2u);
+}
+
+TEST_F(ServiceModulesTest, ConditionListsFollowTheModulesFoundAndTheTemplatesGainEveryKind)
+{
+    put("TestCondition.so", "A.so");
+    put("TestCondition.so", "B.so");
+    put("TestConditionWish.so", "Wish.so");
+    put("TestConditionKind5.so", "Five.so");
+    scan();
+    const int ward = addWard();
+    writeList(ward, DFK_CONDITIONMANAGER, "ConditionManager",
+              {{"Gone.so", 1}, {"B.so", 1}, {"A.so", 1}, {"Five.so", 0}, {"Wish.so", 1}});
+
+    ASSERT_EQ(service->LoadConditionModules(ward), 1);
+
+    // The missing module's entry is gone; orders run by kind id, then list order; of two entries
+    // of kind 11 in use the first in the list stays in use, whatever the scan order.
+    EXPECT_EQ(lines(conditionManager()),
+              (std::vector<Line>{
+                  {"Wish.so", 4, 1, 1}, {"Five.so", 5, 2, 0}, {"B.so", 11, 3, 1}, {"A.so", 11, 4, 0}}));
+    EXPECT_FALSE(conditionManager()->IsModified());
+    EXPECT_TRUE(loaded("B.so"));
+    EXPECT_TRUE(loaded("Wish.so"));
+    EXPECT_FALSE(loaded("A.so"));
+    EXPECT_FALSE(loaded("Five.so"));
+
+    // A set for every kind but the wishes: kind 5 only listed, not in use, so it gets the stand-in.
+    EXPECT_EQ(ids(conditions()), (std::vector<int>{5, 11}));
+    auto* five = static_cast<CoConditionSet*>(conditions()->GetByID(5));
+    auto* eleven = static_cast<CoConditionSet*>(conditions()->GetByID(11));
+    EXPECT_FALSE(five->GetIsUse());
+    EXPECT_TRUE(eleven->GetIsUse());
+    EXPECT_EQ(eleven->GetName(), QStringLiteral("試験条件"));
+    EXPECT_EQ(eleven->GetParent(), conditions());
+    EXPECT_EQ(eleven->GetOwner(), service.get());
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Once no entry of kind 11 is in use its set is a stand-in and no module of it stays loaded.
+    writeList(ward, DFK_CONDITIONMANAGER, "ConditionManager", {{"B.so", 0}, {"A.so", 0}});
+    ASSERT_EQ(service->LoadConditionModules(ward), 1);
+    // The modules the list no longer names come back as new entries in use, in scan order.
+    EXPECT_EQ(lines(conditionManager()),
+              (std::vector<Line>{
+                  {"Wish.so", 4, 1, 1}, {"Five.so", 5, 2, 1}, {"B.so", 11, 3, 0}, {"A.so", 11, 4, 0}}));
+    EXPECT_FALSE(loaded("B.so"));
+    ASSERT_NE(conditions()->GetByID(11), nullptr);
+    EXPECT_FALSE(conditions()->GetByID(11)->GetIsUse());
+}
+
+TEST_F(ServiceModulesTest, ExactlyOneEngineIsInUseAfterTheLoad)
+{
+    put("TestEngine1.so", "One.so");
+    put("TestEngine2.so", "Two.so");
+    scan();
+    const int ward = addWard();
+    writeList(ward, DFK_ENGINEMANAGER, "EngineManager", {{"One.so", 1}, {"Two.so", 1}});
+    struct Case
+    {
+        BOOL first, second; // as the file holds them
+        BOOL expectFirst, expectSecond;
+    };
+    const Case cases[] = {{0, 0, 1, 0}, {1, 1, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(service->LoadEngineModules(ward), 1);
+        ASSERT_EQ(ids(engines()), (std::vector<int>{1, 2}));
+        engines()->SetIsUseAt(0, c.first);
+        engines()->SetIsUseAt(1, c.second);
+        ASSERT_EQ(service->SaveObject(ward, engines(), DFK_ENGINES, "Engines.xml", "Engines"), 1);
+
+        ASSERT_EQ(service->LoadEngineModules(ward), 1);
+
+        ASSERT_EQ(ids(engines()), (std::vector<int>{1, 2}));
+        EXPECT_EQ(engines()->GetIsUseAt(0), c.expectFirst) << c.first << c.second;
+        EXPECT_EQ(engines()->GetIsUseAt(1), c.expectSecond) << c.first << c.second;
+        EXPECT_EQ(engines()->GetItem(0)->GetOwner(), service.get());
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ServiceModulesTest, WardToolsListenFromTheirAttachUntilTheWardCloses)
+{
+    put("TestWardTool.so", "Tool.so");
+    put("TestEngine1.so", "Engine.so");
+    scan();
+    const int ward = addWard();
+    writeList(ward, DFK_TOOLMANAGER, "ToolManager", {{"Tool.so", 1}});
+    writeList(ward, DFK_ENGINEMANAGER, "EngineManager", {{"Engine.so", 1}});
+
+    ASSERT_EQ(service->LoadWardModules(ward), 1);
+    EXPECT_EQ(ids(tools(0)), std::vector<int>{1});
+    EXPECT_EQ(ids(engines()), std::vector<int>{1});
+    EXPECT_TRUE(tools(1)->GetCount() == 0);
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_TRUE(messages.shown.empty());
+
+    ASSERT_EQ(service->AttachTools(0, 1), 1);
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験ツール 1/2")});
+
+    // Loading the ward's lists again replaces the tools; the deleted one is not called again.
+    ASSERT_EQ(service->LoadToolModules(ward), 1);
+    ASSERT_EQ(service->AttachTools(0, 1), 1);
+    messages.shown.clear();
+    service->Notify(SEV_OPEN, SES_BEGIN);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験ツール 2/1")});
+
+    ASSERT_EQ(service->CloseWard(), 1);
+    messages.shown.clear();
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ServiceModulesTest, AListThatCannotBeReadStopsTheWardsLoad)
+{
+    put("TestEngine1.so", "Engine.so");
+    scan();
+    const int ward = addWard();
+    writeList(ward, DFK_ENGINEMANAGER, "EngineManager", {{"Engine.so", 1}});
+    // A file of another kind under the condition list's name.
+    CoItemPtr<CoModuleManager> other(new CoModuleManager(service.get()));
+    other->MarkModified();
+    ASSERT_EQ(service->SaveObject(ward, other.get(), DFK_TOOLMANAGER, "ConditionManager.xml", "ToolManager"),
+              1);
+
+    EXPECT_EQ(service->LoadWardModules(ward), 0);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(engines()->GetCount(), 0);
+    EXPECT_FALSE(loaded("Engine.so"));
+}
+
+TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
+{
+    put("TestCommonTool.so", "Log.so");
+    put("TestWardTool.so", "Tool.so");
+    scan();
+
+    ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
+
+    CoModuleManager* list = nullptr;
+    service->GetToolManager(&list, 1);
+    EXPECT_EQ(lines(list), (std::vector<Line>{{"Log.so", 2, 1, 1}}));
+    EXPECT_EQ(ids(tools(1)), std::vector<int>{2});
+    EXPECT_EQ(tools(0)->GetCount(), 0);
+    CoItem* first = tools(1)->GetItem(0);
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/2")});
+
+    // Another data folder: the tool is made anew, and only the new one listens.
+    QTemporaryDir other;
+    ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("common")));
+    ASSERT_EQ(service->SetDataFolder(other.path()), 1);
+    ASSERT_EQ(ids(tools(1)), std::vector<int>{2});
+    EXPECT_NE(tools(1)->GetItem(0), first);
+    messages.shown.clear();
+    service->Notify(SEV_OPEN, SES_END);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 2/2")});
+
+    // A ward's closing leaves the common tools listening.
+    service->CloseWard();
+    messages.shown.clear();
+    service->Notify(SEV_SAVE, SES_BEGIN);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/1")});
+}
+
+} // namespace
