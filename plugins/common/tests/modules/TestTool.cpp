@@ -3,8 +3,8 @@
 // sees which tools are registered.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/CoTool.h"
-#include "core/model/CoArchive.h"
 #include "plugins/common/CoModuleApp.h"
+#include "plugins/common/tests/modules/PlainObject.h"
 
 #ifdef TEST_COMMON_TOOL
 VANTOR_MODULE_DESCRIPTOR("0x00000104", "試験共通ツール", "Ver 5.0 基本タイプ", "0x00000002", "0x00050000");
@@ -22,26 +22,9 @@ constexpr int kKindId = 1;
 constexpr char16_t kName[] = u"試験ツール";
 #endif
 
-class TestTool : public CoTool
+class TestTool : public PlainObject<TestTool, CoTool>
 {
   public:
-    BOOL Serialize(CoArchive* archive) override { return FinishSerialize(archive); }
-    BOOL Clone(CoItem** out) const override
-    {
-        if (!out)
-            return 0;
-        auto* copy = new TestTool;
-        copy->CopyFields(*this);
-        *out = copy;
-        return 1;
-    }
-    BOOL CopyFrom(const CoItem* source) override
-    {
-        if (!source || source->GetType() != GetType())
-            return 0;
-        CopyFields(*source);
-        return 1;
-    }
     BOOL Attach() override
     {
         if (m_owner)
