@@ -15,8 +15,12 @@ ModalScript::ModalScript()
 {
     setModalHook([this](HWND dlg) {
         ++seen_;
+        const MessageBoxParams* box = messageBoxParams(dlg);
+        if (box)
+            boxes_.push_back(*box);
         if (steps_.empty()) {
-            ADD_FAILURE() << "a modal dialog opened that the script does not expect";
+            ADD_FAILURE() << "a modal dialog opened that the script does not expect"
+                          << (box ? ": a message box saying " + box->text.toStdString() : std::string());
             EndDialog(dlg, -1);
             return;
         }
@@ -51,6 +55,11 @@ ModalScript& ModalScript::clickButton(int id)
         GetClientRect(b, &r);
         click(b, r.right / 2, r.bottom / 2);
     });
+}
+
+ModalScript& ModalScript::pressKey(UINT vk)
+{
+    return then([vk](HWND) { uitest::pressKey(vk); });
 }
 
 MenuScript::MenuScript()

@@ -1,10 +1,13 @@
 #pragma once
 // Scripted answers for modal loops: each modal dialog that opens while the script lives runs
 // the next step; a step that leaves its dialog open fails the test and ends the dialog with -1.
+// Message boxes are modal dialogs too: the script records what each one showed.
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace uitest {
 
@@ -21,12 +24,17 @@ class ModalScript
     ModalScript& then(Step step);
     // Clicks the dialog's button with that id, as a user would.
     ModalScript& clickButton(int id);
+    // Presses a key, as a user would; Esc, Enter and mnemonic letters answer message boxes.
+    ModalScript& pressKey(plat::UINT vk);
     std::size_t pending() const { return steps_.size(); }
     int dialogsSeen() const { return seen_; }
+    // The message boxes among the dialogs seen, in order.
+    const std::vector<plat::MessageBoxParams>& messageBoxes() const { return boxes_; }
 
   private:
     std::deque<Step> steps_;
     int seen_ = 0;
+    std::vector<plat::MessageBoxParams> boxes_;
 };
 
 // Scripted answers for popup menus: each TrackPopupMenu while the script lives runs the next

@@ -6,8 +6,6 @@
 #include "core/model/CoArchive.h"
 #include "platform/SysError.h"
 
-#include <QDebug>
-
 namespace svc {
 namespace {
 
@@ -15,20 +13,6 @@ MessageBoxHandler& handler()
 {
     static MessageBoxHandler current;
     return current;
-}
-
-int safeAnswer(plat::UINT style)
-{
-    switch (style & 0xF) {
-    case MB_OK:
-        return IDOK;
-    case MB_ABORTRETRYIGNORE:
-        return IDABORT;
-    case MB_YESNO:
-        return IDNO;
-    default:
-        return IDCANCEL;
-    }
 }
 
 // Texts and details are composed in a buffer of this many characters, terminator included.
@@ -45,8 +29,7 @@ int messageBox(plat::Window* parent, const QString& text, const QString& caption
 {
     if (handler())
         return handler()(parent, text, caption, style);
-    qWarning().noquote() << caption << ':' << text;
-    return safeAnswer(style);
+    return plat::messageBox(parent, text, caption, style);
 }
 
 QString coreString(plat::UINT id)

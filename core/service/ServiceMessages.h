@@ -1,41 +1,41 @@
 #pragma once
 // The core library's message boxes and error texts, shared by the service and the controls.
 #include "core/model/CoTypes.h"
+#include "platform/MessageBox.h"
 
 #include <QString>
 
 #include <functional>
 
-namespace plat {
-class Window;
-}
-
-// Message-box styles and the ids of the pressed buttons.
-enum : plat::UINT {
-    MB_OK = 0x00,
-    MB_OKCANCEL = 0x01,
-    MB_ABORTRETRYIGNORE = 0x02,
-    MB_YESNOCANCEL = 0x03,
-    MB_YESNO = 0x04,
-    MB_RETRYCANCEL = 0x05,
-    MB_ICONHAND = 0x10,
-    MB_ICONQUESTION = 0x20,
-    MB_ICONEXCLAMATION = 0x30,
-    MB_ICONASTERISK = 0x40,
-};
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+// Message-box styles and the ids of the pressed buttons, as the platform has them.
+using plat::IDABORT;
+using plat::IDCANCEL;
+using plat::IDIGNORE;
+using plat::IDNO;
+using plat::IDOK;
+using plat::IDRETRY;
+using plat::IDYES;
+using plat::MB_ABORTRETRYIGNORE;
+using plat::MB_ICONASTERISK;
+using plat::MB_ICONEXCLAMATION;
+using plat::MB_ICONHAND;
+using plat::MB_ICONQUESTION;
+using plat::MB_OK;
+using plat::MB_OKCANCEL;
+using plat::MB_RETRYCANCEL;
+using plat::MB_YESNO;
+using plat::MB_YESNOCANCEL;
 
 namespace svc {
 
 // The caption of every message box of the system.
 inline const QString kProductName = QStringLiteral("Dorvane");
 
-// Shows a modal message box and answers the pressed button's id. Until the platform has a
-// message box of its own the boxes go through this handler; tests script it.
+// Shows a modal message box and answers the pressed button's id: the platform's message box,
+// or a handler in its place that tests set to record and answer the boxes.
 using MessageBoxHandler =
     std::function<int(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style)>;
-// A null handler brings back the default, which shows nothing and answers the button that
-// changes nothing (OK, Cancel, No or Abort).
+// A null handler brings back the platform's message box.
 void setMessageBoxHandler(MessageBoxHandler handler);
 int messageBox(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style);
 

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "platform/WindowClass.h"
 #include "platform/WindowStyles.h"
+#include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 namespace {
@@ -61,15 +62,36 @@ TEST(ServiceMessagesTest, CoreStringsByIdAndThePressedButton)
     EXPECT_EQ(messages.shown[0].style, plat::UINT(MB_YESNO));
 }
 
-TEST(ServiceMessagesTest, WithoutAMessageBoxTheAnswerChangesNothing)
+TEST(ServiceMessagesTest, WithoutAHandlerThePlatformMessageBoxAsks)
 {
-    const std::vector<std::pair<plat::UINT, int>> cases = {{MB_OK, IDOK},
-                                                           {MB_OKCANCEL, IDCANCEL},
-                                                           {MB_YESNO, IDNO},
-                                                           {MB_YESNOCANCEL, IDCANCEL},
-                                                           {MB_RETRYCANCEL, IDCANCEL}};
-    for (const auto& [style, answer] : cases)
-        EXPECT_EQ(ServiceMessageBox(nullptr, QStringLiteral("?"), style | MB_ICONQUESTION), answer) << style;
+    struct Case
+    {
+        plat::UINT style;
+        plat::UINT key;
+        int answer;
+    };
+    const Case cases[] = {{MB_OK, plat::VK_ESCAPE, IDOK},
+                          {MB_OKCANCEL, plat::VK_ESCAPE, IDCANCEL},
+                          {MB_YESNO, 'N', IDNO},
+                          {MB_YESNOCANCEL, 'Y', IDYES},
+                          {MB_RETRYCANCEL, plat::VK_RETURN, IDRETRY}};
+    for (const Case& c : cases) {
+        uitest::ModalScript script;
+        script.pressKey(c.key);
+        EXPECT_EQ(ServiceMessageBox(nullptr, QStringLiteral("続けますか？"), c.style | MB_ICONQUESTION),
+                  c.answer)
+            << c.style;
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("続けますか？"));
+        EXPECT_EQ(script.messageBoxes()[0].caption, QStringLiteral("Dorvane"));
+        EXPECT_EQ(script.messageBoxes()[0].type, c.style | MB_ICONQUESTION);
+    }
+    uitest::ModalScript script;
+    script.clickButton(IDOK);
+    EXPECT_EQ(ShowErrorMessage(ARCERR_CORRUPT), IDOK);
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("データが壊れています。"));
+    EXPECT_EQ(script.messageBoxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace

@@ -1,0 +1,284 @@
+#include "TestWindows.h"
+
+#include "platform/Button.h"
+#include "platform/MessageBox.h"
+#include "platform/Paint.h"
+#include "platform/Resources.h"
+#include "platform/Static.h"
+#include "platform/SysColors.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace plat;
+using namespace testwin;
+
+namespace {
+
+struct Shown
+{
+    std::vector<int> ids;
+    std::vector<std::u16string> labels;
+};
+
+// The box's buttons from left to right.
+Shown buttonsOf(HWND dlg)
+{
+    std::vector<std::pair<LONG, HWND>> found;
+    EnumChildWindows(dlg, [&](HWND c) {
+        if (className(c) == WC_BUTTON) {
+            RECT r;
+            GetWindowRect(c, &r);
+            found.emplace_back(r.left, c);
+        }
+        return TRUE;
+    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Shown s;
+    for (const auto& [x, c] : found) {
+        s.ids.push_back(GetDlgCtrlID(c));
+        s.labels.push_back(windowText(c).toStdU16String());
+    }
+    return s;
+}
+
+class MessageBoxTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        clearBeeps();
+        SetFocus(nullptr);
+        SetActiveWindow(nullptr);
+        SetActiveWindow(owner);
+    }
+
+    int show(const QString& text, UINT type, uitest::Step step)
+    {
+        uitest::ModalScript script;
+        script.then(std::move(step));
+        const int r = messageBox(owner, text, QStringLiteral("題名"), type);
+        seen = script.messageBoxes();
+        return r;
+    }
+
+    Owned owner{makeTopLevel(600, 400)};
+    std::vector<MessageBoxParams> seen;
+};
+
+} // namespace
+
+TEST_F(MessageBoxTest, EachTypeShowsItsButtonsAndAnswersTheOnePressed)
+{
+    struct Case
+    {
+        UINT type;
+        std::vector<int> ids;
+        std::vector<std::u16string> labels;
+    };
+    const std::vector<Case> cases = {
+        {MB_OK, {IDOK}, {u"OK"}},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}, {u"OK", u"キャンセル"}},
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, {u"中止(&A)", u"再試行(&R)", u"無視(&I)"}},
+        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, {u"はい(&Y)", u"いいえ(&N)", u"キャンセル"}},
+        {MB_YESNO, {IDYES, IDNO}, {u"はい(&Y)", u"いいえ(&N)"}},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, {u"再試行(&R)", u"キャンセル"}},
+    };
+    for (const Case& c : cases)
+        for (int pressed : c.ids) {
+            const int r = show(QStringLiteral("よろしいですか？"), c.type, [&](HWND dlg) {
+                const Shown s = buttonsOf(dlg);
+                EXPECT_EQ(s.ids, c.ids) << c.type;
+                EXPECT_EQ(s.labels, c.labels) << c.type;
+                RECT b;
+                GetClientRect(GetDlgItem(dlg, pressed), &b);
+                uitest::click(GetDlgItem(dlg, pressed), b.right / 2, b.bottom / 2);
+            });
+            EXPECT_EQ(r, pressed) << c.type;
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text, u"よろしいですか？");
+            EXPECT_EQ(seen[0].caption, u"題名");
+            EXPECT_EQ(seen[0].type, c.type);
+        }
+}
+
+TEST_F(MessageBoxTest, EscAndTheCloseBoxAnswerCancelOnlyWhereThereIsACancel)
+{
+    struct Case
+    {
+        UINT type;
+        int answer; // 0: the box stays open
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNOCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL},
+        {MB_YESNO, 0}, {MB_ABORTRETRYIGNORE, 0}};
+    for (const Case& c : cases)
+        for (const bool close : {false, true}) {
+            const int r = show(QStringLiteral("?"), c.type, [&](HWND dlg) {
+                if (close)
+                    SendMessage(dlg, WM_CLOSE);
+                else
+                    uitest::pressKey(VK_ESCAPE);
+                EXPECT_EQ(dialogEnded(dlg), c.answer != 0) << c.type;
+                if (!dialogEnded(dlg))
+                    SendMessage(GetDlgItem(dlg, buttonsOf(dlg).ids.front()), BM_CLICK);
+            });
+            EXPECT_EQ(r, c.answer ? c.answer : (c.type == MB_YESNO ? IDYES : IDABORT)) << c.type;
+        }
+}
+
+TEST_F(MessageBoxTest, TheDefaultButtonHasTheFocusAndTakesEnter)
+{
+    struct Case
+    {
+        UINT type;
+        int expected;
+    };
+    const Case cases[] = {{MB_YESNOCANCEL | MB_DEFBUTTON1, IDYES},
+                          {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
+                          {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                          {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+                          {MB_OKCANCEL | MB_DEFBUTTON3, IDOK}, // no third button: the first
+                          {MB_OK | MB_DEFBUTTON2, IDOK}};
+    for (const Case& c : cases) {
+        const int r = show(QStringLiteral("?"), c.type, [&](HWND dlg) {
+            EXPECT_EQ(GetActiveWindow(), dlg);
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.expected) << std::hex << c.type;
+            EXPECT_EQ(GetWindowLong(GetDlgItem(dlg, c.expected), GWL_STYLE) & BS_TYPEMASK,
+                      LONG(BS_DEFPUSHBUTTON))
+                << std::hex << c.type;
+            uitest::pressKey(VK_RETURN);
+        });
+        EXPECT_EQ(r, c.expected) << std::hex << c.type;
+    }
+}
+
+TEST_F(MessageBoxTest, MnemonicLettersPressTheirButtons)
+{
+    const std::vector<std::tuple<UINT, UINT, int>> cases = {{MB_YESNO, 'Y', IDYES},
+                                                            {MB_YESNO, 'N', IDNO},
+                                                            {MB_ABORTRETRYIGNORE, 'A', IDABORT},
+                                                            {MB_ABORTRETRYIGNORE, 'R', IDRETRY},
+                                                            {MB_ABORTRETRYIGNORE, 'I', IDIGNORE},
+                                                            {MB_RETRYCANCEL, 'R', IDRETRY}};
+    for (const auto& [type, key, expected] : cases) {
+        uitest::ModalScript script;
+        script.pressKey(key);
+        EXPECT_EQ(messageBox(owner, QStringLiteral("?"), QStringLiteral("題名"), type), expected)
+            << char(key);
+    }
+}
+
+TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxRuns)
+{
+    HWND box = nullptr;
+    const int r = show(QStringLiteral("?"), MB_OK, [&](HWND dlg) {
+        box = dlg;
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetParent(dlg), owner.hwnd);
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner.hwnd);
+}
+
+TEST_F(MessageBoxTest, IconsShowAndBeepByType)
+{
+    const std::pair<UINT, UINT> cases[] = {{MB_ICONHAND, IDI_HAND},
+                                           {MB_ICONQUESTION, IDI_QUESTION},
+                                           {MB_ICONEXCLAMATION, IDI_EXCLAMATION},
+                                           {MB_ICONASTERISK, IDI_ASTERISK},
+                                           {0, 0}};
+    for (const auto& [type, iconId] : cases) {
+        clearBeeps();
+        show(QStringLiteral("?"), MB_OK | type, [&](HWND dlg) {
+            HWND icon = GetDlgItem(dlg, kMessageBoxIconId);
+            HWND text = GetDlgItem(dlg, kMessageBoxTextId);
+            ASSERT_TRUE(text);
+            RECT tr;
+            GetWindowRect(text, &tr);
+            if (!iconId) {
+                EXPECT_FALSE(icon);
+            } else {
+                ASSERT_TRUE(icon);
+                HICON expected = LoadIcon(nullptr, MAKEINTRESOURCE(iconId));
+                EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(icon, STM_GETICON)), expected);
+                // The icon's pixels are what the box shows, left of the text.
+                RECT ir;
+                GetWindowRect(icon, &ir);
+                EXPECT_LT(ir.right, tr.left);
+                RECT dr;
+                GetWindowRect(dlg, &dr);
+                const POINT at{ir.left - dr.left, ir.top - dr.top}; // the image holds the frame too
+                RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                const QImage shot = uitest::renderToImage(dlg);
+                const QImage own = expected->image();
+                for (const int x : {7, 24})
+                    EXPECT_EQ(shot.pixel(at.x + x, at.y + 16), own.pixel(x, 16)) << type << " at " << x;
+            }
+            uitest::pressKey(VK_RETURN);
+        });
+        EXPECT_EQ(beeps(), std::vector<UINT>{type});
+    }
+}
+
+TEST_F(MessageBoxTest, TheBoxSizesItselfToItsTextAndSitsOverItsOwner)
+{
+    struct Measure
+    {
+        RECT box{}, text{}, firstButton{};
+    };
+    auto measure = [&](const QString& text) {
+        Measure m;
+        show(text, MB_OKCANCEL | MB_ICONQUESTION, [&](HWND dlg) {
+            GetWindowRect(dlg, &m.box);
+            GetWindowRect(GetDlgItem(dlg, kMessageBoxTextId), &m.text);
+            GetWindowRect(GetDlgItem(dlg, IDOK), &m.firstButton);
+            uitest::pressKey(VK_ESCAPE);
+        });
+        return m;
+    };
+    const Measure shortOne = measure(QStringLiteral("保存しました"));
+    const Measure wide =
+        measure(QStringLiteral("勤務表を保存しましたが、いくつかの勤務の割り当てを確認してください"));
+    const Measure lines = measure(QStringLiteral("一行目\n二行目\n三行目\n四行目"));
+    const Measure endless = measure(QString(200, QChar(u'勤')));
+
+    // Wider text, wider box; more lines, taller box with the buttons below the text.
+    EXPECT_GT(rectWidth(wide.box), rectWidth(shortOne.box));
+    EXPECT_EQ(rectHeight(wide.box), rectHeight(shortOne.box));
+    EXPECT_GT(rectHeight(lines.text), 3 * rectHeight(shortOne.text));
+    EXPECT_GT(rectHeight(lines.box), rectHeight(shortOne.box));
+    EXPECT_GE(lines.firstButton.top, lines.text.bottom);
+    // Text without breaks wraps between ideographs at a width within the screen.
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(rectWidth(endless.box), rectWidth(work));
+    EXPECT_GT(rectHeight(endless.text), 2 * rectHeight(shortOne.text));
+    // Centred on the owner.
+    RECT o;
+    GetWindowRect(owner, &o);
+    for (const Measure* m : {&shortOne, &wide, &lines}) {
+        EXPECT_NEAR((m->box.left + m->box.right) / 2, (o.left + o.right) / 2, 1);
+        EXPECT_NEAR((m->box.top + m->box.bottom) / 2, (o.top + o.bottom) / 2, 1);
+    }
+}
+
+TEST_F(MessageBoxTest, WithoutOwnerOrCaption)
+{
+    uitest::ModalScript script;
+    script.then([](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), u"エラー");
+        EXPECT_FALSE(GetParent(dlg));
+        uitest::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(MessageBox(nullptr, u"失敗しました", nullptr, MB_OK | MB_ICONHAND), IDOK);
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text, u"失敗しました");
+    EXPECT_EQ(script.messageBoxes()[0].caption, u"エラー");
+}
