@@ -298,6 +298,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 void registerStaticClass();
 void registerProgressClass();
 void registerTooltipClass();
+void registerListBoxClass();
 
 void registerStandardControls()
 {
@@ -314,6 +315,7 @@ void registerStandardControls()
     registerProgressClass();
     registerTooltipClass();
     registerScrollBarClass();
+    registerListBoxClass();
 }
 
 } // namespace plat
