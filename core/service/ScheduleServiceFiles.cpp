@@ -381,12 +381,20 @@ BOOL ScheduleService::SavePapers(CoPapers* papers)
 BOOL ScheduleService::LoadTools(int sectionId)
 {
     const bool common = sectionId == kCommonSection;
-    return loadHeld(common ? m_commonTools : m_wardTools, sectionId, DFK_TOOLS, u"Tools.xml", u"Tools",
-                    [this, common] {
-                        auto* tools = new CoTools(this);
-                        tools->SetManager(common ? m_commonToolManager.get() : m_wardToolManager.get());
-                        return tools;
-                    });
+    // Attached tools listen: the ones a load replaces must stop first, and whatever is held after
+    // the load listens in their place.
+    const bool attached = common ? m_commonToolsAttached : m_wardToolsAttached;
+    if (attached)
+        AttachTools(common, 0);
+    const BOOL loaded = loadHeld(
+        common ? m_commonTools : m_wardTools, sectionId, DFK_TOOLS, u"Tools.xml", u"Tools", [this, common] {
+            auto* tools = new CoTools(this);
+            tools->SetManager(common ? m_commonToolManager.get() : m_wardToolManager.get());
+            return tools;
+        });
+    if (attached)
+        AttachTools(common, 1);
+    return loaded;
 }
 
 BOOL ScheduleService::SaveTools(BOOL common)

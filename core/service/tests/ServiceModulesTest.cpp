@@ -305,6 +305,16 @@ TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
     service->Notify(SEV_OPEN, SES_END);
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 2/2")});
 
+    // Reading the tool file again while the tools listen: the tools read take their place.
+    ASSERT_EQ(service->SaveTools(1), 1);
+    CoItem* saved = tools(1)->GetItem(0);
+    ASSERT_EQ(service->LoadTools(1), 1);
+    ASSERT_EQ(ids(tools(1)), std::vector<int>{2});
+    EXPECT_NE(tools(1)->GetItem(0), saved);
+    messages.shown.clear();
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/2")});
+
     // A ward's closing leaves the common tools listening.
     service->CloseWard();
     messages.shown.clear();
