@@ -299,6 +299,7 @@ void registerStaticClass();
 void registerProgressClass();
 void registerTooltipClass();
 void registerListBoxClass();
+void registerTabControlClass();
 
 void registerStandardControls()
 {
@@ -316,6 +317,7 @@ void registerStandardControls()
     registerTooltipClass();
     registerScrollBarClass();
     registerListBoxClass();
+    registerTabControlClass();
 }
 
 } // namespace plat
