@@ -3,6 +3,7 @@
 #include "platform/Dialog.h"
 #include "platform/Edges.h"
 #include "platform/Input.h"
+#include "platform/OwnerDraw.h"
 #include "platform/Paint.h"
 #include "platform/ScrollBar.h"
 #include "platform/SysColors.h"
@@ -26,7 +27,12 @@ class Button : public WindowObject
         const DWORD t = type();
         return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
     }
+    bool isOwnerDraw() const { return type() == BS_OWNERDRAW; }
     bool notifies() const { return (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY) || isRadio(); }
+    // Owner-drawn buttons leave their drawing to the parent, with a record of what changed.
+    void drawItem(Dc& dc, UINT action);
+    // A state change shows at once: the parent redraws only what changed.
+    void stateChanged(UINT action);
     void setPushed(bool p);
     void setCheck(UINT c);
     void act();
@@ -39,12 +45,50 @@ class Button : public WindowObject
     HFONT font_ = nullptr;
 };
 
+void Button::drawItem(Dc& dc, UINT action)
+{
+    HWND parent = GetParent(hwnd());
+    if (!parent)
+        return;
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = UINT(GetDlgCtrlID(hwnd()));
+    dis.itemAction = action;
+    dis.itemState = (pushed_ ? ODS_SELECTED : 0) | (focused_ ? ODS_FOCUS : 0) |
+                    (IsWindowEnabled(hwnd()) ? 0 : ODS_DISABLED);
+    // Only a dialog knows a default button; other parents may use the message for their own.
+    if (className(parent) == kDialogClass) {
+        const auto def = std::uintptr_t(SendMessage(parent, DM_GETDEFID));
+        if (HIWORD(def) == DC_HASDEFID && LOWORD(def) == dis.CtlID)
+            dis.itemState |= ODS_DEFAULT;
+    }
+    dis.hwndItem = hwnd();
+    dis.hDC = &dc;
+    GetClientRect(hwnd(), &dis.rcItem);
+    if (font_)
+        dc.selectFont(*font_);
+    SendMessage(parent, WM_DRAWITEM, WPARAM(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+}
+
+void Button::stateChanged(UINT action)
+{
+    if (!isOwnerDraw()) {
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return;
+    }
+    if (!IsWindowVisible(hwnd()))
+        return;
+    HDC dc = GetDC(hwnd());
+    drawItem(*dc, action);
+    ReleaseDC(hwnd(), dc);
+}
+
 void Button::setPushed(bool p)
 {
     if (p == pushed_)
         return;
     pushed_ = p;
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    stateChanged(ODA_SELECT);
 }
 
 void Button::setCheck(UINT c)
@@ -96,6 +140,10 @@ void Button::act()
 
 void Button::paint(Dc& dc)
 {
+    if (isOwnerDraw()) {
+        drawItem(dc, ODA_DRAWENTIRE);
+        return;
+    }
     RECT rc;
     GetClientRect(hwnd(), &rc);
     HWND parent = GetParent(hwnd());
@@ -272,7 +320,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETFOCUS:
         focused_ = true;
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        stateChanged(ODA_FOCUS);
         if (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY)
             sendCommand(hwnd(), BN_SETFOCUS);
         return 0;
@@ -280,7 +328,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         focused_ = false;
         spaceDown_ = false;
         setPushed(false);
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        stateChanged(ODA_FOCUS);
         if (GetWindowLong(hwnd(), GWL_STYLE) & BS_NOTIFY)
             sendCommand(hwnd(), BN_KILLFOCUS);
         return 0;

@@ -1,5 +1,9 @@
 #include "platform/Button.h"
+#include "platform/Dc.h"
+#include "platform/Dialog.h"
 #include "platform/Input.h"
+#include "platform/OwnerDraw.h"
+#include "platform/Paint.h"
 #include "platform/Static.h"
 #include "testing/UiTest.h"
 
@@ -131,4 +135,139 @@ TEST_F(ButtonTest, NotifyStyleReportsFocusAndGroupBoxesLetClicksThrough)
     uitest::click(label, 5, 5);
     uitest::click(notifying, 5, 5);
     EXPECT_EQ(spy.reports(), (std::vector<Report>{command(5, STN_CLICKED)}));
+}
+
+namespace {
+
+struct DrawRecord
+{
+    UINT action;
+    UINT state;
+    bool operator==(const DrawRecord& o) const { return action == o.action && state == o.state; }
+};
+std::ostream& operator<<(std::ostream& os, const DrawRecord& r)
+{
+    return os << "{action " << r.action << ", state 0x" << std::hex << r.state << std::dec << "}";
+}
+
+constexpr COLORREF kUp = RGB(0, 0, 255), kDown = RGB(255, 0, 0), kFocus = RGB(0, 255, 0),
+                   kDisabled = RGB(128, 128, 128);
+
+// What a parent paints for its owner-drawn button: the whole face by state, a focus border.
+void drawFace(const DRAWITEMSTRUCT& dis)
+{
+    Dc& dc = *dis.hDC;
+    dc.fillRect(dis.rcItem, (dis.itemState & ODS_DISABLED)   ? kDisabled
+                            : (dis.itemState & ODS_SELECTED) ? kDown
+                                                             : kUp);
+    if (dis.itemState & ODS_FOCUS)
+        dc.frameRect(dis.rcItem, Brush(kFocus));
+}
+
+QRgb pixelOf(HWND top, HWND control, int x, int y)
+{
+    RECT t, c;
+    GetWindowRect(top, &t);
+    GetWindowRect(control, &c);
+    return uitest::renderToImage(top).pixel(c.left - t.left + x, c.top - t.top + y) & 0xFFFFFF;
+}
+
+QRgb rgbOf(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST_F(ButtonTest, OwnerDrawnButtonsShowWhatTheParentDrawsForEachStateChange)
+{
+    ParentSpy spy;
+    std::vector<DrawRecord> records;
+    HWND b = nullptr;
+    spy.other = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto& dis = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        EXPECT_EQ(wParam, 7u);
+        EXPECT_EQ(dis.CtlType, ODT_BUTTON);
+        EXPECT_EQ(dis.CtlID, 7u);
+        EXPECT_EQ(dis.hwndItem, b);
+        EXPECT_EQ(dis.rcItem, (RECT{0, 0, 80, 20}));
+        records.push_back({dis.itemAction, dis.itemState});
+        drawFace(dis);
+        r = TRUE;
+        return true;
+    };
+    b = make(spy, 7, BS_OWNERDRAW);
+    EXPECT_EQ(SendMessage(b, WM_GETDLGCODE), DLGC_BUTTON);
+    UpdateWindow(b);
+    EXPECT_EQ(pixelOf(spy, b, 40, 10), rgbOf(kUp));
+    EXPECT_EQ(pixelOf(spy, b, 0, 0), rgbOf(kUp)); // no frame of the button's own
+
+    struct Step
+    {
+        std::function<void()> act;
+        DrawRecord drawn;
+        COLORREF centre, corner;
+    };
+    const Step steps[] = {
+        {[&] { SetFocus(b); }, {ODA_FOCUS, ODS_FOCUS}, kUp, kFocus},
+        {[&] { uitest::mouseDown(b, 40, 10); }, {ODA_SELECT, ODS_SELECTED | ODS_FOCUS}, kDown, kFocus},
+        {[&] { uitest::mouseUp(b, 40, 10); }, {ODA_SELECT, ODS_FOCUS}, kUp, kFocus},
+        {[&] { SetFocus(nullptr); }, {ODA_FOCUS, 0}, kUp, kUp},
+        {[&] {
+             EnableWindow(b, FALSE);
+             UpdateWindow(b);
+         },
+         {ODA_DRAWENTIRE, ODS_DISABLED},
+         kDisabled,
+         kDisabled},
+    };
+    for (const Step& s : steps) {
+        records.clear();
+        s.act();
+        UpdateWindow(b); // a state change draws at once and leaves nothing to repaint
+        EXPECT_EQ(records, std::vector<DrawRecord>{s.drawn});
+        EXPECT_EQ(pixelOf(spy, b, 40, 10), rgbOf(s.centre)) << s.drawn;
+        EXPECT_EQ(pixelOf(spy, b, 0, 0), rgbOf(s.corner)) << s.drawn;
+    }
+    // The click still reports to the parent.
+    EXPECT_EQ(spy.reports(), (std::vector<Report>{command(7, BN_CLICKED)}));
+}
+
+namespace {
+std::vector<UINT> dialogDrawStates;
+INT_PTR ownerDrawDialogProc(HWND, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg != WM_DRAWITEM)
+        return FALSE;
+    const auto& dis = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    dialogDrawStates.push_back(dis.itemState);
+    drawFace(dis);
+    return TRUE;
+}
+} // namespace
+
+TEST_F(ButtonTest, AnOwnerDrawnButtonKnowsWhenItIsTheDialogsDefault)
+{
+    static const DialogItem items[] = {
+        {WC_BUTTON, u"", 10, 5, 5, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW},
+        {WC_BUTTON, u"OK", IDOK, 50, 5, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    };
+    const DialogTemplate tmpl{0, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 30, u"", nullptr, 0, items};
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, ownerDrawDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    HWND b = GetDlgItem(dlg, 10);
+    for (const auto& [defId, expected] : {std::pair{10, ODS_DEFAULT}, std::pair{int(IDOK), 0u}}) {
+        SendMessage(dlg, DM_SETDEFID, WPARAM(defId));
+        dialogDrawStates.clear();
+        InvalidateRect(b, nullptr, TRUE);
+        UpdateWindow(b);
+        ASSERT_EQ(dialogDrawStates.size(), 1u);
+        EXPECT_EQ(dialogDrawStates[0] & ODS_DEFAULT, expected) << defId;
+    }
+    // The dialog never turns an owner-drawn button into a push button to show it as default.
+    SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(b), TRUE);
+    EXPECT_EQ(GetWindowLong(b, GWL_STYLE) & BS_TYPEMASK, LONG(BS_OWNERDRAW));
+    DestroyWindow(dlg);
 }
