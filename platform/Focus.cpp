@@ -1,4 +1,5 @@
 // Focus, activation, capture, cursor and caret state.
+#include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/InputState.h"
 #include "platform/Paint.h"
@@ -144,6 +145,7 @@ HWND SetFocus(HWND hwnd)
         }
     }
     s.focus = w;
+    detail::syncInputMethod();
     if (old)
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w), 0);
     if (w && live(w) && s.focus == w)
@@ -269,6 +271,17 @@ HCURSOR GetCursor()
 
 // ---- caret ----
 
+namespace {
+
+// The caret is drawn over the surface by the owner's widget (see WindowWidget::paintEvent).
+void repaintCaret(HWND owner)
+{
+    if (Window* w = live(owner); w && w->widget)
+        w->widget->update();
+}
+
+} // namespace
+
 BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
 {
     if (!live(hwnd))
@@ -286,11 +299,9 @@ BOOL DestroyCaret()
     auto& c = inputState().caret;
     if (!c.owner)
         return FALSE;
-    if (c.hideCount == 0 && live(c.owner)) {
-        RECT r{c.rect.left(), c.rect.top(), c.rect.right() + 1, c.rect.bottom() + 1};
-        InvalidateRect(c.owner, &r, FALSE);
-    }
+    HWND owner = c.owner;
     c = CaretState{};
+    repaintCaret(owner);
     return TRUE;
 }
 
@@ -300,6 +311,7 @@ BOOL SetCaretPos(int x, int y)
     if (!c.owner)
         return FALSE;
     c.rect.moveTo(x, y);
+    repaintCaret(c.owner);
     return TRUE;
 }
 
@@ -318,6 +330,7 @@ BOOL ShowCaret(HWND hwnd)
     if (!c.owner || (hwnd && hwnd != c.owner) || c.hideCount == 0)
         return FALSE;
     --c.hideCount;
+    repaintCaret(c.owner);
     return TRUE;
 }
 
@@ -327,6 +340,7 @@ BOOL HideCaret(HWND hwnd)
     if (!c.owner || (hwnd && hwnd != c.owner))
         return FALSE;
     ++c.hideCount;
+    repaintCaret(c.owner);
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 namespace plat {
 
 class WindowObject;
+struct InputContext;
 
 namespace detail {
 
@@ -49,6 +50,8 @@ class Window
     std::map<QString, HANDLE> props;
     detail::ScrollState vscroll, hscroll;
     std::optional<Region> shape;
+    InputContext* inputContext = nullptr; // with inputContextAssociated; else the default one
+    bool inputContextAssociated = false;
 
     QRegion update; // client coordinates
     bool erase = false;

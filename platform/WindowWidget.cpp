@@ -4,6 +4,7 @@
 #include "platform/InputState.h"
 #include "platform/Paint.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -165,6 +166,14 @@ bool WindowWidget::event(QEvent* e)
         }
         break;
     }
+    case QEvent::InputMethod: {
+        // Only the committed text: it reaches the focus window as typed characters.
+        auto* ie = static_cast<QInputMethodEvent*>(e);
+        if (window_ && !ie->commitString().isEmpty())
+            routeChars(ie->commitString());
+        e->accept();
+        break;
+    }
     case QEvent::Leave:
         if (window_ && !window_->parent)
             routeMouseExit();
@@ -184,6 +193,26 @@ void WindowWidget::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.drawImage(0, 0, *window_->surface);
+    const CaretState caret = caretState();
+    if (caret.owner == window_ && caret.hideCount == 0) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(caret.rect.translated(window_->client.topLeft()), Qt::white);
+    }
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The input method places its window at the caret.
+    if (query == Qt::ImCursorRectangle) {
+        const CaretState caret = caretState();
+        Window* owner = live(caret.owner);
+        QWidget* w = owner ? owner->widget.data() : nullptr;
+        if (w && (w == this || isAncestorOf(w))) {
+            const QRect r = caret.rect.translated(owner->client.topLeft());
+            return QRectF(QRect(w->mapTo(this, r.topLeft()), r.size()));
+        }
+    }
+    return QWidget::inputMethodQuery(query);
 }
 
 namespace {

@@ -17,6 +17,7 @@ class WindowWidget : public QWidget
   protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
     Window* window_;
