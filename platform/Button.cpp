@@ -348,6 +348,7 @@ void registerProgressClass();
 void registerTooltipClass();
 void registerListBoxClass();
 void registerTabControlClass();
+void registerEditClass();
 
 void registerStandardControls()
 {
@@ -366,6 +367,7 @@ void registerStandardControls()
     registerScrollBarClass();
     registerListBoxClass();
     registerTabControlClass();
+    registerEditClass();
 }
 
 } // namespace plat

@@ -24,6 +24,11 @@ struct ClipboardState
     std::unique_ptr<QMimeData> pending; // built between EmptyClipboard and CloseClipboard
     std::vector<HGLOBAL> handed;        // blocks GetClipboardData gave out
     std::unique_ptr<Bitmap> bitmap;
+    ~ClipboardState()
+    {
+        for (HGLOBAL h : handed)
+            GlobalFree(h);
+    }
 };
 
 ClipboardState& state()

@@ -2,6 +2,7 @@
 
 #include "platform/Beep.h"
 #include "platform/Button.h"
+#include "platform/Edit.h"
 #include "platform/Input.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
@@ -15,8 +16,6 @@
 namespace plat {
 
 using detail::live;
-
-constexpr UINT EM_SETSEL = 0x00B1;
 
 namespace {
 
