@@ -349,6 +349,7 @@ void registerTooltipClass();
 void registerListBoxClass();
 void registerTabControlClass();
 void registerEditClass();
+void registerComboBoxClass();
 
 void registerStandardControls()
 {
@@ -368,6 +369,7 @@ void registerStandardControls()
     registerListBoxClass();
     registerTabControlClass();
     registerEditClass();
+    registerComboBoxClass();
 }
 
 } // namespace plat
