@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/EditLayout.h"
 #include "platform/Hooks.h"
+#include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Paint.h"
 #include "platform/ScrollBar.h"
@@ -283,14 +284,19 @@ void Edit::updateScrollBar()
 {
     if (!multiLine() || !(style() & WS_VSCROLL) || updatingBar_)
         return;
-    // Showing or hiding the bar resizes the client area, which comes back here through WM_SIZE.
+    // Showing or hiding the bar resizes the client area (WM_SIZE relayouts but does not come
+    // back here); the new wrapping width may give other lines, so once more then.
     updatingBar_ = true;
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMax = layout_.lineCount() - 1;
-    si.nPage = UINT(visibleLines());
-    si.nPos = topLine_;
-    SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMax = layout_.lineCount() - 1;
+        si.nPage = UINT(visibleLines());
+        si.nPos = topLine_;
+        SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
+        if (si.nMax == layout_.lineCount() - 1 && si.nPage == UINT(visibleLines()))
+            break;
+    }
     updatingBar_ = false;
 }
 
@@ -348,8 +354,16 @@ bool Edit::replaceSelection(QString text, Change change, bool undoable)
     };
     if (text.size() > room)
         shorten(room);
-    while (!text.isEmpty() && !fits(QString(text_).replace(from, to - from, text)))
-        shorten(text.size() - 1);
+    auto fitsWith = [&](qsizetype n) { return fits(QString(text_).replace(from, to - from, text.left(n))); };
+    if (!text.isEmpty() && !fitsWith(text.size())) {
+        // The longest part that fits, found by halving.
+        qsizetype good = 0, bad = text.size();
+        while (bad - good > 1) {
+            const qsizetype mid = (good + bad) / 2;
+            (fitsWith(mid) ? good : bad) = mid;
+        }
+        shorten(good);
+    }
     if (cut && !notify(EN_MAXTEXT))
         return false;
     if (text.isEmpty() && from == to)
@@ -674,6 +688,8 @@ LRESULT Edit::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         relayout();
         scrollToCaret();
         refresh();
+        if (msg == WM_STYLECHANGED && focused_)
+            detail::syncInputMethod(); // a password or number field asks for other hints
         return defaultProc(msg, wParam, lParam);
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;

@@ -1,5 +1,6 @@
 #include "platform/Ime.h"
 
+#include "platform/Edit.h"
 #include "platform/InputState.h"
 #include "platform/WindowImpl.h"
 #include "platform/WindowWidget.h"
@@ -113,6 +114,13 @@ void syncInputMethod()
         hints = Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
     else if (c && !(c->conversion & IME_CMODE_NATIVE))
         hints = Qt::ImhPreferLatin;
+    if (className(focus).compare(QStringView(WC_EDIT), Qt::CaseInsensitive) == 0) {
+        // Passwords stay out of the input method's memory.
+        if (focus->style & ES_PASSWORD)
+            hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+        if (focus->style & ES_NUMBER)
+            hints |= Qt::ImhDigitsOnly;
+    }
     widget->setAttribute(Qt::WA_InputMethodEnabled, c != nullptr);
     widget->setInputMethodHints(hints);
     if (widget->hasFocus())

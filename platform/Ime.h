@@ -2,7 +2,8 @@
 // The input method: input contexts with an open status and a conversion mode. Windows share
 // the process's default context unless another one, or none, is associated with them. The
 // focus window's context decides whether Qt's input method serves it and with which hints:
-// none without a context, latin only while the context is closed.
+// none without a context, latin only while the context is closed; number and password
+// fields add their own.
 #include "platform/Window.h"
 
 namespace plat {

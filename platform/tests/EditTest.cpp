@@ -372,6 +372,18 @@ TEST_F(EditTest, SingleLineSequences)
     }
 }
 
+TEST_F(EditTest, ReplacementIsCutToWhatTheFixedFieldShows)
+{
+    ParentSpy spy;
+    HWND e = make(spy, 0, u"", 60);
+    replaceSel(e, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const QString t = windowText(e);
+    const int room = 60 - 4 - 2;
+    EXPECT_LE(Font().textWidth(t), room);
+    EXPECT_GT(Font().textWidth(t + "W"), room); // no more than needed was cut
+    EXPECT_EQ(spy.reports(), concat({command(kId, EN_MAXTEXT)}, changes(1)));
+}
+
 TEST_F(EditTest, ModifyFlagFollowsTheUserAndTheProgramResetsIt)
 {
     ParentSpy spy;
@@ -737,6 +749,14 @@ TEST_F(EditTest, MultiLineScrollsToTheCaretAndWithItsBar)
     GetScrollInfo(e, SB_VERT, &si);
     EXPECT_EQ(si.nPos, 15);
 
+    // The bar's range follows the lines the narrower field wraps into.
+    const QString words = QString("word ").repeated(30);
+    HWND wrapped = make(spy, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                        reinterpret_cast<const char16_t*>(words.utf16()), 120, 3 * h + 6);
+    GetScrollInfo(wrapped, SB_VERT, &si);
+    EXPECT_GT(SendMessage(wrapped, EM_GETLINECOUNT), 3);
+    EXPECT_EQ(si.nMax, SendMessage(wrapped, EM_GETLINECOUNT) - 1);
+
     // Without automatic scrolling the lines must fit.
     HWND fixed = make(spy, ES_MULTILINE, u"", 200, 2 * h + 6);
     SetFocus(fixed);
@@ -826,6 +846,17 @@ TEST_F(EditTest, InputMethodStateFollowsTheFocusWindowAndCommitsType)
     EXPECT_EQ(windowText(name), "日本語");
     EXPECT_EQ(sel(name), std::make_pair(3, 3));
     EXPECT_EQ(spy.reports(), changes(3));
-    ImmSetOpenStatus(context, FALSE);
+
+    // Number and password fields add hints of their own.
     ImmAssociateContext(number, context);
+    SetFocus(number);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhDigitsOnly);
+    HWND password = make(spy, ES_AUTOHSCROLL | ES_PASSWORD, u"", 200, 24, 9);
+    SetFocus(password);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhSensitiveData);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhHiddenText);
+    EXPECT_FALSE(root->inputMethodHints() & Qt::ImhDigitsOnly);
+    SendMessage(password, EM_SETPASSWORDCHAR, 0);
+    EXPECT_FALSE(root->inputMethodHints() & Qt::ImhSensitiveData);
+    ImmSetOpenStatus(context, FALSE);
 }
