@@ -1,26 +1,21 @@
-#include "platform/Edit.h"
+#include "platform/EditControl.h"
 
-#include "platform/Beep.h"
-#include "platform/Clipboard.h"
-#include "platform/EditLayout.h"
 #include "platform/Hooks.h"
 #include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/Paint.h"
 #include "platform/ScrollBar.h"
 #include "platform/SysColors.h"
-#include "platform/WindowObject.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace plat {
 
+namespace detail {
+
 namespace {
 
-constexpr int kDefaultLimit = 30000;
-constexpr int kLargestLimit = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
 
 const Font& systemFont()
@@ -34,86 +29,14 @@ bool isWordChar(QChar c)
     return !c.isSpace();
 }
 
-class Edit : public WindowObject
+} // namespace
+
+const Font& EditControl::font() const
 {
-  protected:
-    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    return font_ ? *font_ : systemFont();
+}
 
-  private:
-    // Who changes the text: typing runs share one undo step; the program's changes need not be
-    // undoable.
-    enum class Change { Typing, User, Program };
-
-    DWORD style() const { return DWORD(GetWindowLong(hwnd(), GWL_STYLE)); }
-    bool multiLine() const { return style() & ES_MULTILINE; }
-    bool readOnly() const { return style() & ES_READONLY; }
-    bool wraps() const { return multiLine() && !(style() & ES_AUTOHSCROLL); }
-    const Font& font() const { return font_ ? *font_ : systemFont(); }
-    int lineHeight() const { return std::max(1, int(font().metrics().tmHeight)); }
-    RECT formatRect() const;
-    int visibleLines() const;
-    int textLength() const { return int(text_.size()); }
-    int selMin() const { return std::min(anchor_, caret_); }
-    int selMax() const { return std::max(anchor_, caret_); }
-    QString shown(const QString& text) const;
-    QString cased(QString text) const;
-
-    void relayout();
-    int alignOffset(int line) const;
-    int lineX(int line) const;
-    POINT pointOf(int pos) const;
-    int posAt(POINT p) const;
-    int prevPos(int pos) const;
-    int nextPos(int pos) const;
-    int wordLeft(int pos) const;
-    int wordRight(int pos) const;
-
-    void select(int anchor, int caret);
-    void moveCaret(int pos, bool extend);
-    void scrollToCaret();
-    void scrollTo(int topLine);
-    void updateCaret();
-    void updateScrollBar();
-    void refresh();
-
-    bool fits(const QString& text) const;
-    bool replaceSelection(QString text, Change change, bool undoable = true);
-    bool notify(WORD code);
-    void storeText();
-    void setText(const QString& text);
-    bool undo();
-    void copy();
-    void cut();
-    void paste();
-    void clear();
-    void typeChar(char16_t ch);
-    void keyDown(UINT vk);
-    void vscroll(WORD request, int thumb);
-    void paint(Dc& dc) override;
-
-    QString text_;
-    EditLayout layout_;
-    int anchor_ = 0;
-    int caret_ = 0;
-    HFONT font_ = nullptr;
-    int limit_ = kDefaultLimit;
-    char16_t passwordChar_ = 0;
-    bool modified_ = false;
-    bool focused_ = false;
-    bool dragging_ = false;
-    bool updatingBar_ = false;
-    // One level of undo: the text and selection before the last change.
-    bool canUndo_ = false;
-    bool typingRun_ = false; // the undo state covers the typing still going on
-    QString undoText_;
-    int undoAnchor_ = 0;
-    int undoCaret_ = 0;
-    int xOffset_ = 0; // pixels scrolled to the left
-    int topLine_ = 0;
-    int goalX_ = -1; // where Up and Down keep the caret
-};
-
-RECT Edit::formatRect() const
+RECT EditControl::formatRect() const
 {
     RECT r;
     GetClientRect(hwnd(), &r);
@@ -123,19 +46,19 @@ RECT Edit::formatRect() const
     return r;
 }
 
-int Edit::visibleLines() const
+int EditControl::visibleLines() const
 {
     return std::max(1, rectHeight(formatRect()) / lineHeight());
 }
 
-QString Edit::shown(const QString& text) const
+QString EditControl::shown(const QString& text) const
 {
     if (passwordChar_ && !multiLine())
         return QString(text.size(), QChar(passwordChar_));
     return text;
 }
 
-QString Edit::cased(QString text) const
+QString EditControl::cased(QString text) const
 {
     if (style() & ES_UPPERCASE)
         return text.toUpper();
@@ -144,12 +67,12 @@ QString Edit::cased(QString text) const
     return text;
 }
 
-void Edit::relayout()
+void EditControl::relayout()
 {
     layout_.layout(shown(text_), font(), multiLine(), wraps() ? rectWidth(formatRect()) : 0);
 }
 
-int Edit::alignOffset(int line) const
+int EditControl::alignOffset(int line) const
 {
     const int room = rectWidth(formatRect()) - layout_.lineWidth(line);
     if (room <= 0)
@@ -164,18 +87,18 @@ int Edit::alignOffset(int line) const
     }
 }
 
-int Edit::lineX(int line) const
+int EditControl::lineX(int line) const
 {
     return formatRect().left + alignOffset(line) - xOffset_;
 }
 
-POINT Edit::pointOf(int pos) const
+POINT EditControl::pointOf(int pos) const
 {
     const int line = layout_.lineOf(pos);
     return POINT{lineX(line) + layout_.xOf(pos), formatRect().top + (line - topLine_) * lineHeight()};
 }
 
-int Edit::posAt(POINT p) const
+int EditControl::posAt(POINT p) const
 {
     const int dy = p.y - formatRect().top;
     const int line = std::clamp(topLine_ + (dy < 0 ? -1 : dy / lineHeight()), 0, layout_.lineCount() - 1);
@@ -183,7 +106,7 @@ int Edit::posAt(POINT p) const
 }
 
 // Steps over a line break and a surrogate pair as one character.
-int Edit::prevPos(int pos) const
+int EditControl::prevPos(int pos) const
 {
     if (pos <= 0)
         return 0;
@@ -194,7 +117,7 @@ int Edit::prevPos(int pos) const
     return pos;
 }
 
-int Edit::nextPos(int pos) const
+int EditControl::nextPos(int pos) const
 {
     if (pos >= textLength())
         return textLength();
@@ -205,7 +128,7 @@ int Edit::nextPos(int pos) const
     return pos;
 }
 
-int Edit::wordLeft(int pos) const
+int EditControl::wordLeft(int pos) const
 {
     while (pos > 0 && !isWordChar(text_[pos - 1]))
         --pos;
@@ -214,7 +137,7 @@ int Edit::wordLeft(int pos) const
     return pos;
 }
 
-int Edit::wordRight(int pos) const
+int EditControl::wordRight(int pos) const
 {
     while (pos < textLength() && isWordChar(text_[pos]))
         ++pos;
@@ -225,7 +148,7 @@ int Edit::wordRight(int pos) const
 
 // ---- selection, scrolling, caret ----
 
-void Edit::select(int anchor, int caret)
+void EditControl::select(int anchor, int caret)
 {
     anchor_ = std::clamp(anchor, 0, textLength());
     caret_ = std::clamp(caret, 0, textLength());
@@ -234,13 +157,13 @@ void Edit::select(int anchor, int caret)
     refresh();
 }
 
-void Edit::moveCaret(int pos, bool extend)
+void EditControl::moveCaret(int pos, bool extend)
 {
     goalX_ = -1;
     select(extend ? anchor_ : pos, pos);
 }
 
-void Edit::scrollToCaret()
+void EditControl::scrollToCaret()
 {
     const int line = layout_.lineOf(caret_);
     if (!wraps()) {
@@ -263,7 +186,7 @@ void Edit::scrollToCaret()
     }
 }
 
-void Edit::scrollTo(int topLine)
+void EditControl::scrollTo(int topLine)
 {
     topLine = std::clamp(topLine, 0, std::max(0, layout_.lineCount() - visibleLines()));
     if (topLine == topLine_)
@@ -272,7 +195,7 @@ void Edit::scrollTo(int topLine)
     refresh();
 }
 
-void Edit::updateCaret()
+void EditControl::updateCaret()
 {
     if (!focused_ || caretState().owner != hwnd())
         return;
@@ -280,7 +203,7 @@ void Edit::updateCaret()
     SetCaretPos(p.x, p.y);
 }
 
-void Edit::updateScrollBar()
+void EditControl::updateScrollBar()
 {
     if (!multiLine() || !(style() & WS_VSCROLL) || updatingBar_)
         return;
@@ -300,332 +223,16 @@ void Edit::updateScrollBar()
     updatingBar_ = false;
 }
 
-void Edit::refresh()
+void EditControl::refresh()
 {
     updateScrollBar();
     updateCaret();
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-// ---- changes ----
-
-// Without automatic scrolling the text must fit into the field.
-bool Edit::fits(const QString& text) const
-{
-    const RECT r = formatRect();
-    if (!multiLine())
-        return (style() & ES_AUTOHSCROLL) || font().textWidth(shown(text)) <= rectWidth(r);
-    if (style() & ES_AUTOVSCROLL)
-        return true;
-    EditLayout trial;
-    trial.layout(text, font(), true, wraps() ? rectWidth(r) : 0);
-    return trial.lineCount() <= visibleLines();
-}
-
-bool Edit::notify(WORD code)
-{
-    sendCommand(hwnd(), code);
-    return IsWindow(hwnd());
-}
-
-void Edit::storeText()
-{
-    defaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.utf16()));
-}
-
-// Replaces the selection, cutting the text at the limit (EN_MAXTEXT). Answers whether the
-// text changed.
-bool Edit::replaceSelection(QString text, Change change, bool undoable)
-{
-    if (!multiLine()) {
-        const auto end =
-            std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
-        text.truncate(end - text.begin());
-    }
-    text = cased(text);
-    const int from = selMin(), to = selMax();
-    const int room = std::max(0, limit_ - (textLength() - (to - from)));
-    bool cut = false;
-    auto shorten = [&](qsizetype n) {
-        text.truncate(n);
-        if (!text.isEmpty() && (text.back().isHighSurrogate() || text.back() == u'\r'))
-            text.chop(1);
-        cut = true;
-    };
-    if (text.size() > room)
-        shorten(room);
-    auto fitsWith = [&](qsizetype n) { return fits(QString(text_).replace(from, to - from, text.left(n))); };
-    if (!text.isEmpty() && !fitsWith(text.size())) {
-        // The longest part that fits, found by halving.
-        qsizetype good = 0, bad = text.size();
-        while (bad - good > 1) {
-            const qsizetype mid = (good + bad) / 2;
-            (fitsWith(mid) ? good : bad) = mid;
-        }
-        shorten(good);
-    }
-    if (cut && !notify(EN_MAXTEXT))
-        return false;
-    if (text.isEmpty() && from == to)
-        return false;
-
-    if (!undoable) {
-        canUndo_ = false;
-    } else if (change != Change::Typing || !typingRun_ || !canUndo_) {
-        undoText_ = text_;
-        undoAnchor_ = anchor_;
-        undoCaret_ = caret_;
-        canUndo_ = true;
-    }
-    text_.replace(from, to - from, text);
-    anchor_ = caret_ = from + int(text.size());
-    modified_ = true;
-    goalX_ = -1;
-    relayout();
-    scrollToCaret();
-    typingRun_ = change == Change::Typing && undoable;
-    storeText();
-    refresh();
-    return notify(EN_UPDATE) && notify(EN_CHANGE);
-}
-
-void Edit::setText(const QString& text)
-{
-    text_ = cased(text);
-    anchor_ = caret_ = 0;
-    xOffset_ = 0;
-    topLine_ = 0;
-    goalX_ = -1;
-    modified_ = false;
-    canUndo_ = false;
-    typingRun_ = false;
-    relayout();
-    storeText();
-    refresh();
-}
-
-// Undoing twice gives the change back.
-bool Edit::undo()
-{
-    if (!canUndo_)
-        return false;
-    std::swap(text_, undoText_);
-    std::swap(anchor_, undoAnchor_);
-    std::swap(caret_, undoCaret_);
-    typingRun_ = false;
-    modified_ = true;
-    relayout();
-    scrollToCaret();
-    storeText();
-    refresh();
-    return notify(EN_UPDATE) && notify(EN_CHANGE);
-}
-
-// A password never leaves the field.
-void Edit::copy()
-{
-    if (selMin() == selMax() || (passwordChar_ && !multiLine()))
-        return;
-    const QString t = text_.mid(selMin(), selMax() - selMin());
-    if (!OpenClipboard(hwnd()))
-        return;
-    EmptyClipboard();
-    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::size_t(t.size() + 1) * sizeof(char16_t))) {
-        auto* p = static_cast<char16_t*>(GlobalLock(block));
-        std::memcpy(p, t.utf16(), std::size_t(t.size() + 1) * sizeof(char16_t));
-        GlobalUnlock(block);
-        SetClipboardData(CF_UNICODETEXT, block);
-    }
-    CloseClipboard();
-}
-
-void Edit::cut()
-{
-    if (passwordChar_ && !multiLine())
-        return;
-    copy();
-    clear();
-}
-
-void Edit::clear()
-{
-    if (selMin() != selMax())
-        replaceSelection(QString(), Change::User);
-}
-
-void Edit::paste()
-{
-    if (!OpenClipboard(hwnd()))
-        return;
-    QString t;
-    if (auto* block = static_cast<HGLOBAL>(GetClipboardData(CF_UNICODETEXT))) {
-        if (const auto* p = static_cast<const char16_t*>(GlobalLock(block))) {
-            const std::size_t n = GlobalSize(block) / sizeof(char16_t);
-            t = QString::fromUtf16(p, qsizetype(std::find(p, p + n, u'\0') - p));
-            GlobalUnlock(block);
-        }
-    }
-    CloseClipboard();
-    if (t.isEmpty())
-        return;
-    if ((style() & ES_NUMBER) &&
-        std::any_of(t.begin(), t.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
-        MessageBeep(0);
-        return;
-    }
-    replaceSelection(t, Change::User);
-}
-
-// ---- keyboard ----
-
-void Edit::typeChar(char16_t ch)
-{
-    switch (ch) {
-    case 0x01: // Ctrl+A
-        select(0, textLength());
-        return;
-    case 0x03: // Ctrl+C
-        copy();
-        return;
-    case 0x08: // Backspace
-    case 0x16: // Ctrl+V
-    case 0x18: // Ctrl+X
-    case 0x1A: // Ctrl+Z
-        if (readOnly()) {
-            MessageBeep(0);
-            return;
-        }
-        if (ch == 0x16)
-            paste();
-        else if (ch == 0x18)
-            cut();
-        else if (ch == 0x1A)
-            undo();
-        else if (selMin() != selMax())
-            clear();
-        else if (caret_ > 0) {
-            anchor_ = prevPos(caret_);
-            replaceSelection(QString(), Change::User);
-        }
-        return;
-    case u'\r':
-    case u'\n':
-    case u'\t':
-        if (!multiLine())
-            return;
-        if (readOnly())
-            MessageBeep(0);
-        else
-            replaceSelection(ch == u'\t' ? QStringLiteral("\t") : QStringLiteral("\r\n"), Change::Typing);
-        return;
-    default:
-        break;
-    }
-    if (ch < 0x20 || ch == 0x7F)
-        return;
-    if (readOnly() || ((style() & ES_NUMBER) && (ch < u'0' || ch > u'9'))) {
-        MessageBeep(0);
-        return;
-    }
-    replaceSelection(QString(QChar(ch)), Change::Typing);
-}
-
-void Edit::keyDown(UINT vk)
-{
-    const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
-    const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
-    const int line = layout_.lineOf(caret_);
-    const auto& l = layout_.line(line);
-    // Up and Down keep to the column where they started.
-    auto toLine = [&](int target) {
-        const int goal = goalX_ >= 0 ? goalX_ : layout_.xOf(caret_) + alignOffset(line);
-        const int t = std::clamp(target, 0, layout_.lineCount() - 1);
-        const int pos = layout_.posAt(t, goal - alignOffset(t));
-        select(shift ? anchor_ : pos, pos);
-        goalX_ = goal;
-    };
-    switch (vk) {
-    case VK_LEFT:
-        moveCaret(ctrl ? wordLeft(caret_) : prevPos(caret_), shift);
-        break;
-    case VK_RIGHT:
-        moveCaret(ctrl ? wordRight(caret_) : nextPos(caret_), shift);
-        break;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT: {
-        if (!multiLine()) {
-            if (vk == VK_UP || vk == VK_DOWN)
-                moveCaret(vk == VK_UP ? prevPos(caret_) : nextPos(caret_), shift);
-            break;
-        }
-        const int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : visibleLines();
-        toLine(line + ((vk == VK_UP || vk == VK_PRIOR) ? -step : step));
-        break;
-    }
-    case VK_HOME:
-        moveCaret(ctrl || !multiLine() ? 0 : l.start, shift);
-        break;
-    case VK_END:
-        moveCaret(ctrl || !multiLine() ? textLength() : layout_.posAt(line, INT_MAX), shift);
-        break;
-    case VK_DELETE:
-        if (readOnly()) {
-            MessageBeep(0);
-        } else if (shift) {
-            cut();
-        } else if (selMin() != selMax()) {
-            clear();
-        } else if (caret_ < textLength()) {
-            caret_ = nextPos(caret_);
-            replaceSelection(QString(), Change::User);
-        }
-        break;
-    case VK_INSERT:
-        if (ctrl)
-            copy();
-        else if (shift && !readOnly())
-            paste();
-        break;
-    default:
-        break;
-    }
-}
-
-void Edit::vscroll(WORD request, int thumb)
-{
-    switch (request) {
-    case SB_LINEUP:
-        scrollTo(topLine_ - 1);
-        break;
-    case SB_LINEDOWN:
-        scrollTo(topLine_ + 1);
-        break;
-    case SB_PAGEUP:
-        scrollTo(topLine_ - visibleLines());
-        break;
-    case SB_PAGEDOWN:
-        scrollTo(topLine_ + visibleLines());
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        scrollTo(thumb);
-        break;
-    case SB_TOP:
-        scrollTo(0);
-        break;
-    case SB_BOTTOM:
-        scrollTo(layout_.lineCount());
-        break;
-    default:
-        break;
-    }
-}
-
 // ---- drawing ----
 
-void Edit::paint(Dc& dc)
+void EditControl::paint(Dc& dc)
 {
     RECT rc;
     GetClientRect(hwnd(), &rc);
@@ -670,7 +277,7 @@ void Edit::paint(Dc& dc)
 
 // ---- messages ----
 
-LRESULT Edit::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT EditControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_NCCREATE: {
@@ -888,13 +495,13 @@ LRESULT Edit::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     return defaultProc(msg, wParam, lParam);
 }
 
-} // namespace
+} // namespace detail
 
 void registerEditClass()
 {
     WNDCLASS wc;
     wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<Edit>;
+    wc.lpfnWndProc = bootstrapProc<detail::EditControl>;
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     wc.lpszClassName = WC_EDIT;
     RegisterClass(&wc);

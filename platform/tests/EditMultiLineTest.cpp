@@ -1,0 +1,215 @@
+#include "EditTestFixture.h"
+
+#include "platform/Dialog.h"
+#include "platform/Ime.h"
+#include "platform/ScrollBar.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+using namespace edittest;
+
+TEST_F(EditTest, MultiLineBreaksWrapsAndReportsLines)
+{
+    ParentSpy spy;
+    const Font font;
+    HWND e = make(spy, ES_MULTILINE | ES_AUTOVSCROLL, u"ab\r\ncde\r\n", 200, 100);
+    EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT), 3);
+    struct Case
+    {
+        int line;
+        LRESULT index;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 4}, Case{2, 9}, Case{3, -1}})
+        EXPECT_EQ(SendMessage(e, EM_LINEINDEX, c.line), c.index) << c.line;
+    EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 5), 3);
+    EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 9), 0);
+    char16_t buf[8] = {};
+    buf[0] = 8;
+    EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 3);
+    EXPECT_EQ(QString::fromUtf16(buf, 3), "cde");
+    buf[0] = 2;
+    EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 2);
+    SendMessage(e, EM_SETSEL, 5, 5);
+    EXPECT_EQ(SendMessage(e, EM_LINEINDEX, WPARAM(-1)), 4);
+    EXPECT_EQ(SendMessage(e, EM_LINELENGTH, WPARAM(-1)), 3);
+
+    // Up and Down keep the column; Backspace joins lines; Enter makes one.
+    SetFocus(e);
+    uitest::pressKey(VK_UP);
+    EXPECT_EQ(sel(e), std::make_pair(1, 1));
+    uitest::pressKey(VK_DOWN);
+    uitest::pressKey(VK_DOWN);
+    EXPECT_EQ(sel(e), std::make_pair(9, 9));
+    uitest::pressKey(VK_BACK);
+    EXPECT_EQ(windowText(e), "ab\r\ncde");
+    uitest::pressKey(VK_HOME);
+    uitest::pressKey(VK_RETURN);
+    EXPECT_EQ(windowText(e), "ab\r\n\r\ncde");
+    EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT), 3);
+
+    // Wrapping: at the last space that fits; Japanese text anywhere; no line wider than the field.
+    const int width = font.textWidth("aaaa bbbb") + 4 + 2 + 2;
+    HWND w = make(spy, ES_MULTILINE, u"aaaa bbbb cccc", width, 100);
+    EXPECT_EQ(SendMessage(w, EM_GETLINECOUNT), 2);
+    EXPECT_EQ(SendMessage(w, EM_LINEINDEX, 1), 10);
+    const QString jp = QStringLiteral("あいうえおかきくけこさしすせそ");
+    HWND j = make(spy, ES_MULTILINE, reinterpret_cast<const char16_t*>(jp.utf16()),
+                  font.textWidth(jp) / 3 + 8, 100);
+    const int lines = int(SendMessage(j, EM_GETLINECOUNT));
+    EXPECT_GE(lines, 3);
+    for (int i = 0; i < lines; ++i) {
+        const int start = int(SendMessage(j, EM_LINEINDEX, i));
+        const int length = int(SendMessage(j, EM_LINELENGTH, start));
+        EXPECT_GT(length, 0);
+        EXPECT_LE(font.textWidth(jp.mid(start, length)), font.textWidth(jp) / 3 + 8 - 6);
+    }
+    // Sideways scrolling does not wrap.
+    HWND nowrap = make(spy, ES_MULTILINE | ES_AUTOHSCROLL, u"aaaa bbbb cccc", width, 100);
+    EXPECT_EQ(SendMessage(nowrap, EM_GETLINECOUNT), 1);
+}
+
+TEST_F(EditTest, MultiLineScrollsToTheCaretAndWithItsBar)
+{
+    ParentSpy spy;
+    QString text;
+    for (int i = 0; i < 20; ++i)
+        text += QString("line %1\r\n").arg(i);
+    const int h = Font().metrics().tmHeight;
+    HWND e = make(spy, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                  reinterpret_cast<const char16_t*>(text.utf16()), 200, 5 * h + 6);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 0);
+    EXPECT_EQ(si.nMax, 20);
+    EXPECT_EQ(si.nPage, 5u);
+    SetFocus(e);
+    ctrl(VK_END);
+    GetScrollInfo(e, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 16);
+    EXPECT_EQ(caretState().rect.top(), 1 + 4 * h);
+    SendMessage(e, WM_VSCROLL, SB_TOP);
+    GetScrollInfo(e, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 0);
+    SendMessage(e, WM_VSCROLL, SB_LINEDOWN);
+    GetScrollInfo(e, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 1);
+    uitest::pressKey(VK_UP); // the caret brings its line back into view
+    GetScrollInfo(e, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 15);
+
+    // The bar's range follows the lines the narrower field wraps into.
+    const QString words = QString("word ").repeated(30);
+    HWND wrapped = make(spy, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                        reinterpret_cast<const char16_t*>(words.utf16()), 120, 3 * h + 6);
+    GetScrollInfo(wrapped, SB_VERT, &si);
+    EXPECT_GT(SendMessage(wrapped, EM_GETLINECOUNT), 3);
+    EXPECT_EQ(si.nMax, SendMessage(wrapped, EM_GETLINECOUNT) - 1);
+
+    // Without automatic scrolling the lines must fit.
+    HWND fixed = make(spy, ES_MULTILINE, u"", 200, 2 * h + 6);
+    SetFocus(fixed);
+    spy.clear();
+    for (int i = 0; i < 3; ++i)
+        uitest::typeText("x\r");
+    EXPECT_EQ(windowText(fixed), "x\r\nxx");
+    EXPECT_EQ(spy.reportsOf({EN_MAXTEXT}).size(), 2u);
+}
+
+TEST_F(EditTest, DialogSelectsTheTextOnTabAndEnterFollowsWantReturn)
+{
+    static const DialogItem items[] = {
+        {WC_EDIT, u"first", 100, 5, 5, 100, 12, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+        {WC_EDIT, u"notes", 101, 5, 20, 100, 30, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN,
+         WS_EX_CLIENTEDGE},
+        {WC_BUTTON, u"OK", IDOK, 5, 60, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    };
+    static const DialogTemplate tmpl{
+        1, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 150, 80, u"Edit", nullptr, 0, items};
+    static std::vector<int> commands;
+    commands.clear();
+    auto proc = [](HWND, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && HIWORD(wParam) != EN_UPDATE && HIWORD(wParam) != EN_CHANGE)
+            commands.push_back(LOWORD(wParam) | (HIWORD(wParam) << 16));
+        return msg == WM_INITDIALOG;
+    };
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, nullptr, proc, 0);
+    ASSERT_TRUE(dlg);
+    HWND first = GetDlgItem(dlg, 100), notes = GetDlgItem(dlg, 101);
+    EXPECT_EQ(GetFocus(), first);
+    EXPECT_EQ(SendMessage(first, WM_GETFONT), SendMessage(dlg, WM_GETFONT));
+    uitest::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), notes);
+    EXPECT_EQ(sel(notes), std::make_pair(0, 5));
+    uitest::pressKey(VK_END);
+    uitest::pressKey(VK_RETURN);
+    EXPECT_EQ(windowText(notes), "notes\r\n");
+    uitest::withKey(VK_SHIFT, [] { uitest::pressKey(VK_TAB); });
+    EXPECT_EQ(GetFocus(), first);
+    EXPECT_EQ(sel(first), std::make_pair(0, 5));
+    uitest::pressKey(VK_RETURN); // the single-line field leaves Enter to the dialog
+    EXPECT_EQ(windowText(first), "first");
+    EXPECT_NE(std::find(commands.begin(), commands.end(), IDOK), commands.end());
+    DestroyWindow(dlg);
+}
+
+TEST_F(EditTest, InputMethodStateFollowsTheFocusWindowAndCommitsType)
+{
+    ParentSpy spy;
+    HWND name = make(spy, ES_AUTOHSCROLL, u"");
+    HWND number = make(spy, ES_AUTOHSCROLL | ES_NUMBER, u"", 200, 24, 8);
+    QWidget* root = windowWidget(spy);
+    HIMC context = ImmGetContext(name);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(ImmGetContext(number), context); // windows share the default context
+    EXPECT_EQ(ImmAssociateContext(number, nullptr), context);
+    EXPECT_EQ(ImmGetContext(number), nullptr);
+    EXPECT_FALSE(ImmSetOpenStatus(nullptr, TRUE));
+
+    SetFocus(name);
+    ImmSetOpenStatus(context, TRUE);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_AUTOMATIC);
+    DWORD conversion = 0, sentence = 0;
+    EXPECT_TRUE(ImmGetConversionStatus(context, &conversion, &sentence));
+    EXPECT_EQ(conversion, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE);
+    EXPECT_EQ(sentence, IME_SMODE_AUTOMATIC);
+    EXPECT_TRUE(ImmGetOpenStatus(context));
+    EXPECT_TRUE(root->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(root->inputMethodHints(), Qt::ImhNone);
+    ImmSetOpenStatus(context, FALSE);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhLatinOnly);
+    ImmSetOpenStatus(context, TRUE);
+    SetFocus(number);
+    EXPECT_FALSE(root->testAttribute(Qt::WA_InputMethodEnabled));
+    SetFocus(name);
+    EXPECT_TRUE(root->testAttribute(Qt::WA_InputMethodEnabled));
+
+    // Committed text arrives as typed characters.
+    spy.clear();
+    QInputMethodEvent pre(QStringLiteral("にほんご"), {});
+    QCoreApplication::sendEvent(root, &pre);
+    EXPECT_EQ(windowText(name), "");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本語"));
+    QCoreApplication::sendEvent(root, &commit);
+    EXPECT_EQ(windowText(name), "日本語");
+    EXPECT_EQ(sel(name), std::make_pair(3, 3));
+    EXPECT_EQ(spy.reports(), changes(3));
+
+    // Number and password fields add hints of their own.
+    ImmAssociateContext(number, context);
+    SetFocus(number);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhDigitsOnly);
+    HWND password = make(spy, ES_AUTOHSCROLL | ES_PASSWORD, u"", 200, 24, 9);
+    SetFocus(password);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhSensitiveData);
+    EXPECT_TRUE(root->inputMethodHints() & Qt::ImhHiddenText);
+    EXPECT_FALSE(root->inputMethodHints() & Qt::ImhDigitsOnly);
+    SendMessage(password, EM_SETPASSWORDCHAR, 0);
+    EXPECT_FALSE(root->inputMethodHints() & Qt::ImhSensitiveData);
+    ImmSetOpenStatus(context, FALSE);
+}
