@@ -1,102 +1,44 @@
-#include "platform/Menu.h"
-
+// The open menu: a popup and the submenus that cascade from it, each in a window of its own.
 #include "platform/Dc.h"
 #include "platform/Edges.h"
 #include "platform/Hooks.h"
 #include "platform/Input.h"
+#include "platform/MenuImpl.h"
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
+#include "platform/Timer.h"
 #include "platform/WindowImpl.h"
 
 #include <QEventLoop>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace plat {
 
-struct MenuItem
-{
-    UINT flags = 0; // MF_ bits and MFS_DEFAULT
-    UINT id = 0;
-    HMENU sub = nullptr;
-    QString text;
-    std::uintptr_t data = 0;
-    HBITMAP bitmap = nullptr; // MF_BITMAP items
-    HBITMAP checkedMark = nullptr;
-    HBITMAP uncheckedMark = nullptr;
-};
-
-struct Menu
-{
-    std::vector<MenuItem> items;
-};
+using detail::liveMenu;
 
 namespace {
 
-std::map<Menu*, std::unique_ptr<Menu>>& menus()
-{
-    static auto* m = new std::map<Menu*, std::unique_ptr<Menu>>;
-    return *m;
-}
-
-Menu* liveMenu(HMENU m)
-{
-    return m && menus().count(m) ? m : nullptr;
-}
-
-// The menu and index of an item, by command id through submenus or by position.
-std::pair<Menu*, int> findItem(HMENU menu, UINT item, UINT flags)
-{
-    Menu* m = liveMenu(menu);
-    if (!m)
-        return {nullptr, -1};
-    if (flags & MF_BYPOSITION)
-        return item < m->items.size() ? std::pair{m, int(item)} : std::pair<Menu*, int>{nullptr, -1};
-    for (std::size_t i = 0; i < m->items.size(); ++i) {
-        const MenuItem& it = m->items[i];
-        if (!it.sub && !(it.flags & MF_SEPARATOR) && it.id == item)
-            return {m, int(i)};
-        if (it.sub)
-            if (auto r = findItem(it.sub, item, flags); r.first)
-                return r;
-    }
-    return {nullptr, -1};
-}
-
-MenuItem makeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
-{
-    MenuItem it;
-    it.flags = flags & ~(MF_BYPOSITION);
-    if (flags & MF_POPUP)
-        it.sub = liveMenu(reinterpret_cast<HMENU>(idOrPopup));
-    else
-        it.id = UINT(idOrPopup);
-    if (flags & MF_OWNERDRAW)
-        it.data = reinterpret_cast<std::uintptr_t>(text);
-    else if (flags & MF_BITMAP)
-        it.bitmap = reinterpret_cast<HBITMAP>(const_cast<char16_t*>(text));
-    else if (text && !(flags & MF_SEPARATOR))
-        it.text = QString::fromUtf16(text);
-    return it;
-}
-
-// ---- the open menu ----
-
-struct Tracking
+// One shown menu: the popup itself, or a submenu opened from an item of the level before it.
+struct Level
 {
     HMENU menu = nullptr;
     HWND window = nullptr;
+    int hot = -1;
+    int opener = -1;          // the item of the level before that opened this one
+    std::vector<QRect> rects; // client coordinates
+};
+
+struct Tracking
+{
+    std::vector<Level> levels;
     HWND owner = nullptr;
     UINT flags = 0;
-    int hot = -1;
     bool done = false;
     bool picked = false;
     UINT command = 0;
     QEventLoop* loop = nullptr;
-    std::vector<QRect> rects; // client coordinates
     Font font;
     Font bold;
 };
@@ -111,11 +53,54 @@ MenuHook& menuHook()
 
 constexpr int kCheckColumn = 20;
 constexpr int kSeparatorHeight = 8;
+constexpr UINT_PTR kSubmenuTimer = 1;
+constexpr const char16_t* kMenuClass = u"#32768";
 
-void layout(Tracking& t)
+int levelOfWindow(HWND hwnd)
 {
-    Menu* m = liveMenu(t.menu);
-    t.rects.clear();
+    for (std::size_t i = 0; tracking && i < tracking->levels.size(); ++i)
+        if (tracking->levels[i].window == hwnd)
+            return int(i);
+    return -1;
+}
+
+// The deepest level that shows `menu`.
+int levelOfMenu(HMENU menu)
+{
+    for (int i = tracking ? int(tracking->levels.size()) - 1 : -1; i >= 0; --i)
+        if (tracking->levels[std::size_t(i)].menu == menu)
+            return i;
+    return -1;
+}
+
+Level* deepest()
+{
+    return tracking && !tracking->levels.empty() ? &tracking->levels.back() : nullptr;
+}
+
+const MenuItem* itemOf(int level, int index)
+{
+    if (level < 0 || index < 0)
+        return nullptr;
+    Menu* m = liveMenu(tracking->levels[std::size_t(level)].menu);
+    return m && index < int(m->items.size()) ? &m->items[std::size_t(index)] : nullptr;
+}
+
+bool enabled(const MenuItem& it)
+{
+    return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
+
+bool opensSubmenu(const MenuItem* it)
+{
+    return it && it->sub && enabled(*it);
+}
+
+void layout(Level& level)
+{
+    Tracking& t = *tracking;
+    Menu* m = liveMenu(level.menu);
+    level.rects.clear();
     if (!m)
         return;
     std::vector<QSize> sizes;
@@ -145,26 +130,24 @@ void layout(Tracking& t)
     }
     int y = 3;
     for (const QSize& s : sizes) {
-        t.rects.emplace_back(3, y, width, s.height());
+        level.rects.emplace_back(3, y, width, s.height());
         y += s.height();
     }
-    if (t.window) {
-        RECT r{0, 0, width + 6, y + 3};
-        SetWindowPos(t.window, nullptr, 0, 0, rectWidth(r), rectHeight(r),
+    if (level.window) {
+        SetWindowPos(level.window, nullptr, 0, 0, width + 6, y + 3,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(t.window, nullptr, TRUE);
+        InvalidateRect(level.window, nullptr, TRUE);
     }
 }
 
-void changed(HMENU menu)
+QSize windowSize(const Level& level)
 {
-    if (tracking && tracking->menu == menu)
-        layout(*tracking);
-}
-
-bool selectable(const MenuItem& it)
-{
-    return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) && !it.sub;
+    int width = 86, height = 6;
+    for (const QRect& r : level.rects) {
+        width = std::max(width, r.width() + 6);
+        height = std::max(height, r.bottom() + 4);
+    }
+    return {width, height};
 }
 
 void finish(bool picked, UINT command)
@@ -178,30 +161,153 @@ void finish(bool picked, UINT command)
         tracking->loop->quit();
 }
 
-void pick(int index)
+void setHot(int level, int i)
 {
-    Menu* m = tracking ? liveMenu(tracking->menu) : nullptr;
-    if (!m || index < 0 || index >= int(m->items.size()))
+    Level& l = tracking->levels[std::size_t(level)];
+    if (l.hot == i)
         return;
-    const MenuItem& it = m->items[std::size_t(index)];
-    if (selectable(it))
-        finish(true, it.id);
+    l.hot = i;
+    InvalidateRect(l.window, nullptr, FALSE);
 }
 
-int itemAt(const QPoint& client)
+// Closes the submenus from `level` on.
+void closeFrom(int level)
 {
-    for (std::size_t i = 0; i < tracking->rects.size(); ++i)
-        if (tracking->rects[i].contains(client))
-            return int(i);
-    return -1;
+    while (tracking && int(tracking->levels.size()) > std::max(level, 1)) {
+        HWND w = tracking->levels.back().window;
+        tracking->levels.pop_back();
+        DestroyWindow(w);
+    }
+    if (Level* d = deepest())
+        KillTimer(d->window, kSubmenuTimer);
 }
 
-void setHot(int i)
+void moveHot(int level, int step);
+
+// Opens the submenu of an item beside it, on the right unless the screen ends there.
+void openSubmenu(int level, int index, bool selectFirst)
 {
-    if (!tracking || tracking->hot == i)
+    closeFrom(level + 1);
+    const MenuItem* it = itemOf(level, index);
+    if (!opensSubmenu(it))
         return;
-    tracking->hot = i;
-    InvalidateRect(tracking->window, nullptr, FALSE);
+    HMENU sub = it->sub;
+    KillTimer(tracking->levels[std::size_t(level)].window, kSubmenuTimer);
+    setHot(level, index);
+    if (!(tracking->flags & TPM_NONOTIFY))
+        SendMessage(tracking->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+                    MAKELPARAM(index, FALSE));
+    if (!tracking || tracking->done || !liveMenu(sub) || int(tracking->levels.size()) != level + 1)
+        return;
+    Level next;
+    next.menu = sub;
+    next.opener = index;
+    layout(next);
+    const QSize size = windowSize(next);
+    const Level& from = tracking->levels[std::size_t(level)];
+    RECT parent, work;
+    GetWindowRect(from.window, &parent);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    POINT item{0, from.rects[std::size_t(index)].top()};
+    ClientToScreen(from.window, &item);
+    int x = parent.right - 3;
+    if (x + size.width() > work.right)
+        x = parent.left + 3 - size.width();
+    const int y = std::max(int(work.top), std::min(int(item.y) - 3, int(work.bottom) - size.height()));
+    next.window =
+        CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, nullptr, WS_POPUP, x,
+                       y, size.width(), size.height(), tracking->owner, nullptr, nullptr, nullptr);
+    if (!next.window)
+        return;
+    tracking->levels.push_back(std::move(next));
+    ShowWindow(tracking->levels.back().window, SW_SHOWNA);
+    if (selectFirst)
+        moveHot(level + 1, 1);
+}
+
+// A click or Enter on an item: a command ends the whole menu, a submenu opens at once (by key
+// with its first item lit).
+void pick(int level, int index, bool byKey)
+{
+    const MenuItem* it = itemOf(level, index);
+    if (opensSubmenu(it)) {
+        const bool open = level + 1 < int(tracking->levels.size()) &&
+                          tracking->levels[std::size_t(level) + 1].opener == index;
+        if (!open)
+            openSubmenu(level, index, byKey);
+        else if (byKey && tracking->levels.back().hot < 0)
+            moveHot(level + 1, 1);
+    } else if (it && enabled(*it) && !it->sub) {
+        finish(true, it->id);
+    }
+}
+
+// The level and item under a screen point, the deepest level first.
+std::pair<int, int> hit(POINT screen)
+{
+    for (int l = int(tracking->levels.size()) - 1; l >= 0; --l) {
+        const Level& level = tracking->levels[std::size_t(l)];
+        RECT r;
+        GetWindowRect(level.window, &r);
+        if (!PtInRect(&r, screen))
+            continue;
+        POINT c = screen;
+        ScreenToClient(level.window, &c);
+        for (std::size_t i = 0; i < level.rects.size(); ++i)
+            if (level.rects[i].contains(QPoint(c.x, c.y)))
+                return {l, int(i)};
+        return {l, -1};
+    }
+    return {-1, -1};
+}
+
+UINT menuShowDelay()
+{
+    UINT delay = 0;
+    SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
+    return delay;
+}
+
+// The pointer came to rest on an item: after the menu delay its submenu opens, and a submenu
+// of another item closes.
+void hover(int level, int index)
+{
+    // Over a submenu, the items that lead to it stay lit and nothing waits to close it.
+    for (int l = 0; l < level; ++l) {
+        setHot(l, tracking->levels[std::size_t(l) + 1].opener);
+        KillTimer(tracking->levels[std::size_t(l)].window, kSubmenuTimer);
+    }
+    const Level& here = tracking->levels[std::size_t(level)];
+    if (here.hot == index)
+        return;
+    setHot(level, index);
+    const bool openOne = level + 1 < int(tracking->levels.size());
+    if (openOne && tracking->levels[std::size_t(level) + 1].opener == index)
+        KillTimer(here.window, kSubmenuTimer);
+    else if (openOne || opensSubmenu(itemOf(level, index)))
+        SetTimer(here.window, kSubmenuTimer, menuShowDelay());
+}
+
+void delayEnded(int level)
+{
+    Level& here = tracking->levels[std::size_t(level)];
+    KillTimer(here.window, kSubmenuTimer);
+    if (level + 1 < int(tracking->levels.size()) &&
+        tracking->levels[std::size_t(level) + 1].opener == here.hot)
+        return;
+    closeFrom(level + 1);
+    if (opensSubmenu(itemOf(level, here.hot)))
+        openSubmenu(level, here.hot, false);
+}
+
+void drawArrow(Dc& dc, const RECT& r, COLORREF color)
+{
+    dc.selectPen(Pen(PS_SOLID, 1, color));
+    const int x = r.right - 12, cy = r.top + rectHeight(r) / 2;
+    for (int k = 0; k < 4; ++k) {
+        dc.moveTo(x + k, cy - 3 + k);
+        dc.lineTo(x + k, cy + 4 - k);
+    }
 }
 
 void paintMenu(HWND hwnd, Dc& dc)
@@ -210,15 +316,19 @@ void paintMenu(HWND hwnd, Dc& dc)
     GetClientRect(hwnd, &rc);
     dc.fillRect(rc, GetSysColor(COLOR_MENU));
     DrawEdge(&dc, &rc, EDGE_RAISED, BF_RECT);
-    Menu* m = tracking ? liveMenu(tracking->menu) : nullptr;
+    const int l = levelOfWindow(hwnd);
+    if (l < 0)
+        return;
+    const Level& level = tracking->levels[std::size_t(l)];
+    Menu* m = liveMenu(level.menu);
     if (!m)
         return;
     dc.setBkMode(TRANSPARENT);
-    for (std::size_t i = 0; i < m->items.size() && i < tracking->rects.size(); ++i) {
+    for (std::size_t i = 0; i < m->items.size() && i < level.rects.size(); ++i) {
         const MenuItem& it = m->items[i];
-        const QRect q = tracking->rects[i];
+        const QRect q = level.rects[i];
         RECT r{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
-        const bool hot = int(i) == tracking->hot && !(it.flags & MF_SEPARATOR);
+        const bool hot = int(i) == level.hot && !(it.flags & MF_SEPARATOR);
         const bool grayed = it.flags & (MF_GRAYED | MF_DISABLED);
         if (it.flags & MF_SEPARATOR) {
             RECT line{r.left + 1, r.top + 3, r.right - 1, r.top + 5};
@@ -232,7 +342,7 @@ void paintMenu(HWND hwnd, Dc& dc)
             dis.itemAction = ODA_DRAWENTIRE;
             dis.itemState = (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) |
                             ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0);
-            dis.hwndItem = tracking->menu;
+            dis.hwndItem = level.menu;
             dis.hDC = &dc;
             dis.rcItem = r;
             dis.itemData = it.data;
@@ -241,7 +351,10 @@ void paintMenu(HWND hwnd, Dc& dc)
         }
         if (hot)
             dc.fillRect(r, GetSysColor(COLOR_HIGHLIGHT));
-        dc.setTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        const COLORREF text = GetSysColor(grayed ? COLOR_GRAYTEXT
+                                          : hot  ? COLOR_HIGHLIGHTTEXT
+                                                 : COLOR_MENUTEXT);
+        dc.setTextColor(text);
         HBITMAP mark = (it.flags & MF_CHECKED) ? it.checkedMark : it.uncheckedMark;
         if (mark) {
             Dc mem;
@@ -256,6 +369,8 @@ void paintMenu(HWND hwnd, Dc& dc)
                 dc.lineTo(cx + 7, cy - 4 + k);
             }
         }
+        if (it.sub)
+            drawArrow(dc, r, text);
         if ((it.flags & MF_BITMAP) && it.bitmap) {
             Dc mem;
             mem.selectBitmap(*it.bitmap);
@@ -269,32 +384,53 @@ void paintMenu(HWND hwnd, Dc& dc)
     }
 }
 
+// The popup's window holds the capture: every mouse message of every level arrives here.
+void menuMouse(HWND hwnd, UINT msg, LPARAM lParam)
+{
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &p);
+    const auto [level, index] = hit(p);
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        if (level >= 0)
+            hover(level, index);
+        else
+            setHot(int(tracking->levels.size()) - 1, -1);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (level < 0)
+            finish(false, 0); // a press outside closes the menu
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (level >= 0 && (msg == WM_LBUTTONUP || (tracking->flags & TPM_RIGHTBUTTON)))
+            pick(level, index, false);
+        break;
+    default:
+        break;
+    }
+}
+
 LRESULT menuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_MOUSEMOVE:
-        if (tracking && tracking->window == hwnd)
-            setHot(itemAt(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (tracking && tracking->window == hwnd) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            if (!PtInRect(&rc, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-                finish(false, 0); // a press outside closes the menu
-        }
-        return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (tracking && tracking->window == hwnd &&
-            (msg == WM_LBUTTONUP || (tracking->flags & TPM_RIGHTBUTTON)))
-            pick(itemAt(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
+        if (tracking && !tracking->levels.empty())
+            menuMouse(hwnd, msg, lParam);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kSubmenuTimer && levelOfWindow(hwnd) >= 0)
+            delayEnded(levelOfWindow(hwnd));
         return 0;
     case WM_CAPTURECHANGED:
-        if (tracking && tracking->window == hwnd && reinterpret_cast<HWND>(lParam) != hwnd)
+        if (tracking && levelOfWindow(hwnd) == 0 && reinterpret_cast<HWND>(lParam) != hwnd)
             finish(false, 0);
         return 0;
     case WM_ERASEBKGND:
@@ -311,15 +447,16 @@ LRESULT menuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void moveHot(int step)
+void moveHot(int level, int step)
 {
-    Menu* m = liveMenu(tracking->menu);
+    Menu* m = liveMenu(tracking->levels[std::size_t(level)].menu);
     const int n = m ? int(m->items.size()) : 0;
-    const int start = tracking->hot >= 0 ? tracking->hot : step > 0 ? -1 : n;
+    const int hot = tracking->levels[std::size_t(level)].hot;
+    const int start = hot >= 0 ? hot : step > 0 ? -1 : n;
     for (int k = 1; k <= n; ++k) {
         const int i = ((start + step * k) % n + n) % n;
         if (!(m->items[std::size_t(i)].flags & MF_SEPARATOR)) {
-            setHot(i);
+            setHot(level, i);
             return;
         }
     }
@@ -327,37 +464,53 @@ void moveHot(int step)
 
 bool mnemonicPick(QChar c)
 {
-    Menu* m = liveMenu(tracking->menu);
+    const int level = int(tracking->levels.size()) - 1;
+    Menu* m = liveMenu(tracking->levels.back().menu);
     const QChar ch = c.toCaseFolded();
     for (std::size_t i = 0; m && i < m->items.size(); ++i) {
         const QString& t = m->items[i].text;
         const qsizetype amp = t.indexOf(u'&');
         if (amp >= 0 && amp + 1 < t.size() && t[amp + 1].toCaseFolded() == ch) {
-            pick(int(i));
+            pick(level, int(i), true);
             return true;
         }
     }
     return false;
 }
 
+// Keys act on the deepest open level.
 bool menuKeys(MSG& msg)
 {
-    if (!tracking)
+    if (!tracking || tracking->levels.empty())
         return false;
     if (CallMsgFilter(&msg, MSGF_MENU))
         return true;
+    const int level = int(tracking->levels.size()) - 1;
+    const int hot = tracking->levels.back().hot;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         switch (msg.wParam) {
         case VK_DOWN:
-            moveHot(1);
+            moveHot(level, 1);
             break;
         case VK_UP:
-            moveHot(-1);
+            moveHot(level, -1);
+            break;
+        case VK_RIGHT:
+            if (opensSubmenu(itemOf(level, hot)))
+                openSubmenu(level, hot, true);
+            break;
+        case VK_LEFT:
+            closeFrom(level);
             break;
         case VK_RETURN:
-            pick(tracking->hot);
+            pick(level, hot, true);
             break;
         case VK_ESCAPE:
+            if (level > 0)
+                closeFrom(level);
+            else
+                finish(false, 0);
+            break;
         case VK_MENU:
             finish(false, 0);
             break;
@@ -375,226 +528,32 @@ bool menuKeys(MSG& msg)
 
 } // namespace
 
-HMENU CreatePopupMenu()
+namespace detail {
+
+void menuChanged(HMENU menu)
 {
-    auto m = std::make_unique<Menu>();
-    Menu* raw = m.get();
-    menus().emplace(raw, std::move(m));
-    return raw;
+    for (std::size_t i = 0; tracking && i < tracking->levels.size(); ++i)
+        if (tracking->levels[i].menu == menu)
+            layout(tracking->levels[i]);
 }
 
-BOOL DestroyMenu(HMENU menu)
+void menuItemRemoved(HMENU menu, int)
 {
-    Menu* m = liveMenu(menu);
-    if (!m)
-        return FALSE;
-    for (const MenuItem& it : m->items)
-        if (it.sub)
-            DestroyMenu(it.sub);
-    menus().erase(m);
-    return TRUE;
-}
-
-BOOL IsMenu(HMENU menu)
-{
-    return liveMenu(menu) != nullptr;
-}
-
-BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
-{
-    Menu* m = liveMenu(menu);
-    if (!m)
-        return FALSE;
-    m->items.push_back(makeItem(flags, idOrPopup, text));
-    changed(menu);
-    return TRUE;
-}
-
-BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
-{
-    Menu* m = liveMenu(menu);
-    if (!m)
-        return FALSE;
-    // By position, a position past the end appends; by command, the item must exist.
-    Menu* target = m;
-    std::size_t at = m->items.size();
-    if (flags & MF_BYPOSITION) {
-        if (item < m->items.size())
-            at = item;
-    } else {
-        auto [owner, i] = findItem(menu, item, MF_BYCOMMAND);
-        if (!owner)
-            return FALSE;
-        target = owner;
-        at = std::size_t(i);
+    for (std::size_t i = 0; tracking && i < tracking->levels.size(); ++i) {
+        Level& l = tracking->levels[i];
+        Menu* m = liveMenu(menu);
+        if (l.menu == menu && m && l.hot >= int(m->items.size()))
+            l.hot = -1;
     }
-    target->items.insert(target->items.begin() + std::ptrdiff_t(at), makeItem(flags, idOrPopup, text));
-    changed(menu);
-    changed(target);
-    return TRUE;
 }
 
-BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
+bool menuItemHot(HMENU menu, int index)
 {
-    auto [m, i] = findItem(menu, item, flags);
-    if (!m)
-        return FALSE;
-    MenuItem& it = m->items[std::size_t(i)];
-    MenuItem fresh = makeItem(flags, idOrPopup, text);
-    fresh.checkedMark = it.checkedMark;
-    fresh.uncheckedMark = it.uncheckedMark;
-    it = fresh;
-    changed(menu);
-    changed(m);
-    return TRUE;
+    const int l = levelOfMenu(menu);
+    return l >= 0 && tracking->levels[std::size_t(l)].hot == index;
 }
 
-namespace {
-
-BOOL removeItem(HMENU menu, UINT item, UINT flags, bool destroySub)
-{
-    auto [m, i] = findItem(menu, item, flags);
-    if (!m)
-        return FALSE;
-    HMENU sub = m->items[std::size_t(i)].sub;
-    m->items.erase(m->items.begin() + i);
-    if (destroySub && sub)
-        DestroyMenu(sub);
-    if (tracking && tracking->menu == m && tracking->hot >= int(m->items.size()))
-        tracking->hot = -1;
-    changed(menu);
-    changed(m);
-    return TRUE;
-}
-
-} // namespace
-
-BOOL DeleteMenu(HMENU menu, UINT item, UINT flags)
-{
-    return removeItem(menu, item, flags, true);
-}
-
-BOOL RemoveMenu(HMENU menu, UINT item, UINT flags)
-{
-    return removeItem(menu, item, flags, false);
-}
-
-UINT EnableMenuItem(HMENU menu, UINT item, UINT enable)
-{
-    auto [m, i] = findItem(menu, item, enable);
-    if (!m)
-        return UINT(-1);
-    MenuItem& it = m->items[std::size_t(i)];
-    const UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
-    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    changed(m);
-    return old;
-}
-
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check)
-{
-    auto [m, i] = findItem(menu, item, check);
-    if (!m)
-        return DWORD(-1);
-    MenuItem& it = m->items[std::size_t(i)];
-    const DWORD old = it.flags & MF_CHECKED;
-    it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
-    changed(m);
-    return old;
-}
-
-BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
-{
-    Menu* m = liveMenu(menu);
-    if (!m)
-        return FALSE;
-    int index = -1;
-    if (item != UINT(-1)) {
-        auto [owner, i] = findItem(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
-        if (owner != m)
-            return FALSE;
-        index = i;
-    }
-    for (std::size_t k = 0; k < m->items.size(); ++k)
-        m->items[k].flags =
-            int(k) == index ? (m->items[k].flags | MFS_DEFAULT) : (m->items[k].flags & ~MFS_DEFAULT);
-    changed(m);
-    return TRUE;
-}
-
-UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT)
-{
-    Menu* m = liveMenu(menu);
-    for (std::size_t k = 0; m && k < m->items.size(); ++k)
-        if (m->items[k].flags & MFS_DEFAULT)
-            return byPosition ? UINT(k) : m->items[k].id;
-    return UINT(-1);
-}
-
-BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HBITMAP checked)
-{
-    auto [m, i] = findItem(menu, item, flags);
-    if (!m)
-        return FALSE;
-    m->items[std::size_t(i)].uncheckedMark = unchecked;
-    m->items[std::size_t(i)].checkedMark = checked;
-    changed(m);
-    return TRUE;
-}
-
-int GetMenuItemCount(HMENU menu)
-{
-    Menu* m = liveMenu(menu);
-    return m ? int(m->items.size()) : -1;
-}
-
-UINT GetMenuItemID(HMENU menu, int position)
-{
-    Menu* m = liveMenu(menu);
-    if (!m || position < 0 || position >= int(m->items.size()) || m->items[std::size_t(position)].sub)
-        return UINT(-1);
-    return m->items[std::size_t(position)].id;
-}
-
-UINT GetMenuState(HMENU menu, UINT item, UINT flags)
-{
-    auto [m, i] = findItem(menu, item, flags);
-    if (!m)
-        return UINT(-1);
-    const MenuItem& it = m->items[std::size_t(i)];
-    UINT state = it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_OWNERDRAW | MF_BITMAP |
-                             MF_POPUP | MFS_DEFAULT);
-    if (tracking && tracking->menu == m && tracking->hot == i)
-        state |= MF_HILITE;
-    if (it.sub)
-        state |= UINT(GetMenuItemCount(it.sub)) << 8;
-    return state;
-}
-
-QString menuString(HMENU menu, UINT item, UINT flags)
-{
-    auto [m, i] = findItem(menu, item, flags);
-    return m ? m->items[std::size_t(i)].text : QString();
-}
-
-int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags)
-{
-    const QString s = menuString(menu, item, flags);
-    if (!buffer || size <= 0)
-        return int(s.size());
-    const int n = std::min<int>(int(s.size()), size - 1);
-    std::copy_n(s.utf16(), n, buffer);
-    buffer[n] = 0;
-    return n;
-}
-
-HMENU GetSubMenu(HMENU menu, int position)
-{
-    Menu* m = liveMenu(menu);
-    if (!m || position < 0 || position >= int(m->items.size()))
-        return nullptr;
-    return m->items[std::size_t(position)].sub;
-}
+} // namespace detail
 
 void setMenuHook(MenuHook hook)
 {
@@ -603,7 +562,8 @@ void setMenuHook(MenuHook hook)
 
 HWND openMenuWindow()
 {
-    return tracking && !tracking->done ? tracking->window : nullptr;
+    return tracking && !tracking->done && !tracking->levels.empty() ? tracking->levels.front().window
+                                                                    : nullptr;
 }
 
 BOOL EndMenu()
@@ -616,11 +576,13 @@ BOOL EndMenu()
 
 BOOL GetMenuItemRect(HWND, HMENU menu, UINT position, RECT* rect)
 {
-    if (!tracking || tracking->menu != menu || !rect || position >= tracking->rects.size())
+    const int l = levelOfMenu(menu);
+    if (l < 0 || !rect || position >= tracking->levels[std::size_t(l)].rects.size())
         return FALSE;
-    const QRect q = tracking->rects[position];
+    const Level& level = tracking->levels[std::size_t(l)];
+    const QRect q = level.rects[position];
     POINT tl{q.left(), q.top()};
-    ClientToScreen(tracking->window, &tl);
+    ClientToScreen(level.window, &tl);
     *rect = RECT{tl.x, tl.y, tl.x + q.width(), tl.y + q.height()};
     return TRUE;
 }
@@ -637,7 +599,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         WNDCLASS wc;
         wc.style = CS_SAVEBITS | CS_DBLCLKS;
         wc.lpfnWndProc = menuWindowProc;
-        wc.lpszClassName = u"#32768";
+        wc.lpszClassName = kMenuClass;
         RegisterClass(&wc);
     }
     const bool notify = !(flags & TPM_NONOTIFY);
@@ -646,42 +608,42 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     }
     Tracking t;
-    t.menu = menu;
     t.owner = owner;
     t.flags = flags;
     LogFont bold = t.font.logFont();
     bold.lfWeight = 700;
     t.bold = Font(bold);
+    Level root;
+    root.menu = menu;
+    t.levels.push_back(std::move(root));
     tracking = &t;
     TranslatorScope keys(menuKeys);
-    layout(t);
-    int width = 86, height = 6;
-    for (const QRect& r : t.rects) {
-        width = std::max(width, r.width() + 6);
-        height = std::max(height, r.bottom() + 4);
-    }
+    layout(t.levels.front());
+    const QSize size = windowSize(t.levels.front());
     if (flags & TPM_RIGHTALIGN)
-        x -= width;
+        x -= size.width();
     else if (flags & TPM_CENTERALIGN)
-        x -= width / 2;
-    t.window = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"#32768", nullptr,
-                              WS_POPUP, x, y, width, height, owner, nullptr, nullptr, nullptr);
-    if (t.window) {
-        ShowWindow(t.window, SW_SHOWNA);
-        SetCapture(t.window);
+        x -= size.width() / 2;
+    HWND window =
+        CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, nullptr, WS_POPUP, x,
+                       y, size.width(), size.height(), owner, nullptr, nullptr, nullptr);
+    t.levels.front().window = window;
+    if (window) {
+        ShowWindow(window, SW_SHOWNA);
+        SetCapture(window);
         if (menuHook())
-            menuHook()(menu, t.window);
+            menuHook()(menu, window);
         if (!t.done) {
             QEventLoop loop;
             t.loop = &loop;
             loop.exec();
             t.loop = nullptr;
         }
-        HWND w = t.window;
-        t.window = nullptr;
-        if (GetCapture() == w)
+        closeFrom(1);
+        t.levels.clear();
+        if (GetCapture() == window)
             ReleaseCapture();
-        DestroyWindow(w);
+        DestroyWindow(window);
     }
     tracking = nullptr;
     if (notify && IsWindow(owner))

@@ -140,6 +140,14 @@ BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT)
     case SPI_GETWORKAREA:
         *static_cast<RECT*>(data) = fromQRect(screenRect());
         return TRUE;
+    case SPI_GETMOUSEHOVERWIDTH:
+    case SPI_GETMOUSEHOVERHEIGHT:
+        *static_cast<UINT*>(data) = 4;
+        return TRUE;
+    case SPI_GETMOUSEHOVERTIME:
+    case SPI_GETMENUSHOWDELAY:
+        *static_cast<UINT*>(data) = 400;
+        return TRUE;
     default:
         return FALSE;
     }

@@ -90,8 +90,13 @@ UINT GetDoubleClickTime();
 
 constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
+constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
+constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
+constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;
 
-// SPI_GETICONTITLELOGFONT fills a LogFont, SPI_GETWORKAREA a RECT (screen coordinates).
+// SPI_GETICONTITLELOGFONT fills a LogFont, SPI_GETWORKAREA a RECT (screen coordinates); the
+// hover rectangle's size (pixels), the hover time and the submenu delay (ms) fill a UINT.
 BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
 
 } // namespace plat

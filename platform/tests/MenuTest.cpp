@@ -2,6 +2,9 @@
 
 #include "platform/Input.h"
 #include "platform/Menu.h"
+#include "platform/Paint.h"
+#include "platform/SysColors.h"
+#include "platform/Timer.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -184,4 +187,190 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr);
     EXPECT_EQ(measured, 0xABCu);
     EXPECT_EQ(drawn, 0xABCu);
+}
+
+namespace {
+
+// A popup whose last item opens a submenu, for the cascading tests.
+class SubmenuTest : public MenuTest
+{
+  protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        sub = CreatePopupMenu();
+        AppendMenu(sub, MF_STRING, 0x30001, u"設定(&S)");
+        AppendMenu(sub, MF_STRING, 0x30002, u"表示(&V)");
+        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"ツール(&L)"); // position 4
+        testClock();
+        SystemParametersInfo(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
+        ASSERT_GT(delay, 1u);
+        SetActiveWindow(owner);
+    }
+
+    // Mouse input at the centre of an item of any open level; the popup's window has the capture.
+    static POINT centreOf(HWND window, HMENU m, UINT position)
+    {
+        RECT r{};
+        EXPECT_TRUE(GetMenuItemRect(window, m, position, &r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(window, &p);
+        return p;
+    }
+    static void hoverItem(HWND window, HMENU m, UINT position)
+    {
+        const POINT p = centreOf(window, m, position);
+        uitest::mouseMove(window, p.x, p.y);
+    }
+    static void clickItem(HWND window, HMENU m, UINT position)
+    {
+        const POINT p = centreOf(window, m, position);
+        uitest::mouseMove(window, p.x, p.y);
+        uitest::click(window, p.x, p.y);
+    }
+    bool subOpen() const
+    {
+        RECT r;
+        return GetMenuItemRect(nullptr, sub, 0, &r);
+    }
+    bool lit(HMENU m, UINT position) const { return GetMenuState(m, position, MF_BYPOSITION) & MF_HILITE; }
+
+    Owned owner{makeTopLevel(200, 200)};
+    HMENU sub = nullptr;
+    UINT delay = 0;
+};
+
+} // namespace
+
+TEST_F(SubmenuTest, HoverOpensTheSubmenuBesideAfterTheDelayAndAPickThereEndsTheWholeMenu)
+{
+    HWND subWindow = nullptr;
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND window) {
+        hoverItem(window, m, 4);
+        testClock().advance(delay - 1);
+        EXPECT_FALSE(subOpen());
+        testClock().advance(1);
+        ASSERT_TRUE(subOpen());
+        // Beside its item, in a window of its own that takes no activation, the item still lit.
+        RECT item, first;
+        GetMenuItemRect(window, m, 4, &item);
+        GetMenuItemRect(window, sub, 0, &first);
+        EXPECT_GE(first.left, item.right);
+        EXPECT_NEAR(first.top, item.top, 6);
+        POINT c{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+        subWindow = WindowFromPoint(c);
+        EXPECT_NE(subWindow, window);
+        EXPECT_EQ(className(subWindow), className(window));
+        EXPECT_TRUE(lit(m, 4));
+        hoverItem(window, sub, 1);
+        EXPECT_TRUE(lit(sub, 1));
+        EXPECT_TRUE(lit(m, 4));
+        clickItem(window, sub, 1);
+        EXPECT_EQ(GetActiveWindow(), owner.hwnd);
+        EXPECT_EQ(openMenuWindow(), nullptr);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0x30002u);
+    EXPECT_FALSE(IsWindow(subWindow));
+    // The owner prepared each popup as it opened: the submenu with its position.
+    std::vector<std::pair<WPARAM, LPARAM>> inits;
+    for (const Entry& e : log().entries)
+        if (e.hwnd == owner.hwnd && e.msg == WM_INITMENUPOPUP)
+            inits.emplace_back(e.wParam, e.lParam);
+    EXPECT_EQ(inits, (std::vector<std::pair<WPARAM, LPARAM>>{
+                         {reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE)},
+                         {reinterpret_cast<WPARAM>(sub), MAKELPARAM(4, FALSE)}}));
+}
+
+TEST_F(SubmenuTest, KeysOpenAndCloseOneLevelAndThePickIsPostedToTheOwner)
+{
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND) {
+        struct Step
+        {
+            UINT key;
+            bool open;    // the submenu is shown afterwards
+            int litInSub; // -1: none
+        };
+        const Step steps[] = {
+            {VK_UP, false, -1},   // onto the submenu item, from the end
+            {VK_RIGHT, true, 0},  // opens it, its first item lit
+            {VK_LEFT, false, -1}, // closes one level only
+            {VK_RETURN, true, 0}, {VK_ESCAPE, false, -1}, {VK_RIGHT, true, 0}, {VK_DOWN, true, 1},
+        };
+        for (const Step& s : steps) {
+            uitest::pressKey(s.key);
+            ASSERT_NE(openMenuWindow(), nullptr) << s.key;
+            EXPECT_EQ(subOpen(), s.open) << s.key;
+            EXPECT_TRUE(lit(m, 4)) << s.key;
+            for (UINT i = 0; s.open && i < 2; ++i)
+                EXPECT_EQ(lit(sub, i), int(i) == s.litInSub) << s.key;
+        }
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, 0, 50, 50, 0, owner, nullptr), UINT(TRUE));
+    QCoreApplication::processEvents();
+    std::vector<WPARAM> commands;
+    for (const Entry& e : log().entries)
+        if (e.hwnd == owner.hwnd && e.msg == WM_COMMAND)
+            commands.push_back(e.wParam);
+    EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(WORD(0x30002 & 0xFFFF), 0)});
+}
+
+TEST_F(SubmenuTest, AnotherItemClosesTheSubmenuAfterTheDelayUnlessThePointerComesBack)
+{
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND window) {
+        clickItem(window, m, 4); // a click opens at once
+        ASSERT_TRUE(subOpen());
+        hoverItem(window, m, 1);
+        hoverItem(window, m, 4); // back before the delay: nothing changes
+        testClock().advance(delay);
+        EXPECT_TRUE(subOpen());
+        hoverItem(window, m, 1);
+        testClock().advance(delay - 1);
+        EXPECT_TRUE(subOpen());
+        hoverItem(window, sub, 0); // on into the submenu: it stays, its item lit again
+        testClock().advance(delay);
+        EXPECT_TRUE(subOpen());
+        EXPECT_TRUE(lit(m, 4));
+        hoverItem(window, m, 0);
+        testClock().advance(delay);
+        EXPECT_FALSE(subOpen());
+        EXPECT_TRUE(lit(m, 0));
+        // A grayed submenu item opens nothing.
+        EnableMenuItem(m, 4, MF_BYPOSITION | MF_GRAYED);
+        hoverItem(window, m, 4);
+        testClock().advance(delay);
+        uitest::pressKey(VK_RIGHT);
+        EXPECT_FALSE(subOpen());
+        uitest::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0u);
+}
+
+TEST_F(SubmenuTest, AtTheRightEdgeOfTheScreenTheSubmenuOpensToTheLeft)
+{
+    RECT work;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND window) {
+        uitest::pressKey(VK_UP);
+        uitest::pressKey(VK_RIGHT);
+        ASSERT_TRUE(subOpen());
+        RECT item, first;
+        GetMenuItemRect(window, m, 4, &item);
+        GetMenuItemRect(window, sub, 0, &first);
+        EXPECT_LE(first.right, item.left);
+        EXPECT_LE(first.right, work.right);
+        // Its item shows the arrow of an item that opens a submenu.
+        UpdateWindow(window);
+        POINT arrow{item.right - 12, (item.top + item.bottom) / 2};
+        ScreenToClient(window, &arrow);
+        EXPECT_EQ(surfacePixel(window, arrow.x, arrow.y), GetSysColor(COLOR_HIGHLIGHTTEXT));
+        EXPECT_EQ(surfacePixel(window, arrow.x - 3, arrow.y), GetSysColor(COLOR_HIGHLIGHT));
+        uitest::pressKey('S');
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN, work.right - 2, 50, 0, owner, nullptr),
+              0x30001u);
 }
