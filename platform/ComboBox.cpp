@@ -1,6 +1,7 @@
 #include "platform/ComboBox.h"
 
 #include "platform/Edges.h"
+#include "platform/Edit.h"
 #include "platform/Hooks.h"
 #include "platform/Input.h"
 #include "platform/ListBox.h"
@@ -27,6 +28,8 @@ class ComboBox : public WindowObject, public detail::DropListOwner
   public:
     bool listShown() const { return dropped_ && IsWindowVisible(list_); }
     HWND hwndOf() const { return hwnd(); }
+    // The edit field's keys that belong to the combo box, then the field's own procedure.
+    LRESULT editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam);
 
   protected:
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -35,6 +38,7 @@ class ComboBox : public WindowObject, public detail::DropListOwner
     enum class Close { Pick, Cancel, Quiet };
 
     DWORD style() const { return DWORD(GetWindowLong(hwnd(), GWL_STYLE)); }
+    bool editable() const { return (style() & 3) == CBS_DROPDOWN; }
     bool ownerDraw() const { return style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
     const Font& font() const { return font_ ? *font_ : defaultFont_; }
     LRESULT toList(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -51,6 +55,9 @@ class ComboBox : public WindowObject, public detail::DropListOwner
 
     // The selection as the face shows it; the list follows unless it is open.
     void setSel(int i);
+    // Puts text into the edit field without a report of an edit by the user.
+    void setEditText(const QString& text);
+    void editCommand(WORD code);
     void notify(WORD code) { sendCommand(hwnd(), code); }
     // A selection by the user: the face changes and the parent hears of it.
     void userSelect(int i);
@@ -64,6 +71,9 @@ class ComboBox : public WindowObject, public detail::DropListOwner
     void paint(Dc& dc) override;
 
     HWND list_ = nullptr;
+    HWND edit_ = nullptr;
+    WNDPROC editSuper_ = nullptr;
+    bool settingEdit_ = false;
     int sel_ = -1;
     int faceItemHeight_ = 13;
     int droppedHeight_ = 100; // the whole height, face and list, as the window was sized
@@ -105,7 +115,96 @@ LRESULT ComboBox::create(const CREATESTRUCT& cs)
     }
     droppedHeight_ = cs.cy;
     fitFace();
+    if (editable()) {
+        const RECT t = textRect();
+        edit_ = CreateWindowEx(
+            0, WC_EDIT, nullptr, WS_CHILD | WS_VISIBLE | ((s & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0), t.left,
+            t.top, rectWidth(t), rectHeight(t), hwnd(), idAsMenu(kComboEditId), nullptr, nullptr);
+        if (!edit_)
+            return -1;
+        editSuper_ = subclassWindow(edit_, [](HWND e, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            auto* combo = dynamic_cast<ComboBox*>(windowObject(GetParent(e)));
+            return combo ? combo->editProc(e, m, w, l) : DefWindowProc(e, m, w, l);
+        });
+    }
     return 0;
+}
+
+LRESULT ComboBox::editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_KEYDOWN:
+        switch (wParam) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_F4:
+            key(UINT(wParam));
+            return 0;
+        case VK_RETURN:
+        case VK_ESCAPE:
+            if (dropped_) {
+                key(UINT(wParam));
+                return 0;
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            dropped_ ? close(Close::Pick) : open();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CallWindowProc(editSuper_, edit, msg, wParam, lParam);
+}
+
+void ComboBox::setEditText(const QString& text)
+{
+    if (!edit_)
+        return;
+    settingEdit_ = true;
+    SendMessage(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.utf16()));
+    settingEdit_ = false;
+    if (GetFocus() == edit_)
+        SendMessage(edit_, EM_SETSEL, 0, -1);
+}
+
+// Reports of the edit field become the combo box's own.
+void ComboBox::editCommand(WORD code)
+{
+    switch (code) {
+    case EN_SETFOCUS:
+        focused_ = true;
+        SendMessage(edit_, EM_SETSEL, 0, -1);
+        notify(CBN_SETFOCUS);
+        break;
+    case EN_KILLFOCUS:
+        close(Close::Cancel);
+        focused_ = false;
+        if (IsWindow(hwnd()))
+            notify(CBN_KILLFOCUS);
+        break;
+    case EN_UPDATE:
+        if (!settingEdit_)
+            notify(CBN_EDITUPDATE);
+        break;
+    case EN_CHANGE: {
+        const QString text = windowText(edit_);
+        defaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.utf16()));
+        if (!settingEdit_)
+            notify(CBN_EDITCHANGE);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 // The window keeps the face's height; the height asked for is the dropped height.
@@ -148,6 +247,7 @@ void ComboBox::setSel(int i)
         text = QString::fromUtf16(buf.data());
     }
     defaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.utf16()));
+    setEditText(text);
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -290,6 +390,8 @@ void ComboBox::paint(Dc& dc)
     DrawFrameControl(&dc, &b, DFC_SCROLL,
                      DFCS_SCROLLCOMBOBOX | (pushed_ ? DFCS_PUSHED | DFCS_FLAT : 0) |
                          (enabled ? 0 : DFCS_INACTIVE));
+    if (edit_)
+        return; // the edit field shows the text
     RECT t = textRect();
     const bool highlight = focused_ && !dropped_;
     if (ownerDraw()) {
@@ -355,6 +457,8 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         SendMessage(list_, WM_SETFONT, wParam, FALSE);
+        if (edit_)
+            SendMessage(edit_, WM_SETFONT, wParam, FALSE);
         if (!ownerDraw()) {
             faceItemHeight_ = int(font().metrics().tmHeight) + 2;
             fitFace();
@@ -432,15 +536,40 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case CB_GETITEMHEIGHT:
         return LRESULT(wParam) == -1 ? faceItemHeight_ : toList(LB_GETITEMHEIGHT, wParam);
     case CB_LIMITTEXT:
-        return CB_ERR; // the drop-down list has no text of its own to limit
+        if (!edit_)
+            return CB_ERR; // the drop-down list has no text of its own to limit
+        SendMessage(edit_, EM_LIMITTEXT, wParam);
+        return TRUE;
+    case WM_SETTEXT:
+        if (!edit_)
+            break;
+        setEditText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString());
+        return TRUE;
+    case WM_COMMAND:
+        if (edit_ && reinterpret_cast<HWND>(lParam) == edit_) {
+            editCommand(HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (edit_) {
+            const RECT t = textRect();
+            MoveWindow(edit_, t.left, t.top, rectWidth(t), rectHeight(t), TRUE);
+        }
+        break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        SetFocus(hwnd());
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(edit_ ? edit_ : hwnd());
         if (!IsWindow(hwnd()) || dropped_)
+            return 0;
+        // The editable kind opens from its button only.
+        const RECT b = buttonRect();
+        if (edit_ && !PtInRect(&b, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
             return 0;
         pushed_ = true;
         open();
         return 0;
+    }
     case WM_LBUTTONUP:
         if (std::exchange(pushed_, false))
             InvalidateRect(hwnd(), nullptr, TRUE);
@@ -475,11 +604,17 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETFOCUS:
+        if (edit_) {
+            SetFocus(edit_); // the field has the focus, and reports it
+            return 0;
+        }
         focused_ = true;
         InvalidateRect(hwnd(), nullptr, TRUE);
         notify(CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
+        if (edit_)
+            return 0;
         close(Close::Cancel);
         focused_ = false;
         InvalidateRect(hwnd(), nullptr, TRUE);
@@ -488,6 +623,8 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         if (!wParam)
             close(Close::Cancel);
+        if (edit_)
+            EnableWindow(edit_, wParam != 0);
         break;
     default:
         break;

@@ -428,3 +428,55 @@ TEST_F(ComboBoxTest, PixelsOfTheFaceAndOfTheSelectedRow)
     EXPECT_EQ(surfacePixel(list, row.right - 3, row.top - 2), GetSysColor(COLOR_WINDOW));
     SendMessage(cb, CB_SHOWDROPDOWN, FALSE);
 }
+
+TEST_F(ComboBoxTest, TheEditableKindReportsTypingApartFromSelections)
+{
+    ParentSpy spy;
+    HWND cb = make(spy, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    ASSERT_TRUE(cb);
+    add(cb, {u"1", u"2", u"30", u"60"});
+    HWND edit = GetDlgItem(cb, kComboEditId);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(className(edit).compare(u"Edit", Qt::CaseInsensitive), 0);
+
+    SetFocus(cb);
+    EXPECT_EQ(GetFocus(), edit); // the field holds the focus for the combo box
+    uitest::typeText(QStringLiteral("45"));
+    EXPECT_EQ(windowText(cb), u"45");
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL), CB_ERR);
+    EXPECT_EQ(comboReports(spy),
+              cmds({CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+    spy.clear();
+
+    // Selections put the item's text into the field without an edit report.
+    SendMessage(cb, CB_SETCURSEL, 1);
+    EXPECT_EQ(windowText(edit), u"2");
+    uitest::pressKey(VK_DOWN);
+    EXPECT_EQ(windowText(cb), u"30");
+    EXPECT_EQ(comboReports(spy), cmds({CBN_SELCHANGE}));
+    spy.clear();
+
+    // A click on the field only focuses it; the button opens the list.
+    RECT c;
+    GetClientRect(cb, &c);
+    uitest::click(cb, 10, rectHeight(c) / 2);
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE));
+    uitest::click(cb, rectWidth(c) - 5, rectHeight(c) / 2);
+    ASSERT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE));
+    clickListItem(3);
+    EXPECT_EQ(comboReports(spy), cmds({CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(windowText(cb), u"60");
+    EXPECT_EQ(GetFocus(), edit);
+    spy.clear();
+
+    // The limit applies to typing; the picked text was selected whole, so typing replaces it.
+    EXPECT_EQ(SendMessage(cb, CB_LIMITTEXT, 2), TRUE);
+    uitest::typeText(QStringLiteral("789"));
+    EXPECT_EQ(windowText(cb), u"78");
+    spy.clear();
+    SetWindowText(cb, u"5");
+    EXPECT_EQ(windowText(edit), u"5");
+    EXPECT_TRUE(comboReports(spy).empty());
+    SetFocus(nullptr);
+    EXPECT_EQ(comboReports(spy), cmds({CBN_KILLFOCUS}));
+}
