@@ -96,11 +96,7 @@ int GetClipboardFormatName(UINT format, LPWSTR buffer, int size)
     const auto& names = state().names;
     if (format < 0xC000 || format - 0xC000 >= names.size() || !buffer || size <= 0)
         return 0;
-    const QString& n = names[format - 0xC000];
-    const int len = std::min<int>(int(n.size()), size - 1);
-    std::copy_n(n.utf16(), len, buffer);
-    buffer[len] = 0;
-    return len;
+    return copyOut(names[format - 0xC000], buffer, size);
 }
 
 QString clipboardMimeType(UINT format)

@@ -206,11 +206,8 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             InvalidateRect(hwnd(), nullptr, TRUE);
             return TRUE;
         }
-        if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            const int n = std::min(int(t.text.size()), item->cchTextMax - 1);
-            std::copy_n(t.text.utf16(), n, item->pszText);
-            item->pszText[n] = 0;
-        }
+        if (item->mask & TCIF_TEXT)
+            copyOut(t.text, item->pszText, item->cchTextMax);
         if (item->mask & TCIF_PARAM)
             item->lParam = t.param;
         return TRUE;
@@ -282,10 +279,6 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         focused_ = msg == WM_SETFOCUS;
         InvalidateRect(hwnd(), nullptr, TRUE);
-        return 0;
-    case WM_PRINTCLIENT:
-        if (auto* dc = reinterpret_cast<HDC>(wParam))
-            paint(*dc);
         return 0;
     default:
         break;

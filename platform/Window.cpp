@@ -617,8 +617,6 @@ QString className(HWND hwnd)
     return w ? w->cls->name : QString();
 }
 
-namespace {
-
 int copyOut(const QString& s, LPWSTR buffer, int size)
 {
     if (!buffer || size <= 0)
@@ -628,8 +626,6 @@ int copyOut(const QString& s, LPWSTR buffer, int size)
     buffer[n] = 0;
     return n;
 }
-
-} // namespace
 
 int GetClassName(HWND hwnd, LPWSTR buffer, int size)
 {

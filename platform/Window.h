@@ -68,6 +68,9 @@ BOOL SetWindowText(HWND hwnd, LPCWSTR text);
 int GetWindowText(HWND hwnd, LPWSTR buffer, int size);
 int GetWindowTextLength(HWND hwnd);
 QString windowText(HWND hwnd);
+// Copies text into a caller's buffer of `size` characters, cut to fit and terminated; returns
+// the characters copied.
+int copyOut(const QString& text, LPWSTR buffer, int size);
 
 BOOL ShowWindow(HWND hwnd, int cmd);       // returns whether it was visible
 BOOL IsWindowVisible(HWND hwnd);           // it and all its ancestors

@@ -70,6 +70,11 @@ bool WindowObject::selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         result = 0;
         return true;
     }
+    case WM_PRINTCLIENT:
+        if (auto* dc = reinterpret_cast<HDC>(wParam))
+            paint(*dc);
+        result = 0;
+        return true;
     default:
         return false;
     }

@@ -28,9 +28,9 @@ class WindowObject
     // Called after WM_NCDESTROY was handled; the object is deleted afterwards.
     virtual void postNcDestroy() {}
 
-    // For controls that draw themselves: the paint cycle through paint(), no background erase,
-    // and a repaint after a change of text or enabled state. Answers whether msg was one of
-    // those, with its result.
+    // For controls that draw themselves: the paint cycle (and WM_PRINTCLIENT) through paint(), no background
+    // erase, and a repaint after a change of text or enabled state. Answers whether msg was one of those,
+    // with its result.
     bool selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     virtual void paint(Dc&) {}
 
