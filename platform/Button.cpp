@@ -343,6 +343,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+void registerListViewClass();
 void registerStaticClass();
 void registerProgressClass();
 void registerTooltipClass();
@@ -362,6 +363,7 @@ void registerStandardControls()
     wc.lpfnWndProc = bootstrapProc<Button>;
     wc.lpszClassName = WC_BUTTON;
     RegisterClass(&wc);
+    registerListViewClass();
     registerStaticClass();
     registerProgressClass();
     registerTooltipClass();

@@ -1,0 +1,523 @@
+#include "platform/ListView.h"
+#include "platform/Button.h"
+#include "platform/Header.h"
+#include "platform/Input.h"
+#include "platform/OwnerDraw.h"
+#include "platform/Paint.h"
+#include "platform/ScrollBar.h"
+#include "platform/SysColors.h"
+#include "testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace plat;
+using uitest::ParentSpy;
+using Log = std::vector<std::string>;
+
+namespace {
+
+// A parent that writes every list notification into one log, in order:
+// "changing 2 0>3" (item, old>new state), "changed ...", "click 2", "dblclk 2", "rclick 2",
+// "activate 2", "key 40", "column 1", "menu". The focused list reports every key going down, the
+// modifiers as well.
+class ListViewTest : public ::testing::Test
+{
+  public:
+    void SetUp() override
+    {
+        registerStandardControls();
+        ReleaseCapture();
+        spy = std::make_unique<ParentSpy>(400, 300);
+        for (UINT code : {LVN_ITEMCHANGING, LVN_ITEMCHANGED})
+            spy->answer(code, [this, code](NMHDR* h) {
+                const auto* nm = reinterpret_cast<NMLISTVIEW*>(h);
+                log.push_back((code == LVN_ITEMCHANGING ? "changing " : "changed ") +
+                              std::to_string(nm->iItem) + " " + std::to_string(nm->uOldState) + ">" +
+                              std::to_string(nm->uNewState));
+                return code == LVN_ITEMCHANGING && refuse ? LRESULT(1) : LRESULT(0);
+            });
+        const std::pair<UINT, const char*> clicks[] = {{NM_CLICK, "click "},
+                                                       {NM_DBLCLK, "dblclk "},
+                                                       {NM_RCLICK, "rclick "},
+                                                       {LVN_ITEMACTIVATE, "activate "}};
+        for (const auto& [code, word] : clicks)
+            spy->answer(code, [this, w = std::string(word)](NMHDR* h) {
+                log.push_back(w + std::to_string(reinterpret_cast<NMITEMACTIVATE*>(h)->iItem));
+                return LRESULT(0);
+            });
+        spy->answer(LVN_KEYDOWN, [this](NMHDR* h) {
+            log.push_back("key " + std::to_string(reinterpret_cast<NMLVKEYDOWN*>(h)->wVKey));
+            return LRESULT(0);
+        });
+        spy->answer(LVN_COLUMNCLICK, [this](NMHDR* h) {
+            log.push_back("column " + std::to_string(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem));
+            return LRESULT(0);
+        });
+        spy->other = [this](UINT msg, WPARAM, LPARAM, LRESULT& r) {
+            if (msg != WM_CONTEXTMENU)
+                return false;
+            log.push_back("menu");
+            r = 0;
+            return true;
+        };
+    }
+    HWND make(DWORD style, DWORD exStyle = LVS_EX_FULLROWSELECT, int rows = 5, int height = 200)
+    {
+        list = CreateWindowEx(0, WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 10, 10,
+                              300, height, *spy, idAsMenu(1), nullptr, nullptr);
+        SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(exStyle));
+        addColumn(0, u"名前", 100, LVCFMT_LEFT);
+        addColumn(1, u"参考", 80, LVCFMT_RIGHT);
+        for (int i = 0; i < rows; ++i) {
+            const std::u16string name = u"行" + std::u16string(1, char16_t(u'0' + i % 10));
+            LVITEM item;
+            item.mask = LVIF_TEXT | LVIF_PARAM;
+            item.iItem = i;
+            item.pszText = const_cast<LPWSTR>(name.c_str());
+            item.lParam = 100 + i;
+            SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+            item.iSubItem = 1;
+            item.pszText = const_cast<LPWSTR>(u"88");
+            SendMessage(list, LVM_SETITEMTEXT, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        }
+        log.clear();
+        return list;
+    }
+    void addColumn(int at, const char16_t* text, int width, int fmt)
+    {
+        LVCOLUMN col;
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        col.pszText = const_cast<LPWSTR>(text);
+        col.cx = width;
+        col.fmt = fmt;
+        SendMessage(list, LVM_INSERTCOLUMN, WPARAM(at), reinterpret_cast<LPARAM>(&col));
+    }
+    RECT rowRect(int i) const
+    {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessage(list, LVM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    int rowY(int i) const { return (rowRect(i).top + rowRect(i).bottom) / 2; }
+    UINT state(int i) const
+    {
+        return UINT(SendMessage(list, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED | LVIS_FOCUSED));
+    }
+    void setState(int i, UINT s, UINT mask)
+    {
+        LVITEM item;
+        item.state = s;
+        item.stateMask = mask;
+        SendMessage(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    }
+    std::vector<int> selected() const
+    {
+        std::vector<int> out;
+        for (int i = int(SendMessage(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); i >= 0;
+             i = int(SendMessage(list, LVM_GETNEXTITEM, WPARAM(i), LVNI_SELECTED)))
+            out.push_back(i);
+        return out;
+    }
+
+    std::unique_ptr<ParentSpy> spy;
+    HWND list = nullptr;
+    Log log;
+    bool refuse = false;
+};
+
+constexpr UINT SF = LVIS_SELECTED | LVIS_FOCUSED;
+
+} // namespace
+
+TEST_F(ListViewTest, MouseSelectionNotifiesEachChangeInOrder)
+{
+    make(0);
+    struct Case
+    {
+        const char* what;
+        std::function<void(ListViewTest&)> act;
+        Log expected;
+        std::vector<int> selectedAfter;
+    };
+    const auto clickRow = [](int row, int x = 150) {
+        return [row, x](ListViewTest& t) { uitest::click(t.list, x, t.rowY(row)); };
+    };
+    const Case cases[] = {
+        {"click", clickRow(2), {"changing 2 0>3", "changed 2 0>3", "click 2"}, {2}},
+        {"click another row",
+         clickRow(4),
+         {"changing 2 3>0", "changed 2 3>0", "changing 4 0>3", "changed 4 0>3", "click 4"},
+         {4}},
+        {"ctrl+click adds, the focus moves",
+         [](ListViewTest& t) { uitest::withKey(VK_CONTROL, [&] { uitest::click(t.list, 20, t.rowY(1)); }); },
+         {"key 17", "changing 4 3>2", "changed 4 3>2", "changing 1 0>3", "changed 1 0>3", "click 1"},
+         {1, 4}},
+        {"shift+click selects from the anchor",
+         [](ListViewTest& t) { uitest::withKey(VK_SHIFT, [&] { uitest::click(t.list, 20, t.rowY(3)); }); },
+         {"key 16", "changing 4 2>0", "changed 4 2>0", "changing 2 0>2", "changed 2 0>2", "changing 3 0>2",
+          "changed 3 0>2", "changing 1 3>2", "changed 1 3>2", "changing 3 2>3", "changed 3 2>3", "click 3"},
+         {1, 2, 3}},
+        {"click below the rows clears the selection",
+         [](ListViewTest& t) { uitest::click(t.list, 20, 180); },
+         {"changing 1 2>0", "changed 1 2>0", "changing 2 2>0", "changed 2 2>0", "changing 3 3>1",
+          "changed 3 3>1", "click -1"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        c.act(*this);
+        EXPECT_EQ(log, c.expected) << c.what;
+        EXPECT_EQ(selected(), c.selectedAfter) << c.what;
+    }
+    EXPECT_EQ(GetFocus(), list);
+}
+
+TEST_F(ListViewTest, TheParentCanRefuseAChange)
+{
+    make(0);
+    refuse = true;
+    uitest::click(list, 20, rowY(1));
+    EXPECT_EQ(log, (Log{"changing 1 0>3", "click 1"}));
+    EXPECT_EQ(state(1), 0u);
+    setState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(state(2), 0u);
+}
+
+TEST_F(ListViewTest, KeysMoveTheSelectionAfterReportingTheKey)
+{
+    make(0);
+    SetFocus(list);
+    setState(1, SF, SF);
+    struct Case
+    {
+        const char* what;
+        UINT modifier; // 0: none
+        UINT vk;
+        Log expected;
+        std::vector<int> selectedAfter;
+        int focusAfter;
+    };
+    const Case cases[] = {
+        {"down",
+         0,
+         VK_DOWN,
+         {"key 40", "changing 1 3>0", "changed 1 3>0", "changing 2 0>3", "changed 2 0>3"},
+         {2},
+         2},
+        {"shift+down extends",
+         VK_SHIFT,
+         VK_DOWN,
+         {"key 16", "key 40", "changing 3 0>2", "changed 3 0>2", "changing 2 3>2", "changed 2 3>2",
+          "changing 3 2>3", "changed 3 2>3"},
+         {2, 3},
+         3},
+        {"ctrl+up moves the focus only",
+         VK_CONTROL,
+         VK_UP,
+         {"key 17", "key 38", "changing 3 3>2", "changed 3 3>2", "changing 2 2>3", "changed 2 2>3"},
+         {2, 3},
+         2},
+        {"end",
+         0,
+         VK_END,
+         {"key 35", "changing 2 3>0", "changed 2 3>0", "changing 3 2>0", "changed 3 2>0", "changing 4 0>3",
+          "changed 4 0>3"},
+         {4},
+         4},
+        {"down on the last row", 0, VK_DOWN, {"key 40"}, {4}, 4},
+        {"enter activates", 0, VK_RETURN, {"key 13", "activate 4"}, {4}, 4},
+        {"an unused key is only reported", 0, 'A', {"key 65"}, {4}, 4},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        if (c.modifier)
+            uitest::withKey(c.modifier, [&] { uitest::pressKey(c.vk); });
+        else
+            uitest::pressKey(c.vk);
+        EXPECT_EQ(log, c.expected) << c.what;
+        EXPECT_EQ(selected(), c.selectedAfter) << c.what;
+        EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), c.focusAfter) << c.what;
+    }
+}
+
+TEST_F(ListViewTest, DoubleAndRightClicks)
+{
+    make(0);
+    uitest::doubleClick(list, 20, rowY(2));
+    EXPECT_EQ(log, (Log{"changing 2 0>3", "changed 2 0>3", "click 2", "dblclk 2", "activate 2"}));
+
+    // A right click inside the selection keeps it; the parent gets the context menu when
+    // NM_RCLICK is not answered.
+    setState(3, LVIS_SELECTED, LVIS_SELECTED);
+    log.clear();
+    uitest::click(list, 20, rowY(3), MouseButton::Right);
+    EXPECT_EQ(
+        log, (Log{"changing 2 3>2", "changed 2 3>2", "changing 3 2>3", "changed 3 2>3", "rclick 3", "menu"}));
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3}));
+    log.clear();
+    spy->answer(NM_RCLICK, 1);
+    uitest::click(list, 20, rowY(0), MouseButton::Right);
+    EXPECT_EQ(log, (Log{"changing 2 2>0", "changed 2 2>0", "changing 3 3>0", "changed 3 3>0",
+                        "changing 0 0>3", "changed 0 0>3"}));
+}
+
+TEST_F(ListViewTest, SingleSelectionAndChangesByMessage)
+{
+    make(LVS_SINGLESEL);
+    // By message the parent hears of every change as well, as the platform's list does.
+    setState(1, LVIS_SELECTED, LVIS_SELECTED);
+    setState(3, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(log, (Log{"changing 1 0>2", "changed 1 0>2", "changing 1 2>0", "changed 1 2>0",
+                        "changing 3 0>2", "changed 3 0>2"}));
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    uitest::withKey(VK_CONTROL, [&] { uitest::click(list, 20, rowY(0)); });
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT), 1);
+
+    // Without full-row selection only the first column hits.
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
+    log.clear();
+    uitest::click(list, 150, rowY(2));
+    EXPECT_EQ(log, (Log{"changing 0 3>1", "changed 0 3>1", "click -1"}));
+}
+
+TEST_F(ListViewTest, ItemsAndColumnsByMessage)
+{
+    make(0, LVS_EX_FULLROWSELECT, 5);
+    WCHAR buf[8]{};
+    LVITEM item;
+    item.iSubItem = 1;
+    item.pszText = buf;
+    item.cchTextMax = 8;
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMTEXT, 2, reinterpret_cast<LPARAM>(&item)), 2);
+    EXPECT_EQ(QString::fromUtf16(buf), QString::fromUtf16(u"88"));
+
+    struct Find
+    {
+        UINT flags;
+        const char16_t* text;
+        LPARAM param;
+        int start;
+        int found;
+    };
+    const Find finds[] = {
+        {LVFI_STRING, u"行3", 0, -1, 3},   {LVFI_STRING, u"行", 0, -1, -1},   {LVFI_PARTIAL, u"行", 0, 1, 2},
+        {LVFI_PARAM, nullptr, 104, -1, 4}, {LVFI_PARAM, nullptr, 104, 4, -1},
+    };
+    for (const Find& f : finds) {
+        LVFINDINFO info;
+        info.flags = f.flags;
+        info.psz = f.text;
+        info.lParam = f.param;
+        EXPECT_EQ(SendMessage(list, LVM_FINDITEM, WPARAM(f.start), reinterpret_cast<LPARAM>(&info)), f.found)
+            << f.flags << " " << f.start;
+    }
+
+    // Inserting in the middle moves the rows below; deleting closes the gap.
+    item = LVITEM{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = 1;
+    item.pszText = const_cast<LPWSTR>(u"新");
+    item.lParam = 7;
+    EXPECT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 1);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 6);
+    LVITEM got;
+    got.mask = LVIF_PARAM;
+    got.iItem = 2;
+    SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.lParam, 101);
+    SendMessage(list, LVM_DELETEITEM, 0);
+    got.iItem = 0;
+    SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.lParam, 7);
+
+    // Columns: width, text and order; a click on a title reports the column.
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1), 80);
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 120);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1), 120);
+    addColumn(0, u"L", 25, LVCFMT_CENTER);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1), 100);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER));
+    ASSERT_TRUE(header);
+    RECT title{};
+    SendMessage(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&title));
+    EXPECT_EQ(title.left, 125);
+    log.clear();
+    uitest::click(header, title.left + 20, 5);
+    EXPECT_EQ(log, Log{"column 2"});
+    SendMessage(list, LVM_DELETECOLUMN, 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0), 100);
+    SendMessage(list, LVM_DELETEALLITEMS);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 0);
+}
+
+TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
+{
+    make(LVS_NOSORTHEADER);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER));
+    RECT first{};
+    SendMessage(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    int refusedItem = -2;
+    spy->answer(HDN_BEGINTRACK, [&](NMHDR* h) {
+        refusedItem = reinterpret_cast<NMHEADER*>(h)->iItem;
+        return LRESULT(1);
+    });
+    uitest::mouseDown(header, first.right, 5);
+    uitest::mouseMove(header, first.right + 30, 5);
+    uitest::mouseUp(header, first.right + 30, 5);
+    EXPECT_EQ(refusedItem, 0);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0), 100);
+
+    spy->answer(HDN_BEGINTRACK, 0);
+    uitest::mouseDown(header, first.right, 5);
+    uitest::mouseMove(header, first.right + 30, 5);
+    uitest::mouseUp(header, first.right + 30, 5);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0), 130);
+    uitest::doubleClick(header, first.right + 30, 5);
+    EXPECT_EQ(spy->reportsOf({HDN_DIVIDERDBLCLICK}).size(), 1u);
+
+    // Without sort headers a click on a title reports nothing.
+    log.clear();
+    uitest::click(header, 50, 5);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ListViewTest, ScrollingKeepsHitTestsAndItemRectanglesInStep)
+{
+    make(0, LVS_EX_FULLROWSELECT, 30, 120);
+    const int page = int(SendMessage(list, LVM_GETCOUNTPERPAGE));
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 30);
+    EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(ListViewTest&)> act;
+        int top;
+    };
+    const Case cases[] = {
+        {"line down", [](ListViewTest& t) { SendMessage(t.list, WM_VSCROLL, SB_LINEDOWN); }, 1},
+        {"page down", [](ListViewTest& t) { SendMessage(t.list, WM_VSCROLL, SB_PAGEDOWN); }, 1 + page},
+        {"bottom", [](ListViewTest& t) { SendMessage(t.list, WM_VSCROLL, SB_BOTTOM); }, 30 - page},
+        {"ensure row 3 visible", [](ListViewTest& t) { SendMessage(t.list, LVM_ENSUREVISIBLE, 3); }, 3},
+        {"wheel up a notch",
+         [](ListViewTest& t) { SendMessage(t.list, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA)); }, 0},
+        {"End key",
+         [](ListViewTest& t) {
+             SetFocus(t.list);
+             uitest::pressKey(VK_END);
+         },
+         30 - page},
+    };
+    for (const Case& c : cases) {
+        c.act(*this);
+        EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX), c.top) << c.what;
+        EXPECT_EQ(GetScrollPos(list, SB_VERT), c.top) << c.what;
+        // The first row shown sits right under the header and is the one a click there hits.
+        LVHITTESTINFO info;
+        info.pt = POINT{20, rowY(c.top)};
+        EXPECT_EQ(SendMessage(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), c.top) << c.what;
+        EXPECT_EQ(info.flags, LVHT_ONITEMLABEL) << c.what;
+        EXPECT_EQ(rowRect(c.top).top, rowRect(0).top + (c.top) * (rowRect(1).top - rowRect(0).top)) << c.what;
+    }
+}
+
+TEST_F(ListViewTest, SelectedRowsAndColumnTextAreDrawnWhereTheyBelong)
+{
+    make(LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    SetFocus(list);
+    setState(1, SF, SF);
+    UpdateWindow(list);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), window = GetSysColor(COLOR_WINDOW);
+    const RECT r1 = rowRect(1), r2 = rowRect(2);
+    struct Case
+    {
+        const char* what;
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"selected row, first column", 5, r1.top + 2, highlight},
+        {"selected row, second column", 170, r1.top + 2, highlight},
+        {"other row", 170, r2.top + 2, window},
+        {"right of the columns", 250, r2.top + 2, window},
+        {"grid line under a row", 250 - 100, r2.bottom - 1, GetSysColor(COLOR_3DFACE)},
+        {"grid line right of the first column", 99, r2.top + 3, GetSysColor(COLOR_3DFACE)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(surfacePixel(list, c.x, c.y), c.colour) << c.what;
+
+    // Text pixels: the first column's at its left, the right-aligned column's near its right edge.
+    const auto ink = [&](int from, int to, int row) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = rowRect(row).top; y < rowRect(row).bottom; ++y)
+                n += surfacePixel(list, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+        return n;
+    };
+    EXPECT_GT(ink(2, 40, 2), 0);
+    EXPECT_EQ(ink(40, 99, 2), 0);
+    EXPECT_EQ(ink(101, 140, 2), 0);
+    EXPECT_GT(ink(140, 174, 2), 0);
+
+    // Shown selection without the focus: the face colour; and none at all without the style.
+    SetFocus(nullptr);
+    UpdateWindow(list);
+    EXPECT_EQ(surfacePixel(list, 170, r1.top + 2), GetSysColor(COLOR_3DFACE));
+    SetWindowLong(list, GWL_STYLE, GetWindowLong(list, GWL_STYLE) & ~LONG(LVS_SHOWSELALWAYS));
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    EXPECT_EQ(surfacePixel(list, 170, r1.top + 2), window);
+}
+
+TEST_F(ListViewTest, OwnerDrawnRowsOfOwnerData)
+{
+    std::vector<std::pair<UINT, RECT>> drawn;
+    spy->other = [&](UINT msg, WPARAM, LPARAM l, LRESULT& r) {
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 22;
+            r = TRUE;
+            return true;
+        }
+        if (msg == WM_DRAWITEM) {
+            const auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+            EXPECT_EQ(dis->CtlType, ODT_LISTVIEW);
+            drawn.emplace_back(dis->itemID | (dis->itemState << 16), dis->rcItem);
+            r = TRUE;
+            return true;
+        }
+        return false;
+    };
+    list = CreateWindowEx(0, WC_LISTVIEW, nullptr,
+                          WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_OWNERDATA, 10, 10,
+                          300, 200, *spy, idAsMenu(1), nullptr, nullptr);
+    addColumn(0, u"条件/アイテム", 600, LVCFMT_LEFT);
+    EXPECT_FALSE(SendMessage(list, LVM_INSERTITEM, 0, 0) >= 0);
+    SendMessage(list, LVM_SETITEMCOUNT, 50);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 50);
+    setState(2, SF, SF);
+    SetFocus(list);
+    drawn.clear();
+    UpdateWindow(list);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.front().first, 0u);
+    for (const auto& [id, rc] : drawn)
+        EXPECT_EQ(rectHeight(rc), 22) << (id & 0xFFFF);
+    EXPECT_EQ(drawn[2].first, 2u | ((ODS_SELECTED | ODS_FOCUS) << 16));
+    EXPECT_EQ(drawn[1].second.top, drawn[0].second.bottom);
+    EXPECT_EQ(rectWidth(drawn[0].second), 600);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOUNTPERPAGE), (client.bottom - drawn[0].second.top) / 22);
+
+    // Owner data changes together: one report for item -1.
+    const std::size_t before = spy->reportsOf({LVN_ITEMCHANGED}).size();
+    setState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(spy->reportsOf({LVN_ITEMCHANGED}).size(), before + 1);
+    EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT), 50);
+}
