@@ -66,6 +66,8 @@ class ComboBox : public WindowObject, public detail::DropListOwner
     void close(Close how);
     void dropListPicked() override { close(Close::Pick); }
     void dropListCancelled() override { close(Close::Cancel); }
+    // F4 and Alt+Up/Down: closing this way takes the highlighted item.
+    void toggle() { dropped_ ? close(Close::Pick) : open(); }
     bool key(UINT vk);
 
     void paint(Dc& dc) override;
@@ -155,7 +157,7 @@ LRESULT ComboBox::editProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {
-            dropped_ ? close(Close::Pick) : open();
+            toggle();
             return 0;
         }
         break;
@@ -337,7 +339,7 @@ bool ComboBox::key(UINT vk)
     int to = -2;
     switch (vk) {
     case VK_F4:
-        dropped_ ? close(Close::Pick) : open();
+        toggle();
         return true;
     case VK_RETURN:
         if (!dropped_)
@@ -585,7 +587,7 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSKEYDOWN:
         if (wParam == VK_UP || wParam == VK_DOWN) {
-            dropped_ ? close(Close::Pick) : open();
+            toggle();
             return 0;
         }
         break;

@@ -57,6 +57,7 @@ class ListBox : public WindowObject
     int clientHeight() const;
     int clientWidth() const;
     int maxTop() const;
+    int pageSize() const;
     RECT itemRect(int i) const;
     int itemAt(int y, bool* outside) const;
     void setTop(int top);
@@ -292,18 +293,24 @@ void ListBox::ensureVisible(int i)
         setTop(t);
 }
 
+// The items wholly shown from the top one on (at least one).
+int ListBox::pageSize() const
+{
+    int page = 0, room = clientHeight();
+    for (int i = top_; i < count() && heightOf(i) <= room; ++i, ++page)
+        room -= heightOf(i);
+    return std::max(1, page);
+}
+
 void ListBox::updateScroll()
 {
     if (!scrolls_)
         return;
-    int page = 0, room = clientHeight();
-    for (int i = top_; i < count() && heightOf(i) <= room; ++i, ++page)
-        room -= heightOf(i);
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
     si.nMax = std::max(0, int(count()) - 1);
-    si.nPage = UINT(std::max(1, page));
+    si.nPage = UINT(pageSize());
     si.nPos = top_;
     SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
 }
@@ -368,10 +375,7 @@ void ListBox::key(UINT vk)
     const int n = int(count());
     if (n == 0)
         return;
-    int page = 0, room = clientHeight();
-    for (int i = top_; i < n && heightOf(i) <= room; ++i, ++page)
-        room -= heightOf(i);
-    page = std::max(1, page);
+    const int page = pageSize();
     const int from = multi() ? caret_ : (sel_ < 0 ? -1 : sel_);
     int to = from;
     switch (vk) {
@@ -452,6 +456,8 @@ void ListBox::mouseDown(int x, int y, bool dbl)
 // pointer is highlighted, a release over an item picks it, a press outside cancels.
 LRESULT ListBox::dropMouse(UINT msg, int x, int y)
 {
+    if (msg == WM_LBUTTONDBLCLK)
+        msg = WM_LBUTTONDOWN; // a quick second press is a press all the same
     RECT client;
     GetClientRect(hwnd(), &client);
     const POINT p{x, y};
@@ -693,9 +699,7 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return MAKELRESULT(WORD(std::max(i, 0)), WORD(outside ? 1 : 0));
     }
     case WM_VSCROLL: {
-        int page = 0, room = clientHeight();
-        for (int i = top_; i < count() && heightOf(i) <= room; ++i, ++page)
-            room -= heightOf(i);
+        const int page = pageSize();
         switch (LOWORD(wParam)) {
         case SB_LINEUP:
             setTop(top_ - 1);
