@@ -42,6 +42,8 @@ void forgetInputOf(Window* w)
     }
     if (inTree(s.tracked))
         s.tracked = nullptr;
+    if (inTree(s.hoverTracked))
+        cancelHover();
     if (inTree(s.hover))
         s.hover = nullptr;
     if (inTree(s.caret.owner))
@@ -184,25 +186,34 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
         return FALSE;
     auto& s = inputState();
     if (tme->dwFlags & TME_QUERY) {
-        tme->dwFlags = s.tracked ? TME_LEAVE : 0;
-        tme->hwndTrack = live(s.tracked);
+        Window* leave = live(s.tracked);
+        Window* hover = live(s.hoverTracked);
+        tme->hwndTrack = leave ? leave : hover;
+        tme->dwFlags = (leave ? TME_LEAVE : 0) | (hover && hover == tme->hwndTrack ? TME_HOVER : 0);
+        tme->dwHoverTime = (tme->dwFlags & TME_HOVER) ? s.hoverTime : 0;
         return TRUE;
     }
-    if (!(tme->dwFlags & TME_LEAVE))
+    if (!(tme->dwFlags & (TME_LEAVE | TME_HOVER)))
         return TRUE;
     Window* w = live(tme->hwndTrack);
     if (!w)
         return FALSE;
     if (tme->dwFlags & TME_CANCEL) {
-        if (s.tracked == w)
+        if ((tme->dwFlags & TME_LEAVE) && s.tracked == w)
             s.tracked = nullptr;
+        if ((tme->dwFlags & TME_HOVER) && s.hoverTracked == w)
+            detail::cancelHover();
         return TRUE;
     }
-    if (live(s.hover) != w) {
-        PostMessage(w, WM_MOUSELEAVE, 0, 0);
-        return TRUE;
+    const bool over = live(s.hover) == w || live(s.capture) == w;
+    if (tme->dwFlags & TME_LEAVE) {
+        if (live(s.hover) != w)
+            PostMessage(w, WM_MOUSELEAVE, 0, 0);
+        else
+            s.tracked = w;
     }
-    s.tracked = w;
+    if ((tme->dwFlags & TME_HOVER) && over)
+        detail::armHover(w, tme->dwHoverTime);
     return TRUE;
 }
 

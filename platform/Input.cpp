@@ -3,7 +3,11 @@
 
 #include "platform/Hooks.h"
 #include "platform/InputState.h"
+#include "platform/SysColors.h"
+#include "platform/Timer.h"
 #include "platform/WindowImpl.h"
+
+#include <cstdlib>
 
 namespace plat {
 
@@ -126,7 +130,79 @@ HWND WindowFromPoint(POINT p)
     return top ? hitChild(top, q) : nullptr;
 }
 
+namespace {
+
+void hoverTimeUp(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto& s = inputState();
+    KillTimer(nullptr, id);
+    if (id != s.hoverTimer)
+        return;
+    s.hoverTimer = 0;
+    Window* w = live(s.hoverTracked);
+    s.hoverTracked = nullptr; // one report per arming
+    if (!w)
+        return;
+    POINT p = s.cursorPos;
+    ScreenToClient(w, &p);
+    SendMessage(w, WM_MOUSEHOVER, mouseKeys(), MAKELPARAM(WORD(p.x), WORD(p.y)));
+}
+
+UINT systemValue(UINT action)
+{
+    UINT v = 0;
+    SystemParametersInfo(action, 0, &v, 0);
+    return v;
+}
+
+// The time runs again from where the cursor is.
+void restartHover()
+{
+    auto& s = inputState();
+    if (s.hoverTimer)
+        KillTimer(nullptr, s.hoverTimer);
+    s.hoverAnchor = s.cursorPos;
+    s.hoverTimer = SetTimer(nullptr, 0, s.hoverTime, hoverTimeUp);
+}
+
+// Leaving the window cancels the hover; moving out of the hover rectangle starts it again.
+void checkHover()
+{
+    auto& s = inputState();
+    Window* t = live(s.hoverTracked);
+    if (!t) {
+        detail::cancelHover();
+        return;
+    }
+    if (t != live(s.hover) && t != live(s.capture)) {
+        detail::cancelHover();
+        return;
+    }
+    if (std::abs(s.cursorPos.x - s.hoverAnchor.x) > int(systemValue(SPI_GETMOUSEHOVERWIDTH)) / 2 ||
+        std::abs(s.cursorPos.y - s.hoverAnchor.y) > int(systemValue(SPI_GETMOUSEHOVERHEIGHT)) / 2)
+        restartHover();
+}
+
+} // namespace
+
 namespace detail {
+
+void armHover(Window* w, DWORD time)
+{
+    auto& s = inputState();
+    s.hoverTracked = w;
+    s.hoverTime = time == HOVER_DEFAULT ? systemValue(SPI_GETMOUSEHOVERTIME) : time;
+    restartHover();
+}
+
+void cancelHover()
+{
+    auto& s = inputState();
+    s.hoverTracked = nullptr;
+    if (s.hoverTimer)
+        KillTimer(nullptr, s.hoverTimer);
+    s.hoverTimer = 0;
+}
 
 void checkLeave()
 {
@@ -173,6 +249,7 @@ void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
         hit = nullptr;
     s.hover = hit;
     detail::checkLeave();
+    checkHover();
 
     const UINT clientMsg = clientMessage(action, button);
     Window* target = live(s.capture);
@@ -215,6 +292,7 @@ void routeMouseExit()
 {
     inputState().hover = nullptr;
     detail::checkLeave();
+    checkHover();
 }
 
 void routeWheel(POINT screen, int delta)

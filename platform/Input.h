@@ -78,6 +78,7 @@ constexpr DWORD TME_HOVER = 0x00000001;
 constexpr DWORD TME_LEAVE = 0x00000002;
 constexpr DWORD TME_QUERY = 0x40000000;
 constexpr DWORD TME_CANCEL = 0x80000000;
+constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 struct TRACKMOUSEEVENT
 {
     DWORD cbSize = sizeof(TRACKMOUSEEVENT);
@@ -85,8 +86,11 @@ struct TRACKMOUSEEVENT
     HWND hwndTrack = nullptr;
     DWORD dwHoverTime = 0;
 };
-// Arms one WM_MOUSELEAVE for a window the cursor is over; a window the cursor is not over gets
-// its WM_MOUSELEAVE posted at once.
+// TME_LEAVE arms one WM_MOUSELEAVE for a window the cursor is over; a window the cursor is not
+// over gets its WM_MOUSELEAVE posted at once. TME_HOVER arms one WM_MOUSEHOVER, sent when the
+// cursor has rested for the hover time (HOVER_DEFAULT: SPI_GETMOUSEHOVERTIME) inside the hover
+// rectangle (SPI_GETMOUSEHOVERWIDTH x HEIGHT around where it came to rest) on the test-drivable
+// clock; leaving the window cancels it. TME_QUERY answers what is armed.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 
 BOOL GetCursorPos(POINT* p);

@@ -11,8 +11,12 @@ struct InputState
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
-    HWND hover = nullptr;   // the window the cursor is over
-    HWND tracked = nullptr; // armed for WM_MOUSELEAVE
+    HWND hover = nullptr;        // the window the cursor is over
+    HWND tracked = nullptr;      // armed for WM_MOUSELEAVE
+    HWND hoverTracked = nullptr; // armed for WM_MOUSEHOVER
+    DWORD hoverTime = 0;
+    POINT hoverAnchor{}; // the centre of the hover rectangle
+    UINT_PTR hoverTimer = 0;
     HCURSOR cursor = nullptr;
     POINT cursorPos{};
     CaretState caret;
@@ -26,5 +30,8 @@ void forgetInputOf(Window* w);
 void activateByClick(Window* root);
 // Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
 void checkLeave();
+// Arms one WM_MOUSEHOVER for a window the cursor is over (a time of HOVER_DEFAULT: the system's).
+void armHover(Window* w, DWORD time);
+void cancelHover();
 
 } // namespace plat::detail

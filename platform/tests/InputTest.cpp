@@ -2,6 +2,8 @@
 
 #include "platform/Hooks.h"
 #include "platform/Input.h"
+#include "platform/SysColors.h"
+#include "platform/Timer.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,104 @@ TEST_F(InputTest, LeaveIsReportedOnceAndOnlyWhenArmed)
     log().clear();
     uitest::mouseExit();
     EXPECT_EQ(log().messages(right, {WM_MOUSELEAVE}).size(), 1u);
+}
+
+TEST_F(InputTest, HoverIsReportedOnceWhenTheCursorRestsForTheHoverTime)
+{
+    testClock();
+    UINT systemTime = 0;
+    SystemParametersInfo(SPI_GETMOUSEHOVERTIME, 0, &systemTime, 0);
+    ASSERT_EQ(systemTime, 400u);
+    Owned top(makeTopLevel(200, 100));
+    HWND left = makeChild(top, 1, 0, 0, 50, 50);
+    HWND right = makeChild(top, 2, 100, 0, 50, 50);
+    auto track = [&](DWORD flags, DWORD time = HOVER_DEFAULT) {
+        TRACKMOUSEEVENT tme;
+        tme.dwFlags = flags;
+        tme.hwndTrack = left;
+        tme.dwHoverTime = time;
+        EXPECT_TRUE(TrackMouseEvent(&tme));
+    };
+    struct Case
+    {
+        const char* name;
+        DWORD time;
+        std::function<void()> act; // after arming at (10, 10)
+        DWORD wait;                // from then until the report; 0: none comes
+        POINT at;                  // where it is reported
+    };
+    const Case cases[] = {
+        {"rest", HOVER_DEFAULT, [] {}, 400, {10, 10}},
+        {"own time", 100, [] {}, 100, {10, 10}},
+        {"jitter inside the hover rectangle",
+         HOVER_DEFAULT,
+         [&] {
+             testClock().advance(200);
+             uitest::mouseMove(top, 12, 12);
+         },
+         200,
+         {12, 12}},
+        {"a move out of it starts again",
+         HOVER_DEFAULT,
+         [&] {
+             testClock().advance(200);
+             uitest::mouseMove(top, 20, 10);
+         },
+         400,
+         {20, 10}},
+        {"leaving cancels",
+         HOVER_DEFAULT,
+         [&] {
+             uitest::mouseMove(top, 110, 10);
+             uitest::mouseMove(top, 10, 10);
+         },
+         0,
+         {}},
+        {"leaving every window cancels",
+         HOVER_DEFAULT,
+         [&] {
+             uitest::mouseExit();
+             uitest::mouseMove(top, 10, 10);
+         },
+         0,
+         {}},
+        {"TME_CANCEL", HOVER_DEFAULT, [&] { track(TME_HOVER | TME_CANCEL); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        uitest::mouseMove(top, 10, 10);
+        track(TME_HOVER, c.time);
+        log().clear();
+        c.act();
+        if (c.wait) {
+            testClock().advance(c.wait - 1);
+            EXPECT_TRUE(log().messages(left, {WM_MOUSEHOVER}).empty()) << c.name;
+        }
+        testClock().advance(c.wait ? 1 : 5000);
+        const Entry* hover = last(left, WM_MOUSEHOVER);
+        EXPECT_EQ(hover != nullptr, c.wait != 0) << c.name;
+        if (hover) {
+            EXPECT_EQ(GET_X_LPARAM(hover->lParam), c.at.x) << c.name;
+            EXPECT_EQ(GET_Y_LPARAM(hover->lParam), c.at.y) << c.name;
+        }
+        testClock().advance(5000); // one report per arming
+        EXPECT_EQ(log().messages(left, {WM_MOUSEHOVER}).size(), c.wait ? 1u : 0u) << c.name;
+        EXPECT_TRUE(log().messages(right, {WM_MOUSEHOVER}).empty()) << c.name;
+    }
+
+    // The query answers what is armed, and the report disarms it.
+    uitest::mouseMove(top, 10, 10);
+    track(TME_HOVER | TME_LEAVE, 250);
+    TRACKMOUSEEVENT q;
+    q.dwFlags = TME_QUERY;
+    ASSERT_TRUE(TrackMouseEvent(&q));
+    EXPECT_EQ(q.dwFlags, TME_HOVER | TME_LEAVE);
+    EXPECT_EQ(q.hwndTrack, left);
+    EXPECT_EQ(q.dwHoverTime, 250u);
+    testClock().advance(250);
+    q.dwFlags = TME_QUERY;
+    TrackMouseEvent(&q);
+    EXPECT_EQ(q.dwFlags, TME_LEAVE);
+    track(TME_LEAVE | TME_CANCEL);
 }
 
 TEST_F(InputTest, ContextMenuFromTheMouseAndFromTheKeyboardReachesTheParent)
