@@ -76,6 +76,7 @@ class ComboBox : public WindowObject, public detail::DropListOwner
     HWND edit_ = nullptr;
     WNDPROC editSuper_ = nullptr;
     bool settingEdit_ = false;
+    bool listScrolls_ = false;
     int sel_ = -1;
     int faceItemHeight_ = 13;
     int droppedHeight_ = 100; // the whole height, face and list, as the window was sized
@@ -89,7 +90,7 @@ class ComboBox : public WindowObject, public detail::DropListOwner
 LRESULT ComboBox::create(const CREATESTRUCT& cs)
 {
     const DWORD s = style();
-    DWORD ls = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT;
+    DWORD ls = WS_POPUP | WS_BORDER | (listScrolls_ ? WS_VSCROLL : 0) | LBS_NOINTEGRALHEIGHT;
     if (s & CBS_SORT)
         ls |= LBS_SORT;
     if (s & CBS_OWNERDRAWFIXED)
@@ -428,6 +429,13 @@ void ComboBox::paint(Dc& dc)
 LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_NCCREATE: {
+        // A scroll bar asked of the combo box is its list's.
+        const LONG st = GetWindowLong(hwnd(), GWL_STYLE);
+        listScrolls_ = st & WS_VSCROLL;
+        SetWindowLong(hwnd(), GWL_STYLE, st & ~LONG(WS_VSCROLL | WS_HSCROLL));
+        break;
+    }
     case WM_CREATE:
         if (defaultProc(msg, wParam, lParam) == -1)
             return -1;

@@ -91,6 +91,18 @@ TEST_F(ComboBoxTest, ItemsAndSelectionByMessageAndTheFaceHeight)
     EXPECT_EQ(rectHeight(w), SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1)) + 6);
     SendMessage(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
     EXPECT_EQ(rectHeight(dropped), 300);
+    // WS_VSCROLL asked of the combo box goes to its list: the face has no frame bar.
+    RECT client;
+    GetClientRect(cb, &client);
+    EXPECT_EQ(rectWidth(client), rectWidth(w));
+    EXPECT_FALSE(GetWindowLong(cb, GWL_STYLE) & WS_VSCROLL);
+    for (int i = 0; i < 30; ++i)
+        SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"x"));
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE);
+    EXPECT_TRUE(GetWindowLong(openList(), GWL_STYLE) & WS_VSCROLL);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE);
+    SendMessage(cb, CB_RESETCONTENT);
+    spy.clear();
 
     add(cb, {u"夜勤", u"day", u"Early", u"late"});
     auto p = [](const char16_t* s) { return reinterpret_cast<LPARAM>(s); };
