@@ -7,6 +7,8 @@
 #include "platform/Timer.h"
 #include "platform/WindowObject.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -270,10 +272,15 @@ LRESULT Tooltip::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_CREATE:
         setDelay(TTDT_AUTOMATIC, -1);
-        // Tips float over everything and never take the activation, whatever the creator asked.
+        // Tips float over everything and never take the activation, whatever the creator asked;
+        // on screen too, where the window system would otherwise activate a shown window.
         SetWindowLong(hwnd(), GWL_EXSTYLE,
                       GetWindowLong(hwnd(), GWL_EXSTYLE) |
                           LONG(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE));
+        if (QWidget* w = windowWidget(hwnd())) {
+            w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+            w->setAttribute(Qt::WA_ShowWithoutActivating);
+        }
         break;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;

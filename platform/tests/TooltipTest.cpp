@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "testing/UiTest.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,6 +104,8 @@ TEST_F(TooltipTest, ShowsOnlyAfterTheMouseRestsOnAToolForTheInitialDelay)
     EXPECT_EQ(GetActiveWindow(), spy->hwnd());
     EXPECT_EQ(GetFocus(), spy->hwnd());
     EXPECT_EQ(SendMessage(tip, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(tip), 0), MA_NOACTIVATE);
+    EXPECT_EQ(windowWidget(tip)->windowType(), Qt::ToolTip);
+    EXPECT_TRUE(windowWidget(tip)->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 TEST_F(TooltipTest, HidesOnLeaveClickAndAutopop)
