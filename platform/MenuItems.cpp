@@ -272,12 +272,7 @@ QString menuString(HMENU menu, UINT item, UINT flags)
 int GetMenuString(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags)
 {
     const QString s = menuString(menu, item, flags);
-    if (!buffer || size <= 0)
-        return int(s.size());
-    const int n = std::min<int>(int(s.size()), size - 1);
-    std::copy_n(s.utf16(), n, buffer);
-    buffer[n] = 0;
-    return n;
+    return buffer && size > 0 ? copyOut(s, buffer, size) : int(s.size());
 }
 
 HMENU GetSubMenu(HMENU menu, int position)

@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include "platform/SysError.h"
+#include "platform/Window.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -135,12 +136,7 @@ QString loadString(HINSTANCE module, UINT id)
 int LoadString(HINSTANCE module, UINT id, LPWSTR buffer, int size)
 {
     const QString s = loadString(module, id);
-    if (!buffer || size <= 0)
-        return int(s.size());
-    const int n = std::min<int>(int(s.size()), size - 1);
-    std::copy_n(s.utf16(), n, buffer);
-    buffer[n] = 0;
-    return n;
+    return buffer && size > 0 ? copyOut(s, buffer, size) : int(s.size());
 }
 
 HBITMAP LoadBitmap(HINSTANCE module, LPCWSTR name)
