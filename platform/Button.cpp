@@ -7,6 +7,7 @@
 #include "platform/Paint.h"
 #include "platform/ScrollBar.h"
 #include "platform/SysColors.h"
+#include "platform/TreeView.h"
 #include "platform/WindowObject.h"
 
 namespace plat {
@@ -372,6 +373,7 @@ void registerStandardControls()
     registerTabControlClass();
     registerEditClass();
     registerComboBoxClass();
+    registerTreeViewClass();
 }
 
 } // namespace plat
