@@ -131,10 +131,7 @@ struct LVFINDINFO
     LPARAM lParam = 0;
 };
 
-// Notifications, as WM_NOTIFY to the parent.
-constexpr UINT NM_CLICK = UINT(-2);
-constexpr UINT NM_DBLCLK = UINT(-3);
-constexpr UINT NM_RCLICK = UINT(-5);
+// Notifications, as WM_NOTIFY to the parent (NM_CLICK, NM_DBLCLK, NM_RCLICK: see Messages.h).
 constexpr UINT LVN_FIRST = UINT(-100);
 constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;
 constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
