@@ -27,6 +27,7 @@ struct DialogState
     bool ended = false;
     INT_PTR result = 0;
     HWND savedFocus = nullptr;
+    bool selectSaved = false; // the saved focus is the initial one, whose text is selected
     int defId = 0; // 0: none set by DM_SETDEFID
     QEventLoop* loop = nullptr;
     std::unique_ptr<TranslatorScope> translator;
@@ -351,8 +352,10 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     if (setFocus && first && live(first)) {
         if (GetActiveWindow() == dlg)
             setDlgFocus(dlg, first, true);
-        else
+        else {
             st->savedFocus = first;
+            st->selectSaved = true;
+        }
     }
     if ((t->style & WS_VISIBLE) && !st->ended) {
         ShowWindow(dlg, SW_SHOW);
@@ -480,8 +483,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND f = GetFocus();
-            if (f && IsChild(hwnd, f))
+            if (f && IsChild(hwnd, f)) {
                 s->savedFocus = f;
+                s->selectSaved = false;
+            }
         } else {
             HWND f = GetFocus();
             if (!(f && IsChild(hwnd, f))) {
@@ -489,7 +494,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                                   ? s->savedFocus
                                   : GetNextDlgTabItem(hwnd, nullptr, FALSE);
                 if (target)
-                    setDlgFocus(hwnd, target, false);
+                    setDlgFocus(hwnd, target, s->selectSaved && target == s->savedFocus);
+                s->selectSaved = false;
             }
         }
         return 0;

@@ -141,6 +141,7 @@ TEST_F(EditTest, DialogSelectsTheTextOnTabAndEnterFollowsWantReturn)
     ASSERT_TRUE(dlg);
     HWND first = GetDlgItem(dlg, 100), notes = GetDlgItem(dlg, 101);
     EXPECT_EQ(GetFocus(), first);
+    EXPECT_EQ(sel(first), std::make_pair(0, 5)); // typing replaces what the field held
     EXPECT_EQ(SendMessage(first, WM_GETFONT), SendMessage(dlg, WM_GETFONT));
     uitest::pressKey(VK_TAB);
     EXPECT_EQ(GetFocus(), notes);
