@@ -126,7 +126,7 @@ LRESULT ComboBox::create(const CREATESTRUCT& cs)
         if (!edit_)
             return -1;
         editSuper_ = subclassWindow(edit_, [](HWND e, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            auto* combo = dynamic_cast<ComboBox*>(windowObject(GetParent(e)));
+            auto* combo = windowObjectOf<ComboBox>(GetParent(e));
             return combo ? combo->editProc(e, m, w, l) : DefWindowProc(e, m, w, l);
         });
     }

@@ -96,7 +96,7 @@ void ListBox::create(const CREATESTRUCT& cs)
 {
     if (className(hwnd()).compare(QString::fromUtf16(detail::kComboListClass), Qt::CaseInsensitive) == 0) {
         combo_ = static_cast<HWND>(cs.lpCreateParams);
-        dropOwner_ = dynamic_cast<detail::DropListOwner*>(windowObject(combo_));
+        dropOwner_ = windowObjectOf<detail::DropListOwner>(combo_);
     }
     // Hiding the bar clears WS_VSCROLL; the creation style says whether the list has one.
     scrolls_ = style() & WS_VSCROLL;

@@ -59,6 +59,9 @@ class Window
     std::shared_ptr<QImage> surface;
     QPointer<detail::WindowWidget> widget;
     std::unique_ptr<WindowObject> object;
+    WNDPROC objectBootstrap = nullptr; // the bootstrap that made `object`, if one did
+    // Objects of the classes this window's class is built on, by their bootstrap.
+    std::map<WNDPROC, std::unique_ptr<WindowObject>> baseObjects;
     std::vector<std::unique_ptr<Dc>> dcs; // from GetDC, BeginPaint; freed on release or death
     bool sizeChangedInPos = false;        // the client size changed in the SetWindowPos under way
     bool destroying = false;

@@ -31,6 +31,45 @@ WindowObject* attachObject(HWND hwnd, std::unique_ptr<WindowObject> object, WNDP
     return w->object.get();
 }
 
+LRESULT WindowObject::bootstrap(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC self,
+                                std::unique_ptr<WindowObject> (*make)(), WNDPROC superProc)
+{
+    Window* w = detail::live(hwnd);
+    if (!w)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (w->object && w->objectBootstrap == self)
+        return objectWindowProc(hwnd, msg, wParam, lParam);
+    if (!w->object && w->proc == self) {
+        attachObject(hwnd, make(), superProc);
+        w->objectBootstrap = self;
+        return objectWindowProc(hwnd, msg, wParam, lParam);
+    }
+    std::unique_ptr<WindowObject>& slot = w->baseObjects[self];
+    if (!slot) {
+        slot = make();
+        slot->hwnd_ = hwnd;
+        slot->super_ = superProc ? superProc : DefWindowProc;
+    }
+    WindowObject* obj = slot.get();
+    const LRESULT r = obj->windowProc(msg, wParam, lParam);
+    if (msg == WM_NCDESTROY)
+        obj->postNcDestroy();
+    return r;
+}
+
+std::vector<WindowObject*> windowObjects(HWND hwnd)
+{
+    std::vector<WindowObject*> out;
+    Window* w = detail::live(hwnd);
+    if (!w)
+        return out;
+    if (w->object)
+        out.push_back(w->object.get());
+    for (auto& [proc, o] : w->baseObjects)
+        out.push_back(o.get());
+    return out;
+}
+
 WindowObject* windowObject(HWND hwnd)
 {
     Window* w = detail::live(hwnd);

@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -34,6 +35,13 @@ class WindowObject
     bool selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     virtual void paint(Dc&) {}
 
+  public:
+    // The work of bootstrapProc. Called as the procedure of its own class, it attaches a new
+    // object to the window; called as the base procedure of a class built on its class (whose
+    // object sits in front), it serves the window through an object kept beside that one.
+    static LRESULT bootstrap(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, WNDPROC self,
+                             std::unique_ptr<WindowObject> (*make)(), WNDPROC superProc);
+
   private:
     friend LRESULT objectWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend WindowObject* attachObject(HWND, std::unique_ptr<WindowObject>, WNDPROC);
@@ -53,8 +61,21 @@ LRESULT objectWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 template <class T, WNDPROC Super = nullptr>
 LRESULT bootstrapProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    attachObject(hwnd, std::make_unique<T>(), Super);
-    return objectWindowProc(hwnd, msg, wParam, lParam);
+    return WindowObject::bootstrap(
+        hwnd, msg, wParam, lParam, &bootstrapProc<T, Super>,
+        []() -> std::unique_ptr<WindowObject> { return std::make_unique<T>(); }, Super);
+}
+
+// The window's objects: its own first, then those of the classes its class is built on.
+std::vector<WindowObject*> windowObjects(HWND hwnd);
+// The object of class T that serves the window, or null.
+template <class T>
+T* windowObjectOf(HWND hwnd)
+{
+    for (WindowObject* o : windowObjects(hwnd))
+        if (auto* t = dynamic_cast<T*>(o))
+            return t;
+    return nullptr;
 }
 
 } // namespace plat

@@ -8,6 +8,7 @@
 #include "platform/OwnerDraw.h"
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
+#include "platform/WindowObject.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -491,4 +492,61 @@ TEST_F(ComboBoxTest, TheEditableKindReportsTypingApartFromSelections)
     EXPECT_TRUE(comboReports(spy).empty());
     SetFocus(nullptr);
     EXPECT_EQ(comboReports(spy), cmds({CBN_KILLFOCUS}));
+}
+
+namespace {
+
+// A control class built on the combo box: its own object answers two messages of its own and
+// leaves everything else to the combo box's class procedure.
+constexpr UINT kSetLevel = 0x182;
+constexpr UINT kGetLevel = 0x183;
+
+class LevelBox : public WindowObject
+{
+  protected:
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == kSetLevel)
+            return defaultProc(CB_SETCURSEL, wParam, 0) == LRESULT(wParam);
+        if (msg == kGetLevel)
+            return defaultProc(CB_GETCURSEL, 0, 0);
+        return defaultProc(msg, wParam, lParam);
+    }
+};
+
+LRESULT levelBootstrap(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WNDCLASS combo{};
+    GetClassInfo(nullptr, WC_COMBOBOX, &combo);
+    attachObject(hwnd, std::make_unique<LevelBox>(), combo.lpfnWndProc);
+    return objectWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ComboBoxTest, AClassBuiltOnTheComboBoxKeepsItsOwnObjectInFront)
+{
+    WNDCLASS wc{};
+    wc.lpszClassName = u"Test Level";
+    wc.lpfnWndProc = levelBootstrap;
+    ASSERT_TRUE(RegisterClass(&wc));
+    ParentSpy spy;
+    HWND cb = CreateWindowEx(0, u"Test Level", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 140,
+                             150, spy, idAsMenu(kId), nullptr, nullptr);
+    ASSERT_TRUE(cb);
+    add(cb, {u"絶対！", u"できれば", u"可能なら…"});
+    EXPECT_EQ(SendMessage(cb, kSetLevel, 1), 1);
+    EXPECT_EQ(SendMessage(cb, kGetLevel), 1);
+    EXPECT_EQ(windowText(cb), QString::fromUtf16(u"できれば"));
+
+    // The combo box's own behaviour, its dropped list included, serves the built-on class.
+    uitest::click(cb, 20, 5);
+    ASSERT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE));
+    spy.clear();
+    clickListItem(2);
+    EXPECT_EQ(comboReports(spy), cmds({CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_EQ(SendMessage(cb, kGetLevel), 2);
+    EXPECT_TRUE(dynamic_cast<LevelBox*>(windowObject(cb)));
+    EXPECT_EQ(windowObjects(cb).size(), 2u);
+    DestroyWindow(cb);
 }
