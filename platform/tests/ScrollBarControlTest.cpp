@@ -366,3 +366,42 @@ TEST(FrameScrollBarTest, PressOnAFrameBarScrollsTheWindowWithoutClientMouseMessa
     EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
     EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST(FrameScrollBarTest, AWindowThatHandsOnAPressGetsTheCaptureBackAtTheEnd)
+{
+    // An owner that holds the capture passes a press on a popup's bar on to the popup, and
+    // takes the capture back when the popup hears the end of the scroll.
+    testClock();
+    SetFocus(nullptr);
+    ReleaseCapture();
+    testwin::log().clear();
+    testwin::Owned owner(testwin::makeTopLevel(100, 100));
+    testwin::Owned popup(testwin::makeTopLevel(80, 60, WS_POPUP | WS_VISIBLE | WS_VSCROLL));
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    si.nMax = 20;
+    si.nPage = 5;
+    SetScrollInfo(popup, SB_VERT, &si, TRUE);
+    std::vector<WORD> codes;
+    testwin::log().handler = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (hwnd != popup.hwnd || msg != WM_VSCROLL)
+            return false;
+        codes.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == SB_ENDSCROLL)
+            SetCapture(owner);
+        result = 0;
+        return true;
+    };
+    SetCapture(owner);
+    RECT client;
+    GetClientRect(popup, &client);
+    POINT p{client.right + 8, client.bottom - 8};
+    ClientToScreen(popup, &p);
+    SendMessage(popup, WM_NCLBUTTONDOWN, WPARAM(HTVSCROLL), MAKELPARAM(WORD(p.x), WORD(p.y)));
+    EXPECT_NE(GetCapture(), owner.hwnd);
+    uitest::mouseUp(popup, client.right + 8, client.bottom - 8);
+    EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(GetCapture(), owner.hwnd);
+    testwin::log().handler = nullptr;
+    ReleaseCapture();
+}
