@@ -402,6 +402,8 @@ LRESULT TreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(next(UINT(wParam), reinterpret_cast<HTREEITEM>(lParam)));
     case TVM_SELECTITEM: {
         auto* item = reinterpret_cast<HTREEITEM>(lParam);
+        // A selection by message is asked for and reported like the user's, as TVC_UNKNOWN:
+        // parents that fill a tree keep a flag to ignore their own selections.
         if (wParam == TVGN_CARET)
             return select(item, TVC_UNKNOWN);
         if (wParam == TVGN_FIRSTVISIBLE) {

@@ -267,6 +267,13 @@ TEST_F(TreeViewTest, SelectingByMessageNotifiesAndCanBeRefused)
     EXPECT_EQ(heard, (std::vector<Heard>{{TVN_SELCHANGING, TVC_UNKNOWN, a, c}}));
     EXPECT_EQ(caret(), a);
     EXPECT_EQ(state(c, TVIS_SELECTED), 0u);
+    // A handle the tree does not know selects nothing and asks nobody.
+    heard.clear();
+    HTREEITEM gone = add(TVI_ROOT, u"gone");
+    SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(gone));
+    heard.clear();
+    EXPECT_FALSE(select(gone));
+    EXPECT_TRUE(heard.empty());
 
     // Selecting a hidden item opens its parents, without expansion notifications.
     refuse.clear();
@@ -450,6 +457,15 @@ TEST_F(TreeViewTest, FullRowSelectionTakesClicksRightOfTheLabel)
     clickAt(c, 150);
     EXPECT_EQ(caret(), c);
     EXPECT_EQ(heard.back(), (Heard{TVN_SELCHANGED, TVC_BYMOUSE, nullptr, c}));
+    // A refused click leaves the selection, and its highlight, where they were.
+    refuse[TVN_SELCHANGING] = 1;
+    heard.clear();
+    clickAt(a, 3);
+    EXPECT_EQ(caret(), c);
+    EXPECT_EQ(heard, (std::vector<Heard>{{TVN_SELCHANGING, TVC_BYMOUSE, c, a}}));
+    UpdateWindow(tree);
+    EXPECT_EQ(surfacePixel(tree, 150, rectOf(c).top + h / 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(surfacePixel(tree, 150, rectOf(a).top + h / 2), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(TreeViewTest, HitTestNamesThePartsOfARow)
