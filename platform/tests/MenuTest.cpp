@@ -118,9 +118,11 @@ TEST_F(MenuTest, CommandFormPostsTheCommandAndMenusNeverTakeActivation)
     EXPECT_TRUE(log().messages(owner, {WM_COMMAND}).empty()); // posted, not sent
     QCoreApplication::processEvents();
     ASSERT_EQ(log().messages(owner, {WM_COMMAND}).size(), 1u);
-    for (const Entry& e : log().entries)
-        if (e.hwnd == owner.hwnd && e.msg == WM_COMMAND)
+    for (const Entry& e : log().entries) {
+        if (e.hwnd == owner.hwnd && e.msg == WM_COMMAND) {
             EXPECT_EQ(LOWORD(e.wParam), WORD(0x10002 & 0xFFFF));
+        }
+    }
 }
 
 TEST_F(MenuTest, ChangesWhileOpenShowAtOnceAndAPressOutsideCancels)
