@@ -28,6 +28,9 @@ struct DialogState
     INT_PTR result = 0;
     HWND savedFocus = nullptr;
     bool selectSaved = false; // the saved focus is the initial one, whose text is selected
+    // While WM_INITDIALOG runs, focus given by the procedure may activate the dialog; the
+    // activation must not move that focus to the first control.
+    bool initializing = false;
     int defId = 0; // 0: none set by DM_SETDEFID
     QEventLoop* loop = nullptr;
     std::unique_ptr<TranslatorScope> translator;
@@ -346,9 +349,11 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
         return dialogKeys(dlg, m);
     });
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+    st->initializing = true;
     const LRESULT setFocus = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dlg))
         return nullptr;
+    st->initializing = false;
     if (setFocus && first && live(first)) {
         if (GetActiveWindow() == dlg)
             setDlgFocus(dlg, first, true);
@@ -487,7 +492,7 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 s->savedFocus = f;
                 s->selectSaved = false;
             }
-        } else {
+        } else if (!s->initializing) {
             HWND f = GetFocus();
             if (!(f && IsChild(hwnd, f))) {
                 HWND target = live(s->savedFocus) && IsChild(hwnd, s->savedFocus)

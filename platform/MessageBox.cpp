@@ -147,8 +147,6 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         MessageBeep(box.params.type & MB_ICONMASK);
         const int def = box.buttons[std::size_t(box.defaultIndex)].id;
         SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, def)), TRUE);
-        // The focus activated the box on its way, which may have shown another button as default.
-        SendMessage(dlg, DM_SETDEFID, WPARAM(def));
         return FALSE;
     }
     case WM_COMMAND: {

@@ -338,3 +338,26 @@ TEST_F(DialogTest, ModelessDialogNavigatesWithoutALoop)
     DestroyWindow(dlg);
     EXPECT_EQ(GetActiveWindow(), top.hwnd);
 }
+
+TEST_F(DialogTest, FocusGivenDuringInitStaysWithoutMarkingTheFirstButtonDefault)
+{
+    static const DialogItem items[] = {
+        {WC_BUTTON, u"A", 1, 5, 5, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+        {WC_BUTTON, u"B", 2, 50, 5, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    };
+    static const DialogTemplate tmpl{1, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 100, 30, u"Init", nullptr,
+                                     0, items};
+    auto proc = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 2)), TRUE);
+        }
+        return FALSE;
+    };
+    Owned top(makeTopLevel(300, 200));
+    HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, top, proc, 0);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(GetFocus(), item(dlg, 2));
+    EXPECT_EQ(GetWindowLong(item(dlg, 1), GWL_STYLE) & BS_TYPEMASK, LONG(BS_PUSHBUTTON));
+    EXPECT_EQ(GetWindowLong(item(dlg, 2), GWL_STYLE) & BS_TYPEMASK, LONG(BS_DEFPUSHBUTTON));
+    DestroyWindow(dlg);
+}
