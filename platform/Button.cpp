@@ -336,10 +336,7 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
@@ -359,11 +356,7 @@ void registerStandardControls()
     if (done)
         return;
     done = true;
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<Button>;
-    wc.lpszClassName = WC_BUTTON;
-    RegisterClass(&wc);
+    registerObjectClass<Button>(WC_BUTTON, CS_DBLCLKS | CS_PARENTDC);
     registerListViewClass();
     registerStaticClass();
     registerProgressClass();

@@ -639,10 +639,7 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 // Inside dialog loops Enter and Esc belong to the open list, not to the dialog's buttons.
@@ -664,11 +661,7 @@ LRESULT dropKeyHook(int code, WPARAM wParam, LPARAM lParam)
 
 void registerComboBoxClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<ComboBox>;
-    wc.lpszClassName = WC_COMBOBOX;
-    RegisterClass(&wc);
+    registerObjectClass<ComboBox>(WC_COMBOBOX, CS_DBLCLKS | CS_PARENTDC);
     if (!dropHook)
         dropHook = SetWindowsHookEx(WH_SYSMSGFILTER, dropKeyHook, nullptr, 0);
 }

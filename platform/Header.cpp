@@ -259,21 +259,14 @@ LRESULT Header::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerHeaderClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = bootstrapProc<Header>;
-    wc.lpszClassName = WC_HEADER;
-    RegisterClass(&wc);
+    registerObjectClass<Header>(WC_HEADER, CS_DBLCLKS);
 }
 
 } // namespace plat

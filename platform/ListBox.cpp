@@ -792,24 +792,15 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerListBoxClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<ListBox>;
-    wc.lpszClassName = WC_LISTBOX;
-    RegisterClass(&wc);
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_SAVEBITS;
-    wc.lpszClassName = detail::kComboListClass;
-    RegisterClass(&wc);
+    registerObjectClass<ListBox>(WC_LISTBOX, CS_DBLCLKS | CS_PARENTDC);
+    registerObjectClass<ListBox>(detail::kComboListClass, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 } // namespace plat

@@ -374,11 +374,7 @@ void registerHeaderClass();
 void registerListViewClass()
 {
     registerHeaderClass();
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = bootstrapProc<detail::ListView>;
-    wc.lpszClassName = WC_LISTVIEW;
-    RegisterClass(&wc);
+    registerObjectClass<detail::ListView>(WC_LISTVIEW, CS_DBLCLKS);
 }
 
 } // namespace plat

@@ -93,11 +93,7 @@ LRESULT Progress::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void registerProgressClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = bootstrapProc<Progress>;
-    wc.lpszClassName = PROGRESS_CLASS;
-    RegisterClass(&wc);
+    registerObjectClass<Progress>(PROGRESS_CLASS, 0);
 }
 
 } // namespace plat

@@ -178,21 +178,14 @@ LRESULT ScrollBarControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerScrollBarClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<ScrollBarControl>;
-    wc.lpszClassName = WC_SCROLLBAR;
-    RegisterClass(&wc);
+    registerObjectClass<ScrollBarControl>(WC_SCROLLBAR, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace plat

@@ -95,21 +95,14 @@ LRESULT Static::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerStaticClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = bootstrapProc<Static>;
-    wc.lpszClassName = WC_STATIC;
-    RegisterClass(&wc);
+    registerObjectClass<Static>(WC_STATIC, CS_DBLCLKS | CS_PARENTDC);
 }
 
 } // namespace plat

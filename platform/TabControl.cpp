@@ -283,21 +283,14 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerTabControlClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = bootstrapProc<TabControl>;
-    wc.lpszClassName = WC_TABCONTROL;
-    RegisterClass(&wc);
+    registerObjectClass<TabControl>(WC_TABCONTROL, 0);
 }
 
 } // namespace plat

@@ -359,21 +359,14 @@ LRESULT Tooltip::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace
 
 void registerTooltipClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-    wc.lpfnWndProc = bootstrapProc<Tooltip>;
-    wc.lpszClassName = TOOLTIPS_CLASS;
-    RegisterClass(&wc);
+    registerObjectClass<Tooltip>(TOOLTIPS_CLASS, CS_SAVEBITS);
 }
 
 } // namespace plat

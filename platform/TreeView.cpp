@@ -537,21 +537,14 @@ LRESULT TreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    LRESULT result = 0;
-    if (selfDrawnMessage(msg, wParam, lParam, result))
-        return result;
-    return defaultProc(msg, wParam, lParam);
+    return selfDrawnDefault(msg, wParam, lParam);
 }
 
 } // namespace detail
 
 void registerTreeViewClass()
 {
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = bootstrapProc<detail::TreeView>;
-    wc.lpszClassName = WC_TREEVIEW;
-    RegisterClass(&wc);
+    registerObjectClass<detail::TreeView>(WC_TREEVIEW, CS_DBLCLKS);
 }
 
 } // namespace plat

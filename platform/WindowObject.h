@@ -33,6 +33,12 @@ class WindowObject
     // erase, and a repaint after a change of text or enabled state. Answers whether msg was one of those,
     // with its result.
     bool selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The end of a self-drawn control's procedure: those messages, everything else to the super procedure.
+    LRESULT selfDrawnDefault(UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        LRESULT result = 0;
+        return selfDrawnMessage(msg, wParam, lParam, result) ? result : defaultProc(msg, wParam, lParam);
+    }
     virtual void paint(Dc&) {}
 
   public:
@@ -66,11 +72,20 @@ LRESULT bootstrapProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         []() -> std::unique_ptr<WindowObject> { return std::make_unique<T>(); }, Super);
 }
 
+// Registers a global class whose windows are served by objects of class T.
+template <class T> WORD registerObjectClass(LPCWSTR name, UINT style)
+{
+    WNDCLASS wc;
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = bootstrapProc<T>;
+    wc.lpszClassName = name;
+    return RegisterClass(&wc);
+}
+
 // The window's objects: its own first, then those of the classes its class is built on.
 std::vector<WindowObject*> windowObjects(HWND hwnd);
 // The object of class T that serves the window, or null.
-template <class T>
-T* windowObjectOf(HWND hwnd)
+template <class T> T* windowObjectOf(HWND hwnd)
 {
     for (WindowObject* o : windowObjects(hwnd))
         if (auto* t = dynamic_cast<T*>(o))
