@@ -104,7 +104,8 @@ bool TabControl::choose(int index)
 {
     if (index < 0 || index >= count() || index == cur_)
         return false;
-    if (notifyParent(hwnd(), TCN_SELCHANGING) != 0 || !IsWindow(hwnd()))
+    // The parent may delete tabs while it is asked.
+    if (notifyParent(hwnd(), TCN_SELCHANGING) != 0 || !IsWindow(hwnd()) || index >= count())
         return false;
     select(index);
     notifyParent(hwnd(), TCN_SELCHANGE);

@@ -238,3 +238,38 @@ TEST_F(TabControlTest, TheSelectedTabIsRaisedAndJoinsThePanel)
     EXPECT_EQ(mem.getPixel(x1, r1.top - 1), light);
     EXPECT_EQ(mem.getPixel(150, 100), face);
 }
+
+TEST_F(TabControlTest, TabsDeletedWhileTheParentIsAskedAreNotSelected)
+{
+    struct Case
+    {
+        const char* what;
+        int clicked;
+        int deleted; // -1: every tab
+        int expectedSel;
+    };
+    const Case cases[] = {
+        {"the clicked tab deleted", 3, 3, 0},
+        {"every tab deleted", 2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SendMessage(tab, TCM_DELETEALLITEMS);
+        for (const char16_t* text : {u"エンジン", u"条件", u"帳票", u"ツール"})
+            insert(int(SendMessage(tab, TCM_GETITEMCOUNT)), text);
+        SendMessage(tab, TCM_SETCURSEL, 0);
+        const POINT at = middle(c.clicked);
+        spy->answer(TCN_SELCHANGING, [&](NMHDR*) {
+            if (c.deleted < 0)
+                SendMessage(tab, TCM_DELETEALLITEMS);
+            else
+                SendMessage(tab, TCM_DELETEITEM, WPARAM(c.deleted));
+            return LRESULT(0);
+        });
+        spy->clear();
+        uitest::click(tab, at.x, at.y);
+        EXPECT_EQ(cur(), c.expectedSel) << c.what;
+        EXPECT_LT(cur(), SendMessage(tab, TCM_GETITEMCOUNT)) << c.what;
+        EXPECT_EQ(tabReports(), kAskedOnly) << c.what;
+        UpdateWindow(tab);
+    }
+}
