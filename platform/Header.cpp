@@ -158,12 +158,22 @@ LRESULT Header::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd(), nullptr, TRUE);
         return at;
     }
-    case HDM_DELETEITEM:
-        if (int(wParam) < 0 || int(wParam) >= count())
+    case HDM_DELETEITEM: {
+        const int i = int(wParam);
+        if (i < 0 || i >= count())
             return FALSE;
-        items_.erase(items_.begin() + int(wParam));
+        items_.erase(items_.begin() + i);
+        // A drag or press on the deleted item ends; one on a later item follows it down.
+        if ((tracking_ == i || pressed_ == i) && GetCapture() == hwnd())
+            ReleaseCapture();
+        for (int* held : {&tracking_, &pressed_})
+            if (*held == i)
+                *held = -1;
+            else if (*held > i)
+                --*held;
         InvalidateRect(hwnd(), nullptr, TRUE);
         return TRUE;
+    }
     case HDM_GETITEM: {
         auto* hdi = reinterpret_cast<HDITEM*>(lParam);
         const int i = int(wParam);
@@ -211,7 +221,7 @@ LRESULT Header::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             HDITEM hdi;
             hdi.mask = HDI_WIDTH;
             hdi.cxy = items_[std::size_t(d)].width;
-            if (notify(HDN_BEGINTRACK, d, &hdi) != 0 || !IsWindow(hwnd()))
+            if (notify(HDN_BEGINTRACK, d, &hdi) != 0 || !IsWindow(hwnd()) || d >= count())
                 return 0;
             tracking_ = d;
             trackOffset_ = x - itemRect(d).right;

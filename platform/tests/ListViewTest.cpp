@@ -386,6 +386,49 @@ TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(ListViewTest, AColumnDeletedWhileItsDividerIsDraggedEndsTheDrag)
+{
+    struct Case
+    {
+        const char* what;
+        UINT deleteOn; // the header report on which the parent deletes the dragged column
+    };
+    const Case cases[] = {{"deleted when the drag begins", HDN_BEGINTRACK},
+                          {"deleted during the drag", HDN_ITEMCHANGED}};
+    for (const Case& c : cases) {
+        if (list)
+            DestroyWindow(list);
+        make(LVS_NOSORTHEADER);
+        HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER));
+        RECT second{};
+        SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+        std::vector<int> pastTheEnd; // items reported that the header no longer has
+        bool deleted = false;
+        for (UINT code : {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_ENDTRACK})
+            spy->answer(code, [&, code](NMHDR* h) {
+                const int item = reinterpret_cast<NMHEADER*>(h)->iItem;
+                if (item >= SendMessage(header, HDM_GETITEMCOUNT))
+                    pastTheEnd.push_back(item);
+                if (code == c.deleteOn && !deleted) {
+                    deleted = true;
+                    SendMessage(list, LVM_DELETECOLUMN, 1);
+                }
+                return LRESULT(0);
+            });
+        uitest::mouseDown(header, second.right, 5);
+        uitest::mouseMove(header, second.right + 20, 5);
+        uitest::mouseMove(header, second.right + 40, 5);
+        EXPECT_NE(GetCapture(), header) << c.what;
+        uitest::mouseUp(header, second.right + 40, 5);
+        EXPECT_TRUE(deleted) << c.what;
+        EXPECT_TRUE(pastTheEnd.empty()) << c.what;
+        EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT), 1) << c.what;
+        EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 0), 100) << c.what;
+        for (UINT code : {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ITEMCHANGED, HDN_ENDTRACK})
+            spy->answer(code, 0);
+    }
+}
+
 TEST_F(ListViewTest, ScrollingKeepsHitTestsAndItemRectanglesInStep)
 {
     make(0, LVS_EX_FULLROWSELECT, 30, 120);
