@@ -197,7 +197,10 @@ void openSubmenu(int level, int index, bool selectFirst)
     if (!(tracking->flags & TPM_NONOTIFY))
         SendMessage(tracking->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
                     MAKELPARAM(index, FALSE));
+    // The owner may have taken the item away meanwhile, or the submenu with it.
     if (!tracking || tracking->done || !liveMenu(sub) || int(tracking->levels.size()) != level + 1)
+        return;
+    if (const MenuItem* now = itemOf(level, index); !now || now->sub != sub)
         return;
     Level next;
     next.menu = sub;

@@ -376,3 +376,42 @@ TEST_F(SubmenuTest, AtTheRightEdgeOfTheScreenTheSubmenuOpensToTheLeft)
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN, work.right - 2, 50, 0, owner, nullptr),
               0x30001u);
 }
+
+TEST_F(SubmenuTest, ASubmenuWhoseItemTheOwnerTakesAwayAsItOpensStaysClosed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(HMENU)> change; // on WM_INITMENUPOPUP of the submenu
+    };
+    const Case cases[] = {
+        {"its item removed", [](HMENU m) { RemoveMenu(m, 4, MF_BYPOSITION); }},
+        {"its item deleted with it", [](HMENU m) { DeleteMenu(m, 4, MF_BYPOSITION); }},
+        {"an item before it removed", [](HMENU m) { RemoveMenu(m, 0, MF_BYPOSITION); }},
+    };
+    for (const Case& c : cases) {
+        log().handler = [&](HWND h, UINT msg, WPARAM w, LPARAM, LRESULT&) {
+            if (h == owner.hwnd && msg == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == sub)
+                c.change(menu);
+            return false;
+        };
+        uitest::MenuScript script;
+        script.then([&](HMENU, HWND) {
+            uitest::pressKey(VK_UP); // onto the submenu's item, the last
+            uitest::pressKey(VK_RIGHT);
+            EXPECT_NE(openMenuWindow(), nullptr) << c.what;
+            EXPECT_FALSE(subOpen()) << c.what;
+            uitest::pressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0u) << c.what;
+        EXPECT_EQ(script.menusSeen(), 1) << c.what;
+        // The next case starts from the whole menu again.
+        log().handler = nullptr;
+        DestroyMenu(menu);
+        DestroyMenu(sub);
+        MenuTest::SetUp();
+        sub = CreatePopupMenu();
+        AppendMenu(sub, MF_STRING, 0x30001, u"設定(&S)");
+        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"ツール(&L)");
+    }
+}
