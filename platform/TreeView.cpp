@@ -35,6 +35,7 @@ HTREEITEM TreeView::insert(const TVINSERTSTRUCT& is)
     auto& list = parent ? parent->children : roots_;
     auto item = std::make_unique<TreeItem>();
     item->parent = parent;
+    item->serial = ++nextSerial_;
     const TVITEM& tv = is.item;
     if ((tv.mask & TVIF_TEXT) && tv.pszText)
         item->text = QString::fromUtf16(tv.pszText);
@@ -66,17 +67,32 @@ HTREEITEM TreeView::insert(const TVINSERTSTRUCT& is)
 
 void TreeView::notifyDeleted(TreeItem* item)
 {
-    for (auto& c : item->children)
-        notifyDeleted(c.get());
-    notifyTree(TVN_DELETEITEM, 0, item, nullptr);
+    // The parent may delete items or destroy the window while it hears of one: the branch is
+    // listed first, and each item is looked up again before it is reported.
+    std::vector<std::pair<TreeItem*, quint64>> order;
+    auto collect = [&order](auto&& self, TreeItem* t) -> void {
+        for (auto& c : t->children)
+            self(self, c.get());
+        order.emplace_back(t, t->serial);
+    };
+    if (item)
+        collect(collect, item);
+    else
+        for (auto& r : roots_)
+            collect(collect, r.get());
+    for (const auto& [t, serial] : order) {
+        if (!valid(t) || t->serial != serial || t->reportedGone)
+            continue;
+        t->reportedGone = true;
+        notifyTree(TVN_DELETEITEM, 0, t, nullptr);
+    }
 }
 
 bool TreeView::remove(HTREEITEM item)
 {
     if (item == TVI_ROOT || !item) {
         // Deleting everything changes no selection by notification.
-        for (auto& r : roots_)
-            notifyDeleted(r.get());
+        notifyDeleted(nullptr);
         if (!IsWindow(hwnd()))
             return true;
         roots_.clear();
@@ -528,8 +544,7 @@ LRESULT TreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         // Every item is reported gone while the window can still notify.
-        for (auto& r : roots_)
-            notifyDeleted(r.get());
+        notifyDeleted(nullptr);
         roots_.clear();
         items_.clear();
         caret_ = nullptr;

@@ -20,6 +20,8 @@ struct TreeItem
     LPARAM lParam = 0;
     UINT state = 0;        // TVIS_ flags and the state image index; TVIS_SELECTED follows the caret
     int childrenFlag = -1; // TVIF_CHILDREN as given; -1: whether there are children
+    quint64 serial = 0;    // tells an item from a later one at the same address
+    bool reportedGone = false;
     bool hasChildren() const { return childrenFlag >= 0 ? childrenFlag != 0 : !children.empty(); }
     bool expanded() const { return state & TVIS_EXPANDED; }
 };
@@ -42,6 +44,7 @@ class TreeView : public WindowObject
     int indexOf(TreeItem* item);
     HTREEITEM insert(const TVINSERTSTRUCT& is);
     bool remove(HTREEITEM item);
+    // TVN_DELETEITEM for the branch (null: every item), children first, each item once.
     void notifyDeleted(TreeItem* item);
     HTREEITEM next(UINT code, HTREEITEM item);
     bool getItem(TVITEM* tv);
@@ -86,6 +89,7 @@ class TreeView : public WindowObject
 
     std::vector<std::unique_ptr<TreeItem>> roots_;
     std::unordered_set<TreeItem*> items_;
+    quint64 nextSerial_ = 0;
     TreeItem* caret_ = nullptr;
     std::vector<TreeItem*> rows_;
     bool rowsDirty_ = true;

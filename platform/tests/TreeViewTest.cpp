@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace plat;
@@ -47,8 +49,11 @@ class TreeViewTest : public ::testing::Test
             spy.answer(code, [this, code](NMHDR* h) -> LRESULT {
                 auto* nm = reinterpret_cast<NMTREEVIEW*>(h);
                 heard.push_back({code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem});
-                if (code == TVN_DELETEITEM)
+                if (code == TVN_DELETEITEM) {
                     deletedParams.push_back(nm->itemOld.lParam);
+                    if (onDelete)
+                        std::exchange(onDelete, nullptr)(); // once
+                }
                 return refuse.count(code) ? refuse[code] : 0;
             });
     }
@@ -147,6 +152,7 @@ class TreeViewTest : public ::testing::Test
     std::vector<Heard> heard;
     std::vector<LPARAM> deletedParams;
     std::map<UINT, LRESULT> refuse;
+    std::function<void()> onDelete; // what the parent does when it hears of the first deletion
 };
 
 using Texts = std::vector<QString>;
@@ -248,6 +254,74 @@ TEST_F(TreeViewTest, DeletingReportsEveryItemAndForgetsTheHandles)
     deletedParams.clear();
     DestroyWindow(tree);
     EXPECT_EQ(deletedParams, (std::vector<LPARAM>{99}));
+}
+
+// A parent that deletes items or destroys the tree while it hears of a deletion: every item is
+// reported once, and the tree reads no item it has freed.
+TEST_F(TreeViewTest, DeletionsInsideADeletionReportEachItemOnce)
+{
+    enum class Start { Root, B, A, Destroy };
+    enum class Then { Destroy, DeleteC, DeleteB1, DeleteB, DeleteA };
+    struct Case
+    {
+        Start start;
+        Then then;
+        std::vector<LPARAM> reported; // sorted
+        LRESULT countAfter;           // -1: the tree is gone
+    };
+    const std::vector<LPARAM> all{1, 2, 3, 11, 12, 21, 211};
+    const Case cases[] = {
+        {Start::Root, Then::Destroy, all, -1},       {Start::Root, Then::DeleteC, all, 0},
+        {Start::Root, Then::DeleteB, all, 0},        {Start::B, Then::Destroy, all, -1},
+        {Start::B, Then::DeleteB1, {2, 21, 211}, 4}, {Start::B, Then::DeleteB, {2, 21, 211}, 4},
+        {Start::A, Then::DeleteA, {1, 11, 12}, 4},   {Start::A, Then::DeleteC, {1, 3, 11, 12}, 3},
+        {Start::Destroy, Then::DeleteB, all, -1},    {Start::Destroy, Then::Destroy, all, -1},
+    };
+    for (const Case& k : cases) {
+        make(TVS_HASBUTTONS);
+        fill();
+        deletedParams.clear();
+        onDelete = [this, then = k.then] {
+            switch (then) {
+            case Then::Destroy:
+                DestroyWindow(tree);
+                break;
+            case Then::DeleteC:
+                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(c));
+                break;
+            case Then::DeleteB1:
+                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b1));
+                break;
+            case Then::DeleteB:
+                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b));
+                break;
+            case Then::DeleteA:
+                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a));
+                break;
+            }
+        };
+        switch (k.start) {
+        case Start::Root:
+            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
+            break;
+        case Start::B:
+            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b)));
+            break;
+        case Start::A:
+            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
+            break;
+        case Start::Destroy:
+            DestroyWindow(tree);
+            break;
+        }
+        std::vector<LPARAM> got = deletedParams;
+        std::sort(got.begin(), got.end());
+        const int at = int(&k - cases);
+        EXPECT_EQ(got, k.reported) << at;
+        EXPECT_EQ(IsWindow(tree) ? SendMessage(tree, TVM_GETCOUNT) : -1, k.countAfter) << at;
+        if (IsWindow(tree))
+            DestroyWindow(tree);
+    }
 }
 
 TEST_F(TreeViewTest, SelectingByMessageNotifiesAndCanBeRefused)
