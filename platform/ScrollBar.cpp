@@ -30,7 +30,7 @@ bool needed(const SCROLLINFO& si)
     // The platform's rule: a bar is needed while its range is larger than its page.
     if (si.nMin >= si.nMax)
         return false;
-    return si.nPage <= UINT(si.nMax - si.nMin);
+    return si.nPage <= std::int64_t(si.nMax) - si.nMin;
 }
 
 // Shows or hides bars, applies the new frame and sends WM_SIZE when the client area changed.

@@ -18,10 +18,11 @@ void applyScrollInfo(SCROLLINFO& si, const SCROLLINFO& in)
         si.nPage = in.nPage;
     if (in.fMask & SIF_POS)
         si.nPos = in.nPos;
-    const UINT span = UINT(std::int64_t(si.nMax) - si.nMin + 1);
-    si.nPage = std::min(si.nPage, span);
-    const int maxPos = si.nMax - std::max(int(si.nPage) - 1, 0);
-    si.nPos = std::clamp(si.nPos, si.nMin, std::max(si.nMin, maxPos));
+    // From INT_MIN to INT_MAX the range holds 2^32 positions: more than an int or a UINT.
+    const std::int64_t span = std::int64_t(si.nMax) - si.nMin + 1;
+    si.nPage = UINT(std::min<std::int64_t>(si.nPage, span));
+    const std::int64_t maxPos = si.nMax - std::max<std::int64_t>(std::int64_t(si.nPage) - 1, 0);
+    si.nPos = int(std::clamp<std::int64_t>(si.nPos, si.nMin, std::max<std::int64_t>(si.nMin, maxPos)));
 }
 
 BOOL readScrollInfo(const SCROLLINFO& si, SCROLLINFO* out)
@@ -42,9 +43,10 @@ BOOL readScrollInfo(const SCROLLINFO& si, SCROLLINFO* out)
     return (mask & SIF_ALL) ? TRUE : FALSE;
 }
 
-int scrollSpan(const SCROLLINFO& si)
+std::int64_t scrollSpan(const SCROLLINFO& si)
 {
-    return std::max(si.nMax - si.nMin - std::max(int(si.nPage) - 1, 0), 0);
+    const std::int64_t page = std::max<std::int64_t>(std::int64_t(si.nPage) - 1, 0);
+    return std::max<std::int64_t>(std::int64_t(si.nMax) - si.nMin - page, 0);
 }
 
 namespace {
@@ -80,7 +82,7 @@ ScrollLayout layoutScrollBar(const RECT& area, bool vertical, const ScrollState&
     const int length = vertical ? rectHeight(area) : rectWidth(area);
     const int side =
         std::min(vertical ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), length / 2);
-    const int range = scrollSpan(si);
+    const std::int64_t range = scrollSpan(si);
     l.first = l.second = l.track = area;
     if (vertical) {
         l.first.bottom = area.top + side;
@@ -97,12 +99,12 @@ ScrollLayout layoutScrollBar(const RECT& area, bool vertical, const ScrollState&
     l.active = disabledArrows(s, enabled) != (kDisableFirst | kDisableSecond) && range > 0 && trackLen > 0;
     if (!l.active)
         return l;
-    const int span = si.nMax - si.nMin + 1;
-    int thumb = si.nPage ? int(qint64(trackLen) * int(si.nPage) / span) : side;
+    const std::int64_t span = std::int64_t(si.nMax) - si.nMin + 1;
+    int thumb = si.nPage ? int(trackLen * std::int64_t(si.nPage) / span) : side;
     thumb = std::clamp(thumb, std::min(8, trackLen), trackLen);
     const int pos = s.tracking ? si.nTrackPos : si.nPos;
-    const int offset =
-        int(qint64(trackLen - thumb) * (std::clamp(pos, si.nMin, si.nMin + range) - si.nMin) / range);
+    const int offset = int(std::int64_t(trackLen - thumb) *
+                           (std::clamp<std::int64_t>(pos, si.nMin, si.nMin + range) - si.nMin) / range);
     l.thumb = l.track;
     if (vertical) {
         l.thumb.top = l.track.top + offset;
@@ -225,10 +227,10 @@ void ScrollTracker::move(POINT p)
     const int thumbLen = bar_.vertical ? rectHeight(l.thumb) : rectWidth(l.thumb);
     const int free = trackLen - thumbLen;
     const int start = (bar_.vertical ? p.y - l.track.top : p.x - l.track.left) - grip_;
-    const int range = scrollSpan(s->info);
+    const std::int64_t range = scrollSpan(s->info);
     int pos = s->info.nMin;
     if (free > 0)
-        pos += int((qint64(std::clamp(start, 0, free)) * range + free / 2) / free);
+        pos = int(pos + (std::int64_t(std::clamp(start, 0, free)) * range + free / 2) / free);
     if (pos == s->info.nTrackPos)
         return;
     s->info.nTrackPos = pos;

@@ -5,6 +5,7 @@
 #include "platform/ScrollBar.h"
 #include "platform/Window.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace plat::detail {
@@ -25,7 +26,7 @@ struct ScrollState
 void applyScrollInfo(SCROLLINFO& si, const SCROLLINFO& in);
 BOOL readScrollInfo(const SCROLLINFO& si, SCROLLINFO* out);
 // The position range a thumb can take: 0 when the bar has nothing to scroll.
-int scrollSpan(const SCROLLINFO& si);
+std::int64_t scrollSpan(const SCROLLINFO& si);
 
 struct ScrollLayout
 {

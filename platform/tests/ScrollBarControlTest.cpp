@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace plat;
 using uitest::ParentSpy;
 
@@ -163,6 +165,85 @@ TEST_F(ScrollBarControlTest, MessagesKeepPositionAndPageInsideTheRange)
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0); // 3 is past 10 - 29
     EXPECT_TRUE(IsWindowVisible(bar));       // a control never hides itself
     EXPECT_TRUE(requests.empty());
+}
+
+// Ranges at the ends of int: the page is kept or cut to the range, the last position is
+// max - (page - 1), and the thumb is drawn and dragged over the whole range.
+TEST_F(ScrollBarControlTest, RangesAtTheEndsOfIntScrollTheirWholeLength)
+{
+    struct Case
+    {
+        int min, max;
+        UINT page;
+        UINT pageAfter;
+        int last;     // the highest position
+        bool scrolls; // the bar takes input
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MAX, 0x40000000u, 0x40000000u, INT_MAX - 0x3FFFFFFF, true},
+        {INT_MIN, INT_MAX, 0, 0, INT_MAX, true},
+        {0, INT_MAX, 10, 10, INT_MAX - 9, true},
+        {INT_MIN, 0, 1, 1, 0, true},
+        {-5, INT_MAX, 0xFFFFFFFFu, 0x80000005u, -5, false}, // a page past the range
+    };
+    for (const Case& c : cases) {
+        const int at = int(&c - cases);
+        HWND bar = CreateWindowEx(0, WC_SCROLLBAR, nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 200,
+                                  spy, idAsMenu(7), nullptr, nullptr);
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = c.min;
+        si.nMax = c.max;
+        si.nPage = c.page;
+        si.nPos = INT_MAX;
+        EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), c.last) << at;
+        SCROLLINFO out;
+        out.fMask = SIF_ALL;
+        GetScrollInfo(bar, SB_CTL, &out);
+        EXPECT_EQ(out.nPage, c.pageAfter) << at;
+        SetScrollPos(bar, SB_CTL, INT_MIN, TRUE);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.min) << at;
+        UpdateWindow(bar);
+        // At the first position the thumb starts at the top of the track (y 16).
+        requests.clear();
+        uitest::mouseDown(bar, 8, 18);
+        uitest::mouseMove(bar, 8, 400);
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(bar, SB_CTL, &si);
+        EXPECT_EQ(si.nTrackPos, c.scrolls ? c.last : 0) << at;
+        uitest::mouseMove(bar, 8, -50);
+        GetScrollInfo(bar, SB_CTL, &si);
+        EXPECT_EQ(si.nTrackPos, c.scrolls ? c.min : 0) << at;
+        uitest::mouseUp(bar, 8, -50);
+        EXPECT_EQ(requests.empty(), !c.scrolls) << at;
+        DestroyWindow(bar);
+    }
+}
+
+TEST(FrameScrollBarTest, RangesAtTheEndsOfIntShowTheBarWhileThePageIsSmaller)
+{
+    struct Case
+    {
+        int min, max;
+        UINT page;
+        bool shown;
+    };
+    const Case cases[] = {
+        {INT_MIN, INT_MAX, 10, true},
+        {INT_MIN, INT_MAX, 0xFFFFFFFFu, true}, // one position is left to scroll
+        {INT_MIN, -1, 0x80000000u, false},
+        {0, INT_MAX, 0x7FFFFFFFu, true},
+    };
+    for (const Case& c : cases) {
+        testwin::Owned w(testwin::makeTopLevel(100, 100, WS_POPUP | WS_VISIBLE));
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE;
+        si.nMin = c.min;
+        si.nMax = c.max;
+        si.nPage = c.page;
+        SetScrollInfo(w, SB_VERT, &si, TRUE);
+        EXPECT_EQ(bool(GetWindowLong(w, GWL_STYLE) & WS_VSCROLL), c.shown) << int(&c - cases);
+    }
 }
 
 TEST_F(ScrollBarControlTest, ClicksOnThePartsRequestScrollingFromTheParent)
