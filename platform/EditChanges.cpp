@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace plat::detail {
 
@@ -186,6 +187,14 @@ void EditControl::paste()
 
 void EditControl::typeChar(char16_t ch)
 {
+    // A pair arrives as two characters; it goes in whole, or not at all when it does not fit.
+    const char16_t high = std::exchange(highSurrogate_, 0);
+    if (QChar::isHighSurrogate(ch)) {
+        highSurrogate_ = ch;
+        return;
+    }
+    if (QChar::isLowSurrogate(ch) && !high)
+        return;
     switch (ch) {
     case 0x01: // Ctrl+A
         select(0, textLength());
@@ -233,7 +242,8 @@ void EditControl::typeChar(char16_t ch)
         MessageBeep(0);
         return;
     }
-    replaceSelection(QString(QChar(ch)), Change::Typing);
+    replaceSelection(QChar::isLowSurrogate(ch) ? QString(QChar(high)) + QChar(ch) : QString(QChar(ch)),
+                     Change::Typing);
 }
 
 void EditControl::keyDown(UINT vk)

@@ -85,7 +85,8 @@ class EditControl : public WindowObject
     int undoCaret_ = 0;
     int xOffset_ = 0; // pixels scrolled to the left
     int topLine_ = 0;
-    int goalX_ = -1; // where Up and Down keep the caret
+    int goalX_ = -1;             // where Up and Down keep the caret
+    char16_t highSurrogate_ = 0; // the first half of a typed pair, waiting for the second
 };
 
 } // namespace plat::detail

@@ -579,3 +579,54 @@ TEST_F(EditTest, MouseSetsCaretDragsSelectionAndDoubleClickTakesAWord)
     EXPECT_EQ(sel(e), std::make_pair(8, 13));
     EXPECT_TRUE(spy.reportsOf({EN_CHANGE}).empty());
 }
+
+// A character beyond the basic plane is two UTF-16 units; the field never keeps one of them alone.
+TEST_F(EditTest, TypedSurrogatePairsGoInWholeOrNotAtAll)
+{
+    const QString kichi = QString::fromUtf16(u"\U00020BB7"); // 𠮷, as in family names
+    auto typeUnits = [](HWND e, const QString& units) {
+        for (QChar u : units)
+            SendMessage(e, WM_CHAR, u.unicode(), 1);
+    };
+    struct Case
+    {
+        const char* name;
+        DWORD style;
+        int limit;
+        std::function<void(HWND)> act;
+        QString text;
+        std::vector<Report> reports;
+        std::size_t beeps = 0;
+    };
+    using namespace uitest;
+    const Case cases[] = {
+        {"room for the pair", ES_AUTOHSCROLL, 4, [&](HWND e) { typeUnits(e, kichi); }, "ab" + kichi,
+         changes(1)},
+        {"room for half of it",
+         ES_AUTOHSCROLL,
+         3,
+         [&](HWND e) { typeUnits(e, kichi); },
+         "ab",
+         {command(kId, EN_MAXTEXT)}},
+        {"committed by the input method", ES_AUTOHSCROLL, 30, [&](HWND) { typeText(kichi + "x"); },
+         "ab" + kichi + "x", changes(2)},
+        {"a low half alone", ES_AUTOHSCROLL, 30, [&](HWND e) { typeUnits(e, kichi.mid(1)); }, "ab", {}},
+        {"a high half alone", ES_AUTOHSCROLL, 30, [&](HWND e) { typeUnits(e, kichi.left(1) + "x"); }, "abx",
+         changes(1)},
+        {"not a digit", ES_AUTOHSCROLL | ES_NUMBER, 30, [&](HWND e) { typeUnits(e, kichi); }, "ab", {}, 1},
+    };
+    for (const Case& c : cases) {
+        ParentSpy spy;
+        HWND e = make(spy, c.style, u"ab");
+        SendMessage(e, EM_LIMITTEXT, WPARAM(c.limit));
+        SetFocus(e);
+        uitest::pressKey(VK_END);
+        spy.clear();
+        clearBeeps();
+        c.act(e);
+        EXPECT_EQ(windowText(e), c.text) << c.name;
+        EXPECT_EQ(sel(e), std::make_pair(int(c.text.size()), int(c.text.size()))) << c.name;
+        EXPECT_EQ(spy.reports(), c.reports) << c.name;
+        EXPECT_EQ(beeps().size(), c.beeps) << c.name;
+    }
+}
