@@ -71,10 +71,11 @@ bool EditControl::replaceSelection(QString text, Change change, bool undoable)
         }
         shorten(good);
     }
-    if (cut && !notify(EN_MAXTEXT))
+    if (text.isEmpty() && from == to) {
+        if (cut)
+            notify(EN_MAXTEXT);
         return false;
-    if (text.isEmpty() && from == to)
-        return false;
+    }
 
     if (!undoable) {
         canUndo_ = false;
@@ -93,6 +94,9 @@ bool EditControl::replaceSelection(QString text, Change change, bool undoable)
     typingRun_ = change == Change::Typing && undoable;
     storeText();
     refresh();
+    // Told once the change is in place: the parent may change the field in answer.
+    if (cut && !notify(EN_MAXTEXT))
+        return false;
     return notify(EN_UPDATE) && notify(EN_CHANGE);
 }
 

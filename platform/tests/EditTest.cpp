@@ -630,3 +630,51 @@ TEST_F(EditTest, TypedSurrogatePairsGoInWholeOrNotAtAll)
         EXPECT_EQ(beeps().size(), c.beeps) << c.name;
     }
 }
+
+// The parent may answer the notice of a full field by changing the field; the change the field
+// was making must not then land at places that no longer exist.
+TEST_F(EditTest, ParentChangingTheFieldOnMaxTextKeepsItWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(HWND)> onMaxText;
+        QString text;
+        std::pair<int, int> selection;
+    };
+    const Case cases[] = {
+        {"text set anew", [](HWND e) { setText(e, u"x"); }, "x", {0, 0}},
+        {"all selected", [](HWND e) { SendMessage(e, EM_SETSEL, 0, -1); }, "abc12", {0, 5}},
+        {"undone", [](HWND e) { SendMessage(e, EM_UNDO); }, "abc", {3, 3}},
+        {"nothing", [](HWND) {}, "abc12", {5, 5}},
+    };
+    for (const Case& c : cases) {
+        ParentSpy spy;
+        HWND e = make(spy, ES_AUTOHSCROLL, u"abc");
+        SendMessage(e, EM_LIMITTEXT, 5);
+        SendMessage(e, EM_SETSEL, 3, 3);
+        spy.other = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+            if (msg == WM_COMMAND && HIWORD(wParam) == EN_MAXTEXT)
+                c.onMaxText(e);
+            return false;
+        };
+        replaceSel(e, u"12345");
+        EXPECT_EQ(windowText(e), c.text) << c.name;
+        EXPECT_EQ(sel(e), c.selection) << c.name;
+        SetFocus(e);
+        uitest::pressKey(VK_BACK); // works on what is there
+        const int at = c.selection.first == c.selection.second ? c.selection.first - 1 : c.selection.first;
+        EXPECT_EQ(windowText(e), c.text.left(std::max(0, at)) + c.text.mid(c.selection.second)) << c.name;
+    }
+    ParentSpy spy;
+    HWND e = make(spy, ES_AUTOHSCROLL, u"abc");
+    SendMessage(e, EM_LIMITTEXT, 3);
+    spy.other = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT&) {
+        if (msg == WM_COMMAND && HIWORD(wParam) == EN_MAXTEXT)
+            DestroyWindow(e);
+        return false;
+    };
+    SendMessage(e, EM_SETSEL, 0, 1);
+    replaceSel(e, u"12");
+    EXPECT_FALSE(IsWindow(e));
+}
