@@ -3,7 +3,7 @@
 #include "core/model/CoModuleInfo.h"
 #include "core/model/CoModuleManager.h"
 
-#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -26,11 +26,13 @@ BOOL ReconcileManager(CoModuleManager* list, const std::vector<CoModuleInfo*>& m
         if (!entryAt(list, i)->GetModule())
             list->Remove(i);
 
-    int largest = 0;
+    // Kind ids come from the modules: walk the ones present rather than every number up to the largest.
+    std::set<int> kinds;
     for (int i = 0; i < list->GetCount(); ++i)
-        largest = std::max(largest, entryAt(list, i)->GetContentID());
+        if (entryAt(list, i)->GetContentID() >= 0)
+            kinds.insert(entryAt(list, i)->GetContentID());
     int order = 1;
-    for (int kind = 0; kind <= largest; ++kind) {
+    for (const int kind : kinds) {
         bool inUse = false;
         for (int i = 0; i < list->GetCount(); ++i) {
             CoConditionModule* entry = entryAt(list, i);

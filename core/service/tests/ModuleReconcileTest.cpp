@@ -85,3 +85,24 @@ TEST(ReconcileManager, ModuleOfAnEntryOutOfUseIsUnloaded)
 }
 
 } // namespace
+
+TEST(ReconcileManager, TheLargestKindIdARecordCanReportStillEndsTheRenumbering)
+{
+    ProbeModule huge({0x7FFFFFFF}), small({2});
+    CoItemPtr<CountingModuleInfo> h(new CountingModuleInfo(&huge, "H.so", 1));
+    CoItemPtr<CountingModuleInfo> s(new CountingModuleInfo(&small, "S.so", 1));
+    CoItemPtr<CoModuleManager> list(new CoModuleManager(nullptr));
+    addEntry(*list, "H.so", 1);
+    addEntry(*list, "S.so", 1);
+
+    EXPECT_EQ(ReconcileManager(list.get(), {h.get(), s.get()}, 1), 1);
+
+    ASSERT_EQ(list->GetCount(), 2);
+    const auto at = [&](int i) { return static_cast<CoConditionModule*>(list->GetItem(i)); };
+    EXPECT_EQ(at(0)->GetFile(), "S.so");
+    EXPECT_EQ(at(0)->GetOrder(), 1);
+    EXPECT_EQ(at(1)->GetFile(), "H.so");
+    EXPECT_EQ(at(1)->GetOrder(), 2);
+    EXPECT_TRUE(at(0)->GetIsUse());
+    EXPECT_TRUE(at(1)->GetIsUse());
+}
