@@ -55,8 +55,9 @@ void EditLayout::wrap(int start, int end, int width)
             if (w + cw > width && i > pos)
                 break;
             w += cw;
-            ++i;
-            if (text_[i - 1] == u' ')
+            const bool space = text_[i] == u' ';
+            i += charLength(i);
+            if (space)
                 afterSpace = i;
         }
         int cut = i;
@@ -97,15 +98,22 @@ int EditLayout::posAt(int lineIndex, int x) const
     const Line& l = line(std::clamp(lineIndex, 0, lineCount() - 1));
     // The end of a wrapped line is the start of the next one; stay on this line.
     const bool wrapped = l.next == l.start + l.length && lineIndex + 1 < lineCount();
-    const int last = l.start + l.length - (wrapped && l.length > 0 ? 1 : 0);
+    int last = l.start + l.length;
+    if (wrapped && l.length > 0)
+        last -= l.length > 1 && charLength(last - 2) == 2 ? 2 : 1;
     int w = 0;
-    for (int i = l.start; i < last; ++i) {
+    for (int i = l.start; i < last; i += charLength(i)) {
         const int cw = charWidth(i);
         if (x < w + (cw + 1) / 2)
             return i;
         w += cw;
     }
     return last;
+}
+
+int EditLayout::charLength(int pos) const
+{
+    return pos + 1 < text_.size() && text_[pos].isHighSurrogate() && text_[pos + 1].isLowSurrogate() ? 2 : 1;
 }
 
 } // namespace plat

@@ -35,7 +35,9 @@ class EditLayout
 
   private:
     void wrap(int start, int end, int width);
-    int charWidth(int pos) const { return font_.textWidth(text_.mid(pos, 1)); }
+    // A surrogate pair is one character: measured and stepped over whole.
+    int charLength(int pos) const;
+    int charWidth(int pos) const { return font_.textWidth(text_.mid(pos, charLength(pos))); }
 
     QString text_;
     Font font_;

@@ -214,3 +214,26 @@ TEST_F(EditTest, InputMethodStateFollowsTheFocusWindowAndCommitsType)
     EXPECT_FALSE(root->inputMethodHints() & Qt::ImhSensitiveData);
     ImmSetOpenStatus(context, FALSE);
 }
+
+TEST_F(EditTest, WrappingKeepsSurrogatePairsOnOneLine)
+{
+    ParentSpy spy;
+    const Font font;
+    const QString kichi = QString::fromUtf16(u"\U00020BB7");
+    const QString text = kichi.repeated(10);
+    const int w = font.textWidth(kichi);
+    // Room for three and a half of them: client edges and the format rectangle take 6 pixels.
+    HWND e = make(spy, ES_MULTILINE, reinterpret_cast<const char16_t*>(text.utf16()), 3 * w + w / 2 + 6, 200);
+    ASSERT_EQ(SendMessage(e, EM_GETLINECOUNT), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SendMessage(e, EM_LINEINDEX, i), 6 * i) << i;
+        EXPECT_EQ(SendMessage(e, EM_LINELENGTH, 6 * i), i < 3 ? 6 : 2) << i;
+    }
+    // Down from the end of a full line stays beside the pairs.
+    SetFocus(e);
+    SendMessage(e, EM_SETSEL, 6, 6);
+    uitest::pressKey(VK_END);
+    EXPECT_EQ(sel(e), std::make_pair(10, 10));
+    uitest::pressKey(VK_DOWN);
+    EXPECT_EQ(sel(e), std::make_pair(16, 16));
+}

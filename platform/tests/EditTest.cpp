@@ -678,3 +678,31 @@ TEST_F(EditTest, ParentChangingTheFieldOnMaxTextKeepsItWhole)
     replaceSel(e, u"12");
     EXPECT_FALSE(IsWindow(e));
 }
+
+TEST_F(EditTest, ClicksPlaceTheCaretBesideSurrogatePairsNeverInside)
+{
+    ParentSpy spy;
+    const Font font;
+    const QString kichi = QString::fromUtf16(u"\U00020BB7");
+    const int w = font.textWidth(kichi);
+    ASSERT_GT(w, 3);
+    HWND e = make(spy, ES_AUTOHSCROLL, u"\U00020BB7\U00020BB7\U00020BB7");
+    struct Case
+    {
+        int x;
+        int pos;
+    };
+    // The field's text starts at client x 1.
+    const Case cases[] = {{1, 0},
+                          {1 + w / 4, 0},
+                          {1 + w - w / 4, 2},
+                          {1 + w + w / 4, 2},
+                          {1 + 2 * w + w / 4, 4},
+                          {1 + 2 * w + w - w / 4, 6},
+                          {1 + 5 * w, 6}};
+    for (const Case c : cases) {
+        uitest::click(e, c.x, 5);
+        EXPECT_EQ(sel(e), std::make_pair(c.pos, c.pos)) << c.x;
+        EXPECT_EQ(caretState().rect.left(), 1 + font.textWidth(QString(kichi).repeated(c.pos / 2))) << c.x;
+    }
+}
