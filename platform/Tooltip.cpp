@@ -335,7 +335,9 @@ LRESULT Tooltip::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         if (current_ == Key{it->hwnd, it->id})
             leaveTool();
-        tools_.erase(find(reinterpret_cast<const TOOLINFO*>(lParam)));
+        // The owner, told of the tip going away, may have deleted tools itself.
+        if (it = find(reinterpret_cast<const TOOLINFO*>(lParam)); it != tools_.end())
+            tools_.erase(it);
         return 0;
     }
     case TTM_NEWTOOLRECT: {

@@ -235,3 +235,35 @@ TEST_F(TooltipTest, TheTipIsDrawnInTheInfoColoursWithABorder)
         ink += surfacePixel(tip, x, rc.bottom / 2) == GetSysColor(COLOR_INFOTEXT);
     EXPECT_GT(ink, 3);
 }
+
+TEST_F(TooltipTest, ToolsTheOwnerDeletesAsTheTipOfADeletedToolGoesAway)
+{
+    struct Case
+    {
+        const char* what;
+        UINT_PTR deletedOnPop; // by the owner, when told the tip of tool 1 goes away
+        LRESULT countAfter;
+    };
+    const Case cases[] = {
+        {"the same tool again", 1, 1},
+        {"the other tool", 2, 0},
+    };
+    for (const Case& c : cases) {
+        for (UINT_PTR id : {1, 2})
+            addTool(id, {}, nullptr, TTM_DELTOOL);
+        addTool(1, RECT{0, 0, 20, 20}, const_cast<LPWSTR>(u"先頭へ移動"));
+        addTool(2, RECT{30, 0, 50, 20}, const_cast<LPWSTR>(u"上へ移動"));
+        uitest::mouseMove(*spy, 5, 5);
+        testClock().advance(kInitial);
+        ASSERT_TRUE(shown()) << c.what;
+        spy->answer(TTN_POP, [&](NMHDR*) {
+            addTool(c.deletedOnPop, {}, nullptr, TTM_DELTOOL);
+            return LRESULT(0);
+        });
+        addTool(1, {}, nullptr, TTM_DELTOOL);
+        EXPECT_FALSE(shown()) << c.what;
+        EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT), c.countAfter) << c.what;
+        spy->answer(TTN_POP, 0);
+        uitest::mouseExit();
+    }
+}
