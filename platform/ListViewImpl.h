@@ -33,6 +33,7 @@ class ListView : public WindowObject
     DWORD style() const { return DWORD(GetWindowLong(hwnd(), GWL_STYLE)); }
     int count() const { return int(rows_.size()); }
     int columnCount() const;
+    int lastSubItem() const;
     int columnWidth(int c) const;
     int columnLeft(int c) const; // client x, scrolled
     int totalWidth() const;

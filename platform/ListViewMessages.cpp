@@ -22,6 +22,13 @@ constexpr int kLinePixels = 16;
 
 } // namespace
 
+// Rows keep texts only for sub-items that some column shows.
+int ListView::lastSubItem() const
+{
+    const int shown = subItems_.empty() ? 0 : *std::max_element(subItems_.begin(), subItems_.end());
+    return std::max(shown, columnCount() - 1);
+}
+
 LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* item = reinterpret_cast<LVITEM*>(lParam);
@@ -50,7 +57,7 @@ LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETITEM:
     case LVM_SETITEMTEXT: {
         const int i = msg == LVM_SETITEM ? (item ? item->iItem : -1) : int(wParam);
-        if (!item || i < 0 || i >= count() || item->iSubItem < 0)
+        if (!item || i < 0 || i >= count() || item->iSubItem < 0 || item->iSubItem > lastSubItem())
             return FALSE;
         Row& r = rows_[std::size_t(i)];
         if (msg == LVM_SETITEMTEXT || (item->mask & LVIF_TEXT)) {

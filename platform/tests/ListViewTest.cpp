@@ -355,6 +355,35 @@ TEST_F(ListViewTest, ItemsAndColumnsByMessage)
     EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 0);
 }
 
+TEST_F(ListViewTest, SubItemsOnlyOfTheColumnsTakeText)
+{
+    make(0, LVS_EX_FULLROWSELECT, 2);
+    struct Case
+    {
+        UINT msg;
+        int subItem;
+        LRESULT result;
+    };
+    const Case cases[] = {
+        {LVM_SETITEMTEXT, 1, TRUE},           {LVM_SETITEM, 1, TRUE},           {LVM_SETITEMTEXT, 0, TRUE},
+        {LVM_SETITEMTEXT, 2, FALSE},          {LVM_SETITEM, 2, FALSE},          {LVM_SETITEMTEXT, -1, FALSE},
+        {LVM_SETITEMTEXT, 0x7FFFFFFF, FALSE}, {LVM_SETITEM, 0x7FFFFFFF, FALSE},
+    };
+    for (const Case& c : cases) {
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = 1;
+        item.iSubItem = c.subItem;
+        item.pszText = const_cast<LPWSTR>(u"夜勤");
+        EXPECT_EQ(SendMessage(list, c.msg, 1, reinterpret_cast<LPARAM>(&item)), c.result) << c.subItem;
+        WCHAR buf[8]{};
+        item.pszText = buf;
+        item.cchTextMax = 8;
+        SendMessage(list, LVM_GETITEMTEXT, 1, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(QString::fromUtf16(buf), c.result ? QString::fromUtf16(u"夜勤") : QString()) << c.subItem;
+    }
+}
+
 TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
 {
     make(LVS_NOSORTHEADER);
