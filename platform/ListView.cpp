@@ -207,9 +207,10 @@ int ListView::next(int start, UINT flags) const
     const bool up = flags & LVNI_ABOVE;
     const UINT want = flags & (LVNI_SELECTED | LVNI_FOCUSED);
     const int step = up ? -1 : 1;
-    for (int i = start + step; i >= 0 && i < count(); i += step)
+    // Wide, so that a start at either end of int does not overflow.
+    for (long long i = (long long)start + step; i >= 0 && i < count(); i += step)
         if ((rows_[std::size_t(i)].state & want) == want)
-            return i;
+            return int(i);
     return -1;
 }
 

@@ -134,16 +134,16 @@ LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!find)
             return -1;
         const QString want = textOf(find->psz);
-        for (int i = int(wParam) + 1; i >= 0 && i < count(); ++i) {
+        for (long long i = (long long)int(wParam) + 1; i >= 0 && i < count(); ++i) {
             const Row& r = rows_[std::size_t(i)];
             const QString text = r.texts.empty() ? QString() : r.texts[0];
             if ((find->flags & LVFI_PARAM) && r.param == find->lParam)
-                return i;
+                return LRESULT(i);
             if ((find->flags & LVFI_PARTIAL) && text.startsWith(want, Qt::CaseInsensitive))
-                return i;
+                return LRESULT(i);
             if ((find->flags & (LVFI_STRING | LVFI_PARTIAL)) == LVFI_STRING &&
                 text.compare(want, Qt::CaseInsensitive) == 0)
-                return i;
+                return LRESULT(i);
         }
         return -1;
     }

@@ -384,6 +384,39 @@ TEST_F(ListViewTest, SubItemsOnlyOfTheColumnsTakeText)
     }
 }
 
+TEST_F(ListViewTest, SearchesFromAnyStartStayInTheList)
+{
+    make(0, LVS_EX_FULLROWSELECT, 5);
+    setState(1, LVIS_SELECTED, LVIS_SELECTED);
+    setState(3, LVIS_SELECTED, LVIS_SELECTED);
+    constexpr int kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    struct Case
+    {
+        UINT msg;
+        int start;
+        UINT flags; // LVNI_ for LVM_GETNEXTITEM, LVFI_ for LVM_FINDITEM
+        int found;
+    };
+    const Case cases[] = {
+        {LVM_GETNEXTITEM, -1, LVNI_SELECTED, 1},
+        {LVM_GETNEXTITEM, 3, LVNI_SELECTED, -1},
+        {LVM_GETNEXTITEM, 4, LVNI_SELECTED | LVNI_ABOVE, 3},
+        {LVM_GETNEXTITEM, kMax, LVNI_ALL, -1},
+        {LVM_GETNEXTITEM, kMin, LVNI_ABOVE, -1},
+        {LVM_GETNEXTITEM, kMin, LVNI_ALL, -1},
+        {LVM_FINDITEM, -1, LVFI_PARAM, 2},
+        {LVM_FINDITEM, kMax, LVFI_PARAM, -1},
+        {LVM_FINDITEM, kMin, LVFI_PARAM, -1},
+    };
+    for (const Case& c : cases) {
+        LVFINDINFO info;
+        info.flags = c.flags;
+        info.lParam = 102;
+        const LPARAM l = c.msg == LVM_FINDITEM ? reinterpret_cast<LPARAM>(&info) : LPARAM(c.flags);
+        EXPECT_EQ(SendMessage(list, c.msg, WPARAM(c.start), l), c.found) << c.msg << " from " << c.start;
+    }
+}
+
 TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
 {
     make(LVS_NOSORTHEADER);
