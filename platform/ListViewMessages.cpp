@@ -264,11 +264,17 @@ LRESULT ListView::columnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT ListView::mouseMessage(UINT msg, WPARAM, LPARAM lParam)
 {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // A press takes the focus before it finds its row: the parent may change the rows as the
+    // focus leaves another control.
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) {
+        SetFocus(hwnd());
+        if (!IsWindow(hwnd()))
+            return 0;
+    }
     int column = -1;
     const int item = hitTest(p, nullptr, &column);
     switch (msg) {
     case WM_LBUTTONDOWN:
-        SetFocus(hwnd());
         choose(item, false);
         pressed_ = item;
         pressedColumn_ = column;
@@ -282,14 +288,12 @@ LRESULT ListView::mouseMessage(UINT msg, WPARAM, LPARAM lParam)
         }
         return 0;
     case WM_LBUTTONDBLCLK:
-        SetFocus(hwnd());
         choose(item, false);
         clickNotify(NM_DBLCLK, item, column, p);
         if (item >= 0 && IsWindow(hwnd()))
             clickNotify(LVN_ITEMACTIVATE, item, column, p);
         return 0;
     case WM_RBUTTONDOWN:
-        SetFocus(hwnd());
         // A right click keeps a selection it lands in.
         if (item < 0 || !(rows_[std::size_t(item)].state & LVIS_SELECTED))
             choose(item, false);

@@ -417,6 +417,29 @@ TEST_F(ListViewTest, SearchesFromAnyStartStayInTheList)
     }
 }
 
+TEST_F(ListViewTest, RowsTheParentDeletesAsAPressTakesTheFocusAreNotClicked)
+{
+    make(0, LVS_EX_FULLROWSELECT, 5);
+    HWND field = CreateWindowEx(0, WC_BUTTON, u"更新", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_NOTIFY, 320,
+                                10, 60, 20, *spy, idAsMenu(9), nullptr, nullptr);
+    SetFocus(field);
+    const int y = rowY(3);
+    // The parent cuts the list down to two rows when the field loses the focus.
+    const auto previous = spy->other;
+    spy->other = [&](UINT msg, WPARAM w, LPARAM l, LRESULT& r) {
+        if (msg == WM_COMMAND && HIWORD(w) == BN_KILLFOCUS)
+            while (SendMessage(list, LVM_GETITEMCOUNT) > 2)
+                SendMessage(list, LVM_DELETEITEM, 2);
+        return previous(msg, w, l, r);
+    };
+    log.clear();
+    uitest::click(list, 50, y);
+    spy->other = previous;
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 2);
+    EXPECT_EQ(log, Log{"click -1"});
+}
+
 TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
 {
     make(LVS_NOSORTHEADER);
