@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethod>
 
 namespace plat {
 
@@ -285,10 +286,13 @@ HCURSOR GetCursor()
 namespace {
 
 // The caret is drawn over the surface by the owner's widget (see WindowWidget::paintEvent).
+// The input method's window stays beside it.
 void repaintCaret(HWND owner)
 {
     if (Window* w = live(owner); w && w->widget)
         w->widget->update();
+    if (owner == inputState().focus)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/ScrollBar.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QWidget>
 
@@ -236,4 +238,31 @@ TEST_F(EditTest, WrappingKeepsSurrogatePairsOnOneLine)
     EXPECT_EQ(sel(e), std::make_pair(10, 10));
     uitest::pressKey(VK_DOWN);
     EXPECT_EQ(sel(e), std::make_pair(16, 16));
+}
+
+// The input method opens its window where the caret is, and hears of every move.
+TEST_F(EditTest, InputMethodWindowFollowsTheCaret)
+{
+    ParentSpy spy;
+    const Font font;
+    HWND e = make(spy, ES_AUTOHSCROLL, u"");
+    QWidget* root = windowWidget(spy);
+    ShowWindow(spy, SW_SHOW);
+    root->activateWindow();
+    QCoreApplication::processEvents();
+    root->setFocus();
+    ASSERT_TRUE(root->hasFocus());
+    SetFocus(e);
+    QInputMethod* im = QGuiApplication::inputMethod();
+    QRectF told;
+    const auto connection =
+        QObject::connect(im, &QInputMethod::cursorRectangleChanged, [&] { told = im->cursorRectangle(); });
+    // The field sits at 10, 10 with a two-pixel edge; its text starts one pixel further in.
+    for (const QString typed : {QStringLiteral("ab"), QStringLiteral("日本")}) {
+        uitest::typeText(typed);
+        EXPECT_EQ(told.topLeft(), QPointF(13 + font.textWidth(windowText(e)), 13)) << typed.toStdString();
+    }
+    uitest::pressKey(VK_HOME);
+    EXPECT_EQ(told.topLeft(), QPointF(13, 13));
+    QObject::disconnect(connection);
 }
