@@ -5,6 +5,7 @@
 #include "platform/Timer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat::detail {
 
@@ -261,6 +262,10 @@ void ScrollTracker::end()
 {
     if (!active())
         return;
+    if (sending_) {
+        endAfterSend_ = true;
+        return;
+    }
     const ScrollPart part = std::exchange(part_, ScrollPart::None);
     KillTimer(bar_.timer, kTimerId);
     ScrollState* s = bar_.state();
@@ -279,10 +284,19 @@ void ScrollTracker::end()
 
 void ScrollTracker::send(WORD code, int pos)
 {
-    if (!IsWindow(bar_.receiver))
+    if (!IsWindow(bar_.receiver) || (bar_.control && !IsWindow(bar_.control)))
         return;
+    // A press that ends while the receiver handles a request (it took the capture or destroyed
+    // the bar) ends once the request returns: the receiver is not entered again meanwhile, and
+    // a destroyed bar sends nothing more.
+    const bool outer = !std::exchange(sending_, true);
     SendMessage(bar_.receiver, bar_.vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, WORD(pos)),
                 reinterpret_cast<LPARAM>(bar_.control));
+    if (!outer)
+        return;
+    sending_ = false;
+    if (std::exchange(endAfterSend_, false))
+        end();
 }
 
 } // namespace plat::detail

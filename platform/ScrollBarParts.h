@@ -74,6 +74,8 @@ class ScrollTracker
     ScrollPart part_ = ScrollPart::None;
     POINT last_{};
     int grip_ = 0; // the point's distance from the thumb's start when it was taken
+    bool sending_ = false;
+    bool endAfterSend_ = false;
 };
 
 } // namespace plat::detail

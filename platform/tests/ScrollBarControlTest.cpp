@@ -50,6 +50,11 @@ class ScrollBarControlTest : public ::testing::Test
                 return false;
             requests.push_back({msg, LOWORD(wParam), short(HIWORD(wParam))});
             senders.push_back(reinterpret_cast<HWND>(lParam));
+            if (LOWORD(wParam) == destroyOn) {
+                DestroyWindow(reinterpret_cast<HWND>(lParam));
+                result = 0;
+                return true;
+            }
             if (follow) {
                 // Scrolls as a window would: by one, by a page, to the thumb.
                 HWND bar = reinterpret_cast<HWND>(lParam);
@@ -103,6 +108,7 @@ class ScrollBarControlTest : public ::testing::Test
     std::vector<Request> requests;
     std::vector<HWND> senders;
     bool follow = false;
+    WORD destroyOn = 0xFFFF; // the request on which the parent destroys the bar
 };
 
 int blackPixels(const QImage& img, QRect area)
@@ -275,6 +281,34 @@ TEST_F(ScrollBarControlTest, ClicksOnThePartsRequestScrollingFromTheParent)
         EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50); // the bar waits for the parent to move it
         EXPECT_EQ(GetCapture(), nullptr);
         DestroyWindow(bar);
+    }
+}
+
+// A parent that destroys the bar on a request hears nothing more from it.
+TEST_F(ScrollBarControlTest, ABarDestroyedOnARequestSendsNoMore)
+{
+    struct Case
+    {
+        WORD destroyOn;
+        int downY, upY; // a press and a release at x 8; the thumb spans 99..115
+        std::vector<Request> expected;
+    };
+    const Case cases[] = {
+        {SB_THUMBPOSITION, 107, 145, {v(SB_THUMBTRACK, 72), v(SB_THUMBPOSITION, 72)}},
+        {SB_THUMBTRACK, 107, 145, {v(SB_THUMBTRACK, 72)}},
+        {SB_LINEDOWN, 192, 192, {v(SB_LINEDOWN)}},
+    };
+    for (const Case& c : cases) {
+        HWND bar = make(SBS_VERT);
+        requests.clear();
+        destroyOn = c.destroyOn;
+        uitest::mouseDown(bar, 8, c.downY);
+        if (IsWindow(bar))
+            uitest::mouseUp(bar, 8, c.upY);
+        testClock().advance(500);
+        EXPECT_FALSE(IsWindow(bar));
+        EXPECT_EQ(requests, c.expected) << c.destroyOn;
+        EXPECT_EQ(GetCapture(), nullptr);
     }
 }
 
