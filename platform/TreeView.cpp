@@ -356,19 +356,20 @@ bool TreeView::expand(HTREEITEM item, UINT code, bool user)
     return true;
 }
 
-void TreeView::sortChildren(const TVSORTCB* sort)
+bool TreeView::sortChildren(const TVSORTCB* sort)
 {
     if (!sort || !sort->lpfnCompare)
-        return;
+        return false;
     TreeItem* parent = (sort->hParent == TVI_ROOT || !sort->hParent) ? nullptr : sort->hParent;
     if (parent && !valid(parent))
-        return;
+        return false;
     auto& list = parent ? parent->children : roots_;
     std::stable_sort(list.begin(), list.end(), [sort](const auto& a, const auto& b) {
         return sort->lpfnCompare(a->lParam, b->lParam, sort->lParam) < 0;
     });
     if (!parent || rowOf(parent) >= 0)
         rowsChanged();
+    return true;
 }
 
 bool TreeView::toggleCheck(TreeItem* item)
@@ -494,8 +495,7 @@ LRESULT TreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_SORTCHILDRENCB:
-        sortChildren(reinterpret_cast<const TVSORTCB*>(lParam));
-        return TRUE;
+        return sortChildren(reinterpret_cast<const TVSORTCB*>(lParam));
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         rowsChanged();

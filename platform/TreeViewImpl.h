@@ -53,7 +53,7 @@ class TreeView : public WindowObject
     bool select(HTREEITEM item, UINT action);
     // `user` sends TVN_ITEMEXPANDING (refusable) and TVN_ITEMEXPANDED.
     bool expand(HTREEITEM item, UINT code, bool user);
-    void sortChildren(const TVSORTCB* sort);
+    bool sortChildren(const TVSORTCB* sort); // false for an unknown parent
     bool toggleCheck(TreeItem* item);
     void fillItem(TVITEM& tv, TreeItem* item) const;
     LRESULT notifyTree(UINT code, UINT action, TreeItem* oldItem, TreeItem* newItem);

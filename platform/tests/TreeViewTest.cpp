@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 
@@ -322,6 +323,62 @@ TEST_F(TreeViewTest, DeletionsInsideADeletionReportEachItemOnce)
         if (IsWindow(tree))
             DestroyWindow(tree);
     }
+}
+
+// A handle the tree does not know, deleted or never given, fails every message that names it.
+TEST_F(TreeViewTest, UnknownHandlesFailWithoutBeingRead)
+{
+    make(TVS_HASBUTTONS);
+    fill();
+    HTREEITEM gone = add(b, u"gone");
+    SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(gone));
+    alignas(std::max_align_t) char junk[256] = {}; // never a tree item
+    heard.clear();
+    for (HTREEITEM bad : {gone, reinterpret_cast<HTREEITEM>(junk)}) {
+        char16_t text[8] = {};
+        TVITEM tv;
+        tv.mask = TVIF_TEXT | TVIF_STATE;
+        tv.hItem = bad;
+        tv.pszText = text;
+        tv.cchTextMax = 8;
+        tv.stateMask = ~0u;
+        RECT rc{};
+        putTreeItem(rc, bad);
+        TVSORTCB sort;
+        sort.hParent = bad;
+        sort.lpfnCompare = [](LPARAM, LPARAM, LPARAM) { return 0; };
+        TVINSERTSTRUCT is;
+        is.hParent = bad;
+        is.item.mask = TVIF_TEXT;
+        is.item.pszText = text;
+        const LPARAM item = reinterpret_cast<LPARAM>(bad);
+        struct Case
+        {
+            UINT msg;
+            WPARAM w;
+            LPARAM l;
+        };
+        const Case cases[] = {
+            {TVM_DELETEITEM, 0, item},
+            {TVM_EXPAND, TVE_EXPAND, item},
+            {TVM_SELECTITEM, TVGN_FIRSTVISIBLE, item},
+            {TVM_ENSUREVISIBLE, 0, item},
+            {TVM_GETNEXTITEM, TVGN_NEXT, item},
+            {TVM_GETNEXTITEM, TVGN_CHILD, item},
+            {TVM_GETITEMSTATE, WPARAM(bad), LPARAM(~0u)},
+            {TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv)},
+            {TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv)},
+            {TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc)},
+            {TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)},
+            {TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(SendMessage(tree, c.msg, c.w, c.l), 0)
+                << std::hex << c.msg << (bad == gone ? " gone" : " junk");
+    }
+    EXPECT_EQ(SendMessage(tree, TVM_SORTCHILDRENCB, 0, 0), 0);
+    EXPECT_EQ(SendMessage(tree, TVM_GETCOUNT), 7);
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(TreeViewTest, SelectingByMessageNotifiesAndCanBeRefused)
@@ -828,7 +885,7 @@ TEST_F(TreeViewTest, RectanglesIndentHeightAndSortingByCallback)
     TVSORTCB sort;
     sort.hParent = TVI_ROOT;
     sort.lpfnCompare = [](LPARAM x, LPARAM y, LPARAM) { return int(y - x); };
-    SendMessage(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    EXPECT_TRUE(SendMessage(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
     EXPECT_EQ(visibleTexts(), (Texts{u"C"_qs, u"B"_qs, u"A"_qs}));
     EXPECT_TRUE(heard.empty());
 }
