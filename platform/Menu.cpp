@@ -350,6 +350,8 @@ void paintMenu(HWND hwnd, Dc& dc)
             dis.rcItem = r;
             dis.itemData = it.data;
             SendMessage(tracking->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+            if (!liveMenu(level.menu))
+                return; // destroyed by the owner as it drew
             continue;
         }
         if (hot)

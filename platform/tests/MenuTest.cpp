@@ -191,6 +191,32 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(drawn, 0xABCu);
 }
 
+TEST_F(MenuTest, TheOwnerMayDestroyTheMenuWhileDrawingOneOfItsItems)
+{
+    Owned owner(makeTopLevel(200, 200));
+    AppendMenu(menu, MF_OWNERDRAW, 0x10020, reinterpret_cast<LPCWSTR>(std::uintptr_t(0xABC)));
+    AppendMenu(menu, MF_STRING, 0x10021, u"削除(&D)");
+    int drawn = 0;
+    log().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != owner.hwnd || m != WM_DRAWITEM)
+            return false;
+        ++drawn;
+        DestroyMenu(menu);
+        r = TRUE;
+        return true;
+    };
+    uitest::MenuScript script;
+    script.then([&](HMENU, HWND window) {
+        UpdateWindow(window);
+        EXPECT_NE(openMenuWindow(), nullptr);
+        uitest::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(IsMenu(menu));
+    menu = nullptr;
+}
+
 namespace {
 
 // A popup whose last item opens a submenu, for the cascading tests.
