@@ -117,6 +117,8 @@ void layout(Level& level)
             mis.itemData = it.data;
             mis.itemHeight = UINT(textHeight);
             SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+            if (!liveMenu(level.menu))
+                return; // destroyed by the owner as it measured
             s = QSize(int(mis.itemWidth) + kCheckColumn, int(mis.itemHeight));
         } else if (it.flags & MF_BITMAP) {
             if (it.bitmap)

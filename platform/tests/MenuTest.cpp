@@ -191,30 +191,41 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(drawn, 0xABCu);
 }
 
-TEST_F(MenuTest, TheOwnerMayDestroyTheMenuWhileDrawingOneOfItsItems)
+TEST_F(MenuTest, TheOwnerMayDestroyTheMenuWhileMeasuringOrDrawingOneOfItsItems)
 {
-    Owned owner(makeTopLevel(200, 200));
-    AppendMenu(menu, MF_OWNERDRAW, 0x10020, reinterpret_cast<LPCWSTR>(std::uintptr_t(0xABC)));
-    AppendMenu(menu, MF_STRING, 0x10021, u"削除(&D)");
-    int drawn = 0;
-    log().handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
-        if (h != owner.hwnd || m != WM_DRAWITEM)
-            return false;
-        ++drawn;
-        DestroyMenu(menu);
-        r = TRUE;
-        return true;
-    };
-    uitest::MenuScript script;
-    script.then([&](HMENU, HWND window) {
-        UpdateWindow(window);
-        EXPECT_NE(openMenuWindow(), nullptr);
-        uitest::pressKey(VK_ESCAPE);
-    });
-    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u);
-    EXPECT_EQ(drawn, 1);
-    EXPECT_FALSE(IsMenu(menu));
-    menu = nullptr;
+    for (UINT during : {WM_MEASUREITEM, WM_DRAWITEM}) {
+        if (!menu) {
+            menu = CreatePopupMenu();
+            AppendMenu(menu, MF_STRING, 0x10001, u"切り取り(&T)");
+        }
+        Owned owner(makeTopLevel(200, 200));
+        AppendMenu(menu, MF_OWNERDRAW, 0x10020, reinterpret_cast<LPCWSTR>(std::uintptr_t(0xABC)));
+        AppendMenu(menu, MF_STRING, 0x10021, u"削除(&D)");
+        int asked = 0;
+        log().handler = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT& r) {
+            if (h != owner.hwnd || (m != WM_MEASUREITEM && m != WM_DRAWITEM))
+                return false;
+            if (m == WM_MEASUREITEM)
+                reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemWidth = 60;
+            if (m == during) {
+                ++asked;
+                DestroyMenu(menu);
+            }
+            r = TRUE;
+            return true;
+        };
+        uitest::MenuScript script;
+        script.then([&](HMENU, HWND window) {
+            UpdateWindow(window);
+            EXPECT_NE(openMenuWindow(), nullptr);
+            uitest::pressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u) << during;
+        EXPECT_EQ(asked, 1) << during;
+        EXPECT_FALSE(IsMenu(menu)) << during;
+        log().handler = nullptr;
+        menu = nullptr;
+    }
 }
 
 namespace {
