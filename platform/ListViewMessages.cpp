@@ -276,9 +276,12 @@ LRESULT ListView::mouseMessage(UINT msg, WPARAM, LPARAM lParam)
     switch (msg) {
     case WM_LBUTTONDOWN:
         choose(item, false);
-        pressed_ = item;
-        pressedColumn_ = column;
-        SetCapture(hwnd());
+        // Unless the button went up meanwhile, in a box the parent showed on the change.
+        if (GetKeyState(VK_LBUTTON) & 0x8000) {
+            pressed_ = item;
+            pressedColumn_ = column;
+            SetCapture(hwnd());
+        }
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == hwnd()) {

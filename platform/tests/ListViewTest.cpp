@@ -2,10 +2,12 @@
 #include "platform/Button.h"
 #include "platform/Header.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "platform/OwnerDraw.h"
 #include "platform/Paint.h"
 #include "platform/ScrollBar.h"
 #include "platform/SysColors.h"
+#include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +440,25 @@ TEST_F(ListViewTest, RowsTheParentDeletesAsAPressTakesTheFocusAreNotClicked)
     EXPECT_EQ(GetFocus(), list);
     EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 2);
     EXPECT_EQ(log, Log{"click -1"});
+}
+
+TEST_F(ListViewTest, APressWhoseChangeTheParentAnswersWithAMessageBoxLeavesNoCapture)
+{
+    make(0, LVS_EX_FULLROWSELECT, 5);
+    bool asked = false;
+    spy->answer(LVN_ITEMCHANGED, [&](NMHDR*) {
+        if (!std::exchange(asked, true))
+            messageBox(*spy, QStringLiteral("保存しますか"), QStringLiteral("確認"), MB_OK);
+        return LRESULT(0);
+    });
+    uitest::ModalScript script;
+    script.clickButton(IDOK);
+    uitest::mouseDown(list, 50, rowY(2));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    // The button went up in the box: the list must not keep the mouse.
+    EXPECT_NE(GetCapture(), list);
+    EXPECT_EQ(selected(), std::vector<int>{2});
 }
 
 TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
