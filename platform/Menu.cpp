@@ -613,6 +613,13 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (notify) {
         SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
         SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+        // The owner may destroy the menu, or itself, as it prepares it: nothing opens then.
+        if (!liveMenu(menu) || !IsWindow(owner)) {
+            if (IsWindow(owner))
+                SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
     }
     Tracking t;
     t.owner = owner;

@@ -228,6 +228,27 @@ TEST_F(MenuTest, TheOwnerMayDestroyTheMenuWhileMeasuringOrDrawingOneOfItsItems)
     }
 }
 
+TEST_F(MenuTest, AMenuTheOwnerDestroysAsItIsPreparedDoesNotOpen)
+{
+    Owned owner(makeTopLevel(200, 200));
+    log().handler = [&](HWND h, UINT m, WPARAM w, LPARAM, LRESULT&) {
+        if (h == owner.hwnd && m == WM_INITMENUPOPUP)
+            DestroyMenu(reinterpret_cast<HMENU>(w));
+        return false;
+    };
+    uitest::MenuScript script; // no step: no menu may show
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u);
+    EXPECT_EQ(script.menusSeen(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    std::vector<UINT> loop;
+    for (const Entry& e : log().entries)
+        if (e.hwnd == owner.hwnd && (e.msg == WM_ENTERMENULOOP || e.msg == WM_EXITMENULOOP))
+            loop.push_back(e.msg);
+    EXPECT_EQ(loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
+    log().handler = nullptr;
+    menu = nullptr;
+}
+
 namespace {
 
 // A popup whose last item opens a submenu, for the cascading tests.
