@@ -5,6 +5,7 @@
 #include "platform/Paint.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace plat {
 
@@ -473,14 +474,15 @@ LRESULT TreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_GETINDENT:
         return indent_;
     case TVM_SETINDENT:
-        indent_ = std::max(int(wParam), 1);
+        // Cut to what a screen can show, so that rows deep in stay inside int.
+        indent_ = std::clamp(int(wParam), 1, SHRT_MAX);
         rowsChanged();
         return 0;
     case TVM_GETITEMHEIGHT:
         return itemHeight();
     case TVM_SETITEMHEIGHT: {
         const int old = itemHeight();
-        itemHeight_ = int(wParam) == -1 ? -1 : std::max(int(wParam), 1);
+        itemHeight_ = int(wParam) == -1 ? -1 : std::clamp(int(wParam), 1, SHRT_MAX);
         rowsChanged();
         return old;
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -863,6 +864,44 @@ TEST_F(TreeViewTest, WideTextsScrollSideways)
     EXPECT_EQ(rectOf(wide).right, client.right);
     SendMessage(tree, WM_HSCROLL, SB_LEFT);
     EXPECT_EQ(rectOf(wide).left, left);
+}
+
+// Heights and indents past what a screen can show are cut, so that rows far down or deep in
+// still have rectangles in range.
+TEST_F(TreeViewTest, HugeHeightsAndIndentsAreCut)
+{
+    struct Case
+    {
+        UINT set, get;
+        WPARAM value;
+        LRESULT after;
+    };
+    const Case cases[] = {
+        {TVM_SETITEMHEIGHT, TVM_GETITEMHEIGHT, 0x40000000, 32767},
+        {TVM_SETITEMHEIGHT, TVM_GETITEMHEIGHT, WPARAM(INT_MAX), 32767},
+        {TVM_SETINDENT, TVM_GETINDENT, 0x40000000, 32767},
+        {TVM_SETINDENT, TVM_GETINDENT, WPARAM(INT_MAX), 32767},
+        {TVM_SETINDENT, TVM_GETINDENT, 40, 40},
+    };
+    for (const Case& k : cases) {
+        make(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+        fill();
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(b));
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(b1));
+        SendMessage(tree, k.set, k.value);
+        EXPECT_EQ(SendMessage(tree, k.get), k.after) << k.set << " " << k.value;
+        const LRESULT height = SendMessage(tree, TVM_GETITEMHEIGHT);
+        const LRESULT step = SendMessage(tree, TVM_GETINDENT);
+        // B1a is the fourth row, three columns in.
+        const RECT r = rectOf(b1a);
+        EXPECT_EQ(r.top, 3 * height) << k.set << " " << k.value;
+        EXPECT_EQ(r.left, 3 * step) << k.set << " " << k.value;
+        UpdateWindow(tree);
+        SendMessage(tree, WM_KEYDOWN, VK_END);
+        SendMessage(tree, WM_HSCROLL, SB_RIGHT);
+        UpdateWindow(tree);
+        DestroyWindow(tree);
+    }
 }
 
 TEST_F(TreeViewTest, RectanglesIndentHeightAndSortingByCallback)
