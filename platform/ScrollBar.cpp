@@ -70,6 +70,9 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw)
         return 0;
     SCROLLINFO& si = s->info;
     detail::applyScrollInfo(si, *info);
+    const int pos = si.nPos;
+    // Showing or hiding the bar sends WM_SIZE, which may destroy the window: `si` is not read
+    // again unless the window is still there.
     if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
         if (needed(si)) {
             s->disabled = false;
@@ -81,11 +84,12 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw)
             setShown(w, bar, false);
         }
     }
-    if (Window* still = live(hwnd); still && redraw) {
+    Window* still = live(hwnd);
+    if (still && redraw) {
         still->frameDirty = true;
         detail::schedulePaint();
     }
-    return si.nPos;
+    return still ? barOf(still, bar)->info.nPos : pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info)

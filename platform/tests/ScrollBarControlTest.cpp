@@ -226,6 +226,40 @@ TEST_F(ScrollBarControlTest, RangesAtTheEndsOfIntScrollTheirWholeLength)
     }
 }
 
+// A window that destroys itself when a bar appearing or going resizes its client area: the
+// position set is still answered, and nothing of the window is read afterwards.
+TEST(FrameScrollBarTest, AWindowDestroyedByTheResizeOfItsBarAnswersThePosition)
+{
+    struct Case
+    {
+        int maxBefore; // the range the bar has before: 0 hides it
+        int max, pos;
+        int result;
+    };
+    const Case cases[] = {
+        {0, 50, 20, 20}, // the bar appears
+        {50, 5, 3, 0},   // the bar goes: everything fits the page
+    };
+    for (const Case& c : cases) {
+        HWND w = testwin::makeTopLevel(100, 100, WS_POPUP | WS_VISIBLE);
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        si.nMax = c.maxBefore;
+        si.nPage = 10;
+        SetScrollInfo(w, SB_VERT, &si, TRUE);
+        testwin::log().handler = [w](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
+            if (hwnd == w && msg == WM_SIZE)
+                DestroyWindow(w);
+            return false;
+        };
+        si.nMax = c.max;
+        si.nPos = c.pos;
+        EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, TRUE), c.result) << c.max;
+        testwin::log().handler = nullptr;
+        EXPECT_FALSE(IsWindow(w));
+    }
+}
+
 TEST(FrameScrollBarTest, RangesAtTheEndsOfIntShowTheBarWhileThePageIsSmaller)
 {
     struct Case
