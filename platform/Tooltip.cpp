@@ -214,8 +214,8 @@ void Tooltip::show()
     if (!t || !IsWindow(t->hwnd))
         return;
     const Tool copy = *t;
-    const QString text = textOf(copy);
-    if (text.isEmpty() || !tool(current_))
+    const QString text = textOf(copy); // the owner may destroy the tooltip as it answers
+    if (text.isEmpty() || !IsWindow(hwnd()) || !tool(current_))
         return;
     SetWindowText(hwnd(), reinterpret_cast<LPCWSTR>(text.utf16()));
     SIZE extent{};

@@ -267,3 +267,18 @@ TEST_F(TooltipTest, ToolsTheOwnerDeletesAsTheTipOfADeletedToolGoesAway)
         uitest::mouseExit();
     }
 }
+
+TEST_F(TooltipTest, ATooltipItsOwnerDestroysWhileAskedForTextTellsNothingMore)
+{
+    static char16_t answer[] = u"新規追加";
+    addTool(6, RECT{60, 0, 80, 20}, LPSTR_TEXTCALLBACK);
+    spy->answer(TTN_GETDISPINFO, [this](NMHDR* h) {
+        reinterpret_cast<NMTTDISPINFO*>(h)->lpszText = answer;
+        DestroyWindow(tip);
+        return LRESULT(0);
+    });
+    uitest::mouseMove(*spy, 70, 10);
+    testClock().advance(kInitial);
+    EXPECT_FALSE(IsWindow(tip));
+    EXPECT_EQ(tipReports(), std::vector<Report>{notify(6, TTN_GETDISPINFO)});
+}
