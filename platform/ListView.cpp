@@ -81,8 +81,9 @@ RECT ListView::rowRect(int row) const
 
 void ListView::layout()
 {
-    // Showing or hiding a scroll bar resizes the client area and comes back here.
-    if (inLayout_)
+    // Showing or hiding a scroll bar resizes the client area and comes back here. A list its
+    // parent destroyed in a notification has nothing left to lay out.
+    if (inLayout_ || !IsWindow(hwnd()))
         return;
     inLayout_ = true;
     RECT rc;

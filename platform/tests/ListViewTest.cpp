@@ -461,6 +461,51 @@ TEST_F(ListViewTest, APressWhoseChangeTheParentAnswersWithAMessageBoxLeavesNoCap
     EXPECT_EQ(selected(), std::vector<int>{2});
 }
 
+TEST_F(ListViewTest, AListItsParentDestroysOnAChangeDoesNothingMore)
+{
+    struct Case
+    {
+        const char* what;
+        UINT code; // the report on which the parent destroys the list
+        std::function<void(ListViewTest&)> act;
+    };
+    const auto key = [](UINT vk) {
+        return [vk](ListViewTest& t) {
+            SetFocus(t.list);
+            uitest::pressKey(vk);
+        };
+    };
+    const Case cases[] = {
+        {"End to a row out of view, on the change", LVN_ITEMCHANGED, key(VK_END)},
+        {"Down past the page, on the change", LVN_ITEMCHANGING, key(VK_NEXT)},
+        {"a click on the row cut by the bottom", LVN_ITEMCHANGED,
+         [](ListViewTest& t) {
+             const RECT cut = t.rowRect(int(SendMessage(t.list, LVM_GETCOUNTPERPAGE)));
+             RECT client;
+             GetClientRect(t.list, &client);
+             ASSERT_LT(cut.top + 1, client.bottom);
+             uitest::click(t.list, 50, cut.top + 1);
+         }},
+        {"a message", LVN_ITEMCHANGED, [](ListViewTest& t) { t.setState(15, LVIS_SELECTED, LVIS_SELECTED); }},
+    };
+    for (const Case& c : cases) {
+        make(0, LVS_EX_FULLROWSELECT, 20, 130);
+        setState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+        HWND victim = list;
+        spy->answer(c.code, [&](NMHDR*) {
+            DestroyWindow(victim);
+            return LRESULT(0);
+        });
+        spy->clear();
+        c.act(*this);
+        EXPECT_FALSE(IsWindow(victim)) << c.what;
+        // Nothing after the report that destroyed it.
+        ASSERT_FALSE(spy->reports().empty()) << c.what;
+        EXPECT_EQ(spy->reports().back().code, c.code) << c.what;
+        spy->answer(c.code, 0);
+    }
+}
+
 TEST_F(ListViewTest, HeaderDragsAskTheListsParentAndResizeColumns)
 {
     make(LVS_NOSORTHEADER);
