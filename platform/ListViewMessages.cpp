@@ -105,7 +105,9 @@ LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             anchor_ = int(wParam);
         return setState(int(wParam), item->state, item->stateMask);
     case LVM_GETITEMSTATE:
-        return int(wParam) >= 0 && int(wParam) < count() ? LRESULT(rows_[wParam].state & UINT(lParam)) : 0;
+        return int(wParam) >= 0 && int(wParam) < count()
+                   ? LRESULT(rows_[std::size_t(int(wParam))].state & UINT(lParam))
+                   : 0;
     case LVM_DELETEITEM: {
         const int i = int(wParam);
         if (ownerData || i < 0 || i >= count())

@@ -258,7 +258,7 @@ TEST_F(EditTest, InputMethodWindowFollowsTheCaret)
     const auto connection =
         QObject::connect(im, &QInputMethod::cursorRectangleChanged, [&] { told = im->cursorRectangle(); });
     // The field sits at 10, 10 with a two-pixel edge; its text starts one pixel further in.
-    for (const QString typed : {QStringLiteral("ab"), QStringLiteral("日本")}) {
+    for (const QString& typed : {QStringLiteral("ab"), QStringLiteral("日本")}) {
         uitest::typeText(typed);
         EXPECT_EQ(told.topLeft(), QPointF(13 + font.textWidth(windowText(e)), 13)) << typed.toStdString();
     }

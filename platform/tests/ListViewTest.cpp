@@ -279,6 +279,9 @@ TEST_F(ListViewTest, SingleSelectionAndChangesByMessage)
     uitest::withKey(VK_CONTROL, [&] { uitest::click(list, 20, rowY(0)); });
     EXPECT_EQ(selected(), std::vector<int>{0});
     EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT), 1);
+    // An index is the low 32 bits of the word, whatever stands above them.
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMSTATE, WPARAM((std::uint64_t(1) << 40) | 0), LVIS_SELECTED),
+              LRESULT(LVIS_SELECTED));
 
     // Without full-row selection only the first column hits.
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
