@@ -262,60 +262,40 @@ TEST_F(TreeViewTest, DeletingReportsEveryItemAndForgetsTheHandles)
 // reported once, and the tree reads no item it has freed.
 TEST_F(TreeViewTest, DeletionsInsideADeletionReportEachItemOnce)
 {
-    enum class Start { Root, B, A, Destroy };
-    enum class Then { Destroy, DeleteC, DeleteB1, DeleteB, DeleteA };
+    // What the caller does first, and the parent when it hears of the first deletion.
+    enum class Act { Destroy, DeleteAll, DeleteA, DeleteB, DeleteB1, DeleteC };
+    auto run = [this](Act act) {
+        if (act == Act::Destroy) {
+            DestroyWindow(tree);
+            return;
+        }
+        const HTREEITEM item = act == Act::DeleteAll  ? TVI_ROOT
+                               : act == Act::DeleteA  ? a
+                               : act == Act::DeleteB  ? b
+                               : act == Act::DeleteB1 ? b1
+                                                      : c;
+        EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+    };
     struct Case
     {
-        Start start;
-        Then then;
+        Act first, then;
         std::vector<LPARAM> reported; // sorted
         LRESULT countAfter;           // -1: the tree is gone
     };
     const std::vector<LPARAM> all{1, 2, 3, 11, 12, 21, 211};
     const Case cases[] = {
-        {Start::Root, Then::Destroy, all, -1},       {Start::Root, Then::DeleteC, all, 0},
-        {Start::Root, Then::DeleteB, all, 0},        {Start::B, Then::Destroy, all, -1},
-        {Start::B, Then::DeleteB1, {2, 21, 211}, 4}, {Start::B, Then::DeleteB, {2, 21, 211}, 4},
-        {Start::A, Then::DeleteA, {1, 11, 12}, 4},   {Start::A, Then::DeleteC, {1, 3, 11, 12}, 3},
-        {Start::Destroy, Then::DeleteB, all, -1},    {Start::Destroy, Then::Destroy, all, -1},
+        {Act::DeleteAll, Act::Destroy, all, -1},        {Act::DeleteAll, Act::DeleteC, all, 0},
+        {Act::DeleteAll, Act::DeleteB, all, 0},         {Act::DeleteB, Act::Destroy, all, -1},
+        {Act::DeleteB, Act::DeleteB1, {2, 21, 211}, 4}, {Act::DeleteB, Act::DeleteB, {2, 21, 211}, 4},
+        {Act::DeleteA, Act::DeleteA, {1, 11, 12}, 4},   {Act::DeleteA, Act::DeleteC, {1, 3, 11, 12}, 3},
+        {Act::Destroy, Act::DeleteB, all, -1},          {Act::Destroy, Act::Destroy, all, -1},
     };
     for (const Case& k : cases) {
         make(TVS_HASBUTTONS);
         fill();
         deletedParams.clear();
-        onDelete = [this, then = k.then] {
-            switch (then) {
-            case Then::Destroy:
-                DestroyWindow(tree);
-                break;
-            case Then::DeleteC:
-                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(c));
-                break;
-            case Then::DeleteB1:
-                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b1));
-                break;
-            case Then::DeleteB:
-                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b));
-                break;
-            case Then::DeleteA:
-                SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a));
-                break;
-            }
-        };
-        switch (k.start) {
-        case Start::Root:
-            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
-            break;
-        case Start::B:
-            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(b)));
-            break;
-        case Start::A:
-            EXPECT_TRUE(SendMessage(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(a)));
-            break;
-        case Start::Destroy:
-            DestroyWindow(tree);
-            break;
-        }
+        onDelete = [run, then = k.then] { run(then); };
+        run(k.first);
         std::vector<LPARAM> got = deletedParams;
         std::sort(got.begin(), got.end());
         const int at = int(&k - cases);
