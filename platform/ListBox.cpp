@@ -133,22 +133,27 @@ LRESULT ListBox::insert(LRESULT at, LPARAM lParam, bool sorted)
         item.text = lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString();
     else
         item.data = std::uintptr_t(lParam);
-    if (at < 0 || at > count())
-        at = count();
-    if (sorted && hasStrings()) {
-        auto it =
-            std::upper_bound(items_.begin(), items_.end(), item.text, [](const QString& t, const Item& i) {
-                return t.compare(i.text, Qt::CaseInsensitive) < 0;
-            });
-        at = it - items_.begin();
+    const auto place = [&](LRESULT wanted) -> LRESULT {
+        if (sorted && hasStrings()) {
+            auto it = std::upper_bound(
+                items_.begin(), items_.end(), item.text,
+                [](const QString& t, const Item& i) { return t.compare(i.text, Qt::CaseInsensitive) < 0; });
+            return it - items_.begin();
+        }
+        return wanted < 0 || wanted > count() ? count() : wanted;
+    };
+    const LRESULT wanted = at;
+    at = place(wanted);
+    if (variable()) {
+        item.height = measure(int(at), item.data);
+        // The parent may have changed the list while it measured.
+        at = place(wanted);
     }
     try {
         items_.insert(items_.begin() + at, item);
     } catch (const std::bad_alloc&) {
         return LB_ERRSPACE;
     }
-    if (variable())
-        items_[std::size_t(at)].height = measure(int(at), item.data);
     if (sel_ >= at)
         ++sel_;
     if (caret_ >= at && count() > 1)
@@ -635,6 +640,8 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!multi())
             return LB_ERR;
         auto* out = reinterpret_cast<int*>(lParam);
+        if (!out)
+            return LB_ERR;
         int n = 0;
         for (int i = 0; i < count() && n < int(wParam); ++i)
             if (items_[std::size_t(i)].selected)

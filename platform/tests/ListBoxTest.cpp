@@ -381,3 +381,29 @@ TEST_F(ListBoxTest, PaintsTheSelectedRowHighlighted)
     UpdateWindow(lb);
     EXPECT_EQ(surfacePixel(lb, x, h + h / 2), GetSysColor(COLOR_WINDOW));
 }
+
+TEST_F(ListBoxTest, AParentThatEmptiesTheListWhileMeasuringLeavesTheNewItemInPlace)
+{
+    ParentSpy spy;
+    HWND lb = make(spy, LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_SORT);
+    add(lb, {u"a", u"b", u"c"});
+    bool emptying = true;
+    spy.other = [&](UINT msg, WPARAM, LPARAM lParam, LRESULT& r) {
+        if (msg != WM_MEASUREITEM)
+            return false;
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 21;
+        if (std::exchange(emptying, false))
+            SendMessage(lb, LB_RESETCONTENT);
+        r = TRUE;
+        return true;
+    };
+    EXPECT_EQ(SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"d")), 0);
+    EXPECT_EQ(texts(lb), std::vector<std::u16string>{u"d"});
+    EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, 0), 21);
+
+    // Asking for the selected items without a buffer is an error, not a write through nothing.
+    HWND multi = make(spy, LBS_MULTIPLESEL | LBS_HASSTRINGS);
+    add(multi, {u"x"});
+    SendMessage(multi, LB_SETSEL, TRUE, 0);
+    EXPECT_EQ(SendMessage(multi, LB_GETSELITEMS, 4, 0), LB_ERR);
+}
