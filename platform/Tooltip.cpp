@@ -8,6 +8,7 @@
 #include "platform/WindowObject.h"
 
 #include <QWidget>
+#include <utility>
 
 #include <algorithm>
 #include <optional>
@@ -61,7 +62,8 @@ class Tooltip : public WindowObject
     bool active_ = true;
     std::optional<Key> current_; // the tool the mouse is on
     bool shown_ = false;
-    bool held_ = false; // clicked or timed out: no tip again until the mouse leaves the tool
+    bool askingText_ = false; // a tool window renewing its tool while asked must not ask again
+    bool held_ = false;       // clicked or timed out: no tip again until the mouse leaves the tool
     UINT initial_ = 0, autopop_ = 0, reshow_ = 0;
     HFONT font_ = nullptr;
 };
@@ -129,7 +131,9 @@ QString Tooltip::textOf(const Tool& t)
     di.uFlags = t.flags;
     di.lParam = t.lParam;
     const Tool copy = t; // the receiver may delete the tool
+    const bool asking = std::exchange(askingText_, true);
     notifyTool(copy, di.hdr, TTN_GETDISPINFO);
+    askingText_ = asking;
     if (!di.lpszText || di.lpszText == LPSTR_TEXTCALLBACK)
         return {};
     return QString::fromUtf16(di.lpszText);
@@ -354,7 +358,7 @@ LRESULT Tooltip::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         it->callback = ti->lpszText == LPSTR_TEXTCALLBACK;
         it->text = !it->callback && ti->lpszText ? QString::fromUtf16(ti->lpszText) : QString();
-        if (shown_ && current_ == Key{it->hwnd, it->id})
+        if (shown_ && current_ == Key{it->hwnd, it->id} && !askingText_)
             show();
         return 0;
     }

@@ -217,6 +217,25 @@ TEST_F(TooltipTest, CallbackTextIsAskedOfTheToolWindowEachTimeTheTipShows)
     EXPECT_FALSE(shown());
 }
 
+TEST_F(TooltipTest, AToolWindowThatRenewsItsToolWhileAskedForTheTextIsAskedOnce)
+{
+    static char16_t answer[] = u"削除";
+    addTool(6, RECT{60, 0, 80, 20}, LPSTR_TEXTCALLBACK);
+    spy->answer(TTN_GETDISPINFO, [this](NMHDR* h) {
+        addTool(6, RECT{60, 0, 80, 20}, LPSTR_TEXTCALLBACK, TTM_UPDATETIPTEXT);
+        reinterpret_cast<NMTTDISPINFO*>(h)->lpszText = answer;
+        return LRESULT(0);
+    });
+    uitest::mouseMove(*spy, 70, 10);
+    testClock().advance(kInitial);
+    ASSERT_TRUE(shown());
+    spy->clear();
+    addTool(6, RECT{60, 0, 80, 20}, LPSTR_TEXTCALLBACK, TTM_UPDATETIPTEXT);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(windowText(tip), QString::fromUtf16(u"削除"));
+    EXPECT_EQ(spy->reportsOf({TTN_GETDISPINFO}).size(), 1u);
+}
+
 TEST_F(TooltipTest, TheTipIsDrawnInTheInfoColoursWithABorder)
 {
     uitest::mouseMove(*spy, 10, 10);
