@@ -78,6 +78,9 @@ bool File::open(const QString& path, Access access)
     case Access::ReadShared:
         flags |= O_RDONLY;
         break;
+    case Access::ReadSharedCreate:
+        flags |= O_RDONLY | O_CREAT;
+        break;
     case Access::ReadWriteCreate:
         flags |= O_RDWR | O_CREAT;
         break;
@@ -103,7 +106,7 @@ bool File::open(const QString& path, Access access)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
 
     struct flock lock = {};
-    lock.l_type = access == Access::ReadShared ? F_RDLCK : F_WRLCK;
+    lock.l_type = (access == Access::ReadShared || access == Access::ReadSharedCreate) ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const int err = errno;

@@ -28,6 +28,7 @@ class File
   public:
     enum class Access {
         ReadShared,       // existing file, shared with other readers
+        ReadSharedCreate, // opened or created, shared with other readers
         ReadWriteCreate,  // opened or created, shared with nobody
         ReadWriteExisting // existing file, shared with nobody
     };

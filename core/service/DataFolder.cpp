@@ -4,6 +4,38 @@
 #include <QFileInfo>
 
 namespace svc {
+namespace {
+
+QString entryPath(const QString& parent, const QString& name, QDir::Filters kind)
+{
+    const QString exact = parent + u'/' + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(parent).entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return parent + u'/' + entry;
+    }
+    return exact;
+}
+
+QStringList wardFileParts(const QString& name)
+{
+    QString normal = name;
+    normal.replace(u'\\', u'/');
+    const QStringList parts = normal.split(u'/');
+    if (parts.size() > 2)
+        return {};
+    for (const QString& part : parts) {
+        if (!isPlainFolderName(part))
+            return {};
+    }
+    if (parts.size() == 2 && parts.front().compare(u"Temp", Qt::CaseInsensitive) != 0)
+        return {};
+    return parts;
+}
+
+} // namespace
 
 bool isPlainFolderName(const QString& name)
 {
@@ -13,21 +45,33 @@ bool isPlainFolderName(const QString& name)
 
 QString folderPath(const QString& parent, const QString& name)
 {
-    const QString exact = parent + u'/' + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return parent + u'/' + entry;
-    }
-    return exact;
+    return entryPath(parent, name, QDir::Dirs);
+}
+
+QString filePath(const QString& parent, const QString& name)
+{
+    return entryPath(parent, name, QDir::Files);
 }
 
 bool isDataFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir() &&
            QFileInfo(folderPath(path, QStringLiteral("common"))).isDir();
+}
+
+bool isWardFileName(const QString& name)
+{
+    return !wardFileParts(name).isEmpty();
+}
+
+QString wardFilePath(const QString& wardFolder, const QString& name)
+{
+    const QStringList parts = wardFileParts(name);
+    if (parts.isEmpty())
+        return QString();
+    if (parts.size() == 1)
+        return filePath(wardFolder, parts.front());
+    return filePath(folderPath(wardFolder, parts.front()), parts.back());
 }
 
 } // namespace svc

@@ -1,6 +1,7 @@
 #pragma once
 // Paths inside the data folder. Data folders come from systems whose file names ignore case,
-// so a folder named in a data file is found whatever the case of its name on disk.
+// so a folder or file named in a data file or by a caller is found whatever the case of its
+// name on disk.
 #include <QString>
 
 namespace svc {
@@ -10,8 +11,17 @@ bool isPlainFolderName(const QString& name);
 
 // parent + "/" + name, with the name as the folder on disk spells it when only its case differs.
 QString folderPath(const QString& parent, const QString& name);
+// The same for a file.
+QString filePath(const QString& parent, const QString& name);
 
 // An existing folder that holds a "common" folder.
 bool isDataFolder(const QString& path);
+
+// A file name relative to a ward folder that stays inside it: one plain name, or the folder
+// "Temp" and one plain name, separated by "\" or "/".
+bool isWardFileName(const QString& name);
+// The path of such a name inside the ward folder (no trailing separator on the folder); empty
+// for a name that is not one.
+QString wardFilePath(const QString& wardFolder, const QString& name);
 
 } // namespace svc

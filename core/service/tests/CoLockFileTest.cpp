@@ -1,0 +1,174 @@
+// Lock files held by real child processes: readers beside readers, a writer alone, a lock
+// freed by the death of its holder, and a lock a started program does not keep.
+#include "core/service/CoLockFile.h"
+#include "platform/SysError.h"
+#include "testing/ModelFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// A child process that takes the folder's lock and holds it until told to stop or killed.
+class ChildHolder
+{
+  public:
+    ChildHolder(const QString& folder, BOOL exclusive)
+    {
+        int ready[2], stop[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(stop), 0);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(stop[1]);
+            close(ready[0]);
+            CoLockFile lock;
+            const DWORD result = lock.Lock(folder, exclusive) ? 0 : lock.GetError();
+            (void)!write(ready[1], &result, sizeof result);
+            char c;
+            (void)!read(stop[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop[0]);
+        m_stop = stop[1];
+        EXPECT_EQ(read(ready[0], &m_result, sizeof m_result), ssize_t(sizeof m_result));
+        close(ready[0]);
+    }
+    ~ChildHolder() { release(); }
+
+    // 0 when the child holds the lock, else the error of its attempt.
+    DWORD result() const { return m_result; }
+
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        close(m_stop);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        close(m_stop);
+        m_pid = 0;
+    }
+
+  private:
+    pid_t m_pid = 0;
+    int m_stop = -1;
+    DWORD m_result = 0xFFFFFFFF;
+};
+
+struct LockPair
+{
+    const char* what;
+    BOOL firstExclusive;
+    BOOL secondExclusive;
+    DWORD secondResult;
+};
+
+class LockFileAcrossProcesses : public ::testing::TestWithParam<LockPair>
+{
+  protected:
+    vtest::TempFolder folder;
+    QString path() const { return folder.path().chopped(1); }
+};
+
+TEST_P(LockFileAcrossProcesses, SecondHolderGetsWhatTheFirstAllows)
+{
+    const LockPair& pair = GetParam();
+    ChildHolder first(path(), pair.firstExclusive);
+    ASSERT_EQ(first.result(), 0u);
+    ChildHolder second(path(), pair.secondExclusive);
+    EXPECT_EQ(second.result(), pair.secondResult);
+    // The same answer inside this process.
+    CoLockFile own;
+    EXPECT_EQ(own.Lock(path(), pair.secondExclusive), pair.secondResult == 0 ? 1 : 0);
+    EXPECT_EQ(own.GetError(), pair.secondResult);
+    EXPECT_EQ(own.IsHeld(), pair.secondResult == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, LockFileAcrossProcesses,
+    ::testing::Values(LockPair{"shared_beside_shared", 0, 0, 0},
+                      LockPair{"exclusive_against_shared", 0, 1, plat::ERROR_SHARING_VIOLATION},
+                      LockPair{"shared_against_exclusive", 1, 0, plat::ERROR_SHARING_VIOLATION},
+                      LockPair{"exclusive_against_exclusive", 1, 1, plat::ERROR_SHARING_VIOLATION}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(LockFile, FreeAgainOnceTheHolderIsKilledOrLetsGo)
+{
+    vtest::TempFolder folder;
+    const QString path = folder.path().chopped(1);
+    ChildHolder killed(path, 1);
+    ASSERT_EQ(killed.result(), 0u);
+    CoLockFile lock;
+    ASSERT_FALSE(lock.Lock(path, 1));
+    killed.kill();
+    EXPECT_TRUE(lock.Lock(path, 1));
+    EXPECT_EQ(lock.GetError(), 0u);
+
+    lock.Unlock();
+    EXPECT_FALSE(lock.IsHeld());
+    ChildHolder after(path, 1);
+    EXPECT_EQ(after.result(), 0u);
+    // The file stays behind for the next holder.
+    after.release();
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/Vantor.LCK")));
+}
+
+TEST(LockFile, AStartedProgramDoesNotKeepTheLock)
+{
+    vtest::TempFolder folder;
+    const QString path = folder.path().chopped(1);
+    CoLockFile lock;
+    ASSERT_TRUE(lock.Lock(path, 1));
+    pid_t program = 0;
+    char sleepPath[] = "/bin/sleep";
+    char seconds[] = "30";
+    char* argv[] = {sleepPath, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&program, sleepPath, nullptr, nullptr, argv, environ), 0);
+    lock.Unlock();
+    ChildHolder other(path, 1);
+    EXPECT_EQ(other.result(), 0u);
+    ::kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+}
+
+TEST(LockFile, AFolderThatIsMissingHoldsNothing)
+{
+    vtest::TempFolder folder;
+    CoLockFile lock;
+    EXPECT_FALSE(lock.Lock(folder.path() + QStringLiteral("missing"), 0));
+    EXPECT_EQ(lock.GetError(), plat::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_TRUE(lock.Unlock());
+    EXPECT_EQ(lock.GetError(), 0u);
+}
+
+TEST(LockFile, ALockFileNamedInAnotherCaseIsTheSameFile)
+{
+    vtest::TempFolder folder;
+    const QString path = folder.path().chopped(1);
+    QFile other(path + QStringLiteral("/vantor.lck"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ChildHolder holder(path, 1);
+    ASSERT_EQ(holder.result(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("/Vantor.LCK")));
+    CoLockFile lock;
+    EXPECT_FALSE(lock.Lock(path, 0));
+}
+
+} // namespace
