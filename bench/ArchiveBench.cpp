@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,28 @@ void writeStaffs(CoArchive& ar, int members)
     ar.EndElement();
 }
 
+// Siblings that all have different names, as a damaged or hostile file may hold: finding where
+// each one ends must not search the rest of the file. Element names are the program's static
+// texts, so they are made before the clock runs.
+void writeDistinctNames(CoArchive& ar, const std::vector<std::u16string>& names)
+{
+    ar.BeginElement(u"Staffs", 20, nullptr);
+    std::int32_t value = 0;
+    for (const auto& name : names) {
+        ++value;
+        ar.ExchangeInt(name.c_str(), &value);
+    }
+    ar.EndElement();
+}
+
+std::vector<std::u16string> distinctNames(int count)
+{
+    std::vector<std::u16string> names;
+    for (int k = 0; k < count; ++k)
+        names.push_back(u"Note" + QString::number(k).toStdU16String());
+    return names;
+}
+
 // Reads every value back, as the objects do at load.
 std::int64_t readAll(CoArchive& ar)
 {
@@ -86,34 +111,42 @@ std::int64_t readAll(CoArchive& ar)
     return sum;
 }
 
-void run(const QString& folder, const char* what, int format, const std::function<void(CoArchive&)>& fill)
+// The best of several rounds, so that other work on the machine does not decide the figure.
+void run(const QString& folder, const char* what, int format, int rounds,
+         const std::function<void(CoArchive&)>& fill)
 {
     const QString file = QStringLiteral("bench.xml");
-    QFile::remove(folder + "/" + file);
-    const auto t0 = Clock::now();
-    {
-        CoArchive ar;
-        if (!ar.OpenFile(folder, "/", file, 0x10006, false, format, nullptr)) {
-            std::printf("%s: cannot open for writing (%u)\n", what, ar.GetLastError());
-            return;
-        }
-        fill(ar);
-        ar.Close();
-    }
-    const auto t1 = Clock::now();
+    double w = 1e9, r = 1e9;
     std::int64_t sum = 0;
-    {
-        CoArchive ar;
-        if (!ar.OpenFile(folder, "/", file, 0x10006, true, format, nullptr)) {
-            std::printf("%s: cannot read back (%u)\n", what, ar.GetLastError());
-            return;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(folder + "/" + file);
+        const auto t0 = Clock::now();
+        {
+            CoArchive ar;
+            if (!ar.OpenFile(folder, "/", file, 0x10006, false, format, nullptr)) {
+                std::printf("%s: cannot open for writing (%u)\n", what, ar.GetLastError());
+                return;
+            }
+            fill(ar);
+            if (!ar.Close()) {
+                std::printf("%s: cannot write (%u)\n", what, ar.GetLastError());
+                return;
+            }
         }
-        sum = readAll(ar);
+        const auto t1 = Clock::now();
+        {
+            CoArchive ar;
+            if (!ar.OpenFile(folder, "/", file, 0x10006, true, format, nullptr)) {
+                std::printf("%s: cannot read back (%u)\n", what, ar.GetLastError());
+                return;
+            }
+            sum = readAll(ar);
+        }
+        const auto t2 = Clock::now();
+        w = std::min(w, std::chrono::duration<double>(t1 - t0).count());
+        r = std::min(r, std::chrono::duration<double>(t2 - t1).count());
     }
-    const auto t2 = Clock::now();
     const double mb = double(QFileInfo(folder + "/" + file).size()) / (1024.0 * 1024.0);
-    const double w = std::chrono::duration<double>(t1 - t0).count();
-    const double r = std::chrono::duration<double>(t2 - t1).count();
     std::printf("%-28s %-6s %8.2f MB  write %8.1f MB/s  read %8.1f MB/s  (check %lld)\n", what,
                 format == ARF_TEXT ? "text" : "binary", mb, mb / w, mb / r, static_cast<long long>(sum));
 }
@@ -135,12 +168,22 @@ int main(int argc, char** argv)
     if (folder.isEmpty())
         folder = temp.path();
     const int scale = quick ? 10 : 1;
+    const int rounds = quick ? 1 : 5;
+    const auto names20k = distinctNames(20000 / scale);
+    const auto names80k = quick ? std::vector<std::u16string>() : distinctNames(80000);
     for (int format : {ARF_TEXT, ARF_BINARY}) {
-        run(folder, "period 100 staff x 93 days", format,
+        run(folder, "period 100 staff x 93 days", format, rounds,
             [&](CoArchive& ar) { writePeriod(ar, 100 / scale, 93); });
-        run(folder, "staff file 2000 members", format, [&](CoArchive& ar) { writeStaffs(ar, 2000 / scale); });
+        run(folder, "staff file 2000 members", format, rounds,
+            [&](CoArchive& ar) { writeStaffs(ar, 2000 / scale); });
         if (!quick) // four times the size: the time must grow about four times, not sixteen
-            run(folder, "staff file 8000 members", format, [&](CoArchive& ar) { writeStaffs(ar, 8000); });
+            run(folder, "staff file 8000 members", format, rounds,
+                [&](CoArchive& ar) { writeStaffs(ar, 8000); });
+        run(folder, "20000 differently named", format, rounds,
+            [&](CoArchive& ar) { writeDistinctNames(ar, names20k); });
+        if (!quick)
+            run(folder, "80000 differently named", format, rounds,
+                [&](CoArchive& ar) { writeDistinctNames(ar, names80k); });
     }
     return 0;
 }

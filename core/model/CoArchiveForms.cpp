@@ -2,6 +2,7 @@
 
 #include "core/model/CoDate.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -272,8 +273,10 @@ class TextReader
             return npos;
         const View area = m_text.substr(0, limit);
         const std::size_t gt = area.find(u'>', pos);
-        const std::size_t blank = area.find(u' ', pos);
-        if (gt == npos || blank == npos || blank > gt || blank == pos + 1)
+        if (gt == npos)
+            return npos;
+        const std::size_t blank = area.substr(0, gt).find(u' ', pos);
+        if (blank == npos || blank == pos + 1)
             return npos;
         node.Name.assign(area.substr(pos + 1, blank - pos - 1));
         const View attributes = area.substr(blank, gt - blank);
@@ -312,28 +315,33 @@ class TextReader
   private:
     // The end tag that closes the element, skipping elements of the same name nested inside it,
     // so that a root element may hold objects named like itself at any depth (a holiday file's
-    // root holds the holiday rules). Only the writer's own tags count: "<name " opens.
+    // root holds the holiday rules). Only the writer's own tags count: "<name " opens. Opening
+    // tags are looked for only up to the end tag in question, so the search covers the element's
+    // own text once and never the rest of the file.
     static std::size_t matchingEnd(View area, View name, View endTag, std::size_t from)
     {
         constexpr std::size_t npos = View::npos;
         std::u16string open = u"<";
         open += name;
         open += u' ';
-        std::size_t nextOpen = area.find(open, from);
-        std::size_t nextClose = area.find(endTag, from);
+        std::size_t opensFrom = from; // opening tags before this point are counted
+        std::size_t closeFrom = from;
         int nesting = 0;
-        while (nextClose != npos) {
-            if (nextOpen != npos && nextOpen < nextClose) {
+        for (;;) {
+            const std::size_t close = area.find(endTag, closeFrom);
+            if (close == npos)
+                return npos;
+            const View before = area.substr(0, close);
+            for (std::size_t o = before.find(open, opensFrom); o != npos; o = before.find(open, opensFrom)) {
                 ++nesting;
-                nextOpen = area.find(open, nextOpen + open.size());
-                continue;
+                opensFrom = o + open.size();
             }
+            opensFrom = std::max(opensFrom, close);
             if (nesting == 0)
-                return nextClose;
+                return close;
             --nesting;
-            nextClose = area.find(endTag, nextClose + endTag.size());
+            closeFrom = close + endTag.size();
         }
-        return npos;
     }
 
     static std::optional<std::int32_t> attribute(View attributes, View key)
