@@ -1,5 +1,6 @@
 #include "platform/Clipboard.h"
 
+#include "platform/AtomTable.h"
 #include "platform/SysError.h"
 
 #include <QClipboard>
@@ -18,7 +19,6 @@ namespace {
 
 struct ClipboardState
 {
-    std::vector<QString> names; // index + 0xC000
     bool open = false;
     HWND owner = nullptr;
     std::unique_ptr<QMimeData> pending; // built between EmptyClipboard and CloseClipboard
@@ -80,23 +80,15 @@ HGLOBAL handOut(const QByteArray& bytes)
 
 UINT RegisterClipboardFormat(LPCWSTR name)
 {
-    if (!name || !*name)
-        return 0;
-    const QString n = QString::fromUtf16(name);
-    auto& names = state().names;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].compare(n, Qt::CaseInsensitive) == 0)
-            return UINT(0xC000 + i);
-    names.push_back(n);
-    return UINT(0xC000 + names.size() - 1);
+    return name ? detail::registeredNames().add(QString::fromUtf16(name)) : 0;
 }
 
 int GetClipboardFormatName(UINT format, LPWSTR buffer, int size)
 {
-    const auto& names = state().names;
-    if (format < 0xC000 || format - 0xC000 >= names.size() || !buffer || size <= 0)
+    const auto name = detail::registeredNames().name(format);
+    if (!name || !buffer || size <= 0)
         return 0;
-    return copyOut(names[format - 0xC000], buffer, size);
+    return copyOut(*name, buffer, size);
 }
 
 QString clipboardMimeType(UINT format)
@@ -110,11 +102,10 @@ QString clipboardMimeType(UINT format)
     default:
         break;
     }
-    const auto& names = state().names;
-    if (format < 0xC000 || format - 0xC000 >= names.size())
+    const auto name = detail::registeredNames().name(format);
+    if (!name)
         return {};
-    return QStringLiteral("application/x-vantor-") +
-           QString::fromLatin1(QUrl::toPercentEncoding(names[format - 0xC000]));
+    return QStringLiteral("application/x-vantor-") + QString::fromLatin1(QUrl::toPercentEncoding(*name));
 }
 
 BOOL OpenClipboard(HWND owner)

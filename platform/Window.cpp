@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 namespace plat {
@@ -51,6 +52,20 @@ Windows& windows()
     return *w;
 }
 
+// The serials of live windows for PostMessage, which other threads call while this one creates
+// and destroys windows; the window table itself is only touched on this thread.
+struct PostTargets
+{
+    std::mutex mutex;
+    std::unordered_map<const Window*, quint64> serials;
+};
+
+PostTargets& postTargets()
+{
+    static PostTargets* t = new PostTargets;
+    return *t;
+}
+
 } // namespace
 
 int& messageDepth()
@@ -76,6 +91,8 @@ void adopt(std::unique_ptr<Window> w)
     raw->serial = ++serial;
     ws.all.emplace(raw, std::move(w));
     ws.order.push_back(raw);
+    std::lock_guard lock(postTargets().mutex);
+    postTargets().serials[raw] = raw->serial;
 }
 
 std::vector<Window*> liveWindows()
@@ -123,6 +140,10 @@ void bury(Window* w)
     auto it = ws.all.find(w);
     if (it == ws.all.end())
         return;
+    {
+        std::lock_guard lock(detail::postTargets().mutex);
+        detail::postTargets().serials.erase(w);
+    }
     ws.order.erase(std::remove(ws.order.begin(), ws.order.end(), w), ws.order.end());
     ws.graveyard.push_back(std::move(it->second));
     ws.all.erase(it);
@@ -311,11 +332,19 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!live(hwnd)) {
+    quint64 serial = 0;
+    {
+        auto& targets = detail::postTargets();
+        std::lock_guard lock(targets.mutex);
+        if (auto it = targets.serials.find(hwnd); it != targets.serials.end())
+            serial = it->second;
+    }
+    if (!serial) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    detail::Dispatcher::instance().post(hwnd, msg, wParam, lParam);
+    // Delivery checks the serial again: a window destroyed meanwhile gets nothing.
+    detail::Dispatcher::instance().post(hwnd, serial, msg, wParam, lParam);
     return TRUE;
 }
 

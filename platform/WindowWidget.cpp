@@ -222,8 +222,8 @@ const QEvent::Type kPaint = QEvent::Type(QEvent::User + 0x102);
 
 struct PostedMessage : QEvent
 {
-    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(kPostedMessage), hwnd(h), serial(h->serial), msg(m), wParam(w), lParam(l)
+    PostedMessage(HWND h, quint64 s, UINT m, WPARAM w, LPARAM l)
+        : QEvent(kPostedMessage), hwnd(h), serial(s), msg(m), wParam(w), lParam(l)
     {
     }
     HWND hwnd;
@@ -238,13 +238,19 @@ struct PostedMessage : QEvent
 Dispatcher& Dispatcher::instance()
 {
     // Never torn down: posted events may still name it while the application shuts down.
-    static Dispatcher* d = new Dispatcher;
+    static Dispatcher* d = [] {
+        auto* created = new Dispatcher;
+        // Messages posted by a worker thread that came first are still handled on the UI thread.
+        if (auto* app = QCoreApplication::instance())
+            created->moveToThread(app->thread());
+        return created;
+    }();
     return *d;
 }
 
-void Dispatcher::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+void Dispatcher::post(HWND hwnd, quint64 serial, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    QCoreApplication::postEvent(this, new PostedMessage(hwnd, msg, wParam, lParam));
+    QCoreApplication::postEvent(this, new PostedMessage(hwnd, serial, msg, wParam, lParam));
 }
 
 void Dispatcher::requestPaint()
