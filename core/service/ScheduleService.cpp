@@ -14,6 +14,7 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
+#include "core/model/CoStaffView.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
@@ -32,6 +33,8 @@ ScheduleService::ScheduleService()
       m_engineManager(new CoModuleManager(this)), m_engines(new CoEngines(this)),
       m_commonTools(new CoTools(this))
 {
+    for (auto& held : m_periods)
+        held = std::make_unique<CoPeriodData>(this);
     linkManagers();
 }
 
@@ -39,6 +42,8 @@ ScheduleService::~ScheduleService()
 {
     // The data first, then the module lists and the objects the modules made; the modules only
     // once nothing they made is left, then the listeners.
+    m_periods = {};
+    m_wardStaffView.reset();
     m_hospital.reset();
     m_sections.reset();
     m_commonDuties.reset();
@@ -69,6 +74,10 @@ void ScheduleService::linkManagers()
     m_engines->SetManager(m_engineManager.get());
     m_wardTools->SetManager(m_wardToolManager.get());
     m_commonTools->SetManager(m_commonToolManager.get());
+    for (const auto& held : m_periods) {
+        if (held)
+            held->GetConditions()->SetManager(m_conditionManager.get());
+    }
 }
 
 void ScheduleService::Destroy(int)
@@ -177,225 +186,6 @@ BOOL ScheduleService::Notify(int kind, int stage)
             vetoed = 1;
     }
     return !vetoed;
-}
-
-// The open ward: until wards can be opened every answer is that of a service without one. ----
-
-int ScheduleService::GetSectionId() const
-{
-    return m_openSectionId;
-}
-
-PackedDate ScheduleService::GetBeginDate() const
-{
-    return m_currentBegin;
-}
-
-BOOL ScheduleService::IsReadOnly() const
-{
-    return m_readOnly || m_previewRoster || m_calculating;
-}
-
-BOOL ScheduleService::IsWardOpen() const
-{
-    return m_openSectionId != 0;
-}
-
-BOOL ScheduleService::IsModified() const
-{
-    return 0;
-}
-
-BOOL ScheduleService::HasTempRoster() const
-{
-    return 0;
-}
-
-BOOL ScheduleService::TempRosterHasConditions() const
-{
-    return 0;
-}
-
-QString ScheduleService::GetTempRosterName() const
-{
-    return QString();
-}
-
-BOOL ScheduleService::OpenWard(int, PackedDate, const QString&, BOOL)
-{
-    return 0;
-}
-
-BOOL ScheduleService::SaveWard(const QString&, const QString&, BOOL, BOOL)
-{
-    return 0;
-}
-
-BOOL ScheduleService::CloseWard()
-{
-    m_openSectionId = 0;
-    m_currentSection = nullptr;
-    AttachTools(0, 0);
-    return 1;
-}
-
-CoStaffOrders* ScheduleService::CreateStaffOrderList()
-{
-    return nullptr;
-}
-
-int ScheduleService::GetDayCount() const
-{
-    return 0;
-}
-
-int ScheduleService::GetStaffCount() const
-{
-    return 0;
-}
-
-CoCalendarDay* ScheduleService::GetDay(int)
-{
-    return nullptr;
-}
-
-CoDateInfo* ScheduleService::GetDayInfo(int)
-{
-    return nullptr;
-}
-
-CoStaff* ScheduleService::GetStaff(int)
-{
-    return nullptr;
-}
-
-int ScheduleService::GetCellDuty(int, int)
-{
-    return 0;
-}
-
-CoRosterCell* ScheduleService::GetCell(int, int)
-{
-    return nullptr;
-}
-
-BOOL ScheduleService::MatchesWeekMask(int, DWORD)
-{
-    return 0;
-}
-
-int ScheduleService::GetPeriodInfo(int)
-{
-    return -1;
-}
-
-int ScheduleService::GetDayIndex(PackedDate)
-{
-    return -1;
-}
-
-int ScheduleService::GetStaffPosition(int)
-{
-    return -1;
-}
-
-int ScheduleService::GetStaffId(int)
-{
-    return 0;
-}
-
-PackedDate ScheduleService::GetDayDate(int)
-{
-    return 0;
-}
-
-CoGroupItem* ScheduleService::FindGroupItem(int groupSetId, int groupItemId)
-{
-    // Without a ward only the common group sets are searched.
-    auto* set = static_cast<CoGroupSet*>(m_commonGroups->GetByID(groupSetId));
-    return set ? static_cast<CoGroupItem*>(set->GetByID(groupItemId)) : nullptr;
-}
-
-int ScheduleService::GetStaffGroupItem(int, int, PackedDate)
-{
-    return 0;
-}
-
-BOOL ScheduleService::HasMembershipChange(int)
-{
-    return 0;
-}
-
-BOOL ScheduleService::IsMemberInPeriod(int, int)
-{
-    return 0;
-}
-
-int ScheduleService::GetPeriodModified(int)
-{
-    return 0;
-}
-
-CoSection* ScheduleService::GetCurrentSection()
-{
-    return m_currentSection;
-}
-
-CoRoster* ScheduleService::CreateRoster()
-{
-    return nullptr;
-}
-
-BOOL ScheduleService::SetPreviewRoster(CoRoster* roster)
-{
-    m_previewRoster = roster;
-    return 1;
-}
-
-BOOL ScheduleService::ApplyPreviewRoster()
-{
-    // With no period open there is no roster to copy it into.
-    m_previewRoster = nullptr;
-    return 0;
-}
-
-BOOL ScheduleService::AddStaffToOrder(int)
-{
-    return 0;
-}
-
-BOOL ScheduleService::RemoveStaffFromOrder(int)
-{
-    return 0;
-}
-
-COLORREF ScheduleService::GetDayColor(int index)
-{
-    return index >= 0 && index < 3 ? m_dayColors[index] : 0;
-}
-
-BOOL ScheduleService::SetDayColor(int index, COLORREF color)
-{
-    if (index < 0 || index >= 3)
-        return 0;
-    m_dayColors[index] = color;
-    return 1;
-}
-
-plat::Bitmap* ScheduleService::LoadStateBitmap(int)
-{
-    return nullptr;
-}
-
-BOOL ScheduleService::IsCalculating() const
-{
-    return m_calculating;
-}
-
-BOOL ScheduleService::SetCalculating(BOOL calculating)
-{
-    m_calculating = calculating;
-    return 1;
 }
 
 // Settings dialogs, markup and the reserved slots. -------------------------------------------

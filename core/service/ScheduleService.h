@@ -2,15 +2,22 @@
 // The one service of the process: the master data and module lists it holds, their data files,
 // the listeners, and the answers of a service with no ward open for what is not built yet.
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoCalendarDay.h"
 #include "core/model/CoItem.h"
+#include "core/model/CoRosterCell.h"
+#include "core/service/CoLockFile.h"
+#include "core/service/CoPeriodData.h"
 
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CoArchive;
 class CoModuleInfo;
+class CoStaffView;
 
 namespace svc {
 
@@ -173,8 +180,29 @@ class ScheduleService final : public CoScheduleInterface
     // Attaches or detaches every tool of the common or the ward tools, in order.
     BOOL AttachTools(BOOL common, BOOL attach);
 
+    // Writes a period of the open ward; after a successful write the period counts as loaded.
+    BOOL WritePeriodFile(CoPeriodData* period, const QString& fileName, int mask);
+    // The three periods of the last open (0 previous, 1 current, 2 next); null for another index.
+    CoPeriodData* period(int index) const;
+    // Brings the three periods in line with the master data again and links every day to its
+    // day information.
+    void rebuildPeriods();
+
   private:
     ~ScheduleService();
+
+    // The open steps after the ward lock; each failure has shown its message.
+    BOOL openPeriods(CoSection* section, PackedDate date);
+    BOOL loadWardData(int sectionId);
+    BOOL readPeriods(const QString& wardFolder, const QString& tempFile);
+    void alignWardDuties();
+    void linkDays();
+    void carryOverCells(CoSection* section, const QString& wardFolder);
+    // Ends an open that failed: no ward open, no lock held; returns 0.
+    BOOL failOpen();
+    QString openWardFolder() const;
+    CoStaffOrders* currentStaffOrder() const;
+    int periodOfDay(int day, int* column) const;
 
     // Module collections make their objects through their manager list, which a load replaces.
     void linkManagers();
@@ -231,7 +259,18 @@ class ScheduleService final : public CoScheduleInterface
     };
     std::vector<ListenerEntry> m_listeners;
     std::uint64_t m_listenerSerial = 0;
-    CoSection* m_currentSection = nullptr;
+    // The open ward, three periods and the days over them; kept after a close for the queries
+    // that answer from the last open.
+    std::array<std::unique_ptr<CoPeriodData>, 3> m_periods;
+    std::vector<CoCalendarDay> m_days;
+    int m_firstIndex[3] = {0, 0, 0};
+    CoItemPtr<CoStaffView> m_wardStaffView;
+    CoLockFile m_commonLock;
+    CoLockFile m_wardLock;
+    QString m_tempRosterName;
+    BOOL m_tempHasConditions = 0;
+    // The one cell every GetCell moves.
+    CoRosterCell m_cell;
     CoRoster* m_previewRoster = nullptr;
     COLORREF m_dayColors[3] = {0x0000FF, 0xFF0000, 0};
     BOOL m_calculating = 0;

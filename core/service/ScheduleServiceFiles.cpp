@@ -13,6 +13,7 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
+#include "core/model/CoStaffView.h"
 #include "core/model/CoWarning.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
@@ -208,10 +209,10 @@ BOOL ScheduleService::GetConditions(CoConditionSets** out)
     return handOut(out, m_conditions.get());
 }
 
-BOOL ScheduleService::GetPeriodConditions(CoConditionSets**, int)
+BOOL ScheduleService::GetPeriodConditions(CoConditionSets** out, int index)
 {
-    // The periods exist only once a ward has been opened.
-    return 0;
+    const CoPeriodData* held = m_openSectionId ? period(index) : nullptr;
+    return handOut(out, held ? held->GetConditions() : nullptr);
 }
 
 BOOL ScheduleService::GetStaffGroups(CoStaffGroups** out)
@@ -272,13 +273,9 @@ BOOL ScheduleService::SaveHolidays(CoHolidays* holidays)
 
 BOOL ScheduleService::LoadSections()
 {
-    if (!loadHeld(m_sections, kCommonSection, DFK_SECTIONS, u"Sections.xml", u"Sections",
-                  [this] { return new CoSections(this); }))
-        return 0;
-    // The open ward's section object went with the old collection.
-    if (m_openSectionId)
-        m_currentSection = static_cast<CoSection*>(m_sections->GetByID(m_openSectionId));
-    return 1;
+    // The open ward is kept by its id, so nothing points into the collection this replaces.
+    return loadHeld(m_sections, kCommonSection, DFK_SECTIONS, u"Sections.xml", u"Sections",
+                    [this] { return new CoSections(this); });
 }
 
 BOOL ScheduleService::SaveSections(CoSections* sections)
@@ -314,8 +311,15 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
 
 BOOL ScheduleService::LoadStaffs()
 {
-    return loadHeld(m_staffs, kCommonSection, DFK_STAFFS, u"Staffs.xml", u"Staffs",
-                    [this] { return new CoStaffs(this); });
+    if (!loadHeld(m_staffs, kCommonSection, DFK_STAFFS, u"Staffs.xml", u"Staffs",
+                  [this] { return new CoStaffs(this); }))
+        return 0;
+    // The ward's staff view holds members of the staff list this replaced.
+    if (m_wardStaffView) {
+        const CoStaffView& old = *m_wardStaffView;
+        m_wardStaffView.reset(new CoStaffView(m_staffs.get(), old.GetWardId(), old.GetFirstDay(), old.GetLastDay()));
+    }
+    return 1;
 }
 
 BOOL ScheduleService::SaveStaffs(CoStaffs* staffs)

@@ -1,0 +1,140 @@
+#include "core/service/CoRosterFileList.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoSection.h"
+#include "core/service/CoPeriodData.h"
+#include "core/service/DataFolder.h"
+#include "core/service/PeriodCalendar.h"
+#include "core/service/ServiceMessages.h"
+#include "platform/SysError.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// Numbers stay far enough below the int limit that the next one still fits.
+constexpr int kMaxDigits = 9;
+
+} // namespace
+
+int CoRosterFileList::TempNumber(const QString& name, const QString& dateText)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8})_([1-9]\\d{0,%1})\\.xml$").arg(kMaxDigits - 1),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch() || match.captured(1) != dateText)
+        return 0;
+    return match.captured(2).toInt();
+}
+
+CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection* section, PackedDate first,
+                                   BOOL addNewEntry)
+{
+    if (!service || !section)
+        return;
+    const CoDate begin = CoDate::FromPacked(first);
+    if (begin.IsEmpty())
+        return;
+    const CoDate end = section->GetRange() == CoSection::RangeFourWeeks ? svc::addDays(begin, 27)
+                                                                         : svc::addDays(svc::addMonths(begin, 1), -1);
+    const QString dataFolder = service->GetDataFolder();
+    if (dataFolder.isEmpty() || !svc::isPlainFolderName(section->GetFolder()))
+        return;
+    m_wardFolder = svc::folderPath(dataFolder, section->GetFolder());
+
+    const auto makeEntry = [&] {
+        auto made = std::make_unique<CoPeriodData>(service);
+        made->SetBounds(section->GetID(), begin, end, end);
+        made->m_periodKind = int(section->GetRange());
+        return made;
+    };
+    auto main = makeEntry();
+    main->Read(m_wardFolder, QString(), PPM_COMMENT | PPM_HEADERONLY, 1);
+    main->m_saveCondition = 1;
+    m_entries.push_back(std::move(main));
+
+    if (QFileInfo(m_wardFolder).isDir())
+        QDir(m_wardFolder).mkdir(QFileInfo(svc::folderPath(m_wardFolder, QStringLiteral("Temp"))).fileName());
+    const QString dateText = QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
+    const QString tempFolder = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
+    int largest = 0;
+    const QStringList names =
+        QDir(tempFolder).entryList({dateText + QStringLiteral("_*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const int number = TempNumber(name, dateText);
+        if (number <= 0)
+            continue;
+        largest = std::max(largest, number);
+        auto saved = makeEntry();
+        saved->Read(m_wardFolder, QStringLiteral("Temp\\") + name, PPM_COMMENT | PPM_HEADERONLY, 1);
+        if (saved->GetFound() == CoPeriodData::Found::Read)
+            m_entries.push_back(std::move(saved));
+    }
+    if (addNewEntry) {
+        auto fresh = makeEntry();
+        fresh->m_saveCondition = 0;
+        fresh->m_fileName = QStringLiteral("Temp\\%1_%2.xml").arg(dateText).arg(largest + 1);
+        m_entries.push_back(std::move(fresh));
+    }
+}
+
+CoRosterFileList::~CoRosterFileList() = default;
+
+const CoPeriodData* CoRosterFileList::entry(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_entries[std::size_t(index)].get() : nullptr;
+}
+
+int CoRosterFileList::GetCount() const
+{
+    return int(m_entries.size());
+}
+
+QString CoRosterFileList::GetFileName(int index) const
+{
+    const CoPeriodData* found = entry(index);
+    return found ? found->m_fileName : QString();
+}
+
+QString CoRosterFileList::GetComment(int index) const
+{
+    const CoPeriodData* found = entry(index);
+    return found ? found->m_comment : QString();
+}
+
+BOOL CoRosterFileList::HasConditions(int index) const
+{
+    const CoPeriodData* found = entry(index);
+    return found ? found->m_saveCondition : 0;
+}
+
+BOOL CoRosterFileList::GetSavedTime(int index, plat::FileTime* out) const
+{
+    const CoPeriodData* found = entry(index);
+    if (!found || !out)
+        return 0;
+    *out = found->m_savedTime;
+    return 1;
+}
+
+BOOL CoRosterFileList::DeleteEntry(int index)
+{
+    const CoPeriodData* found = entry(index);
+    if (!found)
+        return 0;
+    const QString path = svc::wardFilePath(m_wardFolder, found->m_fileName);
+    if (path.isEmpty()) {
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, found->m_fileName);
+        return 0;
+    }
+    if (::unlink(path.toLocal8Bit().constData()) != 0) {
+        ShowErrorMessage(plat::errorFromErrno(errno));
+        return 0;
+    }
+    m_entries.erase(m_entries.begin() + index);
+    return 1;
+}

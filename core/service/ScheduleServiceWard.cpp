@@ -1,0 +1,310 @@
+// The open ward: the data folder's locks, opening a ward with its three periods, saving the
+// periods into their files, and closing.
+#include "core/interfaces/CoScheduleListener.h"
+#include "core/model/CoDateInfo.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoRoster.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoStaffOrder.h"
+#include "core/model/CoStaffView.h"
+#include "core/service/DataFolder.h"
+#include "core/service/PeriodCalendar.h"
+#include "core/service/ScheduleService.h"
+#include "core/service/ServiceMessages.h"
+#include "core/interfaces/CoDataFiles.h"
+#include "platform/SysError.h"
+
+namespace svc {
+namespace {
+
+constexpr int kCommonSection = 1;
+constexpr int kCurrent = 1;
+
+QString noPath(const QString& folder)
+{
+    return folder.endsWith(u'/') ? folder.chopped(1) : folder;
+}
+
+} // namespace
+
+CoPeriodData* ScheduleService::period(int index) const
+{
+    return index >= 0 && index < 3 ? m_periods[std::size_t(index)].get() : nullptr;
+}
+
+QString ScheduleService::openWardFolder() const
+{
+    return noPath(sectionFolder(m_openSectionId));
+}
+
+BOOL ScheduleService::failOpen()
+{
+    m_openSectionId = 0;
+    m_commonLock.Unlock();
+    m_wardLock.Unlock();
+    return 0;
+}
+
+BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& tempFile, BOOL readOnly)
+{
+    m_tempHasConditions = 0;
+    m_tempRosterName.clear();
+    AttachTools(0, 0);
+    m_commonLock.Unlock();
+    m_wardLock.Unlock();
+    m_openSectionId = 0;
+    m_readOnly = readOnly ? 1 : 0;
+    m_calculating = 0;
+
+    const QString commonFolder = noPath(sectionFolder(kCommonSection));
+    if (commonFolder.isEmpty()) {
+        ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, m_dataFolder);
+        return failOpen();
+    }
+    if (!m_commonLock.Lock(commonFolder, 0)) {
+        ShowErrorMessage(m_commonLock.GetError(), commonFolder);
+        return failOpen();
+    }
+    if (!LoadHolidays() || !LoadSections())
+        return failOpen();
+
+    // The common section holds the master data; it is no ward to open.
+    auto* section = sectionId == kCommonSection ? nullptr : static_cast<CoSection*>(m_sections->GetByID(sectionId));
+    if (!section) {
+        ShowErrorMessage(ARCERR_NOSECTION);
+        return failOpen();
+    }
+    const QString wardFolder = noPath(sectionFolder(sectionId));
+    if (wardFolder.isEmpty() || wardFolder == commonFolder) {
+        ShowMessage(m_owner, QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(section->GetFolder()),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return failOpen();
+    }
+    if (!m_readOnly && !m_wardLock.Lock(wardFolder, 1)) {
+        const DWORD error = m_wardLock.GetError();
+        if (error != plat::ERROR_SHARING_VIOLATION) {
+            ShowErrorMessage(error);
+            return failOpen();
+        }
+        if (ShowMessage(m_owner, QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？"), MB_YESNO) !=
+            IDYES)
+            return failOpen();
+        m_readOnly = 1;
+    }
+    if (!tempFile.isEmpty() && !isWardFileName(tempFile)) {
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
+        return failOpen();
+    }
+    if (!openPeriods(section, date))
+        return failOpen();
+    if (!loadWardData(sectionId) || !readPeriods(wardFolder, tempFile))
+        return failOpen();
+
+    CoPeriodData& current = *m_periods[kCurrent];
+    if (current.GetStaffOrders()->GetCount() == 0)
+        current.GetStaffOrders()->CopyFrom(m_periods[0]->GetStaffOrders());
+    // The section's object is looked up again: the loads above may have replaced it.
+    m_openSectionId = sectionId;
+    rebuildPeriods();
+    for (const auto& held : m_periods) {
+        held->GetRoster()->SetModified(0);
+        held->GetStaffOrders()->SetModified(0);
+        held->GetDateInfos()->SetModified(0);
+    }
+    AttachTools(0, 1);
+    m_tempRosterName = tempFile;
+    carryOverCells(GetCurrentSection(), wardFolder);
+    return 1;
+}
+
+BOOL ScheduleService::openPeriods(CoSection* section, PackedDate date)
+{
+    PeriodBounds bounds;
+    if (!computePeriodBounds(*section, CoDate::FromPacked(date), bounds)) {
+        svc::messageBox(m_owner, QStringLiteral("４週範囲未対応"), QString(), MB_OK);
+        return 0;
+    }
+    for (int p = 0; p < 3; ++p) {
+        auto fresh = std::make_unique<CoPeriodData>(this);
+        fresh->SetBounds(section->GetID(), bounds.first[p], bounds.last[p], bounds.staffWindowEnd[p]);
+        fresh->m_periodIndex = p;
+        fresh->m_periodKind = int(section->GetRange());
+        m_periods[std::size_t(p)] = std::move(fresh);
+    }
+    linkManagers();
+    buildDayArray(*section, bounds, m_days, m_firstIndex);
+    m_currentBegin = bounds.first[kCurrent].Pack();
+    return 1;
+}
+
+BOOL ScheduleService::loadWardData(int sectionId)
+{
+    if (!LoadStaffs())
+        return 0;
+    m_wardStaffView.reset(new CoStaffView(m_staffs.get(), sectionId, m_currentBegin, m_periods[2]->m_last.Pack()));
+    if (!LoadGroups(kCommonSection) || !LoadDuties(kCommonSection) || !LoadDuties(sectionId))
+        return 0;
+    alignWardDuties();
+    return LoadGroups(sectionId) && LoadStaffGroups(sectionId) && LoadWardModules(sectionId);
+}
+
+void ScheduleService::alignWardDuties()
+{
+    for (int i = 0; i < m_commonDuties->GetCount(); ++i) {
+        const CoItem* common = m_commonDuties->GetItem(i);
+        CoItem* added = nullptr;
+        if (!m_wardDuties->GetByID(common->GetID()) && m_wardDuties->AddNew(&added))
+            added->CopyFrom(common);
+    }
+    for (int i = m_wardDuties->GetCount() - 1; i >= 0; --i) {
+        if (!m_commonDuties->GetByID(m_wardDuties->GetItem(i)->GetID()))
+            m_wardDuties->Remove(i);
+    }
+    m_wardDuties->SortByOrder();
+    m_wardDuties->SetModified(0);
+}
+
+BOOL ScheduleService::readPeriods(const QString& wardFolder, const QString& tempFile)
+{
+    for (int p = 0; p < 3; ++p) {
+        CoPeriodData& held = *m_periods[std::size_t(p)];
+        int mask = PPM_ALL;
+        if (p == kCurrent && !tempFile.isEmpty()) {
+            if (!held.Read(wardFolder, tempFile, PPM_ROSTER | PPM_COMMENT, 1))
+                return 0;
+            // Reading on without the temporary save would show an empty roster that the next
+            // save writes over the main file.
+            if (held.GetFound() != CoPeriodData::Found::Read) {
+                ShowMessage(m_owner,
+                            QStringLiteral("一時保存「%1」はこの病棟のこの期間の保存ではないか、見つかりません。")
+                                .arg(tempFile),
+                            MB_OK | MB_ICONEXCLAMATION);
+                return 0;
+            }
+            m_tempHasConditions = held.m_saveCondition;
+            mask = held.m_saveCondition ? PPM_DATEINFOS | PPM_STAFFORDERS
+                                        : PPM_DATEINFOS | PPM_STAFFORDERS | PPM_CONDITIONS;
+        }
+        if (!held.Read(wardFolder, QString(), mask, 1))
+            return 0;
+    }
+    return 1;
+}
+
+void ScheduleService::rebuildPeriods()
+{
+    const CoSection* section = GetCurrentSection();
+    const BOOL linked = section ? section->GetIsNormal() : 1;
+    for (const auto& held : m_periods)
+        held->Rebuild(m_staffs.get(), m_holidays.get(), linked, m_periods[kCurrent].get());
+    linkDays();
+}
+
+void ScheduleService::linkDays()
+{
+    for (CoCalendarDay& day : m_days) {
+        const CoPeriodData* held = period(day.GetPeriodIndex());
+        day.SetDateInfo(held ? static_cast<CoDateInfo*>(held->GetDateInfos()->GetByID(int(day.GetDate())))
+                             : nullptr);
+    }
+}
+
+BOOL ScheduleService::WritePeriodFile(CoPeriodData* held, const QString& fileName, int mask)
+{
+    const QString wardFolder = openWardFolder();
+    if (!held || wardFolder.isEmpty())
+        return 0;
+    if (!held->Write(wardFolder, fileName, mask))
+        return 0;
+    held->m_loaded = 1;
+    return 1;
+}
+
+BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, BOOL includeConditions,
+                               BOOL rewriteAll)
+{
+    if (!m_openSectionId)
+        return 0;
+    // In reference mode the files belong to the process that holds the ward.
+    if (m_readOnly) {
+        ShowMessage(m_owner, QStringLiteral("参照モードで開いているため保存できません。"), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (!tempFile.isEmpty() && !isWardFileName(tempFile)) {
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
+        return 0;
+    }
+    Notify(SEV_SAVE, SES_BEGIN);
+    CoPeriodData& previous = *m_periods[0];
+    CoPeriodData& current = *m_periods[kCurrent];
+    CoPeriodData& next = *m_periods[2];
+    if (previous.IsModified() && !WritePeriodFile(&previous, QString(), PPM_ALL))
+        return 0;
+    if (!tempFile.isEmpty()) {
+        current.m_temporary = 0;
+        const int mainMask = includeConditions ? PPM_DATEINFOS | PPM_STAFFORDERS
+                                               : PPM_DATEINFOS | PPM_STAFFORDERS | PPM_CONDITIONS;
+        if (!WritePeriodFile(&current, QString(), mainMask))
+            return 0;
+        current.m_saveCondition = includeConditions ? 1 : 0;
+        current.m_temporary = 1;
+        current.m_comment = comment;
+        current.GetRoster()->MarkModified();
+        int mask = PPM_ROSTER | PPM_COMMENT;
+        if (includeConditions) {
+            current.GetConditions()->MarkModified();
+            mask |= PPM_CONDITIONS;
+        }
+        if (!WritePeriodFile(&current, tempFile, mask))
+            return 0;
+        m_tempHasConditions = includeConditions ? 1 : 0;
+        m_tempRosterName = tempFile;
+    } else {
+        if (rewriteAll) {
+            current.GetRoster()->MarkModified();
+            current.GetConditions()->MarkModified();
+        }
+        current.m_temporary = 0;
+        if (!WritePeriodFile(&current, QString(), PPM_ALL))
+            return 0;
+        m_tempRosterName.clear();
+        m_tempHasConditions = 0;
+    }
+    if (next.IsModified() && !WritePeriodFile(&next, QString(), PPM_ALL))
+        return 0;
+    Notify(SEV_SAVE, SES_END);
+    return 1;
+}
+
+BOOL ScheduleService::CloseWard()
+{
+    m_commonLock.Unlock();
+    m_wardLock.Unlock();
+    m_openSectionId = 0;
+    AttachTools(0, 0);
+    return 1;
+}
+
+BOOL ScheduleService::HasTempRoster() const
+{
+    return m_openSectionId && !m_tempRosterName.isEmpty();
+}
+
+BOOL ScheduleService::TempRosterHasConditions() const
+{
+    return m_openSectionId && m_tempHasConditions;
+}
+
+QString ScheduleService::GetTempRosterName() const
+{
+    return HasTempRoster() ? m_tempRosterName : QString();
+}
+
+CoSection* ScheduleService::GetCurrentSection()
+{
+    return m_openSectionId ? static_cast<CoSection*>(m_sections->GetByID(m_openSectionId)) : nullptr;
+}
+
+} // namespace svc
