@@ -37,6 +37,8 @@ class Button : public WindowObject
     void setPushed(bool p);
     void setCheck(UINT c);
     void act();
+    // A group box's interior shows beneath its siblings, so the controls it frames show.
+    void updateSeeThrough();
     void paint(Dc& dc) override;
 
     UINT check_ = BST_UNCHECKED;
@@ -105,6 +107,22 @@ void Button::setCheck(UINT c)
         SetWindowLong(hwnd(), GWL_STYLE, c ? (style | LONG(WS_TABSTOP)) : (style & ~LONG(WS_TABSTOP)));
     }
     InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void Button::updateSeeThrough()
+{
+    if (type() != BS_GROUPBOX) {
+        setSeeThroughRect(hwnd(), nullptr);
+        return;
+    }
+    RECT rc;
+    GetClientRect(hwnd(), &rc);
+    WindowDc wdc(hwnd());
+    if (font_)
+        wdc.dc()->selectFont(*font_);
+    // Below the caption line and inside the etched frame.
+    RECT inner{rc.left + 2, rc.top + int(wdc.dc()->textMetrics().tmHeight), rc.right - 2, rc.bottom - 2};
+    setSeeThroughRect(hwnd(), &inner);
 }
 
 // A click by the user: automatic kinds change their state, then the parent hears of it.
@@ -242,11 +260,16 @@ LRESULT Button::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         }
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
+        updateSeeThrough();
         if (LOWORD(std::uintptr_t(lParam)))
             InvalidateRect(hwnd(), nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font_);
+    case WM_SIZE:
+    case WM_STYLECHANGED:
+        updateSeeThrough();
+        break;
     case BM_GETCHECK:
         return isCheck() || isRadio() ? check_ : 0;
     case BM_SETCHECK:

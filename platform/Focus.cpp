@@ -285,12 +285,12 @@ HCURSOR GetCursor()
 
 namespace {
 
-// The caret is drawn over the surface by the owner's widget (see WindowWidget::paintEvent).
-// The input method's window stays beside it.
+// The caret is drawn over the surface when the screen shows the owner. The input method's
+// window stays beside it.
 void repaintCaret(HWND owner)
 {
-    if (Window* w = live(owner); w && w->widget)
-        w->widget->update();
+    if (Window* w = live(owner))
+        detail::updateOnScreen(w, QRect(QPoint(0, 0), w->rect.size()));
     if (owner == inputState().focus)
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }

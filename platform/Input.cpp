@@ -34,36 +34,58 @@ bool shown(const Window* w)
     return w->style & WS_VISIBLE;
 }
 
-// Children are in z-order, the first on top; a disabled child leaves the point to its parent.
-Window* hitChild(Window* w, const QPoint& screen)
+bool inside(const Window* w, const QPoint& screen)
 {
-    const QRect client = QRect(detail::screenOrigin(w) + w->client.topLeft(), w->client.size());
-    if (!client.contains(screen))
-        return w;
-    for (HWND c : w->children) {
-        Window* cw = live(c);
-        if (!cw || !shown(cw) || !screenRect(cw).contains(screen))
-            continue;
-        if (cw->style & WS_DISABLED)
-            return w;
-        return hitChild(cw, screen);
-    }
-    return w;
+    const QRect r = screenRect(w);
+    return r.contains(screen) && (!w->shape || w->shape->qregion().contains(screen - r.topLeft()));
 }
 
-Window* hitTopLevel(const QPoint& screen)
+struct Hit
+{
+    Window* window = nullptr; // null: every window there let the point through
+    LRESULT code = HTNOWHERE;
+};
+
+// The window that takes a point inside `w`. Children are in z-order, the first on top, and
+// come before `w`; a window answering HTTRANSPARENT leaves the point to the windows beneath it.
+// A disabled child leaves the point to its parent.
+Hit hitIn(Window* w, const QPoint& screen)
+{
+    const QRect client(detail::screenOrigin(w) + w->client.topLeft(), w->client.size());
+    if (client.contains(screen)) {
+        for (HWND c : std::vector<HWND>(w->children)) {
+            Window* cw = live(c);
+            if (!cw || !shown(cw) || !inside(cw, screen))
+                continue;
+            if (cw->style & WS_DISABLED)
+                break;
+            const Hit h = hitIn(cw, screen);
+            if (!live(w))
+                return {};
+            if (h.window)
+                return h;
+        }
+    }
+    const LRESULT code = SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(screen.x()), WORD(screen.y())));
+    if (code == HTTRANSPARENT || !live(w))
+        return {};
+    return {w, code};
+}
+
+Hit hitTopLevel(const QPoint& screen)
 {
     const auto all = detail::liveWindows();
     // Later windows lie above earlier ones; topmost windows above all.
     for (int pass = 0; pass < 2; ++pass)
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             Window* w = *it;
-            if (w->parent || !shown(w) || bool(w->exStyle & WS_EX_TOPMOST) != (pass == 0))
+            if (!live(w) || w->parent || !shown(w) || bool(w->exStyle & WS_EX_TOPMOST) != (pass == 0))
                 continue;
-            if (screenRect(w).contains(screen))
-                return w;
+            if (inside(w, screen))
+                if (const Hit h = hitIn(w, screen); h.window)
+                    return h;
         }
-    return nullptr;
+    return {};
 }
 
 WPARAM mouseKeys()
@@ -125,9 +147,7 @@ void setKey(UINT vk, bool down)
 
 HWND WindowFromPoint(POINT p)
 {
-    const QPoint q(p.x, p.y);
-    Window* top = hitTopLevel(q);
-    return top ? hitChild(top, q) : nullptr;
+    return hitTopLevel(QPoint(p.x, p.y)).window;
 }
 
 namespace {
@@ -228,23 +248,16 @@ void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
     if (const UINT vk = buttonVk(button); vk && action != MouseAction::Move)
         setKey(vk, action != MouseAction::Release);
 
-    Window* hit = nullptr;
+    Hit found;
     if (Window* r = live(root)) {
-        if (shown(r) && screenRect(r).contains(q))
-            hit = hitChild(r, q);
+        if (shown(r) && inside(r, q))
+            found = hitIn(r, q);
     } else if (!root) {
-        hit = hitTopLevel(q);
-        if (hit)
-            hit = hitChild(hit, q);
+        found = hitTopLevel(q);
     }
-    LRESULT code = HTNOWHERE;
+    Window* hit = found.window;
+    LRESULT code = found.code;
     const LPARAM screenParam = MAKELPARAM(WORD(screen.x), WORD(screen.y));
-    while (hit) {
-        code = SendMessage(hit, WM_NCHITTEST, 0, screenParam);
-        if (code != HTTRANSPARENT || !hit->parent)
-            break;
-        hit = live(hit->parent);
-    }
     if (hit && !live(hit))
         hit = nullptr;
     s.hover = hit;

@@ -73,6 +73,11 @@ class WindowDc
     HDC dc_;
 };
 
+// The part of a window's client area (client coordinates) that the screen shows beneath the
+// window's siblings, so the windows it frames show through: a group box's interior, a tab
+// control's display area. Null: none.
+void setSeeThroughRect(HWND hwnd, const RECT* rect);
+
 // The window's own surface (frame and client area; not its children), as painted so far.
 QImage windowSurface(HWND hwnd);
 // The window with its visible children composed over it, as the screen would show it.

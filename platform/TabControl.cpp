@@ -37,6 +37,10 @@ class TabControl : public WindowObject
     std::vector<RECT> layout() const;
     int stripBottom() const;
     int hitTest(POINT p) const;
+    // Where the page shows: the panel inside its border and margin (client coordinates).
+    RECT displayArea() const;
+    // The display area shows beneath the tab control's siblings and lets clicks through to them.
+    void updateSeeThrough();
     // The user's choice: asks the parent, then reports. Answers whether the tab changed.
     bool choose(int index);
     void select(int index);
@@ -90,6 +94,23 @@ int TabControl::hitTest(POINT p) const
             return i;
     }
     return -1;
+}
+
+RECT TabControl::displayArea() const
+{
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    r.left += kPanelInset;
+    r.top += stripBottom() + kPanelInset;
+    r.right -= kPanelInset;
+    r.bottom -= kPanelInset;
+    return r;
+}
+
+void TabControl::updateSeeThrough()
+{
+    const RECT r = displayArea();
+    setSeeThroughRect(hwnd(), IsRectEmpty(&r) ? nullptr : &r);
 }
 
 void TabControl::select(int index)
@@ -252,6 +273,7 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
+        updateSeeThrough();
         if (LOWORD(std::uintptr_t(lParam)))
             InvalidateRect(hwnd(), nullptr, TRUE);
         return 0;
@@ -259,6 +281,17 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(font_);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
+    case WM_SIZE:
+        updateSeeThrough();
+        break;
+    case WM_NCHITTEST: {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hwnd(), &p);
+        const RECT area = displayArea();
+        if (PtInRect(&area, p))
+            return HTTRANSPARENT;
+        break;
+    }
     case WM_LBUTTONDOWN:
         choose(hitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         return 0;

@@ -235,6 +235,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     }
     w->widget = new detail::WindowWidget(w, parentWidget, flags);
     w->widget->hide();
+    w->widget->lower(); // a new child goes beneath its siblings, as in the children list
 
     detail::adopt(std::move(owned));
     if (w->parent)

@@ -80,6 +80,37 @@ QPoint clientOriginInParent(const Window* w)
 
 } // namespace detail
 
+namespace {
+
+// Moves a child to the top or bottom of its siblings, or just beneath one of them.
+void restack(Window* w, HWND insertAfter)
+{
+    auto& sib = w->parent->children;
+    Window* after = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM ? nullptr : live(insertAfter);
+    if (after && (after == w || after->parent != w->parent))
+        return;
+    if (!after && insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM)
+        return;
+    sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+    if (insertAfter == HWND_TOP)
+        sib.insert(sib.begin(), w);
+    else if (insertAfter == HWND_BOTTOM)
+        sib.push_back(w);
+    else
+        sib.insert(std::find(sib.begin(), sib.end(), after) + 1, w);
+    if (w->widget) {
+        if (insertAfter == HWND_TOP)
+            w->widget->raise();
+        else if (insertAfter == HWND_BOTTOM)
+            w->widget->lower();
+        else if (after->widget)
+            w->widget->stackUnder(after->widget);
+    }
+    detail::updateOnScreen(w, QRect(QPoint(0, 0), w->rect.size()));
+}
+
+} // namespace
+
 HWND GetDesktopWindow()
 {
     static HWND desktop = [] {
@@ -144,20 +175,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (w->widget)
             w->widget->hide();
     }
-    if (!(wp.flags & SWP_NOZORDER) && w->parent &&
-        (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_BOTTOM)) {
-        auto& sib = w->parent->children;
-        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
-        if (wp.hwndInsertAfter == HWND_TOP) {
-            sib.insert(sib.begin(), w);
-            if (w->widget)
-                w->widget->raise();
-        } else {
-            sib.push_back(w);
-            if (w->widget)
-                w->widget->lower();
-        }
-    }
+    if (!(wp.flags & SWP_NOZORDER) && w->parent)
+        restack(w, wp.hwndInsertAfter);
     if (!(wp.flags & SWP_NOREDRAW) && (sized || shown || (wp.flags & SWP_FRAMECHANGED)))
         detail::invalidateAll(w, true);
     const bool oldFlag = std::exchange(w->sizeChangedInPos, clientSized);

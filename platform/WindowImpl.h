@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <QWidget>
 
+class QPainter;
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +52,7 @@ class Window
     std::map<QString, HANDLE> props;
     detail::ScrollState vscroll, hscroll;
     std::optional<Region> shape;
+    QRegion seeThrough; // window coordinates: shown beneath the siblings, so what they hold shows
     InputContext* inputContext = nullptr; // with inputContextAssociated; else the default one
     bool inputContextAssociated = false;
 
@@ -89,8 +92,14 @@ QPoint clientOriginInParent(const Window* w); // client (0, 0) in parent client 
 QPoint screenOrigin(const Window* w);         // window (0, 0) on the screen
 
 void invalidateAll(Window* w, bool erase);
+enum class Shown { WithCaret, WithoutCaret };
+// Paints `w` whole and its visible descendants as the screen stacks them, `w`'s window origin at
+// `at`, within `clip` (painter coordinates).
+void composeWindow(QPainter& p, const Window* w, QPoint at, const QRegion& clip, Shown caret);
+// Asks the screen to show `area` (window coordinates of `w`) anew.
+void updateOnScreen(const Window* w, const QRect& area);
 void schedulePaint();
-void drawNonClient(Window* w, Dc& dc); // the default frame, in window coordinates
+void drawNonClient(Window* w, Dc& dc);             // the default frame, in window coordinates
 RECT frameScrollBarRect(const Window* w, int bar); // SB_VERT or SB_HORZ, window coordinates
 // A press of the left button on a frame scroll bar, until its release.
 void trackFrameScrollBar(HWND hwnd, int bar, POINT screen);

@@ -144,8 +144,7 @@ Dc* makeDc(Window* w, bool wholeWindow, const QRegion& clientClip)
 
 void repaintWidget(Window* w)
 {
-    if (w->widget && w->widget->isVisible())
-        w->widget->update();
+    updateOnScreen(w, QRect(QPoint(0, 0), w->rect.size()));
 }
 
 } // namespace
@@ -373,32 +372,6 @@ QImage windowSurface(HWND hwnd)
 {
     Window* w = live(hwnd);
     return w && w->surface ? w->surface->copy() : QImage();
-}
-
-QImage renderWindow(HWND hwnd)
-{
-    Window* w = live(hwnd);
-    if (!w || !w->surface)
-        return QImage();
-    QImage img = w->surface->copy();
-    QPainter p(&img);
-    p.setClipRect(w->client);
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        Window* c = live(*it);
-        if (!c || !(c->style & WS_VISIBLE))
-            continue;
-        const QImage child = renderWindow(c);
-        const QPoint at = w->client.topLeft() + c->rect.topLeft();
-        if (c->shape) {
-            p.save();
-            p.setClipRegion(c->shape->qregion().translated(at), Qt::IntersectClip);
-            p.drawImage(at, child);
-            p.restore();
-        } else {
-            p.drawImage(at, child);
-        }
-    }
-    return img;
 }
 
 COLORREF surfacePixel(HWND hwnd, int clientX, int clientY)

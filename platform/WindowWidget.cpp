@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 
 #include <QCoreApplication>
@@ -23,7 +24,10 @@ int& qtEventDepth()
 WindowWidget::WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), window_(w)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The top-level widget shows the whole tree of windows; the children's widgets paint nothing
+    // and only stand for their windows' places.
+    if (!parent)
+        setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -187,17 +191,12 @@ bool WindowWidget::event(QEvent* e)
     return r;
 }
 
-void WindowWidget::paintEvent(QPaintEvent*)
+void WindowWidget::paintEvent(QPaintEvent* e)
 {
-    if (!window_ || !window_->surface)
+    if (!window_ || window_->parent || !live(window_))
         return;
     QPainter p(this);
-    p.drawImage(0, 0, *window_->surface);
-    const CaretState caret = caretState();
-    if (caret.owner == window_ && caret.hideCount == 0) {
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(caret.rect.translated(window_->client.topLeft()), Qt::white);
-    }
+    composeWindow(p, window_, QPoint(0, 0), e->region(), Shown::WithCaret);
 }
 
 QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const

@@ -3,6 +3,8 @@
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 
+#include <QWidget>
+
 namespace uitest {
 
 namespace {
@@ -234,6 +236,19 @@ LRESULT ParentSpy::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 QImage renderToImage(HWND hwnd)
 {
     return renderWindow(hwnd);
+}
+
+QImage screenImage(HWND topLevel)
+{
+    QWidget* widget = windowWidget(topLevel);
+    if (!widget || GetAncestor(topLevel, GA_ROOT) != topLevel)
+        return QImage();
+    UpdateWindow(topLevel);
+    EnumChildWindows(topLevel, [](HWND c) {
+        UpdateWindow(c);
+        return TRUE;
+    });
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace uitest

@@ -86,5 +86,9 @@ class ParentSpy
 
 // The window as the screen shows it: its surface with every visible child drawn on top.
 QImage renderToImage(HWND hwnd);
+// A top-level window as the screen shows it once the painting under way is done: captured from
+// the window system's own drawing of its widget, every child as the screen stacks it, the caret
+// included. Window coordinates.
+QImage screenImage(HWND topLevel);
 
 } // namespace uitest

@@ -130,7 +130,7 @@ TEST_F(ButtonTest, NotifyStyleReportsFocusAndGroupBoxesLetClicksThrough)
     spy.clear();
     POINT s{5, 5};
     ClientToScreen(group, &s);
-    EXPECT_EQ(WindowFromPoint(s), group); // found, but its hit test hands the click to the parent
+    EXPECT_EQ(WindowFromPoint(s), spy.hwnd()); // its hit test lets the point through to the parent
     uitest::click(group, 5, 5);
     uitest::click(label, 5, 5);
     uitest::click(notifying, 5, 5);
