@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +57,18 @@ bool statTimes(int fd, const QByteArray& path, FileTime* creation, FileTime* las
     return true;
 }
 
+std::function<void()>& beforeLockHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void SetBeforeLockHookForTests(std::function<void()> hook)
+{
+    beforeLockHook() = std::move(hook);
+}
 
 File::~File()
 {
@@ -69,10 +82,9 @@ bool File::fail(int err)
     return false;
 }
 
-bool File::open(const QString& path, Access access)
+bool File::openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced)
 {
-    close();
-    const QByteArray native = path.toLocal8Bit();
+    replaced = false;
     int flags = O_CLOEXEC;
     switch (access) {
     case Access::ReadShared:
@@ -105,6 +117,8 @@ bool File::open(const QString& path, Access access)
     if (fl >= 0)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
 
+    if (beforeLockHook())
+        beforeLockHook()();
     struct flock lock = {};
     lock.l_type = (access == Access::ReadShared || access == Access::ReadSharedCreate) ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -115,8 +129,91 @@ bool File::open(const QString& path, Access access)
         SetLastError(m_error);
         return false;
     }
+    // A writer that held the lock may have put a new file in the path's place meanwhile; the lock
+    // then guards a file nobody reads any more.
+    struct stat now = {};
+    if (::stat(native.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        ::close(fd);
+        replaced = true;
+        return false;
+    }
     m_fd = fd;
     m_error = 0;
+    return true;
+}
+
+bool File::open(const QString& path, Access access)
+{
+    close();
+    const QByteArray native = path.toLocal8Bit();
+    // Each round that finds the file replaced saw another save finish, so a few rounds do.
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds; ++round) {
+        bool replaced = false;
+        if (openOnce(native, path, access, replaced)) {
+            m_path = path;
+            return true;
+        }
+        if (!replaced)
+            return false;
+    }
+    m_error = ERROR_SHARING_VIOLATION;
+    SetLastError(m_error);
+    return false;
+}
+
+bool File::replace(const void* data, std::size_t size)
+{
+    if (m_fd < 0)
+        return fail(EBADF);
+    // Through a symbolic link the file it names is replaced, not the link.
+    const QByteArray native = m_path.toLocal8Bit();
+    char resolved[PATH_MAX];
+    const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+    const QByteArray temp = target + ".saving";
+    struct stat st = {};
+    if (fstat(m_fd, &st) != 0)
+        return fail(errno);
+
+    // Only a holder of the file's lock writes here, so what lies there is left by a dead save.
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return fail(errno);
+    int err = 0;
+    const auto* in = static_cast<const char*>(data);
+    std::size_t left = size;
+    while (left > 0 && err == 0) {
+        const ssize_t n = ::write(fd, in, left);
+        if (n < 0) {
+            if (errno != EINTR)
+                err = errno;
+            continue;
+        }
+        in += n;
+        left -= std::size_t(n);
+    }
+    if (err == 0 && fchmod(fd, st.st_mode & 07777) != 0)
+        err = errno;
+    if (err == 0 && fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    // The rename is the save: from here the path names the new contents. Flushing the folder only
+    // makes the rename outlive a power cut, so its failure does not undo a save already visible.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

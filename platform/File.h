@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace plat {
@@ -38,6 +39,8 @@ class File
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // A file that another holder replaced while this one waited for its lock is opened again,
+    // so a handle always holds the file its path names.
     bool open(const QString& path, Access access);
     void close();
     // Closes and reports whether the system accepted the close.
@@ -51,16 +54,26 @@ class File
     bool writeAt(std::int64_t offset, const void* data, std::size_t size);
     bool truncate(std::int64_t length);
     bool flush();
+    // Puts the data in the place of the open file: written beside it, flushed and renamed over
+    // it, so that the path names either the old or the new contents whatever happens meanwhile.
+    // The handle keeps the old file and its lock until it is closed.
+    bool replace(const void* data, std::size_t size);
     bool times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const;
 
     DWORD error() const { return m_error; }
 
   private:
     bool fail(int err);
+    bool openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced);
 
     int m_fd = -1;
+    QString m_path;
     DWORD m_error = 0;
 };
+
+// Tests only: runs after a file is opened and before it is locked, where another holder may
+// replace it. Null removes the hook.
+void SetBeforeLockHookForTests(std::function<void()> hook);
 
 // Times of a file by path, without opening it for sharing.
 bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite);

@@ -161,7 +161,6 @@ class CoArchive
     BOOL m_empty = 0;
     int m_format = 0;
     std::int32_t m_fileKind = 0;
-    std::vector<std::uint8_t> m_original; // a stored file as it was read, put back if writing fails
     std::unique_ptr<CoArchiveNode> m_ownedRoot;
     CoArchiveNode* m_root = nullptr;
     CoArchiveNode* m_current = nullptr;

@@ -52,7 +52,6 @@ void CoArchive::reset()
     m_empty = 0;
     m_format = 0;
     m_fileKind = 0;
-    m_original.clear();
     m_ownedRoot.reset();
     m_root = nullptr;
     m_current = nullptr;
@@ -143,8 +142,6 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
             m_lastError = error;
             return 0;
         }
-        if (!load)
-            m_original = std::move(data);
     } else {
         m_ownedRoot = emptyRoot(m_rootName, fileKind);
     }
@@ -224,14 +221,10 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
     }
 
     if (m_target == Target::File) {
-        if (!m_file->writeAt(0, bytes.data(), bytes.size()) ||
-            !m_file->truncate(std::int64_t(bytes.size())) || !m_file->flush()) {
+        // Written beside the file and put in its place whole, so a kill or a full disk leaves the
+        // old contents.
+        if (!m_file->replace(bytes.data(), bytes.size())) {
             m_lastError = m_file->error();
-            // A half-written file could never be read, nor saved again (a store reads first): put
-            // back what was read. It fits, since those blocks were the file's before.
-            m_file->writeAt(0, m_original.data(), m_original.size());
-            m_file->truncate(std::int64_t(m_original.size()));
-            m_file->flush();
             return 0;
         }
         return 1;

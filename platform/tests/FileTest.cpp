@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace plat;
 using Access = File::Access;
@@ -87,4 +93,137 @@ TEST(File, WriteTruncateReadBack)
     ASSERT_TRUE(GetFileTimesByPath(path, &creation, &access, &write));
     EXPECT_GT(write.value(), 0u);
     EXPECT_FALSE(GetFileTimesByPath(dir.path() + "/none", nullptr, nullptr, &write));
+}
+
+namespace {
+
+std::string contents(const QString& path)
+{
+    File f;
+    std::vector<std::uint8_t> data;
+    if (!f.open(path, Access::ReadShared) || !f.readAll(data))
+        return "<unreadable>";
+    return std::string(data.begin(), data.end());
+}
+
+void putFile(const QString& path, const std::string& text)
+{
+    File f;
+    ASSERT_TRUE(f.open(path, Access::ReadWriteCreate));
+    ASSERT_TRUE(f.writeAt(0, text.data(), text.size()));
+    ASSERT_TRUE(f.truncate(std::int64_t(text.size())));
+}
+
+} // namespace
+
+TEST(File, ReplacePutsTheNewContentsInPlaceWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.xml";
+    putFile(path, "old contents, longer than the new");
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0640), 0);
+
+    File writer;
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    ASSERT_TRUE(writer.replace("new", 3));
+    // The path names the new file at once, and nobody holds its lock yet.
+    EXPECT_EQ(contents(path), "new");
+    struct stat st = {};
+    ASSERT_EQ(stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.xml"});
+    EXPECT_TRUE(writer.closeChecked());
+
+    // An empty replacement leaves an empty file.
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    ASSERT_TRUE(writer.replace("", 0));
+    writer.close();
+    EXPECT_EQ(contents(path), "");
+}
+
+TEST(File, ReplaceThroughALinkReplacesTheFileItNames)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("real");
+    const QString target = dir.path() + "/real/data.xml";
+    const QString link = dir.path() + "/link.xml";
+    putFile(target, "old");
+    ASSERT_EQ(symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    File writer;
+    ASSERT_TRUE(writer.open(link, Access::ReadWriteCreate));
+    ASSERT_TRUE(writer.replace("new", 3));
+    writer.close();
+    EXPECT_EQ(contents(target), "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(dir.path() + "/real").entryList(QDir::Files), QStringList{"data.xml"});
+}
+
+TEST(File, AReplaceThatFailsLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.xml";
+    putFile(path, "old");
+    File writer;
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    // Something that cannot be cleared away where the new contents are written first.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("data.xml.saving"));
+    ASSERT_TRUE(QFile(dir.path() + "/data.xml.saving/x").open(QIODevice::WriteOnly));
+    EXPECT_FALSE(writer.replace("new", 3));
+    EXPECT_NE(writer.error(), 0u);
+    writer.close();
+    EXPECT_EQ(contents(path), "old");
+}
+
+// A handle that opened the file just before another holder put new contents in its place gets
+// the lock of the file nobody reads any more; it must open the new one instead.
+TEST(File, AHandleOpensTheFileThatReplacedTheOneItWaitedFor)
+{
+    for (Access access :
+         {Access::ReadShared, Access::ReadSharedCreate, Access::ReadWriteCreate, Access::ReadWriteExisting}) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/data.xml";
+        putFile(path, "old");
+        auto holder = std::make_unique<File>();
+        ASSERT_TRUE(holder->open(path, Access::ReadWriteCreate));
+        int calls = 0;
+        SetBeforeLockHookForTests([&] {
+            if (++calls == 1) {
+                ASSERT_TRUE(holder->replace("new", 3));
+                holder->close();
+            }
+        });
+        File waiter;
+        const bool opened = waiter.open(path, access);
+        SetBeforeLockHookForTests(nullptr);
+        ASSERT_TRUE(opened) << int(access);
+        EXPECT_EQ(calls, 2) << int(access);
+        std::vector<std::uint8_t> data;
+        ASSERT_TRUE(waiter.readAll(data));
+        EXPECT_EQ(std::string(data.begin(), data.end()), "new") << int(access);
+        // The lock is on the file the path names: another writer is shut out of it.
+        File other;
+        EXPECT_FALSE(other.open(path, Access::ReadWriteExisting)) << int(access);
+    }
+}
+
+TEST(File, AFileRemovedWhileWaitingIsMissingOrMadeAgain)
+{
+    for (Access access : {Access::ReadShared, Access::ReadWriteCreate}) {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/data.xml";
+        putFile(path, "old");
+        bool removed = false;
+        SetBeforeLockHookForTests([&] { removed = removed || QFile::remove(path); });
+        File waiter;
+        const bool opened = waiter.open(path, access);
+        SetBeforeLockHookForTests(nullptr);
+        if (access == Access::ReadShared) {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(waiter.error(), ERROR_FILE_NOT_FOUND);
+        } else {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(waiter.size(), 0);
+            EXPECT_TRUE(QFileInfo::exists(path));
+        }
+    }
 }

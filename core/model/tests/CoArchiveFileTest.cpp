@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -587,7 +588,8 @@ TEST(ArchiveFile, ElementsNamedLikeAnEnclosingElementReadBack)
             ASSERT_TRUE(ar.Close());
         }
         CoArchive in;
-        ASSERT_TRUE(in.OpenFile(dir.path(), "/", "Holiday.xml", kHolidaysKind, true, format, nullptr)) << format;
+        ASSERT_TRUE(in.OpenFile(dir.path(), "/", "Holiday.xml", kHolidaysKind, true, format, nullptr))
+            << format;
         ASSERT_TRUE(in.BeginElement(u"Holidays", 7, nullptr));
         EXPECT_EQ(in.NextItemID(u"Holiday", 9, 0), 101);
         EXPECT_EQ(in.NextItemID(u"Holiday", 9, 101), 102);
@@ -631,4 +633,6 @@ TEST(ArchiveFile, AWriteThatFailsHalfwayLeavesTheFileAsItWas)
     EXPECT_NE(ar.GetLastError(), 0u);
     EXPECT_EQ(readBytes(dir.path() + "/Hospital.xml"), before);
     EXPECT_EQ(loadHospitalName(dir.path()), u"old");
+    // What was written of the new contents is not left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Hospital.xml"});
 }
