@@ -79,6 +79,9 @@ BOOL CoArchive::loadBuffer(std::vector<std::uint8_t>& data, std::int32_t kind, A
         m_lastError = ARCERR_CORRUPT;
         return 0;
     }
+    // The root stands for the file itself: a deleted mark on it must not make a save write nothing.
+    if (!root->IsWritten())
+        root->ItemID = 1;
     if (header)
         *header = h;
     m_ownedRoot = std::move(root);
@@ -217,7 +220,13 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
         if (m_target == Target::Memory && !text.empty())
             text.push_back(0); // a memory block ends with a zero character
         bytes.resize(text.size() * 2);
-        std::memcpy(bytes.data(), text.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(bytes.data(), text.data(), bytes.size());
+    }
+    // Every stored tree holds at least its root, so a form without it would lose the data.
+    if (bytes.empty()) {
+        m_lastError = ARCERR_CORRUPT;
+        return 0;
     }
 
     if (m_target == Target::File) {

@@ -83,6 +83,7 @@ void CoCollection::CopyItems(const CoCollection& source)
             ++m_removedCount;
     }
     m_lastId = source.m_lastId;
+    m_removedIds = source.m_removedIds;
     CopyFields(source);
 }
 
@@ -149,6 +150,9 @@ CoItem* CoCollection::GetByID(int id) const
 
 int CoCollection::IndexOfID(int id) const
 {
+    // 0 is the ID of every child that was never stored, so it names none of them.
+    if (id == 0)
+        return -1;
     for (int i = 0; i < liveCount(); ++i) {
         if (m_items[i]->GetID() == id)
             return i;
@@ -261,6 +265,16 @@ BOOL CoCollection::CreateDetached(CoItem** out)
 
 BOOL CoCollection::RemoveAll()
 {
+    // The children go now; their elements go at the next store, as those of removed children.
+    if (m_ownsItems) {
+        for (const std::vector<CoItem*>* list : {&m_items, &m_dropped}) {
+            for (const CoItem* item : *list) {
+                const int id = withoutDeleted(item->GetID());
+                if (id != 0)
+                    m_removedIds.push_back(id);
+            }
+        }
+    }
     deleteAll();
     m_modified = 1;
     return 1;
@@ -296,7 +310,12 @@ BOOL CoCollection::load(CoArchive* archive)
             continue;
         item->SetID(id);
         std::int32_t itemId = id;
-        archive->BeginElement(m_elementName, m_elementType, &itemId);
+        // An element the file marks deleted is no child, even when its number is listed.
+        if (!archive->BeginElement(m_elementName, m_elementType, &itemId)) {
+            archive->EndElement();
+            item->Delete();
+            continue;
+        }
         const bool hasOrder = archive->ExchangeInt(u"Order", &order);
         archive->ExchangeInt(u"IsUse", &isUse);
         item->Serialize(archive);
@@ -325,6 +344,8 @@ int CoCollection::nextFreeID(CoArchive* archive, int& highest)
             highest = std::max(highest, withoutDeleted(item->GetID()));
         for (const CoItem* item : m_dropped)
             highest = std::max(highest, withoutDeleted(item->GetID()));
+        for (const int id : m_removedIds)
+            highest = std::max(highest, id);
     }
     if (highest == INT_MAX)
         return 0; // every number above is taken: the archive picks the smallest free one
@@ -332,9 +353,25 @@ int CoCollection::nextFreeID(CoArchive* archive, int& highest)
     return highest;
 }
 
+void CoCollection::markRemoved(CoArchive* archive, int id)
+{
+    m_lastId = std::max(m_lastId, id);
+    std::int32_t marked = int(std::uint32_t(id) | COITEM_DELETED);
+    archive->BeginElement(m_elementName, m_elementType, &marked);
+    archive->EndElement();
+}
+
 BOOL CoCollection::store(CoArchive* archive)
 {
     beginStore();
+    if (!m_storeLastIdPending) {
+        m_storeLastIdPending = true;
+        m_lastIdBeforeStore = m_lastId;
+    }
+    // A target that holds none of the children (a memory block, a new file) gets every live
+    // child; elsewhere an unchanged child keeps the element the target holds for it.
+    const bool freshTarget = archive->NextItemID(m_elementName, m_elementType, 0) == 0 &&
+                             archive->GetDataSize(kLastID, DID_INT, 1) == 0;
     int highest = -1;
     const int live = liveCount();
     // Removed children take their element out of the file. Those an unended earlier store
@@ -348,17 +385,16 @@ BOOL CoCollection::store(CoArchive* archive)
         const int id = withoutDeleted(item->GetID());
         if (id == 0)
             continue; // never stored, so there is nothing to take out
-        m_lastId = std::max(m_lastId, id);
-        std::int32_t marked = int(std::uint32_t(id) | COITEM_DELETED);
-        archive->BeginElement(m_elementName, m_elementType, &marked);
-        archive->EndElement();
+        markRemoved(archive, id);
     }
+    for (const int id : m_removedIds)
+        markRemoved(archive, id);
     for (int i = 0; i < live; ++i) {
         CoItem* item = m_items[i];
         // A child whose place moved since the file was written is written again, so that the
         // next load shows the order the user sees now.
         const bool moved = item->m_fileOrder != item->GetOrder();
-        if (!item->IsModified() && !item->IsNew() && !moved)
+        if (!freshTarget && !item->IsModified() && !item->IsNew() && !moved)
             continue;
         std::int32_t itemId = item->GetID();
         if (itemId == 0)
@@ -367,6 +403,7 @@ BOOL CoCollection::store(CoArchive* archive)
         archive->BeginElement(m_elementName, m_elementType, &itemId);
         if (item->GetID() == 0) {
             item->SetID(itemId);
+            item->m_store.idGiven = true;
             m_lastId = std::max(m_lastId, withoutDeleted(itemId));
         }
         std::int32_t order = item->GetOrder();
@@ -388,6 +425,12 @@ BOOL CoCollection::store(CoArchive* archive)
 
 BOOL CoCollection::EndStore(BOOL written)
 {
+    // The numbers a failed store handed out are free again.
+    if (m_storeLastIdPending && !written)
+        m_lastId = m_lastIdBeforeStore;
+    m_storeLastIdPending = false;
+    if (written)
+        m_removedIds.clear();
     if (m_ownsItems) {
         for (CoItem* item : m_items)
             item->EndStore(written);

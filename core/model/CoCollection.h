@@ -65,10 +65,17 @@ class CoCollection : public CoItem
     BOOL load(CoArchive* archive);
     BOOL store(CoArchive* archive);
     int nextFreeID(CoArchive* archive, int& highest);
+    // Leaves the element of a removed child out of the file.
+    void markRemoved(CoArchive* archive, int id);
     void deleteAll();
 
     // The highest ID handed out or dropped, kept in the file so that no ID is handed out twice.
     int m_lastId = 0;
+    // m_lastId before a store that has not been ended, for a store that fails.
+    int m_lastIdBeforeStore = 0;
+    bool m_storeLastIdPending = false;
     // Removed children a store has dropped; destroyed once the file is written, put back if not.
     std::vector<CoItem*> m_dropped;
+    // IDs of the children RemoveAll deleted, whose elements the next written store takes out.
+    std::vector<int> m_removedIds;
 };

@@ -226,6 +226,9 @@ BOOL CoItem::EndStore(BOOL written)
         if (m_store.orderWritten)
             m_fileOrder = m_store.writtenOrder;
     } else {
+        // Another user may take the same number for a record of theirs before the next save.
+        if (m_store.idGiven)
+            m_id = 0;
         if (m_store.wasModified)
             m_modified = 1;
         if (!m_store.wasLoaded)

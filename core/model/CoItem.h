@@ -140,6 +140,8 @@ class CoItem
         bool wasLoaded = false;
         bool orderWritten = false;
         int writtenOrder = 0;
+        // The store gave the object its ID; only a store that reached the file makes it final.
+        bool idGiven = false;
     };
     void beginStore();
 

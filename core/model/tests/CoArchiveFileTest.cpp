@@ -636,3 +636,42 @@ TEST(ArchiveFile, AWriteThatFailsHalfwayLeavesTheFileAsItWas)
     // What was written of the new contents is not left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Hospital.xml"});
 }
+
+// The root stands for the whole file: a deleted mark on it, as damage may leave, must not make
+// the next save write an empty file.
+TEST(ArchiveFile, ARootMarkedDeletedIsStillWrittenWhole)
+{
+    for (const int format : {ARF_TEXT, ARF_BINARY}) {
+        SCOPED_TRACE(format == ARF_TEXT ? "text" : "binary");
+        QTemporaryDir dir;
+        ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("before"), format));
+        {
+            // A second object beside the hospital, which the next save does not touch.
+            CoArchive ar;
+            ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, format, nullptr));
+            ar.BeginElement(u"Beside", 1, nullptr);
+            QString text = QStringLiteral("kept");
+            ar.ExchangeText(u"Note", text, 16);
+            ar.EndElement();
+            ASSERT_TRUE(ar.Close());
+        }
+        QByteArray bytes = readBytes(dir.path() + "/Hospital.xml");
+        if (format == ARF_TEXT) {
+            const QByteArray root = utf16le(u"<Hospital DataID=\"65537\" ItemID=\"1\">");
+            ASSERT_TRUE(bytes.contains(root));
+            bytes.replace(root, utf16le(u"<Hospital DataID=\"65537\" ItemID=\"-1\">"));
+        } else {
+            std::memset(bytes.data() + 52, 0xFF, 4); // the root's ItemID, after the header and DataID
+        }
+        writeBytes(dir.path() + "/Hospital.xml", bytes);
+        ASSERT_EQ(loadHospitalName(dir.path()), u"before");
+
+        ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("after"), format));
+        EXPECT_EQ(loadHospitalName(dir.path()), u"after");
+        CoArchive ar;
+        ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, true, ARF_TEXT, nullptr));
+        EXPECT_TRUE(ar.BeginElement(u"Beside", 1, nullptr));
+        EXPECT_EQ(ar.GetText(u"Note"), u"kept");
+        ar.EndElement();
+    }
+}

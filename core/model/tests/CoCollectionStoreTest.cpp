@@ -4,55 +4,7 @@
 #include "core/model/CoHospital.h"
 #include "core/model/CoSection.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Every write to a regular file fails as on a full disk while this lives; nothing is written.
-class NoFileWrites
-{
-  public:
-    NoFileWrites()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileWrites()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    NoFileWrites(const NoFileWrites&) = delete;
-    NoFileWrites& operator=(const NoFileWrites&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-// A save whose file cannot be written: the archive is filled, the close fails.
-BOOL failingStore(CoItem& item, const QString& folder, const QString& file, std::int32_t kind,
-                  const char16_t* element)
-{
-    CoArchive archive;
-    if (!archive.OpenFile(folder, QString(), file, kind, 0, ARF_TEXT, nullptr))
-        return -1;
-    std::int32_t itemId = 1;
-    archive.BeginElement(element, item.GetType(), &itemId);
-    item.Serialize(&archive);
-    archive.EndElement();
-    BOOL ok;
-    {
-        NoFileWrites full;
-        ok = archive.Close();
-    }
-    item.EndStore(ok);
-    return ok;
-}
 
 constexpr std::int32_t kSectionsKind = 0x10002;
 const QString kSectionsFile = QStringLiteral("Sections.xml");
@@ -217,7 +169,8 @@ TEST_F(CollectionTest, FailedStoreKeepsEditsRemovalsAndNewChildren)
     EXPECT_EQ(loaded->probe(0)->IsModified(), 1);
     EXPECT_EQ(added->IsNew(), 1);
     EXPECT_EQ(ProbeItem::live, liveWithRemoved); // the removed child waits for the next store
-    EXPECT_EQ(ids(*loaded), (std::vector<int>{101, 103, 104}));
+    // The number the failed store gave the new child is not its own until a store succeeds.
+    EXPECT_EQ(ids(*loaded), (std::vector<int>{101, 103, 0}));
     EXPECT_EQ(loaded->GetByID(102), nullptr);
 
     ASSERT_EQ(store(*loaded), 1);

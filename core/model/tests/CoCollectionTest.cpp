@@ -1,4 +1,5 @@
 #include "CollectionFixture.h"
+#include "core/model/CoSection.h"
 
 namespace {
 
@@ -275,3 +276,23 @@ TEST_F(CollectionTest, FirstStoreHandsOutIDsFrom101)
 }
 
 } // namespace
+
+// A child that was never stored has ID 0, like every other such child: 0 names none of them.
+TEST_F(CollectionTest, IDZeroFindsNoChild)
+{
+    auto items = make();
+    items->add(1);
+    ASSERT_EQ(store(*items), 1);
+    items->add(2);
+    ASSERT_EQ(items->GetItem(1)->GetID(), 0);
+    EXPECT_EQ(items->GetByID(0), nullptr);
+    EXPECT_EQ(items->IndexOfID(0), -1);
+    EXPECT_EQ(items->GetByID(101), items->GetItem(0));
+
+    CoItemPtr<CoSections> sections(new CoSections(&owner));
+    CoItem* unsaved = nullptr;
+    sections->AddNew(&unsaved);
+    ASSERT_EQ(unsaved->GetID(), 0);
+    EXPECT_EQ(sections->GetByID(0), nullptr);
+    EXPECT_NE(sections->GetByID(1), nullptr); // the common ward
+}

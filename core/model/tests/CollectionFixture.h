@@ -6,9 +6,56 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
 
 using vtest::TestOwner;
+
+// Every write to a regular file fails as on a full disk while this lives; nothing is written.
+class NoFileWrites
+{
+  public:
+    NoFileWrites()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileWrites()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    NoFileWrites(const NoFileWrites&) = delete;
+    NoFileWrites& operator=(const NoFileWrites&) = delete;
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// A save whose file cannot be written: the archive is filled, the close fails.
+inline BOOL failingStore(CoItem& item, const QString& folder, const QString& file, std::int32_t kind,
+                         const char16_t* element)
+{
+    CoArchive archive;
+    if (!archive.OpenFile(folder, QString(), file, kind, 0, ARF_TEXT, nullptr))
+        return -1;
+    std::int32_t itemId = 1;
+    archive.BeginElement(element, item.GetType(), &itemId);
+    item.Serialize(&archive);
+    archive.EndElement();
+    BOOL ok;
+    {
+        NoFileWrites full;
+        ok = archive.Close();
+    }
+    item.EndStore(ok);
+    return ok;
+}
 
 inline constexpr const char16_t* kElement = u"Probes";
 inline const QString kFile = QStringLiteral("Probes.xml");
