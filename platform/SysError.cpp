@@ -114,6 +114,14 @@ QString errorText(DWORD code)
         return QStringLiteral(u"既に存在するファイルを作成することはできません。");
     case ERROR_FILENAME_EXCED_RANGE:
         return QStringLiteral(u"ファイル名または拡張子が長すぎます。");
+    case ERROR_BUFFER_OVERFLOW:
+        return QStringLiteral(u"指定されたファイル名が長すぎます。");
+    case ERROR_MORE_DATA:
+        return QStringLiteral(u"データがさらにあります。");
+    case ERROR_REGISTRY_CORRUPT:
+        return QStringLiteral(u"設定ファイルが壊れています。");
+    case ERROR_KEY_DELETED:
+        return QStringLiteral(u"削除された設定キーは操作できません。");
     default:
         return QStringLiteral(u"不明なエラーです。(エラー コード %1)").arg(code);
     }

@@ -1,0 +1,195 @@
+#include "RegistryFixture.h"
+
+using namespace plat;
+using namespace regtest;
+
+namespace {
+
+struct RoundTrip
+{
+    const char* what;
+    const char16_t* name;
+    DWORD type;
+    QByteArray data;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, EveryValueTypeRoundTripsThroughTheFile)
+{
+    quint8 placement[20];
+    for (int i = 0; i < 20; ++i)
+        placement[i] = quint8(i * 13);
+    const RoundTrip cases[] = {
+        {"text", u"DataFolder", REG_SZ, text(QStringLiteral(u"D:\\データ\\Vantor"))},
+        {"empty text", u"HelpFile", REG_SZ, text(QString())},
+        {"text without terminator", u"Raw", REG_SZ, text(QStringLiteral("ab"), false)},
+        {"text of an odd length", u"Odd", REG_SZ, QByteArray("abc", 3)},
+        {"lone surrogate", u"Half", REG_SZ, text(QString(QChar(0xD800)))},
+        {"number 0", u"OpenSection", REG_DWORD, dword(0)},
+        {"largest number", u"OpenDate", REG_DWORD, dword(0xFFFFFFFFu)},
+        {"high bit", u"High", REG_DWORD, dword(0x80000000u)},
+        {"placement", u"MainFramePos", REG_BINARY, QByteArray(reinterpret_cast<const char*>(placement), 20)},
+        {"empty binary", u"DevNames", REG_BINARY, QByteArray()},
+        {"default value", u"", REG_SZ, text(QStringLiteral("既定"))},
+    };
+    Key app{create(kApp)};
+    for (const auto& c : cases)
+        ASSERT_EQ(set(app, c.name, c.type, c.data), ERROR_SUCCESS) << c.what;
+    const detail::SettingsKey disk = onDisk();
+    const detail::SettingsKey* mesk = disk.key(QStringLiteral("HKEY_LOCAL_MACHINE"));
+    for (const char* part : {"Software", "Halvenar", "Mesk5"})
+        mesk = mesk ? mesk->key(QString::fromLatin1(part)) : nullptr;
+    ASSERT_TRUE(mesk);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = query(app, c.name);
+        EXPECT_EQ(r.rc, ERROR_SUCCESS);
+        EXPECT_EQ(r.type, c.type);
+        EXPECT_EQ(r.data, c.data);
+        const detail::SettingsValue* v = mesk->value(QString::fromUtf16(c.name));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->type, c.type);
+        EXPECT_EQ(v->data, c.data);
+    }
+}
+
+TEST_F(RegistryTest, QueriesTellTheSizeAndRefuseShortBuffers)
+{
+    Key app{create(kApp)};
+    const QByteArray folder = text(QStringLiteral("/srv/ward"));
+    ASSERT_EQ(set(app, u"DataFolder", REG_SZ, folder), ERROR_SUCCESS);
+
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueEx(app, u"datafolder", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, DWORD(folder.size()));
+
+    QByteArray buffer(64, 'x');
+    size = DWORD(folder.size()) - 1;
+    EXPECT_EQ(
+        RegQueryValueEx(app, u"DataFolder", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size),
+        ERROR_MORE_DATA);
+    EXPECT_EQ(size, DWORD(folder.size()));
+    EXPECT_EQ(buffer, QByteArray(64, 'x')); // nothing copied
+
+    size = DWORD(folder.size());
+    EXPECT_EQ(
+        RegQueryValueEx(app, u"DataFolder", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(buffer.left(folder.size()), folder);
+    EXPECT_EQ(RegQueryValueEx(app, u"DataFolder", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                              nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(query(app, u"OpenSection").rc, ERROR_FILE_NOT_FOUND);
+
+    // A value set again replaces the old one, keeping the name's first spelling.
+    ASSERT_EQ(set(app, u"DATAFOLDER", REG_DWORD, dword(7)), ERROR_SUCCESS);
+    EXPECT_EQ(query(app, u"DataFolder").type, REG_DWORD);
+    ASSERT_EQ(RegDeleteValue(app, u"DataFolder"), ERROR_SUCCESS);
+    EXPECT_EQ(query(app, u"DataFolder").rc, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValue(app, u"DataFolder"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, KeysAreCreatedOpenedAndDeletedByPath)
+{
+    DWORD disposition = 0;
+    Key paper{create(u"Software\\Halvenar\\Mesk5\\Paper\\勤務表", KEY_ALL_ACCESS, &disposition)};
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    Key again{create(u"SOFTWARE\\halvenar\\MESK5\\paper\\勤務表", KEY_ALL_ACCESS, &disposition)};
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"software\\HALVENAR\\mesk5", 0, KEY_READ, &opened),
+              ERROR_SUCCESS);
+    Key app{opened};
+    EXPECT_EQ(RegOpenKeyEx(app, u"Paper\\勤務表", 0, KEY_READ, &opened), ERROR_SUCCESS);
+    Key relative{opened};
+    EXPECT_EQ(RegOpenKeyEx(app, u"Missing", 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(opened, nullptr);
+
+    // A read handle reads only; a key with subkeys stays.
+    EXPECT_EQ(set(app, u"OpenDate", REG_DWORD, dword(1)), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValue(app, u"OpenDate"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(app, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5\\Paper"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5\\Nothing"), ERROR_FILE_NOT_FOUND);
+
+    ASSERT_EQ(set(paper, u"DevMode", REG_BINARY, QByteArray(8, '\1')), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(app, u"Paper\\勤務表"), ERROR_SUCCESS);
+    EXPECT_EQ(query(paper, u"DevMode").rc, ERROR_KEY_DELETED);
+    EXPECT_EQ(set(paper, u"DevMode", REG_BINARY, QByteArray(8, '\1')), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKey(app, u"Paper"), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegCloseKey(relative.hkey), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(relative.hkey), ERROR_INVALID_HANDLE);
+    relative.hkey = nullptr;
+    EXPECT_EQ(query(HKEY(&disposition), u"x").rc, ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, MalformedCallsAreRefused)
+{
+    Key app{create(kApp)};
+    HKEY out = nullptr;
+    const std::u16string longName(256, u'k');
+    const std::u16string longest(255, u'k');
+    struct Case
+    {
+        const char* what;
+        LONG rc;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"empty name inside a path",
+         RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\\\Halvenar", 0, KEY_READ, &out),
+         ERROR_INVALID_PARAMETER},
+        {"trailing backslash",
+         RegCreateKeyEx(app, u"Sub\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
+         ERROR_INVALID_PARAMETER},
+        {"name of 256",
+         RegCreateKeyEx(app, longName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
+         ERROR_INVALID_PARAMETER},
+        {"no result", RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER},
+        {"number of 3 bytes", set(app, u"N", REG_DWORD, QByteArray(3, '\0')), ERROR_INVALID_PARAMETER},
+        {"number of 5 bytes", set(app, u"N", REG_DWORD, QByteArray(5, '\0')), ERROR_INVALID_PARAMETER},
+        {"unknown type", set(app, u"N", 7, QByteArray(4, '\0')), ERROR_INVALID_PARAMETER},
+        {"no data", RegSetValueEx(app, u"N", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER},
+        {"delete no subkey", RegDeleteKey(app, u""), ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rc, c.expected) << c.what;
+    EXPECT_EQ(query(app, u"N").rc, ERROR_FILE_NOT_FOUND);
+    Key ok{nullptr};
+    EXPECT_EQ(RegCreateKeyEx(app, longest.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &ok.hkey, nullptr),
+              ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRefusesWriteAccessAndChanges)
+{
+    QFile blocker(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
+    blocker.close();
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_WRITE, &out), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, nullptr, 0, KEY_READ, nullptr, &out, nullptr),
+              ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, TheStoreLivesInTheConfigurationFolderUnlessTheVariableSaysElse)
+{
+    EXPECT_EQ(settingsStorePath(), path);
+    qunsetenv("DORVANE_REGISTRY");
+    const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    EXPECT_EQ(settingsStorePath(), dir.path() + QStringLiteral("/Dorvane/Registry.json"));
+    qputenv("DORVANE_REGISTRY", "");
+    EXPECT_EQ(settingsStorePath(), dir.path() + QStringLiteral("/Dorvane/Registry.json"));
+    if (oldHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldHome);
+}

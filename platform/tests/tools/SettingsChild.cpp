@@ -1,0 +1,149 @@
+// A second process for the settings store tests: it writes and reads the store that
+// DORVANE_REGISTRY names, as another running program would.
+//   set <name> sz|dword|hex <value>   get <name>   many <prefix> <count>
+//   churn <size>: writes a binary value of <size> bytes again and again, printing each round
+//   limited <file size limit> <size> die|ignore: writes a value beyond the file size limit
+#include "platform/Registry.h"
+#include "platform/SysError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace plat;
+
+namespace {
+
+const char16_t* const kKey = u"Software\\Halvenar\\Test";
+
+HKEY openKey()
+{
+    HKEY key = nullptr;
+    const LONG rc =
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc != ERROR_SUCCESS) {
+        std::printf("error %d\n", int(rc));
+        std::exit(2);
+    }
+    return key;
+}
+
+std::u16string wide(const char* s)
+{
+    const QString q = QString::fromUtf8(s);
+    return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), std::size_t(q.size()));
+}
+
+LONG setBytes(HKEY key, const char* name, DWORD type, const QByteArray& bytes)
+{
+    return RegSetValueEx(key, wide(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.constData()),
+                         DWORD(bytes.size()));
+}
+
+int set(const char* name, const char* type, const char* value)
+{
+    QByteArray bytes;
+    DWORD t = REG_BINARY;
+    if (std::strcmp(type, "sz") == 0) {
+        const std::u16string w = wide(value);
+        bytes = QByteArray(reinterpret_cast<const char*>(w.c_str()), qsizetype((w.size() + 1) * 2));
+        t = REG_SZ;
+    } else if (std::strcmp(type, "dword") == 0) {
+        const quint32 n = quint32(std::strtoul(value, nullptr, 10));
+        bytes = QByteArray(reinterpret_cast<const char*>(&n), 4);
+        t = REG_DWORD;
+    } else {
+        bytes = QByteArray::fromHex(value);
+    }
+    const LONG rc = setBytes(openKey(), name, t, bytes);
+    std::printf("%d\n", int(rc));
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+int get(const char* name)
+{
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key);
+    DWORD type = 0, size = 0;
+    if (rc == ERROR_SUCCESS)
+        rc = RegQueryValueEx(key, wide(name).c_str(), nullptr, &type, nullptr, &size);
+    QByteArray data(qsizetype(size), '\0');
+    if (rc == ERROR_SUCCESS)
+        rc = RegQueryValueEx(key, wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                             &size);
+    if (rc != ERROR_SUCCESS) {
+        std::printf("error %d\n", int(rc));
+        return 1;
+    }
+    if (type == REG_SZ)
+        std::printf(
+            "sz %s\n",
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData())).toUtf8().constData());
+    else if (type == REG_DWORD)
+        std::printf("dword %u\n", *reinterpret_cast<const quint32*>(data.constData()));
+    else
+        std::printf("hex %s\n", data.toHex().constData());
+    return 0;
+}
+
+int many(const char* prefix, int count)
+{
+    HKEY key = openKey();
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        const quint32 n = quint32(i);
+        const QByteArray name = QByteArray(prefix) + QByteArray::number(i);
+        if (setBytes(key, name.constData(), REG_DWORD, QByteArray(reinterpret_cast<const char*>(&n), 4)) !=
+            ERROR_SUCCESS)
+            ++failures;
+    }
+    std::printf("%d\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+int churn(int size)
+{
+    HKEY key = openKey();
+    for (int round = 1;; ++round) {
+        if (setBytes(key, "Big", REG_BINARY, QByteArray(size, char(round % 251))) != ERROR_SUCCESS)
+            return 1;
+        std::printf("%d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+int limited(long limit, int size, const char* onLimit)
+{
+    HKEY key = openKey();
+    if (std::strcmp(onLimit, "ignore") == 0)
+        std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit r{rlim_t(limit), rlim_t(limit)};
+    setrlimit(RLIMIT_FSIZE, &r);
+    std::printf("%d\n", int(setBytes(key, "Big", REG_BINARY, QByteArray(size, 'Z'))));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto is = [&](const char* command, int args) {
+        return argc == args + 2 && std::strcmp(argv[1], command) == 0;
+    };
+    if (is("set", 3))
+        return set(argv[2], argv[3], argv[4]);
+    if (is("get", 1))
+        return get(argv[2]);
+    if (is("many", 2))
+        return many(argv[2], std::atoi(argv[3]));
+    if (is("churn", 1))
+        return churn(std::atoi(argv[2]));
+    if (is("limited", 3))
+        return limited(std::atol(argv[2]), std::atoi(argv[3]), argv[4]);
+    std::fprintf(stderr, "usage: see the source\n");
+    return 64;
+}
