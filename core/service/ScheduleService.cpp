@@ -15,9 +15,11 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
 #include "core/model/CoStaffView.h"
+#include "core/service/CoMarkupText.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
+#include "core/service/WeekMaskText.h"
 #include "platform/Locale.h"
 
 namespace svc {
@@ -195,19 +197,20 @@ BOOL ScheduleService::RunSettingsDialog(plat::Window*, int, std::intptr_t, std::
     return 0;
 }
 
-QString ScheduleService::FormatMarkup(const QString&, BOOL)
+QString ScheduleService::FormatMarkup(const QString& markup, BOOL html)
 {
-    return QString();
+    return CoMarkupText(markup).Format(this, html);
 }
 
-BOOL ScheduleService::DrawMarkup(plat::Dc*, plat::RECT*, const QString&, const QString&, BOOL)
+BOOL ScheduleService::DrawMarkup(plat::Dc* dc, plat::RECT* rect, const QString& markup, const QString& note,
+                                 BOOL measureOnly)
 {
-    return 0;
+    return CoMarkupText(markup).Draw(dc, rect, note, this, measureOnly);
 }
 
-QString ScheduleService::DescribeWeekMask(DWORD)
+QString ScheduleService::DescribeWeekMask(DWORD weekMask)
 {
-    return QString();
+    return ::DescribeWeekMask(weekMask);
 }
 
 BOOL ScheduleService::Reserved26(std::intptr_t, std::intptr_t, std::intptr_t)
