@@ -1,0 +1,234 @@
+#include "testing/ConditionCheck.h"
+
+#include "core/model/CoConditionItem.h"
+#include "testing/FakeWard.h"
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vtest {
+
+namespace {
+
+struct FreeCell
+{
+    int row;
+    int column;
+};
+
+std::string itemName(const MiniRun::Entry& entry)
+{
+    return entry.item->GetName().toStdString();
+}
+
+// The first difference between what the changes kept up and a fresh evaluation; empty when
+// there is none.
+std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const MiniRun::Totals& fresh)
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < kept.scores.size(); ++i) {
+        if (kept.scores[i] != fresh.scores[i]) {
+            out << "score of \"" << itemName(run.entries()[i]) << "\": kept up " << kept.scores[i]
+                << ", full evaluation " << fresh.scores[i];
+            return out.str();
+        }
+    }
+    for (int level = 0; level < 3; ++level) {
+        if (kept.levels[level] != fresh.levels[level]) {
+            out << "level " << level << " total: kept up " << kept.levels[level] << ", full evaluation "
+                << fresh.levels[level];
+            return out.str();
+        }
+    }
+    const std::pair<const char*, std::pair<const std::vector<std::vector<int>>*, const std::vector<std::vector<int>>*>>
+        tables[] = {{"row marks", {&kept.rowMarks, &fresh.rowMarks}},
+                    {"column marks", {&kept.columnMarks, &fresh.columnMarks}}};
+    for (const auto& [what, pair] : tables) {
+        const auto& [a, b] = pair;
+        for (size_t r = 0; r < a->size(); ++r) {
+            for (size_t c = 0; c < (*a)[r].size(); ++c) {
+                if ((*a)[r][c] != (*b)[r][c]) {
+                    out << what << " of row " << r << ", column " << c << ": kept up " << (*a)[r][c]
+                        << ", full evaluation " << (*b)[r][c];
+                    return out.str();
+                }
+            }
+        }
+    }
+    return {};
+}
+
+// What an undo must give back of an item's work area: everything but the delta arrays, with the
+// marks of the lines whose hit flag is set (other marks are not counted by the engine).
+struct WorkState
+{
+    std::vector<int> values;
+};
+
+WorkState workState(const MiniRun::Entry& entry)
+{
+    const CalcWork& w = entry.work->work();
+    WorkState s;
+    auto add = [&](const int* array, int n) { s.values.insert(s.values.end(), array, array + n); };
+    s.values = {w.Score, w.PenaltySum, w.RawTotal};
+    add(w.RowHit, w.RowSize);
+    add(w.ColumnHit, w.ColumnSize);
+    add(w.RowPenalty, w.RowSize);
+    add(w.ColumnPenalty, w.ColumnSize);
+    add(w.RowState, w.RowSize);
+    add(w.ColumnState, w.ColumnSize);
+    for (int i = 0; i < w.ScratchSize; ++i)
+        s.values.push_back(w.Scratch[i]);
+    for (int r = 0; r < w.RowSize; ++r) {
+        for (int c = 0; c < w.ColumnSize; ++c) {
+            const bool counted = entry.axis == 1 ? w.RowHit[r] : w.ColumnHit[c];
+            s.values.push_back(counted ? w.Marks[r][c] : 0);
+        }
+    }
+    return s;
+}
+
+std::string undoDifference(const MiniRun& run, const std::vector<WorkState>& before)
+{
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (workState(run.entries()[i]).values != before[i].values)
+            return "the work area of \"" + itemName(run.entries()[i]) +
+                   "\" differs from before the change (score, counters, hit flags or counted marks)";
+    }
+    return {};
+}
+
+std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
+{
+    std::vector<int> allowed;
+    for (int d = 1; d <= run.assignableCount(); ++d) {
+        if (!run.forbidden(row, column, d))
+            allowed.push_back(d);
+    }
+    return allowed;
+}
+
+} // namespace
+
+::testing::AssertionResult keepsUpWithFullEvaluation(MiniRun& run, ChangeCheck check)
+{
+    if (run.startResult() != MiniRun::Started)
+        return ::testing::AssertionFailure() << "the run did not start (result " << run.startResult() << ")";
+    const CalcContext& ctx = run.context();
+    std::vector<FreeCell> cells;
+    for (int r = 0; r < ctx.StaffCount; ++r) {
+        for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
+            if (!ctx.Fixed[r][c] && allowedDuties(run, r, c).size() >= 2)
+                cells.push_back({r, c});
+        }
+    }
+    if (cells.empty())
+        return ::testing::AssertionFailure() << "no free cell with two or more allowed duties to change";
+
+    const int queriesBefore = run.ward().queriesFromOtherThreads();
+    std::string failure;
+    run.onWorker([&] {
+        std::mt19937 random(check.seed);
+        run.evaluate();
+        if (std::string diff = difference(run, run.keptUp(), run.evaluateFresh()); !diff.empty()) {
+            failure = "full evaluation twice: " + diff;
+            return;
+        }
+        for (int step = 1; step <= check.changes; ++step) {
+            const FreeCell cell = cells[random() % cells.size()];
+            const int old = ctx.Roster[cell.row][cell.column];
+            std::vector<int> choices = allowedDuties(run, cell.row, cell.column);
+            std::erase(choices, old);
+            const int duty = choices[random() % choices.size()];
+            const bool undo = int(random() % 100) < check.undoPercent;
+            std::vector<WorkState> before;
+            for (const MiniRun::Entry& entry : run.entries())
+                before.push_back(workState(entry));
+            for (const auto& [from, to] : {std::pair{old, duty}, std::pair{duty, old}}) {
+                run.change(cell.row, cell.column, to);
+                std::string diff = difference(run, run.keptUp(), run.evaluateFresh());
+                if (diff.empty() && to == old)
+                    diff = undoDifference(run, before);
+                if (!diff.empty()) {
+                    std::ostringstream out;
+                    out << "after change " << step << (to == old ? " taken back" : "") << " (row " << cell.row
+                        << ", column " << cell.column << ": duty " << from << " -> " << to << ", seed "
+                        << check.seed << "): " << diff;
+                    failure = out.str();
+                    return;
+                }
+                if (!undo)
+                    break;
+            }
+        }
+    });
+    if (!failure.empty())
+        return ::testing::AssertionFailure() << failure;
+    if (const int asked = run.ward().queriesFromOtherThreads() - queriesBefore)
+        return ::testing::AssertionFailure() << "the evaluations asked the service " << asked
+                                             << " times from the engine's worker thread";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult restrictIsSound(MiniRun& run, long long maxRosters)
+{
+    const MiniRun::StartResult result = run.startResult();
+    if (result != MiniRun::Started && result != MiniRun::Refused && result != MiniRun::NoDutyLeft)
+        return ::testing::AssertionFailure() << "setup stopped before the restrictions (result " << result << ")";
+    CalcContext& ctx = run.context();
+    const int assignable = run.assignableCount();
+    std::vector<FreeCell> cells;
+    for (int r = 0; r < ctx.StaffCount; ++r) {
+        for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
+            if (!run.baseFixed(r, c))
+                cells.push_back({r, c});
+        }
+    }
+    long long rosters = 1;
+    for (size_t i = 0; i < cells.size() && rosters <= maxRosters; ++i)
+        rosters *= assignable;
+    if (assignable == 0 || rosters > maxRosters)
+        return ::testing::AssertionFailure() << "too large to enumerate: " << cells.size() << " free cells, "
+                                             << assignable << " duties";
+
+    std::vector<int> saved;
+    for (const FreeCell& cell : cells)
+        saved.push_back(ctx.Roster[cell.row][cell.column]);
+    std::vector<int> values(cells.size(), 1);
+    std::string failure;
+    for (long long n = 0; n < rosters && failure.empty(); ++n) {
+        for (size_t i = 0; i < cells.size(); ++i)
+            ctx.Roster[cells[i].row][cells[i].column] = values[i];
+        if (run.evaluateFresh().levels[0] == 0) {
+            std::ostringstream out;
+            if (result != MiniRun::Started) {
+                out << "setup failed (result " << result << ")";
+                if (run.refusedBy())
+                    out << ", refused by \"" << run.refusedBy()->GetName().toStdString() << "\"";
+                out << ", though a roster without level-0 violation exists:";
+            }
+            for (size_t i = 0; i < cells.size() && result == MiniRun::Started; ++i) {
+                if (run.forbidden(cells[i].row, cells[i].column, values[i]))
+                    out << "duty " << values[i] << " is forbidden in row " << cells[i].row << ", column "
+                        << cells[i].column << ", though this roster has no level-0 violation:";
+            }
+            if (!out.str().empty()) {
+                for (size_t i = 0; i < cells.size(); ++i)
+                    out << " (" << cells[i].row << "," << cells[i].column << ")=" << values[i];
+                failure = out.str();
+            }
+        }
+        for (size_t i = 0; i < cells.size() && ++values[i] > assignable; ++i)
+            values[i] = 1;
+    }
+    for (size_t i = 0; i < cells.size(); ++i)
+        ctx.Roster[cells[i].row][cells[i].column] = saved[i];
+    if (!failure.empty())
+        return ::testing::AssertionFailure() << failure;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace vtest
