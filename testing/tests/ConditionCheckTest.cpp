@@ -57,6 +57,7 @@ struct ChangeCase
     Mistake mistake;
     int level;
     bool caught;
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const ChangeCase kChangeCases[] = {
@@ -148,6 +149,7 @@ struct SoundCase
     MiniRun::StartResult start;
     bool sound;
     bool restricted; // the forbidden table differs from the one setup made
+    friend void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.what; }
 };
 
 const SoundCase kSoundCases[] = {
