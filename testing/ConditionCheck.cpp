@@ -43,7 +43,8 @@ std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const Mi
             return out.str();
         }
     }
-    const std::pair<const char*, std::pair<const std::vector<std::vector<int>>*, const std::vector<std::vector<int>>*>>
+    const std::pair<const char*,
+                    std::pair<const std::vector<std::vector<int>>*, const std::vector<std::vector<int>>*>>
         tables[] = {{"row marks", {&kept.rowMarks, &fresh.rowMarks}},
                     {"column marks", {&kept.columnMarks, &fresh.columnMarks}}};
     for (const auto& [what, pair] : tables) {
@@ -168,8 +169,8 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
     if (!failure.empty())
         return ::testing::AssertionFailure() << failure;
     if (const int asked = run.ward().queriesFromOtherThreads() - queriesBefore)
-        return ::testing::AssertionFailure() << "the evaluations asked the service " << asked
-                                             << " times from the engine's worker thread";
+        return ::testing::AssertionFailure()
+               << "the evaluations asked the service " << asked << " times from the engine's worker thread";
     return ::testing::AssertionSuccess();
 }
 
@@ -177,7 +178,8 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
 {
     const MiniRun::StartResult result = run.startResult();
     if (result != MiniRun::Started && result != MiniRun::Refused && result != MiniRun::NoDutyLeft)
-        return ::testing::AssertionFailure() << "setup stopped before the restrictions (result " << result << ")";
+        return ::testing::AssertionFailure()
+               << "setup stopped before the restrictions (result " << result << ")";
     CalcContext& ctx = run.context();
     const int assignable = run.assignableCount();
     std::vector<FreeCell> cells;
@@ -191,8 +193,8 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
     for (size_t i = 0; i < cells.size() && rosters <= maxRosters; ++i)
         rosters *= assignable;
     if (assignable == 0 || rosters > maxRosters)
-        return ::testing::AssertionFailure() << "too large to enumerate: " << cells.size() << " free cells, "
-                                             << assignable << " duties";
+        return ::testing::AssertionFailure()
+               << "too large to enumerate: " << cells.size() << " free cells, " << assignable << " duties";
 
     std::vector<int> saved;
     for (const FreeCell& cell : cells)

@@ -113,8 +113,8 @@ FakeWard& FakeWard::holiday(int day, bool byRule)
     return *this;
 }
 
-FakeWard& FakeWard::groupSet(int id, QStringView fullName, std::initializer_list<std::pair<int, QStringView>> items,
-                             bool common)
+FakeWard& FakeWard::groupSet(int id, QStringView fullName,
+                             std::initializer_list<std::pair<int, QStringView>> items, bool common)
 {
     auto* set = added<CoGroupSet>(common ? *m_commonGroups : *m_wardGroups, id);
     set->SetFullName(fullName.toString());

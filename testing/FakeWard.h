@@ -33,7 +33,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace vtest {
 
 class FakeWard : public FakeSchedule
@@ -123,8 +122,8 @@ class FakeWard : public FakeSchedule
     CoItemPtr<CoGroupSets> m_wardGroups;
     CoItemPtr<CoDateInfos> m_dayInfos;
     std::deque<CoCalendarDay> m_days;
-    std::vector<int> m_order;               // staff id per position, 0 for a blank line
-    std::vector<std::vector<Cell>> m_cells; // [day][position]
+    std::vector<int> m_order;                        // staff id per position, 0 for a blank line
+    std::vector<std::vector<Cell>> m_cells;          // [day][position]
     std::map<std::pair<int, int>, int> m_groupItems; // (staff id, group set id) -> item id
 };
 

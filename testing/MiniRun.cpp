@@ -80,7 +80,8 @@ const MiniRun::Entry& MiniRun::entry(const CoConditionItem* item) const
 
 bool MiniRun::baseForbidden(int row, int column, int duty) const
 {
-    const size_t at = (size_t(row) * size_t(m_context.ColumnCount) + size_t(column)) * size_t(m_context.DutyCount);
+    const size_t at =
+        (size_t(row) * size_t(m_context.ColumnCount) + size_t(column)) * size_t(m_context.DutyCount);
     return m_baseForbidden[at + size_t(duty)] != 0;
 }
 
@@ -113,7 +114,8 @@ MiniRun::StartResult MiniRun::start()
     if (m_startResult != Started)
         return m_startResult;
     for (Entry& e : m_entries) {
-        const int bytes = e.item->GetWorkSize(m_context.StaffCount, m_context.ColumnCount, m_context.DutyCount);
+        const int bytes =
+            e.item->GetWorkSize(m_context.StaffCount, m_context.ColumnCount, m_context.DutyCount);
         e.work = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes);
         e.fresh = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes);
     }

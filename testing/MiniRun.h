@@ -85,7 +85,10 @@ class MiniRun
     // The column of a day index of the ward; -1 outside the run's columns.
     int column(int day) const;
     int duty(int row, int column) const { return m_context.Roster[row][column]; }
-    bool forbidden(int row, int column, int duty) const { return m_context.Forbidden[row][column][duty] != 0; }
+    bool forbidden(int row, int column, int duty) const
+    {
+        return m_context.Forbidden[row][column][duty] != 0;
+    }
     // The item whose Restrict refused, after start() answered Refused.
     CoConditionItem* refusedBy() const { return m_refusedBy; }
 

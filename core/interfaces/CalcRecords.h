@@ -83,7 +83,7 @@ struct CalcWork
 
 // What EvaluateChange answers.
 enum : int {
-    CALC_UNCHANGED = 0,  // the change does not concern the item
-    CALC_CHANGED = 1,    // only the changed column (row) may have new marks
+    CALC_UNCHANGED = 0,   // the change does not concern the item
+    CALC_CHANGED = 1,     // only the changed column (row) may have new marks
     CALC_CHANGED_MORE = 2 // other columns (rows) changed too: see RowDelta / ColumnDelta
 };

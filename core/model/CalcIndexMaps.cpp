@@ -7,7 +7,8 @@ namespace {
 
 template <class T> int position(const std::vector<T>& table, T value, std::size_t from)
 {
-    const auto at = std::find(table.begin() + std::ptrdiff_t(std::min(from, table.size())), table.end(), value);
+    const auto at =
+        std::find(table.begin() + std::ptrdiff_t(std::min(from, table.size())), table.end(), value);
     return at == table.end() ? -1 : int(at - table.begin());
 }
 

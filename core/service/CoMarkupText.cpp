@@ -29,7 +29,8 @@ const QString kUnknownDate = QStringLiteral("#不明な日付#");
 const QString kUnknownLevel = QStringLiteral("#不明なレベル#");
 const QString kUnknownGroupSet = QStringLiteral("#不明なユニット#");
 const QString kUnknownGroupItem = QStringLiteral("#不明なグループ#");
-const QString kLevelTexts[3] = {QStringLiteral("絶対！"), QStringLiteral("できれば"), QStringLiteral("可能なら…")};
+const QString kLevelTexts[3] = {QStringLiteral("絶対！"), QStringLiteral("できれば"),
+                                QStringLiteral("可能なら…")};
 
 bool validLevel(int level)
 {
@@ -226,7 +227,8 @@ int CoMarkupText::number(const Token& token) const
     for (; i < end && m_markup[i] >= u'0' && m_markup[i] <= u'9'; ++i)
         value = std::min<long long>(value * 10 + (m_markup[i].unicode() - u'0'), 1LL << 32);
     value = negative ? -value : value;
-    return int(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString CoMarkupText::Format(CoScheduleInterface* service, BOOL html) const
@@ -237,12 +239,14 @@ QString CoMarkupText::Format(CoScheduleInterface* service, BOOL html) const
         const int value = token.kind == KindPlain ? 0 : number(token);
         if (html && token.kind == KindDuty) {
             const CoDuty* duty = names.duty(value);
-            out += QStringLiteral("<IMG alt=\"%1\" src=\"..\\Bitmaps\\DUTY%2.bmp\" align=middle>")
-                       .arg(EscapeHtml(duty->GetSymbol(CoDuty::StylePlanned)), QString::number(duty->GetID()));
+            out +=
+                QStringLiteral("<IMG alt=\"%1\" src=\"..\\Bitmaps\\DUTY%2.bmp\" align=middle>")
+                    .arg(EscapeHtml(duty->GetSymbol(CoDuty::StylePlanned)), QString::number(duty->GetID()));
             out += EscapeHtml(duty->GetName());
         } else if (html && token.kind == KindLevel && validLevel(value)) {
-            out += QStringLiteral("<IMG alt=\"%1\" src=\"..\\..\\Common\\Bitmaps\\Level%2.bmp\" align=middle> ")
-                       .arg(EscapeHtml(kLevelTexts[value]), QString::number(value));
+            out +=
+                QStringLiteral("<IMG alt=\"%1\" src=\"..\\..\\Common\\Bitmaps\\Level%2.bmp\" align=middle> ")
+                    .arg(EscapeHtml(kLevelTexts[value]), QString::number(value));
         } else {
             const QString text = names.plain(token.kind, value, this->text(token));
             out += html ? EscapeHtml(text) : text;
@@ -287,7 +291,8 @@ BOOL CoMarkupText::Draw(plat::Dc* dc, plat::RECT* rect, const QString& note, CoS
         }
         if (token.kind == KindLevel && validLevel(value) && service) {
             // A missing icon shows the level's name instead.
-            if (std::unique_ptr<plat::Bitmap> icon{service->LoadStateBitmap(value)}; icon && !icon->isNull()) {
+            if (std::unique_ptr<plat::Bitmap> icon{service->LoadStateBitmap(value)};
+                icon && !icon->isNull()) {
                 if (!measureOnly) {
                     plat::Dc memory;
                     memory.selectBitmap(*icon);

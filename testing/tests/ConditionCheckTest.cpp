@@ -23,14 +23,20 @@ void buildWard(FakeWard& ward)
 {
     ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kRest, u"休み", u"休");
     ward.duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
-    ward.staff(10, u"山田").staff(11, u"佐藤").blankLine().staff(12, u"鈴木").staff(13, u"高橋").staff(14, u"田中");
+    ward.staff(10, u"山田")
+        .staff(11, u"佐藤")
+        .blankLine()
+        .staff(12, u"鈴木")
+        .staff(13, u"高橋")
+        .staff(14, u"田中");
     ward.manual(14).cell(ward.periodDay(0), 14, kNight, FakeWard::Fixed).cell(ward.periodDay(1), 14, kDay);
     for (int d = 2; d < ward.periodLength(1); ++d)
         ward.cell(ward.periodDay(d), 14, kRest);
     for (int d = 0; d < ward.periodLength(2); ++d)
         ward.cell(ward.periodDay(d, 2), 14, kRest);
     ward.away(12, ward.periodDay(10), ward.periodDay(3, 2));
-    ward.cell(ward.periodDay(4), 13, kCourse, FakeWard::Fixed).cell(ward.periodDay(5), 11, kNight, FakeWard::Actual);
+    ward.cell(ward.periodDay(4), 13, kCourse, FakeWard::Fixed)
+        .cell(ward.periodDay(5), 11, kNight, FakeWard::Actual);
     ward.cell(ward.periodDay(5, 0), 10, kNight).cell(ward.periodDay(6, 0), 11, kDay);
     ward.holiday(ward.periodDay(2)).holiday(ward.periodDay(9), false);
 }
@@ -87,7 +93,8 @@ TEST_P(ChangeCheckTest, CatchesExactlyTheWrongItems)
     run.add(item.get());
     ASSERT_EQ(run.start(), MiniRun::Started);
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        const testing::AssertionResult result = vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 3000});
+        const testing::AssertionResult result =
+            vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 3000});
         EXPECT_EQ(!result, c.caught) << "seed " << seed << ": " << result.message();
     }
 }

@@ -1,9 +1,9 @@
 // The mini run against the engine protocol: the order and thread of the hooks, the index maps,
 // the tables setup builds, its failures, the cell pass, the defaults of the item base and the
 // engine's bookkeeping of levels, fitness and marks.
+#include "testing/MiniRun.h"
 #include "core/interfaces/CoEngine.h"
 #include "testing/FakeWard.h"
-#include "testing/MiniRun.h"
 #include "testing/tests/ToyConditions.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ class Recorder : public CoConditionItem
 {
   public:
     Recorder(CoScheduleInterface* owner, std::vector<std::string>& log, std::string name, int axis)
-        : CoConditionItem(owner), m_log(log), m_tag(std::move(name)), m_axis(axis), m_main(std::this_thread::get_id())
+        : CoConditionItem(owner), m_log(log), m_tag(std::move(name)), m_axis(axis),
+          m_main(std::this_thread::get_id())
     {
     }
     BOOL Clone(CoItem**) const override { return 0; }
@@ -42,7 +43,8 @@ class Recorder : public CoConditionItem
     int GetExtraDaysAfter() const override { return note("GetExtraDaysAfter"), extra; }
     int GetWorkSize(int rows, int columns, int duties) const override
     {
-        note("GetWorkSize " + std::to_string(rows) + "x" + std::to_string(columns) + "x" + std::to_string(duties));
+        note("GetWorkSize " + std::to_string(rows) + "x" + std::to_string(columns) + "x" +
+             std::to_string(duties));
         return scratch;
     }
     BOOL Prepare(CalcContext* ctx) override
@@ -92,7 +94,9 @@ template <class T, class... Args> CoItemPtr<T> make(Args&&... args)
 
 void smallWard(FakeWard& ward)
 {
-    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+    ward.duty(kDay, u"日勤", u"日")
+        .duty(kNight, u"夜勤", u"夜")
+        .duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
     ward.duty(kOld, u"旧勤務", u"旧", FakeWard::NotInUse);
     ward.staff(10, u"山田").blankLine().staff(11, u"佐藤").staff(12, u"鈴木");
 }
@@ -123,14 +127,28 @@ TEST(MiniRun, CallsTheHooksInTheEnginesOrderAndSetupOnTheCallersThread)
         run.change(0, run.context().PeriodFirstColumn, 2);
     });
     const std::vector<std::string> expected = {
-        "rows SetEngine", "days SetEngine", "unused SetEngine", "odd SetEngine",
-        "days GetDaysBefore", "days GetDaysAfter", "days GetExtraDaysAfter",
-        "rows GetDaysBefore", "rows GetDaysAfter", "rows GetExtraDaysAfter",
-        "days GetWorkSize 3x14x5", "rows GetWorkSize 3x14x5",
-        "days Prepare", "rows Prepare",
-        "days Restrict", "rows Restrict", "days Restrict", "rows Restrict",
-        "days Evaluate (worker)", "rows Evaluate (worker)",
-        "days EvaluateChange (worker)", "rows EvaluateChange (worker)",
+        "rows SetEngine",
+        "days SetEngine",
+        "unused SetEngine",
+        "odd SetEngine",
+        "days GetDaysBefore",
+        "days GetDaysAfter",
+        "days GetExtraDaysAfter",
+        "rows GetDaysBefore",
+        "rows GetDaysAfter",
+        "rows GetExtraDaysAfter",
+        "days GetWorkSize 3x14x5",
+        "rows GetWorkSize 3x14x5",
+        "days Prepare",
+        "rows Prepare",
+        "days Restrict",
+        "rows Restrict",
+        "days Restrict",
+        "rows Restrict",
+        "days Evaluate (worker)",
+        "rows Evaluate (worker)",
+        "days EvaluateChange (worker)",
+        "rows EvaluateChange (worker)",
     };
     EXPECT_EQ(log, expected);
     ASSERT_EQ(run.entries().size(), 2u);
@@ -149,13 +167,20 @@ TEST(MiniRun, IndexMapsAnswerDuringTheRunAndRefuseOutsideIt)
     const PackedDate firstOfPeriod = ward.GetDayDate(ward.periodDay(0));
     const PackedDate beforeLook = ward.GetDayDate(ward.periodDay(0) - 3);
     auto ask = [&](const CoEngine* engine) {
-        return std::vector<int>{engine->GetDutyIndex(1),        engine->GetDutyIndex(0),
-                                engine->GetDutyIndex(kDay),     engine->GetDutyIndex(kNight),
-                                engine->GetDutyIndex(kCourse),  engine->GetDutyIndex(kOld),
-                                engine->GetDutyIndex(77),       engine->GetStaffIndex(10),
-                                engine->GetStaffIndex(11),      engine->GetStaffIndex(12),
-                                engine->GetStaffIndex(0),       engine->GetStaffIndex(99),
-                                engine->GetDateIndex(firstOfPeriod), engine->GetDateIndex(beforeLook),
+        return std::vector<int>{engine->GetDutyIndex(1),
+                                engine->GetDutyIndex(0),
+                                engine->GetDutyIndex(kDay),
+                                engine->GetDutyIndex(kNight),
+                                engine->GetDutyIndex(kCourse),
+                                engine->GetDutyIndex(kOld),
+                                engine->GetDutyIndex(77),
+                                engine->GetStaffIndex(10),
+                                engine->GetStaffIndex(11),
+                                engine->GetStaffIndex(12),
+                                engine->GetStaffIndex(0),
+                                engine->GetStaffIndex(99),
+                                engine->GetDateIndex(firstOfPeriod),
+                                engine->GetDateIndex(beforeLook),
                                 engine->GetDateIndex(0)};
     };
     item->onPrepare = [&](CalcContext*) { answers = ask(item->GetEngine()); };
@@ -244,16 +269,15 @@ struct FailureCase
 };
 
 const FailureCase kFailures[] = {
-    {"CellWithUnknownDuty", [](FakeWard& w) { w.cell(w.periodDay(5), 11, 77); }, nullptr, MiniRun::UnknownDuty},
+    {"CellWithUnknownDuty", [](FakeWard& w) { w.cell(w.periodDay(5), 11, 77); }, nullptr,
+     MiniRun::UnknownDuty},
     {"UnknownDutyBeforeThePeriod", [](FakeWard& w) { w.cell(w.periodDay(-1), 11, 77); }, nullptr,
      MiniRun::UnknownDuty},
-    {"EmptyCellOfAPersonScheduledByHand", [](FakeWard& w) { w.manual(11); }, nullptr, MiniRun::FixedEmptyCell},
+    {"EmptyCellOfAPersonScheduledByHand", [](FakeWard& w) { w.manual(11); }, nullptr,
+     MiniRun::FixedEmptyCell},
     {"EmptyFixedCellInTheDaysAfter", [](FakeWard& w) { w.cell(w.periodDay(2, 2), 11, 1, FakeWard::Fixed); },
      nullptr, MiniRun::FixedEmptyCell},
-    {"EmptyCellsOfAwayDaysAreFine",
-     [](FakeWard& w) {
-         w.manual(11).away(11, 0, w.GetDayCount() - 1);
-     },
+    {"EmptyCellsOfAwayDaysAreFine", [](FakeWard& w) { w.manual(11).away(11, 0, w.GetDayCount() - 1); },
      nullptr, MiniRun::Started},
     {"RestrictLeavesACellWithoutDuty", nullptr,
      [](CalcContext* ctx) {
