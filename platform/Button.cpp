@@ -98,14 +98,17 @@ void Button::setCheck(UINT c)
 {
     if (type() != BS_3STATE && type() != BS_AUTO3STATE && c == BST_INDETERMINATE)
         c = BST_CHECKED;
+    if (isRadio()) {
+        // A checked radio button takes the tab stop of its group; an unchecked one gives it up,
+        // even when it was unchecked already.
+        const LONG style = GetWindowLong(hwnd(), GWL_STYLE);
+        const LONG wanted = c ? (style | LONG(WS_TABSTOP)) : (style & ~LONG(WS_TABSTOP));
+        if (wanted != style)
+            SetWindowLong(hwnd(), GWL_STYLE, wanted);
+    }
     if (c == check_)
         return;
     check_ = c;
-    if (isRadio()) {
-        // A checked radio button takes the tab stop of its group.
-        const LONG style = GetWindowLong(hwnd(), GWL_STYLE);
-        SetWindowLong(hwnd(), GWL_STYLE, c ? (style | LONG(WS_TABSTOP)) : (style & ~LONG(WS_TABSTOP)));
-    }
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 

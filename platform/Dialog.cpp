@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace plat {
 
@@ -269,6 +270,14 @@ LogFont dialogLogFont(const DialogTemplate& t)
     return lf;
 }
 
+// The average width of a letter and the height of a line of the font, in pixels.
+std::pair<int, int> baseUnitsOf(const Font& font)
+{
+    const int letters =
+        font.textWidth(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {std::max(1, (letters / 26 + 1) / 2), std::max(1, int(font.metrics().tmHeight))};
+}
+
 int dluX(const DialogState& s, int v)
 {
     return (v * s.baseX + 2) / 4;
@@ -289,10 +298,7 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     auto st = std::make_shared<DialogState>();
     st->modal = modal;
     st->font = std::make_unique<Font>(dialogLogFont(*t));
-    const int letters =
-        st->font->textWidth(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    st->baseX = std::max(1, (letters / 26 + 1) / 2);
-    st->baseY = std::max(1, int(st->font->metrics().tmHeight));
+    std::tie(st->baseX, st->baseY) = baseUnitsOf(*st->font);
 
     const DWORD style = t->style & ~WS_VISIBLE;
     RECT r{0, 0, dluX(*st, t->cx), dluY(*st, t->cy)};
@@ -622,6 +628,14 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
     rect->top = dluY(*s, rect->top);
     rect->bottom = dluY(*s, rect->bottom);
     return TRUE;
+}
+
+LONG GetDialogBaseUnits()
+{
+    // Those of a dialog without a font of its own.
+    static const DialogTemplate plain{};
+    const auto [x, y] = baseUnitsOf(Font(dialogLogFont(plain)));
+    return LONG(MAKELONG(WORD(x), WORD(y)));
 }
 
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)

@@ -28,6 +28,7 @@ struct Level
     int hot = -1;
     int opener = -1;          // the item of the level before that opened this one
     std::vector<QRect> rects; // client coordinates
+    int shortcutAt = 0;       // where the shortcut column starts, from an item's left
 };
 
 struct Tracking
@@ -52,6 +53,7 @@ MenuHook& menuHook()
 }
 
 constexpr int kCheckColumn = 20;
+constexpr int kShortcutGap = 12; // between the widest label and the shortcut column
 constexpr int kSeparatorHeight = 8;
 constexpr UINT_PTR kSubmenuTimer = 1;
 constexpr const char16_t* kMenuClass = u"#32768";
@@ -96,6 +98,17 @@ bool opensSubmenu(const MenuItem* it)
     return it && it->sub && enabled(*it);
 }
 
+// An item's text is its label, then after a tab its shortcut.
+QString labelOf(const MenuItem& it)
+{
+    return it.text.section(u'\t', 0, 0);
+}
+
+QString shortcutOf(const MenuItem& it)
+{
+    return it.text.section(u'\t', 1);
+}
+
 void layout(Level& level)
 {
     Tracking& t = *tracking;
@@ -104,7 +117,7 @@ void layout(Level& level)
     if (!m)
         return;
     std::vector<QSize> sizes;
-    int width = 80;
+    int width = 80, labels = 0, shortcuts = 0;
     const int textHeight = std::max<int>(18, t.font.metrics().tmHeight + 4);
     for (const MenuItem& it : m->items) {
         QSize s(0, textHeight);
@@ -124,12 +137,17 @@ void layout(Level& level)
             if (it.bitmap)
                 s = QSize(it.bitmap->width() + kCheckColumn, std::max(textHeight, it.bitmap->height() + 2));
         } else {
+            // Measured in the item's own font: a bold default item is wider.
             const Font& f = (it.flags & MFS_DEFAULT) ? t.bold : t.font;
-            s.setWidth(f.textWidth(QString(it.text).remove(u'&')) + kCheckColumn * 2);
+            labels = std::max(labels, f.textWidth(labelOf(it).remove(u'&')));
+            shortcuts = std::max(shortcuts, f.textWidth(shortcutOf(it)));
         }
         width = std::max(width, s.width());
         sizes.push_back(s);
     }
+    level.shortcutAt = kCheckColumn + labels + kShortcutGap;
+    width =
+        std::max(width, kCheckColumn + labels + (shortcuts ? kShortcutGap + shortcuts : 0) + kCheckColumn);
     int y = 3;
     for (const QSize& s : sizes) {
         level.rects.emplace_back(3, y, width, s.height());
@@ -362,6 +380,7 @@ void paintMenu(HWND hwnd, Dc& dc)
                                           : hot  ? COLOR_HIGHLIGHTTEXT
                                                  : COLOR_MENUTEXT);
         dc.setTextColor(text);
+        dc.selectPen(Pen(PS_SOLID, 1, text));
         HBITMAP mark = (it.flags & MF_CHECKED) ? it.checkedMark : it.uncheckedMark;
         if (mark) {
             Dc mem;
@@ -386,8 +405,10 @@ void paintMenu(HWND hwnd, Dc& dc)
             continue;
         }
         dc.selectFont((it.flags & MFS_DEFAULT) ? tracking->bold : tracking->font);
-        RECT tr{r.left + kCheckColumn, r.top, r.right - 4, r.bottom};
-        dc.drawText(it.text, &tr, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS);
+        RECT label{r.left + kCheckColumn, r.top, r.right - 4, r.bottom};
+        dc.drawText(labelOf(it), &label, DT_SINGLELINE | DT_VCENTER);
+        RECT shortcut{r.left + level.shortcutAt, r.top, r.right - 4, r.bottom};
+        dc.drawText(shortcutOf(it), &shortcut, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 }
 

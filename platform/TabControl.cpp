@@ -293,7 +293,11 @@ LRESULT TabControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_LBUTTONDOWN:
-        choose(hitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        // The focus first: the parent may move it into the page it shows for the new tab.
+        if (!(GetWindowLong(hwnd(), GWL_STYLE) & TCS_FOCUSNEVER))
+            SetFocus(hwnd());
+        if (IsWindow(hwnd()))
+            choose(hitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
         return 0;
     case WM_KEYDOWN:
         switch (wParam) {

@@ -8,6 +8,8 @@ namespace plat {
 
 inline constexpr const char16_t* WC_TABCONTROL = u"SysTabControl32";
 
+constexpr DWORD TCS_FOCUSNEVER = 0x8000; // a click does not take the focus
+
 constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
 constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;

@@ -114,6 +114,34 @@ TEST_F(ButtonTest, AutomaticRadioButtonsUncheckTheirGroupOnly)
                                                   command(2, BN_CLICKED)}));
 }
 
+TEST_F(ButtonTest, OnlyTheCheckedRadioButtonOfAGroupIsATabStop)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<UINT> checks; // BM_SETCHECK to a, b, c in turn
+        std::vector<bool> stops;  // then WS_TABSTOP of a, b, c
+    };
+    const Case cases[] = {
+        {"first checked, the others set unchecked",
+         {BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED},
+         {true, false, false}},
+        {"the last checked", {BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED}, {false, false, true}},
+        {"none checked", {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParentSpy spy;
+        const DWORD stop = BS_AUTORADIOBUTTON | WS_TABSTOP;
+        const HWND radios[] = {make(spy, 1, stop | WS_GROUP, 10, 10), make(spy, 2, stop, 10, 40),
+                               make(spy, 3, stop, 10, 70)};
+        for (int i = 0; i < 3; ++i)
+            SendMessage(radios[i], BM_SETCHECK, c.checks[std::size_t(i)]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bool(GetWindowLong(radios[i], GWL_STYLE) & WS_TABSTOP), c.stops[std::size_t(i)]) << i;
+    }
+}
+
 TEST_F(ButtonTest, NotifyStyleReportsFocusAndGroupBoxesLetClicksThrough)
 {
     ParentSpy spy;

@@ -50,6 +50,11 @@ struct Order
     At group; // the group box before or after the controls it frames
 };
 
+void PrintTo(const Order& o, std::ostream* os)
+{
+    *os << o.what;
+}
+
 std::vector<DialogItem> itemsIn(const Order& o)
 {
     std::vector<DialogItem> group = kGroupContents;
@@ -181,6 +186,34 @@ TEST_P(DialogScreenTest, ClickingEachFieldFocusesThatField)
     ScreenToClient(dlg, &screenPoint);
     uitest::click(dlg, screenPoint.x, screenPoint.y);
     EXPECT_EQ(GetFocus(), before);
+}
+
+TEST_P(DialogScreenTest, ClickingATabFocusesTheTabControlAndTabMovesOnFromIt)
+{
+    HWND tab = GetDlgItem(dlg, kTab);
+    SetFocus(GetDlgItem(dlg, kNote));
+    RECT second;
+    SendMessage(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+    uitest::click(tab, (second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL), 1);
+    EXPECT_EQ(GetFocus(), tab);
+    uitest::pressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetNextDlgTabItem(dlg, tab, FALSE));
+    EXPECT_NE(GetFocus(), tab);
+}
+
+TEST(DialogBaseUnitsTest, AreThoseOfADialogWithoutAFontOfItsOwn)
+{
+    const DialogTemplate t{0, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, u"勤務表", nullptr, 0, {}};
+    HWND dlg = CreateDialogIndirectParam(nullptr, &t, nullptr, settingsProc, 0);
+    ASSERT_TRUE(dlg);
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(dlg, &unit);
+    const LONG base = GetDialogBaseUnits();
+    EXPECT_EQ(LOWORD(DWORD(base)), unit.right);
+    EXPECT_EQ(HIWORD(DWORD(base)), unit.bottom);
+    EXPECT_GT(unit.right, 0);
+    DestroyWindow(dlg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DialogScreenTest,
