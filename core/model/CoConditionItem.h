@@ -64,16 +64,29 @@ class CoConditionItem : public CoItem
     virtual BOOL ApplyTemplate(PackedDate firstDay);
     // A null text when the setting can work.
     virtual QString GetSettingProblem() const;
+    // The engine hooks (the records and the run order: core/interfaces/CalcRecords.h). Days the
+    // item reads before and after the period; the engine takes the larger of the two after.
     virtual int GetDaysBefore() const;
     virtual int GetDaysAfter() const;
     virtual int GetExtraDaysAfter() const;
+    // Bytes of CalcWork::Scratch the item wants.
     virtual int GetWorkSize(int rows, int columns, int duties) const;
-    // 1 = scores staff rows, 0 = day columns.
+    // 1 = scores staff rows, 0 = day columns, 2 = day columns evaluated last; any other answer
+    // leaves the item out of the run.
     virtual int GetAxis() const;
+    // Builds the item's lookup tables through the engine's index maps, once per run, on the
+    // caller's thread; the answer is ignored.
     virtual BOOL Prepare(CalcContext* context);
+    // Absolute items only: forbids what can no longer be placed. 0: the roster cannot satisfy
+    // the item.
     virtual BOOL Restrict(CalcContext* context);
+    // Score, marks and hit flags of the whole roster, on the engine's worker thread; the answer
+    // is ignored.
     virtual int Evaluate(CalcContext* context, CalcWork* work);
     virtual int EvaluateReserved(CalcContext* context, CalcWork* work);
+    // After one cell changed: CALC_UNCHANGED (0) the change does not concern the item,
+    // CALC_CHANGED (1) only the changed column (row) may have new marks, CALC_CHANGED_MORE (2)
+    // other columns (rows) changed too, told through the delta arrays.
     virtual int EvaluateChange(CalcContext* context, CalcWork* work);
     virtual BOOL FinishReserved(CalcContext* context);
 

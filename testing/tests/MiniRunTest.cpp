@@ -3,6 +3,7 @@
 // engine's bookkeeping of levels, fitness and marks.
 #include "testing/MiniRun.h"
 #include "core/interfaces/CoEngine.h"
+#include "core/model/CoConditionSet.h"
 #include "testing/FakeWard.h"
 #include "testing/tests/ToyConditions.h"
 
@@ -350,6 +351,42 @@ TEST(MiniRun, ACellLeftWithOneDutyBecomesFixedWithIt)
     EXPECT_EQ(run.duty(2, c), 2);
     EXPECT_EQ(run.context().Fixed[2][c], 1);
     EXPECT_EQ(run.context().Fixed[2][c + 1], 0);
+}
+
+// A set whose items head-count the day duty, one a day.
+class HeadcountSet : public CoConditionSet
+{
+  public:
+    explicit HeadcountSet(CoScheduleInterface* owner) : CoConditionSet(owner, QStringLiteral("見本")) {}
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+
+  protected:
+    CoConditionItem* MakeItem() override { return new toy::ToyHeadcount(m_owner, kDay, 1, -1); }
+};
+
+TEST(MiniRun, TakesTheItemsOfASetThatAreInUse)
+{
+    FakeWard ward;
+    smallWard(ward);
+    auto set = make<HeadcountSet>(&ward);
+    CoItem* items[3] = {};
+    for (CoItem*& item : items)
+        ASSERT_TRUE(set->AddNew(&item));
+    items[1]->SetIsUse(0);
+    {
+        MiniRun run(ward);
+        run.add(set.get());
+        ASSERT_EQ(run.start(), MiniRun::Started);
+        ASSERT_EQ(run.entries().size(), 2u);
+        EXPECT_EQ(run.entries()[0].item, items[0]);
+        EXPECT_EQ(run.entries()[1].item, items[2]);
+        for (CoItem* item : items)
+            EXPECT_EQ(static_cast<CoConditionItem*>(item)->GetEngine(), run.engine())
+                << "every item has the engine";
+        EXPECT_EQ(run.evaluate(), 2 * 100 * 14);
+    }
+    EXPECT_EQ(set->GetEngine(), nullptr) << "the run takes its engine back at its end";
 }
 
 // An item with nothing of its own: the defaults of the base.

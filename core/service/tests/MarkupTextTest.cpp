@@ -263,6 +263,10 @@ TEST_F(ServiceMarkup, TheServiceOperationsAnswerWithoutAWard)
     plat::RECT rect{5, 5, 50, 50};
     EXPECT_EQ(service->DrawMarkup(&dc, &rect, "ab", QString(), 1), 1);
     EXPECT_EQ(rect.right, dc.textExtent("ab").cx + dc.textMetrics().tmOverhang);
+    std::unique_ptr<plat::Bitmap> icon(service->LoadStateBitmap(2));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(service->DrawMarkup(&dc, &rect, "<Level>2</Level>", QString(), 1), 1);
+    EXPECT_EQ(rect.right, icon->width() + 2 + dc.textMetrics().tmOverhang);
 }
 
 } // namespace
