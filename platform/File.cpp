@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -63,7 +64,41 @@ std::function<void()>& beforeLockHook()
     return hook;
 }
 
+std::function<void()>& writeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// 0 or the errno of the failed write.
+int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
+{
+    const auto* in = static_cast<const char*>(data);
+    while (size > 0) {
+        std::size_t piece = size;
+        if (writeHook()) {
+            writeHook()();
+            piece = std::min<std::size_t>(piece, 4096);
+        }
+        const ssize_t n = pwrite(fd, in, piece, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        in += n;
+        offset += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
 } // namespace
+
+void SetWriteHookForTests(std::function<void()> hook)
+{
+    writeHook() = std::move(hook);
+}
 
 void SetBeforeLockHookForTests(std::function<void()> hook)
 {
@@ -180,19 +215,7 @@ bool File::replace(const void* data, std::size_t size)
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return fail(errno);
-    int err = 0;
-    const auto* in = static_cast<const char*>(data);
-    std::size_t left = size;
-    while (left > 0 && err == 0) {
-        const ssize_t n = ::write(fd, in, left);
-        if (n < 0) {
-            if (errno != EINTR)
-                err = errno;
-            continue;
-        }
-        in += n;
-        left -= std::size_t(n);
-    }
+    int err = writeFully(fd, 0, data, size);
     if (err == 0 && fchmod(fd, st.st_mode & 07777) != 0)
         err = errno;
     if (err == 0 && fsync(fd) != 0)
@@ -275,19 +298,8 @@ bool File::readAll(std::vector<std::uint8_t>& data)
 
 bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
 {
-    const auto* in = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = pwrite(m_fd, in, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        in += n;
-        offset += n;
-        size -= std::size_t(n);
-    }
-    return true;
+    const int err = writeFully(m_fd, offset, data, size);
+    return err == 0 || fail(err);
 }
 
 bool File::truncate(std::int64_t length)

@@ -75,6 +75,10 @@ class File
 // replace it. Null removes the hook.
 void SetBeforeLockHookForTests(std::function<void()> hook);
 
+// Tests only: runs before each piece of at most 4 KiB that a write to a file puts out, so that
+// a test can slow writes down and have a kill land inside one. Null removes the hook.
+void SetWriteHookForTests(std::function<void()> hook);
+
 // Times of a file by path, without opening it for sharing.
 bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite);
 
