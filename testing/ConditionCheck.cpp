@@ -92,6 +92,27 @@ WorkState workState(const MiniRun::Entry& entry)
     return s;
 }
 
+std::vector<WorkState> workStates(const MiniRun& run)
+{
+    std::vector<WorkState> states;
+    for (const MiniRun::Entry& entry : run.entries())
+        states.push_back(workState(entry));
+    return states;
+}
+
+// An answer outside 0..2, or 0 ("not concerned") from an item that changed its work area.
+std::string answerDifference(const MiniRun& run, const std::vector<WorkState>& before)
+{
+    for (size_t i = 0; i < before.size(); ++i) {
+        const MiniRun::Entry& entry = run.entries()[i];
+        if (entry.lastAnswer < CALC_UNCHANGED || entry.lastAnswer > CALC_CHANGED_MORE)
+            return "\"" + itemName(entry) + "\" answered " + std::to_string(entry.lastAnswer);
+        if (entry.lastAnswer == CALC_UNCHANGED && workState(entry).values != before[i].values)
+            return "\"" + itemName(entry) + "\" answered 0 but changed its work area";
+    }
+    return {};
+}
+
 std::string undoDifference(const MiniRun& run, const std::vector<WorkState>& before)
 {
     for (size_t i = 0; i < before.size(); ++i) {
@@ -145,12 +166,13 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
             std::erase(choices, old);
             const int duty = choices[random() % choices.size()];
             const bool undo = int(random() % 100) < check.undoPercent;
-            std::vector<WorkState> before;
-            for (const MiniRun::Entry& entry : run.entries())
-                before.push_back(workState(entry));
+            const std::vector<WorkState> before = workStates(run);
             for (const auto& [from, to] : {std::pair{old, duty}, std::pair{duty, old}}) {
+                const std::vector<WorkState> prior = workStates(run);
                 run.change(cell.row, cell.column, to);
-                std::string diff = difference(run, run.keptUp(), run.evaluateFresh());
+                std::string diff = answerDifference(run, prior);
+                if (diff.empty())
+                    diff = difference(run, run.keptUp(), run.evaluateFresh());
                 if (diff.empty() && to == old)
                     diff = undoDifference(run, before);
                 if (!diff.empty()) {

@@ -11,7 +11,8 @@
 // every item, the per-level totals and the weighted row and column marks kept up by
 // EvaluateChange must equal a fresh full Evaluate of the same roster; an undone change must
 // give every item's work area back as it was (score, counters, hit flags and the marks of the
-// lines that count); and no evaluation may have asked the service.
+// lines that count); an item that answers 0 must have left its work area alone and no answer may
+// lie outside 0..2; and no evaluation may have asked the service.
 //
 // restrictIsSound: on an instance small enough to enumerate, every roster of the free cells
 // (each free cell taking each duty the engine may assign) with no level-0 violation must keep

@@ -22,7 +22,8 @@
 // the engine's worker does.
 //
 // The run's engine answers the index maps only between start() and finish() (or the run's end);
-// at any other time they refuse with -1.
+// at any other time they refuse with -1. The items and sets must outlive the run, which takes its
+// engine back from them when it ends.
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CalcIndexMaps.h"
 #include "core/model/CalcWorkArea.h"

@@ -71,6 +71,7 @@ const ChangeCase kChangeCases[] = {
     {"HeadcountAbsoluteRight", Kind::Headcount, Mistake::None, 0, false},
     {"HeadcountForgetsLeaving", Kind::Headcount, Mistake::ForgetsLeaving, 1, true},
     {"HeadcountAsksService", Kind::Headcount, Mistake::AsksService, 1, true},
+    {"HeadcountClaimsNoChange", Kind::Headcount, Mistake::ClaimsNoChange, 1, true},
     {"TotalCapRight", Kind::TotalCap, Mistake::None, 2, false},
     {"TotalCapForgetsDeltas", Kind::TotalCap, Mistake::ForgetsDeltas, 2, true},
     {"TotalCapForgetsLeaving", Kind::TotalCap, Mistake::ForgetsLeaving, 2, true},

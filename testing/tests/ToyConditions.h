@@ -24,6 +24,7 @@ enum class Mistake {
     ForgetsDeltas,    // EvaluateChange never tells the engine about other columns
     RestrictsTooMuch, // forces the duty one cell too early
     AsksService,      // Evaluate asks the schedule service, which only setup may do
+    ClaimsNoChange,   // EvaluateChange updates its state but answers 0
 };
 
 class ToyItem : public CoConditionItem
@@ -158,7 +159,7 @@ class ToyHeadcount : public ToyItem
         work->Score = score(work->PenaltySum);
         CalcMarks(ctx, work).ClearChangedColumn();
         markColumn(ctx, work, c);
-        return CALC_CHANGED;
+        return m_mistake == Mistake::ClaimsNoChange ? CALC_UNCHANGED : CALC_CHANGED;
     }
 
   private:
