@@ -27,6 +27,8 @@ void Dc::drawTextLine(int x, int y, const QString& text, int underlineIndex)
         return;
     // Text ignores the pen's mix mode.
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Greys would not survive in a monochrome bitmap.
+    p.setRenderHint(QPainter::TextAntialiasing, !(memory_ && bitmap_.isMonochrome()));
     p.setFont(s_.font.qfont());
     p.setPen(QColor::fromRgb(deviceColor(s_.textColor)));
     p.drawText(QPoint(x, y + tm.tmAscent), text);

@@ -2,11 +2,15 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace plat {
 
@@ -93,7 +97,7 @@ bool hatchBit(int hatchStyle, int x, int y)
 
 QString defaultFaceName()
 {
-    return QStringLiteral("Noto Sans CJK JP");
+    return QStringLiteral("MS UI Gothic");
 }
 
 struct Font::Data
@@ -105,31 +109,86 @@ struct Font::Data
 
 namespace {
 
-// Faces of the original platform are not installed here: Mincho faces map to the serif CJK
-// face, every other unknown face to the default one.
-QString installedFace(const QString& face)
+// The original desktop's Japanese faces, keyed by their name in NFKC form without spaces and case
+// (so "ＭＳ Ｐゴシック" and "MS PGothic" meet), with the installed faces of the same metrics and
+// the fallback for when those are missing.
+struct FaceSubstitute
 {
-    if (face.isEmpty())
-        return defaultFaceName();
-    if (QFontDatabase::hasFamily(face))
-        return face;
-    if (face.contains(u"明朝") || face.contains(QLatin1String("Mincho"), Qt::CaseInsensitive))
-        return QStringLiteral("Noto Serif CJK JP");
-    return defaultFaceName();
+    const char16_t* key;
+    const char* metricFace;
+    const char* fallback;
+};
+
+constexpr FaceSubstitute kFaceSubstitutes[] = {
+    {u"msゴシック", "IPAGothic", "Noto Sans CJK JP"},
+    {u"msgothic", "IPAGothic", "Noto Sans CJK JP"},
+    {u"mspゴシック", "IPAPGothic", "Noto Sans CJK JP"},
+    {u"mspgothic", "IPAPGothic", "Noto Sans CJK JP"},
+    // Its narrow letters average the fixed-pitch gothic's half width, which keeps dialog units.
+    {u"msuigothic", "IPAGothic", "Noto Sans CJK JP"},
+    {u"ms明朝", "IPAMincho", "Noto Serif CJK JP"},
+    {u"msmincho", "IPAMincho", "Noto Serif CJK JP"},
+    {u"msp明朝", "IPAPMincho", "Noto Serif CJK JP"},
+    {u"mspmincho", "IPAPMincho", "Noto Serif CJK JP"},
+};
+
+QString faceKey(const QString& face)
+{
+    QString key = face.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    key.remove(QLatin1Char(' '));
+    return key;
 }
 
-QFont makeQFont(const LogFont& lf)
+const FaceSubstitute* substituteFor(const QString& face)
 {
-    QFont f(installedFace(QString::fromUtf16(lf.lfFaceName)));
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    const QString key = faceKey(face);
+    for (const FaceSubstitute& s : kFaceSubstitutes)
+        if (key == QStringView(s.key))
+            return &s;
+    return nullptr;
+}
+
+bool installedFamily(const QString& family)
+{
+    // Asking the font database goes to the system's font configuration, which is slow: every
+    // device context starts with a font.
+    static QHash<QString, bool> known;
+    auto it = known.constFind(family);
+    if (it == known.constEnd())
+        it = known.insert(family, QFontDatabase::hasFamily(family));
+    return *it;
+}
+
+// The ascent and descent of the typographic box, which spans one em in the faces that stand in
+// for the original's: their character height is their cell height, as it was there.
+std::optional<std::pair<int, int>> emBox(const QFont& f)
+{
+    const QRawFont raw = QRawFont::fromFont(f);
+    const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+    if (os2.size() < 72 || raw.unitsPerEm() <= 0)
+        return std::nullopt;
+    const auto* d = reinterpret_cast<const uchar*>(os2.constData());
+    const double scale = f.pixelSize() / raw.unitsPerEm();
+    const int ascent = int(std::lround(qFromBigEndian<qint16>(d + 68) * scale));
+    const int descent = int(std::lround(-qFromBigEndian<qint16>(d + 70) * scale));
+    if (ascent <= 0 || descent < 0)
+        return std::nullopt;
+    return std::make_pair(ascent, descent);
+}
+
+QFont makeQFont(const LogFont& lf, const QString& family, bool standIn)
+{
+    QFont f(family);
+    // Greyscale antialiasing keeps the strokes of small kanji; lines and shapes stay aliased.
+    f.setStyleStrategy(QFont::NoSubpixelAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setKerning(false);
     f.setWeight(QFont::Weight(std::clamp<int>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 1, 1000)));
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
-    if (lf.lfHeight < 0) {
-        f.setPixelSize(-lf.lfHeight);
+    if (lf.lfHeight < 0 || (lf.lfHeight > 0 && standIn)) {
+        f.setPixelSize(std::abs(lf.lfHeight));
     } else if (lf.lfHeight > 0) {
         // A positive height is the cell height (ascent + descent), not the character height.
         QFont probe = f;
@@ -145,6 +204,29 @@ QFont makeQFont(const LogFont& lf)
 
 } // namespace
 
+namespace detail {
+
+QString drawnFace(const QString& face, const std::function<bool(const QString&)>& installed)
+{
+    const QString asked = face.isEmpty() ? defaultFaceName() : face;
+    if (const FaceSubstitute* s = substituteFor(asked)) {
+        const QString metric = QString::fromLatin1(s->metricFace);
+        return installed(metric) ? metric : QString::fromLatin1(s->fallback);
+    }
+    if (installed(asked))
+        return asked;
+    const bool serif =
+        asked.contains(u"明朝") || asked.contains(QLatin1String("Mincho"), Qt::CaseInsensitive);
+    return drawnFace(serif ? QStringLiteral("MS Mincho") : defaultFaceName(), installed);
+}
+
+} // namespace detail
+
+QString drawnFace(const QString& face)
+{
+    return detail::drawnFace(face, installedFamily);
+}
+
 LogFont makeLogFont(const QString& face, int pixelHeight, LONG weight)
 {
     LogFont lf;
@@ -156,17 +238,27 @@ LogFont makeLogFont(const QString& face, int pixelHeight, LONG weight)
     return lf;
 }
 
-Font::Font() : Font(makeLogFont(defaultFaceName(), 12)) {}
+Font::Font()
+{
+    // Every device context starts with it: made once, shared, and never torn down (fonts must
+    // not outlive the application object).
+    static const auto* system = new std::shared_ptr<const Data>(Font(makeLogFont(defaultFaceName(), 12)).d_);
+    d_ = *system;
+}
 
 Font::Font(const LogFont& lf)
 {
     auto d = std::make_shared<Data>();
     d->lf = lf;
-    d->font = makeQFont(lf);
+    const QString face = QString::fromUtf16(lf.lfFaceName);
+    const QString family = drawnFace(face);
+    const bool standIn = family != face;
+    d->font = makeQFont(lf, family, standIn);
     QFontMetrics fm(d->font);
     TEXTMETRIC& tm = d->tm;
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
+    const auto box = standIn ? emBox(d->font) : std::nullopt;
+    tm.tmAscent = box ? box->first : fm.ascent();
+    tm.tmDescent = box ? box->second : fm.descent();
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max(0, tm.tmHeight - d->font.pixelSize());
     tm.tmExternalLeading = std::max(0, fm.leading());

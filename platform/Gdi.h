@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,8 +128,16 @@ struct TEXTMETRIC
     BYTE tmCharSet = 0;
 };
 
-// The face the system draws with when a font names none, and the faces tests pin.
+// The face the system's fonts name, as on the original desktop.
 QString defaultFaceName();
+// The installed face drawn for a face name: the original desktop's Japanese faces map to faces of
+// the same metrics (Noto CJK when those are missing), other faces to themselves when installed,
+// else to the default face (a Mincho to the serif one). An empty name is the default face.
+QString drawnFace(const QString& face);
+
+namespace detail {
+QString drawnFace(const QString& face, const std::function<bool(const QString&)>& installed);
+} // namespace detail
 
 class Font
 {

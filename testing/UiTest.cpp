@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace uitest {
 
 namespace {
@@ -249,6 +252,25 @@ QImage screenImage(HWND topLevel)
         return TRUE;
     });
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool isInk(QRgb pixel, QRgb ink, QRgb background)
+{
+    const int p[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    const int c[3] = {qRed(ink), qGreen(ink), qBlue(ink)};
+    const int b[3] = {qRed(background), qGreen(background), qBlue(background)};
+    double along = 0, length = 0;
+    for (int i = 0; i < 3; ++i) {
+        along += double(p[i] - b[i]) * (c[i] - b[i]);
+        length += double(c[i] - b[i]) * (c[i] - b[i]);
+    }
+    if (length == 0)
+        return pixel == ink;
+    const double t = std::clamp(along / length, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - (b[i] + t * (c[i] - b[i]))) > 12)
+            return false;
+    return t >= 0.5;
 }
 
 } // namespace uitest

@@ -91,4 +91,8 @@ QImage renderToImage(HWND hwnd);
 // included. Window coordinates.
 QImage screenImage(HWND topLevel);
 
+// Text is drawn antialiased: whether a pixel is `ink` laid at least half opaque over
+// `background` (a blend of the two, nearer the ink).
+bool isInk(QRgb pixel, QRgb ink, QRgb background);
+
 } // namespace uitest

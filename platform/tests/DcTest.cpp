@@ -422,25 +422,56 @@ TEST(Font, FacesOfTheOriginalPlatformMapToInstalledJapaneseFaces)
     struct Case
     {
         QString face;
-        QString family;
+        QString family;   // with every face installed
+        QString fallback; // without the faces of the original's metrics
     };
+    const QString gothic = QStringLiteral("IPAGothic"), pgothic = QStringLiteral("IPAPGothic");
+    const QString mincho = QStringLiteral("IPAMincho"), pmincho = QStringLiteral("IPAPMincho");
+    const QString sans = QStringLiteral("Noto Sans CJK JP"), serif = QStringLiteral("Noto Serif CJK JP");
     const Case cases[] = {
-        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")},
-        {QStringLiteral("ＭＳ 明朝"), QStringLiteral("Noto Serif CJK JP")},
-        {QString(), QStringLiteral("Noto Sans CJK JP")},
-        {QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Serif CJK JP")},
+        {QStringLiteral("ＭＳ ゴシック"), gothic, sans}, // as the original names it
+        {QStringLiteral("MS Gothic"), gothic, sans},     // romanised
+        {QStringLiteral("ＭＳ Ｐゴシック"), pgothic, sans},
+        {QStringLiteral("ms pgothic"), pgothic, sans}, // any case
+        {QStringLiteral("MS UI Gothic"), gothic, sans},
+        {QStringLiteral("ＭＳ 明朝"), mincho, serif},
+        {QStringLiteral("MS Mincho"), mincho, serif},
+        {QStringLiteral("ＭＳ Ｐ明朝"), pmincho, serif},
+        {QStringLiteral("MS PMincho"), pmincho, serif},
+        {QString(), gothic, sans},                           // the system's face
+        {QStringLiteral("Noto Serif CJK JP"), serif, serif}, // installed: itself
+        {QStringLiteral("No Such Face"), gothic, sans},
+        {QStringLiteral("No Such Mincho"), mincho, serif},
+    };
+    const auto everything = [](const QString&) { return true; };
+    const auto notoOnly = [](const QString& f) { return f.startsWith(QLatin1String("Noto")); };
+    const auto known = [&](const QString& f) {
+        return f.startsWith(QLatin1String("IPA")) || f.startsWith(QLatin1String("Noto"));
     };
     for (const Case& c : cases) {
-        const Font f(makeLogFont(c.face, 12));
-        EXPECT_EQ(f.qfont().family(), c.family) << c.face.toStdString();
+        EXPECT_EQ(detail::drawnFace(c.face, known), c.family) << c.face.toStdString();
+        EXPECT_EQ(detail::drawnFace(c.face, notoOnly), c.fallback) << c.face.toStdString();
+        EXPECT_EQ(Font(makeLogFont(c.face, 12)).qfont().family(), c.family) << c.face.toStdString();
     }
+    EXPECT_EQ(detail::drawnFace(QStringLiteral("No Such Face"), everything), QStringLiteral("No Such Face"));
     LogFont lf;
     ASSERT_TRUE(SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0));
     EXPECT_EQ(lf.lfHeight, -12);
+    EXPECT_EQ(QString::fromUtf16(lf.lfFaceName), QStringLiteral("MS UI Gothic"));
     // A positive height is the cell height.
     LogFont cell = makeLogFont(QStringLiteral("Noto Sans CJK JP"), 0);
     cell.lfHeight = 20;
     EXPECT_NEAR(Font(cell).metrics().tmHeight, 20, 1);
+    // The stand-ins keep the original faces' cells: as high as the characters.
+    for (const int height : {9, 12, 16, 24})
+        for (const QString face : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐ明朝")}) {
+            const TEXTMETRIC tm = Font(makeLogFont(face, height)).metrics();
+            EXPECT_EQ(tm.tmHeight, height) << face.toStdString();
+            EXPECT_EQ(tm.tmInternalLeading, 0) << face.toStdString();
+            LogFont byCell = makeLogFont(face, 0);
+            byCell.lfHeight = height;
+            EXPECT_EQ(Font(byCell).metrics().tmHeight, height) << face.toStdString();
+        }
 }
 
 TEST(Dc, CopiesStopAtTheSourceEdgeAndMayOverlapThemselves)

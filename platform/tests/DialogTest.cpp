@@ -361,3 +361,36 @@ TEST_F(DialogTest, FocusGivenDuringInitStaysWithoutMarkingTheFirstButtonDefault)
     EXPECT_EQ(GetWindowLong(item(dlg, 2), GWL_STYLE) & BS_TYPEMASK, LONG(BS_DEFPUSHBUTTON));
     DestroyWindow(dlg);
 }
+
+TEST_F(DialogTest, TheOriginalDesktopsDialogFacesKeepItsDialogUnits)
+{
+    // About 6 x 12 pixels a unit there, so a 400 x 300-unit dialog comes out about 600 x 450.
+    struct Case
+    {
+        const char* what;
+        DWORD style;
+        const char16_t* face;
+        int points;
+    };
+    const Case cases[] = {
+        {"the system's dialog face", 0, nullptr, 0},
+        {"MS UI Gothic by name", DS_SETFONT, u"MS UI Gothic", 9},
+        {"the proportional gothic", DS_SETFONT, u"ＭＳ Ｐゴシック", 9},
+        {"the fixed-pitch gothic", DS_SETFONT, u"ＭＳ ゴシック", 9},
+    };
+    Owned top(makeTopLevel(300, 200));
+    for (const Case& c : cases) {
+        const DialogTemplate tmpl{1, WS_POPUP | c.style, 0, 0, 0, 400, 300, u"単位", c.face, c.points, {}};
+        HWND dlg = CreateDialogIndirectParam(nullptr, &tmpl, top, nullptr, 0);
+        ASSERT_TRUE(dlg) << c.what;
+        RECT unit{0, 0, 4, 8};
+        ASSERT_TRUE(MapDialogRect(dlg, &unit));
+        EXPECT_NEAR(unit.right, 6, 1) << c.what;
+        EXPECT_NEAR(unit.bottom, 12, 1) << c.what;
+        RECT client;
+        GetClientRect(dlg, &client);
+        EXPECT_EQ(client.right, (400 * unit.right + 2) / 4) << c.what;
+        EXPECT_EQ(client.bottom, (300 * unit.bottom + 4) / 8) << c.what;
+        DestroyWindow(dlg);
+    }
+}

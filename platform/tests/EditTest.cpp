@@ -496,15 +496,15 @@ TEST_F(EditTest, PaintsBackgroundTextSelectionAndAlignment)
     auto rgb = [](COLORREF c) { return QRgb((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
     // Client (0, 0) lies inside the 2-pixel sunken edge.
     auto pixel = [&](HWND e, int x, int y) { return shot(e).pixel(x + 2, y + 2) & 0xFFFFFF; };
-    // Whether a pixel of the text line in the columns [from, to) has the colour (or, without
-    // one, differs from the background at the field's left edge).
+    // Whether a pixel of the text line in the columns [from, to) has the colour as ink (or,
+    // without one, differs from the background at the field's left edge).
     auto anyIn = [&](HWND e, int from, int to, std::optional<QRgb> colour = std::nullopt) {
         const QImage img = shot(e);
         const QRgb background = img.pixel(2, 3) & 0xFFFFFF;
         for (int x = from; x < to; ++x)
             for (int y = 1; y <= h; ++y) {
                 const QRgb p = img.pixel(x + 2, y + 2) & 0xFFFFFF;
-                if (colour ? p == *colour : p != background)
+                if (colour ? uitest::isInk(p, *colour, background) : p != background)
                     return true;
             }
         return false;

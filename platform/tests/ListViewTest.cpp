@@ -639,7 +639,7 @@ TEST_F(ListViewTest, SelectedRowsAndColumnTextAreDrawnWhereTheyBelong)
         COLORREF colour;
     };
     const Case cases[] = {
-        {"selected row, first column", 5, r1.top + 2, highlight},
+        {"selected row, first column", 60, r1.top + 2, highlight},
         {"selected row, second column", 170, r1.top + 2, highlight},
         {"other row", 170, r2.top + 2, window},
         {"right of the columns", 250, r2.top + 2, window},
@@ -654,7 +654,8 @@ TEST_F(ListViewTest, SelectedRowsAndColumnTextAreDrawnWhereTheyBelong)
         int n = 0;
         for (int x = from; x < to; ++x)
             for (int y = rowRect(row).top; y < rowRect(row).bottom; ++y)
-                n += surfacePixel(list, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+                n += uitest::isInk(toQRgb(surfacePixel(list, x, y)), toQRgb(GetSysColor(COLOR_WINDOWTEXT)),
+                                   toQRgb(window));
         return n;
     };
     EXPECT_GT(ink(2, 40, 2), 0);
