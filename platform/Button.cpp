@@ -182,6 +182,12 @@ void Button::paint(Dc& dc)
     const bool enabled = IsWindowEnabled(hwnd());
     dc.setTextColor(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     const QString text = windowText(hwnd());
+    auto label = [&](RECT* r, UINT format) {
+        if (enabled)
+            dc.drawText(text, r, format);
+        else
+            drawDisabledText(&dc, text, r, format);
+    };
     switch (type()) {
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON: {
@@ -193,7 +199,7 @@ void Button::paint(Dc& dc)
         DrawFrameControl(&dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed_ ? DFCS_PUSHED : 0));
         if (pushed_)
             OffsetRect(&r, 1, 1);
-        dc.drawText(text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        label(&r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (focused_) {
             RECT f = rc;
             InflateRect(&f, -4, -4);
@@ -213,7 +219,7 @@ void Button::paint(Dc& dc)
         t.left -= 2;
         dc.fillRect(t, *brush);
         t.left += 2;
-        dc.drawText(text, &t, DT_SINGLELINE);
+        label(&t, DT_SINGLELINE);
         break;
     }
     default: {
@@ -231,7 +237,7 @@ void Button::paint(Dc& dc)
             state |= DFCS_INACTIVE;
         DrawFrameControl(&dc, &b, DFC_BUTTON, state);
         RECT t{rc.left + box + 4, rc.top, rc.right, rc.bottom};
-        dc.drawText(text, &t, DT_VCENTER | DT_SINGLELINE);
+        label(&t, DT_VCENTER | DT_SINGLELINE);
         if (focused_) {
             RECT calc = t;
             dc.drawText(text, &calc, DT_SINGLELINE | DT_CALCRECT);

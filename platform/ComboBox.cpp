@@ -396,7 +396,8 @@ void ComboBox::paint(Dc& dc)
     if (edit_)
         return; // the edit field shows the text
     RECT t = textRect();
-    const bool highlight = focused_ && !dropped_;
+    // The face stays lit while its list is open: the focus is still the combo box's.
+    const bool highlight = focused_;
     if (ownerDraw()) {
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_COMBOBOX;
@@ -420,7 +421,7 @@ void ComboBox::paint(Dc& dc)
     dc.setTextColor(GetSysColor(!enabled    ? COLOR_GRAYTEXT
                                 : highlight ? COLOR_HIGHLIGHTTEXT
                                             : COLOR_WINDOWTEXT));
-    RECT tt{t.left + 1, t.top, t.right, t.bottom};
+    RECT tt{t.left + kItemTextInset, t.top, t.right, t.bottom};
     dc.drawText(windowText(hwnd()), &tt, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (highlight)
         DrawFocusRect(&dc, &t);

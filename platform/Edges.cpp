@@ -246,6 +246,22 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state)
     }
 }
 
+int drawDisabledText(HDC dc, const QString& text, RECT* rect, UINT format)
+{
+    if (!dc || !rect)
+        return 0;
+    const int mode = dc->setBkMode(TRANSPARENT);
+    const COLORREF color = dc->setTextColor(GetSysColor(COLOR_3DHILIGHT));
+    RECT below = *rect;
+    OffsetRect(&below, 1, 1);
+    dc->drawText(text, &below, format);
+    dc->setTextColor(GetSysColor(COLOR_3DSHADOW));
+    const int height = dc->drawText(text, rect, format);
+    dc->setTextColor(color);
+    dc->setBkMode(mode);
+    return height;
+}
+
 BOOL DrawFocusRect(HDC dc, const RECT* rect)
 {
     if (!dc || !rect || IsRectEmpty(rect))

@@ -65,6 +65,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 // Inverts every other pixel of the rectangle's border, so drawing it twice removes it.
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 
+// Text of a disabled control: a highlight copy one pixel down and right under a shadow copy,
+// so the text looks etched into the face. Returns the text's height.
+int drawDisabledText(HDC dc, const QString& text, RECT* rect, UINT format);
+
 // The side of the square a check box or radio button is drawn in.
 constexpr int kCheckBoxSize = 13;
 

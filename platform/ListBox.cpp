@@ -527,7 +527,7 @@ void ListBox::paint(Dc& dc)
         dc.setTextColor(GetSysColor(!enabled ? COLOR_GRAYTEXT
                                     : sel    ? COLOR_HIGHLIGHTTEXT
                                              : COLOR_WINDOWTEXT));
-        RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
+        RECT t{r.left + kItemTextInset, r.top, r.right - 2, r.bottom};
         dc.drawText(items_[std::size_t(i)].text, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         if (focused_ && i == caret_)
             DrawFocusRect(&dc, &r);

@@ -6,6 +6,8 @@
 namespace plat {
 
 inline constexpr const char16_t* WC_LISTBOX = u"ListBox";
+// Pixels between the left of an item's highlight and its text, in lists and combo box faces.
+constexpr int kItemTextInset = 3;
 
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;

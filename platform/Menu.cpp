@@ -405,10 +405,17 @@ void paintMenu(HWND hwnd, Dc& dc)
             continue;
         }
         dc.selectFont((it.flags & MFS_DEFAULT) ? tracking->bold : tracking->font);
+        // A grayed item is etched into the menu, unless lit, where it stays flat.
+        auto draw = [&](const QString& t, RECT* at, UINT format) {
+            if (grayed && !hot)
+                drawDisabledText(&dc, t, at, format);
+            else
+                dc.drawText(t, at, format);
+        };
         RECT label{r.left + kCheckColumn, r.top, r.right - 4, r.bottom};
-        dc.drawText(labelOf(it), &label, DT_SINGLELINE | DT_VCENTER);
+        draw(labelOf(it), &label, DT_SINGLELINE | DT_VCENTER);
         RECT shortcut{r.left + level.shortcutAt, r.top, r.right - 4, r.bottom};
-        dc.drawText(shortcutOf(it), &shortcut, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        draw(shortcutOf(it), &shortcut, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 }
 

@@ -59,7 +59,71 @@ HINSTANCE orProgram(HINSTANCE m)
     return m ? m : GetModuleHandle(nullptr);
 }
 
-// The system's stock icons, drawn once.
+// The system's stock icons, 32 x 32, drawn once: a red disc with a white cross (error), a
+// yellow triangle with a black exclamation mark (warning), a white disc with a blue question
+// mark or letter i (question, information) and a small window (the program).
+void drawStockIcon(QPainter& p, UINT id)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0, 0, 192);
+    auto mark = [&](const QColor& c, double width) {
+        QPen pen(c, width);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+    };
+    auto dot = [&](const QColor& c, QPointF at, double r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(at, r, r);
+    };
+    auto disc = [&](const QColor& fill, const QColor& rim) {
+        p.setPen(QPen(rim, 1.5));
+        p.setBrush(fill);
+        p.drawEllipse(QPointF(16, 16), 14, 14);
+    };
+    switch (id) {
+    case IDI_HAND:
+        disc(QColor(208, 0, 0), QColor(112, 0, 0));
+        mark(Qt::white, 4);
+        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+        break;
+    case IDI_EXCLAMATION: {
+        p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(255, 216, 0));
+        const QPointF corners[] = {{16, 2}, {30.5, 28.5}, {1.5, 28.5}};
+        p.drawPolygon(corners, 3);
+        mark(Qt::black, 3.5);
+        p.drawLine(QPointF(16, 11), QPointF(16, 19));
+        dot(Qt::black, QPointF(16, 24), 2);
+        break;
+    }
+    case IDI_QUESTION:
+        disc(Qt::white, QColor(96, 96, 96));
+        mark(blue, 3.5);
+        p.drawArc(QRectF(11, 6, 10, 10), 180 * 16, -270 * 16);
+        p.drawLine(QPointF(16, 16), QPointF(16, 18.5));
+        dot(blue, QPointF(16, 23.5), 2);
+        break;
+    case IDI_ASTERISK:
+        disc(Qt::white, QColor(96, 96, 96));
+        dot(blue, QPointF(16, 9), 2.5);
+        p.setBrush(blue);
+        p.drawRect(QRectF(14, 13, 4, 11));
+        p.drawRect(QRectF(12, 22, 8, 3));
+        break;
+    default: // IDI_APPLICATION
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 5.5, 25, 21));
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawRect(QRectF(4, 6, 24, 5));
+        break;
+    }
+}
+
 const Icon* systemIcon(UINT id)
 {
     static std::map<UINT, Icon> icons;
@@ -71,15 +135,7 @@ const Icon* systemIcon(UINT id)
     QImage img(32, 32, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    const QColor fill = id == IDI_HAND          ? QColor(200, 0, 0)
-                        : id == IDI_EXCLAMATION ? QColor(240, 200, 0)
-                                                : QColor(0, 0, 200);
-    p.setBrush(fill);
-    p.setPen(Qt::black);
-    p.drawEllipse(2, 2, 27, 27);
-    p.setPen(Qt::white);
-    const char* glyph = id == IDI_HAND ? "x" : id == IDI_QUESTION ? "?" : id == IDI_EXCLAMATION ? "!" : "i";
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::fromLatin1(glyph));
+    drawStockIcon(p, id);
     p.end();
     return &icons.emplace(id, Icon(img)).first->second;
 }

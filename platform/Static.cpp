@@ -50,8 +50,6 @@ void Static::paint(Dc& dc)
     if (font_)
         dc.selectFont(*font_);
     dc.setBkMode(TRANSPARENT);
-    if (!IsWindowEnabled(hwnd()))
-        dc.setTextColor(GetSysColor(COLOR_GRAYTEXT));
     UINT fmt = DT_WORDBREAK | DT_EXPANDTABS;
     if (type == SS_CENTER)
         fmt |= DT_CENTER;
@@ -59,7 +57,10 @@ void Static::paint(Dc& dc)
         fmt |= DT_RIGHT;
     if (style() & SS_NOPREFIX)
         fmt |= DT_NOPREFIX;
-    dc.drawText(windowText(hwnd()), &rc, fmt);
+    if (IsWindowEnabled(hwnd()))
+        dc.drawText(windowText(hwnd()), &rc, fmt);
+    else
+        drawDisabledText(&dc, windowText(hwnd()), &rc, fmt);
 }
 
 LRESULT Static::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)

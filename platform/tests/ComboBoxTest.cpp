@@ -550,3 +550,60 @@ TEST_F(ComboBoxTest, AClassBuiltOnTheComboBoxKeepsItsOwnObjectInFront)
     EXPECT_EQ(windowObjects(cb).size(), 2u);
     DestroyWindow(cb);
 }
+
+namespace {
+
+// The first column from `from` rightwards, on the row, whose pixel is `ink`.
+int firstInk(const QImage& img, int from, int y, COLORREF ink)
+{
+    for (int x = from; x < img.width(); ++x)
+        if (fromQRgb(img.pixel(x, y)) == ink)
+            return x;
+    return -1;
+}
+
+// The left of the highlight on the row and the first column of text within it, over `rows`.
+std::pair<int, int> litRowInk(const QImage& img, int top, int bottom)
+{
+    int edge = img.width(), ink = img.width();
+    for (int y = top; y < bottom; ++y) {
+        const int e = firstInk(img, 0, y, GetSysColor(COLOR_HIGHLIGHT));
+        if (e < 0)
+            continue;
+        edge = std::min(edge, e);
+        if (const int t = firstInk(img, e, y, GetSysColor(COLOR_HIGHLIGHTTEXT)); t >= 0)
+            ink = std::min(ink, t);
+    }
+    return {edge, ink};
+}
+
+} // namespace
+
+TEST_F(ComboBoxTest, WhileItsListIsOpenTheFaceStaysLitAndTextsKeepTheirInset)
+{
+    ParentSpy spy;
+    HWND cb = make(spy, CBS_DROPDOWNLIST);
+    add(cb, {u"日勤", u"夜勤", u"深夜"});
+    SendMessage(cb, CB_SETCURSEL, 1);
+    SetFocus(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE);
+    HWND list = openList();
+    ASSERT_TRUE(list);
+    RECT c;
+    GetClientRect(cb, &c);
+    const QImage face = uitest::screenImage(spy);
+    POINT at{0, 0};
+    MapWindowPoints(cb, spy, &at, 1);
+    const int textX = rectWidth(c) - GetSystemMetrics(SM_CXVSCROLL) - 6;
+    // Window coordinates of the spy's frameless window are its client coordinates.
+    EXPECT_EQ(fromQRgb(face.pixel(at.x + textX, at.y + rectHeight(c) / 2)), GetSysColor(COLOR_HIGHLIGHT));
+    const auto [faceEdge, faceInk] = litRowInk(face, at.y, at.y + rectHeight(c));
+    EXPECT_GE(faceInk - faceEdge, kItemTextInset);
+
+    RECT row;
+    SendMessage(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const QImage items = uitest::screenImage(GetAncestor(list, GA_ROOT));
+    const auto [rowEdge, rowInk] = litRowInk(items, row.top + 1, row.bottom + 1);
+    EXPECT_GE(rowInk - rowEdge, kItemTextInset);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE);
+}

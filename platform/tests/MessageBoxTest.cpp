@@ -218,8 +218,9 @@ TEST_F(MessageBoxTest, IconsShowAndBeepByType)
                 RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                 const QImage shot = uitest::renderToImage(dlg);
                 const QImage own = expected->image();
-                for (const int x : {7, 24})
-                    EXPECT_EQ(shot.pixel(at.x + x, at.y + 16), own.pixel(x, 16)) << type << " at " << x;
+                // Points well inside every icon's shape, where it is opaque.
+                for (const int x : {12, 20})
+                    EXPECT_EQ(shot.pixel(at.x + x, at.y + 20), own.pixel(x, 20)) << type << " at " << x;
             }
             uitest::pressKey(VK_RETURN);
         });
@@ -281,4 +282,54 @@ TEST_F(MessageBoxTest, WithoutOwnerOrCaption)
     ASSERT_EQ(script.messageBoxes().size(), 1u);
     EXPECT_EQ(script.messageBoxes()[0].text, u"失敗しました");
     EXPECT_EQ(script.messageBoxes()[0].caption, u"エラー");
+}
+
+TEST(StockIconTest, EachIconHasItsOwnShapeAndMark)
+{
+    enum class Is { Clear, Red, Yellow, White, Blue, Black };
+    auto kind = [](QRgb c) {
+        if (qAlpha(c) == 0)
+            return Is::Clear;
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        if (r > 230 && g > 230 && b > 230)
+            return Is::White;
+        if (r > 150 && g < 60 && b < 60)
+            return Is::Red;
+        if (r > 200 && g > 170 && b < 80)
+            return Is::Yellow;
+        if (b > 150 && r < 60 && g < 60)
+            return Is::Blue;
+        if (r < 40 && g < 40 && b < 40)
+            return Is::Black;
+        return Is::Clear; // an edge in between: matches nothing asked below
+    };
+    struct Case
+    {
+        const char* what;
+        UINT id;
+        QPoint at;
+        Is expected;
+    };
+    const Case cases[] = {
+        {"error: the cross", IDI_HAND, {11, 11}, Is::White},
+        {"error: the cross, other arm", IDI_HAND, {21, 11}, Is::White},
+        {"error: the disc beside it", IDI_HAND, {16, 5}, Is::Red},
+        {"error: outside the disc", IDI_HAND, {1, 1}, Is::Clear},
+        {"warning: the triangle's corner", IDI_EXCLAMATION, {5, 26}, Is::Yellow},
+        {"warning: above the corner", IDI_EXCLAMATION, {5, 10}, Is::Clear},
+        {"warning: the mark's bar", IDI_EXCLAMATION, {16, 15}, Is::Black},
+        {"warning: the mark's dot", IDI_EXCLAMATION, {16, 24}, Is::Black},
+        {"warning: beside the mark", IDI_EXCLAMATION, {22, 22}, Is::Yellow},
+        {"information: the dot", IDI_ASTERISK, {16, 9}, Is::Blue},
+        {"information: the stem", IDI_ASTERISK, {16, 18}, Is::Blue},
+        {"information: the body", IDI_ASTERISK, {7, 16}, Is::White},
+        {"question: the dot", IDI_QUESTION, {16, 23}, Is::Blue},
+        {"question: the body", IDI_QUESTION, {7, 20}, Is::White},
+        {"question: outside", IDI_QUESTION, {1, 30}, Is::Clear},
+    };
+    for (const Case& c : cases) {
+        HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(c.id));
+        ASSERT_TRUE(icon) << c.what;
+        EXPECT_EQ(int(kind(icon->image().pixel(c.at))), int(c.expected)) << c.what;
+    }
 }
