@@ -61,6 +61,7 @@ class FakeWard : public FakeSchedule
     FakeWard& holiday(int day, bool byRule = true);
     FakeWard& groupSet(int id, QStringView fullName, std::initializer_list<std::pair<int, QStringView>> items,
                        bool common = false);
+    // The membership holds on every date.
     FakeWard& member(int staffId, int groupSetId, int groupItemId);
     FakeWard& cell(int day, int staffId, int dutyId, CellMark mark = Planned);
 
