@@ -21,17 +21,84 @@ struct ChildKeyHash
 {
     std::size_t operator()(const ChildKey& k) const
     {
-        const std::size_t h = std::hash<std::u16string_view>()(k.name);
-        return h ^ (std::size_t(std::uint32_t(k.dataId)) * 0x9E3779B97F4A7C15ull) ^
-               (std::size_t(std::uint32_t(k.itemId)) << 17);
+        std::uint64_t h = std::hash<std::u16string_view>()(k.name);
+        h ^= (std::uint64_t(std::uint32_t(k.dataId)) << 32 | std::uint32_t(k.itemId)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return std::size_t(h ^ (h >> 32));
     }
+};
+
+// Open addressing over the children's positions: one allocation for the whole table, and a
+// probe touches only a few neighbouring slots.
+class FirstChildTable
+{
+  public:
+    // The first live child under the key, or null.
+    CoArchiveNode* find(const std::vector<std::unique_ptr<CoArchiveNode>>& children, const ChildKey& key,
+                        std::size_t hash) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.position == 0)
+                return nullptr;
+            if (slot.hash == std::uint32_t(hash)) {
+                CoArchiveNode* child = children[slot.position - 1].get();
+                if (child->DataID == key.dataId && child->ItemID == key.itemId && child->Name == key.name)
+                    return child;
+            }
+        }
+    }
+    // Enters the children from covered on; a key already present keeps its first child.
+    void cover(const std::vector<std::unique_ptr<CoArchiveNode>>& children, std::size_t& covered)
+    {
+        if ((children.size() + 1) * 2 > m_slots.size()) {
+            std::size_t size = 32;
+            while (size < (children.size() + 1) * 2)
+                size *= 2;
+            m_slots.assign(size, Slot{});
+            m_mask = size - 1;
+            covered = 0;
+        }
+        for (; covered < children.size(); ++covered) {
+            const CoArchiveNode* child = children[covered].get();
+            if (std::uint32_t(child->ItemID) & ITEMID_DELETED)
+                continue;
+            const ChildKey key{child->Name, child->DataID, child->ItemID};
+            const std::size_t hash = ChildKeyHash()(key);
+            std::size_t i = hash & m_mask;
+            for (;; i = (i + 1) & m_mask) {
+                const Slot& slot = m_slots[i];
+                if (slot.position == 0)
+                    break;
+                if (slot.hash == std::uint32_t(hash)) {
+                    const CoArchiveNode* other = children[slot.position - 1].get();
+                    if (other->DataID == key.dataId && other->ItemID == key.itemId && other->Name == key.name)
+                        break;
+                }
+            }
+            if (m_slots[i].position == 0)
+                m_slots[i] = Slot{std::uint32_t(hash), std::uint32_t(covered + 1)};
+        }
+    }
+
+  private:
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0; // the child's index + 1; 0 is an empty slot
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
 };
 
 } // namespace
 
 struct CoArchiveChildIndex
 {
-    std::unordered_map<ChildKey, CoArchiveNode*, ChildKeyHash> first;
+    FirstChildTable first;
     std::size_t covered = 0; // children already entered
     // Sorted ItemIDs per (name, DataID), rebuilt when children were added since.
     std::unordered_map<ChildKey, std::vector<std::uint32_t>, ChildKeyHash> ids;
@@ -61,15 +128,9 @@ CoArchiveNode* CoArchiveNode::FindChild(std::u16string_view name, std::int32_t d
     if (!m_index)
         m_index = std::make_unique<CoArchiveChildIndex>();
     // Children appended since the last look are entered in order, so the first match wins.
-    for (; m_index->covered < Children.size(); ++m_index->covered) {
-        const CoArchiveNode* child = Children[m_index->covered].get();
-        if (std::uint32_t(child->ItemID) & ITEMID_DELETED)
-            continue;
-        m_index->first.emplace(ChildKey{child->Name, child->DataID, child->ItemID},
-                               const_cast<CoArchiveNode*>(child));
-    }
-    const auto it = m_index->first.find(ChildKey{name, dataId, itemId});
-    return it == m_index->first.end() ? nullptr : it->second;
+    m_index->first.cover(Children, m_index->covered);
+    const ChildKey key{name, dataId, itemId};
+    return m_index->first.find(Children, key, ChildKeyHash()(key));
 }
 
 CoArchiveNode* CoArchiveNode::AppendChild(std::u16string_view name, std::int32_t dataId, std::int32_t itemId)
@@ -82,7 +143,8 @@ CoArchiveNode* CoArchiveNode::AppendChild(std::u16string_view name, std::int32_t
     return Children.back().get();
 }
 
-std::int32_t CoArchiveNode::NextItemID(std::u16string_view name, std::int32_t dataId, std::int32_t after) const
+std::int32_t CoArchiveNode::NextItemID(std::u16string_view name, std::int32_t dataId,
+                                       std::int32_t after) const
 {
     const std::uint32_t floor = std::uint32_t(after);
     if (Children.size() < kIndexThreshold) {
@@ -101,7 +163,7 @@ std::int32_t CoArchiveNode::NextItemID(std::u16string_view name, std::int32_t da
         m_index->ids.clear();
         for (const auto& child : Children)
             m_index->ids[ChildKey{child->Name, child->DataID, 0}].push_back(std::uint32_t(child->ItemID) &
-                                                                              ~ITEMID_DELETED);
+                                                                            ~ITEMID_DELETED);
         for (auto& entry : m_index->ids)
             std::sort(entry.second.begin(), entry.second.end());
         m_index->idsCovered = Children.size();

@@ -334,6 +334,38 @@ TEST(ArchiveTree, LargeContainersAnswerLikeSmallOnes)
     EXPECT_EQ(in.NextItemID(u"Staff", 4, 0), 0);
 }
 
+TEST(ArchiveTree, TheFirstOfTwoAlikeChildrenIsFoundInContainersOfAnySize)
+{
+    // A damaged file may hold two children under one key; the first in order answers, in a
+    // container that is scanned and in one that is indexed, also once more children follow.
+    for (int before : {0, 5, 40, 3000}) {
+        SCOPED_TRACE(before);
+        CoArchiveNode root = makeRoot();
+        for (int k = 0; k < before; ++k)
+            root.AppendChild(u"Other", DID_INT, k + 1);
+        root.AppendChild(u"Value", DID_INT, 7)->Data = {1, 0, 0, 0};
+        root.AppendChild(u"Value", DID_INT, 7)->Data = {2, 0, 0, 0};
+        CoArchive in;
+        in.OpenTree(root, true);
+        std::int32_t id = 7, v = 0;
+        ASSERT_TRUE(in.ExchangeInt(u"Value", &v, &id));
+        EXPECT_EQ(v, 1);
+        for (int k = 0; k < before + 20; ++k)
+            root.AppendChild(u"Later", DID_INT, k + 1);
+        ASSERT_TRUE(in.ExchangeInt(u"Value", &v, &id));
+        EXPECT_EQ(v, 1);
+        // Marked deleted, the first no longer answers and the second does.
+        root.Children[std::size_t(before)]->ItemID = std::int32_t(7u | ITEMID_DELETED);
+        root.InvalidateIndex();
+        ASSERT_TRUE(in.ExchangeInt(u"Value", &v, &id));
+        EXPECT_EQ(v, 2);
+        std::int32_t later = before + 20;
+        EXPECT_TRUE(in.ExchangeInt(u"Later", &v, &later));
+        std::int32_t missing = 9;
+        EXPECT_FALSE(in.ExchangeInt(u"Value", &v, &missing));
+    }
+}
+
 TEST(ArchiveTree, LoadedFontFaceLeavesNoTailOfThePreviousFace)
 {
     CoArchiveNode root = makeRoot();
