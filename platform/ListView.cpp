@@ -82,8 +82,9 @@ RECT ListView::rowRect(int row) const
 void ListView::layout()
 {
     // Showing or hiding a scroll bar resizes the client area and comes back here. A list its
-    // parent destroyed in a notification has nothing left to lay out.
-    if (inLayout_ || !IsWindow(hwnd()))
+    // parent destroyed in a notification has nothing left to lay out; one that is not to redraw
+    // lays out when it is again.
+    if (inLayout_ || !IsWindow(hwnd()) || !redraw_)
         return;
     inLayout_ = true;
     RECT rc;
@@ -118,6 +119,29 @@ void ListView::layout()
     ShowWindow(header_, headerHeight_ ? SW_SHOWNA : SW_HIDE);
     InvalidateRect(hwnd(), nullptr, TRUE);
     inLayout_ = false;
+}
+
+void ListView::rowsMoved(int from)
+{
+    if (!redraw_)
+        return;
+    const int page = perPage();
+    if (top_ > std::max(0, count() - page)) {
+        layout(); // rows went from under the top
+        return;
+    }
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE;
+    si.nMax = count() - 1;
+    si.nPage = UINT(page);
+    // A bar that shows or hides resizes the client area: WM_SIZE lays out anew.
+    SetScrollInfo(hwnd(), SB_VERT, &si, TRUE);
+    if (!IsWindow(hwnd()) || from > top_ + page)
+        return;
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    r.top = std::max<LONG>(headerHeight_, rowRect(std::max(from, top_)).top);
+    InvalidateRect(hwnd(), &r, TRUE);
 }
 
 void ListView::scrollTo(int top, int hpos)
@@ -198,7 +222,8 @@ bool ListView::setStateOfAll(UINT state, UINT mask)
         return false;
     for (Row& r : rows_)
         r.state = (r.state & ~mask) | (state & mask);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+    if (redraw_)
+        InvalidateRect(hwnd(), nullptr, TRUE);
     notify(nm.hdr, LVN_ITEMCHANGED);
     return true;
 }
@@ -298,6 +323,8 @@ int ListView::imageWidth() const
 
 void ListView::invalidateRow(int i)
 {
+    if (!redraw_ || i < top_ || i > top_ + perPage())
+        return;
     RECT r = rowRect(i);
     RECT rc;
     GetClientRect(hwnd(), &rc);

@@ -1,8 +1,11 @@
 #pragma once
 // The standard list view in report mode: columns under a header, rows of items with sub-items,
 // selection and focus with the mouse and keys, owner-drawn rows and rows whose data the owner
-// keeps. Every change of an item's state, by the user or by message, is asked of the parent
-// (LVN_ITEMCHANGING, non-zero refuses) and reported (LVN_ITEMCHANGED).
+// keeps (LVM_SETITEMCOUNT, or LVM_INSERTITEM and LVM_DELETEITEM for one row and its state).
+// Every change of an item's state, by the user or by message, is asked of the parent
+// (LVN_ITEMCHANGING, non-zero refuses) and reported (LVN_ITEMCHANGED). Inserting or deleting a
+// row repaints only the rows that moved; with WM_SETREDRAW off nothing is laid out or repainted
+// until it is on again.
 #include "platform/Window.h"
 
 namespace plat {

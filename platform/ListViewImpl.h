@@ -42,6 +42,9 @@ class ListView : public WindowObject
     int imageWidth() const;
     RECT rowRect(int row) const; // the whole row, client coordinates
     void layout();
+    // Rows from `from` on moved (inserted or deleted): the scroll range follows and the rows shown
+    // from there repaint, without laying out the rest again.
+    void rowsMoved(int from);
     void scrollTo(int top, int hpos);
     void ensureVisible(int row);
     void invalidateRow(int i);
@@ -77,6 +80,7 @@ class ListView : public WindowObject
     int pressedColumn_ = -1;
     bool focused_ = false;
     bool inLayout_ = false;
+    bool redraw_ = true; // WM_SETREDRAW: while off, nothing is laid out or repainted
     DWORD exStyle_ = 0;
     ImageList* images_ = nullptr;
     const Font* font_ = nullptr;

@@ -35,21 +35,22 @@ LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     const bool ownerData = style() & LVS_OWNERDATA;
     switch (msg) {
     case LVM_INSERTITEM: {
-        if (!item || ownerData || item->iSubItem != 0)
+        if (!item || item->iSubItem != 0)
             return -1;
         const int at = std::clamp(item->iItem, 0, count());
+        // A row the owner keeps is only a place with a state: the owner draws it.
         Row r;
-        r.texts.resize(1);
-        if (item->mask & LVIF_TEXT)
+        r.texts.resize(ownerData ? 0 : 1);
+        if ((item->mask & LVIF_TEXT) && !ownerData)
             r.texts[0] = textOf(item->pszText);
-        if (item->mask & LVIF_IMAGE)
+        if ((item->mask & LVIF_IMAGE) && !ownerData)
             r.image = item->iImage;
-        if (item->mask & LVIF_PARAM)
+        if ((item->mask & LVIF_PARAM) && !ownerData)
             r.param = item->lParam;
         rows_.insert(rows_.begin() + at, std::move(r));
         if (at <= anchor_ && count() > 1)
             ++anchor_;
-        layout();
+        rowsMoved(at);
         if ((item->mask & LVIF_STATE) && (item->state & item->stateMask))
             setState(at, item->state, item->stateMask);
         return at;
@@ -110,12 +111,12 @@ LRESULT ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                    : 0;
     case LVM_DELETEITEM: {
         const int i = int(wParam);
-        if (ownerData || i < 0 || i >= count())
+        if (i < 0 || i >= count())
             return FALSE;
         rows_.erase(rows_.begin() + i);
         if (anchor_ > i)
             --anchor_;
-        layout();
+        rowsMoved(i);
         return TRUE;
     }
     case LVM_DELETEALLITEMS:
@@ -439,6 +440,11 @@ LRESULT ListView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(font_);
+    case WM_SETREDRAW:
+        // Turned back on, the list lays out what changed meanwhile and repaints whole.
+        redraw_ = wParam != 0;
+        layout();
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

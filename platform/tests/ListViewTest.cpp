@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -718,4 +719,114 @@ TEST_F(ListViewTest, OwnerDrawnRowsOfOwnerData)
     setState(-1, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(spy->reportsOf({LVN_ITEMCHANGED}).size(), before + 1);
     EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT), 50);
+}
+
+TEST_F(ListViewTest, InsertsAndDeletesRepaintOnlyTheRowsThatMovedAndLayNothingElseOut)
+{
+    make(0, LVS_EX_FULLROWSELECT, 30, 200);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER));
+    int headerMoves = 0;
+    ParentSpy headerSpy(header);
+    headerSpy.other = [&](UINT msg, WPARAM, LPARAM, LRESULT&) {
+        headerMoves += msg == WM_WINDOWPOSCHANGED;
+        return false;
+    };
+    RECT client;
+    GetClientRect(list, &client);
+    const int page = int(SendMessage(list, LVM_GETCOUNTPERPAGE));
+    ASSERT_LT(page, 20);
+    const auto insertAt = [&](int at) {
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = at;
+        item.pszText = const_cast<LPWSTR>(u"新");
+        return SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        int rows;        // in the list afterwards
+        int repaintFrom; // the first row repainted down to the bottom; -1: nothing
+    };
+    const Case cases[] = {
+        {"a row past the page", [&] { insertAt(30); }, 31, -1},
+        {"a row on the page", [&] { insertAt(3); }, 32, 3},
+        {"the first row deleted", [&] { SendMessage(list, LVM_DELETEITEM, 0); }, 31, 0},
+        {"the last row deleted", [&] { SendMessage(list, LVM_DELETEITEM, 30); }, 30, -1},
+        {"the last row shown deleted", [&] { SendMessage(list, LVM_DELETEITEM, WPARAM(page)); }, 29, page},
+    };
+    for (const Case& c : cases) {
+        UpdateWindow(list);
+        headerMoves = 0;
+        c.act();
+        EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), c.rows) << c.what;
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE;
+        GetScrollInfo(list, SB_VERT, &si);
+        EXPECT_EQ(si.nMax, c.rows - 1) << c.what;
+        EXPECT_EQ(headerMoves, 0) << c.what;
+        RECT dirty;
+        EXPECT_EQ(GetUpdateRect(list, &dirty, FALSE) != FALSE, c.repaintFrom >= 0) << c.what;
+        if (c.repaintFrom >= 0)
+            EXPECT_EQ(dirty, (RECT{0, rowRect(c.repaintFrom).top, client.right, client.bottom})) << c.what;
+    }
+}
+
+TEST_F(ListViewTest, WhileRedrawIsOffRowsChangeButNothingIsLaidOutOrRepainted)
+{
+    make(LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT, 3, 200);
+    UpdateWindow(list);
+    const QImage before = uitest::renderToImage(list);
+    ASSERT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < 40; ++i) {
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = 0;
+        item.pszText = const_cast<LPWSTR>(u"夜勤");
+        EXPECT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    }
+    setState(0, SF, SF);
+    SendMessage(list, LVM_DELETEITEM, 1);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 42);
+    EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+    EXPECT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    UpdateWindow(list);
+    EXPECT_EQ(uitest::renderToImage(list), before);
+
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    GetScrollInfo(list, SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 41);
+    RECT client, dirty;
+    GetClientRect(list, &client);
+    ASSERT_TRUE(GetUpdateRect(list, &dirty, FALSE));
+    EXPECT_EQ(dirty, client);
+    UpdateWindow(list);
+    EXPECT_EQ(surfacePixel(list, 150, rowY(0)), GetSysColor(COLOR_3DFACE)); // the selection, unfocused
+}
+
+TEST_F(ListViewTest, RowsTheOwnerKeepsAreInsertedAndDeletedInPlaceWithTheirStates)
+{
+    list = CreateWindowEx(0, WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 10, 10,
+                          300, 200, *spy, idAsMenu(1), nullptr, nullptr);
+    addColumn(0, u"条件/アイテム", 200, LVCFMT_LEFT);
+    SendMessage(list, LVM_SETITEMCOUNT, 5);
+    setState(3, SF, SF);
+    LVITEM item;
+    item.iItem = 1;
+    EXPECT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 1);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 6);
+    EXPECT_EQ(selected(), std::vector<int>{4});
+    EXPECT_EQ(state(1), 0u);
+    item.iItem = 99;
+    EXPECT_EQ(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), 6); // at the end
+    EXPECT_TRUE(SendMessage(list, LVM_DELETEITEM, 0));
+    EXPECT_FALSE(SendMessage(list, LVM_DELETEITEM, 6));
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 6);
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 3);
 }
