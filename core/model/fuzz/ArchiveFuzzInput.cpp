@@ -2,9 +2,15 @@
 
 #include "core/model/CoArchive.h"
 #include "core/model/CoArchiveForms.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
+#include "core/model/CoHoliday.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaffGroup.h"
 #include "platform/MemoryBlock.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,6 +35,119 @@ void walk(CoArchive& ar, const CoArchiveNode& node, int depth)
         } else {
             ar.EndElement();
         }
+    }
+}
+
+// A collection of the kind an element's DataID names. Staff are left out: an old plain password
+// costs a deliberately slow hash per member, which would only measure that.
+CoItemPtr<CoCollection> collectionFor(std::int32_t type)
+{
+    switch (type) {
+    case COT_SECTIONS:
+        return CoItemPtr<CoCollection>(new CoSections(nullptr));
+    case COT_DUTIES:
+        return CoItemPtr<CoCollection>(new CoDuties(nullptr));
+    case COT_HOLIDAYS:
+        return CoItemPtr<CoCollection>(new CoHolidays(nullptr));
+    case COT_GROUPSETS:
+        return CoItemPtr<CoCollection>(new CoGroupSets(nullptr));
+    case COT_STAFFGROUPS:
+        return CoItemPtr<CoCollection>(new CoStaffGroups(nullptr));
+    default:
+        return nullptr;
+    }
+}
+
+void exchange(CoArchive& ar, const std::u16string& name, CoItem& object)
+{
+    std::int32_t id = 1;
+    ar.BeginElement(name.c_str(), object.GetType(), &id);
+    object.Serialize(&ar);
+    ar.EndElement();
+}
+
+int loadedCount(CoArchive& ar, const std::u16string& name, std::int32_t type)
+{
+    CoItemPtr<CoCollection> again = collectionFor(type);
+    exchange(ar, name, *again);
+    return again->GetCount();
+}
+
+// Loads the object of the root's first element of a known kind, changes it and saves it both
+// into the tree it came from, as a save into its file does, and into a new memory block. Both
+// must read back with every live child, and the tree must still be writable and readable.
+void loadChangeSave(plat::HGLOBAL block)
+{
+    CoArchive in;
+    if (!in.OpenMemory(block, true, ARF_TEXT, nullptr))
+        return;
+    CoArchiveNode* root = in.GetRoot();
+    const CoArchiveNode* element = nullptr;
+    for (const auto& child : root->Children) {
+        if (!child->IsLeaf() && child->ItemID == 1 && collectionFor(child->DataID)) {
+            element = child.get();
+            break;
+        }
+    }
+    if (!element)
+        return;
+    const std::u16string name = element->Name;
+    const std::int32_t type = element->DataID;
+    CoItemPtr<CoCollection> object = collectionFor(type);
+    exchange(in, name, *object);
+
+    // The edits a user makes: one child removed (not a built-in one), one changed, one added.
+    for (int i = object->GetCount() - 1; i >= 0; --i) {
+        if (!object->GetItem(i)->IsBuiltIn()) {
+            object->Remove(i);
+            break;
+        }
+    }
+    if (object->GetCount() > 0)
+        object->GetItem(0)->SetIsUse(!object->GetItem(0)->GetIsUse());
+    object->AddNew(nullptr);
+    // Every other time the new child moves to the front, which renumbers every child.
+    if (object->GetCount() % 2 == 0)
+        object->Move(object->GetCount() - 1, 0);
+    const int expected = object->GetCount();
+
+    plat::HGLOBAL copy = plat::GlobalAlloc(plat::GMEM_MOVEABLE | plat::GMEM_SHARE, 0);
+    {
+        CoArchive out;
+        if (out.OpenMemory(copy, false, ARF_TEXT, nullptr)) {
+            exchange(out, name, *object);
+            const BOOL closed = out.Close();
+            object->EndStore(0);
+            CoArchive back;
+            if (closed && back.OpenMemory(copy, true, ARF_TEXT, nullptr) &&
+                loadedCount(back, name, type) != expected)
+                __builtin_trap();
+        }
+    }
+    plat::GlobalFree(copy);
+
+    CoArchive into;
+    into.OpenTree(*root, false);
+    exchange(into, name, *object);
+    into.Close();
+    object->EndStore(1);
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CoArchiveNode> reread;
+        if (binary) {
+            std::vector<std::uint8_t> bytes;
+            arcform::writeBinary(bytes, arcform::fixedHeader(nullptr, DFK_MEMORY), *root);
+            reread = arcform::readBinary(bytes.data(), bytes.size());
+        } else {
+            std::u16string text;
+            arcform::writeText(text, arcform::fixedHeader(nullptr, DFK_MEMORY), *root);
+            reread = arcform::readText(reinterpret_cast<const std::uint8_t*>(text.data()), text.size() * 2);
+        }
+        if (!reread)
+            __builtin_trap();
+        CoArchive back;
+        back.OpenTree(*reread, true);
+        if (loadedCount(back, name, type) != expected)
+            __builtin_trap();
     }
 }
 
@@ -62,5 +181,6 @@ void feedArchiveReaders(const std::uint8_t* data, std::size_t size)
         if (ar.OpenMemory(block, true, ARF_TEXT, nullptr))
             walk(ar, *ar.GetRoot(), 0);
     }
+    loadChangeSave(block);
     plat::GlobalFree(block);
 }
