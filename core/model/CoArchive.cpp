@@ -119,6 +119,11 @@ BOOL CoArchive::BeginElement(const char16_t* name, std::int32_t dataId, std::int
         node = m_current->AppendChild(name, dataId, id);
     }
     setItemID(*node, id);
+    // A damaged file may hold the element twice; none of them may come back once one is deleted.
+    if (std::uint32_t(id) & ITEMID_DELETED) {
+        while (CoArchiveNode* twin = findChild(name, dataId, id))
+            setItemID(*twin, id);
+    }
     m_stack.push_back(m_current);
     m_current = node;
     return 1;

@@ -138,6 +138,8 @@ class CoArchive
 
     DWORD GetLastError() const { return m_lastError; }
     CoArchiveNode* GetRoot() const { return m_root; }
+    // The element the archive is in; null inside an element a load could not enter.
+    CoArchiveNode* GetCurrent() const { return m_current; }
     const std::u16string& GetRootName() const { return m_rootName; }
     BOOL IsEmpty() const { return m_empty; }
 

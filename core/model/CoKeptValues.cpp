@@ -2,21 +2,6 @@
 
 namespace {
 
-// The archive hands out a stored text in place, so the leaf holding that very buffer tells
-// which element of the tree the archive is in.
-const CoArchiveNode* elementHolding(const CoArchiveNode& node, const void* text)
-{
-    for (const auto& child : node.Children) {
-        if (child->IsLeaf()) {
-            if (child->DataID == DID_STRING && child->Data.data() == text)
-                return &node;
-        } else if (const CoArchiveNode* found = elementHolding(*child, text)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 std::unique_ptr<CoArchiveNode> copyNode(const CoArchiveNode& node)
 {
     auto copy = std::make_unique<CoArchiveNode>();
@@ -47,15 +32,12 @@ void writeNode(CoArchive* archive, const CoArchiveNode& node)
 
 } // namespace
 
-void CoKeptValues::capture(CoArchive* archive, const char16_t* probe, Filter keep)
+void CoKeptValues::capture(CoArchive* archive, Filter keep)
 {
     m_nodes.reset();
-    if (!archive || !archive->IsLoading() || !archive->GetRoot())
+    if (!archive || !archive->IsLoading())
         return;
-    const char16_t* text = archive->GetString(probe);
-    if (!text)
-        return;
-    const CoArchiveNode* element = elementHolding(*archive->GetRoot(), text);
+    const CoArchiveNode* element = archive->GetCurrent();
     if (!element)
         return;
     auto nodes = std::make_shared<Nodes>();

@@ -12,9 +12,8 @@ class CoKeptValues
     // Which children of the element to keep.
     using Filter = bool (*)(const CoArchiveNode& child);
 
-    // Copies the children of the element the loading archive is in. The element is found by
-    // the text leaf probe, which it must hold; without it nothing is kept.
-    void capture(CoArchive* archive, const char16_t* probe, Filter keep);
+    // Copies the children of the element the loading archive is in.
+    void capture(CoArchive* archive, Filter keep);
     // Writes the kept children into the element the storing archive is in.
     void replay(CoArchive* archive) const;
     bool empty() const { return !m_nodes || m_nodes->empty(); }

@@ -24,6 +24,8 @@ class CoMissingConditionItem : public CoConditionItem
 
   private:
     CoKeptValues m_kept;
+    // The values of every condition item that the load found, one bit each; only those are written.
+    std::uint32_t m_leavesRead = 0;
 };
 
 class CoMissingConditionSet : public CoConditionSet
@@ -44,6 +46,8 @@ class CoMissingConditionSet : public CoConditionSet
 
   private:
     CoKeptValues m_kept;
+    // Whether a load gave the set a name; one that never read a name writes none.
+    bool m_nameRead = false;
 };
 
 // The text the stand-in items show instead of an edit dialog.

@@ -11,7 +11,8 @@ QString entryPath(const QString& parent, const QString& name, QDir::Filters kind
     const QString exact = parent + u'/' + name;
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = QDir(parent).entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList entries =
+        QDir(parent).entryList(kind | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return parent + u'/' + entry;
@@ -41,6 +42,11 @@ bool isPlainFolderName(const QString& name)
 {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
            !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+bool isWardFolderName(const QString& name)
+{
+    return isPlainFolderName(name) && name.compare(u"common", Qt::CaseInsensitive) != 0;
 }
 
 QString folderPath(const QString& parent, const QString& name)

@@ -8,6 +8,8 @@ namespace svc {
 
 // A folder name read from a data file may only name one folder inside its parent.
 bool isPlainFolderName(const QString& name);
+// A ward's folder is a plain folder name other than the common folder's, in any case.
+bool isWardFolderName(const QString& name);
 
 // parent + "/" + name, with the name as the folder on disk spells it when only its case differs.
 QString folderPath(const QString& parent, const QString& name);

@@ -211,10 +211,12 @@ class ScheduleService final : public CoScheduleInterface
                      BOOL (ScheduleService::*loadList)(int), BOOL (ScheduleService::*loadObjects)(int),
                      int skippedKind);
 
+    enum class Failures { Shown, Quiet };
     // Opens the section's file, exchanges the object inside its element and closes; reports
-    // failures. Returns the archive's close result.
+    // failures unless told to keep quiet. Returns 0 when the object refused what it read or
+    // could not write itself, else the archive's close result.
     BOOL exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
-                      const QString& elementName, bool load);
+                      const QString& elementName, bool load, Failures failures = Failures::Shown);
     BOOL exchangeMemory(plat::MemoryBlock* block, CoItem* object, const QString& elementName, bool load);
     // Reads a file into a new object made by make and keeps it in place of held on success.
     template <class T, class Make>

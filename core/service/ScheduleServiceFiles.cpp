@@ -45,41 +45,52 @@ template <class T> BOOL handOut(T** out, T* held)
 QString ScheduleService::sectionFolder(int sectionId) const
 {
     const auto* section = static_cast<const CoSection*>(m_sections->GetByID(sectionId));
-    if (!section || m_dataFolder.isEmpty() || !isPlainFolderName(section->GetFolder()))
+    if (!section || m_dataFolder.isEmpty())
+        return QString();
+    if (sectionId == kCommonSection ? !isPlainFolderName(section->GetFolder())
+                                    : !isWardFolderName(section->GetFolder()))
         return QString();
     return folderPath(m_dataFolder, section->GetFolder()) + u'/';
 }
 
 BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind,
-                                   const QString& fileName, const QString& elementName, bool load)
+                                   const QString& fileName, const QString& elementName, bool load,
+                                   Failures failures)
 {
+    const auto report = [failures](DWORD code, const QString& detail = QString()) {
+        if (failures == Failures::Shown)
+            ShowErrorMessage(code, detail);
+    };
     if (!object)
         return 0;
     if (!m_sections->GetByID(sectionId)) {
-        ShowErrorMessage(ARCERR_NOSECTION);
+        report(ARCERR_NOSECTION);
         return 0;
     }
     const QString folder = sectionFolder(sectionId);
     if (folder.isEmpty()) {
-        // No data folder yet, or a folder name that would lead out of it.
-        ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, kOpenFailed);
+        // No data folder yet, or a folder name that would lead out of it or onto the common data.
+        report(plat::ERROR_PATH_NOT_FOUND, kOpenFailed);
         return 0;
     }
     CoArchive archive;
     if (!archive.OpenFile(folder, QString(), fileName, fileKind, load ? 1 : 0, ARF_TEXT, nullptr)) {
-        ShowErrorMessage(archive.GetLastError(), kOpenFailed);
+        report(archive.GetLastError(), kOpenFailed);
         return 0;
     }
     const std::u16string element = elementName.toStdU16String();
     archive.BeginElement(element.c_str(), object->GetType(), nullptr);
-    object->Serialize(&archive);
+    const BOOL exchanged = object->Serialize(&archive);
     archive.EndElement();
-    const BOOL closed = archive.Close();
+    // An object that refused what it read, or could not write itself, leaves the file as it was.
+    const BOOL closed = exchanged ? archive.Close() : 0;
     // A store that did not reach the file gives the object its edits back for the next save.
     if (!load)
         object->EndStore(closed);
-    if (!closed)
-        ShowErrorMessage(archive.GetLastError());
+    if (!exchanged)
+        report(ARCERR_CORRUPT, QDir::toNativeSeparators(folder + fileName));
+    else if (!closed)
+        report(archive.GetLastError());
     return closed;
 }
 
@@ -99,13 +110,15 @@ BOOL ScheduleService::exchangeMemory(plat::MemoryBlock* block, CoItem* object, c
     }
     const std::u16string element = elementName.toStdU16String();
     archive.BeginElement(element.c_str(), object->GetType(), nullptr);
-    object->Serialize(&archive);
+    const BOOL exchanged = object->Serialize(&archive);
     archive.EndElement();
-    const BOOL closed = archive.Close();
+    const BOOL closed = exchanged ? archive.Close() : 0;
     // A copy in memory is not the object's file: what its next save must write stays marked.
     if (!load)
         object->EndStore(0);
-    if (!closed)
+    if (!exchanged)
+        ShowErrorMessage(ARCERR_CORRUPT);
+    else if (!closed)
         ShowErrorMessage(archive.GetLastError());
     return closed;
 }
@@ -314,10 +327,17 @@ BOOL ScheduleService::LoadStaffs()
     if (!loadHeld(m_staffs, kCommonSection, DFK_STAFFS, u"Staffs.xml", u"Staffs",
                   [this] { return new CoStaffs(this); }))
         return 0;
+    // Only passwords of an older file turned into records mark staff modified at a load. Their
+    // records are written at once, so that the slow conversion is not paid again at every load;
+    // a file that cannot be written now keeps them for the next save, without a message.
+    if (m_staffs->IsModified() && !m_readOnly)
+        exchangeFile(kCommonSection, m_staffs.get(), DFK_STAFFS, QStringLiteral("Staffs.xml"),
+                     QStringLiteral("Staffs"), false, Failures::Quiet);
     // The ward's staff view holds members of the staff list this replaced.
     if (m_wardStaffView) {
         const CoStaffView& old = *m_wardStaffView;
-        m_wardStaffView.reset(new CoStaffView(m_staffs.get(), old.GetWardId(), old.GetFirstDay(), old.GetLastDay()));
+        m_wardStaffView.reset(
+            new CoStaffView(m_staffs.get(), old.GetWardId(), old.GetFirstDay(), old.GetLastDay()));
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/File.h"
 #include "platform/MemoryBlock.h"
 #include "platform/SysError.h"
+#include "testing/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -479,50 +480,23 @@ TEST(ArchiveFile, FileTimesOfTheOpenFile)
 
 namespace {
 
-// A child process that holds the file open with the given access until it is told to stop.
+// Another process that holds the file open with the given access until it is released.
 class LockHolder
 {
   public:
     LockHolder(const QString& path, plat::File::Access access)
+        : m_child([&] {
+              // Left open on purpose: the child ends without closing it.
+              auto* file = new plat::File;
+              return file->open(path, access) ? 1 : 0;
+          })
     {
-        int ready[2], stop[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(stop), 0);
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(stop[1]);
-            close(ready[0]);
-            plat::File f;
-            const char ok = f.open(path, access) ? '1' : '0';
-            (void)!write(ready[1], &ok, 1);
-            char c;
-            (void)!read(stop[0], &c, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(stop[0]);
-        m_stop = stop[1];
-        char ok = '0';
-        EXPECT_EQ(read(ready[0], &ok, 1), 1);
-        close(ready[0]);
-        m_holding = ok == '1';
     }
-    ~LockHolder() { release(); }
-    bool holding() const { return m_holding; }
-    void release()
-    {
-        if (m_pid > 0) {
-            close(m_stop);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = 0;
-        }
-    }
+    bool holding() const { return m_child.result() == 1; }
+    void release() { m_child.release(); }
 
   private:
-    pid_t m_pid = 0;
-    int m_stop = -1;
-    bool m_holding = false;
+    vtest::ChildProcess m_child;
 };
 
 } // namespace

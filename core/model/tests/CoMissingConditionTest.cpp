@@ -184,3 +184,45 @@ TEST_F(MissingModuleTest, AStandInFromAModulesItemTakesOnlyTheGenericValues)
     ASSERT_EQ(store(*standIn), 1);
     EXPECT_FALSE(text().contains(u"<Days ")) << "nothing was kept from another class";
 }
+
+// What a stand-in did not read it does not write, so that the module, once back, reads its own
+// defaults there: the name of a set made in place of a missing module, and the values an item's
+// element lacked.
+TEST_F(MissingModuleTest, AStandInWritesOnlyWhatItRead)
+{
+    {
+        auto sets = makeSets(absent.get());
+        ASSERT_EQ(sets->AddKind(kKind, nullptr), 1);
+        ASSERT_EQ(store(*sets), 1);
+    }
+    EXPECT_FALSE(text().contains(u"<Name ")) << text();
+    {
+        auto back = loadSets(present.get(), QStringLiteral("Conditions.xml"));
+        ASSERT_EQ(back->GetCount(), 1);
+        EXPECT_EQ(static_cast<CoConditionSet*>(back->GetItem(0))->GetName(),
+                  QString::fromUtf16(ProbeConditionSet::kName));
+    }
+
+    writeTemplates();
+    // Items written before they had a name or a level.
+    QString older = text();
+    older.remove(QStringLiteral("<Name DataID=\"-2\" ItemID=\"1\">見本の条件</Name>\r\n"));
+    older.remove(QStringLiteral("<Level DataID=\"-1\" ItemID=\"1\">1</Level>\r\n"));
+    ASSERT_FALSE(older.contains(u"見本の条件"));
+    ASSERT_TRUE(vtest::writeText(folder.filePath(QStringLiteral("Conditions.xml")), older));
+    {
+        auto sets = loadSets(absent.get(), QStringLiteral("Conditions.xml"));
+        sets->MarkModified();
+        ASSERT_EQ(store(*sets), 1);
+    }
+    EXPECT_EQ(text().count(u"<Name "), older.count(u"<Name "));
+    EXPECT_EQ(text().count(u"<Level "), older.count(u"<Level "));
+    auto back = loadSets(present.get(), QStringLiteral("Conditions.xml"));
+    ASSERT_EQ(back->GetCount(), 1);
+    auto* set = static_cast<ProbeConditionSet*>(back->GetItem(0));
+    ASSERT_EQ(set->GetCount(), 2);
+    const CoItemPtr<ProbeConditionItem> fresh(new ProbeConditionItem(&owner));
+    EXPECT_EQ(set->at(0)->GetLevel(), fresh->GetLevel());
+    EXPECT_EQ(set->at(0)->days, 6) << "the module's own values are kept all the same";
+    EXPECT_EQ(set->at(0)->GetSubName(), QStringLiteral("日勤"));
+}

@@ -2,40 +2,14 @@
 // A probe collection saved to and loaded from a scratch data folder, with a check that every
 // test frees exactly the children it made.
 #include "ProbeItems.h"
+#include "testing/FileFaults.h"
 #include "testing/ModelFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
 
 using vtest::TestOwner;
-
-// Every write to a regular file fails as on a full disk while this lives; nothing is written.
-class NoFileWrites
-{
-  public:
-    NoFileWrites()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileWrites()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    NoFileWrites(const NoFileWrites&) = delete;
-    NoFileWrites& operator=(const NoFileWrites&) = delete;
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // A save whose file cannot be written: the archive is filled, the close fails.
 inline BOOL failingStore(CoItem& item, const QString& folder, const QString& file, std::int32_t kind,
@@ -50,7 +24,7 @@ inline BOOL failingStore(CoItem& item, const QString& folder, const QString& fil
     archive.EndElement();
     BOOL ok;
     {
-        NoFileWrites full;
+        vtest::NoFileWrites full;
         ok = archive.Close();
     }
     item.EndStore(ok);
