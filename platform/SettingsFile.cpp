@@ -180,6 +180,10 @@ int replaceFile(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return errno;
     int err = 0;
+    // The new file keeps the old one's permissions.
+    struct stat old = {};
+    if (::stat(native(path).constData(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
     qint64 done = 0;
     while (done < bytes.size() && !err) {
         const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));

@@ -193,3 +193,14 @@ TEST_F(RegistryTest, TheStoreLivesInTheConfigurationFolderUnlessTheVariableSaysE
     else
         qputenv("XDG_CONFIG_HOME", oldHome);
 }
+
+TEST_F(RegistryTest, AChangeKeepsTheFilesPermissions)
+{
+    Key app{create(kApp)};
+    ASSERT_EQ(set(app, u"OpenSection", REG_DWORD, dword(1)), ERROR_SUCCESS);
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, shared));
+    ASSERT_EQ(set(app, u"OpenSection", REG_DWORD, dword(2)), ERROR_SUCCESS);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, shared); // owner, group and others
+    EXPECT_EQ(onDisk().key(QStringLiteral("HKEY_LOCAL_MACHINE"))->keys.size(), 1u);
+}
