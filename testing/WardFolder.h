@@ -3,6 +3,7 @@
 // benchmarks that open wards.
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
+#include "core/service/DataFolder.h"
 #include "core/service/ScheduleService.h"
 
 #include <QDir>
@@ -61,8 +62,9 @@ class WardFolder
         ward->SetUse4WeekSep(settings.use4WeekSep);
         ward->SetIsNormal(settings.isNormal);
         m_service.SaveSections(sections());
-        if (settings.folder != u".." && settings.folder != u".")
-            QDir(m_service.GetDataFolder()).mkpath(settings.folder);
+        // Folder names ignore case, as on the systems data folders come from.
+        if (svc::isPlainFolderName(settings.folder))
+            QDir().mkpath(svc::folderPath(m_service.GetDataFolder(), settings.folder));
         return ward->GetID();
     }
 

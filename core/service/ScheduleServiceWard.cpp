@@ -77,7 +77,8 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         return failOpen();
     }
     const QString wardFolder = noPath(sectionFolder(sectionId));
-    if (wardFolder.isEmpty() || wardFolder == commonFolder) {
+    const CoSection* common = m_sections->GetCommon();
+    if (wardFolder.isEmpty() || section->GetFolder().compare(common->GetFolder(), Qt::CaseInsensitive) == 0) {
         ShowMessage(m_owner, QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(section->GetFolder()),
                     MB_OK | MB_ICONEXCLAMATION);
         return failOpen();

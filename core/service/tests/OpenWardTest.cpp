@@ -1,0 +1,393 @@
+// Opening, saving and closing a ward: locks and the reference-mode question, period files of the
+// main roster and of temporary saves, names that must stay inside the ward folder, and cells
+// carried over after the ward's period kind changed.
+#include "core/interfaces/CoScheduleListener.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoRosterCell.h"
+#include "core/model/CoStaffOrder.h"
+#include "core/service/tests/ChildLockHolder.h"
+#include "core/service/tests/WardFixture.h"
+#include "platform/SysError.h"
+
+#include <QDirIterator>
+
+namespace {
+
+using vtest::packed;
+
+const PackedDate kFeb2004 = packed(2004, 2, 10);
+
+class EventLog : public CoScheduleListener
+{
+  public:
+    BOOL OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t) override
+    {
+        events.push_back({kind, stage});
+        return 1;
+    }
+    std::vector<std::pair<int, int>> events;
+};
+
+class OpenWardTest : public vtest::WardTest
+{
+  protected:
+    void SetUp() override
+    {
+        WardTest::SetUp();
+        ward = folder.addWard(vtest::WardSettings{});
+        nurse = folder.addStaff(QStringLiteral("看護 花子"), ward, packed(2000, 1, 1));
+    }
+
+    // The day index of a date of the open ward.
+    int day(int year, int month, int d) { return service->GetDayIndex(packed(year, month, d)); }
+
+    void setDuty(int dayIndex, int duty)
+    {
+        CoRosterCell* cell = service->GetCell(dayIndex, service->GetStaffPosition(nurse));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->SetDuty(duty), 1);
+    }
+    int dutyOn(int dayIndex) { return service->GetCellDuty(dayIndex, service->GetStaffPosition(nurse)); }
+
+    // Every file under the data folder with its contents.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(dataFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral(".LCK")))
+                files[path] = bytesOf(path);
+        }
+        return files;
+    }
+
+    int ward = 0;
+    int nurse = 0;
+};
+
+TEST_F(OpenWardTest, SavedCellsComeBackAtTheNextOpen)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(service->IsReadOnly(), 0);
+    EXPECT_EQ(service->IsModified(), 0);
+    setDuty(day(2004, 2, 3), 7);
+    EXPECT_EQ(service->GetPeriodModified(1), 1);
+    EXPECT_EQ(service->IsModified(), 1);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    EXPECT_EQ(service->IsModified(), 0);
+
+    const ArchiveHeader header = headerOf(wardPath(QStringLiteral("20040201.xml")));
+    EXPECT_EQ(header.Words[PHW_SECTION], std::uint32_t(ward));
+    EXPECT_EQ(header.Words[PHW_FIRST], packed(2004, 2, 1));
+    EXPECT_EQ(header.Words[PHW_LAST], packed(2004, 2, 29));
+    EXPECT_EQ(header.Words[PHW_TEMPORARY], 0u);
+    EXPECT_EQ(header.Words[PHW_KIND], 1u);
+    // Neighbours that nothing changed are not written.
+    EXPECT_FALSE(QFile::exists(wardPath(QStringLiteral("20040101.xml"))));
+    EXPECT_FALSE(QFile::exists(wardPath(QStringLiteral("20040301.xml"))));
+
+    // A neighbour that changed is.
+    setDuty(day(2004, 1, 31), 3);
+    EXPECT_EQ(service->GetPeriodModified(0), 1);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    EXPECT_TRUE(QFile::exists(wardPath(QStringLiteral("20040101.xml"))));
+    EXPECT_FALSE(QFile::exists(wardPath(QStringLiteral("20040301.xml"))));
+
+    ASSERT_EQ(service->CloseWard(), 1);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
+    EXPECT_EQ(dutyOn(day(2004, 1, 31)), 3);
+    EXPECT_EQ(dutyOn(day(2004, 2, 4)), 0);
+    EXPECT_EQ(service->IsModified(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OpenWardTest, SavingFiresItsEventsOnlyWithAWard)
+{
+    EventLog log;
+    service->AddListener(&log, 0);
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 0), 0);
+    EXPECT_TRUE(log.events.empty());
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    log.events.clear();
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    EXPECT_EQ(log.events, (std::vector<std::pair<int, int>>{{SEV_SAVE, SES_BEGIN}, {SEV_SAVE, SES_END}}));
+    service->RemoveListener(&log);
+}
+
+struct ReferenceCase
+{
+    const char* what;
+    int answer;
+    BOOL open;
+};
+
+class ReferenceModeTest : public OpenWardTest, public ::testing::WithParamInterface<ReferenceCase>
+{
+};
+
+TEST_P(ReferenceModeTest, AWardHeldByAnotherProcessOpensOnlyForReference)
+{
+    // The ward has a saved roster that the other process owns.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    service->CloseWard();
+    const auto before = snapshot();
+
+    vtest::ChildHolder other(dataFolder + QStringLiteral("/ward"), 1);
+    ASSERT_EQ(other.result(), 0u);
+    messages.answer = GetParam().answer;
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), GetParam().open);
+    ASSERT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？")});
+    EXPECT_EQ(messages.shown[0].style, MB_YESNO);
+    EXPECT_EQ(service->IsWardOpen(), GetParam().open);
+    EXPECT_EQ(service->IsReadOnly(), GetParam().open);
+    if (GetParam().open) {
+        EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
+        // Saving would overwrite the holder's roster.
+        setDuty(day(2004, 2, 3), 9);
+        messages.shown.clear();
+        EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 1), 0);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("参照モードで開いているため保存できません。")});
+    }
+    EXPECT_EQ(snapshot(), before);
+    // The common folder stays shared with the other process either way.
+    vtest::ChildHolder reader(dataFolder + QStringLiteral("/common"), 0);
+    EXPECT_EQ(reader.result(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReferenceModeTest,
+                         ::testing::Values(ReferenceCase{"yes_opens_read_only", IDYES, 1},
+                                           ReferenceCase{"no_opens_nothing", IDNO, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(OpenWardTest, AnOpenWardShutsOtherWritersOutAndACloseLetsThemIn)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    vtest::ChildHolder writer(dataFolder + QStringLiteral("/ward"), 1);
+    EXPECT_EQ(writer.result(), plat::ERROR_SHARING_VIOLATION);
+    vtest::ChildHolder common(dataFolder + QStringLiteral("/common"), 1);
+    EXPECT_EQ(common.result(), plat::ERROR_SHARING_VIOLATION);
+    // A forked child shares the service's open files until it ends.
+    writer.release();
+    common.release();
+    service->CloseWard();
+    vtest::ChildHolder after(dataFolder + QStringLiteral("/ward"), 1);
+    EXPECT_EQ(after.result(), 0u);
+}
+
+TEST_F(OpenWardTest, PeriodFilesOfAnotherWardOrOtherDatesAreIgnored)
+{
+    const int other = folder.addWard(vtest::WardSettings{QStringLiteral("other")});
+    folder.addStaff(QStringLiteral("別 病棟"), other, packed(2000, 1, 1));
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    service->CloseWard();
+    // The other ward's folder gets this ward's file; this ward's March file gets February's.
+    ASSERT_TRUE(QFile::copy(wardPath(QStringLiteral("20040201.xml")),
+                            dataFolder + QStringLiteral("/other/20040201.xml")));
+    ASSERT_TRUE(QFile::copy(wardPath(QStringLiteral("20040201.xml")), wardPath(QStringLiteral("20040301.xml"))));
+
+    ASSERT_EQ(service->OpenWard(other, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(service->period(1)->m_loaded, 0);
+    EXPECT_EQ(currentRoster()->RowOfStaff(DWORD(nurse)), -1);
+    for (int d = 0; d < service->GetDayCount(); ++d)
+        EXPECT_EQ(service->GetCellDuty(d, 0), 0);
+
+    ASSERT_EQ(service->OpenWard(ward, packed(2004, 3, 1), QString(), 0), 1);
+    EXPECT_EQ(service->period(0)->m_loaded, 1);
+    EXPECT_EQ(service->period(1)->m_loaded, 0);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
+    EXPECT_EQ(dutyOn(day(2004, 3, 3)), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OpenWardTest, ATemporarySaveWithConditionsKeepsTheRosterApartFromTheMainFile)
+{
+    const QString temp = QStringLiteral("Temp\\20040201_1.xml");
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    setDuty(day(2004, 2, 3), 8);
+    ASSERT_EQ(service->SaveWard(temp, QStringLiteral("案その1"), 1, 0), 1);
+    EXPECT_EQ(service->HasTempRoster(), 1);
+    EXPECT_EQ(service->TempRosterHasConditions(), 1);
+    EXPECT_EQ(service->GetTempRosterName(), temp);
+    EXPECT_EQ(headerOf(wardPath(QStringLiteral("Temp/20040201_1.xml"))).Words[PHW_TEMPORARY], 1u);
+    EXPECT_EQ(headerOf(wardPath(QStringLiteral("20040201.xml"))).Words[PHW_TEMPORARY], 0u);
+    service->CloseWard();
+    EXPECT_EQ(service->HasTempRoster(), 0);
+    EXPECT_TRUE(service->GetTempRosterName().isNull());
+
+    // The main file still has the main roster.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
+    EXPECT_EQ(service->HasTempRoster(), 0);
+    // The temporary save brings its roster and conditions, the rest comes from the main file.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, temp, 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 8);
+    EXPECT_EQ(service->TempRosterHasConditions(), 1);
+    EXPECT_EQ(service->GetTempRosterName(), temp);
+    CoConditionSets* conditions = nullptr;
+    ASSERT_EQ(service->GetPeriodConditions(&conditions, 1), 1);
+    EXPECT_NE(conditions->GetByID(WishDuty), nullptr);
+    EXPECT_EQ(service->GetStaffPosition(nurse), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OpenWardTest, ATemporarySaveWithoutConditionsThenAMainSave)
+{
+    const QString temp = QStringLiteral("Temp\\20040201_1.xml");
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 8);
+    ASSERT_EQ(service->SaveWard(temp, QStringLiteral("案"), 0, 0), 1);
+    EXPECT_EQ(service->TempRosterHasConditions(), 0);
+    EXPECT_EQ(service->HasTempRoster(), 1);
+    // The main file got no roster from the temporary save.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 0);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, temp, 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 8);
+    EXPECT_EQ(service->TempRosterHasConditions(), 0);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    EXPECT_EQ(service->HasTempRoster(), 0);
+    EXPECT_EQ(service->TempRosterHasConditions(), 0);
+    EXPECT_EQ(headerOf(wardPath(QStringLiteral("20040201.xml"))).Words[PHW_TEMPORARY], 0u);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 8);
+}
+
+struct WrongTempCase
+{
+    const char* what;
+    QString file;  // asked for
+    QString saved; // the temporary save made beforehand, for another period
+};
+
+class WrongTemporarySaveTest : public OpenWardTest, public ::testing::WithParamInterface<WrongTempCase>
+{
+};
+
+TEST_P(WrongTemporarySaveTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
+{
+    ASSERT_EQ(service->OpenWard(ward, packed(2004, 3, 1), QString(), 0), 1);
+    setDuty(day(2004, 3, 3), 8);
+    ASSERT_EQ(service->SaveWard(GetParam().saved, QString(), 1, 0), 1);
+    service->CloseWard();
+    const auto before = snapshot();
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, GetParam().file, 0), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(GetParam().file)) << messages.shown[0].text;
+    EXPECT_EQ(service->IsWardOpen(), 0);
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 1), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongTemporarySaveTest,
+    ::testing::Values(WrongTempCase{"of_another_period", QStringLiteral("Temp\\20040201_1.xml"),
+                                    QStringLiteral("Temp\\20040201_1.xml")},
+                      WrongTempCase{"missing", QStringLiteral("Temp\\20040201_2.xml"),
+                                    QStringLiteral("Temp\\20040301_1.xml")},
+                      WrongTempCase{"outside_the_ward", QStringLiteral("..\\other.xml"),
+                                    QStringLiteral("Temp\\20040301_1.xml")},
+                      WrongTempCase{"in_another_folder", QStringLiteral("Bitmaps\\20040201_1.xml"),
+                                    QStringLiteral("Temp\\20040301_1.xml")}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 8);
+    const auto before = snapshot();
+    for (const QString& name : {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
+                                QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"),
+                                QStringLiteral("Temp\\..")}) {
+        messages.shown.clear();
+        EXPECT_EQ(service->SaveWard(name, QString(), 0, 0), 0) << name;
+        EXPECT_EQ(messages.shown.size(), 1u) << name;
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/escape.xml")));
+    EXPECT_EQ(service->GetPeriodModified(1), 1);
+}
+
+TEST_F(OpenWardTest, WardFoldersMustBeOnePlainNameOtherThanTheCommonFolder)
+{
+    for (const QString& name : {QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("COMMON")}) {
+        const int bad = folder.addWard(vtest::WardSettings{name});
+        messages.shown.clear();
+        const auto before = snapshot();
+        EXPECT_EQ(service->OpenWard(bad, kFeb2004, QString(), 0), 0) << name;
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(name)});
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("/COMMON")));
+    EXPECT_FALSE(QFile::exists(QFileInfo(dataFolder).path() + QStringLiteral("/Vantor.LCK")));
+    // A ward folder spelt in another case is the same folder.
+    const int upper = folder.addWard(vtest::WardSettings{QStringLiteral("WARD")});
+    EXPECT_EQ(service->OpenWard(upper, kFeb2004, QString(), 0), 1);
+    EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("/WARD")));
+}
+
+TEST_F(OpenWardTest, UnknownWardsOpenNothing)
+{
+    for (int id : {0, 1, 999}) {
+        messages.shown.clear();
+        EXPECT_EQ(service->OpenWard(id, kFeb2004, QString(), 0), 0) << id;
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("病棟がありません。")});
+    }
+}
+
+TEST_F(OpenWardTest, TheCurrentWardFollowsAReloadOfTheWards)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    const CoSection* before = service->GetCurrentSection();
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(service->LoadSections(), 1);
+    const CoSection* after = service->GetCurrentSection();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetID(), ward);
+    EXPECT_EQ(after->GetFolder(), QStringLiteral("ward"));
+    service->CloseWard();
+    EXPECT_EQ(service->GetCurrentSection(), nullptr);
+}
+
+TEST_F(OpenWardTest, CellsCarryOverAfterTheWardChangedItsPeriodKind)
+{
+    // Saved as a four-week ward whose cycle begins 2004-01-26.
+    CoSection* section = static_cast<CoSection*>(folder.sections()->GetByID(ward));
+    section->SetRange(CoSection::RangeFourWeeks);
+    section->SetFourWeekStart(packed(2004, 1, 26));
+    ASSERT_EQ(service->SaveSections(folder.sections()), 1);
+    ASSERT_EQ(service->OpenWard(ward, packed(2004, 1, 26), QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    setDuty(day(2004, 2, 21), 4);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    service->CloseWard();
+
+    // Now a month ward: no file of its own kind exists for the three months.
+    section = static_cast<CoSection*>(folder.sections()->GetByID(ward));
+    section->SetRange(CoSection::RangeMonth);
+    ASSERT_EQ(service->SaveSections(folder.sections()), 1);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
+    EXPECT_EQ(dutyOn(day(2004, 2, 21)), 4);
+    EXPECT_EQ(dutyOn(day(2004, 2, 4)), 0);
+    EXPECT_EQ(service->GetPeriodModified(1) & 1, 1);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    EXPECT_EQ(headerOf(wardPath(QStringLiteral("20040201.xml"))).Words[PHW_KIND], 1u);
+
+    // Once a file of the ward's kind is loaded nothing is carried over.
+    setDuty(day(2004, 2, 3), 2);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), 2);
+    EXPECT_EQ(service->GetPeriodModified(1), 0);
+}
+
+} // namespace
