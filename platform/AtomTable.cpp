@@ -1,6 +1,7 @@
 #include "platform/AtomTable.h"
 
 #include "platform/SysError.h"
+#include "platform/Thread.h"
 
 namespace plat {
 
@@ -11,6 +12,7 @@ UINT AtomTable::add(const QString& name)
     if (name.isEmpty())
         return 0;
     const QString folded = name.toCaseFolded();
+    const SuspensionHold hold;
     std::lock_guard lock(mutex_);
     if (auto it = byFolded_.constFind(folded); it != byFolded_.cend())
         return *it;
@@ -24,6 +26,7 @@ UINT AtomTable::add(const QString& name)
 
 std::optional<QString> AtomTable::name(UINT atom) const
 {
+    const SuspensionHold hold;
     std::lock_guard lock(mutex_);
     if (atom < kFirstAtom || atom - kFirstAtom >= names_.size())
         return std::nullopt;

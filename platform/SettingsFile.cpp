@@ -1,6 +1,7 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/SysError.h"
+#include "platform/Thread.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -281,6 +282,7 @@ QString settingsStorePath()
 
 std::optional<SettingsDamage> takeSettingsDamage()
 {
+    const detail::SuspensionHold hold;
     State& s = state();
     std::lock_guard lock(s.mutex);
     return std::exchange(s.damage, std::nullopt);
@@ -290,6 +292,7 @@ namespace detail {
 
 DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
 {
+    const SuspensionHold hold;
     State& s = state();
     std::lock_guard lock(s.mutex);
     const DWORD err = refresh(s, settingsStorePath(), false);
@@ -300,6 +303,7 @@ DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
 
 DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change)
 {
+    const SuspensionHold hold; // the file lock is other processes' too
     State& s = state();
     std::lock_guard guard(s.mutex);
     const QString path = settingsStorePath();

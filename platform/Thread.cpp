@@ -52,7 +52,7 @@ FileTime now()
         std::uint64_t(kEpochDelta100ns + std::int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100));
 }
 
-struct ThreadState
+struct ThreadState : std::enable_shared_from_this<ThreadState>
 {
     LPTHREAD_START_ROUTINE start = nullptr;
     void* parameter = nullptr;
@@ -72,11 +72,11 @@ struct ThreadState
     std::atomic<bool> exiting{false};
     sem_t ack;
 
-    // Under `mutex`: start gate, identity, result.
+    // Under `mutex`: start gate, identity, result; the gate is also read without it.
     std::mutex mutex;
     std::condition_variable changed;
     pid_t tid = 0;
-    bool gateOpen = false;
+    std::atomic<bool> gateOpen{false};
     bool done = false;
     DWORD exitCode = STILL_ACTIVE;
     FileTime creation, exit;
@@ -104,16 +104,9 @@ const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(std::intptr_t(-2));
 
 std::shared_ptr<ThreadState> stateOf(HANDLE h)
 {
-    if (h == kCurrentThread) {
-        if (!current)
-            return nullptr;
-        Handles& all = handles();
-        std::lock_guard lock(all.mutex);
-        for (auto& [handle, state] : all.open)
-            if (state.get() == current)
-                return state;
-        return nullptr;
-    }
+    // Without a lock: a thread asking about itself may be suspended meanwhile.
+    if (h == kCurrentThread)
+        return current ? current->shared_from_this() : nullptr;
     Handles& all = handles();
     std::lock_guard lock(all.mutex);
     auto it = all.open.find(h);
@@ -221,7 +214,7 @@ void* threadMain(void* arg)
         std::unique_lock lock(s->mutex);
         s->tid = gettid();
         s->changed.notify_all();
-        s->changed.wait(lock, [&] { return s->gateOpen; });
+        s->changed.wait(lock, [&] { return s->gateOpen.load(); });
     }
     const sigset_t block = suspendSet();
     pthread_sigmask(SIG_UNBLOCK, &block, nullptr);
@@ -293,6 +286,21 @@ int applyPriority(ThreadState& s, int priority)
 }
 
 } // namespace
+
+namespace detail {
+
+SuspensionHold::SuspensionHold()
+{
+    const sigset_t block = suspendSet();
+    pthread_sigmask(SIG_BLOCK, &block, &old_);
+}
+
+SuspensionHold::~SuspensionHold()
+{
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
+} // namespace detail
 
 HANDLE CreateThread(const void*, std::size_t stackSize, LPTHREAD_START_ROUTINE start, void* parameter,
                     DWORD flags, DWORD* threadId)
@@ -367,11 +375,7 @@ DWORD SuspendThread(HANDLE thread)
         SetLastError(ERROR_ACCESS_DENIED);
         return DWORD(-1);
     }
-    bool gateOpen = false;
-    {
-        std::lock_guard state(s->mutex);
-        gateOpen = s->gateOpen;
-    }
+    const bool gateOpen = s->gateOpen.load();
     if (previous > 0 || !gateOpen) {
         s->suspendCount = previous + 1;
         return previous;
@@ -411,11 +415,7 @@ DWORD ResumeThread(HANDLE thread)
     s->suspendCount = previous - 1;
     if (previous > 1)
         return previous;
-    bool gateOpen = false;
-    {
-        std::lock_guard state(s->mutex);
-        gateOpen = s->gateOpen;
-    }
+    const bool gateOpen = s->gateOpen.load();
     if (!gateOpen)
         openGate(*s);
     else if (!s->finished)
@@ -493,10 +493,8 @@ BOOL GetThreadTimes(HANDLE thread, FileTime* creation, FileTime* exit, FileTime*
     FileTime created, ended;
     if (thread == kCurrentThread) {
         ownTimes(k, u);
-        if (current) {
-            std::lock_guard lock(current->mutex);
-            created = current->creation;
-        }
+        if (current)
+            created = current->creation; // set before the thread started
     } else {
         auto s = stateOf(thread);
         if (!s) {

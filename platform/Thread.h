@@ -2,11 +2,14 @@
 // Threads as the engines drive them: created running or suspended, suspended and resumed by
 // another thread, waited for, given a priority, and asked for their CPU times. SuspendThread
 // returns once the thread has stopped; a thread stopped that way runs no more of its code until
-// it is resumed, so it must not be stopped while it holds a lock its suspender needs. A handle
+// it is resumed, so it must not be stopped while it holds a lock its suspender needs (the
+// memory allocator's among them). Platform calls that take locks of their own (posting a
+// message, registering a name, the registry) finish before a suspension takes effect. A handle
 // stays valid after its thread has ended, until CloseHandle.
 #include "platform/File.h"
 #include "platform/Types.h"
 
+#include <csignal>
 #include <cstddef>
 
 namespace plat {
@@ -58,5 +61,23 @@ BOOL GetThreadTimes(HANDLE thread, FileTime* creation, FileTime* exit, FileTime*
 
 // Closes a thread handle; the thread itself runs on.
 BOOL CloseHandle(HANDLE thread);
+
+namespace detail {
+
+// While it lives, SuspendThread cannot stop the calling thread; a suspension asked meanwhile
+// takes effect when it ends. For platform code that holds a lock other threads need.
+class SuspensionHold
+{
+  public:
+    SuspensionHold();
+    ~SuspensionHold();
+    SuspensionHold(const SuspensionHold&) = delete;
+    SuspensionHold& operator=(const SuspensionHold&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+} // namespace detail
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
+#include "platform/Thread.h"
 #include "platform/WindowImpl.h"
 #include "platform/WindowObject.h"
 #include "platform/WindowWidget.h"
@@ -333,6 +334,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const detail::SuspensionHold hold; // a worker stopped in here would stop this thread's posting
     quint64 serial = 0;
     {
         auto& targets = detail::postTargets();

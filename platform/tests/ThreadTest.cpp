@@ -7,6 +7,7 @@
 #include <atomic>
 #include <sched.h>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 using namespace plat;
@@ -175,6 +176,47 @@ TEST(ThreadTest, SuspendingAndResumingManyTimesAlwaysStopsTheThread)
     spinner.stop = true;
     EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST(ThreadTest, ASuspensionWaitsUntilTheThreadLeavesAHold)
+{
+    struct Worker
+    {
+        std::atomic<bool> inHold{false}, release{false}, stop{false};
+        std::atomic<std::uint64_t> count{0};
+        static DWORD run(void* p)
+        {
+            auto* w = static_cast<Worker*>(p);
+            {
+                const detail::SuspensionHold hold;
+                w->inHold = true;
+                while (!w->release.load())
+                    w->count.fetch_add(1, std::memory_order_relaxed);
+            }
+            while (!w->stop.load())
+                w->count.fetch_add(1, std::memory_order_relaxed);
+            return 0;
+        }
+    } worker;
+    HANDLE h = CreateThread(nullptr, 0, Worker::run, &worker, 0, nullptr);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(eventually([&] { return worker.inHold.load(); }));
+    std::atomic<bool> suspended{false};
+    std::thread suspender([&] {
+        EXPECT_EQ(SuspendThread(h), 0u);
+        suspended = true;
+    });
+    burn(30);
+    EXPECT_FALSE(suspended.load()) << "stopped inside the hold";
+    worker.release = true;
+    suspender.join();
+    const std::uint64_t at = worker.count.load();
+    burn(20);
+    EXPECT_EQ(worker.count.load(), at);
+    EXPECT_EQ(ResumeThread(h), 1u);
+    worker.stop = true;
+    EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(h);
 }
 
 TEST(ThreadTest, SuspendingAThreadThatIsEndingNeverHangs)
