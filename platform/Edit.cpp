@@ -69,7 +69,7 @@ QString EditControl::cased(QString text) const
 
 void EditControl::relayout()
 {
-    layout_.layout(shown(text_), font(), multiLine(), wraps() ? rectWidth(formatRect()) : 0);
+    layout_.layout(shown(displayed()), font(), multiLine(), wraps() ? rectWidth(formatRect()) : 0);
 }
 
 int EditControl::alignOffset(int line) const
@@ -165,12 +165,13 @@ void EditControl::moveCaret(int pos, bool extend)
 
 void EditControl::scrollToCaret()
 {
-    const int line = layout_.lineOf(caret_);
+    const int caret = caretShown();
+    const int line = layout_.lineOf(caret);
     if (!wraps()) {
         const int width = rectWidth(formatRect());
         // Text that became shorter slides back into the field.
         xOffset_ = std::min(xOffset_, std::max(0, layout_.lineWidth(line) - width + 1));
-        const int x = alignOffset(line) + layout_.xOf(caret_);
+        const int x = alignOffset(line) + layout_.xOf(caret);
         if (x < xOffset_)
             xOffset_ = std::max(0, x - width / 4);
         else if (x >= xOffset_ + width)
@@ -199,7 +200,7 @@ void EditControl::updateCaret()
 {
     if (!focused_ || caretState().owner != hwnd())
         return;
-    const POINT p = pointOf(caret_);
+    const POINT p = pointOf(caretShown());
     SetCaretPos(p.x, p.y);
 }
 
@@ -253,8 +254,8 @@ void EditControl::paint(Dc& dc)
     dc.setBkMode(TRANSPARENT);
     const RECT fr = formatRect();
     dc.intersectClipRect(fr.left, fr.top, fr.right, fr.bottom);
-    const QString text = shown(text_);
-    const bool showSelection = selMin() != selMax() && (focused_ || (style() & ES_NOHIDESEL));
+    const QString text = shown(displayed());
+    const bool showSelection = !composing() && selMin() != selMax() && (focused_ || (style() & ES_NOHIDESEL));
     const int h = lineHeight();
     for (int i = topLine_; i < layout_.lineCount(); ++i) {
         const int y = fr.top + (i - topLine_) * h;
@@ -263,6 +264,7 @@ void EditControl::paint(Dc& dc)
         const auto& l = layout_.line(i);
         const int x = lineX(i);
         dc.textOut(x, y, text.mid(l.start, l.length));
+        paintComposition(dc, i, x, y, text);
         const int a = std::max(selMin(), l.start), b = std::min(selMax(), l.start + l.length);
         if (!showSelection || a >= b)
             continue;
@@ -446,7 +448,19 @@ LRESULT EditControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd(), nullptr, TRUE);
         notify(EN_KILLFOCUS);
         return 0;
+    case WM_IME_STARTCOMPOSITION:
+        return 0; // shown in the field, not in a window of the input method's
+    case WM_IME_COMPOSITION:
+        compositionChanged();
+        return 0;
+    case WM_IME_ENDCOMPOSITION:
+        endComposition();
+        return 0;
     case WM_LBUTTONDOWN: {
+        // A click commits what is being composed, where it is shown.
+        detail::completeComposition();
+        if (!IsWindow(hwnd()))
+            return 0;
         SetFocus(hwnd());
         if (!IsWindow(hwnd()) || GetFocus() != hwnd())
             return 0;

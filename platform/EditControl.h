@@ -4,6 +4,8 @@
 #include "platform/EditLayout.h"
 #include "platform/WindowObject.h"
 
+#include <vector>
+
 namespace plat::detail {
 
 class EditControl : public WindowObject
@@ -31,6 +33,14 @@ class EditControl : public WindowObject
     int selMin() const { return std::min(anchor_, caret_); }
     int selMax() const { return std::max(anchor_, caret_); }
     QString shown(const QString& text) const;
+    // The input method's composition shows in place of the selection until it is committed: the
+    // layout holds the text as displayed, the caret stands in the composition.
+    bool composing() const { return !composition_.isEmpty(); }
+    QString displayed() const;
+    int caretShown() const { return composing() ? selMin() + compositionCursor_ : caret_; }
+    void compositionChanged();
+    void endComposition();
+    void paintComposition(Dc& dc, int line, int x, int y, const QString& text);
     QString cased(QString text) const;
 
     void relayout();
@@ -87,6 +97,9 @@ class EditControl : public WindowObject
     int topLine_ = 0;
     int goalX_ = -1;             // where Up and Down keep the caret
     char16_t highSurrogate_ = 0; // the first half of a typed pair, waiting for the second
+    QString composition_;
+    std::vector<BYTE> compositionAttributes_; // ATTR_ per UTF-16 unit
+    int compositionCursor_ = 0;
 };
 
 } // namespace plat::detail

@@ -136,6 +136,13 @@ HWND SetFocus(HWND hwnd)
         return nullptr;
     if (w == old)
         return old;
+    // A composition in progress goes to the window it was typed into, before that loses the focus.
+    detail::completeComposition();
+    if (hwnd && !live(w))
+        return nullptr;
+    old = live(s.focus);
+    if (w == old)
+        return old;
     if (w) {
         Window* root = static_cast<Window*>(GetAncestor(w, GA_ROOT));
         if (live(s.active) != root) {

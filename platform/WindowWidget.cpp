@@ -1,5 +1,6 @@
 #include "platform/WindowWidget.h"
 
+#include "platform/Ime.h"
 #include "platform/Input.h"
 #include "platform/InputState.h"
 #include "platform/Paint.h"
@@ -8,10 +9,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 
 #include <QCoreApplication>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace plat::detail {
 
@@ -170,14 +174,11 @@ bool WindowWidget::event(QEvent* e)
         }
         break;
     }
-    case QEvent::InputMethod: {
-        // Only the committed text: it reaches the focus window as typed characters.
-        auto* ie = static_cast<QInputMethodEvent*>(e);
-        if (window_ && !ie->commitString().isEmpty())
-            routeChars(ie->commitString());
+    case QEvent::InputMethod:
+        if (window_)
+            compose(*static_cast<QInputMethodEvent*>(e));
         e->accept();
         break;
-    }
     case QEvent::Leave:
         if (window_ && !window_->parent)
             routeMouseExit();
@@ -197,6 +198,33 @@ void WindowWidget::paintEvent(QPaintEvent* e)
         return;
     QPainter p(this);
     composeWindow(p, window_, QPoint(0, 0), e->region(), Shown::WithCaret);
+}
+
+// The composition's segments: the one the input method highlights is being converted, the others
+// are converted already when there is one, else still as typed.
+void WindowWidget::compose(const QInputMethodEvent& e)
+{
+    const QString text = e.preeditString();
+    std::vector<BYTE> attributes(std::size_t(text.size()), ATTR_INPUT);
+    int cursor = int(text.size());
+    bool converting = false;
+    for (const QInputMethodEvent::Attribute& a : e.attributes()) {
+        if (a.type == QInputMethodEvent::Cursor)
+            cursor = a.start;
+        if (a.type != QInputMethodEvent::TextFormat)
+            continue;
+        const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+        if (f.background().style() == Qt::NoBrush)
+            continue;
+        converting = true;
+        const int from = std::clamp(a.start, 0, int(text.size()));
+        const int to = std::clamp(a.start + a.length, from, int(text.size()));
+        std::fill(attributes.begin() + from, attributes.begin() + to, ATTR_TARGET_CONVERTED);
+    }
+    if (converting)
+        for (BYTE& b : attributes)
+            b = b == ATTR_INPUT ? ATTR_CONVERTED : b;
+    inputMethodChanged(e.commitString(), text, std::move(attributes), cursor);
 }
 
 QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const

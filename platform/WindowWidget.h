@@ -3,6 +3,7 @@
 #include "platform/WindowImpl.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class WindowWidget : public QWidget
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
+    void compose(const QInputMethodEvent& e);
     Window* window_;
 };
 
