@@ -241,6 +241,27 @@ int FakeWard::GetCellDuty(int day, int position)
     return cell.member ? cell.duty : 0;
 }
 
+CoRosterCell* FakeWard::GetCell(int day, int position)
+{
+    noteQuery();
+    if (!validDay(day) || position < 0 || position >= int(m_order.size()) || m_order[size_t(position)] == 0)
+        return nullptr;
+    const Cell& cell = m_cells[size_t(day)][size_t(position)];
+    if (!m_cellRoster) {
+        m_cellRoster.reset(new CoRoster(this));
+        m_cellRoster->SetStaffNum(1);
+        m_cellRoster->SetDateNum(1);
+        m_cellRoster->SetIsHeader(0);
+    }
+    CoRoster* roster = m_cellRoster.get();
+    roster->SetDuty(0, 0, cell.duty);
+    roster->SetFixed(0, 0, cell.mark == Fixed ? 1 : 0);
+    roster->SetActual(0, 0, cell.mark == Actual ? cell.duty : 0);
+    roster->SetNonMember(0, 0, cell.member ? 0 : 1);
+    m_cellCursor.Set(GetStaff(position), &m_days[size_t(day)], GetDayInfo(day), 0, 0, roster);
+    return &m_cellCursor;
+}
+
 BOOL FakeWard::MatchesWeekMask(int day, DWORD weekMask)
 {
     CoDateInfo* info = GetDayInfo(day);

@@ -15,12 +15,15 @@
 // asks; queriesFromOtherThreads() counts those not made on the thread that built the ward, which
 // is how a test sees an evaluation hook calling the service from an engine's worker thread.
 //
-// Not answered (FakeSchedule's answers): GetCell and the cell object, CreateStaffOrderList, the
-// roster objects and every file operation.
+// GetCell answers with a cursor on a copy of the one cell (duty, fixed and actual marks,
+// membership), valid until the next GetCell. Not answered (FakeSchedule's answers):
+// CreateStaffOrderList, the roster objects and every file operation.
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoItem.h"
+#include "core/model/CoRoster.h"
+#include "core/model/CoRosterCell.h"
 #include "testing/FakeSchedule.h"
 
 #include <QString>
@@ -93,6 +96,7 @@ class FakeWard : public FakeSchedule
     CoDateInfo* GetDayInfo(int day) override;
     CoStaff* GetStaff(int position) override;
     int GetCellDuty(int day, int position) override;
+    CoRosterCell* GetCell(int day, int position) override;
     BOOL MatchesWeekMask(int day, DWORD weekMask) override;
     int GetPeriodInfo(int code) override;
     int GetDayIndex(PackedDate date) override;
@@ -126,6 +130,8 @@ class FakeWard : public FakeSchedule
     std::vector<int> m_order;                        // staff id per position, 0 for a blank line
     std::vector<std::vector<Cell>> m_cells;          // [day][position]
     std::map<std::pair<int, int>, int> m_groupItems; // (staff id, group set id) -> item id
+    CoItemPtr<CoRoster> m_cellRoster;                // one row of one day behind GetCell
+    CoRosterCell m_cellCursor;
 };
 
 } // namespace vtest

@@ -21,29 +21,6 @@ BOOL flag(BOOL value)
     return value ? 1 : 0;
 }
 
-// A list is stored as repeated leaves with ItemIDs 1..n; the leaves of an earlier, longer list
-// must not survive behind it.
-void storeList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
-{
-    archive->RemoveAll(name, DID_INT);
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::int32_t itemId = std::int32_t(i + 1);
-        archive->ExchangeInt(name, &list[i], &itemId);
-    }
-}
-
-void loadList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
-{
-    list.clear();
-    for (std::int32_t id = archive->NextItemID(name, DID_INT, 0); id != 0;
-         id = archive->NextItemID(name, DID_INT, id)) {
-        std::int32_t itemId = id;
-        std::int32_t value = 0;
-        if (archive->ExchangeInt(name, &value, &itemId))
-            list.push_back(value);
-    }
-}
-
 } // namespace
 
 CoConditionItem::CoConditionItem(CoScheduleInterface* owner)
@@ -126,12 +103,12 @@ BOOL CoConditionItem::Serialize(CoArchive* archive)
                 archive->RemoveAll(u"Staff", DID_INT);
                 archive->RemoveAll(u"Except", DID_INT);
             } else {
-                storeList(archive, u"Staff", m_staff);
-                storeList(archive, u"Except", m_except);
+                coitem::storeIntList(archive, u"Staff", m_staff);
+                coitem::storeIntList(archive, u"Except", m_except);
             }
         } else if (!m_allStaffs) {
-            loadList(archive, u"Staff", m_staff);
-            loadList(archive, u"Except", m_except);
+            coitem::loadIntList(archive, u"Staff", m_staff);
+            coitem::loadIntList(archive, u"Except", m_except);
         }
     }
     if (m_capabilities & CapWeeks)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace coitem {
 
 // The setter rule: store and mark modified only on a real change.
@@ -25,6 +27,38 @@ inline void exchangeText(CoArchive* archive, const char16_t* name, QString& text
         text = archive->GetText(name, itemId);
     else
         archive->PutString(name, reinterpret_cast<const char16_t*>(text.utf16()), itemId);
+}
+
+// A list stored as repeated int leaves with ItemIDs 1..n; the leaves of an earlier, longer list
+// must not survive behind it.
+inline void storeIntList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
+{
+    archive->RemoveAll(name, DID_INT);
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::int32_t itemId = std::int32_t(i + 1);
+        archive->ExchangeInt(name, &list[i], &itemId);
+    }
+}
+
+// Refills the list from the leaves the element offers, in ItemID order.
+inline void loadIntList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
+{
+    list.clear();
+    for (std::int32_t id = archive->NextItemID(name, DID_INT, 0); id != 0;
+         id = archive->NextItemID(name, DID_INT, id)) {
+        std::int32_t itemId = id;
+        std::int32_t value = 0;
+        if (archive->ExchangeInt(name, &value, &itemId))
+            list.push_back(value);
+    }
+}
+
+inline void exchangeIntList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
+{
+    if (archive->IsStoring())
+        storeIntList(archive, name, list);
+    else
+        loadIntList(archive, name, list);
 }
 
 } // namespace coitem

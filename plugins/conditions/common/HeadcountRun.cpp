@@ -1,0 +1,203 @@
+#include "plugins/conditions/common/HeadcountRun.h"
+
+#include "core/interfaces/CoEngine.h"
+#include "core/model/CalcHelpers.h"
+
+void HeadcountRun::free()
+{
+    m_dutyFlags.clear();
+    m_excluded.Free();
+    m_settled.clear();
+    m_columnMin.clear();
+    m_columnMax.clear();
+    m_blocked.Free();
+    m_restrictMin.clear();
+    m_restrictMax.clear();
+    m_restrictDone.clear();
+    m_restrictReady = false;
+}
+
+void HeadcountRun::begin(const CalcContext* ctx, const CoEngine* engine,
+                         const std::vector<std::int32_t>& duties)
+{
+    free();
+    m_dutyFlags.assign(std::size_t(ctx->DutyCount), 0);
+    for (const std::int32_t id : duties) {
+        const int index = engine ? engine->GetDutyIndex(id) : -1;
+        if (index >= 0 && index < ctx->DutyCount)
+            m_dutyFlags[std::size_t(index)] = 1;
+    }
+    m_excluded.Resize(ctx->StaffCount, ctx->ColumnCount);
+    const std::size_t columns = std::size_t(ctx->ColumnCount);
+    m_settled.assign(columns, 0);
+    m_columnMin.assign(columns, -1);
+    m_columnMax.assign(columns, -1);
+    for (int c = 0; c < ctx->PeriodFirstColumn && c < ctx->ColumnCount; ++c)
+        settleColumn(c);
+}
+
+void HeadcountRun::excludeRow(int row)
+{
+    if (row >= 0 && row < m_excluded.RowCount)
+        m_excluded.FillRow(row, 1);
+}
+
+void HeadcountRun::settleColumn(int c)
+{
+    m_settled[std::size_t(c)] = 1;
+    m_columnMin[std::size_t(c)] = -1;
+    m_columnMax[std::size_t(c)] = -1;
+    m_excluded.FillColumn(c, 1);
+}
+
+void HeadcountRun::limitColumn(int c, int min, int max)
+{
+    m_settled[std::size_t(c)] = 0;
+    m_columnMin[std::size_t(c)] = min;
+    m_columnMax[std::size_t(c)] = max;
+}
+
+BOOL HeadcountRun::restrict(CalcContext* ctx)
+{
+    if (!m_restrictReady) {
+        m_restrictMin = m_columnMin;
+        m_restrictMax = m_columnMax;
+        m_restrictDone = m_settled;
+        m_blocked.Resize(m_excluded.RowCount, m_excluded.ColumnCount);
+        for (int r = 0; r < m_excluded.RowCount; ++r)
+            for (int c = 0; c < m_excluded.ColumnCount; ++c)
+                m_blocked.Set(r, c, m_excluded.Get(r, c));
+        m_restrictReady = true;
+    }
+    for (int c = ctx->PeriodFirstColumn; c <= ctx->LastColumn; ++c) {
+        if (!m_restrictDone[std::size_t(c)] && !restrictColumn(ctx, c))
+            return 0;
+    }
+    return 1;
+}
+
+int HeadcountRun::restrictColumn(CalcContext* ctx, int c)
+{
+    ForbiddenTable table(ctx);
+    const int* flags = m_dutyFlags.data();
+    int& min = m_restrictMin[std::size_t(c)];
+    int& max = m_restrictMax[std::size_t(c)];
+    int can = 0, must = 0;
+    for (int r = 0; r < ctx->StaffCount; ++r) {
+        if (m_blocked.Get(r, c))
+            continue;
+        if (!table.Any(r, c, flags, 0, 1)) {
+            // Nobody can put a listed duty here any more.
+            m_blocked.Set(r, c, 1);
+            continue;
+        }
+        ++can;
+        if (!table.Any(r, c, flags, 0, 0))
+            ++must;
+    }
+    if (min >= 0) {
+        if (can < min) {
+            min = -1;
+            return 0;
+        }
+        if (can == min) {
+            min = -1;
+            for (int r = 0; r < ctx->StaffCount; ++r) {
+                if (!m_blocked.Get(r, c))
+                    table.ForbidUnlisted(r, c, flags);
+            }
+        }
+    }
+    if (min >= 0 && must >= min)
+        min = -1;
+    if (max >= 0) {
+        if (must > max) {
+            max = -1;
+            return 0;
+        }
+        if (must == max) {
+            max = -1;
+            for (int r = 0; r < ctx->StaffCount; ++r) {
+                if (!m_blocked.Get(r, c) && table.Any(r, c, flags, 0, 0))
+                    table.ForbidListed(r, c, flags);
+            }
+        }
+    }
+    if (max >= 0 && max >= can)
+        max = -1;
+    if (min < 0 && max < 0) {
+        m_restrictDone[std::size_t(c)] = 1;
+        m_blocked.FillColumn(c, 1);
+    }
+    return 1;
+}
+
+int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int count) const
+{
+    const int min = m_columnMin[std::size_t(c)];
+    const int max = m_columnMax[std::size_t(c)];
+    int penalty = 0;
+    // Limits of 0 are kept by the restriction and the report but never scored.
+    if (min > 0 && count < min) {
+        penalty = min - count;
+        if (ctx->WantMarks) {
+            for (int r = 0; r < ctx->StaffCount; ++r) {
+                if (!m_excluded.Get(r, c) && !listed(ctx->Roster[r][c]))
+                    work->Marks[r][c] = penalty;
+            }
+        }
+    }
+    if (max > 0 && count > max) {
+        penalty = count - max;
+        if (ctx->WantMarks) {
+            for (int r = 0; r < ctx->StaffCount; ++r) {
+                if (!m_excluded.Get(r, c) && listed(ctx->Roster[r][c]))
+                    work->Marks[r][c] = penalty;
+            }
+        }
+    }
+    work->ColumnPenalty[c] = penalty;
+    work->ColumnHit[c] = penalty > 0 ? 1 : 0;
+    return penalty;
+}
+
+int HeadcountRun::evaluate(CalcContext* ctx, CalcWork* work, bool hint) const
+{
+    int score = 0;
+    for (int c = ctx->PeriodFirstColumn; c <= ctx->LastColumn; ++c) {
+        work->ColumnPenalty[c] = 0;
+        work->ColumnState[c] = 0;
+        work->ColumnHit[c] = 0;
+        for (int r = 0; r < ctx->StaffCount; ++r)
+            work->Marks[r][c] = 0;
+        if (m_settled[std::size_t(c)])
+            continue;
+        int count = 0;
+        for (int r = 0; r < ctx->StaffCount; ++r) {
+            if (!m_excluded.Get(r, c) && listed(ctx->Roster[r][c]))
+                ++count;
+        }
+        work->ColumnState[c] = count;
+        score += scoreColumn(ctx, work, c, count);
+    }
+    work->Score = hint ? 0 : score;
+    return work->Score;
+}
+
+int HeadcountRun::evaluateChange(CalcContext* ctx, CalcWork* work, bool hint) const
+{
+    const int r = ctx->ChangedRow;
+    const int c = ctx->ChangedColumn;
+    if (m_excluded.Get(r, c) || m_settled[std::size_t(c)])
+        return CALC_UNCHANGED;
+    const bool was = listed(ctx->OldDuty);
+    const bool is = listed(ctx->NewDuty);
+    if (was == is)
+        return CALC_UNCHANGED;
+    work->ColumnState[c] += is ? 1 : -1;
+    const int before = work->ColumnPenalty[c];
+    CalcMarks(ctx, work).ClearChangedColumn();
+    const int after = scoreColumn(ctx, work, c, work->ColumnState[c]);
+    work->Score = hint ? 0 : work->Score + after - before;
+    return CALC_CHANGED;
+}
