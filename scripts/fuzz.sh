@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer (clang). Usage: scripts/fuzz.sh [seconds] [archive|descriptor]
-# archive: the archive readers, seeds core/model/tests/corpus; descriptor: the module descriptor
-# reader, seeds plugins/common/tests/corpus. New inputs go to build-fuzz/corpus-<target>; copy any
-# crash file into the seed folder so the ordinary tests replay it.
+# archive: the archive readers, then a load, change and save of the collection an input holds
+# (into its own tree and a new memory block, both read back), seeds core/model/tests/corpus;
+# descriptor: the module descriptor reader, seeds plugins/common/tests/corpus. New inputs go to
+# build-fuzz/corpus-<target>; copy any crash file into the seed folder so the ordinary tests
+# replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"

@@ -2,9 +2,11 @@
 
 #include "core/model/CoArchive.h"
 #include "core/model/CoArchiveForms.h"
+#include "core/model/CoConditionSet.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoHoliday.h"
+#include "core/model/CoModuleCollection.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaffGroup.h"
 #include "platform/MemoryBlock.h"
@@ -53,6 +55,9 @@ CoItemPtr<CoCollection> collectionFor(std::int32_t type)
         return CoItemPtr<CoCollection>(new CoGroupSets(nullptr));
     case COT_STAFFGROUPS:
         return CoItemPtr<CoCollection>(new CoStaffGroups(nullptr));
+    case COT_CONDITIONSETS:
+        // No module is there, so every set and item is a stand-in that keeps what it read.
+        return CoItemPtr<CoCollection>(new CoConditionSets(nullptr));
     default:
         return nullptr;
     }
@@ -96,16 +101,20 @@ void loadChangeSave(plat::HGLOBAL block)
     CoItemPtr<CoCollection> object = collectionFor(type);
     exchange(in, name, *object);
 
-    // The edits a user makes: one child removed (not a built-in one), one changed, one added.
+    // The edits a user makes: one child removed (not the duty a load makes up), one changed,
+    // one added.
     for (int i = object->GetCount() - 1; i >= 0; --i) {
-        if (!object->GetItem(i)->IsBuiltIn()) {
+        if (type != COT_DUTIES || !object->GetItem(i)->IsBuiltIn()) {
             object->Remove(i);
             break;
         }
     }
     if (object->GetCount() > 0)
         object->GetItem(0)->SetIsUse(!object->GetItem(0)->GetIsUse());
-    object->AddNew(nullptr);
+    if (type == COT_CONDITIONSETS)
+        static_cast<CoConditionSets*>(object.get())->AddKind(ForbiddenDutyPattern, nullptr);
+    else
+        object->AddNew(nullptr);
     // Every other time the new child moves to the front, which renumbers every child.
     if (object->GetCount() % 2 == 0)
         object->Move(object->GetCount() - 1, 0);
