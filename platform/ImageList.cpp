@@ -1,5 +1,7 @@
 #include "platform/ImageList.h"
 
+#include "platform/SysColors.h"
+
 #include <algorithm>
 
 namespace plat {
@@ -78,7 +80,23 @@ bool ImageList::draw(int index, Dc& dc, int x, int y, UINT style) const
                 m.setPixel(xx, yy, qAlpha(images_[index].pixel(xx, yy)) ? 0xFF000000 : 0xFFFFFFFF);
         return dc.drawImage(x, y, m);
     }
-    return dc.drawImage(x, y, images_[index]);
+    const int blend = (style & ILD_BLEND50) ? 2 : (style & ILD_BLEND25) ? 1 : 0; // quarters
+    if (!blend)
+        return dc.drawImage(x, y, images_[index]);
+    // Selected rows show their images tinted with the selection colour.
+    const QRgb tint = toQRgb(GetSysColor(COLOR_HIGHLIGHT));
+    QImage tinted = images_[index];
+    for (int yy = 0; yy < cy_; ++yy)
+        for (int xx = 0; xx < cx_; ++xx) {
+            const QRgb p = tinted.pixel(xx, yy);
+            if (qAlpha(p) == 0)
+                continue;
+            const auto mix = [&](int a, int b) { return (a * (4 - blend) + b * blend + 2) / 4; };
+            tinted.setPixel(xx, yy,
+                            qRgba(mix(qRed(p), qRed(tint)), mix(qGreen(p), qGreen(tint)),
+                                  mix(qBlue(p), qBlue(tint)), qAlpha(p)));
+        }
+    return dc.drawImage(x, y, tinted);
 }
 
 Icon ImageList::icon(int index) const

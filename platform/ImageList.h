@@ -17,6 +17,8 @@ constexpr UINT ILC_COLOR32 = 0x0020;
 
 constexpr UINT ILD_NORMAL = 0x0000;
 constexpr UINT ILD_TRANSPARENT = 0x0001;
+constexpr UINT ILD_BLEND25 = 0x0002; // a quarter of the selection colour over the opaque pixels
+constexpr UINT ILD_BLEND50 = 0x0004; // half
 constexpr UINT ILD_MASK = 0x0010;
 
 class ImageList

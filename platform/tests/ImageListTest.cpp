@@ -1,5 +1,7 @@
 #include "platform/ImageList.h"
 
+#include "platform/SysColors.h"
+
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -54,4 +56,40 @@ TEST(ImageList, WithoutMaskEveryPixelIsDrawn)
     dc.selectBitmap(target);
     list.draw(0, dc, 0, 0, ILD_NORMAL);
     EXPECT_EQ(target.pixel(2, 2), RGB(255, 255, 255));
+}
+
+TEST(ImageList, BlendedImagesTakeAQuarterOrHalfOfTheSelectionColourWhereOpaque)
+{
+    Bitmap strip(4, 4);
+    Dc sdc;
+    sdc.selectBitmap(strip);
+    sdc.fillRect(RECT{0, 0, 4, 4}, RGB(200, 0, 100));
+    sdc.setPixel(0, 0, RGB(255, 255, 255));
+    ImageList list(4, 4, ILC_COLOR32 | ILC_MASK);
+    list.addMasked(strip, RGB(255, 255, 255));
+    const COLORREF h = GetSysColor(COLOR_HIGHLIGHT);
+    const auto mix = [&](int quarters) {
+        const auto m = [&](int a, int b) { return (a * (4 - quarters) + b * quarters + 2) / 4; };
+        return RGB(m(200, GetRValue(h)), m(0, GetGValue(h)), m(100, GetBValue(h)));
+    };
+    struct Case
+    {
+        const char* what;
+        UINT style;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"as it is", ILD_TRANSPARENT, RGB(200, 0, 100)},
+        {"a quarter", ILD_TRANSPARENT | ILD_BLEND25, mix(1)},
+        {"half", ILD_TRANSPARENT | ILD_BLEND50, mix(2)},
+    };
+    for (const Case& c : cases) {
+        Bitmap target(4, 4);
+        Dc dc;
+        dc.selectBitmap(target);
+        dc.fillRect(RECT{0, 0, 4, 4}, RGB(9, 9, 9));
+        ASSERT_TRUE(list.draw(0, dc, 0, 0, c.style)) << c.what;
+        EXPECT_EQ(target.pixel(2, 2), c.colour) << c.what;
+        EXPECT_EQ(target.pixel(0, 0), RGB(9, 9, 9)) << c.what; // transparent stays so
+    }
 }
