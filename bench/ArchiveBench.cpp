@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     if (folder.isEmpty())
         folder = temp.path();
     const int scale = quick ? 10 : 1;
-    const int rounds = quick ? 1 : 5;
+    const int rounds = quick ? 1 : 10;
     const auto names20k = distinctNames(20000 / scale);
     const auto names80k = quick ? std::vector<std::u16string>() : distinctNames(80000);
     for (int format : {ARF_TEXT, ARF_BINARY}) {

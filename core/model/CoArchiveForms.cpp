@@ -108,35 +108,45 @@ void appendElementText(std::u16string& out, const CoArchiveNode& node)
     out += u">\r\n";
 }
 
-void putWord(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    const std::uint8_t bytes[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                   std::uint8_t(v >> 24)};
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-void appendElementBinary(std::vector<std::uint8_t>& out, const CoArchiveNode& node)
+// The bytes the binary form of the element takes, so that the output is sized once.
+std::size_t binarySize(const CoArchiveNode& node)
 {
     if (!node.IsWritten())
-        return;
-    putWord(out, std::uint32_t(node.DataID));
-    putWord(out, std::uint32_t(node.ItemID));
-    for (char16_t c : node.Name) {
-        out.push_back(std::uint8_t(c));
-        out.push_back(std::uint8_t(c >> 8));
-    }
-    out.push_back(0);
-    out.push_back(0);
-    const std::size_t sizeAt = out.size();
-    putWord(out, 0);
+        return 0;
+    std::size_t size = 12 + (node.Name.size() + 1) * 2;
+    if (node.IsLeaf())
+        return size + node.Data.size();
+    for (const auto& child : node.Children)
+        size += binarySize(*child);
+    return size;
+}
+
+// Writes at p, which has room for binarySize(node) bytes; returns the end of what was written.
+std::uint8_t* putElementBinary(std::uint8_t* p, const CoArchiveNode& node)
+{
+    if (!node.IsWritten())
+        return p;
+    const std::uint32_t ids[2] = {std::uint32_t(node.DataID), std::uint32_t(node.ItemID)};
+    std::memcpy(p, ids, 8);
+    p += 8;
+    const std::size_t nameBytes = node.Name.size() * 2;
+    std::memcpy(p, node.Name.data(), nameBytes);
+    p += nameBytes;
+    *p++ = 0;
+    *p++ = 0;
+    std::uint8_t* sizeAt = p;
+    p += 4;
     if (node.IsLeaf()) {
-        out.insert(out.end(), node.Data.begin(), node.Data.end());
+        if (!node.Data.empty())
+            std::memcpy(p, node.Data.data(), node.Data.size());
+        p += node.Data.size();
     } else {
         for (const auto& child : node.Children)
-            appendElementBinary(out, *child);
+            p = putElementBinary(p, *child);
     }
-    const std::uint32_t payload = std::uint32_t(out.size() - sizeAt - 4);
-    std::memcpy(out.data() + sizeAt, &payload, 4);
+    const std::uint32_t payload = std::uint32_t(p - sizeAt - 4);
+    std::memcpy(sizeAt, &payload, 4);
+    return p;
 }
 
 // A leading sign and digits; stops at the first other character. Values outside 32 bits are
@@ -465,9 +475,9 @@ void writeBinary(std::vector<std::uint8_t>& out, const ArchiveHeader& header, co
     out.clear();
     if (!root.IsWritten())
         return;
-    for (std::uint32_t w : header.Words)
-        putWord(out, w);
-    appendElementBinary(out, root);
+    out.resize(kBinaryHeaderBytes + binarySize(root));
+    std::memcpy(out.data(), header.Words, kBinaryHeaderBytes);
+    putElementBinary(out.data() + kBinaryHeaderBytes, root);
 }
 
 std::unique_ptr<CoArchiveNode> readText(const std::uint8_t* data, std::size_t size)
