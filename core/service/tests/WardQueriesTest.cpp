@@ -363,3 +363,31 @@ TEST(StateBitmaps, NinePicturesOfSixteenPixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WardQueriesTest, AWardKeptByHandTakesThePreviousStaffOrderAndGivesTheNextPeriodItsRows)
+{
+    vtest::WardSettings byHand;
+    byHand.folder = QStringLiteral("byhand");
+    byHand.isNormal = 0;
+    const int other = folder.addWard(byHand);
+    ASSERT_EQ(service->OpenWard(other, kFeb2004, QString(), 0), 1);
+    ASSERT_EQ(service->AddStaffToOrder(leaver), 1);
+    ASSERT_EQ(service->AddStaffToOrder(first), 1);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    service->CloseWard();
+    ASSERT_TRUE(QFile::remove(dataFolder + QStringLiteral("/byhand/20040301.xml")));
+
+    ASSERT_EQ(service->OpenWard(other, packed(2004, 3, 1), QString(), 0), 1);
+    ASSERT_EQ(service->GetStaffCount(), 2);
+    EXPECT_EQ(service->GetStaffId(0), leaver);
+    EXPECT_EQ(service->GetStaffId(1), first);
+    const CoRoster& next = *service->period(2)->GetRoster();
+    EXPECT_EQ(next.RowOfStaff(DWORD(leaver)), 0);
+    EXPECT_EQ(next.RowOfStaff(DWORD(first)), 1);
+    // Kept by hand: nobody is a non-member, whatever the staff history says.
+    EXPECT_EQ(service->GetCell(service->GetDayIndex(packed(2004, 4, 20)), 0)->GetNonMember(), 0);
+}
+
+} // namespace
