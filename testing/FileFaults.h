@@ -77,9 +77,22 @@ class ChildProcess
     {
         if (m_pid <= 0)
             return;
+        // A byte, not only the end of the pipe: a child started later holds a copy of its end.
+        const char stop = 's';
+        (void)!write(m_stop, &stop, 1);
         close(m_stop);
         int status = 0;
         waitpid(m_pid, &status, 0);
+        m_pid = 0;
+    }
+    // Ends the child at once, as a crash would.
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        close(m_stop);
         m_pid = 0;
     }
 
