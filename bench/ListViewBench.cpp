@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,9 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // --quick for a short run, or the number of rows (5,000 by default).
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const int rows = quick ? 200 : 5000;
+    const int rows = quick ? 200 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
     registerStandardControls();
     WNDCLASS wc;
     wc.lpfnWndProc = topProc;
