@@ -191,11 +191,15 @@ void completeComposition()
     HIMC c = composing;
     if (!c)
         return;
+    // The input method commits what it holds, which reaches the focus window as typed text. One
+    // that does not answer at once has the text committed here and is told to forget it.
+    QGuiApplication::inputMethod()->commit();
+    if (composing != c || c->composition.isEmpty())
+        return;
     Window* w = composerOf(c);
     const quint64 serial = w ? w->serial : 0;
     const QString text = c->composition;
     endComposition(c);
-    // The input method would send the text again when it next commits: it forgets it.
     QGuiApplication::inputMethod()->reset();
     for (QChar ch : text) {
         if (!live(w) || w->serial != serial)
