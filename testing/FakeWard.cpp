@@ -134,6 +134,12 @@ FakeWard& FakeWard::member(int staffId, int groupSetId, int groupItemId)
     return *this;
 }
 
+FakeWard& FakeWard::memberFrom(int staffId, int groupSetId, int groupItemId, int fromDay)
+{
+    m_groupChanges[{staffId, groupSetId}][fromDay] = groupItemId;
+    return *this;
+}
+
 FakeWard& FakeWard::cell(int day, int staffId, int dutyId, CellMark mark)
 {
     Cell& cell = m_cells.at(size_t(day)).at(size_t(positionOf(staffId)));
@@ -344,11 +350,47 @@ CoGroupItem* FakeWard::FindGroupItem(int groupSetId, int groupItemId)
     return set ? static_cast<CoGroupItem*>(static_cast<CoGroupSet*>(set)->GetByID(groupItemId)) : nullptr;
 }
 
-int FakeWard::GetStaffGroupItem(int staffId, int groupSetId, PackedDate)
+int FakeWard::GetStaffGroupItem(int staffId, int groupSetId, PackedDate date)
 {
     noteQuery();
     const auto found = m_groupItems.find({staffId, groupSetId});
-    return found == m_groupItems.end() ? 0 : found->second;
+    int item = found == m_groupItems.end() ? 0 : found->second;
+    const auto changes = m_groupChanges.find({staffId, groupSetId});
+    if (changes != m_groupChanges.end()) {
+        const int day = date == 0 ? periodDay(0) : GetDayIndex(date);
+        for (const auto& [first, changed] : changes->second) {
+            if (day >= first)
+                item = changed;
+        }
+    }
+    return item;
+}
+
+BOOL FakeWard::HasMembershipChange(int position)
+{
+    noteQuery();
+    if (position < 0 || position >= int(m_order.size()) || m_order[size_t(position)] == 0)
+        return 0;
+    const int first = periodDay(0);
+    for (int day = first + 1; day < first + m_lengths[1]; ++day) {
+        if (m_cells[size_t(day)][size_t(position)].member != m_cells[size_t(day - 1)][size_t(position)].member)
+            return 1;
+    }
+    return 0;
+}
+
+BOOL FakeWard::IsMemberInPeriod(int position, int period)
+{
+    noteQuery();
+    if (period < 0 || period > 2 || position < 0 || position >= int(m_order.size()) ||
+        m_order[size_t(position)] == 0)
+        return 0;
+    const int first = periodDay(0, period);
+    for (int day = first; day < first + m_lengths[period]; ++day) {
+        if (m_cells[size_t(day)][size_t(position)].member)
+            return 1;
+    }
+    return 0;
 }
 
 QString FakeWard::FormatMarkup(const QString& markup, BOOL html)

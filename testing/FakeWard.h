@@ -64,8 +64,10 @@ class FakeWard : public FakeSchedule
     FakeWard& holiday(int day, bool byRule = true);
     FakeWard& groupSet(int id, QStringView fullName, std::initializer_list<std::pair<int, QStringView>> items,
                        bool common = false);
-    // The membership holds on every date.
+    // The membership holds on every date, unless memberFrom changes it.
     FakeWard& member(int staffId, int groupSetId, int groupItemId);
+    // From the day on (a day index), the person holds another item of the set (0: none).
+    FakeWard& memberFrom(int staffId, int groupSetId, int groupItemId, int fromDay);
     FakeWard& cell(int day, int staffId, int dutyId, CellMark mark = Planned);
 
     // Day indexes: the first day of a period (0 previous, 1 current, 2 next) plus an offset.
@@ -104,7 +106,10 @@ class FakeWard : public FakeSchedule
     int GetStaffId(int position) override;
     PackedDate GetDayDate(int day) override;
     CoGroupItem* FindGroupItem(int groupSetId, int groupItemId) override;
+    // Date 0 asks for the current period's first day.
     int GetStaffGroupItem(int staffId, int groupSetId, PackedDate date) override;
+    BOOL HasMembershipChange(int position) override;
+    BOOL IsMemberInPeriod(int position, int period) override;
     QString FormatMarkup(const QString& markup, BOOL html) override;
     BOOL DrawMarkup(plat::Dc* dc, plat::RECT* rect, const QString& markup, const QString& note,
                     BOOL measureOnly) override;
@@ -130,6 +135,8 @@ class FakeWard : public FakeSchedule
     std::vector<int> m_order;                        // staff id per position, 0 for a blank line
     std::vector<std::vector<Cell>> m_cells;          // [day][position]
     std::map<std::pair<int, int>, int> m_groupItems; // (staff id, group set id) -> item id
+    // (staff id, group set id) -> (first day, item id), by first day
+    std::map<std::pair<int, int>, std::map<int, int>> m_groupChanges;
     CoItemPtr<CoRoster> m_cellRoster;                // one row of one day behind GetCell
     CoRosterCell m_cellCursor;
 };

@@ -1,19 +1,13 @@
-// The module of the required group combinations kind; its conditions come with their own items later.
+// The module of the required group combination kind.
 #include "plugins/common/CoModuleApp.h"
+#include "plugins/conditions/Ambrot/GroupCombinationSet.h"
 #include "plugins/conditions/common/ConditionModule.h"
-#include "plugins/conditions/common/KeptConditionSet.h"
 
 VANTOR_MODULE_DESCRIPTOR("0x00000001", "グループ組み合わせ", VANTOR_CONDITION_LABEL, "0x00000003",
                          VANTOR_CONDITION_VERSION);
 
-template <> const QString& KeptConditionSet<GroupCombination>::kindName()
-{
-    static const QString name = QStringLiteral("グループ組み合わせ");
-    return name;
-}
-
 namespace {
-using AmbrotInterface = ConditionModuleInterface<KeptConditionSet<GroupCombination>, GroupCombination>;
+using AmbrotInterface = ConditionModuleInterface<GroupCombinationSet, GroupCombination>;
 }
 
 VANTOR_MODULE_APP(AmbrotInterface)

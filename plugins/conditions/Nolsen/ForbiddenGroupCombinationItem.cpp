@@ -1,0 +1,187 @@
+#include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CalcHelpers.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoInstanceSet.h"
+#include "core/model/CoWarning.h"
+
+#include "plugins/conditions/common/ConditionWarning.h"
+#include "plugins/conditions/common/HeadcountReport.h"
+#include "plugins/conditions/common/PeriodQuery.h"
+
+namespace {
+
+// Items of this class, told apart from other condition items without the type system.
+CoInstanceSet& instances()
+{
+    // Never destroyed: items may still leave it while statics are torn down.
+    static auto* set = new CoInstanceSet;
+    return *set;
+}
+
+} // namespace
+
+ForbiddenGroupCombinationItem::ForbiddenGroupCombinationItem(CoScheduleInterface* owner) : GroupPairItem(owner)
+{
+    m_name = QStringLiteral("新しい禁止グループ組合せ");
+    instances().add(this);
+}
+
+ForbiddenGroupCombinationItem::~ForbiddenGroupCombinationItem()
+{
+    instances().remove(this);
+}
+
+void ForbiddenGroupCombinationItem::Assign(const ForbiddenGroupCombinationItem& source)
+{
+    AssignPair(source);
+    CopyConditionFields(source);
+}
+
+BOOL ForbiddenGroupCombinationItem::Clone(CoItem** out) const
+{
+    if (!out)
+        return 0;
+    auto* copy = new ForbiddenGroupCombinationItem(m_owner);
+    copy->Assign(*this);
+    *out = copy;
+    return 1;
+}
+
+BOOL ForbiddenGroupCombinationItem::CopyFrom(const CoItem* source)
+{
+    if (!source || !instances().contains(source))
+        return 0;
+    Assign(*static_cast<const ForbiddenGroupCombinationItem*>(source));
+    return 1;
+}
+
+BOOL ForbiddenGroupCombinationItem::Serialize(CoArchive* archive)
+{
+    if (!archive)
+        return 0;
+    exchangeDuties(archive);
+    exchangeGroupSet(archive);
+    exchangeLists(archive);
+    return CoConditionItem::Serialize(archive);
+}
+
+void ForbiddenGroupCombinationItem::BuildName()
+{
+    SetName(pairName(QStringLiteral("と"), false, QStringLiteral("を組み合わせない")));
+}
+
+BOOL ForbiddenGroupCombinationItem::Restrict(CalcContext* ctx)
+{
+    if (m_level != 0 || m_isHint)
+        return 1;
+    ForbiddenTable table(ctx);
+    const int* flags = m_dutyFlags.data();
+    for (int c = ctx->PeriodFirstColumn; c <= ctx->LastColumn; ++c) {
+        if (m_columnExcluded[std::size_t(c)])
+            continue;
+        for (int j = 0; j < ctx->StaffCount; ++j) {
+            if (m_rowExcluded[std::size_t(j)])
+                continue;
+            // Only somebody bound to a listed duty rules the partners out.
+            if (!table.Any(j, c, flags, 0, 1) || table.Any(j, c, flags, 0, 0))
+                continue;
+            const std::vector<int>& partners = m_inList1[std::size_t(j)] ? m_inList2 : m_inList1;
+            for (int k = 0; k < ctx->StaffCount; ++k) {
+                if (k != j && !m_rowExcluded[std::size_t(k)] && partners[std::size_t(k)])
+                    table.ForbidListed(k, c, flags);
+            }
+        }
+    }
+    return 1;
+}
+
+int ForbiddenGroupCombinationItem::judgeColumn(const CalcContext* ctx, CalcWork* work, int c) const
+{
+    if (ctx->WantMarks)
+        CalcMarks(ctx, work).ClearChangedColumn();
+    const auto onDuty = [&](int row, const std::vector<int>& list) {
+        return !m_rowExcluded[std::size_t(row)] && list[std::size_t(row)] && listed(ctx->Roster[row][c]);
+    };
+    const auto partnered = [&](int j, const std::vector<int>& list) {
+        for (int k = 0; k < ctx->StaffCount; ++k) {
+            if (k != j && onDuty(k, list))
+                return true;
+        }
+        return false;
+    };
+    int count = 0;
+    for (int j = 0; j < ctx->StaffCount; ++j) {
+        if (m_rowExcluded[std::size_t(j)] || !listed(ctx->Roster[j][c]))
+            continue;
+        // Somebody in both lists counts as a list-1 member.
+        if (m_inList1[std::size_t(j)] ? partnered(j, m_inList2) : partnered(j, m_inList1))
+            ++count;
+        if (ctx->WantMarks)
+            work->Marks[j][c] = 1;
+    }
+    return count;
+}
+
+ForbiddenGroupCombinationItem::Counts ForbiddenGroupCombinationItem::report(CoWarningItem* into)
+{
+    Counts counts;
+    if (!m_owner)
+        return counts;
+    const int first = m_owner->GetPeriodInfo(periodquery::First);
+    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int staff = m_owner->GetStaffCount();
+    const int level = m_isHint ? 4 : m_level;
+    for (int d = first; first >= 0 && d <= last; ++d) {
+        const CoCalendarDay* day = reportedDay(d);
+        if (!day)
+            continue;
+        const PackedDate date = day->GetDate();
+        const auto member = [&](int position, const std::vector<std::int32_t>& list) {
+            const int id = m_owner->GetStaffId(position);
+            if (id == 0 || GetStaffTarget(id) != TargetIncluded || !listedDuty(m_owner->GetCellDuty(d, position)))
+                return 0;
+            const int item = m_owner->GetStaffGroupItem(id, m_groupSet, date);
+            return item != 0 && contains(list, item) ? id : 0;
+        };
+        std::vector<int> partners;
+        for (int j = 0; j < staff; ++j) {
+            const int first = member(j, m_list1);
+            if (first == 0 || contains(partners, j))
+                continue;
+            ++counts.balance;
+            for (int m = 0; m < staff; ++m) {
+                const int second = member(m, m_list2);
+                if (second == 0 || second == first)
+                    continue;
+                partners.push_back(m);
+                ++counts.pairs;
+                const QString text =
+                    QStringLiteral("<Staff>%1</Staff>さんと<Staff>%2</Staff>さんを組み合わせることは出来ません(%3日)")
+                        .arg(first)
+                        .arg(second)
+                        .arg(day->GetDayText());
+                CoWarning* warning = conditionwarning::add(into, level, text, text, CoWarning::TypeCells);
+                conditionwarning::addPosition(warning, j, d);
+                conditionwarning::addPosition(warning, m, d);
+            }
+        }
+    }
+    counts.balance -= counts.pairs;
+    return counts;
+}
+
+ForbiddenGroupCombinationItem::Counts ForbiddenGroupCombinationItem::CountPairs()
+{
+    return report(nullptr);
+}
+
+int ForbiddenGroupCombinationItem::CountViolations(CoWarningSet* warnings)
+{
+    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
+    if (!into)
+        return 0;
+    report(into);
+    return into->GetCount();
+}

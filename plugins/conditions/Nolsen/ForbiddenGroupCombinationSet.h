@@ -1,0 +1,11 @@
+#pragma once
+// The condition set of the forbidden group combination kind.
+#include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
+#include "plugins/conditions/common/ModuleConditionSet.h"
+
+class ForbiddenGroupCombinationSet
+    : public ModuleConditionSetOf<ForbiddenGroupCombinationSet, ForbiddenGroupCombinationItem>
+{
+  public:
+    ForbiddenGroupCombinationSet() : ModuleConditionSetOf(QStringLiteral("禁止グループ組み合わせ"), false, false) {}
+};
