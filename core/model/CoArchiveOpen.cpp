@@ -260,7 +260,11 @@ BOOL CoArchive::Close(const ArchiveHeader* header)
     if (m_storing && !m_written && m_target != Target::Tree)
         result = writeTo(header);
     if (m_target == Target::File && m_file) {
-        if (m_file->isOpen() && !m_file->closeChecked() && result) {
+        // A store's handle holds the file its new contents replaced; they were flushed and
+        // closed on their own, so closing the old file can neither undo nor fail the save.
+        if (m_storing)
+            m_file->close();
+        else if (m_file->isOpen() && !m_file->closeChecked() && result) {
             m_lastError = m_file->error();
             result = 0;
         }
