@@ -38,8 +38,8 @@ void measure(const char* what, int runs, const std::function<bool()>& act)
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-44s best %8.2f ms   median %8.2f ms   (%d runs)\n", what, times.front(), times[times.size() / 2],
-                runs);
+    std::printf("%-44s best %8.2f ms   median %8.2f ms   (%d runs)\n", what, times.front(),
+                times[times.size() / 2], runs);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 BOOL CoLockFile::Lock(const QString& folder, BOOL exclusive)
 {
     Unlock();
-    const auto access = exclusive ? plat::File::Access::ReadWriteCreate : plat::File::Access::ReadSharedCreate;
+    const auto access =
+        exclusive ? plat::File::Access::ReadWriteCreate : plat::File::Access::ReadSharedCreate;
     if (!m_file.open(svc::filePath(folder, FileName()), access)) {
         m_error = m_file.error();
         return 0;

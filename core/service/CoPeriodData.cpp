@@ -61,7 +61,8 @@ QString CoPeriodData::MainFileName(const CoDate& first)
     return QString::asprintf("%04d%02d%02d.xml", int(first.Year), int(first.Month), int(first.Day));
 }
 
-void CoPeriodData::SetBounds(int sectionId, const CoDate& first, const CoDate& last, const CoDate& staffWindowEnd)
+void CoPeriodData::SetBounds(int sectionId, const CoDate& first, const CoDate& last,
+                             const CoDate& staffWindowEnd)
 {
     m_sectionId = sectionId;
     m_first = first;

@@ -52,7 +52,8 @@ BOOL CoPeriodData::Rebuild(CoStaffs* staffs, CoHolidays* holidays, BOOL linked, 
     roster.SetRange(m_dayCount);
 
     if (linked && staffs) {
-        CoItemPtr<CoStaffView> view(new CoStaffView(staffs, m_sectionId, m_first.Pack(), m_staffWindowEnd.Pack()));
+        CoItemPtr<CoStaffView> view(
+            new CoStaffView(staffs, m_sectionId, m_first.Pack(), m_staffWindowEnd.Pack()));
         for (int i = 0; i < view->GetCount(); ++i) {
             const DWORD id = DWORD(view->GetItem(i)->GetID());
             if (roster.RowOfStaff(id) < 0)

@@ -23,8 +23,9 @@ constexpr int kMaxDigits = 9;
 
 int CoRosterFileList::TempNumber(const QString& name, const QString& dateText)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{8})_([1-9]\\d{0,%1})\\.xml$").arg(kMaxDigits - 1),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{8})_([1-9]\\d{0,%1})\\.xml$").arg(kMaxDigits - 1),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(name);
     if (!match.hasMatch() || match.captured(1) != dateText)
         return 0;
@@ -39,8 +40,9 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
     const CoDate begin = CoDate::FromPacked(first);
     if (begin.IsEmpty())
         return;
-    const CoDate end = section->GetRange() == CoSection::RangeFourWeeks ? svc::addDays(begin, 27)
-                                                                         : svc::addDays(svc::addMonths(begin, 1), -1);
+    const CoDate end = section->GetRange() == CoSection::RangeFourWeeks
+                           ? svc::addDays(begin, 27)
+                           : svc::addDays(svc::addMonths(begin, 1), -1);
     const QString dataFolder = service->GetDataFolder();
     if (dataFolder.isEmpty() || !svc::isPlainFolderName(section->GetFolder()))
         return;
@@ -59,11 +61,13 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
 
     if (QFileInfo(m_wardFolder).isDir())
         QDir(m_wardFolder).mkdir(QFileInfo(svc::folderPath(m_wardFolder, QStringLiteral("Temp"))).fileName());
-    const QString dateText = QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
+    const QString dateText =
+        QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
     const QString tempFolder = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
     int largest = 0;
     const QStringList names =
-        QDir(tempFolder).entryList({dateText + QStringLiteral("_*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
+        QDir(tempFolder)
+            .entryList({dateText + QStringLiteral("_*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const int number = TempNumber(name, dateText);
         if (number <= 0)

@@ -16,7 +16,8 @@ class CoSection;
 class CoRosterFileList
 {
   public:
-    CoRosterFileList(CoScheduleInterface* service, const CoSection* section, PackedDate first, BOOL addNewEntry);
+    CoRosterFileList(CoScheduleInterface* service, const CoSection* section, PackedDate first,
+                     BOOL addNewEntry);
     ~CoRosterFileList();
     CoRosterFileList(const CoRosterFileList&) = delete;
     CoRosterFileList& operator=(const CoRosterFileList&) = delete;

@@ -1,6 +1,7 @@
 // What the roster window, the papers, the conditions and the engines ask of the open ward: days
 // by index, staff by position in the current staff order, cells, periods and groups. Without a
 // ward every answer is that of an empty ward unless a query answers from the last open.
+#include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoModuleCollection.h"
@@ -9,7 +10,6 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
 #include "core/model/CoStaffOrder.h"
-#include "core/interfaces/CoScheduleListener.h"
 #include "core/service/ScheduleService.h"
 
 namespace svc {

@@ -1,5 +1,6 @@
 // The open ward: the data folder's locks, opening a ward with its three periods, saving the
 // periods into their files, and closing.
+#include "core/interfaces/CoDataFiles.h"
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
@@ -13,7 +14,6 @@
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
-#include "core/interfaces/CoDataFiles.h"
 #include "platform/SysError.h"
 
 namespace svc {
@@ -71,7 +71,8 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         return failOpen();
 
     // The common section holds the master data; it is no ward to open.
-    auto* section = sectionId == kCommonSection ? nullptr : static_cast<CoSection*>(m_sections->GetByID(sectionId));
+    auto* section =
+        sectionId == kCommonSection ? nullptr : static_cast<CoSection*>(m_sections->GetByID(sectionId));
     if (!section) {
         ShowErrorMessage(ARCERR_NOSECTION);
         return failOpen();
@@ -89,8 +90,8 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
             ShowErrorMessage(error);
             return failOpen();
         }
-        if (ShowMessage(m_owner, QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？"), MB_YESNO) !=
-            IDYES)
+        if (ShowMessage(m_owner, QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？"),
+                        MB_YESNO) != IDYES)
             return failOpen();
         m_readOnly = 1;
     }
@@ -144,7 +145,8 @@ BOOL ScheduleService::loadWardData(int sectionId)
 {
     if (!LoadStaffs())
         return 0;
-    m_wardStaffView.reset(new CoStaffView(m_staffs.get(), sectionId, m_currentBegin, m_periods[2]->m_last.Pack()));
+    m_wardStaffView.reset(
+        new CoStaffView(m_staffs.get(), sectionId, m_currentBegin, m_periods[2]->m_last.Pack()));
     if (!LoadGroups(kCommonSection) || !LoadDuties(kCommonSection) || !LoadDuties(sectionId))
         return 0;
     alignWardDuties();
@@ -178,10 +180,11 @@ BOOL ScheduleService::readPeriods(const QString& wardFolder, const QString& temp
             // Reading on without the temporary save would show an empty roster that the next
             // save writes over the main file.
             if (held.GetFound() != CoPeriodData::Found::Read) {
-                ShowMessage(m_owner,
-                            QStringLiteral("一時保存「%1」はこの病棟のこの期間の保存ではないか、見つかりません。")
-                                .arg(tempFile),
-                            MB_OK | MB_ICONEXCLAMATION);
+                ShowMessage(
+                    m_owner,
+                    QStringLiteral("一時保存「%1」はこの病棟のこの期間の保存ではないか、見つかりません。")
+                        .arg(tempFile),
+                    MB_OK | MB_ICONEXCLAMATION);
                 return 0;
             }
             m_tempHasConditions = held.m_saveCondition;
@@ -230,7 +233,8 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         return 0;
     // In reference mode the files belong to the process that holds the ward.
     if (m_readOnly) {
-        ShowMessage(m_owner, QStringLiteral("参照モードで開いているため保存できません。"), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(m_owner, QStringLiteral("参照モードで開いているため保存できません。"),
+                    MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     if (!tempFile.isEmpty() && !isWardFileName(tempFile)) {

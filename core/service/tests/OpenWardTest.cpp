@@ -3,6 +3,7 @@
 // carried over after the ward's period kind changed.
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoConditionSet.h"
+#include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoStaffOrder.h"
@@ -141,7 +142,8 @@ TEST_P(ReferenceModeTest, AWardHeldByAnotherProcessOpensOnlyForReference)
     ASSERT_EQ(other.result(), 0u);
     messages.answer = GetParam().answer;
     EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), GetParam().open);
-    ASSERT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？")});
+    ASSERT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？")});
     EXPECT_EQ(messages.shown[0].style, MB_YESNO);
     EXPECT_EQ(service->IsWardOpen(), GetParam().open);
     EXPECT_EQ(service->IsReadOnly(), GetParam().open);
@@ -151,7 +153,8 @@ TEST_P(ReferenceModeTest, AWardHeldByAnotherProcessOpensOnlyForReference)
         setDuty(day(2004, 2, 3), 9);
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 1), 0);
-        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("参照モードで開いているため保存できません。")});
+        EXPECT_EQ(messages.texts(),
+                  std::vector<QString>{QStringLiteral("参照モードで開いているため保存できません。")});
     }
     EXPECT_EQ(snapshot(), before);
     // The common folder stays shared with the other process either way.
@@ -190,7 +193,8 @@ TEST_F(OpenWardTest, PeriodFilesOfAnotherWardOrOtherDatesAreIgnored)
     // The other ward's folder gets this ward's file; this ward's March file gets February's.
     ASSERT_TRUE(QFile::copy(wardPath(QStringLiteral("20040201.xml")),
                             dataFolder + QStringLiteral("/other/20040201.xml")));
-    ASSERT_TRUE(QFile::copy(wardPath(QStringLiteral("20040201.xml")), wardPath(QStringLiteral("20040301.xml"))));
+    ASSERT_TRUE(
+        QFile::copy(wardPath(QStringLiteral("20040201.xml")), wardPath(QStringLiteral("20040301.xml"))));
 
     ASSERT_EQ(service->OpenWard(other, kFeb2004, QString(), 0), 1);
     EXPECT_EQ(service->period(1)->m_loaded, 0);
@@ -304,9 +308,9 @@ TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     setDuty(day(2004, 2, 3), 8);
     const auto before = snapshot();
-    for (const QString& name : {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
-                                QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"),
-                                QStringLiteral("Temp\\..")}) {
+    for (const QString& name :
+         {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
+          QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"), QStringLiteral("Temp\\..")}) {
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(name, QString(), 0, 0), 0) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;
@@ -323,7 +327,8 @@ TEST_F(OpenWardTest, WardFoldersMustBeOnePlainNameOtherThanTheCommonFolder)
         messages.shown.clear();
         const auto before = snapshot();
         EXPECT_EQ(service->OpenWard(bad, kFeb2004, QString(), 0), 0) << name;
-        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(name)});
+        EXPECT_EQ(messages.texts(),
+                  std::vector<QString>{QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(name)});
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("/COMMON")));
@@ -388,6 +393,47 @@ TEST_F(OpenWardTest, CellsCarryOverAfterTheWardChangedItsPeriodKind)
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     EXPECT_EQ(dutyOn(day(2004, 2, 3)), 2);
     EXPECT_EQ(service->GetPeriodModified(1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenWardTest, TheWardDutiesFollowTheCommonDuties)
+{
+    CoDuties* common = nullptr;
+    service->GetDuties(&common, 1);
+    const auto addDuty = [](CoDuties* duties, const QString& name, int id) {
+        CoItem* item = nullptr;
+        duties->AddNew(&item);
+        static_cast<CoDuty*>(item)->SetName(name);
+        if (id)
+            item->SetID(id);
+        return item;
+    };
+    addDuty(common, QStringLiteral("日勤"), 0);
+    addDuty(common, QStringLiteral("夜勤"), 0);
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    const int day = common->GetItem(0)->GetID();
+    const int night = common->GetItem(1)->GetID();
+    // The ward knows the day duty under its own name and a duty the common list no longer has.
+    CoItemPtr<CoDuties> wardDuties(new CoDuties(service.get()));
+    addDuty(wardDuties.get(), QStringLiteral("病棟日勤"), day);
+    addDuty(wardDuties.get(), QStringLiteral("廃止"), 999);
+    ASSERT_EQ(service->SaveObject(ward, wardDuties.get(), DFK_DUTIES, QStringLiteral("Duties.xml"),
+                                  QStringLiteral("Duties")),
+              1);
+
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    CoDuties* held = nullptr;
+    service->GetDuties(&held, 0);
+    // The blank duty, which every duty list has, and the two common duties.
+    ASSERT_EQ(held->GetCount(), 3);
+    EXPECT_NE(held->GetByID(CoDuties::BlankID), nullptr);
+    EXPECT_EQ(static_cast<CoDuty*>(held->GetByID(day))->GetName(), QStringLiteral("病棟日勤"));
+    EXPECT_EQ(static_cast<CoDuty*>(held->GetByID(night))->GetName(), QStringLiteral("夜勤"));
+    EXPECT_EQ(held->GetByID(999), nullptr);
+    EXPECT_EQ(held->IsModified(), 0);
 }
 
 } // namespace

@@ -62,16 +62,17 @@ vtest::WardSettings fourWeeks(PackedDate start)
 INSTANTIATE_TEST_SUITE_P(
     Wards, PeriodBoundsTest,
     ::testing::Values(
-        BoundsCase{"month_leap_february", month(1), packed(2004, 2, 10), packed(2004, 1, 1), packed(2004, 2, 1),
-                   packed(2004, 2, 29), packed(2004, 3, 31), 29, 91},
+        BoundsCase{"month_leap_february", month(1), packed(2004, 2, 10), packed(2004, 1, 1),
+                   packed(2004, 2, 1), packed(2004, 2, 29), packed(2004, 3, 31), 29, 91},
         BoundsCase{"month_february_common_year", month(1), packed(2003, 2, 28), packed(2003, 1, 1),
                    packed(2003, 2, 1), packed(2003, 2, 28), packed(2003, 3, 31), 28, 90},
         BoundsCase{"month_from_the_15th_of_the_following_month", month(15, 1), packed(2004, 2, 3),
-                   packed(2003, 12, 15), packed(2004, 1, 15), packed(2004, 2, 14), packed(2004, 3, 14), 31, 91},
+                   packed(2003, 12, 15), packed(2004, 1, 15), packed(2004, 2, 14), packed(2004, 3, 14), 31,
+                   91},
         BoundsCase{"month_across_the_year", month(28), packed(2004, 12, 1), packed(2004, 11, 28),
                    packed(2004, 12, 28), packed(2005, 1, 27), packed(2005, 2, 27), 31, 92},
-        BoundsCase{"four_weeks_mid_cycle", fourWeeks(packed(2004, 4, 5)), packed(2004, 4, 10), packed(2004, 4, 5),
-                   packed(2004, 5, 3), packed(2004, 5, 30), packed(2004, 6, 27), 28, 84},
+        BoundsCase{"four_weeks_mid_cycle", fourWeeks(packed(2004, 4, 5)), packed(2004, 4, 10),
+                   packed(2004, 4, 5), packed(2004, 5, 3), packed(2004, 5, 30), packed(2004, 6, 27), 28, 84},
         BoundsCase{"four_weeks_on_a_cycle_start", fourWeeks(packed(2004, 4, 5)), packed(2004, 5, 31),
                    packed(2004, 5, 3), packed(2004, 5, 31), packed(2004, 6, 27), packed(2004, 7, 25), 28, 84},
         BoundsCase{"four_weeks_before_the_cycle_was_set", fourWeeks(packed(2004, 4, 5)), packed(2004, 3, 1),
@@ -88,8 +89,8 @@ TEST_F(PeriodTest, PeriodQuestionsByCode)
     {
         int code;
         int value;
-    } table[] = {{0, 0},  {1, 31}, {2, 29}, {3, 31}, {4, 0}, {5, 31}, {6, 60},
-                 {7, 30}, {8, 59}, {9, 90}, {16, 0}, {-1, 0}};
+    } table[] = {{0, 0},  {1, 31}, {2, 29}, {3, 31}, {4, 0},  {5, 31},
+                 {6, 60}, {7, 30}, {8, 59}, {9, 90}, {16, 0}, {-1, 0}};
     for (const auto& row : table)
         EXPECT_EQ(service->GetPeriodInfo(row.code), row.value) << row.code;
     service->CloseWard();

@@ -23,7 +23,10 @@ class RosterFileListTest : public vtest::WardTest
         ward = folder.addWard(vtest::WardSettings{});
         folder.addStaff(QStringLiteral("看護 花子"), ward, packed(2000, 1, 1));
     }
-    const CoSection* section() const { return static_cast<const CoSection*>(folder.sections()->GetByID(ward)); }
+    const CoSection* section() const
+    {
+        return static_cast<const CoSection*>(folder.sections()->GetByID(ward));
+    }
     std::vector<QString> names(const CoRosterFileList& list) const
     {
         std::vector<QString> out;
@@ -44,7 +47,8 @@ class RosterFileListTest : public vtest::WardTest
 TEST_F(RosterFileListTest, APeriodWithoutSavesListsTheMainEntryAndANewOne)
 {
     CoRosterFileList list(service.get(), section(), packed(2004, 2, 1), 1);
-    EXPECT_EQ(names(list), (std::vector<QString>{QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.xml")}));
+    EXPECT_EQ(names(list),
+              (std::vector<QString>{QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.xml")}));
     EXPECT_EQ(list.HasConditions(0), 1);
     EXPECT_EQ(list.HasConditions(1), 0);
     EXPECT_TRUE(QFileInfo(wardPath(QStringLiteral("Temp"))).isDir());
@@ -72,18 +76,20 @@ TEST_F(RosterFileListTest, TemporarySavesOfThisWardAndPeriodAreListedAndNumbered
     ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_5.xml"), QString(), 0, 0), 1);
     ASSERT_TRUE(QFile::copy(dataFolder + QStringLiteral("/other/Temp/20040201_5.xml"),
                             wardPath(QStringLiteral("Temp/20040201_5.xml"))));
-    for (const QString& bad : {QStringLiteral("Temp/20040201_x.xml"), QStringLiteral("Temp/20040201_0.xml"),
-                               QStringLiteral("Temp/20040201_-3.xml"), QStringLiteral("Temp/20040201_3a.xml"),
-                               QStringLiteral("Temp/20040201_99999999999.xml"), QStringLiteral("Temp/20040201_.xml")})
+    for (const QString& bad :
+         {QStringLiteral("Temp/20040201_x.xml"), QStringLiteral("Temp/20040201_0.xml"),
+          QStringLiteral("Temp/20040201_-3.xml"), QStringLiteral("Temp/20040201_3a.xml"),
+          QStringLiteral("Temp/20040201_99999999999.xml"), QStringLiteral("Temp/20040201_.xml")})
         touch(bad);
     ASSERT_TRUE(QDir().mkpath(wardPath(QStringLiteral("Temp/20040201_9.xml"))));
     service->CloseWard();
 
     CoRosterFileList list(service.get(), section(), packed(2004, 2, 1), 1);
     // The other ward's save is no entry but its number still counts.
-    EXPECT_EQ(names(list), (std::vector<QString>{QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.xml"),
-                                                 QStringLiteral("Temp\\20040201_2.xml"),
-                                                 QStringLiteral("Temp\\20040201_6.xml")}));
+    EXPECT_EQ(names(list),
+              (std::vector<QString>{QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.xml"),
+                                    QStringLiteral("Temp\\20040201_2.xml"),
+                                    QStringLiteral("Temp\\20040201_6.xml")}));
     EXPECT_EQ(list.GetComment(1), QStringLiteral("第一案"));
     EXPECT_EQ(list.HasConditions(1), 1);
     EXPECT_EQ(list.GetComment(2), QStringLiteral("第二案"));
@@ -111,10 +117,10 @@ TEST(RosterFileNames, TemporaryNumbersAreCheckedForFormAndRange)
         const char* name;
         int number;
     } table[] = {
-        {"20040201_1.xml", 1},          {"20040201_12.XML", 12},     {"20040201_999999999.xml", 999999999},
-        {"20040201_1000000000.xml", 0}, {"20040201_0.xml", 0},       {"20040201_01.xml", 0},
-        {"20040201_-1.xml", 0},         {"20040201_ 1.xml", 0},      {"20040201_1.xml.bak", 0},
-        {"20040301_1.xml", 0},          {"2004020_1.xml", 0},        {"20040201_1", 0},
+        {"20040201_1.xml", 1},          {"20040201_12.XML", 12}, {"20040201_999999999.xml", 999999999},
+        {"20040201_1000000000.xml", 0}, {"20040201_0.xml", 0},   {"20040201_01.xml", 0},
+        {"20040201_-1.xml", 0},         {"20040201_ 1.xml", 0},  {"20040201_1.xml.bak", 0},
+        {"20040301_1.xml", 0},          {"2004020_1.xml", 0},    {"20040201_1", 0},
     };
     for (const auto& row : table)
         EXPECT_EQ(CoRosterFileList::TempNumber(QString::fromUtf8(row.name), date), row.number) << row.name;

@@ -260,6 +260,40 @@ TEST_F(ServiceModulesTest, WardToolsListenFromTheirAttachUntilTheWardCloses)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(ServiceModulesTest, AnOpenedWardHasItsModulesItsToolsAndWishConditionsInEveryPeriod)
+{
+    put("TestWardTool.so", "Tool.so");
+    put("TestConditionWish.so", "Wish.so");
+    put("TestConditionKind5.so", "Kind5.so");
+    scan();
+    const int ward = addWard();
+    CoSections* sections = nullptr;
+    service->GetSections(&sections);
+    ASSERT_EQ(service->SaveSections(sections), 1);
+    writeList(ward, DFK_TOOLMANAGER, "ToolManager", {{"Tool.so", 1}});
+    writeList(ward, DFK_CONDITIONMANAGER, "ConditionManager", {{"Wish.so", 1}, {"Kind5.so", 1}});
+
+    ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), 0), 1);
+    // The wish conditions are kept per period, never among the templates.
+    EXPECT_EQ(ids(conditions()), std::vector<int>{5});
+    for (int period = 0; period < 3; ++period) {
+        CoConditionSets* periodConditions = nullptr;
+        ASSERT_EQ(service->GetPeriodConditions(&periodConditions, period), 1);
+        EXPECT_EQ(ids(periodConditions), std::vector<int>{WishDuty}) << period;
+        EXPECT_EQ(periodConditions->GetManager(), conditionManager()) << period;
+        EXPECT_EQ(periodConditions->IsModified(), 0) << period;
+    }
+    messages.shown.clear();
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(service->CloseWard(), 1);
+    messages.shown.clear();
+    service->Notify(SEV_SAVE, SES_END);
+    EXPECT_TRUE(messages.shown.empty());
+    CoConditionSets* none = nullptr;
+    EXPECT_EQ(service->GetPeriodConditions(&none, 1), 0);
+}
+
 TEST_F(ServiceModulesTest, AListThatCannotBeReadStopsTheWardsLoad)
 {
     put("TestEngine1.so", "Engine.so");

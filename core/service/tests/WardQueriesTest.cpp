@@ -155,11 +155,17 @@ TEST_F(WardQueriesTest, MembershipFollowsTheStaffHistory)
         PackedDate date;
         int nonMember;
     } cells[] = {
-        {0, packed(2004, 1, 10), 0}, {0, packed(2004, 2, 20), 0},
+        {0, packed(2004, 1, 10), 0},
+        {0, packed(2004, 2, 20), 0},
         // Joins in February: no row in January's roster.
-        {1, packed(2004, 1, 31), 1}, {1, packed(2004, 2, 1), 0},
-        {2, packed(2004, 2, 15), 0}, {2, packed(2004, 2, 16), 1}, {2, packed(2004, 3, 1), 1},
-        {3, packed(2004, 1, 31), 1}, {3, packed(2004, 2, 29), 1}, {3, packed(2004, 3, 1), 0},
+        {1, packed(2004, 1, 31), 1},
+        {1, packed(2004, 2, 1), 0},
+        {2, packed(2004, 2, 15), 0},
+        {2, packed(2004, 2, 16), 1},
+        {2, packed(2004, 3, 1), 1},
+        {3, packed(2004, 1, 31), 1},
+        {3, packed(2004, 2, 29), 1},
+        {3, packed(2004, 3, 1), 0},
     };
     for (const auto& c : cells) {
         const CoRosterCell* cell = service->GetCell(service->GetDayIndex(c.date), position[c.position]);
@@ -258,7 +264,8 @@ TEST_F(WardQueriesTest, TheStaffOrderChangesOnlyInAWardKeptByHand)
     EXPECT_EQ(service->GetStaffCount(), 0);
     log.events.clear();
     ASSERT_EQ(service->AddStaffToOrder(first), 1);
-    EXPECT_EQ(log.events, (std::vector<std::pair<int, int>>{{SEV_STAFFADD, SES_BEGIN}, {SEV_STAFFADD, SES_END}}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::pair<int, int>>{{SEV_STAFFADD, SES_BEGIN}, {SEV_STAFFADD, SES_END}}));
     EXPECT_EQ(service->GetStaffCount(), 1);
     EXPECT_EQ(service->period(1)->GetRoster()->RowOfStaff(DWORD(first)), 0);
     EXPECT_EQ(service->period(2)->GetRoster()->RowOfStaff(DWORD(first)), 0);
@@ -331,15 +338,15 @@ TEST(StateBitmaps, NinePicturesOfSixteenPixels)
         int x, y;
         COLORREF color;
     } probes[] = {
-        {svc::SBK_LEVEL0, 2, 2, 0x0000FF},   {svc::SBK_LEVEL0, 12, 5, 0x000000},
-        {svc::SBK_LEVEL1, 2, 2, 0x0080FF},   {svc::SBK_LEVEL1, 12, 5, 0x0080FF},
-        {svc::SBK_LEVEL2, 2, 2, 0x80FF80},   {svc::SBK_LEVEL2, 8, 9, 0x80FF80},
-        {svc::SBK_LEVEL2, 4, 11, 0x000000},  {svc::SBK_LEVEL0PLAIN, 2, 2, 0xFFFFFF},
-        {svc::SBK_LEVEL0PLAIN, 12, 5, 0},    {svc::SBK_LEVEL1PLAIN, 8, 9, 0},
+        {svc::SBK_LEVEL0, 2, 2, 0x0000FF},      {svc::SBK_LEVEL0, 12, 5, 0x000000},
+        {svc::SBK_LEVEL1, 2, 2, 0x0080FF},      {svc::SBK_LEVEL1, 12, 5, 0x0080FF},
+        {svc::SBK_LEVEL2, 2, 2, 0x80FF80},      {svc::SBK_LEVEL2, 8, 9, 0x80FF80},
+        {svc::SBK_LEVEL2, 4, 11, 0x000000},     {svc::SBK_LEVEL0PLAIN, 2, 2, 0xFFFFFF},
+        {svc::SBK_LEVEL0PLAIN, 12, 5, 0},       {svc::SBK_LEVEL1PLAIN, 8, 9, 0},
         {svc::SBK_LEVEL2PLAIN, 8, 9, 0xFFFFFF}, {svc::SBK_WINDOWS, 3, 2, 0x800000},
-        {svc::SBK_WINDOWS, 8, 12, 0xFFFFFF}, {svc::SBK_WARNING, 7, 8, 0x000000},
-        {svc::SBK_WARNING, 5, 12, 0x00FFFF}, {svc::SBK_WARNING, 0, 0, 0xFFFFFF},
-        {svc::SBK_PERSON, 5, 5, 0x000000},   {svc::SBK_PERSON, 8, 3, 0x00FFFF},
+        {svc::SBK_WINDOWS, 8, 12, 0xFFFFFF},    {svc::SBK_WARNING, 7, 8, 0x000000},
+        {svc::SBK_WARNING, 5, 12, 0x00FFFF},    {svc::SBK_WARNING, 0, 0, 0xFFFFFF},
+        {svc::SBK_PERSON, 5, 5, 0x000000},      {svc::SBK_PERSON, 8, 3, 0x00FFFF},
         {svc::SBK_PERSON, 0, 0, 0xFFFFFF},
     };
     for (const auto& p : probes) {
