@@ -1,0 +1,48 @@
+#pragma once
+// A weekday balance condition: for every targeted staff member, the number of the period's days
+// that match the week mask and carry one of the chosen duties lies between two bounds.
+#include "plugins/conditions/common/DutyRowItem.h"
+
+class CoWarningItem;
+
+class WeekdayBalanceItem : public DutyRowItem
+{
+  public:
+    explicit WeekdayBalanceItem(CoScheduleInterface* owner = nullptr);
+
+    BOOL Serialize(CoArchive* archive) override;
+    BOOL Clone(CoItem** out) const override;
+    BOOL CopyFrom(const CoItem* source) override;
+    int CountViolations(CoWarningSet* warnings) override;
+    BOOL Prepare(CalcContext* context) override;
+    BOOL Restrict(CalcContext* context) override;
+
+    // The report without warnings: targeted staff members without and with a violation.
+    struct Counts
+    {
+        int good = 0;
+        int bad = 0;
+    };
+    Counts CountStaff();
+
+    int GetCountBegin() const { return m_countBegin; }
+    int GetCountEnd() const { return m_countEnd; }
+    BOOL SetCounts(int begin, int end);
+    void BuildName();
+
+  protected:
+    ~WeekdayBalanceItem() override;
+    void Assign(const WeekdayBalanceItem& source);
+    bool countsColumn(const CalcContext* context, int column) const override;
+    int judgeRow(const CalcContext* context, CalcWork* work, int row) override;
+
+  private:
+    // The bounds are compared as unsigned numbers.
+    bool outside(int count) const;
+    bool selected(int day) const;
+    Counts report(CoWarningItem* into);
+
+    std::int32_t m_countBegin = 0;
+    std::int32_t m_countEnd = 0;
+    std::vector<int> m_columnExcluded;
+};
