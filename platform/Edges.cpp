@@ -221,6 +221,59 @@ void drawScrollButton(Dc& dc, RECT rc, UINT state)
     }
 }
 
+// The glyph of a caption button in a square of side `s` at (x, y).
+void drawCaptionGlyph(Dc& dc, int x, int y, int s, UINT kind, COLORREF c)
+{
+    auto fill = [&](int l, int t, int w, int h) { dc.fillRect(RECT{x + l, y + t, x + l + w, y + t + h}, c); };
+    auto window = [&](int l, int t, int w, int h) {
+        fill(l, t, w, 2); // the thick top is the window's caption
+        fill(l, t, 1, h);
+        fill(l + w - 1, t, 1, h);
+        fill(l, t + h - 1, w, 1);
+    };
+    switch (kind) {
+    case DFCS_CAPTIONCLOSE:
+        for (int k = 0; k < s; ++k) {
+            fill(k, k, 2, 1);
+            fill(s - 2 - k, k, 2, 1);
+        }
+        break;
+    case DFCS_CAPTIONMIN:
+        fill(1, s - 2, s - 3, 2);
+        break;
+    case DFCS_CAPTIONMAX:
+        window(0, 0, s, s);
+        break;
+    default: // DFCS_CAPTIONRESTORE: a window in front of another
+        window(2, 0, s - 2, s - 3);
+        dc.fillRect(RECT{x, y + 3, x + s - 2, y + s}, GetSysColor(COLOR_3DFACE));
+        window(0, 3, s - 2, s - 3);
+        break;
+    }
+}
+
+void drawCaptionButton(Dc& dc, RECT rc, UINT state)
+{
+    const UINT kind = state & 0xFF;
+    if (kind > DFCS_CAPTIONRESTORE)
+        return;
+    drawScrollButton(dc, rc, DFCS_SCROLLUP | (state & DFCS_PUSHED)); // the raised or pushed face
+    const int s = std::max(4, std::min(rectWidth(rc), rectHeight(rc)) - 6);
+    int x = rc.left + (rectWidth(rc) - s) / 2, y = rc.top + (rectHeight(rc) - s) / 2;
+    if (state & DFCS_PUSHED) {
+        ++x;
+        ++y;
+    }
+    // Repaint the face over the arrow the scroll button drew.
+    dc.fillRect(RECT{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2}, GetSysColor(COLOR_3DFACE));
+    if (state & DFCS_INACTIVE) {
+        drawCaptionGlyph(dc, x + 1, y + 1, s, kind, GetSysColor(COLOR_3DHILIGHT));
+        drawCaptionGlyph(dc, x, y, s, kind, GetSysColor(COLOR_3DSHADOW));
+    } else {
+        drawCaptionGlyph(dc, x, y, s, kind, GetSysColor(COLOR_BTNTEXT));
+    }
+}
+
 } // namespace
 
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state)
@@ -240,6 +293,9 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state)
         return TRUE;
     case DFC_SCROLL:
         drawScrollButton(*dc, *rect, state);
+        return TRUE;
+    case DFC_CAPTION:
+        drawCaptionButton(*dc, *rect, state);
         return TRUE;
     default:
         return FALSE;

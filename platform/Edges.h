@@ -44,6 +44,10 @@ constexpr UINT DFCS_BUTTONRADIOMASK = 0x0002;
 constexpr UINT DFCS_BUTTONRADIO = 0x0004;
 constexpr UINT DFCS_BUTTON3STATE = 0x0008;
 constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+constexpr UINT DFCS_CAPTIONCLOSE = 0x0000;
+constexpr UINT DFCS_CAPTIONMIN = 0x0001;
+constexpr UINT DFCS_CAPTIONMAX = 0x0002;
+constexpr UINT DFCS_CAPTIONRESTORE = 0x0003;
 constexpr UINT DFCS_SCROLLUP = 0x0000;
 constexpr UINT DFCS_SCROLLDOWN = 0x0001;
 constexpr UINT DFCS_SCROLLLEFT = 0x0002;
@@ -58,8 +62,9 @@ constexpr UINT DFCS_ADJUSTRECT = 0x2000;
 constexpr UINT DFCS_FLAT = 0x4000;
 constexpr UINT DFCS_MONO = 0x8000;
 
-// DFC_BUTTON (check box, radio button, push button) and DFC_SCROLL (arrow and combo box
-// buttons). A check box with DFCS_BUTTON3STATE is drawn in its mixed state.
+// DFC_BUTTON (check box, radio button, push button), DFC_SCROLL (arrow and combo box
+// buttons) and DFC_CAPTION (a window's close, minimise, maximise and restore buttons). A check box with
+// DFCS_BUTTON3STATE is drawn in its mixed state.
 BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state);
 
 // Inverts every other pixel of the rectangle's border, so drawing it twice removes it.

@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/InputState.h"
+#include "platform/Menu.h"
 #include "platform/Paint.h"
 #include "platform/SysColors.h"
 #include "platform/SysError.h"
@@ -21,6 +22,8 @@ Window::Window() = default;
 
 Window::~Window()
 {
+    if (systemMenu && IsMenu(systemMenu))
+        DestroyMenu(systemMenu);
     dcs.clear();
     object.reset();
     if (widget) {
@@ -738,15 +741,22 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const LRESULT painted = detail::defaultPaintMessage(w, msg, wParam, lParam, handled);
     if (handled)
         return painted;
+    const LRESULT framed = detail::defaultFrameMessage(w, msg, wParam, lParam, handled);
+    if (handled)
+        return framed;
     switch (msg) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName)
             w->text = QString::fromUtf16(cs->lpszName);
+        if (!w->parent && w->widget)
+            w->widget->setWindowTitle(w->text);
         return TRUE;
     }
     case WM_SETTEXT:
         w->text = lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString();
+        if (!w->parent && w->widget)
+            w->widget->setWindowTitle(w->text); // for the desktop's task list
         if ((w->style & WS_CAPTION) == WS_CAPTION)
             RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return TRUE;
@@ -761,7 +771,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessage(w, WM_MOVE, 0, MAKELPARAM(WORD(o.x()), WORD(o.y())));
         }
         if (wp && live(w) && (!(wp->flags & SWP_NOSIZE) || w->sizeChangedInPos))
-            SendMessage(w, WM_SIZE, SIZE_RESTORED,
+            SendMessage(w, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                         MAKELPARAM(WORD(w->client.width()), WORD(w->client.height())));
         return 0;
     }
@@ -807,31 +817,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE)
             SetFocus(w);
         return 0;
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-        if (wParam == WPARAM(HTVSCROLL) || wParam == WPARAM(HTHSCROLL))
-            detail::trackFrameScrollBar(w, wParam == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ,
-                                        POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_NCHITTEST: {
-        // Window coordinates of the point.
-        const QPoint p = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) - detail::screenOrigin(w);
-        if (!QRect(QPoint(0, 0), w->rect.size()).contains(p))
-            return HTNOWHERE;
-        if (w->client.contains(p))
-            return HTCLIENT;
-        if (w->vscroll.shown && p.x() > w->client.right() && p.y() >= w->client.top() &&
-            p.y() <= w->client.bottom())
-            return HTVSCROLL;
-        if (w->hscroll.shown && p.y() > w->client.bottom() && p.x() >= w->client.left() &&
-            p.x() <= w->client.right())
-            return HTHSCROLL;
-        const detail::FrameInsets f = detail::frameInsets(w->style, w->exStyle);
-        if ((w->style & WS_CAPTION) == WS_CAPTION && p.y() >= f.top - GetSystemMetrics(SM_CYCAPTION) &&
-            p.y() < f.top)
-            return HTCAPTION;
-        return HTBORDER;
-    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:

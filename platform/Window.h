@@ -72,7 +72,14 @@ QString windowText(HWND hwnd);
 // the characters copied.
 int copyOut(const QString& text, LPWSTR buffer, int size);
 
-BOOL ShowWindow(HWND hwnd, int cmd);       // returns whether it was visible
+// Also SW_MINIMIZE, SW_MAXIMIZE and SW_RESTORE for top-level windows: a maximised window fills
+// the work area and returns to where it was, a minimised one is left to the window system.
+BOOL ShowWindow(HWND hwnd, int cmd); // returns whether it was visible
+BOOL IsIconic(HWND hwnd);            // minimised
+BOOL IsZoomed(HWND hwnd);            // maximised
+// The window's system menu, made with the standard commands on first use; removing or graying
+// SC_CLOSE there disables the close button and Alt+F4. `revert` drops changes (returns null).
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL IsWindowVisible(HWND hwnd);           // it and all its ancestors
 BOOL EnableWindow(HWND hwnd, BOOL enable); // returns whether it was disabled
 BOOL IsWindowEnabled(HWND hwnd);

@@ -14,15 +14,20 @@ using detail::live;
 
 namespace detail {
 
+int frameBorder(DWORD style, DWORD exStyle)
+{
+    if (style & WS_THICKFRAME)
+        return GetSystemMetrics(SM_CXFRAME);
+    if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        return GetSystemMetrics(SM_CXDLGFRAME);
+    if (style & WS_BORDER)
+        return GetSystemMetrics(SM_CXBORDER);
+    return 0;
+}
+
 FrameInsets frameInsets(DWORD style, DWORD exStyle)
 {
-    int b = 0;
-    if (style & WS_THICKFRAME)
-        b = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        b = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (style & WS_BORDER)
-        b = GetSystemMetrics(SM_CXBORDER);
+    const int b = frameBorder(style, exStyle);
     FrameInsets f{b, b, b, b};
     if ((style & WS_CAPTION) == WS_CAPTION)
         f.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -198,6 +203,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     if (!w)
         return FALSE;
     const bool was = w->style & WS_VISIBLE;
+    if (detail::showState(w, cmd))
+        return was;
     const bool show = cmd != SW_HIDE;
     if (show == was)
         return was;

@@ -52,6 +52,11 @@ class Window
     std::map<QString, HANDLE> props;
     detail::ScrollState vscroll, hscroll;
     std::optional<Region> shape;
+    // frame
+    bool frameActive = false;          // the caption shows as the active window's
+    LRESULT heldFramePart = HTNOWHERE; // a caption button held down by the mouse, drawn pushed
+    QRect restoreRect;                 // where a maximised window returns (screen)
+    HMENU systemMenu = nullptr;        // made on first use
     QRegion seeThrough; // window coordinates: shown beneath the siblings, so what they hold shows
     InputContext* inputContext = nullptr; // with inputContextAssociated; else the default one
     bool inputContextAssociated = false;
@@ -84,6 +89,7 @@ void paintPendingWindows();
 int& messageDepth();
 
 FrameInsets frameInsets(DWORD style, DWORD exStyle);
+int frameBorder(DWORD style, DWORD exStyle); // the frame's width on each side, without the caption
 // Recomputes the client rectangle from the styles and scroll bars; true when its size changed.
 bool recalcClient(Window* w);
 void syncWidgetGeometry(Window* w);
@@ -104,6 +110,18 @@ RECT frameScrollBarRect(const Window* w, int bar); // SB_VERT or SB_HORZ, window
 // A press of the left button on a frame scroll bar, until its release.
 void trackFrameScrollBar(HWND hwnd, int bar, POINT screen);
 LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+// The default handling of the frame: hit-testing, caption buttons, moving and sizing, the
+// system menu and system commands, activation's look.
+LRESULT defaultFrameMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+void drawCaption(const Window* w, Dc& dc); // caption bar, text and buttons, window coordinates
+// Follows the mouse from a press on the frame of `hwnd` until the release: `part` is HTCAPTION
+// (moving), a sizing border (HTLEFT to HTBOTTOMRIGHT) or a caption button, which is pushed
+// while the pointer is over it and sends its system command on a release there.
+void trackFrame(HWND hwnd, LRESULT part, POINT screen);
+// SW_MAXIMIZE, SW_MINIMIZE, SW_RESTORE and their kin on a top-level window; false for others.
+bool showState(Window* w, int cmd);
+// The window system moved, sized, minimised or closed the top-level window's widget.
+void widgetPlaced(Window* w);
 void removeTimersOf(HWND hwnd);
 
 } // namespace detail

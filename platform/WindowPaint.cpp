@@ -79,22 +79,8 @@ void drawNonClient(Window* w, Dc& dc)
         InflateRect(&rc, -1, -1);
     }
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        const int h = GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-        RECT cap{rc.left, rc.top, rc.right, rc.top + h - 1};
-        dc.fillRect(cap, GetSysColor(COLOR_ACTIVECAPTION));
-        dc.fillRect(RECT{rc.left, cap.bottom, rc.right, cap.bottom + 1}, GetSysColor(COLOR_3DFACE));
-        LogFont lf = Font().logFont();
-        lf.lfWeight = FW_BOLD;
-        const Font old = dc.selectFont(Font(lf));
-        const int mode = dc.setBkMode(TRANSPARENT);
-        const COLORREF color = dc.setTextColor(GetSysColor(COLOR_CAPTIONTEXT));
-        RECT text = cap;
-        text.left += 3;
-        dc.drawText(w->text, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        dc.setTextColor(color);
-        dc.setBkMode(mode);
-        dc.selectFont(old);
-        rc.top += h;
+        drawCaption(w, dc);
+        rc.top += GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     }
     if (w->exStyle & WS_EX_CLIENTEDGE)
         DrawEdge(&dc, &rc, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

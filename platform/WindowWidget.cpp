@@ -179,6 +179,19 @@ bool WindowWidget::event(QEvent* e)
             compose(*static_cast<QInputMethodEvent*>(e));
         e->accept();
         break;
+    case QEvent::Close:
+        // The desktop asks to close the window: the window decides, as for its close button.
+        e->ignore();
+        if (window_ && live(window_) && !window_->parent)
+            PostMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        r = QWidget::event(e);
+        if (window_ && live(window_) && !window_->parent && isVisible())
+            widgetPlaced(window_);
+        break;
     case QEvent::Leave:
         if (window_ && !window_->parent)
             routeMouseExit();

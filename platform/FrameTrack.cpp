@@ -1,0 +1,177 @@
+// A press on a window's frame followed to its release: moving by the caption, sizing by a
+// border, or holding a caption button. A hidden window holds the capture meanwhile, so the
+// framed window sees none of the press's mouse messages.
+#include "platform/Input.h"
+#include "platform/SysColors.h"
+#include "platform/WindowImpl.h"
+#include "platform/WindowObject.h"
+
+namespace plat::detail {
+
+namespace {
+
+constexpr const char16_t* kTrackClass = u"#FrameTrack";
+
+bool isSizing(LRESULT part)
+{
+    return part >= HTLEFT && part <= HTBOTTOMRIGHT;
+}
+
+class FrameTrack : public WindowObject
+{
+  public:
+    void start(Window* target, LRESULT part, POINT screen)
+    {
+        target_ = target;
+        serial_ = target->serial;
+        part_ = part;
+        from_ = screen;
+        GetWindowRect(target, &start_);
+        SetCapture(hwnd());
+        if (part_ == HTCAPTION || isSizing(part_))
+            SendMessage(target, WM_ENTERSIZEMOVE);
+        else
+            hold(true);
+    }
+
+  protected:
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (msg) {
+        case WM_MOUSEMOVE:
+            follow(screenPoint(lParam));
+            return 0;
+        case WM_LBUTTONDOWN: // a move or size begun from the keyboard ends with a click
+        case WM_LBUTTONUP:
+            follow(screenPoint(lParam));
+            finish(true);
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (!releasing_)
+                finish(false);
+            return 0;
+        default:
+            return defaultProc(msg, wParam, lParam);
+        }
+    }
+
+  private:
+    Window* target() const
+    {
+        Window* w = live(target_);
+        return w && w->serial == serial_ ? w : nullptr;
+    }
+    POINT screenPoint(LPARAM lParam)
+    {
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd(), &p);
+        return p;
+    }
+    void hold(bool pushed)
+    {
+        Window* w = target();
+        const LRESULT part = pushed ? part_ : HTNOWHERE;
+        if (!w || w->heldFramePart == part)
+            return;
+        w->heldFramePart = part;
+        w->frameDirty = true;
+        schedulePaint();
+    }
+    // The rectangle the drag asks for, kept above the smallest size a frame may have.
+    RECT dragged(POINT to) const
+    {
+        const int dx = to.x - from_.x, dy = to.y - from_.y;
+        RECT r = start_;
+        if (part_ == HTCAPTION) {
+            OffsetRect(&r, dx, dy);
+            return r;
+        }
+        const int minW = GetSystemMetrics(SM_CXMIN), minH = GetSystemMetrics(SM_CYMIN);
+        if (part_ == HTLEFT || part_ == HTTOPLEFT || part_ == HTBOTTOMLEFT)
+            r.left = std::min(r.left + dx, r.right - minW);
+        if (part_ == HTRIGHT || part_ == HTTOPRIGHT || part_ == HTBOTTOMRIGHT)
+            r.right = std::max(r.right + dx, r.left + minW);
+        if (part_ == HTTOP || part_ == HTTOPLEFT || part_ == HTTOPRIGHT)
+            r.top = std::min(r.top + dy, r.bottom - minH);
+        if (part_ == HTBOTTOM || part_ == HTBOTTOMLEFT || part_ == HTBOTTOMRIGHT)
+            r.bottom = std::max(r.bottom + dy, r.top + minH);
+        return r;
+    }
+    void follow(POINT to)
+    {
+        Window* w = target();
+        if (!w || finished_)
+            return;
+        if (part_ != HTCAPTION && !isSizing(part_)) {
+            hold(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(to.x), WORD(to.y))) == part_);
+            return;
+        }
+        RECT r = dragged(to);
+        if (part_ == HTCAPTION)
+            SendMessage(w, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+        else
+            SendMessage(w, WM_SIZING, WPARAM(part_ - HTLEFT + 1), reinterpret_cast<LPARAM>(&r));
+        if ((w = target()))
+            SetWindowPos(w, nullptr, r.left, r.top, rectWidth(r), rectHeight(r),
+                         SWP_NOZORDER | SWP_NOACTIVATE | (part_ == HTCAPTION ? SWP_NOSIZE : 0));
+    }
+    void finish(bool released)
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        releasing_ = true;
+        if (GetCapture() == hwnd())
+            ReleaseCapture();
+        releasing_ = false;
+        Window* w = target();
+        const bool pushed = w && w->heldFramePart == part_;
+        hold(false);
+        DestroyWindow(hwnd());
+        if (!w)
+            return;
+        if (part_ == HTCAPTION || isSizing(part_)) {
+            SendMessage(w, WM_EXITSIZEMOVE);
+            return;
+        }
+        // A caption button acts when released over it.
+        if (released && pushed) {
+            const WPARAM command = part_ == HTCLOSE           ? SC_CLOSE
+                                   : part_ == HTMINBUTTON     ? SC_MINIMIZE
+                                   : (w->style & WS_MAXIMIZE) ? SC_RESTORE
+                                                              : SC_MAXIMIZE;
+            SendMessage(w, WM_SYSCOMMAND, command, 0);
+        }
+    }
+
+    Window* target_ = nullptr;
+    quint64 serial_ = 0;
+    LRESULT part_ = HTNOWHERE;
+    POINT from_{};
+    RECT start_{};
+    bool releasing_ = false;
+    bool finished_ = false;
+};
+
+} // namespace
+
+void trackFrame(HWND hwnd, LRESULT part, POINT screen)
+{
+    static const bool registered = [] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = bootstrapProc<FrameTrack>;
+        wc.lpszClassName = kTrackClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    Window* w = live(hwnd);
+    if (!registered || !w)
+        return;
+    HWND helper =
+        CreateWindowEx(0, kTrackClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (auto* track = static_cast<FrameTrack*>(windowObject(helper)))
+        track->start(w, part, screen);
+    else if (IsWindow(helper))
+        DestroyWindow(helper);
+}
+
+} // namespace plat::detail
