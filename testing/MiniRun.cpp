@@ -1,6 +1,7 @@
 #include "testing/MiniRun.h"
 
 #include "core/interfaces/CoEngine.h"
+#include "core/model/CalcScoring.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDuty.h"
@@ -148,17 +149,7 @@ MiniRun::StartResult MiniRun::setupTables()
 
     // Duty table: the blank duty, the duties the engines assign, then every other duty.
     CoDuties* duties = m_ward.dutyList();
-    std::vector<int> dutyIds{0};
-    for (bool assignable : {true, false}) {
-        for (int i = 0; i < duties->GetCount(); ++i) {
-            auto* duty = static_cast<CoDuty*>(duties->GetItem(i));
-            const bool assigns = duty->GetIsUse() && std::int32_t(duty->GetShiftClasses()) < 0;
-            if (duty->GetID() != CoDuties::BlankID && assigns == assignable)
-                dutyIds.push_back(duty->GetID());
-        }
-        if (assignable)
-            m_assignable = int(dutyIds.size()) - 1;
-    }
+    std::vector<int> dutyIds = CalcSetup::dutyTable(duties, &m_assignable);
     std::vector<int> staffIds;
     std::vector<int> positions;
     for (int p = 0; p < m_ward.GetStaffCount(); ++p) {
@@ -174,20 +165,12 @@ MiniRun::StartResult MiniRun::setupTables()
     ctx.StaffCount = int(staffIds.size());
     m_maps.begin(dutyIds, staffIds, dates);
 
-    m_roster.Resize(ctx.StaffCount, ctx.ColumnCount);
+    m_record.Resize(ctx.StaffCount, ctx.ColumnCount);
     m_fixed.Resize(ctx.StaffCount, ctx.ColumnCount);
-    m_forbiddenCells.assign(size_t(ctx.StaffCount) * size_t(ctx.ColumnCount) * size_t(ctx.DutyCount), 0);
-    m_forbiddenRows.assign(size_t(ctx.StaffCount), std::vector<int*>(size_t(ctx.ColumnCount)));
-    m_forbiddenTable.assign(size_t(ctx.StaffCount), nullptr);
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = 0; c < ctx.ColumnCount; ++c)
-            m_forbiddenRows[r][c] =
-                &m_forbiddenCells[(size_t(r) * size_t(ctx.ColumnCount) + size_t(c)) * size_t(ctx.DutyCount)];
-        m_forbiddenTable[r] = m_forbiddenRows[r].data();
-    }
-    ctx.Roster = m_roster.Rows;
+    m_forbidden.resize(ctx.StaffCount, ctx.ColumnCount, ctx.DutyCount);
+    ctx.Roster = m_record.Duties.Rows;
     ctx.Fixed = m_fixed.Rows;
-    ctx.Forbidden = m_forbiddenTable.data();
+    ctx.Forbidden = m_forbidden.table();
 
     // Cells from the last column back, as the engines scan them.
     for (int c = ctx.LastColumn; c >= 0; --c) {
@@ -207,117 +190,37 @@ MiniRun::StartResult MiniRun::setupTables()
                 return FixedEmptyCell;
         }
     }
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = 0; c < ctx.ColumnCount; ++c) {
-            int* cell = ctx.Forbidden[r][c];
-            for (int d = 0; d < ctx.DutyCount; ++d) {
-                if (c < ctx.PeriodFirstColumn || ctx.Fixed[r][c])
-                    cell[d] = d != ctx.Roster[r][c];
-                else
-                    cell[d] = d == 0 || d > m_assignable;
-            }
-        }
-    }
-    m_baseForbidden = m_forbiddenCells;
+    CalcSetup::forbidBase(ctx, m_assignable);
+    m_baseForbidden = m_forbidden.entries();
     m_baseFixed.Resize(ctx.StaffCount, ctx.ColumnCount);
     for (int r = 0; r < ctx.StaffCount; ++r)
         std::copy_n(ctx.Fixed[r], ctx.ColumnCount, m_baseFixed[r]);
-    m_rowMarks.Resize(ctx.StaffCount, ctx.ColumnCount);
-    m_columnMarks.Resize(ctx.StaffCount, ctx.ColumnCount);
-    m_totalMarks.Resize(ctx.StaffCount, ctx.ColumnCount);
     return Started;
 }
 
 MiniRun::StartResult MiniRun::restrictPasses()
 {
-    bool cellPassMade = false;
-    for (;;) {
-        m_context.Changed = 0;
-        for (Entry& e : m_entries) {
-            if (!e.item->Restrict(&m_context)) {
-                m_refusedBy = e.item;
-                return Refused;
-            }
-        }
-        if (!m_context.Changed)
-            break;
-        cellPassMade = true;
-        if (!cellPass())
-            return NoDutyLeft;
+    CalcSetup::Cell noDuty;
+    int refused = -1;
+    const auto restricted = CalcSetup::restrictPasses(
+        m_context, int(m_entries.size()),
+        [this](int i) { return m_entries[size_t(i)].item->Restrict(&m_context); }, &noDuty, &refused);
+    if (restricted == CalcSetup::Restricted::Refused) {
+        m_refusedBy = m_entries[size_t(refused)].item;
+        return Refused;
     }
-    if (!cellPassMade && !cellPass())
-        return NoDutyLeft;
-    return Started;
-}
-
-bool MiniRun::cellPass()
-{
-    CalcContext& ctx = m_context;
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
-            if (ctx.Fixed[r][c] && ctx.Roster[r][c] == 0)
-                continue;
-            int allowed = 0, last = 0;
-            for (int d = 1; d < ctx.DutyCount; ++d) {
-                if (!ctx.Forbidden[r][c][d]) {
-                    ++allowed;
-                    last = d;
-                }
-            }
-            if (allowed == 0)
-                return false;
-            if (allowed == 1) {
-                ctx.Roster[r][c] = last;
-                ctx.Fixed[r][c] = 1;
-            }
-        }
-    }
-    return true;
-}
-
-void MiniRun::addMarks(IntMatrix& target, const Entry& e, const CalcWork& work, int index, int sign) const
-{
-    const int w = sign * kWeights[std::clamp(e.level, 0, 2)];
-    if (e.axis == 1) {
-        for (int c = 0; c < m_context.ColumnCount; ++c)
-            target[index][c] += w * work.Marks[index][c];
-    } else {
-        for (int r = 0; r < m_context.StaffCount; ++r)
-            target[r][index] += w * work.Marks[r][index];
-    }
+    return restricted == CalcSetup::Restricted::NoDutyLeft ? NoDutyLeft : Started;
 }
 
 int MiniRun::evaluate()
 {
-    const CalcContext& ctx = m_context;
-    std::fill(std::begin(m_levels), std::end(m_levels), 0);
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        m_rowMarks.FillRow(r, 0);
-        m_columnMarks.FillRow(r, 0);
-    }
+    CalcScoring::beginFull(m_record);
     for (Entry& e : m_entries) {
         e.work->reset();
-        CalcWork& work = *e.work->get();
-        e.item->Evaluate(&m_context, &work);
-        m_levels[std::clamp(e.level, 0, 2)] += work.Score;
-        if (e.axis == 1) {
-            for (int r = 0; r < ctx.StaffCount; ++r) {
-                if (work.RowHit[r])
-                    addMarks(m_rowMarks, e, work, r, 1);
-            }
-        } else {
-            for (int c = 0; c < ctx.ColumnCount; ++c) {
-                if (work.ColumnHit[c])
-                    addMarks(m_columnMarks, e, work, c, 1);
-            }
-        }
-        e.work->clearDeltas();
+        e.item->Evaluate(&m_context, e.work->get());
+        CalcScoring::addFull(m_record, {e.axis, e.level, e.work->get()});
     }
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = 0; c < ctx.ColumnCount; ++c)
-            m_totalMarks[r][c] = m_rowMarks[r][c] + m_columnMarks[r][c];
-    }
-    return fitness();
+    return CalcScoring::finish(m_record);
 }
 
 int MiniRun::change(int row, int column, int duty)
@@ -325,37 +228,17 @@ int MiniRun::change(int row, int column, int duty)
     CalcContext& ctx = m_context;
     const int old = ctx.Roster[row][column];
     ctx.Roster[row][column] = duty;
-    std::fill(std::begin(m_levels), std::end(m_levels), 0);
-    m_columnMarks.FillColumn(column, 0);
-    m_rowMarks.FillRow(row, 0);
+    CalcScoring::beginChange(m_record, row, column);
     for (Entry& e : m_entries) {
         // Items may use these four as they like in a full evaluation, so each call gets them anew.
         ctx.ChangedRow = row;
         ctx.ChangedColumn = column;
         ctx.OldDuty = old;
         ctx.NewDuty = duty;
-        CalcWork& work = *e.work->get();
-        e.lastAnswer = e.item->EvaluateChange(&m_context, &work);
-        m_levels[std::clamp(e.level, 0, 2)] += work.Score;
-        const bool rows = e.axis == 1;
-        const int changed = rows ? row : column;
-        if ((rows ? work.RowHit : work.ColumnHit)[changed])
-            addMarks(rows ? m_rowMarks : m_columnMarks, e, work, changed, 1);
-        if (e.lastAnswer == CALC_CHANGED_MORE) {
-            const int count = rows ? ctx.StaffCount : ctx.ColumnCount;
-            int* delta = rows ? work.RowDelta : work.ColumnDelta;
-            for (int j = 0; j < count; ++j) {
-                if (j != changed && delta[j] != 0)
-                    addMarks(rows ? m_rowMarks : m_columnMarks, e, work, j, delta[j] > 0 ? 1 : -1);
-            }
-            e.work->clearDeltas();
-        }
+        e.lastAnswer = e.item->EvaluateChange(&m_context, e.work->get());
+        CalcScoring::addChange(m_record, {e.axis, e.level, e.work->get()}, e.lastAnswer, row, column);
     }
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = 0; c < ctx.ColumnCount; ++c)
-            m_totalMarks[r][c] = m_rowMarks[r][c] + m_columnMarks[r][c];
-    }
-    return fitness();
+    return CalcScoring::finish(m_record);
 }
 
 void MiniRun::onWorker(const std::function<void()>& fn)
@@ -369,10 +252,10 @@ MiniRun::Totals MiniRun::keptUp() const
     Totals t;
     for (const Entry& e : m_entries)
         t.scores.push_back(e.work->work().Score);
-    std::copy(std::begin(m_levels), std::end(m_levels), t.levels);
+    std::copy(std::begin(m_record.Levels), std::end(m_record.Levels), t.levels);
     for (int r = 0; r < m_context.StaffCount; ++r) {
-        t.rowMarks.emplace_back(m_rowMarks[r], m_rowMarks[r] + m_context.ColumnCount);
-        t.columnMarks.emplace_back(m_columnMarks[r], m_columnMarks[r] + m_context.ColumnCount);
+        t.rowMarks.emplace_back(m_record.RowMarks[r], m_record.RowMarks[r] + m_context.ColumnCount);
+        t.columnMarks.emplace_back(m_record.ColumnMarks[r], m_record.ColumnMarks[r] + m_context.ColumnCount);
     }
     return t;
 }
@@ -381,30 +264,24 @@ MiniRun::Totals MiniRun::evaluateFresh()
 {
     const CalcContext& ctx = m_context;
     Totals t;
-    IntMatrix rowMarks, columnMarks;
-    rowMarks.Resize(ctx.StaffCount, ctx.ColumnCount);
-    columnMarks.Resize(ctx.StaffCount, ctx.ColumnCount);
+    CalcRoster fresh;
+    fresh.Resize(ctx.StaffCount, ctx.ColumnCount);
     const CalcContext saved = m_context;
     for (Entry& e : m_entries) {
         e.fresh->reset();
-        CalcWork& work = *e.fresh->get();
-        e.item->Evaluate(&m_context, &work);
-        t.scores.push_back(work.Score);
-        t.levels[std::clamp(e.level, 0, 2)] += work.Score;
-        const int count = e.axis == 1 ? ctx.StaffCount : ctx.ColumnCount;
-        for (int j = 0; j < count; ++j) {
-            if ((e.axis == 1 ? work.RowHit : work.ColumnHit)[j])
-                addMarks(e.axis == 1 ? rowMarks : columnMarks, e, work, j, 1);
-        }
+        e.item->Evaluate(&m_context, e.fresh->get());
+        t.scores.push_back(e.fresh->work().Score);
+        CalcScoring::addFull(fresh, {e.axis, e.level, e.fresh->get()});
     }
+    std::copy(std::begin(fresh.Levels), std::end(fresh.Levels), t.levels);
     // A full evaluation may use the fields of the last change as it likes.
     m_context.ChangedRow = saved.ChangedRow;
     m_context.ChangedColumn = saved.ChangedColumn;
     m_context.OldDuty = saved.OldDuty;
     m_context.NewDuty = saved.NewDuty;
     for (int r = 0; r < ctx.StaffCount; ++r) {
-        t.rowMarks.emplace_back(rowMarks[r], rowMarks[r] + ctx.ColumnCount);
-        t.columnMarks.emplace_back(columnMarks[r], columnMarks[r] + ctx.ColumnCount);
+        t.rowMarks.emplace_back(fresh.RowMarks[r], fresh.RowMarks[r] + ctx.ColumnCount);
+        t.columnMarks.emplace_back(fresh.ColumnMarks[r], fresh.ColumnMarks[r] + ctx.ColumnCount);
     }
     return t;
 }

@@ -26,6 +26,8 @@
 // engine back from them when it ends.
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CalcIndexMaps.h"
+#include "core/model/CalcRoster.h"
+#include "core/model/CalcSetupSteps.h"
 #include "core/model/CalcWorkArea.h"
 #include "core/model/CoItem.h"
 
@@ -53,7 +55,6 @@ class MiniRun
         NoDutyLeft = 3,     // the restrictions left a free cell without any duty
         Refused = 4,        // an item's Restrict answered 0
     };
-    static constexpr int kWeights[3] = {100, 10, 1};
 
     explicit MiniRun(FakeWard& ward);
     ~MiniRun();
@@ -107,12 +108,12 @@ class MiniRun
     const Entry& entry(const CoConditionItem* item) const;
     CalcWork& work(const CoConditionItem* item) { return *const_cast<Entry&>(entry(item)).work->get(); }
     int score(const CoConditionItem* item) const { return entry(item).work->work().Score; }
-    int levelTotal(int level) const { return m_levels[level]; }
-    int fitness() const { return 100 * m_levels[0] + 10 * m_levels[1] + m_levels[2]; }
-    const IntMatrix& rowMarks() const { return m_rowMarks; }
-    const IntMatrix& columnMarks() const { return m_columnMarks; }
+    int levelTotal(int level) const { return m_record.Levels[level]; }
+    int fitness() const { return calcFitness(m_record.Levels); }
+    const IntMatrix& rowMarks() const { return m_record.RowMarks; }
+    const IntMatrix& columnMarks() const { return m_record.ColumnMarks; }
     // Row marks plus column marks.
-    const IntMatrix& totalMarks() const { return m_totalMarks; }
+    const IntMatrix& totalMarks() const { return m_record.TotalMarks; }
 
     // What a fresh full evaluation of the present roster gives, in work areas of its own, so
     // that the state kept up by the changes is left alone.
@@ -136,9 +137,6 @@ class MiniRun
 
     StartResult setupTables();
     StartResult restrictPasses();
-    // 0 when some free cell has no duty left.
-    bool cellPass();
-    void addMarks(IntMatrix& target, const Entry& entry, const CalcWork& work, int index, int sign) const;
 
     FakeWard& m_ward;
     std::vector<CoConditionItem*> m_items;
@@ -150,17 +148,11 @@ class MiniRun
     int m_assignable = 0;
     StartResult m_startResult = Started;
     CoConditionItem* m_refusedBy = nullptr;
-    IntMatrix m_roster;
+    CalcRoster m_record; // its duties are the roster under evaluation
     IntMatrix m_fixed;
     IntMatrix m_baseFixed;
-    std::vector<int> m_forbiddenCells; // StaffCount x ColumnCount x DutyCount
-    std::vector<int> m_baseForbidden;
-    std::vector<std::vector<int*>> m_forbiddenRows;
-    std::vector<int**> m_forbiddenTable;
-    int m_levels[3] = {};
-    IntMatrix m_rowMarks;
-    IntMatrix m_columnMarks;
-    IntMatrix m_totalMarks;
+    CalcForbiddenTable m_forbidden;
+    std::vector<int> m_baseForbidden; // StaffCount x ColumnCount x DutyCount
 };
 
 } // namespace vtest

@@ -1,0 +1,39 @@
+#pragma once
+// The engine's bookkeeping around the condition items' evaluations: the per-level counts, the
+// weighted row and column marks and the fitness of a CalcRoster. The caller calls the items'
+// Evaluate or EvaluateChange itself (how it reaches them and times them is its own) and hands
+// each answer here in evaluation order:
+//
+//     CalcScoring::beginFull(record);
+//     for each condition: reset its work area; Evaluate; CalcScoring::addFull(record, condition);
+//     fitness = CalcScoring::finish(record);
+//
+// and for a change of cell (row, column), after writing the new duty into the record:
+//
+//     CalcScoring::beginChange(record, row, column);
+//     for each condition: set the changed cell into the context; a = EvaluateChange;
+//                         CalcScoring::addChange(record, condition, a, row, column);
+//     fitness = CalcScoring::finish(record);
+#include "core/interfaces/CalcRecords.h"
+#include "core/model/CalcRoster.h"
+
+struct CalcScored
+{
+    int axis;  // 1 staff rows; 0 or 2 day columns
+    int level; // 0..2
+    CalcWork* work;
+};
+
+namespace CalcScoring {
+
+void beginFull(CalcRoster& record);
+// Adds the condition's Score and the weighted marks of its hit rows (columns); zeroes its deltas.
+void addFull(CalcRoster& record, const CalcScored& condition);
+// Drops the marks of the changed row (row axis) and column (column axis).
+void beginChange(CalcRoster& record, int row, int column);
+// Re-adds the changed row's (column's) marks when hit; with answer 2 applies and zeroes the deltas.
+void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column);
+// Total marks and fitness; answers the fitness.
+int finish(CalcRoster& record);
+
+} // namespace CalcScoring

@@ -1,0 +1,449 @@
+#include "plugins/engines/common/CalcRun.h"
+
+#include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CalcScoring.h"
+#include "core/model/CoCalcProgress.h"
+#include "core/model/CoConditionItem.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoRoster.h"
+#include "core/model/CoRosterCell.h"
+#include "platform/AtomTable.h"
+#include "platform/Thread.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+#include "plugins/engines/common/CoEngineBase.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// Group set 4 says whether a person is scheduled automatically; its item 1 means yes.
+constexpr int kAutoGroupSet = 4;
+// Service period queries.
+constexpr int kPrevDays = 0, kDays = 1, kNextDays = 2, kFirst = 3;
+
+std::int64_t threadUserTime()
+{
+    plat::FileTime user;
+    plat::GetThreadTimes(plat::GetCurrentThread(), nullptr, nullptr, nullptr, &user);
+    return std::int64_t(user.value());
+}
+
+class Locked
+{
+  public:
+    explicit Locked(plat::CRITICAL_SECTION& lock) : m_lock(lock) { plat::EnterCriticalSection(&m_lock); }
+    ~Locked() { plat::LeaveCriticalSection(&m_lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+  private:
+    plat::CRITICAL_SECTION& m_lock;
+};
+
+} // namespace
+
+CalcRun::CalcRun(CoEngineBase& engine, CoScheduleInterface* service) : m_engine(engine), m_service(service)
+{
+    m_startTime = m_endTime = QDateTime::currentDateTime();
+}
+
+CalcRun::~CalcRun() = default;
+
+// ---- setup ----
+
+BOOL CalcRun::Setup(plat::Window* notifyWindow, CoConditionSets* conditions)
+{
+    m_notifyWindow = notifyWindow;
+    m_conditionSets = conditions;
+    m_nonStop = m_engine.GetIsNonStop() != 0;
+    collectConditions(conditions);
+    if (buildTables())
+        return 0;
+    if (prepareAndRestrict())
+        return 0;
+    m_seed = std::uint32_t(m_engine.GetSeed());
+    if (m_seed == 0)
+        m_seed = plat::GetTickCount();
+    m_random.seed(m_seed);
+    const int rows = m_context.StaffCount, columns = m_context.ColumnCount;
+    m_initial.CopyFrom(m_working);
+    m_current.Resize(rows, columns);
+    m_current.CopyFrom(m_initial);
+    m_bestEver.Fitness = kCalcNoFitness;
+    if (!InitSearch()) {
+        m_maps.end();
+        return 0;
+    }
+    m_setUp = true;
+    return 1;
+}
+
+void CalcRun::collectConditions(CoConditionSets* conditions)
+{
+    m_conditions.clear();
+    std::vector<CalcCondition> found;
+    CoCollection* sets = conditions;
+    for (int s = 0; sets && s < sets->GetCount(); ++s) {
+        auto* set = static_cast<CoConditionSet*>(sets->GetItem(s));
+        if (set->HoldsItems()) {
+            for (int i = 0; i < set->GetCount(); ++i) {
+                auto* item = static_cast<CoConditionItem*>(set->GetItem(i));
+                if (!item->GetIsUse())
+                    continue;
+                CalcCondition c;
+                c.set = set;
+                c.item = item;
+                c.axis = item->GetAxis();
+                c.level = item->GetLevel();
+                found.push_back(std::move(c));
+            }
+        } else {
+            for (int e = 0; e < set->GetEntryCount(); ++e) {
+                CalcCondition c;
+                c.isItem = 0;
+                c.set = set;
+                c.entry = e;
+                c.axis = set->GetAxisAt(e);
+                c.level = set->GetLevelAt(e);
+                found.push_back(std::move(c));
+            }
+        }
+    }
+    for (int axis : {0, 1, 2}) {
+        for (CalcCondition& c : found) {
+            if (c.axis == axis) {
+                c.level = std::clamp(c.level, 0, 2);
+                m_conditions.push_back(std::move(c));
+            }
+        }
+    }
+}
+
+int CalcRun::buildTables()
+{
+    int before = 0, after = 0, extra = 0;
+    for (const CalcCondition& c : m_conditions) {
+        before = std::max(before, c.isItem ? c.item->GetDaysBefore() : c.set->GetDaysBeforeAt(c.entry));
+        after = std::max(after, c.isItem ? c.item->GetDaysAfter() : c.set->GetDaysAfterAt(c.entry));
+        extra = std::max(extra, c.isItem ? c.item->GetExtraDaysAfter() : c.set->GetExtraDaysAfterAt(c.entry));
+    }
+    const int next = m_service->GetPeriodInfo(kNextDays);
+    before = std::min(before, m_service->GetPeriodInfo(kPrevDays));
+    after = std::max(std::min(after, next), std::min(extra, next));
+    const int days = m_service->GetPeriodInfo(kDays);
+
+    CalcContext& ctx = m_context;
+    ctx = CalcContext{};
+    ctx.PeriodFirstColumn = before;
+    ctx.PeriodLastColumn = before + days - 1;
+    ctx.ColumnCount = before + days + after;
+    ctx.LastColumn = ctx.ColumnCount - 1;
+    ctx.FirstDay = m_service->GetPeriodInfo(kFirst) - before;
+    ctx.WantMarks = 1;
+    m_span = days + after;
+    m_results.configure(m_engine.ResultCapacity(), ctx.PeriodLastColumn + 1);
+
+    CoDuties* duties = nullptr;
+    m_service->GetDuties(&duties, 0);
+    std::vector<int> dutyIds = duties ? CalcSetup::dutyTable(duties, &m_assignable) : std::vector<int>{0};
+    std::vector<int> staffIds;
+    m_positions.clear();
+    for (int p = 0; p < m_service->GetStaffCount(); ++p) {
+        if (const int id = m_service->GetStaffId(p)) {
+            staffIds.push_back(id);
+            m_positions.push_back(p);
+        }
+    }
+    ctx.DutyCount = int(dutyIds.size());
+    ctx.StaffCount = int(staffIds.size());
+    const int rows = ctx.StaffCount, columns = ctx.ColumnCount;
+    m_fixed.Resize(rows, columns);
+    m_working.Resize(rows, columns);
+    m_initial.Resize(rows, columns);
+    m_bestEver.Resize(rows, columns);
+    std::vector<PackedDate> dates(size_t(std::max(columns, 0)));
+    m_maps.begin(dutyIds, staffIds, {});
+
+    for (int c = ctx.LastColumn; c >= 0; --c) {
+        const int day = ctx.FirstDay + c;
+        dates[size_t(c)] = m_service->GetDayDate(day);
+        for (int r = 0; r < rows; ++r) {
+            const int position = m_service->GetStaffPosition(staffIds[size_t(r)]);
+            int id = m_service->GetCellDuty(day, position);
+            const CoRosterCell* cell = m_service->GetCell(day, position);
+            const bool nonMember = !cell || cell->GetNonMember();
+            if (id == CoDuties::BlankID || nonMember)
+                id = 0;
+            const int index = m_maps.dutyIndex(id);
+            if (!duties || !duties->GetByID(id) || index < 0)
+                return fail(CoEngine::ErrorUnknownDuty, staffIds[size_t(r)], dates[size_t(c)]), 1;
+            m_working.Duties[r][c] = index;
+            const bool fixed = nonMember || cell->HasActual() || cell->GetFixed() ||
+                               m_service->GetStaffGroupItem(staffIds[size_t(r)], kAutoGroupSet, 0) != 1;
+            m_fixed[r][c] = fixed ? 1 : 0;
+            if (c >= ctx.PeriodFirstColumn && fixed && !nonMember && id == 0)
+                return fail(CoEngine::ErrorFixedEmptyCell, staffIds[size_t(r)], dates[size_t(c)]), 2;
+        }
+    }
+    m_maps.begin(dutyIds, staffIds, dates);
+
+    for (CalcCondition& c : m_conditions) {
+        const int bytes = c.isItem ? c.item->GetWorkSize(rows, columns, ctx.DutyCount)
+                                   : c.set->GetWorkSizeAt(c.entry, rows, columns, ctx.DutyCount);
+        c.work = std::make_unique<CalcWorkArea>(rows, columns, bytes);
+    }
+    m_forbidden.resize(rows, columns, ctx.DutyCount);
+    ctx.Roster = m_working.Duties.Rows;
+    ctx.Fixed = m_fixed.Rows;
+    ctx.Forbidden = m_forbidden.table();
+    CalcSetup::forbidBase(ctx, m_assignable);
+    return 0;
+}
+
+int CalcRun::prepareAndRestrict()
+{
+    for (CalcCondition& c : m_conditions) {
+        if (c.isItem)
+            c.item->Prepare(&m_context);
+        else
+            c.set->PrepareAt(c.entry, &m_context);
+    }
+    CalcSetup::Cell noDuty;
+    int refused = -1;
+    const auto restricted = CalcSetup::restrictPasses(
+        m_context, int(m_conditions.size()),
+        [this](int i) {
+            CalcCondition& c = m_conditions[size_t(i)];
+            return c.isItem ? c.item->Restrict(&m_context) : c.set->RestrictAt(c.entry, &m_context);
+        },
+        &noDuty, &refused);
+    switch (restricted) {
+    case CalcSetup::Restricted::Done:
+        return 0;
+    case CalcSetup::Restricted::NoDutyLeft:
+        fail(CoEngine::ErrorNoDutyLeft, m_maps.staffId(noDuty.row), m_maps.date(noDuty.column));
+        return CoEngine::ErrorNoDutyLeft;
+    case CalcSetup::Restricted::Refused:
+        fail(CoEngine::ErrorRestrictRefused, 0, 0, m_conditions[size_t(refused)].set->GetName());
+        return CoEngine::ErrorRestrictRefused;
+    }
+    return 0;
+}
+
+BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setName)
+{
+    m_maps.end();
+    m_engine.SetSetupError(code, staffId, date, setName);
+    return 0;
+}
+
+// ---- evaluation ----
+
+int CalcRun::callEvaluate(CalcCondition& c)
+{
+    const std::int64_t before = threadUserTime();
+    const int answer = c.isItem ? c.item->Evaluate(&m_context, c.work->get())
+                                : c.set->EvaluateAt(c.entry, &m_context, c.work->get());
+    c.cpuTime += threadUserTime() - before;
+    return answer;
+}
+
+int CalcRun::callEvaluateChange(CalcCondition& c)
+{
+    const std::int64_t before = threadUserTime();
+    const int answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
+                                : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
+    c.cpuTime += threadUserTime() - before;
+    return answer;
+}
+
+int CalcRun::Evaluate(CalcRoster& record)
+{
+    CalcScoring::beginFull(record);
+    m_context.Roster = record.Duties.Rows;
+    for (CalcCondition& c : m_conditions) {
+        c.work->reset();
+        callEvaluate(c);
+        CalcScoring::addFull(record, {c.axis, c.level, c.work->get()});
+    }
+    return CalcScoring::finish(record);
+}
+
+int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
+{
+    const int old = record.Duties[row][column];
+    record.Duties[row][column] = duty;
+    CalcScoring::beginChange(record, row, column);
+    for (CalcCondition& c : m_conditions) {
+        m_context.ChangedRow = row;
+        m_context.ChangedColumn = column;
+        m_context.OldDuty = old;
+        m_context.NewDuty = duty;
+        const int answer = callEvaluateChange(c);
+        CalcScoring::addChange(record, {c.axis, c.level, c.work->get()}, answer, row, column);
+    }
+    return CalcScoring::finish(record);
+}
+
+void CalcRun::Mutate(CalcRoster& record, int n)
+{
+    const CalcContext& ctx = m_context;
+    for (int i = 0; i < n; ++i) {
+        int column = 0, row = 0;
+        do {
+            column = ctx.PeriodFirstColumn + rand() % m_span;
+            row = rand() % ctx.StaffCount;
+        } while (m_fixed[row][column]);
+        int duty = 0;
+        do {
+            duty = rand() % m_assignable + 1;
+        } while (ctx.Forbidden[row][column][duty] || duty == record.Duties[row][column]);
+        record.Duties[row][column] = duty;
+    }
+}
+
+int CalcRun::Offer(const CalcRoster& record)
+{
+    m_results.Offer(record, m_stepCount, m_cpuTime);
+    return m_results.keepsSearching(m_nonStop) ? 1 : 0;
+}
+
+void CalcRun::NoteBest(const CalcRoster& record)
+{
+    if (record.Fitness < m_bestEver.Fitness) {
+        m_bestEver.CopyFrom(record);
+        m_bestEver.Step = m_stepCount;
+        m_bestEver.CpuTime = m_cpuTime;
+    }
+}
+
+void CalcRun::readCpuTime()
+{
+    m_cpuTime = threadUserTime();
+}
+
+// ---- the worker ----
+
+DWORD CalcRun::ThreadMain(void* parameter)
+{
+    auto* run = static_cast<CalcRun*>(parameter);
+    struct Ended
+    {
+        CalcRun* run;
+        ~Ended() { run->m_ended.store(true); }
+    } ended{run};
+    {
+        Locked lock(run->m_lock);
+        if (run->m_stopRequest.load())
+            return 1;
+        run->m_loopActive.store(true);
+    }
+    for (;;) {
+        Locked lock(run->m_lock);
+        if (run->m_stopRequest.load()) {
+            run->m_loopActive.store(false);
+            return 1;
+        }
+        const int more = run->Step();
+        run->readCpuTime();
+        if (!more) {
+            run->m_loopActive.store(false);
+            run->m_endTime = QDateTime::currentDateTime();
+            run->m_finished.store(true);
+            // Under the lock, so a Stop either comes first (and no message goes) or finds the
+            // message posted and the run marked finished.
+            static const plat::UINT message = plat::RegisterWindowMessage(u"Vantor Engine Message");
+            if (run->m_notifyWindow)
+                plat::PostMessage(run->m_notifyWindow, message, 1, run->m_number);
+            return 0;
+        }
+    }
+}
+
+// ---- commands ----
+
+void CalcRun::CommandStop()
+{
+    Locked lock(m_lock);
+    m_stopRequest.store(true);
+    m_loopActive.store(false);
+}
+
+bool CalcRun::CommandSuspend(plat::HANDLE thread)
+{
+    Locked lock(m_lock);
+    // Only while the worker loops: between two steps it does nothing but wait for this lock.
+    if (!m_loopActive.load() || m_paused.load())
+        return false;
+    if (plat::SuspendThread(thread) == DWORD(-1))
+        return false;
+    m_paused.store(true);
+    return true;
+}
+
+void CalcRun::CommandResume(plat::HANDLE thread)
+{
+    Locked lock(m_lock);
+    if (!m_paused.load())
+        return;
+    plat::ResumeThread(thread);
+    m_paused.store(false);
+}
+
+const CalcRoster* CalcRun::chosen(int index) const
+{
+    const int n = m_results.count();
+    if (Searching())
+        return index == 0 ? &Current() : nullptr;
+    if (n == 0)
+        return index == 0 ? &m_bestEver : nullptr;
+    return index >= 0 && index < n ? &m_results.at(index) : nullptr;
+}
+
+BOOL CalcRun::CommandProgress(int index, CoCalcProgress* out)
+{
+    Locked lock(m_lock);
+    const CalcRoster* record = chosen(index);
+    if (!record || !out)
+        return 0;
+    const bool stored = !Searching() && m_results.count() > 0;
+    out->SetStep(stored ? record->Step : m_stepCount);
+    out->SetTime(int((stored ? record->CpuTime : m_cpuTime) / 10000));
+    for (int level = 0; level < 3; ++level)
+        out->SetBreak(level, record->Levels[level]);
+    out->SetCompleteCount(m_results.count());
+    return 1;
+}
+
+BOOL CalcRun::CommandApply(int index, CoRoster* roster)
+{
+    Locked lock(m_lock);
+    const CalcRoster* record = chosen(index);
+    if (!record || !roster)
+        return 0;
+    const int days = m_context.PeriodLastColumn - m_context.PeriodFirstColumn + 1;
+    for (int r = 0; r < m_context.StaffCount; ++r) {
+        const int row = roster->RowOfStaff(DWORD(m_maps.staffId(r)));
+        if (row < 0)
+            continue;
+        for (int j = 0; j < days; ++j) {
+            const int actual = roster->GetActual(row, j);
+            if (roster->GetNonMember(row, j) || roster->GetFixed(row, j) || (actual != 0 && actual != 1))
+                continue;
+            roster->SetDuty(row, j, m_maps.dutyId(record->Duties[r][m_context.PeriodFirstColumn + j]));
+        }
+    }
+    return 1;
+}
+
+int CalcRun::CommandCount()
+{
+    Locked lock(m_lock);
+    const int n = m_results.count();
+    return n > 0 ? n : 1;
+}

@@ -1,0 +1,182 @@
+#pragma once
+// One run of an engine: set up on the caller's thread from the schedule service and the
+// condition sets, then searched step by step on a worker thread. The search itself is the
+// engine module's (a class derived from this one); this class holds what every search shares:
+// the columns, duty table and index maps, fixed cells, the forbidden table, the context and the
+// work areas, full and delta evaluation, Mutate, the result store with its stop rule, the
+// generator, the step and CPU time bookkeeping, the lock, and the commands the engine sends.
+//
+// A derived search fills in InitSearch (after setup), Step (one step under the lock, answering 0
+// when the search ends by itself) and Current (the record progress shows while searching). Its
+// steps draw random numbers only through rand(), evaluate through Evaluate and EvaluateChange,
+// and offer level-0-free rosters through Offer, whose answer is the step's.
+#include "core/interfaces/CalcRecords.h"
+#include "core/model/CalcIndexMaps.h"
+#include "core/model/CalcRoster.h"
+#include "core/model/CalcSetupSteps.h"
+#include "core/model/CalcWorkArea.h"
+#include "platform/CriticalSection.h"
+#include "platform/Types.h"
+#include "plugins/engines/common/CalcRandom.h"
+#include "plugins/engines/common/CalcResults.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CoCalcProgress;
+class CoConditionItem;
+class CoConditionSet;
+class CoConditionSets;
+class CoEngineBase;
+class CoRoster;
+class CoScheduleInterface;
+namespace plat {
+class Window;
+}
+
+// The engine's record of one evaluated condition: an item, or an entry of a set that answers
+// for its entries itself.
+struct CalcCondition
+{
+    BOOL isItem = 1;
+    CoConditionSet* set = nullptr;
+    CoConditionItem* item = nullptr; // null for an entry
+    int entry = -1;                  // -1 for an item
+    int axis = 0;                    // 0 day columns, 1 staff rows, 2 day columns in a group of its own
+    int level = 0;
+    std::unique_ptr<CalcWorkArea> work;
+    std::int64_t cpuTime = 0; // in Evaluate and EvaluateChange, 100 ns units
+};
+
+class CalcRun
+{
+  public:
+    CalcRun(CoEngineBase& engine, CoScheduleInterface* service);
+    virtual ~CalcRun();
+    CalcRun(const CalcRun&) = delete;
+    CalcRun& operator=(const CalcRun&) = delete;
+
+    // On the caller's thread, before the worker exists. FALSE with the engine's error members
+    // set when the schedule cannot be searched.
+    BOOL Setup(plat::Window* notifyWindow, CoConditionSets* conditions);
+
+    // The worker's body: steps until one answers 0 or a stop is asked. 0 ended by itself (the
+    // finish message is posted with the run's number), 1 stopped.
+    static DWORD ThreadMain(void* run);
+
+    // Commands of the engine, each under the lock.
+    void CommandStop();
+    // Suspends the worker between two steps; false when the step loop has ended.
+    bool CommandSuspend(plat::HANDLE thread);
+    void CommandResume(plat::HANDLE thread);
+    BOOL CommandProgress(int index, CoCalcProgress* out);
+    BOOL CommandApply(int index, CoRoster* roster);
+    int CommandCount();
+
+    // Searching: the step loop is active and the run is not paused.
+    bool Searching() const { return m_loopActive.load() && !m_paused.load(); }
+    bool LoopActive() const { return m_loopActive.load(); }
+    // The worker ended by itself and posted its finish message, without a stop asked before.
+    bool FinishedByItself() const { return m_finished.load(); }
+    bool StopRequested() const { return m_stopRequest.load(); }
+    bool Paused() const { return m_paused.load(); }
+    // Setup succeeded.
+    bool SetUp() const { return m_setUp; }
+    // The index maps answer from setup until the worker ends.
+    bool MapsOpen() const { return m_maps.running() && !m_ended.load(); }
+    void SetNumber(int number) { m_number = number; }
+    int Number() const { return m_number; }
+
+    // The tables (fixed for the run).
+    const CalcContext& Context() const { return m_context; }
+    const CalcIndexMaps& Maps() const { return m_maps; }
+    int Assignable() const { return m_assignable; }
+    int Span() const { return m_span; }
+    std::uint32_t Seed() const { return m_seed; }
+    int DaysBefore() const { return m_context.PeriodFirstColumn; }
+    int DaysAfter() const { return m_context.LastColumn - m_context.PeriodLastColumn; }
+    bool IsFixed(int row, int column) const { return m_fixed[row][column] != 0; }
+    bool IsForbidden(int row, int column, int duty) const { return m_context.Forbidden[row][column][duty] != 0; }
+    const std::vector<CalcCondition>& Conditions() const { return m_conditions; }
+    const CalcResults& Results() const { return m_results; }
+    const CalcRoster& Initial() const { return m_initial; }
+    const CalcRoster& BestEver() const { return m_bestEver; }
+    int StepCount() const { return m_stepCount; }
+    std::int64_t CpuTime() const { return m_cpuTime; }
+    const QDateTime& StartTime() const { return m_startTime; }
+    const QDateTime& EndTime() const { return m_endTime; }
+
+    // Evaluation; both answer the fitness. EvaluateChange writes duty into the cell of W, which
+    // must be the roster the context points at after a full evaluation of it.
+    int Evaluate(CalcRoster& record);
+    int EvaluateChange(CalcRoster& record, int row, int column, int duty);
+    // n random changes of free cells to another allowed assignable duty; no evaluation.
+    void Mutate(CalcRoster& record, int n);
+    // Offers a roster without level-0 violations to the store, then the stop rule: 0 ends the
+    // search, 1 goes on.
+    int Offer(const CalcRoster& record);
+    // The next draw of the run's generator, 0..32767.
+    int rand() { return m_random.next(); }
+    // Keeps the best roster seen.
+    void NoteBest(const CalcRoster& record);
+
+  protected:
+    // After setup, on the caller's thread. false fails Start with the error members set.
+    virtual bool InitSearch() = 0;
+    // One step, under the lock. 0 when the search ends by itself.
+    virtual int Step() = 0;
+    // The record that progress and apply name while searching.
+    virtual const CalcRoster& Current() const = 0;
+
+    // The searches' working rosters start as a copy of the initial one.
+    CalcRoster m_current;
+    CalcRoster m_working;
+    // The step count is the search's to count.
+    int m_stepCount = 0;
+
+  private:
+    void collectConditions(CoConditionSets* conditions);
+    // Steps 3 to 11; error codes of the engine, 0 on success.
+    int buildTables();
+    int prepareAndRestrict();
+    BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {});
+    int callEvaluate(CalcCondition& condition);
+    int callEvaluateChange(CalcCondition& condition);
+    void readCpuTime();
+    const CalcRoster* chosen(int index) const;
+
+    CoEngineBase& m_engine;
+    CoScheduleInterface* m_service;
+    plat::Window* m_notifyWindow = nullptr;
+    CoConditionSets* m_conditionSets = nullptr;
+    plat::CRITICAL_SECTION m_lock;
+    std::atomic<bool> m_stopRequest{false};
+    std::atomic<bool> m_loopActive{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_ended{false};
+    bool m_setUp = false;
+    int m_number = 0;
+    bool m_nonStop = false;
+
+    std::vector<CalcCondition> m_conditions; // in evaluation order
+    CalcIndexMaps m_maps;
+    std::vector<int> m_positions; // staff order position per row
+    int m_assignable = 0;
+    int m_span = 0;
+    std::uint32_t m_seed = 0;
+    CalcRandom m_random;
+    IntMatrix m_fixed;
+    CalcRoster m_initial;
+    CalcRoster m_bestEver;
+    CalcForbiddenTable m_forbidden;
+    CalcContext m_context;
+    CalcResults m_results;
+    std::int64_t m_cpuTime = 0;
+    QDateTime m_startTime;
+    QDateTime m_endTime;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// What every engine module's engine object shares: the common settings and their storage, the
+// setup error report, and the run on its worker thread with the commands the host sends. A
+// module derives its engine from it, adds its own settings (stored before the common ones) and
+// makes its own run, a CalcRun with its search.
+//
+// Runs are numbered from 1 in the order they start; the finish message carries the number in
+// lParam so that the host can tell a late message of an earlier run (TakeFinishMessage).
+#include "core/interfaces/CoEngine.h"
+#include "platform/Types.h"
+
+#include <QString>
+
+#include <memory>
+
+class CalcRun;
+
+class CoEngineBase : public CoEngine
+{
+  public:
+    int GetType() const override;
+    // The module's own keys, then Name (stored only), Seed, FinishLevel0..2, EndLevel0..2,
+    // HaveCount, IsNonStop.
+    BOOL Serialize(CoArchive* archive) override;
+
+    QString GetName() const override;
+    BOOL IsRunning() const override;
+    BOOL IsPaused() const override;
+    BOOL Stop() override;
+    BOOL Pause() override;
+    BOOL Resume() override;
+    BOOL Start(plat::Window* notifyWindow, CoConditionSets* conditions) override;
+    BOOL GetProgress(CoCalcProgress* out, int resultIndex) override;
+    int GetResultCount() override;
+    BOOL ApplyResult(CoRoster* roster, int resultIndex) override;
+    int GetDutyIndex(int dutyId) const override;
+    int GetStaffIndex(int staffId) const override;
+    int GetDateIndex(PackedDate date) const override;
+    int GetErrorCode() const override { return m_errorCode; }
+    int GetErrorStaff() const override { return m_errorStaff; }
+    PackedDate GetErrorDate() const override { return m_errorDate; }
+    int GetErrorDuty() const override { return m_errorDuty; }
+    QString GetErrorText() const override { return m_errorText; }
+    int GetSeed() const override { return m_seed; }
+    BOOL SetSeed(int seed) override;
+    int GetFinishLevel(int i) const override;
+    BOOL SetFinishLevel(int i, int value) override;
+    int GetEndLevel(int i) const override;
+    BOOL SetEndLevel(int i, int value) override;
+    int GetHaveCount() const override { return m_haveCount; }
+    BOOL SetHaveCount(int count) override;
+    int GetIsNonStop() const override { return m_isNonStop; }
+    BOOL SetIsNonStop(int nonStop) override;
+    BOOL TakeFinishMessage(plat::LPARAM lParam) override;
+
+    // For the run: how many results it keeps, and its setup failure. setName names the
+    // condition set whose Restrict refused (code 4).
+    virtual int ResultCapacity() const = 0;
+    void SetSetupError(int code, int staffId, PackedDate date, const QString& setName);
+    // The last run, or null; for the report and the tests.
+    CalcRun* Run() const { return m_run.get(); }
+    // "%s 計算結果" with the name.
+    QString GetReportTitle() const;
+
+  protected:
+    // name: the module's display name; kindId: its kind id, the engine's ID.
+    CoEngineBase(const QString& name, int kindId);
+    ~CoEngineBase() override;
+
+    // A new run of the module's search for this engine.
+    virtual std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) = 0;
+    // The module's own keys, exchanged before the common ones.
+    virtual void SerializeOwn(CoArchive* archive) { (void)archive; }
+    // A setting of the module's own that the run cannot take: its text for the error report,
+    // empty when all are fine.
+    virtual QString CheckOwnSettings() const { return {}; }
+    // Common settings to their defaults.
+    void ResetCommonDefaults();
+    // Name, conditions, Seed, the levels, HaveCount, IsNonStop, then the base fields.
+    void CopySettings(const CoEngineBase& source);
+
+  private:
+    // Ends a live run's worker without a finish message and waits for it; the run stays.
+    void halt();
+    bool refuseSetting(const QString& what);
+
+    CoConditionSets* m_conditions = nullptr;
+    QString m_name;
+    std::int32_t m_seed = 0;
+    std::int32_t m_finishLevel[3] = {0, -1, -1};
+    std::int32_t m_endLevel[3] = {0, -1, -1};
+    std::int32_t m_haveCount = 1;
+    std::int32_t m_isNonStop = 0;
+    int m_errorCode = 0;
+    int m_errorStaff = 0;
+    PackedDate m_errorDate = 0;
+    int m_errorDuty = 0;
+    QString m_errorText;
+    plat::HANDLE m_thread = nullptr;
+    std::unique_ptr<CalcRun> m_run;
+    int m_runNumber = 0;
+    bool m_finishTaken = false;
+};
