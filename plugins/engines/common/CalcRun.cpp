@@ -23,8 +23,9 @@ namespace {
 
 // Group set 4 says whether a person is scheduled automatically; its item 1 means yes.
 constexpr int kAutoGroupSet = 4;
-// Service period queries.
-constexpr int kPrevDays = 0, kDays = 1, kNextDays = 2, kFirst = 3;
+// Period queries of the service: lengths of the previous, current and next period, and the day
+// index of the current period's first day.
+constexpr int kPrevDays = 1, kDays = 2, kNextDays = 3, kFirst = 5;
 
 std::int64_t threadUserTime()
 {
@@ -337,12 +338,6 @@ DWORD CalcRun::ThreadMain(void* parameter)
         CalcRun* run;
         ~Ended() { run->m_ended.store(true); }
     } ended{run};
-    {
-        Locked lock(run->m_lock);
-        if (run->m_stopRequest.load())
-            return 1;
-        run->m_loopActive.store(true);
-    }
     for (;;) {
         Locked lock(run->m_lock);
         if (run->m_stopRequest.load()) {

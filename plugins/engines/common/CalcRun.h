@@ -68,6 +68,8 @@ class CalcRun
     // finish message is posted with the run's number), 1 stopped.
     static DWORD ThreadMain(void* run);
 
+    // Before the worker starts: from here on the run counts as searching.
+    void BeginLoop() { m_loopActive.store(true); }
     // Commands of the engine, each under the lock.
     void CommandStop();
     // Suspends the worker between two steps; false when the step loop has ended.

@@ -7,6 +7,8 @@
 #include "platform/Thread.h"
 #include "plugins/engines/common/CalcRun.h"
 
+#include <atomic>
+
 namespace {
 
 template <class T> BOOL setValue(CoItem& item, T& field, T value)
@@ -228,7 +230,9 @@ BOOL CoEngineBase::Start(plat::Window* notifyWindow, CoConditionSets* conditions
     m_errorText.clear();
     m_finishTaken = false;
     m_run = CreateRun(GetOwner());
-    m_run->SetNumber(++m_runNumber);
+    // Numbers never repeat in the process, so no engine takes another one's late message.
+    static std::atomic<int> lastNumber{0};
+    m_run->SetNumber(++lastNumber);
     m_conditions = conditions;
     for (int s = 0; conditions && s < conditions->GetCount(); ++s)
         static_cast<CoConditionSet*>(conditions->GetItem(s))->SetEngine(this);
@@ -238,6 +242,7 @@ BOOL CoEngineBase::Start(plat::Window* notifyWindow, CoConditionSets* conditions
     if (!m_thread)
         return 0;
     plat::SetThreadPriority(m_thread, plat::THREAD_PRIORITY_IDLE);
+    m_run->BeginLoop();
     plat::ResumeThread(m_thread);
     return 1;
 }

@@ -4,7 +4,7 @@
 // module derives its engine from it, adds its own settings (stored before the common ones) and
 // makes its own run, a CalcRun with its search.
 //
-// Runs are numbered from 1 in the order they start; the finish message carries the number in
+// Runs are numbered from 1 in the order they start, across all engines of the process; the finish message carries the number in
 // lParam so that the host can tell a late message of an earlier run (TakeFinishMessage).
 #include "core/interfaces/CoEngine.h"
 #include "platform/Types.h"
@@ -98,6 +98,5 @@ class CoEngineBase : public CoEngine
     QString m_errorText;
     plat::HANDLE m_thread = nullptr;
     std::unique_ptr<CalcRun> m_run;
-    int m_runNumber = 0;
     bool m_finishTaken = false;
 };

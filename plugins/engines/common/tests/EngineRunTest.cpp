@@ -1,0 +1,338 @@
+// A run on its worker: progress and result indexes, the same seed giving the same run, full and
+// delta evaluation agreeing, and the host's commands in any order under stress.
+#include "core/model/CalcScoring.h"
+#include "core/model/CoCalcProgress.h"
+#include "platform/AtomTable.h"
+#include "platform/Window.h"
+#include "platform/WindowClass.h"
+#include "plugins/engines/common/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <map>
+#include <random>
+
+using namespace enginetest;
+using vtest::FakeWard;
+
+namespace {
+
+constexpr int kDay = 3, kNight = 4, kLate = 5, kCourse = 9;
+
+// A ward with one of each toy kind, some of them absolute.
+void busyWard(FakeWard& ward, Sets& sets)
+{
+    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
+    ward.duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+    for (int id = 10; id < 18; ++id)
+        ward.staff(id, u"職員");
+    ward.cell(ward.periodDay(0), 10, kCourse, FakeWard::Fixed).cell(ward.periodDay(1), 11, kNight, FakeWard::Actual);
+    ward.away(12, ward.periodDay(4), ward.periodDay(6));
+    auto* days = sets.add(QStringLiteral("人数"));
+    days->add<toy::ToyHeadcount>(kNight, 1, 2)->SetLevel(0);
+    days->add<toy::ToyHeadcount>(kDay, 3, 5)->looking(3, 2)->SetLevel(1);
+    auto* caps = sets.add(QStringLiteral("上限"));
+    caps->add<toy::ToyTotalCap>(kLate, 12, toy::Mistake::None)->SetLevel(2);
+    caps->add<toy::ToyRowCap>(kNight, 4, toy::Mistake::None)->looking(2, 0)->SetLevel(1);
+    caps->add<toy::ToyRowCap>(kLate, 3, toy::Mistake::None)->SetLevel(2);
+}
+
+std::vector<std::vector<int>> duties(const CalcRoster& r)
+{
+    std::vector<std::vector<int>> out;
+    for (int row = 0; row < r.Duties.RowCount; ++row)
+        out.emplace_back(r.Duties[row], r.Duties[row] + r.Duties.ColumnCount);
+    return out;
+}
+
+TEST(EngineRun, FullAndDeltaEvaluationAgreeAfterThousandsOfChangesAndUndos)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    // A second ward and set of items for the fresh full evaluations.
+    FakeWard again;
+    auto setsAgain = make<Sets>(&again);
+    busyWard(again, *setsAgain);
+    auto engine = makeEngine(&ward, 0);
+    auto check = makeEngine(&again, 0);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    ASSERT_EQ(check->Start(nullptr, setsAgain.get()), 1);
+    ASSERT_TRUE(waitForEnd(engine.get()) && waitForEnd(check.get()));
+    auto* run = engine->run();
+    auto* fresh = check->run();
+    CalcRoster& w = run->working();
+    CalcRoster& f = fresh->working();
+    run->Evaluate(w);
+    std::mt19937 pick(7);
+    const CalcContext& ctx = run->Context();
+    int changes = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int r = int(pick() % unsigned(ctx.StaffCount));
+        const int c = ctx.PeriodFirstColumn + int(pick() % unsigned(run->Span()));
+        if (run->IsFixed(r, c))
+            continue;
+        const int old = w.Duties[r][c];
+        const int duty = 1 + int(pick() % unsigned(run->Assignable()));
+        if (run->IsForbidden(r, c, duty))
+            continue;
+        const int before = w.Fitness;
+        run->EvaluateChange(w, r, c, duty);
+        ++changes;
+        if (pick() % 3 == 0) {
+            EXPECT_EQ(run->EvaluateChange(w, r, c, old), before) << "an undo gives the fitness back";
+        }
+        if (i % 97 == 0 || i == 3999) {
+            f.CopyFrom(w);
+            fresh->Evaluate(f);
+            ASSERT_EQ(std::vector<int>(w.Levels, w.Levels + 3), std::vector<int>(f.Levels, f.Levels + 3)) << i;
+            ASSERT_EQ(w.Fitness, f.Fitness) << i;
+            for (int row = 0; row < ctx.StaffCount; ++row) {
+                for (int col = 0; col < ctx.ColumnCount; ++col) {
+                    ASSERT_EQ(w.RowMarks[row][col], f.RowMarks[row][col]) << i << " " << row << "," << col;
+                    ASSERT_EQ(w.ColumnMarks[row][col], f.ColumnMarks[row][col]) << i << " " << row << "," << col;
+                    ASSERT_EQ(w.TotalMarks[row][col], f.TotalMarks[row][col]) << i << " " << row << "," << col;
+                }
+            }
+        }
+    }
+    EXPECT_GT(changes, 2000);
+    EXPECT_GT(w.Levels[0] + w.Levels[1] + w.Levels[2], 0) << "the test saw violations at all";
+}
+
+TEST(EngineRun, TheSameSeedGivesTheSameRunWhateverElseDraws)
+{
+    auto runOnce = [](int seed, bool drawMeanwhile) {
+        FakeWard ward;
+        auto sets = make<Sets>(&ward);
+        busyWard(ward, *sets);
+        auto engine = makeEngine(&ward, 3000, 2);
+        engine->SetSeed(seed);
+        EXPECT_EQ(engine->Start(nullptr, sets.get()), 1);
+        while (drawMeanwhile && engine->IsRunning())
+            (void)std::rand();
+        EXPECT_TRUE(waitForEnd(engine.get()));
+        auto* run = engine->run();
+        EXPECT_EQ(run->Seed(), std::uint32_t(seed));
+        return std::make_pair(duties(run->BestEver()), run->StepCount());
+    };
+    const auto a = runOnce(4711, false);
+    const auto b = runOnce(4711, true);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.first, runOnce(4712, false).first);
+}
+
+TEST(EngineRun, ProgressNamesTheCurrentStateWhileSearchingAndTheStoredResultsAfter)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    // More day duty than staff wanted: no roster reaches fitness 0, so the search goes on.
+    sets->add(QStringLiteral("多すぎ"))->add<toy::ToyHeadcount>(kDay, 9, -1)->SetLevel(2);
+    auto engine = makeEngine(&ward, 100000000, 2);
+    engine->SetSeed(3);
+    engine->SetIsNonStop(1);
+    CoCalcProgress progress;
+    EXPECT_EQ(engine->GetProgress(&progress, 0), 0) << "no run";
+    EXPECT_EQ(engine->GetResultCount(), 0);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    while (engine->run()->StepCount() < 10)
+        std::this_thread::yield();
+    EXPECT_EQ(engine->GetProgress(&progress, 1), 0) << "while searching only index 0";
+    EXPECT_EQ(engine->GetProgress(&progress, 0), 1);
+    ASSERT_EQ(engine->Pause(), 1);
+    EXPECT_EQ(engine->Pause(), 0) << "already paused";
+    EXPECT_TRUE(engine->IsPaused());
+    const int steps = engine->run()->StepCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(engine->run()->StepCount(), steps) << "a paused run makes no step";
+    EXPECT_EQ(engine->Resume(), 0);
+    EXPECT_FALSE(engine->IsPaused());
+    ASSERT_EQ(engine->Stop(), 1);
+    EXPECT_FALSE(engine->IsRunning());
+    EXPECT_FALSE(engine->run()->Searching()) << "a stopped run is not searching";
+    EXPECT_EQ(engine->Stop(), 0);
+    const int n = engine->run()->Results().count();
+    EXPECT_EQ(engine->GetResultCount(), n > 0 ? n : 1);
+    if (n == 0) {
+        EXPECT_EQ(engine->GetProgress(&progress, 0), 1);
+        EXPECT_EQ(progress.GetBreak(0), engine->run()->BestEver().Levels[0]);
+        EXPECT_EQ(engine->GetProgress(&progress, 1), 0);
+    } else {
+        ASSERT_EQ(engine->GetProgress(&progress, n - 1), 1);
+        const CalcRoster& last = engine->run()->Results().at(n - 1);
+        EXPECT_EQ(progress.GetStep(), last.Step) << "a stored result reports its own step";
+        EXPECT_EQ(progress.GetTime(), int(last.CpuTime / 10000));
+        EXPECT_EQ(progress.GetCompleteCount(), n);
+        EXPECT_EQ(engine->GetProgress(&progress, n), 0);
+    }
+}
+
+TEST(EngineRun, AFinishedRunReportsEachStoredResultWithItsOwnStep)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    auto engine = makeEngine(&ward, 200000, 2);
+    engine->SetSeed(11);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    ASSERT_TRUE(waitForEnd(engine.get()));
+    ASSERT_EQ(engine->run()->Results().count(), 2) << "the store filled and the search ended";
+    CoCalcProgress first, second;
+    ASSERT_EQ(engine->GetProgress(&first, 0), 1);
+    ASSERT_EQ(engine->GetProgress(&second, 1), 1);
+    EXPECT_EQ(first.GetBreak(0), 0);
+    EXPECT_EQ(second.GetStep(), engine->run()->Results().at(1).Step);
+    EXPECT_NE(first.GetStep(), second.GetStep());
+    EXPECT_LT(engine->run()->StepCount(), 200000) << "the stop rule ended it, not the step limit";
+    EXPECT_EQ(engine->GetResultCount(), 2);
+}
+
+// ---- the thread protocol ----
+
+struct Finishes
+{
+    std::vector<plat::LPARAM> heard;
+};
+Finishes* finishes = nullptr;
+plat::UINT engineMessage = 0;
+
+plat::LRESULT finishProc(plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l)
+{
+    if (m == engineMessage && finishes) {
+        finishes->heard.push_back(l);
+        return 0;
+    }
+    return plat::DefWindowProc(h, m, w, l);
+}
+
+TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
+{
+    engineMessage = plat::RegisterWindowMessage(u"Vantor Engine Message");
+    plat::WNDCLASS wc;
+    wc.lpfnWndProc = finishProc;
+    wc.lpszClassName = u"EngineFinishReceiver";
+    plat::RegisterClass(&wc);
+    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10, 10,
+                                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    Finishes heard;
+    finishes = &heard;
+
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    CoItemPtr<testengine::RandomEngine> engine;
+    std::mt19937 pick(2024);
+    std::map<plat::LPARAM, int> taken;        // run number -> finishes taken
+    CoCalcProgress progress;
+    int starts = 0;
+    auto deliver = [&] {
+        QCoreApplication::processEvents();
+        for (plat::LPARAM l : heard.heard) {
+            if (engine && engine->TakeFinishMessage(l))
+                ++taken[l];
+        }
+        heard.heard.clear();
+    };
+    for (int i = 0; i < 600; ++i) {
+        if (!engine) {
+            engine = makeEngine(&ward, 0, 1);
+            engine->SetIsNonStop(1);
+        }
+        switch (pick() % 9) {
+        case 0:
+        case 1:
+            // Short runs end by themselves now and then, long ones get stopped.
+            engine->steps = pick() % 2 ? int(pick() % 300) : 1000000000;
+            engine->SetSeed(int(pick() % 1000) + 1);
+            ASSERT_EQ(engine->Start(window, sets.get()), 1);
+            ++starts;
+            break;
+        case 2:
+            // Refused only once the step loop has ended.
+            if (!engine->Pause())
+                EXPECT_TRUE(!engine->IsRunning() || engine->IsPaused() || !engine->Run()->LoopActive());
+            EXPECT_TRUE(!engine->IsRunning() || engine->IsPaused() || !engine->Run()->LoopActive());
+            break;
+        case 3:
+            engine->Resume();
+            EXPECT_FALSE(engine->IsPaused());
+            break;
+        case 4:
+            engine->GetProgress(&progress, int(pick() % 3));
+            engine->GetResultCount();
+            break;
+        case 5: {
+            const bool wasRunning = engine->IsRunning();
+            EXPECT_EQ(engine->Stop(), wasRunning ? 1 : 0);
+            EXPECT_FALSE(engine->IsRunning());
+            if (engine->Run())
+                EXPECT_FALSE(engine->Run()->Searching());
+            break;
+        }
+        case 6:
+            engine.reset(); // a live run is stopped and joined first
+            break;
+        case 7:
+            std::this_thread::sleep_for(std::chrono::microseconds(pick() % 2000));
+            break;
+        default:
+            break;
+        }
+        // A run that ended by itself before the delivery has its finish handled by it.
+        const bool ended = engine && engine->Run() && !engine->IsRunning() && engine->Run()->FinishedByItself() &&
+                           !engine->Run()->StopRequested();
+        deliver();
+        if (ended)
+            EXPECT_EQ(taken[engine->Run()->Number()], 1) << "run " << engine->Run()->Number();
+    }
+    engine.reset();
+    deliver();
+    for (auto [number, count] : taken)
+        EXPECT_EQ(count, 1) << "run " << number;
+    EXPECT_GT(starts, 50);
+    finishes = nullptr;
+    plat::DestroyWindow(window);
+}
+
+TEST(EngineRun, AStopRacingTheFinishMessageEndsTheRunOnce)
+{
+    engineMessage = plat::RegisterWindowMessage(u"Vantor Engine Message");
+    plat::WNDCLASS wc;
+    wc.lpfnWndProc = finishProc;
+    wc.lpszClassName = u"EngineFinishReceiver";
+    plat::RegisterClass(&wc);
+    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10, 10,
+                                             nullptr, nullptr, nullptr, nullptr);
+    Finishes heard;
+    finishes = &heard;
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    auto engine = makeEngine(&ward, 0);
+    engine->SetIsNonStop(1);
+    int finished = 0, stopped = 0;
+    for (int i = 0; i < 200; ++i) {
+        engine->steps = i % 50;
+        ASSERT_EQ(engine->Start(window, sets.get()), 1);
+        const BOOL stop = engine->Stop();
+        QCoreApplication::processEvents();
+        int takenNow = 0;
+        for (plat::LPARAM l : heard.heard)
+            takenNow += engine->TakeFinishMessage(l);
+        heard.heard.clear();
+        // Stop's answer and the message agree: a run ends once, by itself or by the stop.
+        EXPECT_EQ(takenNow, engine->Run()->FinishedByItself() && !engine->Run()->StopRequested() ? 1 : 0);
+        EXPECT_LE(takenNow + (stop && engine->Run()->StopRequested() && !engine->Run()->FinishedByItself()), 1);
+        finished += takenNow;
+        stopped += stop;
+    }
+    EXPECT_GT(finished + stopped, 0);
+    finishes = nullptr;
+    plat::DestroyWindow(window);
+}
+
+} // namespace
