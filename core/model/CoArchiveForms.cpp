@@ -269,6 +269,37 @@ bool readLeafText(CoArchiveNode& node, View value)
     }
 }
 
+// The first c (an ASCII character) in text[pos, end), or npos. The bytes are searched with the
+// library's fast byte search; a hit counts only as the low byte of a whole character.
+std::size_t findAscii(View text, char16_t c, std::size_t pos, std::size_t end)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t stop = std::min(end, text.size()) * 2;
+    for (std::size_t at = pos * 2; at < stop;) {
+        const auto* hit = static_cast<const unsigned char*>(std::memchr(bytes + at, int(c), stop - at));
+        if (!hit)
+            return View::npos;
+        const std::size_t offset = std::size_t(hit - bytes);
+        if (offset % 2 == 0 && bytes[offset + 1] == 0)
+            return offset / 2;
+        at = offset + 1;
+    }
+    return View::npos;
+}
+
+// The first tag (it begins with "<") lying whole in text[pos, end), or npos.
+std::size_t findTag(View text, View tag, std::size_t pos, std::size_t end)
+{
+    end = std::min(end, text.size());
+    for (;; ++pos) {
+        pos = findAscii(text, tag[0], pos, end);
+        if (pos == View::npos || end - pos < tag.size())
+            return View::npos;
+        if (text.substr(pos, tag.size()) == tag)
+            return pos;
+    }
+}
+
 class TextReader
 {
   public:
@@ -282,10 +313,10 @@ class TextReader
         if (depth > kMaxDepth)
             return npos;
         const View area = m_text.substr(0, limit);
-        const std::size_t gt = area.find(u'>', pos);
+        const std::size_t gt = findAscii(area, u'>', pos, limit);
         if (gt == npos)
             return npos;
-        const std::size_t blank = area.substr(0, gt).find(u' ', pos);
+        const std::size_t blank = findAscii(area, u' ', pos, gt);
         if (blank == npos || blank == pos + 1)
             return npos;
         node.Name.assign(area.substr(pos + 1, blank - pos - 1));
@@ -309,8 +340,8 @@ class TextReader
         } else {
             std::size_t next = gt + 1;
             for (;;) {
-                const std::size_t lt = area.find(u'<', next);
-                if (lt == npos || lt >= end)
+                const std::size_t lt = findAscii(area, u'<', next, end);
+                if (lt == npos)
                     break;
                 auto child = std::make_unique<CoArchiveNode>();
                 next = read(lt, end, depth + 1, *child);
@@ -338,11 +369,11 @@ class TextReader
         std::size_t closeFrom = from;
         int nesting = 0;
         for (;;) {
-            const std::size_t close = area.find(endTag, closeFrom);
+            const std::size_t close = findTag(area, endTag, closeFrom, area.size());
             if (close == npos)
                 return npos;
-            const View before = area.substr(0, close);
-            for (std::size_t o = before.find(open, opensFrom); o != npos; o = before.find(open, opensFrom)) {
+            for (std::size_t o = findTag(area, open, opensFrom, close); o != npos;
+                 o = findTag(area, open, opensFrom, close)) {
                 ++nesting;
                 opensFrom = o + open.size();
             }

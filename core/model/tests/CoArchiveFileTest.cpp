@@ -168,6 +168,28 @@ TEST(ArchiveFile, EveryValueKindRoundTripsInBothForms)
     }
 }
 
+TEST(ArchiveFile, CharactersThatShareAByteWithTheTagMarksAreText)
+{
+    // Each of these has "<", ">" or a blank as its low or high byte; none of them is one.
+    const std::u16string tricky = u"\u013C\u3C00\u0100\u3E3C\u013E\u3E00\u0100\u0120\u2000\u0100\u3C3E";
+    QTemporaryDir dir;
+    {
+        CoArchive ar;
+        ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Data.xml", 0x10006, false, ARF_TEXT, nullptr));
+        ar.BeginElement(u"Item", 5, nullptr);
+        ar.PutString(u"Text", tricky.c_str());
+        ar.PutString((u"N" + tricky).c_str(), u"named");
+        ar.EndElement();
+        ASSERT_TRUE(ar.Close());
+    }
+    CoArchive in;
+    ASSERT_TRUE(in.OpenFile(dir.path(), "/", "Data.xml", 0x10006, true, ARF_TEXT, nullptr));
+    ASSERT_TRUE(in.BeginElement(u"Item", 5, nullptr));
+    EXPECT_EQ(in.GetText(u"Text").toStdU16String(), tricky);
+    EXPECT_EQ(in.GetText((u"N" + tricky).c_str()), u"named");
+    in.EndElement();
+}
+
 TEST(ArchiveFile, HandWrittenLeavesReadAsTheFormSays)
 {
     QTemporaryDir dir;
