@@ -70,6 +70,12 @@ bool isWardFileName(const QString& name)
     return !wardFileParts(name).isEmpty();
 }
 
+bool isTempFileName(const QString& name)
+{
+    const QStringList parts = wardFileParts(name);
+    return parts.size() == 2 && parts.back().endsWith(u".xml", Qt::CaseInsensitive);
+}
+
 QString wardFilePath(const QString& wardFolder, const QString& name)
 {
     const QStringList parts = wardFileParts(name);

@@ -22,6 +22,9 @@ bool isDataFolder(const QString& path);
 // A file name relative to a ward folder that stays inside it: one plain name, or the folder
 // "Temp" and one plain name, separated by "\" or "/".
 bool isWardFileName(const QString& name);
+// A temporary save's name: "Temp", a separator and one plain name ending in ".xml", so that a
+// temporary save never takes the place of a main roster or a data file of the ward.
+bool isTempFileName(const QString& name);
 // The path of such a name inside the ward folder (no trailing separator on the folder); empty
 // for a name that is not one.
 QString wardFilePath(const QString& wardFolder, const QString& name);

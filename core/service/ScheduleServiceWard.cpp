@@ -95,7 +95,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
             return failOpen();
         m_readOnly = 1;
     }
-    if (!tempFile.isEmpty() && !isWardFileName(tempFile)) {
+    if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
         return failOpen();
     }
@@ -237,7 +237,7 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
                     MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    if (!tempFile.isEmpty() && !isWardFileName(tempFile)) {
+    if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
         return 0;
     }

@@ -308,9 +308,10 @@ TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     setDuty(day(2004, 2, 3), 8);
     const auto before = snapshot();
-    for (const QString& name :
-         {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
-          QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"), QStringLiteral("Temp\\..")}) {
+    for (const QString& name : {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
+                                QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"),
+                                QStringLiteral("Temp\\.."), QStringLiteral("Duties.xml"),
+                                QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.txt")}) {
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(name, QString(), 0, 0), 0) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;
