@@ -97,18 +97,11 @@ class FrameScrollTrack : public WindowObject
 
 void trackFrameScrollBar(HWND hwnd, int bar, POINT screen)
 {
-    static const bool registered = [] {
-        WNDCLASS wc;
-        wc.lpfnWndProc = bootstrapProc<FrameScrollTrack>;
-        wc.lpszClassName = kTrackClass;
-        return RegisterClass(&wc) != 0;
-    }();
-    if (!registered || !live(hwnd))
+    if (!live(hwnd))
         return;
-    HWND helper =
-        CreateWindowEx(0, kTrackClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    auto* track = static_cast<FrameScrollTrack*>(windowObject(helper));
-    if (!track || !track->start(hwnd, bar, screen)) {
+    auto* track = makeHelperWindow<FrameScrollTrack>(kTrackClass);
+    if (track && !track->start(hwnd, bar, screen)) {
+        HWND helper = track->hwnd();
         if (GetCapture() == helper)
             ReleaseCapture(); // which ends the helper
         if (IsWindow(helper))

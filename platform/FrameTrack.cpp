@@ -157,21 +157,9 @@ class FrameTrack : public WindowObject
 
 void trackFrame(HWND hwnd, LRESULT part, POINT screen)
 {
-    static const bool registered = [] {
-        WNDCLASS wc;
-        wc.lpfnWndProc = bootstrapProc<FrameTrack>;
-        wc.lpszClassName = kTrackClass;
-        return RegisterClass(&wc) != 0;
-    }();
-    Window* w = live(hwnd);
-    if (!registered || !w)
-        return;
-    HWND helper =
-        CreateWindowEx(0, kTrackClass, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (auto* track = static_cast<FrameTrack*>(windowObject(helper)))
-        track->start(w, part, screen);
-    else if (IsWindow(helper))
-        DestroyWindow(helper);
+    if (Window* w = live(hwnd))
+        if (auto* track = makeHelperWindow<FrameTrack>(kTrackClass))
+            track->start(w, part, screen);
 }
 
 } // namespace plat::detail

@@ -82,6 +82,25 @@ template <class T> WORD registerObjectClass(LPCWSTR name, UINT style)
     return RegisterClass(&wc);
 }
 
+// A hidden popup served by a new T, such as one holding the capture while a press is followed;
+// its class is registered on first use. Null when it cannot be made.
+template <class T> T* makeHelperWindow(LPCWSTR className)
+{
+    static const bool registered = [className] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = bootstrapProc<T>;
+        wc.lpszClassName = className;
+        return RegisterClass(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    HWND helper = CreateWindowEx(0, className, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    auto* object = static_cast<T*>(windowObject(helper));
+    if (!object && IsWindow(helper))
+        DestroyWindow(helper);
+    return object;
+}
+
 // The window's objects: its own first, then those of the classes its class is built on.
 std::vector<WindowObject*> windowObjects(HWND hwnd);
 // The object of class T that serves the window, or null.
