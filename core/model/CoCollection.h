@@ -6,7 +6,8 @@
 // An ordered collection of children of one class, stored under one element name and type id.
 // It owns its children, keeps removed ones until the next store, and stores incrementally:
 // only children that changed, are new or moved are written again; every other child keeps its
-// element exactly as the file holds it.
+// element exactly as the file holds it. A target that holds none of the children (a memory
+// block, a new file) gets every live child.
 class CoCollection : public CoItem
 {
   public:
@@ -19,7 +20,7 @@ class CoCollection : public CoItem
 
     virtual int GetCount() const;
     virtual CoItem* GetItem(int index) const;
-    // The comparison includes the deleted bit.
+    // The comparison includes the deleted bit; 0, the ID of every child never stored, finds none.
     virtual CoItem* GetByID(int id) const;
     virtual int IndexOfID(int id) const;
     virtual int IndexOf(const CoItem* item) const;
@@ -32,6 +33,7 @@ class CoCollection : public CoItem
     virtual BOOL SetIsUseAt(int index, BOOL isUse);
     // A new child with no parent and this collection's owner; the caller owns it.
     virtual BOOL CreateDetached(CoItem** out);
+    // Deletes every child now; the next store that reaches the file takes their elements out.
     virtual BOOL RemoveAll();
 
     const char16_t* GetElementName() const { return m_elementName; }
