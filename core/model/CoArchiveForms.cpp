@@ -40,7 +40,8 @@ void appendHex(std::u16string& out, std::uint32_t value, int digits)
 std::uint32_t leafWord(const CoArchiveNode& node)
 {
     std::uint32_t v = 0;
-    std::memcpy(&v, node.Data.data(), std::min<std::size_t>(4, node.Data.size()));
+    if (!node.Data.empty()) // a leaf read from the binary form may hold no bytes
+        std::memcpy(&v, node.Data.data(), std::min<std::size_t>(4, node.Data.size()));
     return v;
 }
 

@@ -81,7 +81,7 @@ int loadedCount(CoArchive& ar, const std::u16string& name, std::int32_t type)
 // Loads the object of the root's first element of a known kind, changes it and saves it both
 // into the tree it came from, as a save into its file does, and into a new memory block. Both
 // must read back with every live child, and the tree must still be writable and readable.
-void loadChangeSave(plat::HGLOBAL block)
+void loadChangeSave(plat::HGLOBAL block, arcform::Form form)
 {
     CoArchive in;
     if (!in.OpenMemory(block, true, ARF_TEXT, nullptr))
@@ -141,6 +141,10 @@ void loadChangeSave(plat::HGLOBAL block)
     into.Close();
     object->EndStore(1);
     for (const bool binary : {false, true}) {
+        // The binary form holds names the text form cannot spell (blanks, nothing at all), so
+        // only what was read from text must come back from text.
+        if (!binary && form != arcform::Form::Text)
+            continue;
         std::unique_ptr<CoArchiveNode> reread;
         if (binary) {
             std::vector<std::uint8_t> bytes;
@@ -190,6 +194,6 @@ void feedArchiveReaders(const std::uint8_t* data, std::size_t size)
         if (ar.OpenMemory(block, true, ARF_TEXT, nullptr))
             walk(ar, *ar.GetRoot(), 0);
     }
-    loadChangeSave(block);
+    loadChangeSave(block, arcform::recognise(data, size));
     plat::GlobalFree(block);
 }

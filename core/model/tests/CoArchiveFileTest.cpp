@@ -671,3 +671,21 @@ TEST(ArchiveFile, ARootMarkedDeletedIsStillWrittenWhole)
         ar.EndElement();
     }
 }
+
+// The binary form may hold a number leaf without bytes; the text form spells it as 0.
+TEST(ArchiveFile, ANumberLeafWithoutBytesIsWrittenAsText)
+{
+    QTemporaryDir dir;
+    {
+        CoArchive ar;
+        ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_BINARY, nullptr));
+        ar.BeginElement(u"Hospital", 1, nullptr);
+        ASSERT_TRUE(ar.ExchangeBytes(u"Empty", DID_INT, nullptr, 0, nullptr));
+        ar.EndElement();
+        ASSERT_TRUE(ar.Close());
+    }
+    ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("text now"), ARF_TEXT));
+    EXPECT_TRUE(readBytes(dir.path() + "/Hospital.xml")
+                    .contains(utf16le(u"<Empty DataID=\"-1\" ItemID=\"1\">0</Empty>")));
+    EXPECT_EQ(loadHospitalName(dir.path()), u"text now");
+}
