@@ -216,6 +216,10 @@ bool File::replace(const void* data, std::size_t size)
     if (fd < 0)
         return fail(errno);
     int err = writeFully(fd, 0, data, size);
+    // The new file keeps the old one's owner and group where this user may give them, so that
+    // the others who share the data folder can still write it; its mode is kept in any case.
+    if (err == 0 && fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)!fchown(fd, uid_t(-1), st.st_gid);
     if (err == 0 && fchmod(fd, st.st_mode & 07777) != 0)
         err = errno;
     if (err == 0 && fsync(fd) != 0)

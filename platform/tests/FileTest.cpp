@@ -122,6 +122,8 @@ TEST(File, ReplacePutsTheNewContentsInPlaceWhole)
     const QString path = dir.path() + "/data.xml";
     putFile(path, "old contents, longer than the new");
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0640), 0);
+    // Another owner and group, where this test may give them (as the superuser).
+    const bool chowned = chown(path.toLocal8Bit().constData(), 4321, 5432) == 0;
 
     File writer;
     ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
@@ -131,6 +133,10 @@ TEST(File, ReplacePutsTheNewContentsInPlaceWhole)
     struct stat st = {};
     ASSERT_EQ(stat(path.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (chowned) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 5432u);
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.xml"});
     EXPECT_TRUE(writer.closeChecked());
 
