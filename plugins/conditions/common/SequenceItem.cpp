@@ -1,0 +1,85 @@
+#include "plugins/conditions/common/SequenceItem.h"
+
+#include "core/interfaces/CalcRecords.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoDateInfo.h"
+#include "platform/Dialog.h"
+
+BOOL SequenceItem::Edit(plat::Window*, BOOL, BOOL readOnly)
+{
+    return editOnClone(readOnly != 0, [this, readOnly](CoConditionItem& clone) {
+        return runItemDialog(clone, readOnly != 0);
+    });
+}
+
+int SequenceItem::runItemDialog(CoConditionItem&, bool)
+{
+    return plat::IDCANCEL;
+}
+
+BOOL SequenceItem::editOnClone(bool readOnly, const std::function<int(CoConditionItem&)>& run)
+{
+    CoItem* made = nullptr;
+    if (!Clone(&made) || !made)
+        return 0;
+    CoItemPtr<CoConditionItem> clone(static_cast<CoConditionItem*>(made));
+    clone->SetModified(0);
+    // A read-only dialog has no OK button: whatever it reports, nothing is saved.
+    if (run(*clone) != plat::IDOK || readOnly)
+        return 0;
+    const BOOL keep = IsModified() || clone->IsModified() ? 1 : 0;
+    CopyFrom(clone.get());
+    SetModified(keep);
+    return 1;
+}
+
+void SequenceItem::prepareExclusions(const CalcContext* ctx)
+{
+    m_rowExcluded.assign(std::size_t(ctx->StaffCount), 0);
+    if (selectsStaff() && m_engine) {
+        for (const std::int32_t id : m_except) {
+            const int row = m_engine->GetStaffIndex(id);
+            if (row >= 0 && row < ctx->StaffCount)
+                m_rowExcluded[std::size_t(row)] = 1;
+        }
+    }
+    m_columnExcluded.assign(std::size_t(ctx->ColumnCount), 0);
+    for (int c = 0; c < ctx->ColumnCount; ++c) {
+        const CoDateInfo* info = m_owner ? m_owner->GetDayInfo(ctx->FirstDay + c) : nullptr;
+        m_columnExcluded[std::size_t(c)] = info && info->MatchesWeekMask(m_weeks) ? 0 : 1;
+    }
+}
+
+void SequenceItem::freeExclusions()
+{
+    m_rowExcluded = {};
+    m_columnExcluded = {};
+}
+
+int SequenceItem::countRow(const CalcContext*, CalcWork*) const
+{
+    return 0;
+}
+
+StaffAllowance SequenceItem::allowance() const
+{
+    return StaffAllowance{m_staffPermit, m_totalPermit, m_permitPoint != 0, m_isHint != 0};
+}
+
+int SequenceItem::evaluateRows(CalcContext* ctx, CalcWork* work) const
+{
+    for (int r = 0; r < ctx->StaffCount; ++r) {
+        if (m_rowExcluded[std::size_t(r)])
+            continue;
+        ctx->ChangedRow = r;
+        settleChangedRow(ctx, work);
+    }
+    return 0;
+}
+
+int SequenceItem::settleChangedRow(const CalcContext* ctx, CalcWork* work) const
+{
+    const int count = countRow(ctx, work);
+    return allowance().settle(work, ctx->ChangedRow, count, ctx->StaffCount);
+}
