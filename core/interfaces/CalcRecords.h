@@ -87,3 +87,20 @@ enum : int {
     CALC_CHANGED = 1,     // only the changed column (row) may have new marks
     CALC_CHANGED_MORE = 2 // other columns (rows) changed too: see RowDelta / ColumnDelta
 };
+
+// What a run has measured of itself, for the engine report and the benchmark. Times are CPU
+// times of the worker thread in 100 ns units; kinds are the condition sets' kind ids.
+struct CalcFigures
+{
+    std::int64_t FullEvaluations = 0;
+    std::int64_t FullTime = 0; // spent in the conditions' Evaluate
+    std::int64_t DeltaEvaluations = 0;
+    std::int64_t DeltaTime = 0; // spent in the conditions' EvaluateChange
+    std::int64_t FirstOfferTime = -1; // the run's CPU time at its first roster without level-0 violations
+    int Steps = 0;
+    std::int64_t CpuTime = 0;
+    static constexpr int kMaxKinds = 32;
+    int KindCount = 0;
+    int Kind[kMaxKinds] = {};
+    std::int64_t KindTime[kMaxKinds] = {};
+};

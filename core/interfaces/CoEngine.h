@@ -22,6 +22,7 @@
 #include <QString>
 
 class CoCalcProgress;
+struct CalcFigures;
 class CoConditionSets;
 class CoRoster;
 namespace plat {
@@ -150,6 +151,12 @@ class CoEngine : public CoItem
     virtual BOOL SetIsNonStop(int nonStop)
     {
         (void)nonStop;
+        return 0;
+    }
+    // The last run's own measurements; 0 without a run.
+    virtual BOOL GetFigures(CalcFigures* out)
+    {
+        (void)out;
         return 0;
     }
     // 1 once for the finish message of the current run when it ended by itself; 0 for the

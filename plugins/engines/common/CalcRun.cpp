@@ -245,22 +245,26 @@ BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setNam
 
 // ---- evaluation ----
 
-int CalcRun::callEvaluate(CalcCondition& c)
+std::int64_t CalcRun::callEvaluate(CalcCondition& c)
 {
     const std::int64_t before = threadUserTime();
-    const int answer = c.isItem ? c.item->Evaluate(&m_context, c.work->get())
-                                : c.set->EvaluateAt(c.entry, &m_context, c.work->get());
-    c.cpuTime += threadUserTime() - before;
-    return answer;
+    if (c.isItem)
+        c.item->Evaluate(&m_context, c.work->get());
+    else
+        c.set->EvaluateAt(c.entry, &m_context, c.work->get());
+    const std::int64_t spent = threadUserTime() - before;
+    c.cpuTime += spent;
+    return spent;
 }
 
-int CalcRun::callEvaluateChange(CalcCondition& c)
+std::int64_t CalcRun::callEvaluateChange(CalcCondition& c, int* answer)
 {
     const std::int64_t before = threadUserTime();
-    const int answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
-                                : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
-    c.cpuTime += threadUserTime() - before;
-    return answer;
+    *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
+                       : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
+    const std::int64_t spent = threadUserTime() - before;
+    c.cpuTime += spent;
+    return spent;
 }
 
 int CalcRun::Evaluate(CalcRoster& record)
@@ -269,9 +273,10 @@ int CalcRun::Evaluate(CalcRoster& record)
     m_context.Roster = record.Duties.Rows;
     for (CalcCondition& c : m_conditions) {
         c.work->reset();
-        callEvaluate(c);
+        m_figures.fullTime += callEvaluate(c);
         CalcScoring::addFull(record, {c.axis, c.level, c.work->get()});
     }
+    ++m_figures.fullCount;
     return CalcScoring::finish(record);
 }
 
@@ -285,9 +290,11 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         m_context.ChangedColumn = column;
         m_context.OldDuty = old;
         m_context.NewDuty = duty;
-        const int answer = callEvaluateChange(c);
+        int answer = 0;
+        m_figures.deltaTime += callEvaluateChange(c, &answer);
         CalcScoring::addChange(record, {c.axis, c.level, c.work->get()}, answer, row, column);
     }
+    ++m_figures.deltaCount;
     return CalcScoring::finish(record);
 }
 
@@ -310,6 +317,8 @@ void CalcRun::Mutate(CalcRoster& record, int n)
 
 int CalcRun::Offer(const CalcRoster& record)
 {
+    if (m_figures.firstOfferTime < 0)
+        m_figures.firstOfferTime = m_cpuTime;
     m_results.Offer(record, m_stepCount, m_cpuTime);
     return m_results.keepsSearching(m_nonStop) ? 1 : 0;
 }
@@ -441,4 +450,29 @@ int CalcRun::CommandCount()
     Locked lock(m_lock);
     const int n = m_results.count();
     return n > 0 ? n : 1;
+}
+
+BOOL CalcRun::CommandFigures(CalcFigures* out)
+{
+    Locked lock(m_lock);
+    *out = CalcFigures{};
+    out->FullEvaluations = m_figures.fullCount;
+    out->FullTime = m_figures.fullTime;
+    out->DeltaEvaluations = m_figures.deltaCount;
+    out->DeltaTime = m_figures.deltaTime;
+    out->FirstOfferTime = m_figures.firstOfferTime;
+    out->Steps = m_stepCount;
+    out->CpuTime = m_cpuTime;
+    for (const CalcCondition& c : m_conditions) {
+        const int kind = c.set->GetID();
+        int at = 0;
+        while (at < out->KindCount && out->Kind[at] != kind)
+            ++at;
+        if (at == CalcFigures::kMaxKinds)
+            continue;
+        out->KindCount = std::max(out->KindCount, at + 1);
+        out->Kind[at] = kind;
+        out->KindTime[at] += c.cpuTime;
+    }
+    return 1;
 }

@@ -78,6 +78,7 @@ class CalcRun
     BOOL CommandProgress(int index, CoCalcProgress* out);
     BOOL CommandApply(int index, CoRoster* roster);
     int CommandCount();
+    BOOL CommandFigures(CalcFigures* out);
 
     // Searching: the step loop is active and the run is not paused.
     bool Searching() const { return m_loopActive.load() && !m_paused.load(); }
@@ -110,6 +111,17 @@ class CalcRun
     int StepCount() const { return m_stepCount; }
     std::int64_t CpuTime() const { return m_cpuTime; }
     const QDateTime& StartTime() const { return m_startTime; }
+    // Figures for measuring a search: evaluations made and the CPU time the conditions spent in
+    // them (100 ns units), and the run's CPU time at its first offer, -1 before it.
+    struct Figures
+    {
+        std::int64_t fullCount = 0;
+        std::int64_t fullTime = 0;
+        std::int64_t deltaCount = 0;
+        std::int64_t deltaTime = 0;
+        std::int64_t firstOfferTime = -1;
+    };
+    const Figures& figures() const { return m_figures; }
     const QDateTime& EndTime() const { return m_endTime; }
 
     // Evaluation; both answer the fitness. EvaluateChange writes duty into the cell of W, which
@@ -146,8 +158,9 @@ class CalcRun
     int buildTables();
     int prepareAndRestrict();
     BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {});
-    int callEvaluate(CalcCondition& condition);
-    int callEvaluateChange(CalcCondition& condition);
+    // Both answer the CPU time the call took.
+    std::int64_t callEvaluate(CalcCondition& condition);
+    std::int64_t callEvaluateChange(CalcCondition& condition, int* answer);
     void readCpuTime();
     const CalcRoster* chosen(int index) const;
 
@@ -179,6 +192,7 @@ class CalcRun
     CalcContext m_context;
     CalcResults m_results;
     std::int64_t m_cpuTime = 0;
+    Figures m_figures;
     QDateTime m_startTime;
     QDateTime m_endTime;
 };

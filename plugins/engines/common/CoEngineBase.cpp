@@ -285,3 +285,8 @@ int CoEngineBase::GetDateIndex(PackedDate date) const
 {
     return m_run && m_run->MapsOpen() ? m_run->Maps().dateIndex(date) : -1;
 }
+
+BOOL CoEngineBase::GetFigures(CalcFigures* out)
+{
+    return m_run && m_run->SetUp() && out ? m_run->CommandFigures(out) : 0;
+}

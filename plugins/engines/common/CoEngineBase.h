@@ -52,6 +52,7 @@ class CoEngineBase : public CoEngine
     int GetIsNonStop() const override { return m_isNonStop; }
     BOOL SetIsNonStop(int nonStop) override;
     BOOL TakeFinishMessage(plat::LPARAM lParam) override;
+    BOOL GetFigures(CalcFigures* out) override;
 
     // For the run: how many results it keeps, and its setup failure. setName names the
     // condition set whose Restrict refused (code 4).
