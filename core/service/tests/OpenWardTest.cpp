@@ -180,6 +180,14 @@ TEST_F(OpenWardTest, AnOpenWardShutsOtherWritersOutAndACloseLetsThemIn)
     service->CloseWard();
     vtest::ChildHolder after(dataFolder + QStringLiteral("/ward"), 1);
     EXPECT_EQ(after.result(), 0u);
+    after.release();
+
+    // Opened for reference, the ward is left to the writers.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 1), 1);
+    EXPECT_EQ(service->IsReadOnly(), 1);
+    vtest::ChildHolder writerBeside(dataFolder + QStringLiteral("/ward"), 1);
+    EXPECT_EQ(writerBeside.result(), 0u);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(OpenWardTest, PeriodFilesOfAnotherWardOrOtherDatesAreIgnored)
