@@ -301,8 +301,10 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     std::tie(st->baseX, st->baseY) = baseUnitsOf(*st->font);
 
     const DWORD style = t->style & ~WS_VISIBLE;
+    // A modal frame is the dialog frame without the system menu's icon.
+    const DWORD exStyle = t->exStyle | ((t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
     RECT r{0, 0, dluX(*st, t->cx), dluY(*st, t->cy)};
-    AdjustWindowRectEx(&r, style, FALSE, t->exStyle);
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
     QPoint origin(dluX(*st, t->x), dluY(*st, t->y));
     if (HWND o = live(owner)) {
         POINT p{0, 0};
@@ -315,8 +317,8 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
                             orc.top + (rectHeight(orc) - rectHeight(r)) / 2);
         }
     }
-    HWND dlg = CreateWindowEx(t->exStyle, kDialogClass, t->caption, style, origin.x(), origin.y(),
-                              rectWidth(r), rectHeight(r), owner, nullptr, instance, nullptr);
+    HWND dlg = CreateWindowEx(exStyle, kDialogClass, t->caption, style, origin.x(), origin.y(), rectWidth(r),
+                              rectHeight(r), owner, nullptr, instance, nullptr);
     if (!dlg)
         return nullptr;
     states()[dlg] = st;

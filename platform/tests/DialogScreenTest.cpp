@@ -202,6 +202,16 @@ TEST_P(DialogScreenTest, ClickingATabFocusesTheTabControlAndTabMovesOnFromIt)
     EXPECT_NE(GetFocus(), tab);
 }
 
+TEST_P(DialogScreenTest, ItsModalFrameShowsACloseButtonButNoSystemMenuIcon)
+{
+    RECT r;
+    GetWindowRect(dlg, &r);
+    const int captionY = r.top + GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    auto hit = [&](int x) { return SendMessage(dlg, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(captionY))); };
+    EXPECT_EQ(hit(r.left + 8), HTCAPTION);
+    EXPECT_EQ(hit(r.right - 12), HTCLOSE);
+}
+
 TEST(DialogBaseUnitsTest, AreThoseOfADialogWithoutAFontOfItsOwn)
 {
     const DialogTemplate t{0, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, u"勤務表", nullptr, 0, {}};
