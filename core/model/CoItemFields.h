@@ -29,11 +29,25 @@ inline void exchangeText(CoArchive* archive, const char16_t* name, QString& text
         archive->PutString(name, reinterpret_cast<const char16_t*>(text.utf16()), itemId);
 }
 
-// A list stored as repeated int leaves with ItemIDs 1..n; the leaves of an earlier, longer list
-// must not survive behind it.
+// Whether the element holds exactly the int leaves name with ItemIDs 1..count.
+inline bool hasIntLeaves(CoArchive* archive, const char16_t* name, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::int32_t id = archive->NextItemID(name, DID_INT, 0); id != 0;
+         id = archive->NextItemID(name, DID_INT, id)) {
+        if (++seen > count || id != std::int32_t(seen))
+            return false;
+    }
+    return seen == count;
+}
+
+// A list stored as repeated int leaves with ItemIDs 1..n. A list of the length stored before is
+// written in place, so an unchanged list leaves its element as it was; otherwise the old leaves
+// go, so that none of an earlier, longer list survives behind it.
 inline void storeIntList(CoArchive* archive, const char16_t* name, std::vector<std::int32_t>& list)
 {
-    archive->RemoveAll(name, DID_INT);
+    if (!hasIntLeaves(archive, name, list.size()))
+        archive->RemoveAll(name, DID_INT);
     for (size_t i = 0; i < list.size(); ++i) {
         std::int32_t itemId = std::int32_t(i + 1);
         archive->ExchangeInt(name, &list[i], &itemId);

@@ -77,8 +77,12 @@ BOOL DutyHeadcountItem::Serialize(CoArchive* archive)
             archive->ExchangeInt(u"PatternMin", &m_pattern[std::size_t(k)].first, &id);
             archive->ExchangeInt(u"PatternMax", &m_pattern[std::size_t(k)].second, &id);
         }
-        archive->RemoveAll(u"RangeMin", DID_INT);
-        archive->RemoveAll(u"RangeMax", DID_INT);
+        // Ranges of the length stored before are written in place.
+        if (!coitem::hasIntLeaves(archive, u"RangeMin", m_range.size()) ||
+            !coitem::hasIntLeaves(archive, u"RangeMax", m_range.size())) {
+            archive->RemoveAll(u"RangeMin", DID_INT);
+            archive->RemoveAll(u"RangeMax", DID_INT);
+        }
         for (std::size_t k = 0; k < m_range.size(); ++k) {
             std::int32_t id = std::int32_t(k + 1);
             archive->ExchangeInt(u"RangeMin", &m_range[k].first, &id);

@@ -1,0 +1,288 @@
+// The condition modules as a user's installation meets them: copied beside a copy of the core
+// library, found by its scan, bound by a ward's module list, making the ward's condition sets,
+// and their conditions going through the ward's files and back unchanged.
+#include "core/interfaces/CoDataFiles.h"
+#include "core/interfaces/CoModuleInterface.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
+#include "core/model/CoSection.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "testing/ModelFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <map>
+
+namespace {
+
+struct Module
+{
+    const char* file;
+    int kind;
+    const char16_t* name;
+};
+
+const Module kModules[] = {
+    {"DayTotal.so", 1, u"勤務人数"},          {"StaffTotal.so", 2, u"勤務回数"},
+    {"Ambrot.so", 10, u"グループ組み合わせ"}, {"Nolsen.so", 11, u"禁止グループ組み合わせ"},
+    {"Jelvan.so", 12, u"グループ人数"},       {"Decentralize.so", 13, u"勤務の分散化"},
+    {"Pardine.so", 14, u"勤務曜日の平均化"},
+};
+
+const PackedDate kFeb2004 = CoDate(2004, 2, 10).Pack();
+
+class ModuleLibraryTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTOR_SCHEDULE_LIBRARY), install.filePath("libSchedule.so")));
+        for (const Module& m : kModules)
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(VANTOR_MODULE_FOLDER "/") + m.file, install.filePath(m.file)))
+                << m.file;
+        library =
+            dlopen(QFile::encodeName(install.filePath("libSchedule.so")).constData(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<CoScheduleInterface* (*)()>(dlsym(library, "GetScheduleInterface"));
+        ASSERT_NE(entry, nullptr);
+        service = entry();
+        ASSERT_NE(service, nullptr);
+        ASSERT_EQ(service->Initialize(), 1);
+        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("common")));
+        ASSERT_EQ(service->SetDataFolder(data.path()), 1);
+        makeWard();
+    }
+    void TearDown() override
+    {
+        if (service)
+            service->CloseWard();
+        // The service and its modules stay loaded: the library is never unloaded in a process.
+    }
+
+    void makeWard()
+    {
+        ASSERT_EQ(service->LoadSections(), 1);
+        CoSections* sections = nullptr;
+        ASSERT_EQ(service->GetSections(&sections), 1);
+        CoItem* item = nullptr;
+        ASSERT_EQ(sections->AddNew(&item), 1);
+        auto* section = static_cast<CoSection*>(item);
+        section->SetName(QStringLiteral("東病棟"));
+        section->SetFolder(QStringLiteral("east"));
+        section->SetRange(CoSection::RangeMonth);
+        section->SetMonthStart(1);
+        ASSERT_EQ(service->SaveSections(sections), 1);
+        ward = section->GetID();
+        ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("east")));
+
+        // The ward's module list names every kind, each by its own file in the install folder.
+        CoItemPtr<CoModuleManager> list(new CoModuleManager(service));
+        for (const Module& m : kModules) {
+            CoItem* added = nullptr;
+            ASSERT_EQ(list->AddNew(&added), 1);
+            auto* entry = static_cast<CoConditionModule*>(added);
+            entry->SetFile(QString::fromLatin1(m.file));
+            entry->SetPath(install.path());
+            entry->SetNo(0);
+        }
+        ASSERT_EQ(service->SaveObject(ward, list.get(), DFK_CONDITIONMANAGER,
+                                      QStringLiteral("ConditionManager.xml"),
+                                      QStringLiteral("ConditionManager")),
+                  1);
+    }
+
+    // Opens the ward; the first time also gives it two duties.
+    void open()
+    {
+        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+        if (!dutyIds.empty())
+            return;
+        CoDuties* duties = nullptr;
+        ASSERT_EQ(service->GetDuties(&duties, 0), 1);
+        std::vector<CoItem*> added;
+        for (const char16_t* name : {u"日勤", u"準夜"}) {
+            CoItem* item = nullptr;
+            ASSERT_EQ(duties->AddNew(&item), 1);
+            static_cast<CoDuty*>(item)->SetName(QString::fromUtf16(name));
+            added.push_back(item);
+        }
+        // Numbers are given by the store.
+        ASSERT_EQ(service->SaveDuties(0, duties), 1);
+        for (const CoItem* item : added)
+            dutyIds.push_back(item->GetID());
+        ASSERT_GT(dutyIds[0], 1);
+    }
+
+    CoConditionSets* templates() const
+    {
+        CoConditionSets* out = nullptr;
+        service->GetConditions(&out);
+        return out;
+    }
+    CoConditionSets* periodConditions() const
+    {
+        CoConditionSets* out = nullptr;
+        service->GetPeriodConditions(&out, 1);
+        return out;
+    }
+    QString wardFile(const QString& name) const { return data.path() + QStringLiteral("/east/") + name; }
+
+    // A head-count item of each kind with every value of its own set.
+    void fill(CoConditionSets* sets, bool isTemplate) const
+    {
+        CoItem* added = nullptr;
+        auto* duty = static_cast<CoConditionSet*>(sets->GetByID(DutyHeadcount));
+        ASSERT_NE(duty, nullptr);
+        ASSERT_EQ(duty->AddNew(&added), 1);
+        auto* perDay = static_cast<DutyHeadcountItem*>(added);
+        perDay->SetDuties({dutyIds[0], dutyIds[1]});
+        perDay->SetPattern(0, 2, 4);
+        perDay->SetPattern(7, 1, -1);
+        if (!isTemplate)
+            perDay->SetRanges({{1, 2}, {-1, -1}, {0, 0}, {3, -1}});
+        perDay->SetIsTemplate(isTemplate);
+        perDay->SetSubName(QStringLiteral("平日の日勤"));
+        perDay->SetAllStaffs(0);
+        perDay->SetStaffTarget(21, CoConditionItem::TargetIncluded);
+        perDay->SetStaffTarget(22, CoConditionItem::TargetExcluded);
+        perDay->BuildName();
+
+        auto* group = static_cast<CoConditionSet*>(sets->GetByID(GroupHeadcount));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->AddNew(&added), 1);
+        auto* teams = static_cast<GroupHeadcountItem*>(added);
+        teams->SetDuties({4});
+        teams->SetGroupSet(5);
+        teams->SetGroupItems({2, 1});
+        teams->SetLimits(1, 3);
+        teams->SetWeeks(0x003E);
+        teams->SetLevel(2);
+        teams->SetIsHint(1);
+        teams->BuildName();
+        teams->BuildMemo();
+        teams->SetIsTemplate(isTemplate);
+    }
+
+    QTemporaryDir install;
+    vtest::TempFolder data;
+    void* library = nullptr;
+    CoScheduleInterface* service = nullptr;
+    int ward = 0;
+    std::vector<std::int32_t> dutyIds;
+};
+
+TEST_F(ModuleLibraryTest, EveryKindGetsTheSetOfItsOwnModule)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CoModuleManager* manager = nullptr;
+    ASSERT_EQ(service->GetConditionManager(&manager), 1);
+    std::map<int, QString> fileOfKind;
+    for (int i = 0; i < manager->GetCount(); ++i) {
+        auto* entry = static_cast<CoConditionModule*>(manager->GetItem(i));
+        EXPECT_TRUE(entry->GetIsUse());
+        EXPECT_NE(entry->GetInterface(), nullptr);
+        fileOfKind[entry->GetContentID()] = entry->GetFile();
+    }
+    CoConditionSets* sets = templates();
+    ASSERT_NE(sets, nullptr);
+    for (const Module& m : kModules) {
+        SCOPED_TRACE(m.file);
+        EXPECT_EQ(fileOfKind[m.kind], QString::fromLatin1(m.file));
+        auto* set = static_cast<CoConditionSet*>(sets->GetByID(m.kind));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetName(), QString::fromUtf16(m.name));
+        EXPECT_TRUE(set->GetIsUse());
+        EXPECT_EQ(set->GetCount(), 0);
+        EXPECT_EQ(set->GetOwner(), service);
+        // The set's code lies in the module's own file.
+        Dl_info info{};
+        ASSERT_NE(dladdr(*reinterpret_cast<void**>(set), &info), 0);
+        EXPECT_EQ(QFileInfo(QFile::decodeName(info.dli_fname)).fileName(), QString::fromLatin1(m.file));
+        EXPECT_EQ(set->HasDayRanges(), m.kind == DutyHeadcount || m.kind == GroupHeadcount);
+        EXPECT_EQ(set->IsSupported(1), m.kind == DutyHeadcount || m.kind == GroupHeadcount);
+        EXPECT_EQ(set->IsSupported(2), 1);
+    }
+}
+
+TEST_F(ModuleLibraryTest, TemplatesRoundTripThroughTheWardsConditionFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    fill(templates(), true);
+    // Names show through the markup; the duties exist.
+    auto* made = static_cast<CoConditionItem*>(
+        static_cast<CoConditionSet*>(templates()->GetByID(DutyHeadcount))->GetItem(0));
+    EXPECT_EQ(service->FormatMarkup(made->GetName(), 0), QStringLiteral("日勤＋準夜の人数"));
+    EXPECT_EQ(made->CheckDuties(), 1);
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_EQ(service->CloseWard(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* duty = static_cast<CoConditionSet*>(templates()->GetByID(DutyHeadcount));
+    auto* group = static_cast<CoConditionSet*>(templates()->GetByID(GroupHeadcount));
+    ASSERT_EQ(duty->GetCount(), 1);
+    ASSERT_EQ(group->GetCount(), 1);
+    auto* perDay = static_cast<DutyHeadcountItem*>(duty->GetItem(0));
+    EXPECT_EQ(perDay->GetName(),
+              QStringLiteral("<Duty>%1</Duty>＋<Duty>%2</Duty>の人数").arg(dutyIds[0]).arg(dutyIds[1]));
+    EXPECT_EQ(perDay->GetDuties(), dutyIds);
+    EXPECT_EQ(perDay->GetPattern(0), DutyHeadcountItem::Limits(2, 4));
+    EXPECT_EQ(perDay->GetPattern(7), DutyHeadcountItem::Limits(1, -1));
+    EXPECT_EQ(perDay->GetStaffTarget(22), CoConditionItem::TargetExcluded);
+    auto* teams = static_cast<GroupHeadcountItem*>(group->GetItem(0));
+    EXPECT_EQ(teams->GetGroupItems(), (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(teams->GetWeeks(), DWORD(0x003E));
+    EXPECT_EQ(teams->GetMemo(), QStringLiteral("曜日の指定があります"));
+
+    // Everything written again from what was read gives the same file.
+    templates()->MarkModified();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray again = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+    EXPECT_EQ(again, saved);
+}
+
+TEST_F(ModuleLibraryTest, PeriodConditionsRoundTripThroughThePeriodFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CoConditionSets* sets = periodConditions();
+    ASSERT_NE(sets, nullptr);
+    for (const int kind : {int(DutyHeadcount), int(GroupHeadcount)}) {
+        CoItem* out = nullptr;
+        if (!sets->GetByID(kind)) {
+            ASSERT_EQ(sets->AddKind(kind, &out), 1);
+        }
+    }
+    fill(sets, false);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
+    const QString file = wardFile(QStringLiteral("20040201.xml"));
+    const QString saved = vtest::readText(file);
+    ASSERT_NE(saved.indexOf(QStringLiteral("RangeMin")), -1);
+    ASSERT_EQ(service->CloseWard(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* duty = static_cast<CoConditionSet*>(periodConditions()->GetByID(DutyHeadcount));
+    ASSERT_NE(duty, nullptr);
+    ASSERT_EQ(duty->GetCount(), 1);
+    auto* perDay = static_cast<DutyHeadcountItem*>(duty->GetItem(0));
+    EXPECT_FALSE(perDay->GetIsTemplate());
+    EXPECT_EQ(perDay->GetRanges(),
+              (std::vector<DutyHeadcountItem::Limits>{{1, 2}, {-1, -1}, {0, 0}, {3, -1}}));
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
+    EXPECT_EQ(vtest::readText(file), saved);
+}
+
+} // namespace
