@@ -135,8 +135,16 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
         flags |= O_RDWR;
         break;
     }
-    // Never block on a special file such as a FIFO.
-    const int fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
+    // Never block on a special file such as a FIFO. A file that may be created is first asked
+    // for as a new one, to know whether this handle made it.
+    int fd = -1;
+    bool created = false;
+    if (flags & O_CREAT) {
+        fd = ::open(native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0)
+        fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         m_error = openError(errno, path);
         SetLastError(m_error);
@@ -173,6 +181,7 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
         return false;
     }
     m_fd = fd;
+    m_created = created;
     m_error = 0;
     return true;
 }
@@ -242,6 +251,16 @@ bool File::replace(const void* data, std::size_t size)
         ::close(dir);
     }
     return true;
+}
+
+void File::removeIfCreatedEmpty()
+{
+    struct stat st = {}, now = {};
+    const QByteArray native = m_path.toLocal8Bit();
+    // Only while the path still names this very file, which nothing was written into.
+    if (m_fd >= 0 && m_created && fstat(m_fd, &st) == 0 && st.st_size == 0 &&
+        ::stat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(native.constData());
 }
 
 void File::close()

@@ -58,6 +58,11 @@ class File
     // it, so that the path names either the old or the new contents whatever happens meanwhile.
     // The handle keeps the old file and its lock until it is closed.
     bool replace(const void* data, std::size_t size);
+    // Whether opening made the file.
+    bool created() const { return m_created; }
+    // Takes away a file that this handle made and that is still empty, as after a save that
+    // failed; the lock ends with the handle as always.
+    void removeIfCreatedEmpty();
     bool times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const;
 
     DWORD error() const { return m_error; }
@@ -67,6 +72,7 @@ class File
     bool openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced);
 
     int m_fd = -1;
+    bool m_created = false;
     QString m_path;
     DWORD m_error = 0;
 };

@@ -234,6 +234,8 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
         // old contents.
         if (!m_file->replace(bytes.data(), bytes.size())) {
             m_lastError = m_file->error();
+            // A file that only this store made, to hold its lock, goes again.
+            m_file->removeIfCreatedEmpty();
             return 0;
         }
         return 1;

@@ -233,3 +233,36 @@ TEST(File, AFileRemovedWhileWaitingIsMissingOrMadeAgain)
         }
     }
 }
+
+TEST(File, OnlyAnEmptyFileThisHandleMadeIsTakenAwayAfterAFailedSave)
+{
+    QTemporaryDir dir;
+    const QString made = dir.path() + "/made.xml", written = dir.path() + "/written.xml",
+                  there = dir.path() + "/there.xml";
+    putFile(there, "");
+    struct Case
+    {
+        QString path;
+        bool write;
+        bool created;
+        bool remains;
+    };
+    const Case cases[] = {
+        {made, false, true, false},
+        {written, true, true, true},
+        {there, false, false, true},
+    };
+    for (const Case& c : cases) {
+        File f;
+        ASSERT_TRUE(f.open(c.path, Access::ReadWriteCreate));
+        EXPECT_EQ(f.created(), c.created) << c.path.toStdString();
+        if (c.write)
+            ASSERT_TRUE(f.writeAt(0, "x", 1));
+        f.removeIfCreatedEmpty();
+        f.close();
+        EXPECT_EQ(QFileInfo::exists(c.path), c.remains) << c.path.toStdString();
+    }
+    File reader;
+    ASSERT_TRUE(reader.open(there, Access::ReadShared));
+    EXPECT_FALSE(reader.created());
+}

@@ -603,34 +603,45 @@ TEST(ArchiveFile, ElementsNamedLikeAnEnclosingElementReadBack)
 
 TEST(ArchiveFile, AWriteThatFailsHalfwayLeavesTheFileAsItWas)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("old"), ARF_TEXT));
-    const QByteArray before = readBytes(dir.path() + "/Hospital.xml");
+    // Writes past a size limit fail as on a full disk, after part of the data is written. A file
+    // that was there keeps its contents; one that was not is not left behind empty.
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing file" : "new file");
+        QTemporaryDir dir;
+        QByteArray before;
+        if (existing) {
+            ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("old"), ARF_TEXT));
+            before = readBytes(dir.path() + "/Hospital.xml");
+        }
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(before.size() + 100);
+        setrlimit(RLIMIT_FSIZE, &limited);
+        CoArchive ar;
+        const bool opened =
+            ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr);
+        ar.BeginElement(u"Hospital", 1, nullptr);
+        QString name(60, u'長');
+        ar.ExchangeText(u"Name", name, 64);
+        ar.EndElement();
+        const BOOL closed = ar.Close();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
 
-    // Writes past a size limit fail as on a full disk, after part of the data is written.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old;
-    limited.rlim_cur = rlim_t(before.size() + 100);
-    setrlimit(RLIMIT_FSIZE, &limited);
-    CoArchive ar;
-    const bool opened = ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr);
-    ar.BeginElement(u"Hospital", 1, nullptr);
-    QString name(60, u'長');
-    ar.ExchangeText(u"Name", name, 64);
-    ar.EndElement();
-    const BOOL closed = ar.Close();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
-
-    ASSERT_TRUE(opened);
-    EXPECT_FALSE(closed);
-    EXPECT_NE(ar.GetLastError(), 0u);
-    EXPECT_EQ(readBytes(dir.path() + "/Hospital.xml"), before);
-    EXPECT_EQ(loadHospitalName(dir.path()), u"old");
-    // What was written of the new contents is not left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Hospital.xml"});
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(closed);
+        EXPECT_NE(ar.GetLastError(), 0u);
+        // What was written of the new contents is not left behind either.
+        if (existing) {
+            EXPECT_EQ(readBytes(dir.path() + "/Hospital.xml"), before);
+            EXPECT_EQ(loadHospitalName(dir.path()), u"old");
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Hospital.xml"});
+        } else {
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        }
+    }
 }
 
 // The root stands for the whole file: a deleted mark on it, as damage may leave, must not make
