@@ -1,0 +1,341 @@
+#include "plugins/conditions/Holidays/ConsecutiveHolidaysItem.h"
+
+#include "core/interfaces/CalcRecords.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoItemFields.h"
+#include "core/model/CoRosterCell.h"
+#include "core/model/CoWarning.h"
+#include "plugins/conditions/Holidays/HolidayTally.h"
+#include "plugins/conditions/common/ConditionWarning.h"
+#include "plugins/conditions/common/HeadcountReport.h"
+#include "plugins/conditions/common/PeriodQuery.h"
+
+#include <algorithm>
+
+namespace {
+
+bool contains(const std::vector<std::int32_t>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+void exchangeValue(CoArchive* archive, const char16_t* name, int& value)
+{
+    if (archive->IsStoring())
+        archive->RemoveAll(name, DID_INT);
+    std::int32_t itemId = 1;
+    std::int32_t stored = value;
+    if (archive->ExchangeInt(name, &stored, &itemId) && archive->IsLoading())
+        value = stored;
+}
+
+constexpr int kSaturday = 6;
+
+} // namespace
+
+// A staff row of the run as the tally reads it.
+class ConsecutiveHolidaysItem::RunDays
+{
+  public:
+    RunDays(const ConsecutiveHolidaysItem& item, const CalcContext* ctx, int row) : m_item(item), m_ctx(ctx), m_row(row) {}
+    bool off(int j) const { return flag(m_item.m_off, j); }
+    bool before(int j) const { return flag(m_item.m_before, j); }
+    bool after(int j) const { return flag(m_item.m_after, j); }
+    bool saturday(int j) const { return j >= 0 && j < m_ctx->ColumnCount && m_item.m_saturday[std::size_t(j)]; }
+
+  private:
+    bool flag(const std::vector<int>& flags, int j) const
+    {
+        return j >= 0 && j < m_ctx->ColumnCount && flags[std::size_t(m_ctx->Roster[m_row][j])] != 0;
+    }
+    const ConsecutiveHolidaysItem& m_item;
+    const CalcContext* m_ctx;
+    int m_row;
+};
+
+ConsecutiveHolidaysItem::ConsecutiveHolidaysItem(CoScheduleInterface* owner) : SequenceItemOf(owner)
+{
+    m_name = QStringLiteral("新しい連休条件");
+}
+
+ConsecutiveHolidaysItem::~ConsecutiveHolidaysItem() = default;
+
+void ConsecutiveHolidaysItem::Assign(const ConsecutiveHolidaysItem& source)
+{
+    m_settings = source.m_settings;
+    CopyConditionFields(source);
+}
+
+BOOL ConsecutiveHolidaysItem::SetSettings(const Settings& settings)
+{
+    return coitem::setField(this, m_settings, settings);
+}
+
+BOOL ConsecutiveHolidaysItem::Serialize(CoArchive* archive)
+{
+    if (!archive)
+        return 0;
+    Settings& s = m_settings;
+    coitem::exchangeIntList(archive, u"Duty", s.duty);
+    exchangeValue(archive, u"HolidaysCount", s.holidaysCount);
+    exchangeValue(archive, u"WeekEndHolidays", s.weekEndHolidays);
+    exchangeValue(archive, u"WeekEndHolidaysCount", s.weekEndHolidaysCount);
+    coitem::exchangeIntList(archive, u"ForbidDuty1", s.forbidDuty1);
+    coitem::exchangeIntList(archive, u"ForbidDuty2", s.forbidDuty2);
+    exchangeValue(archive, u"FreeHolidayCount", s.freeHolidayCount);
+    exchangeValue(archive, u"CountBorder", s.countBorder);
+    exchangeValue(archive, u"Decentralize", s.decentralize);
+    return CoConditionItem::Serialize(archive);
+}
+
+int ConsecutiveHolidaysItem::GetDaysBefore() const
+{
+    return m_settings.countBorder ? 1 : 0;
+}
+
+int ConsecutiveHolidaysItem::GetDaysAfter() const
+{
+    return 0;
+}
+
+BOOL ConsecutiveHolidaysItem::Prepare(CalcContext* ctx)
+{
+    const std::size_t duties = std::size_t(ctx->DutyCount);
+    const auto flags = [&](const Ids& ids) {
+        std::vector<int> out(duties, 0);
+        for (const std::int32_t id : ids) {
+            const int index = m_engine ? m_engine->GetDutyIndex(id) : -1;
+            if (index >= 0 && index < int(duties))
+                out[std::size_t(index)] = 1;
+        }
+        return out;
+    };
+    m_off = flags(m_settings.duty);
+    // An empty cell is a day off, as the listing reads a cell without a duty.
+    if (!m_off.empty())
+        m_off[0] = 1;
+    m_before = flags(m_settings.forbidDuty1);
+    m_after = flags(m_settings.forbidDuty2);
+    m_saturday.assign(std::size_t(ctx->ColumnCount), 0);
+    for (int c = 0; c < ctx->ColumnCount; ++c) {
+        const CoCalendarDay* day = m_owner ? m_owner->GetDay(ctx->FirstDay + c) : nullptr;
+        m_saturday[std::size_t(c)] = day && day->GetWeekday() == kSaturday ? 1 : 0;
+    }
+    Requirement required;
+    required.pairs = m_settings.holidaysCount;
+    if (m_settings.weekEndHolidays && m_settings.weekEndHolidaysCount != 0)
+        required.weekend = m_settings.weekEndHolidaysCount;
+    if (m_settings.freeHolidayCount != 0)
+        required.free = m_settings.freeHolidayCount;
+    m_required.assign(std::size_t(ctx->StaffCount), Requirement{});
+    if (m_allStaffs) {
+        std::fill(m_required.begin(), m_required.end(), required);
+    } else if (m_engine) {
+        for (const std::int32_t id : m_staff) {
+            const int row = m_engine->GetStaffIndex(id);
+            if (row >= 0 && row < ctx->StaffCount)
+                m_required[std::size_t(row)] = required;
+        }
+    }
+    m_rowExcluded.assign(std::size_t(ctx->StaffCount), 0);
+    for (int r = 0; r < ctx->StaffCount; ++r)
+        m_rowExcluded[std::size_t(r)] = m_required[std::size_t(r)].pairs < 0 ? 1 : 0;
+    return 1;
+}
+
+int ConsecutiveHolidaysItem::scoreRow(const CalcContext* ctx, CalcWork* work) const
+{
+    const int n = ctx->ChangedRow;
+    const Requirement& need = m_required[std::size_t(n)];
+    const RunDays days(*this, ctx, n);
+    const int start = std::max(0, ctx->PeriodFirstColumn - (m_settings.countBorder ? 1 : 0));
+    const bool spreading = m_settings.decentralize && need.pairs >= 2;
+    const HolidayTally t =
+        HolidayTally::count(days, start, ctx->PeriodFirstColumn, ctx->PeriodLastColumn, spreading);
+    int v = std::max(0, need.pairs - t.pairs);
+    if (need.weekend >= 0)
+        v += std::max(0, need.weekend - t.weekendPairs);
+    if (need.free >= 0)
+        v += std::max(0, need.free - t.freePairs);
+    if (v == 0 && spreading)
+        v = t.halvesWithout;
+    if (!ctx->WantMarks)
+        return v;
+    int* marks = work->Marks[n];
+    std::fill_n(marks, ctx->ColumnCount, 0);
+    if (v == 0)
+        return v;
+    const auto mark = [&](int j) {
+        if (j >= 0 && j < ctx->ColumnCount)
+            marks[j] = 1;
+    };
+    for (int j = start; j < ctx->PeriodLastColumn; ++j) {
+        if (days.off(j) && !days.off(j - 1) && !days.off(j + 1)) {
+            mark(j - 1);
+            mark(j);
+            mark(j + 1);
+        }
+        if (need.weekend >= 0 && days.saturday(j) && !(days.off(j) && days.off(j + 1))) {
+            if (!days.off(j))
+                mark(j);
+            if (!days.off(j + 1))
+                mark(j + 1);
+        }
+        if (need.free >= 0 && days.off(j) && days.off(j + 1)) {
+            if (days.before(j - 1))
+                mark(j - 1);
+            if (days.after(j + 2))
+                mark(j + 2);
+        }
+    }
+    return v;
+}
+
+void ConsecutiveHolidaysItem::keepRow(CalcWork* work, int n, int value) const
+{
+    work->RawTotal += value - work->RowState[n];
+    work->RowState[n] = value;
+    work->RowPenalty[n] = value;
+    work->RowHit[n] = value > 0 ? 1 : 0;
+    work->Score = m_isHint ? 0 : work->RawTotal;
+}
+
+int ConsecutiveHolidaysItem::Evaluate(CalcContext* ctx, CalcWork* work)
+{
+    for (int r = 0; r < ctx->StaffCount; ++r) {
+        if (m_rowExcluded[std::size_t(r)])
+            continue;
+        ctx->ChangedRow = r;
+        keepRow(work, r, scoreRow(ctx, work));
+    }
+    return work->Score;
+}
+
+int ConsecutiveHolidaysItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
+{
+    const int n = ctx->ChangedRow;
+    if (m_rowExcluded[std::size_t(n)])
+        return CALC_UNCHANGED;
+    // Two duties that read alike as off, before- and after-duties change nothing.
+    const auto same = [&](const std::vector<int>& flags) {
+        return flags[std::size_t(ctx->OldDuty)] == flags[std::size_t(ctx->NewDuty)];
+    };
+    if (same(m_off) && same(m_before) && same(m_after))
+        return CALC_UNCHANGED;
+    keepRow(work, n, scoreRow(ctx, work));
+    return CALC_CHANGED;
+}
+
+namespace {
+
+// One staff member's days as the service shows them.
+class ServiceDays
+{
+  public:
+    ServiceDays(CoScheduleInterface* service, int position, const ConsecutiveHolidaysItem::Settings& s)
+        : m_service(service), m_position(position), m_settings(s)
+    {
+    }
+    bool off(int d) const
+    {
+        const int duty = m_service->GetCellDuty(d, m_position);
+        return duty == 0 || contains(m_settings.duty, duty);
+    }
+    bool before(int d) const { return contains(m_settings.forbidDuty1, m_service->GetCellDuty(d, m_position)); }
+    bool after(int d) const { return contains(m_settings.forbidDuty2, m_service->GetCellDuty(d, m_position)); }
+    bool saturday(int d) const
+    {
+        const CoCalendarDay* day = m_service->GetDay(d);
+        return day && day->GetWeekday() == kSaturday;
+    }
+
+  private:
+    CoScheduleInterface* m_service;
+    int m_position;
+    const ConsecutiveHolidaysItem::Settings& m_settings;
+};
+
+} // namespace
+
+ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* into)
+{
+    Listing result;
+    if (!m_owner)
+        return result;
+    const Settings& s = m_settings;
+    const int first = m_owner->GetPeriodInfo(periodquery::First);
+    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int level = warningLevel();
+    const auto member = [&](int day, int p) {
+        const CoRosterCell* cell = m_owner->GetCell(day, p);
+        return cell && !cell->GetNonMember();
+    };
+    const int positions = m_owner->GetStaffCount();
+    for (int p = 0; p < positions; ++p) {
+        const int id = m_owner->GetStaffId(p);
+        if (id == 0)
+            continue;
+        const int start = s.countBorder && member(first - 1, p) ? first - 1 : first;
+        bool away = false;
+        for (int d = start; m_allStaffs && d <= last - 1 && !away; ++d)
+            away = !member(d, p);
+        if (away || GetStaffTarget(id) != TargetIncluded)
+            continue;
+        const ServiceDays days(m_owner, p, s);
+        const bool spreading = s.decentralize && s.holidaysCount >= 2;
+        const HolidayTally t = HolidayTally::count(days, start, first, last, spreading);
+        const QString who = QStringLiteral("<Staff>%1</Staff>さん、").arg(id);
+        std::vector<QString> texts;
+        if (t.pairs < s.holidaysCount) {
+            texts.push_back(who + QStringLiteral("連休が%1回足りません").arg(s.holidaysCount - t.pairs));
+        } else {
+            if (s.weekEndHolidays && t.weekendPairs < s.weekEndHolidaysCount)
+                texts.push_back(who + QStringLiteral("土日連休が%1回足りません").arg(s.weekEndHolidaysCount - t.weekendPairs));
+            if (s.freeHolidayCount != 0 && t.freePairs < s.freeHolidayCount)
+                texts.push_back(who + QStringLiteral("フリー連休が%1回足りません").arg(s.freeHolidayCount - t.freePairs));
+            if (texts.empty() && spreading && t.halvesWithout > 0)
+                texts.push_back(who + QStringLiteral("連休が分散していません"));
+        }
+        if (texts.empty()) {
+            ++result.kept;
+            continue;
+        }
+        ++result.violated;
+        CoWarning* warning = nullptr;
+        for (const QString& text : texts)
+            warning = conditionwarning::add(into, level, text, text, 0);
+        if (warning) {
+            warning->SetWarningType(CoWarning::TypeStaffCount);
+            for (const std::int32_t duty : s.duty)
+                conditionwarning::addPosition(warning, p, -1, duty);
+        }
+    }
+    result.warnings = into ? into->GetCount() : 0;
+    return result;
+}
+
+int ConsecutiveHolidaysItem::CountViolations(CoWarningSet* warnings)
+{
+    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
+    return into ? list(into).warnings : 0;
+}
+
+void ConsecutiveHolidaysItem::BuildTexts()
+{
+    const Settings& s = m_settings;
+    QString name = QStringLiteral("%1回連休をつける").arg(s.holidaysCount);
+    if (s.weekEndHolidays)
+        name += QStringLiteral("、但しそのうち%1回は土日の連休にする").arg(s.weekEndHolidaysCount);
+    SetName(name);
+    QString memo;
+    if (s.freeHolidayCount != 0)
+        memo = QStringLiteral("%1回フリー連休をつける").arg(s.freeHolidayCount);
+    if (s.decentralize && s.holidaysCount > 1) {
+        if (!memo.isEmpty())
+            memo += QStringLiteral("、");
+        memo += QStringLiteral("分散化する");
+    }
+    SetMemo(memo);
+}
