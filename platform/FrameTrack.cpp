@@ -1,10 +1,13 @@
 // A press on a window's frame followed to its release: moving by the caption, sizing by a
 // border, or holding a caption button. A hidden window holds the capture meanwhile, so the
 // framed window sees none of the press's mouse messages.
+#include "platform/Hooks.h"
 #include "platform/Input.h"
 #include "platform/SysColors.h"
 #include "platform/WindowImpl.h"
 #include "platform/WindowObject.h"
+
+#include <memory>
 
 namespace plat::detail {
 
@@ -27,11 +30,14 @@ class FrameTrack : public WindowObject
         part_ = part;
         from_ = screen;
         GetWindowRect(target, &start_);
+        last_ = screen;
         SetCapture(hwnd());
-        if (part_ == HTCAPTION || isSizing(part_))
+        if (part_ == HTCAPTION || isSizing(part_)) {
+            keys_ = std::make_unique<TranslatorScope>([this](MSG& m) { return key(m); });
             SendMessage(target, WM_ENTERSIZEMOVE);
-        else
+        } else {
             hold(true);
+        }
     }
 
   protected:
@@ -56,6 +62,37 @@ class FrameTrack : public WindowObject
     }
 
   private:
+    // While moving or sizing the keys are the frame's: arrows step, Enter ends, Esc puts the
+    // window back where it was.
+    bool key(MSG& m)
+    {
+        if (finished_)
+            return false;
+        if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN)
+            return m.message == WM_KEYUP || m.message == WM_CHAR || m.message == WM_SYSKEYUP;
+        constexpr int kStep = 8;
+        switch (m.wParam) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            last_.x += m.wParam == VK_LEFT ? -kStep : m.wParam == VK_RIGHT ? kStep : 0;
+            last_.y += m.wParam == VK_UP ? -kStep : m.wParam == VK_DOWN ? kStep : 0;
+            follow(last_);
+            return true;
+        case VK_RETURN:
+            finish(true);
+            return true;
+        case VK_ESCAPE:
+            if (Window* w = target())
+                SetWindowPos(w, nullptr, start_.left, start_.top, rectWidth(start_), rectHeight(start_),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+            finish(false);
+            return true;
+        default:
+            return true;
+        }
+    }
     Window* target() const
     {
         Window* w = live(target_);
@@ -102,6 +139,7 @@ class FrameTrack : public WindowObject
         Window* w = target();
         if (!w || finished_)
             return;
+        last_ = to;
         if (part_ != HTCAPTION && !isSizing(part_)) {
             hold(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(to.x), WORD(to.y))) == part_);
             return;
@@ -125,30 +163,32 @@ class FrameTrack : public WindowObject
             ReleaseCapture();
         releasing_ = false;
         Window* w = target();
-        const bool pushed = w && w->heldFramePart == part_;
-        hold(false);
-        DestroyWindow(hwnd());
-        if (!w)
-            return;
-        if (part_ == HTCAPTION || isSizing(part_)) {
-            SendMessage(w, WM_EXITSIZEMOVE);
-            return;
-        }
+        const quint64 serial = serial_;
+        const bool moving = part_ == HTCAPTION || isSizing(part_);
         // A caption button acts when released over it.
-        if (released && pushed) {
-            const WPARAM command = part_ == HTCLOSE           ? SC_CLOSE
-                                   : part_ == HTMINBUTTON     ? SC_MINIMIZE
-                                   : (w->style & WS_MAXIMIZE) ? SC_RESTORE
-                                                              : SC_MAXIMIZE;
+        WPARAM command = 0;
+        if (w && !moving && released && w->heldFramePart == part_)
+            command = part_ == HTCLOSE           ? SC_CLOSE
+                      : part_ == HTMINBUTTON     ? SC_MINIMIZE
+                      : (w->style & WS_MAXIMIZE) ? SC_RESTORE
+                                                 : SC_MAXIMIZE;
+        hold(false);
+        DestroyWindow(hwnd()); // may delete this object at once: nothing of it is touched below
+        if (!live(w) || w->serial != serial)
+            return;
+        if (moving)
+            SendMessage(w, WM_EXITSIZEMOVE);
+        else if (command)
             SendMessage(w, WM_SYSCOMMAND, command, 0);
-        }
     }
 
     Window* target_ = nullptr;
     quint64 serial_ = 0;
     LRESULT part_ = HTNOWHERE;
     POINT from_{};
+    POINT last_{}; // where the pointer, or the keys, last took the frame
     RECT start_{};
+    std::unique_ptr<TranslatorScope> keys_;
     bool releasing_ = false;
     bool finished_ = false;
 };

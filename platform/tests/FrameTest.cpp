@@ -335,3 +335,37 @@ TEST_F(FrameTest, AWindowTheWindowSystemMovesOrSizesFollows)
     EXPECT_NE(std::find(seen.begin(), seen.end(), WM_MOVE), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), WM_SIZE), seen.end());
 }
+
+TEST_F(FrameTest, FromTheSystemMenuTheKeysMoveOrSizeTheWindowAndEscPutsItBack)
+{
+    struct Case
+    {
+        const char* what;
+        WPARAM command;
+        std::vector<UINT> keys;
+        QRect change; // of left, top and of width, height
+    };
+    const Case cases[] = {
+        {"move, ended by Enter", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, {16, 8, 0, 0}},
+        {"move, taken back by Esc", SC_MOVE, {VK_LEFT, VK_UP, VK_ESCAPE}, {0, 0, 0, 0}},
+        {"size, ended by Enter", SC_SIZE, {VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}, {0, 0, 8, 16}},
+        {"size, taken back by Esc", SC_SIZE, {VK_RIGHT, VK_ESCAPE}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owned w(makeTopLevel(300, 200, kMain));
+        SetFocus(w);
+        const QRect before = rectOf(w);
+        log().clear();
+        SendMessage(w, WM_SYSCOMMAND, c.command, 0);
+        for (UINT vk : c.keys)
+            uitest::pressKey(vk);
+        const QRect after = rectOf(w);
+        EXPECT_EQ(QRect(after.x() - before.x(), after.y() - before.y(), after.width() - before.width(),
+                        after.height() - before.height()),
+                  c.change);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(log().messages(w, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_KEYDOWN}),
+                  (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
+    }
+}
