@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <sched.h>
 #include <sys/resource.h>
 #include <thread>
@@ -47,13 +48,17 @@ struct Spinner
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> count{0};
     DWORD answer = 0;
+    // Set as the body's last touch of the spinner: after it the spinner may go.
+    std::atomic<bool> left{false};
 
     static DWORD run(void* p)
     {
         auto* self = static_cast<Spinner*>(p);
         while (!self->stop.load(std::memory_order_relaxed))
             self->count.fetch_add(1, std::memory_order_relaxed);
-        return self->answer;
+        const DWORD answer = self->answer;
+        self->left.store(true);
+        return answer;
     }
 };
 
@@ -313,7 +318,9 @@ TEST(ThreadTest, TheIdlePriorityReachesTheSystem)
 
 TEST(ThreadTest, AClosedHandleLetsTheThreadRunOnButAnswersNoMore)
 {
-    Spinner spinner;
+    // On the heap, so that a thread that never lets go of it cannot reach into later tests.
+    auto owned = std::make_unique<Spinner>();
+    Spinner& spinner = *owned;
     HANDLE h = CreateThread(nullptr, 0, Spinner::run, &spinner, 0, nullptr);
     ASSERT_TRUE(h);
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
@@ -336,12 +343,13 @@ TEST(ThreadTest, AClosedHandleLetsTheThreadRunOnButAnswersNoMore)
         EXPECT_TRUE(f.failed) << f.what;
     }
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    // Without a handle to wait on, only the body can tell that it no longer uses the spinner;
+    // a count that merely stood still may be a thread the scheduler has not run for a while.
     spinner.stop = true;
-    EXPECT_TRUE(eventually([&] {
-        const std::uint64_t c = spinner.count.load();
-        usleep(1000);
-        return spinner.count.load() == c;
-    }));
+    if (!eventually([&] { return spinner.left.load(); })) {
+        ADD_FAILURE() << "the thread never left its body";
+        owned.release(); // still in use
+    }
 }
 
 TEST(ThreadTest, TheCallingThreadReadsItsOwnProcessorTime)
