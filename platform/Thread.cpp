@@ -172,6 +172,17 @@ void ownTimes(std::int64_t& kernel, std::int64_t& user)
     user = ticks(ru.ru_utime);
 }
 
+// The system's accounting of a thread of this process: the fields after its name, state the
+// first and stime the thirteenth. Empty once the thread is gone.
+QList<QByteArray> statFields(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
 // Another running thread: its whole time from its CPU clock, its kernel share from the system's
 // per-thread accounting (in clock ticks).
 bool otherTimes(ThreadState& s, std::int64_t& kernel, std::int64_t& user)
@@ -182,17 +193,27 @@ bool otherTimes(ThreadState& s, std::int64_t& kernel, std::int64_t& user)
         return false;
     const std::int64_t total = std::int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
     kernel = 0;
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(s.tid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = stat.readAll();
-        // The fields after the name: state is the first, stime the thirteenth.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            kernel = fields[12].toLongLong() * 10000000 / sysconf(_SC_CLK_TCK);
-    }
+    const QList<QByteArray> fields = statFields(s.tid);
+    if (fields.size() > 12)
+        kernel = fields[12].toLongLong() * 10000000 / sysconf(_SC_CLK_TCK);
     kernel = std::min(kernel, total);
     user = total - kernel;
     return true;
+}
+
+// The handler acknowledges a suspension just before it goes to sleep; until the system shows
+// the thread asleep it may still be running those last steps and gaining processor time.
+void waitAsleep(const ThreadState& s)
+{
+    for (;;) {
+        const QList<QByteArray> fields = statFields(s.tid);
+        if (fields.isEmpty() || fields[0].isEmpty())
+            return;
+        const char state = fields[0][0];
+        if (state != 'R' && state != 'D')
+            return;
+        sched_yield();
+    }
 }
 
 sigset_t suspendSet()
@@ -398,6 +419,8 @@ DWORD SuspendThread(HANDLE thread)
     if (!sendSignal(*s, suspendSignal()) && s->ackPending.exchange(false))
         return previous;
     waitAck(*s);
+    if (!s->exiting.load())
+        waitAsleep(*s);
     return previous;
 }
 
