@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char16_t* kTrackClass = u"#FrameScrollTrack";
 
-class FrameScrollTrack : public WindowObject
+class FrameScrollTrack : public CaptureHelper
 {
   public:
     bool start(HWND target, int bar, POINT screen)
@@ -56,7 +56,7 @@ class FrameScrollTrack : public WindowObject
             finish();
             return 0;
         case WM_CAPTURECHANGED:
-            if (!releasing_)
+            if (!releasing())
                 finish();
             return 0;
         case WM_TIMER:
@@ -69,28 +69,15 @@ class FrameScrollTrack : public WindowObject
     }
 
   private:
-    POINT screenPoint(LPARAM lParam)
-    {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(hwnd(), &p);
-        return p;
-    }
     void finish()
     {
-        if (finished_)
+        if (!endFollowing())
             return;
-        finished_ = true;
-        releasing_ = true;
-        if (GetCapture() == hwnd())
-            ReleaseCapture();
-        releasing_ = false;
         tracker_.end();
         DestroyWindow(hwnd());
     }
 
     ScrollTracker tracker_;
-    bool releasing_ = false;
-    bool finished_ = false;
 };
 
 } // namespace

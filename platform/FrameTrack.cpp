@@ -20,7 +20,7 @@ bool isSizing(LRESULT part)
     return part >= HTLEFT && part <= HTBOTTOMRIGHT;
 }
 
-class FrameTrack : public WindowObject
+class FrameTrack : public CaptureHelper
 {
   public:
     void start(Window* target, LRESULT part, POINT screen)
@@ -53,7 +53,7 @@ class FrameTrack : public WindowObject
             finish(true);
             return 0;
         case WM_CAPTURECHANGED:
-            if (!releasing_)
+            if (!releasing())
                 finish(false);
             return 0;
         default:
@@ -66,7 +66,7 @@ class FrameTrack : public WindowObject
     // window back where it was.
     bool key(MSG& m)
     {
-        if (finished_)
+        if (ended())
             return false;
         if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN)
             return m.message == WM_KEYUP || m.message == WM_CHAR || m.message == WM_SYSKEYUP;
@@ -97,12 +97,6 @@ class FrameTrack : public WindowObject
     {
         Window* w = live(target_);
         return w && w->serial == serial_ ? w : nullptr;
-    }
-    POINT screenPoint(LPARAM lParam)
-    {
-        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(hwnd(), &p);
-        return p;
     }
     void hold(bool pushed)
     {
@@ -137,7 +131,7 @@ class FrameTrack : public WindowObject
     void follow(POINT to)
     {
         Window* w = target();
-        if (!w || finished_)
+        if (!w || ended())
             return;
         last_ = to;
         if (part_ != HTCAPTION && !isSizing(part_)) {
@@ -155,13 +149,8 @@ class FrameTrack : public WindowObject
     }
     void finish(bool released)
     {
-        if (finished_)
+        if (!endFollowing())
             return;
-        finished_ = true;
-        releasing_ = true;
-        if (GetCapture() == hwnd())
-            ReleaseCapture();
-        releasing_ = false;
         Window* w = target();
         const quint64 serial = serial_;
         const bool moving = part_ == HTCAPTION || isSizing(part_);
@@ -189,8 +178,6 @@ class FrameTrack : public WindowObject
     POINT last_{}; // where the pointer, or the keys, last took the frame
     RECT start_{};
     std::unique_ptr<TranslatorScope> keys_;
-    bool releasing_ = false;
-    bool finished_ = false;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/WindowObject.h"
 
+#include "platform/Input.h"
 #include "platform/Paint.h"
 
 #include "platform/WindowImpl.h"
@@ -117,6 +118,25 @@ bool WindowObject::selfDrawnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     default:
         return false;
     }
+}
+
+POINT CaptureHelper::screenPoint(LPARAM mousePosition) const
+{
+    POINT p{GET_X_LPARAM(mousePosition), GET_Y_LPARAM(mousePosition)};
+    ClientToScreen(hwnd(), &p);
+    return p;
+}
+
+bool CaptureHelper::endFollowing()
+{
+    if (ended_)
+        return false;
+    ended_ = true;
+    releasing_ = true;
+    if (GetCapture() == hwnd())
+        ReleaseCapture();
+    releasing_ = false;
+    return true;
 }
 
 } // namespace plat

@@ -82,6 +82,22 @@ template <class T> WORD registerObjectClass(LPCWSTR name, UINT style)
     return RegisterClass(&wc);
 }
 
+// A helper window that holds the mouse capture while it follows one press to its release.
+class CaptureHelper : public WindowObject
+{
+  protected:
+    POINT screenPoint(LPARAM mousePosition) const; // of a mouse message to this window
+    // Ends the following once: gives the capture back and answers true; false when it had
+    // ended already. The WM_CAPTURECHANGED this causes is to be ignored while releasing().
+    bool endFollowing();
+    bool releasing() const { return releasing_; }
+    bool ended() const { return ended_; }
+
+  private:
+    bool releasing_ = false;
+    bool ended_ = false;
+};
+
 // A hidden popup served by a new T, such as one holding the capture while a press is followed;
 // its class is registered on first use. Null when it cannot be made.
 template <class T> T* makeHelperWindow(LPCWSTR className)
