@@ -1,0 +1,27 @@
+#pragma once
+// The set of the requested-duty kind, through which the roster window reaches the wishes of a
+// cell: whether a staff member has a wish on a date, its level, its name, and the wish dialog.
+#include "plugins/conditions/Request/CoRequestItem.h"
+#include "plugins/conditions/common/SequenceSet.h"
+
+class CoRequestSet : public SequenceSet<CoRequestSet, CoRequestItem>
+{
+  public:
+    CoRequestSet() : SequenceSet(QStringLiteral("希望勤務"), false, true) {}
+
+    // A wish of staff member s on date d: an item in use of s that covers d. Collection order.
+    BOOL HasWish(int staffId, PackedDate date) const;
+    // Level of the first wish; -1 without one.
+    int GetWishLevel(int staffId, PackedDate date) const;
+    // The dialog of the first wish, or of a new one that is taken away again unless it ends with
+    // OK; 1 on OK.
+    BOOL EditWish(plat::Window* parent, int staffId, PackedDate date, BOOL readOnly);
+    int CountWishes(int staffId, PackedDate date) const;
+    // The markup name of wish i (from 0); null when there are not that many.
+    QString GetWishName(int staffId, PackedDate date, int index) const;
+    // -1 when there are not that many.
+    int GetWishLevelAt(int staffId, PackedDate date, int index) const;
+
+  private:
+    CoRequestItem* wish(int staffId, PackedDate date, int index) const;
+};
