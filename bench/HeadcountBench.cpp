@@ -57,7 +57,7 @@ double measure(MiniRun& run, CoConditionItem* item, long long calls, int rounds)
     double best = 0;
     for (int round = 0; round < rounds; ++round) {
         run.evaluate();
-        long long answered = 0;
+        long long answered = 0, made = 0;
         const auto start = Clock::now();
         for (long long i = 0; i < calls; ++i) {
             const Change& c = changes[size_t(i) & (changes.size() - 1)];
@@ -69,12 +69,13 @@ double measure(MiniRun& run, CoConditionItem* item, long long calls, int rounds)
             ctx.OldDuty = cell;
             ctx.NewDuty = c.duty;
             cell = c.duty;
+            ++made;
             answered += item->EvaluateChange(&ctx, work) != 0;
             ++work->ColumnDelta[0]; // keeps the loop from being optimised away around an answer of 0
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        best = std::max(best, double(calls) / seconds);
-        std::printf("    round %d: %lld calls in %.3f s (%lld changed the item)\n", round + 1, calls, seconds,
+        best = std::max(best, double(made) / seconds);
+        std::printf("    round %d: %lld calls in %.3f s (%lld changed the item)\n", round + 1, made, seconds,
                     answered);
     }
     return best;
