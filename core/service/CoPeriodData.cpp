@@ -39,11 +39,13 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
     return 1;
 }
 
-template <class T> void exchangePart(CoArchive& archive, const char16_t* element, T* object)
+// 0 when the object refused what it read.
+template <class T> BOOL exchangePart(CoArchive& archive, const char16_t* element, T* object)
 {
     archive.BeginElement(element, object->GetType(), nullptr);
-    object->Serialize(&archive);
+    const BOOL exchanged = object->Serialize(&archive);
     archive.EndElement();
+    return exchanged;
 }
 
 } // namespace
@@ -104,14 +106,21 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
             }
             if (mask & PPM_HEADERONLY)
                 return archive.Close();
-            if (mask & PPM_ROSTER)
-                exchangePart(archive, u"Schedule", m_roster.get());
-            if (mask & PPM_DATEINFOS)
-                exchangePart(archive, u"DateInfos", m_dateInfos.get());
-            if (mask & PPM_STAFFORDERS)
-                exchangePart(archive, u"StaffOrders", m_staffOrders.get());
-            if (askedConditions)
-                exchangePart(archive, u"Conditions", m_conditions.get());
+            const auto refused = [&](bool asked, const char16_t* element, auto* object) {
+                return asked && !exchangePart(archive, element, object);
+            };
+            // A part that refused its data would leave an empty period that the next save
+            // writes over the file.
+            if (refused(mask & PPM_ROSTER, u"Schedule", m_roster.get()) ||
+                refused(mask & PPM_DATEINFOS, u"DateInfos", m_dateInfos.get()) ||
+                refused(mask & PPM_STAFFORDERS, u"StaffOrders", m_staffOrders.get()) ||
+                refused(askedConditions, u"Conditions", m_conditions.get())) {
+                m_found = Found::Nothing;
+                m_loaded = 0;
+                ShowErrorMessage(ARCERR_CORRUPT,
+                                 QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
+                return 0;
+            }
         }
     }
     if (!(mask & PPM_HEADERONLY) && askedConditions)

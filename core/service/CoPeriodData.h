@@ -41,7 +41,7 @@ class CoPeriodData
   public:
     // What the last Read found.
     enum class Found {
-        Nothing,   // no read yet, or the file could not be opened
+        Nothing,   // no read yet, or the file could not be opened or its data was refused
         NoFile,    // no file, or an empty one
         OtherWard, // a file of another ward or of other dates: nothing was read
         Read,
@@ -53,8 +53,8 @@ class CoPeriodData
     CoPeriodData& operator=(const CoPeriodData&) = delete;
 
     // Reads the parts of the mask from the file (null: the main file) of the ward folder.
-    // 0 when the file cannot be opened or read, after showing why; a missing file or one of
-    // another ward or other dates is no failure (see GetFound).
+    // 0 when the file cannot be opened or read or a part refuses its data, after showing why;
+    // a missing file or one of another ward or other dates is no failure (see GetFound).
     BOOL Read(const QString& wardFolder, const QString& fileName, int mask, BOOL checkDates);
     // Writes the parts of the mask with the period's header; 0 after showing why on failure.
     BOOL Write(const QString& wardFolder, const QString& fileName, int mask);

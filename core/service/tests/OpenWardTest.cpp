@@ -446,3 +446,74 @@ TEST_F(OpenWardTest, TheWardDutiesFollowTheCommonDuties)
 }
 
 } // namespace
+
+struct RefusedRosterCase
+{
+    const char* what;
+    QString file;     // the period file whose roster is replaced, under the ward folder
+    QString temp;     // the temporary save to open, if any
+    QString leaf;     // the roster's count that is out of range
+    std::int32_t count;
+};
+
+class RefusedRosterTest : public OpenWardTest, public ::testing::WithParamInterface<RefusedRosterCase>
+{
+  protected:
+    // Writes the period file anew with its own header and a roster its load refuses.
+    void refuseRoster(const QString& file)
+    {
+        const QString path = wardPath(file);
+        const ArchiveHeader header = headerOf(path);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        CoArchive ar;
+        ASSERT_TRUE(ar.OpenFile(path.left(slash + 1), QString(), path.mid(slash + 1), DFK_PERIOD, 0, ARF_TEXT,
+                                nullptr));
+        ar.BeginElement(u"Schedule", COT_ROSTER, nullptr);
+        std::int32_t staffNum = 1, dateNum = 29;
+        (GetParam().leaf == QStringLiteral("StaffNum") ? staffNum : dateNum) = GetParam().count;
+        ar.ExchangeInt(u"StaffNum", &staffNum);
+        ar.ExchangeInt(u"DateNum", &dateNum);
+        ar.EndElement();
+        ASSERT_TRUE(ar.Close(&header));
+    }
+};
+
+TEST_P(RefusedRosterTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
+{
+    // Rosters saved in January, February and as a temporary save of February.
+    ASSERT_EQ(service->OpenWard(ward, packed(2004, 1, 10), QString(), 0), 1);
+    setDuty(day(2004, 1, 5), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    setDuty(day(2004, 2, 3), 8);
+    ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_1.xml"), QString(), 1, 0), 1);
+    service->CloseWard();
+    refuseRoster(GetParam().file);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = snapshot();
+
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, GetParam().temp, 0), 0);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(messages.texts()[0],
+              QStringLiteral("データが壊れています。\n") + QDir::toNativeSeparators(wardPath(GetParam().file)));
+    EXPECT_EQ(service->IsWardOpen(), 0);
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 1), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedRosterTest,
+    ::testing::Values(
+        RefusedRosterCase{"current_staff", QStringLiteral("20040201.xml"), QString(), QStringLiteral("StaffNum"),
+                          CoRoster::kMaxStaffNum + 1},
+        RefusedRosterCase{"current_days", QStringLiteral("20040201.xml"), QString(), QStringLiteral("DateNum"),
+                          CoRoster::kMaxDateNum + 1},
+        RefusedRosterCase{"current_negative", QStringLiteral("20040201.xml"), QString(),
+                          QStringLiteral("StaffNum"), -1},
+        RefusedRosterCase{"previous", QStringLiteral("20040101.xml"), QString(), QStringLiteral("StaffNum"),
+                          CoRoster::kMaxStaffNum + 1},
+        RefusedRosterCase{"temporary", QStringLiteral("Temp/20040201_1.xml"), QStringLiteral("Temp\\20040201_1.xml"),
+                          QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1}),
+    [](const auto& info) { return std::string(info.param.what); });
