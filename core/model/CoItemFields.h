@@ -75,4 +75,16 @@ inline void exchangeIntList(CoArchive* archive, const char16_t* name, std::vecto
         loadIntList(archive, name, list);
 }
 
+// One int stored as the leaf name with ItemID 1, in place when that is the only leaf of the name
+// (other leaves of it go); loading leaves the value as it was when the leaf is missing.
+inline void exchangeIntValue(CoArchive* archive, const char16_t* name, int& value)
+{
+    if (archive->IsStoring() && !hasIntLeaves(archive, name, 1))
+        archive->RemoveAll(name, DID_INT);
+    std::int32_t itemId = 1;
+    std::int32_t stored = value;
+    if (archive->ExchangeInt(name, &stored, &itemId) && archive->IsLoading())
+        value = stored;
+}
+
 } // namespace coitem

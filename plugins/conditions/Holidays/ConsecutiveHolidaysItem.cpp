@@ -21,16 +21,6 @@ bool contains(const std::vector<std::int32_t>& list, int id)
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-void exchangeValue(CoArchive* archive, const char16_t* name, int& value)
-{
-    if (archive->IsStoring())
-        archive->RemoveAll(name, DID_INT);
-    std::int32_t itemId = 1;
-    std::int32_t stored = value;
-    if (archive->ExchangeInt(name, &stored, &itemId) && archive->IsLoading())
-        value = stored;
-}
-
 constexpr int kSaturday = 6;
 
 } // namespace
@@ -79,14 +69,14 @@ BOOL ConsecutiveHolidaysItem::Serialize(CoArchive* archive)
         return 0;
     Settings& s = m_settings;
     coitem::exchangeIntList(archive, u"Duty", s.duty);
-    exchangeValue(archive, u"HolidaysCount", s.holidaysCount);
-    exchangeValue(archive, u"WeekEndHolidays", s.weekEndHolidays);
-    exchangeValue(archive, u"WeekEndHolidaysCount", s.weekEndHolidaysCount);
+    coitem::exchangeIntValue(archive, u"HolidaysCount", s.holidaysCount);
+    coitem::exchangeIntValue(archive, u"WeekEndHolidays", s.weekEndHolidays);
+    coitem::exchangeIntValue(archive, u"WeekEndHolidaysCount", s.weekEndHolidaysCount);
     coitem::exchangeIntList(archive, u"ForbidDuty1", s.forbidDuty1);
     coitem::exchangeIntList(archive, u"ForbidDuty2", s.forbidDuty2);
-    exchangeValue(archive, u"FreeHolidayCount", s.freeHolidayCount);
-    exchangeValue(archive, u"CountBorder", s.countBorder);
-    exchangeValue(archive, u"Decentralize", s.decentralize);
+    coitem::exchangeIntValue(archive, u"FreeHolidayCount", s.freeHolidayCount);
+    coitem::exchangeIntValue(archive, u"CountBorder", s.countBorder);
+    coitem::exchangeIntValue(archive, u"Decentralize", s.decentralize);
     return CoConditionItem::Serialize(archive);
 }
 

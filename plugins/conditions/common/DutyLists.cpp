@@ -83,3 +83,14 @@ void PositionFlags::clear()
         flags = {};
     m_any = {};
 }
+
+std::vector<int> dutyIndexFlags(const std::vector<std::int32_t>& ids, const CoEngine* engine, int dutyCount)
+{
+    std::vector<int> flags(std::size_t(dutyCount > 0 ? dutyCount : 0), 0);
+    for (const std::int32_t id : ids) {
+        const int index = engine ? engine->GetDutyIndex(id) : -1;
+        if (index >= 0 && index < int(flags.size()))
+            flags[std::size_t(index)] = 1;
+    }
+    return flags;
+}

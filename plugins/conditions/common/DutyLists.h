@@ -39,6 +39,9 @@ class FiveDutyLists
     std::array<List, kLists> m_lists;
 };
 
+// Per engine duty index 1 for the duties of ids the engine knows, else 0.
+std::vector<int> dutyIndexFlags(const std::vector<std::int32_t>& ids, const CoEngine* engine, int dutyCount);
+
 // The flags Prepare builds from five lists: per position and for any position, by duty index.
 class PositionFlags
 {

@@ -12,6 +12,7 @@
 #include "core/model/CoSection.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
 #include "testing/ModelFiles.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ struct Module
     const char* file;
     int kind;
     const char16_t* name;
+    bool extracts = false; // offers the extraction page
 };
 
 const Module kModules[] = {
@@ -39,6 +41,7 @@ const Module kModules[] = {
     {"Ambrot.so", 10, u"グループ組み合わせ"}, {"Nolsen.so", 11, u"禁止グループ組み合わせ"},
     {"Jelvan.so", 12, u"グループ人数"},       {"Decentralize.so", 13, u"勤務の分散化"},
     {"Pardine.so", 14, u"勤務曜日の平均化"},
+    {"Tenwick.so", 5, u"連続勤務日数", true},
 };
 
 const PackedDate kFeb2004 = CoDate(2004, 2, 10).Pack();
@@ -212,7 +215,7 @@ TEST_F(ModuleLibraryTest, EveryKindGetsTheSetOfItsOwnModule)
         ASSERT_NE(dladdr(*reinterpret_cast<void**>(set), &info), 0);
         EXPECT_EQ(QFileInfo(QFile::decodeName(info.dli_fname)).fileName(), QString::fromLatin1(m.file));
         EXPECT_EQ(set->HasDayRanges(), m.kind == DutyHeadcount || m.kind == GroupHeadcount);
-        EXPECT_EQ(set->IsSupported(1), m.kind == DutyHeadcount || m.kind == GroupHeadcount);
+        EXPECT_EQ(set->IsSupported(1), m.extracts || m.kind == DutyHeadcount || m.kind == GroupHeadcount);
         EXPECT_EQ(set->IsSupported(2), 1);
     }
 }
@@ -283,6 +286,37 @@ TEST_F(ModuleLibraryTest, PeriodConditionsRoundTripThroughThePeriodFile)
               (std::vector<DutyHeadcountItem::Limits>{{1, 2}, {-1, -1}, {0, 0}, {3, -1}}));
     ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
     EXPECT_EQ(vtest::readText(file), saved);
+}
+
+// The sequence conditions go through the ward's condition file and back unchanged.
+TEST_F(ModuleLibraryTest, SequenceConditionsRoundTripThroughTheWardsConditionFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CoItem* added = nullptr;
+    auto* work = static_cast<CoConditionSet*>(templates()->GetByID(ConsecutiveWorkDays));
+    ASSERT_NE(work, nullptr);
+    ASSERT_EQ(work->AddNew(&added), 1);
+    auto* days = static_cast<ConsecutiveWorkItem*>(added);
+    days->SetDays(5);
+    days->SetRestDuties({dutyIds[1]});
+    days->SetStaffPermit(1);
+    days->UpdateName();
+    EXPECT_EQ(service->FormatMarkup(days->GetName(), 0), QStringLiteral("準夜以外の連続勤務を 5日間までとする"));
+
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+    ASSERT_EQ(service->CloseWard(), 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    work = static_cast<CoConditionSet*>(templates()->GetByID(ConsecutiveWorkDays));
+    ASSERT_EQ(work->GetCount(), 1);
+    days = static_cast<ConsecutiveWorkItem*>(work->GetItem(0));
+    EXPECT_EQ(days->GetDays(), 5);
+    EXPECT_EQ(days->GetRestDuties(), std::vector<std::int32_t>{dutyIds[1]});
+    EXPECT_EQ(days->GetStaffPermit(), 1);
+
+    templates()->MarkModified();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
 }
 
 } // namespace
