@@ -65,6 +65,7 @@ BOOL CalcRun::Setup(plat::Window* notifyWindow, CoConditionSets* conditions)
     collectConditions(conditions);
     if (buildTables())
         return 0;
+    m_tablesBuilt = true;
     if (prepareAndRestrict())
         return 0;
     m_seed = std::uint32_t(m_engine.GetSeed());
@@ -351,6 +352,7 @@ DWORD CalcRun::ThreadMain(void* parameter)
         Locked lock(run->m_lock);
         if (run->m_stopRequest.load()) {
             run->m_loopActive.store(false);
+            run->m_endTime = QDateTime::currentDateTime();
             return 1;
         }
         const int more = run->Step();
@@ -373,8 +375,9 @@ DWORD CalcRun::ThreadMain(void* parameter)
 
 void CalcRun::CommandStop()
 {
-    Locked lock(m_lock);
+    // Before the lock, so that a long step sees the request and gives the lock up early.
     m_stopRequest.store(true);
+    Locked lock(m_lock);
     m_loopActive.store(false);
 }
 
@@ -436,13 +439,28 @@ BOOL CalcRun::CommandApply(int index, CoRoster* roster)
         if (row < 0)
             continue;
         for (int j = 0; j < days; ++j) {
-            const int actual = roster->GetActual(row, j);
-            if (roster->GetNonMember(row, j) || roster->GetFixed(row, j) || (actual != 0 && actual != 1))
+            if (!ApplyWrites(*roster, row, j))
                 continue;
             roster->SetDuty(row, j, m_maps.dutyId(record->Duties[r][m_context.PeriodFirstColumn + j]));
         }
     }
     return 1;
+}
+
+bool CalcRun::ApplyWrites(CoRoster& roster, int row, int j)
+{
+    const int actual = roster.GetActual(row, j);
+    return !roster.GetNonMember(row, j) && !roster.GetFixed(row, j) && (actual == 0 || actual == 1);
+}
+
+void CalcRun::FinishWithoutWorker()
+{
+    m_endTime = QDateTime::currentDateTime();
+    m_finished.store(true);
+    m_ended.store(true);
+    static const plat::UINT message = plat::RegisterWindowMessage(u"Vantor Engine Message");
+    if (m_notifyWindow)
+        plat::PostMessage(m_notifyWindow, message, 1, m_number);
 }
 
 int CalcRun::CommandCount()

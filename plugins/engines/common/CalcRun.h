@@ -76,15 +76,24 @@ class CalcRun
     bool CommandSuspend(plat::HANDLE thread);
     void CommandResume(plat::HANDLE thread);
     BOOL CommandProgress(int index, CoCalcProgress* out);
-    BOOL CommandApply(int index, CoRoster* roster);
-    int CommandCount();
+    virtual BOOL CommandApply(int index, CoRoster* roster);
+    virtual int CommandCount();
     BOOL CommandFigures(CalcFigures* out);
+
+    // A run that only shows what setup found has no worker: it finishes as soon as it is set up.
+    virtual bool RunsWorker() const { return true; }
+    // Marks such a run finished and posts the finish message.
+    void FinishWithoutWorker();
+    // Whether count and apply answer: after a whole setup, or for a run without a worker once
+    // the forbidden table stands.
+    bool Answers() const { return m_setUp || (!RunsWorker() && m_tablesBuilt); }
 
     // Searching: the step loop is active and the run is not paused.
     bool Searching() const { return m_loopActive.load() && !m_paused.load(); }
     bool LoopActive() const { return m_loopActive.load(); }
     // The worker ended by itself and posted its finish message, without a stop asked before.
     bool FinishedByItself() const { return m_finished.load(); }
+    // Also true while the stop waits for a step to end: a long step asks this and ends early.
     bool StopRequested() const { return m_stopRequest.load(); }
     bool Paused() const { return m_paused.load(); }
     // Setup succeeded.
@@ -145,6 +154,9 @@ class CalcRun
     virtual int Step() = 0;
     // The record that progress and apply name while searching.
     virtual const CalcRoster& Current() const = 0;
+    // Whether apply may write period day j of roster row row: not a non-member day, not a fixed
+    // cell, not a cell with an actual duty.
+    static bool ApplyWrites(CoRoster& roster, int row, int j);
 
     // The searches' working rosters start as a copy of the initial one.
     CalcRoster m_current;
@@ -175,6 +187,7 @@ class CalcRun
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_ended{false};
     bool m_setUp = false;
+    bool m_tablesBuilt = false;
     int m_number = 0;
     bool m_nonStop = false;
 

@@ -189,8 +189,10 @@ BOOL CoEngineBase::Stop()
 {
     if (!IsRunning())
         return 0;
-    // A paused worker could never reach the stop.
-    m_run->CommandResume(m_thread);
+    // A paused worker could never reach the stop. A running one may be inside a step, holding the
+    // lock that the resume would wait for.
+    if (m_run->Paused())
+        m_run->CommandResume(m_thread);
     m_run->CommandStop();
     plat::WaitForSingleObject(m_thread, plat::INFINITE);
     return 1;
@@ -236,7 +238,14 @@ BOOL CoEngineBase::Start(plat::Window* notifyWindow, CoConditionSets* conditions
     m_conditions = conditions;
     for (int s = 0; conditions && s < conditions->GetCount(); ++s)
         static_cast<CoConditionSet*>(conditions->GetItem(s))->SetEngine(this);
-    if (!m_run->Setup(notifyWindow, conditions))
+    const BOOL ready = m_run->Setup(notifyWindow, conditions);
+    if (!m_run->RunsWorker()) {
+        if (!m_run->Answers())
+            return 0;
+        m_run->FinishWithoutWorker();
+        return 1;
+    }
+    if (!ready)
         return 0;
     m_thread = plat::CreateThread(nullptr, 0, &CalcRun::ThreadMain, m_run.get(), plat::CREATE_SUSPENDED, nullptr);
     if (!m_thread)
@@ -263,12 +272,12 @@ BOOL CoEngineBase::GetProgress(CoCalcProgress* out, int resultIndex)
 
 int CoEngineBase::GetResultCount()
 {
-    return m_run && m_run->SetUp() ? m_run->CommandCount() : 0;
+    return m_run && m_run->Answers() ? m_run->CommandCount() : 0;
 }
 
 BOOL CoEngineBase::ApplyResult(CoRoster* roster, int resultIndex)
 {
-    return m_run && m_run->SetUp() ? m_run->CommandApply(resultIndex, roster) : 0;
+    return m_run && m_run->Answers() ? m_run->CommandApply(resultIndex, roster) : 0;
 }
 
 int CoEngineBase::GetDutyIndex(int dutyId) const

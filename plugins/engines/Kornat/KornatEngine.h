@@ -1,0 +1,28 @@
+#pragma once
+// The engine object of the worst-cell search; its own settings are the view mode and the
+// result capacity.
+#include "plugins/engines/common/CoEngineBase.h"
+
+class KornatEngine : public CoEngineBase
+{
+  public:
+    static constexpr int kKindId = 1;
+    KornatEngine();
+    BOOL Clone(CoItem** out) const override;
+    BOOL CopyFrom(const CoItem* source) override;
+    int ResultCapacity() const override { return m_calcNum; }
+
+    int GetViewNoDuty() const { return m_viewNoDuty; }
+    BOOL SetViewNoDuty(int value);
+    int GetCalcNum() const { return m_calcNum; }
+    BOOL SetCalcNum(int value);
+    void ResetDefaults();
+
+  protected:
+    std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) override;
+    void SerializeOwn(CoArchive* archive) override;
+
+  private:
+    std::int32_t m_viewNoDuty = 0;
+    std::int32_t m_calcNum = 1;
+};
