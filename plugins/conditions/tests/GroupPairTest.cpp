@@ -195,11 +195,13 @@ TEST(GroupPairReport, DaysWithoutDayInformationOrOutsideTheWeekMaskAreLeftOut)
             item->SetGroupSet(kTeams);
             item->SetGroupLists({kA}, {kA});
         }
-        if (noInfo)
+        const DWORD weeks = 0x7F7F & ~(1u << day.ward.GetDay(day.day)->GetWeekday());
+        if (noInfo) {
             day.ward.GetDay(day.day)->SetDateInfo(nullptr);
-        else
-            forbidden->SetWeeks(0x7F7F & ~(1 << day.ward.GetDay(day.day)->GetWeekday())),
-                required->SetWeeks(forbidden->GetWeeks());
+        } else {
+            forbidden->SetWeeks(weeks);
+            required->SetWeeks(weeks);
+        }
         day.ward.cell(day.day, 11, kDay); // one A pair, for the forbidden kind
         EXPECT_EQ(day.judge(*forbidden), (std::pair<int, std::vector<QString>>{0, {}})) << noInfo;
         day.ward.cell(day.day, 11, kRest); // 10 alone, for the required kind
