@@ -331,8 +331,9 @@ TEST(DutyRowRestrict, SpreadIsSound)
             run.add(item.get());
             ASSERT_EQ(run.start(), MiniRun::Started) << permit << difference;
             // Difference 0: both days of the second half must take the day duty.
-            if (difference == 0)
+            if (difference == 0) {
                 EXPECT_TRUE(run.forbidden(run.row(10), run.column(ward.periodDay(3)), run.dutyIndex(kNight)));
+            }
             EXPECT_TRUE(vtest::restrictIsSound(run)) << permit << difference;
         }
     }

@@ -318,8 +318,10 @@ TEST(GroupPairRestrict, RequiredIsSound)
             MiniRun run(small.ward);
             run.add(item.get());
             ASSERT_EQ(run.start(), MiniRun::Started) << join;
-            if (list2 == Ids{kB}) // nobody of team B can take a day duty on the second day
+            // Nobody of team B can take a day duty on the second day.
+            if (list2 == Ids{kB}) {
                 EXPECT_TRUE(run.forbidden(run.row(10), run.column(small.ward.periodDay(1)), run.dutyIndex(kDay)));
+            }
             EXPECT_TRUE(vtest::restrictIsSound(run)) << join;
         }
     }
