@@ -1,9 +1,15 @@
-// EvaluateChange calls per second of the head-count conditions on a ward of 40 staff over a
-// month of 31 days with 6 duties, after a full evaluation, as an engine's search makes them:
-// one random cell of the period to another duty the engine may assign.
+// EvaluateChange calls per second of the count conditions (head-counts, group combinations,
+// duty count per staff member, weekday balance, spreading) on a ward of 40 staff over a month
+// of 31 days with 6 duties, after a full evaluation, as an engine's search makes them: one
+// random cell of the period to another duty the engine may assign.
 // Usage: headcount_bench [--quick]
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Ambrot/GroupCombinationItem.h"
+#include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
+#include "plugins/conditions/Pardine/WeekdayBalanceItem.h"
+#include "plugins/conditions/StaffTotal/DutyCountItem.h"
 #include "testing/FakeWard.h"
 #include "testing/MiniRun.h"
 
@@ -107,8 +113,36 @@ int main(int argc, char** argv)
     group->SetLimits(2, 4);
     group->SetLevel(1);
 
+    CoItemPtr<ForbiddenGroupCombinationItem> forbidden(new ForbiddenGroupCombinationItem(&ward));
+    CoItemPtr<GroupCombinationItem> required(new GroupCombinationItem(&ward));
+    forbidden->SetGroupLists({1}, {2});
+    required->SetGroupLists({1}, {2});
+    required->SetJoin(1);
+    for (GroupPairItem* pair : {static_cast<GroupPairItem*>(forbidden.get()), static_cast<GroupPairItem*>(required.get())}) {
+        pair->SetDuties({6, 7});
+        pair->SetGroupSet(kTeams);
+        pair->SetLevel(1);
+    }
+
+    CoItemPtr<DutyCountItem> perStaff(new DutyCountItem(&ward));
+    perStaff->SetDuties({3, 4});
+    perStaff->SetAllRecord({.Kind = DutyCountItem::SCK_GIVEN, .SetMin = 8, .SetMax = 12, .Min = 8, .Max = 12});
+    perStaff->SetLevel(1);
+
+    CoItemPtr<WeekdayBalanceItem> weekdays(new WeekdayBalanceItem(&ward));
+    weekdays->SetDuties({3});
+    weekdays->SetWeeks(0x41);
+    weekdays->SetCounts(1, 3);
+    weekdays->SetLevel(1);
+
+    CoItemPtr<DutySpreadItem> spread(new DutySpreadItem(&ward));
+    spread->SetDuties({6, 7});
+    spread->SetDifference(1);
+    spread->SetLevel(1);
+
     MiniRun run(ward);
-    run.add(perDay.get()).add(group.get());
+    run.add(perDay.get()).add(group.get()).add(forbidden.get()).add(required.get()).add(perStaff.get());
+    run.add(weekdays.get()).add(spread.get());
     if (run.start() != MiniRun::Started) {
         std::fprintf(stderr, "the run did not start\n");
         return 1;
@@ -116,11 +150,19 @@ int main(int argc, char** argv)
     std::printf("ward: %d staff x %d days, %d duties\n", run.context().StaffCount,
                 run.context().PeriodLastColumn - run.context().PeriodFirstColumn + 1,
                 run.context().DutyCount - 1);
-    std::printf("duty head-count:\n");
-    const double perDayRate = measure(run, perDay.get(), calls, rounds);
-    std::printf("  EvaluateChange: %.2f million calls per second\n", perDayRate / 1e6);
-    std::printf("group head-count:\n");
-    const double groupRate = measure(run, group.get(), calls, rounds);
-    std::printf("  EvaluateChange: %.2f million calls per second\n", groupRate / 1e6);
+    const std::pair<const char*, CoConditionItem*> items[] = {
+        {"duty head-count", perDay.get()},
+        {"group head-count", group.get()},
+        {"forbidden group combination", forbidden.get()},
+        {"required group combination", required.get()},
+        {"duty count per staff member", perStaff.get()},
+        {"weekday balance", weekdays.get()},
+        {"spreading over the halves", spread.get()},
+    };
+    for (const auto& [name, item] : items) {
+        std::printf("%s:\n", name);
+        const double rate = measure(run, item, calls, rounds);
+        std::printf("  EvaluateChange: %.2f million calls per second\n", rate / 1e6);
+    }
     return 0;
 }
