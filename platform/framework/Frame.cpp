@@ -1,0 +1,337 @@
+#include "platform/framework/Frame.h"
+
+#include "platform/Input.h"
+#include "platform/Menu.h"
+#include "platform/Registry.h"
+#include "platform/SysColors.h"
+#include "platform/SysError.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/MenuBar.h"
+#include "platform/framework/View.h"
+
+#include <array>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+constexpr const char16_t* kClass = u"DorvaneFrame";
+
+void registerOnce()
+{
+    static const bool done = [] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc; // each frame subclasses its window with its object
+        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = kClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)done;
+}
+
+// Placement record: left, top, right, bottom, maximised.
+constexpr DWORD kPlacementSize = 5 * sizeof(std::int32_t);
+
+} // namespace
+
+Frame::Frame() = default;
+
+Frame::~Frame()
+{
+    if (IsMenu(menu_))
+        DestroyMenu(menu_);
+}
+
+Frame* Frame::fromWindow(HWND hwnd)
+{
+    for (HWND h = hwnd; h != nullptr; h = GetParent(h)) {
+        if (className(h).compare(QStringView(kClass), Qt::CaseInsensitive) == 0)
+            return reinterpret_cast<Frame*>(GetWindowLongPtr(h, 0));
+        if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return nullptr;
+}
+
+bool Frame::create(const QString& title, DWORD style, const RECT& rect, HWND owner)
+{
+    registerOnce();
+    HWND hwnd = CreateWindowEx(0, kClass, reinterpret_cast<LPCWSTR>(title.utf16()), style & ~WS_VISIBLE, rect.left,
+                               rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr, nullptr,
+                               nullptr);
+    if (!hwnd)
+        return false;
+    hwnd_ = hwnd;
+    SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
+    subclassWindow(hwnd, proc);
+    GetWindowRect(hwnd, &normalRect_);
+    translator_ = std::make_unique<TranslatorScope>([this](MSG& m) { return translateKey(m); });
+    if (App* app = App::current())
+        app->addTopLevel(hwnd);
+    if (style & WS_VISIBLE)
+        ShowWindow(hwnd, SW_SHOW);
+    return true;
+}
+
+void Frame::setMenu(std::span<const MenuEntry> table)
+{
+    HMENU menu = buildMenu(table);
+    if (!menu)
+        return;
+    if (menuBar_)
+        DestroyWindow(menuBar_);
+    if (IsMenu(menu_))
+        DestroyMenu(menu_);
+    menu_ = menu;
+    menuBar_ = createMenuBar(hwnd_, menu_);
+    recalcLayout();
+}
+
+void Frame::setAccelerators(std::span<const ACCEL> table)
+{
+    accelerators_.assign(table.begin(), table.end());
+}
+
+void Frame::addBar(HWND bar, Edge edge)
+{
+    bars_.push_back({bar, edge, nullptr});
+    recalcLayout();
+}
+
+void Frame::addCommandBar(CommandBar* bar, Edge edge)
+{
+    bars_.push_back({bar->barWindow(), edge, bar});
+    recalcLayout();
+}
+
+RECT Frame::viewRect() const
+{
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    const auto height = [](HWND h) {
+        RECT b;
+        GetWindowRect(h, &b);
+        return b.bottom - b.top;
+    };
+    if (menuBar_)
+        r.top += height(menuBar_);
+    for (const Bar& bar : bars_) {
+        if (!IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+            continue;
+        if (bar.edge == Edge::Top)
+            r.top += height(bar.hwnd);
+        else
+            r.bottom -= height(bar.hwnd);
+    }
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+void Frame::recalcLayout()
+{
+    if (!hwnd_)
+        return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int width = client.right - client.left;
+    int top = 0;
+    int bottom = client.bottom;
+    const auto height = [](HWND h) {
+        RECT b;
+        GetWindowRect(h, &b);
+        return b.bottom - b.top;
+    };
+    if (menuBar_) {
+        MoveWindow(menuBar_, 0, top, width, height(menuBar_), TRUE);
+        top += height(menuBar_);
+    }
+    for (const Bar& bar : bars_) {
+        if (!IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+            continue;
+        const int h = height(bar.hwnd);
+        if (bar.edge == Edge::Top) {
+            MoveWindow(bar.hwnd, 0, top, width, h, TRUE);
+            top += h;
+        } else {
+            bottom -= h;
+            MoveWindow(bar.hwnd, 0, bottom, width, h, TRUE);
+        }
+    }
+    if (view_ && IsWindow(view_->hwnd()))
+        MoveWindow(view_->hwnd(), 0, top, width, std::max(0, bottom - top), TRUE);
+}
+
+void Frame::setView(View* view)
+{
+    view_ = view;
+    recalcLayout();
+}
+
+Document* Frame::activeDocument() const
+{
+    return view_ ? view_->document() : nullptr;
+}
+
+bool Frame::routeCommand(UINT id, CmdUI* ui)
+{
+    if (view_ && view_->routeCommand(id, ui))
+        return true;
+    if (handleOwn(id, ui))
+        return true;
+    App* app = App::current();
+    return app && app->routeCommand(id, ui);
+}
+
+CmdUI Frame::commandState(UINT id)
+{
+    CmdUI ui(id);
+    routeCommand(id, &ui);
+    return ui;
+}
+
+bool Frame::runCommand(UINT id)
+{
+    if (!commandState(id).enabled())
+        return false;
+    return routeCommand(id, nullptr);
+}
+
+void Frame::updateMenu(HMENU menu)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == 0 || id == UINT(-1)) // separators and submenus
+            continue;
+        const CmdUI ui = commandState(id);
+        EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (ui.enabled() ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (ui.checked() ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+void Frame::updateCommandStates()
+{
+    for (const Bar& bar : bars_)
+        if (bar.commands)
+            bar.commands->updateCommandStates(*this);
+}
+
+bool Frame::translateKey(MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    if (accelerators_.empty() || !IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
+        return false;
+    const WORD cmd = findAccelerator(accelerators_, UINT(msg.wParam));
+    if (cmd == 0)
+        return false;
+    // A key for a disabled command does nothing, as the grayed menu item would.
+    runCommand(cmd);
+    return true;
+}
+
+bool Frame::savePlacement(const QString& keyPath, const QString& valueName) const
+{
+    RECT r = normalRect_;
+    if (!IsIconic(hwnd_) && !IsZoomed(hwnd_))
+        GetWindowRect(hwnd_, &r);
+    const std::array<std::int32_t, 5> record{r.left, r.top, r.right, r.bottom, IsZoomed(hwnd_) ? 1 : 0};
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(keyPath.utf16()), 0, nullptr,
+                       REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG rc = RegSetValueEx(key, reinterpret_cast<LPCWSTR>(valueName.utf16()), 0, REG_BINARY,
+                                  reinterpret_cast<const BYTE*>(record.data()), kPlacementSize);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}
+
+bool Frame::restorePlacement(const QString& keyPath, const QString& valueName)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(keyPath.utf16()), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    std::array<std::int32_t, 5> record{};
+    DWORD type = 0;
+    DWORD size = kPlacementSize;
+    const LONG rc = RegQueryValueEx(key, reinterpret_cast<LPCWSTR>(valueName.utf16()), nullptr, &type,
+                                    reinterpret_cast<BYTE*>(record.data()), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || type != REG_BINARY || size != kPlacementSize)
+        return false;
+    const RECT r{record[0], record[1], record[2], record[3]};
+    if (r.right <= r.left || r.bottom <= r.top || (record[4] != 0 && record[4] != 1))
+        return false;
+    if (IsZoomed(hwnd_) || IsIconic(hwnd_))
+        ShowWindow(hwnd_, SW_RESTORE);
+    MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    normalRect_ = r;
+    if (record[4] == 1 && IsWindowVisible(hwnd_))
+        ShowWindow(hwnd_, SW_MAXIMIZE);
+    return true;
+}
+
+bool Frame::handleMessage(UINT, WPARAM, LPARAM, LRESULT&)
+{
+    return false;
+}
+
+LRESULT Frame::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Frame* frame = reinterpret_cast<Frame*>(GetWindowLongPtr(hwnd, 0));
+    if (!frame)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    return frame->dispatch(msg, wParam, lParam);
+}
+
+LRESULT Frame::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (handleMessage(msg, wParam, lParam, result))
+        return result;
+    switch (msg) {
+    case WM_SIZE:
+        recalcLayout();
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (!IsIconic(hwnd_) && !IsZoomed(hwnd_))
+            GetWindowRect(hwnd_, &normalRect_);
+        break;
+    case WM_SETFOCUS:
+        if (view_ && IsWindow(view_->hwnd()))
+            SetFocus(view_->hwnd());
+        return 0;
+    case WM_INITMENUPOPUP:
+        updateMenu(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_COMMAND:
+        // Menus and accelerators send no code; a control's report goes to its handler as is.
+        if (HIWORD(wParam) == 0 && runCommand(LOWORD(wParam)))
+            return 0;
+        break;
+    case WM_CLOSE:
+        if (canClose())
+            DestroyWindow(hwnd_);
+        return 0;
+    case WM_NCDESTROY: {
+        HWND hwnd = hwnd_;
+        translator_.reset();
+        if (App* app = App::current())
+            app->removeTopLevel(hwnd);
+        onClosed();
+        const LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        delete this;
+        return r;
+    }
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd_, msg, wParam, lParam);
+}
+
+} // namespace plat

@@ -1,0 +1,107 @@
+#pragma once
+// Top-level frame windows: a menu bar from a table, accelerators, bars along the edges, one
+// view filling the rest, command routing, and a placement kept in the registry.
+#include "platform/framework/CmdTarget.h"
+#include "platform/framework/MenuTable.h"
+#include "platform/Hooks.h"
+#include "platform/Window.h"
+
+#include <QString>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace plat {
+
+class Document;
+class View;
+
+// A bar that shows command states (a toolbar) refreshes them when the frame asks.
+class CommandBar
+{
+  public:
+    virtual ~CommandBar() = default;
+    virtual HWND barWindow() const = 0;
+    virtual void updateCommandStates(class Frame& frame) = 0;
+};
+
+class Frame : public CmdTarget
+{
+  public:
+    Frame();
+    // Frames are made with new; the object goes with its window.
+    ~Frame() override;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // The frame of a window, or of the window's top-level ancestor chain; null when none.
+    static Frame* fromWindow(HWND hwnd);
+
+    bool create(const QString& title, DWORD style, const RECT& rect, HWND owner = nullptr);
+    HWND hwnd() const { return hwnd_; }
+
+    // The menu bar (owned by the frame from then on).
+    void setMenu(std::span<const MenuEntry> table);
+    HMENU menu() const { return menu_; }
+    HWND menuBar() const { return menuBar_; }
+    void setAccelerators(std::span<const ACCEL> table);
+
+    enum class Edge { Top, Bottom };
+    // A window laid out along an edge, below (or above) those added before; keeps its height.
+    void addBar(HWND bar, Edge edge);
+    // Also refreshed at idle; the frame does not own it.
+    void addCommandBar(CommandBar* bar, Edge edge);
+    void recalcLayout();
+    // The client area left to the view.
+    RECT viewRect() const;
+
+    void setView(View* view);
+    View* activeView() const { return view_; }
+    Document* activeDocument() const;
+
+    // View, its document, the frame, then the application.
+    bool routeCommand(UINT id, CmdUI* ui) override;
+    // Runs a command when its state allows it; answers whether it ran.
+    bool runCommand(UINT id);
+    // The state the routing gives a command (disabled when nobody handles it).
+    CmdUI commandState(UINT id);
+    // Item states of a menu about to open, and every command bar's.
+    void updateMenu(HMENU menu);
+    void updateCommandStates();
+
+    // The placement as REG_BINARY `valueName` under HKEY_LOCAL_MACHINE\`keyPath`: the normal
+    // rectangle (on the screen) and whether the window is maximised.
+    bool savePlacement(const QString& keyPath, const QString& valueName) const;
+    // False (and nothing changed) when the value is missing or not a placement.
+    bool restorePlacement(const QString& keyPath, const QString& valueName);
+
+  protected:
+    // A derived frame's messages; true when answered.
+    virtual bool handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // WM_CLOSE: false keeps the window.
+    virtual bool canClose() { return true; }
+    virtual void onClosed() {}
+
+  private:
+    static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool translateKey(MSG& msg);
+
+    struct Bar
+    {
+        HWND hwnd;
+        Edge edge;
+        CommandBar* commands;
+    };
+    HWND hwnd_ = nullptr;
+    HMENU menu_ = nullptr;
+    HWND menuBar_ = nullptr;
+    std::vector<ACCEL> accelerators_;
+    std::unique_ptr<TranslatorScope> translator_;
+    std::vector<Bar> bars_;
+    View* view_ = nullptr;
+    RECT normalRect_{};
+};
+
+} // namespace plat

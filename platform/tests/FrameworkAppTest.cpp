@@ -1,0 +1,191 @@
+#include "TestWindows.h"
+
+#include "platform/framework/App.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+using namespace plat;
+using namespace testwin;
+
+namespace {
+
+// Records what the loop did, in order.
+class RecordingApp : public App
+{
+  public:
+    using App::App;
+    std::vector<std::string> events;
+    bool startOk = true;
+    HWND window = nullptr;
+    int idlePassesWanted = 1;
+
+  protected:
+    bool initInstance() override
+    {
+        events.push_back("init");
+        if (!startOk)
+            return false;
+        window = makeTopLevel(50, 50);
+        PostMessage(window, WM_APP + 1);
+        return true;
+    }
+    int exitInstance() override
+    {
+        if (window)
+            DestroyWindow(window);
+        events.push_back("exit");
+        return exitCode() + 100;
+    }
+    bool onIdle(long pass) override
+    {
+        App::onIdle(pass);
+        events.push_back("idle" + std::to_string(pass));
+        if (pass + 1 < idlePassesWanted)
+            return true;
+        quit(7);
+        return false;
+    }
+};
+
+} // namespace
+
+class FrameworkAppTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        log().clear();
+        log().handler = [this](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+            if (m != WM_APP + 1 || !app)
+                return false;
+            app->events.push_back("posted");
+            r = 0;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        log().handler = nullptr;
+    }
+    RecordingApp* app = nullptr;
+};
+
+TEST_F(FrameworkAppTest, LoopHandlesPostedMessagesThenIdlesAndEndsWithTheExitCode)
+{
+    RecordingApp a({"dorvane"});
+    app = &a;
+    a.idlePassesWanted = 3;
+    EXPECT_EQ(App::current(), &a);
+    EXPECT_EQ(a.run(), 107);
+    EXPECT_EQ(a.events, (std::vector<std::string>{"init", "posted", "idle0", "idle1", "idle2", "exit"}));
+    EXPECT_FALSE(a.running());
+}
+
+TEST_F(FrameworkAppTest, FailedStartRunsNoLoop)
+{
+    RecordingApp a({"dorvane"});
+    app = &a;
+    a.startOk = false;
+    EXPECT_EQ(a.run(), 100);
+    EXPECT_EQ(a.events, (std::vector<std::string>{"init", "exit"}));
+}
+
+TEST_F(FrameworkAppTest, DestroyingTheMainWindowEndsTheLoop)
+{
+    struct MainApp : App
+    {
+        using App::App;
+        bool initInstance() override
+        {
+            HWND w = makeTopLevel(50, 50);
+            setMainWindow(w);
+            addTopLevel(w);
+            PostMessage(w, WM_CLOSE);
+            return true;
+        }
+    } a({"dorvane"});
+    EXPECT_EQ(a.run(), 0);
+    EXPECT_EQ(a.mainWindow(), nullptr);
+}
+
+TEST_F(FrameworkAppTest, CommandLineArgumentsFollowTheProgramName)
+{
+    struct Case
+    {
+        QStringList given;
+        QStringList arguments;
+        bool started;
+    };
+    const std::vector<Case> cases{
+        {{"dorvane"}, {}, false},
+        {{"dorvane", "-R:", "12"}, {"-R:", "12"}, true},
+        {{}, {}, false},
+    };
+    for (const Case& c : cases) {
+        App a(c.given);
+        EXPECT_EQ(a.commandArguments(), c.arguments) << c.given.join(' ').toStdString();
+        EXPECT_EQ(a.startedWithArguments(), c.started) << c.given.join(' ').toStdString();
+    }
+}
+
+TEST_F(FrameworkAppTest, ModalStateDisablesTheOtherWindowsAndEnablesOnlyThoseAtTheOutermostEnd)
+{
+    App a({"dorvane"});
+    Owned owner(makeTopLevel(50, 50)), other(makeTopLevel(50, 50)), disabled(makeTopLevel(50, 50));
+    for (HWND h : {owner.hwnd, other.hwnd, disabled.hwnd})
+        a.addTopLevel(h);
+    EnableWindow(disabled, FALSE);
+
+    a.beginModalState(owner);
+    EXPECT_TRUE(a.inModalState());
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindowEnabled(other));
+    {
+        ModalScope nested(other); // a box from within the dialog
+        EXPECT_FALSE(IsWindowEnabled(other));
+    }
+    EXPECT_TRUE(a.inModalState());
+    EXPECT_FALSE(IsWindowEnabled(other)) << "an inner end enabled the windows";
+    // A window opened meanwhile waits with the others.
+    Owned late(makeTopLevel(50, 50));
+    a.addTopLevel(late);
+    EXPECT_FALSE(IsWindowEnabled(late));
+
+    a.endModalState();
+    EXPECT_FALSE(a.inModalState());
+    EXPECT_TRUE(IsWindowEnabled(other));
+    EXPECT_TRUE(IsWindowEnabled(late));
+    EXPECT_FALSE(IsWindowEnabled(disabled)) << "a window disabled before stays disabled";
+    a.endModalState(); // unmatched: no effect
+    EXPECT_FALSE(a.inModalState());
+    for (HWND h : {owner.hwnd, other.hwnd, disabled.hwnd, late.hwnd})
+        a.removeTopLevel(h);
+}
+
+TEST_F(FrameworkAppTest, IdleRunsOncePerQuietSpellNotOverAndOver)
+{
+    struct CountingApp : App
+    {
+        using App::App;
+        int turns = 0;
+        bool onIdle(long pass) override
+        {
+            turns += pass == 0;
+            return false;
+        }
+        bool initInstance() override
+        {
+            QTimer::singleShot(200, [this] { quit(0); });
+            return true;
+        }
+    } a({"dorvane"});
+    a.run();
+    EXPECT_GE(a.turns, 1);
+    EXPECT_LE(a.turns, 3) << "the loop kept idling while nothing happened";
+}
