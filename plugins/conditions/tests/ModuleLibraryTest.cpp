@@ -9,7 +9,10 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoModuleManager.h"
+#include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoWarning.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
@@ -317,6 +320,62 @@ TEST_F(ModuleLibraryTest, SequenceConditionsRoundTripThroughTheWardsConditionFil
     templates()->MarkModified();
     ASSERT_EQ(service->SaveConditions(templates()), 1);
     EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
+}
+
+TEST_F(ModuleLibraryTest, TheReportReadsTheOpenWardsCells)
+{
+    // Three nurses of the ward.
+    ASSERT_EQ(service->LoadStaffs(), 1);
+    CoStaffs* staffs = nullptr;
+    ASSERT_EQ(service->GetStaffs(&staffs), 1);
+    std::vector<CoItem*> nurses;
+    for (const char16_t* name : {u"看護 一郎", u"看護 二郎", u"看護 三郎"}) {
+        CoItem* added = nullptr;
+        ASSERT_EQ(staffs->AddNew(&added), 1);
+        CoItem* entry = nullptr;
+        ASSERT_EQ(static_cast<CoStaff*>(added)->AddNew(&entry), 1);
+        auto* history = static_cast<CoStaffHistory*>(entry);
+        history->SetName(QString::fromUtf16(name));
+        history->SetSection(ward);
+        history->SetDate(CoDate(2000, 1, 1).Pack());
+        nurses.push_back(added);
+    }
+    ASSERT_EQ(service->SaveStaffs(staffs), 1);
+    std::vector<int> nurseIds;
+    for (const CoItem* nurse : nurses)
+        nurseIds.push_back(nurse->GetID());
+    ASSERT_NO_FATAL_FAILURE(open()); // reloads the staff
+
+    // Two of them on the day duty on 3 February, a day that allows one.
+    const int day = service->GetDayIndex(CoDate(2004, 2, 3).Pack());
+    for (int i = 0; i < 2; ++i) {
+        CoRosterCell* cell = service->GetCell(day, service->GetStaffPosition(nurseIds[size_t(i)]));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->SetDuty(dutyIds[0]), 1);
+    }
+    auto* set = static_cast<CoConditionSet*>(templates()->GetByID(DutyHeadcount));
+    CoItem* added = nullptr;
+    ASSERT_EQ(set->AddNew(&added), 1);
+    auto* item = static_cast<DutyHeadcountItem*>(added);
+    item->SetDuties({dutyIds[0]});
+    for (int entry = 0; entry < 8; ++entry)
+        item->SetPattern(entry, -1, 1);
+
+    CoItemPtr<CoWarningSets> warnings(service->CreateWarningList());
+    ASSERT_NE(warnings, nullptr);
+    EXPECT_EQ(set->CountViolations(warnings.get()), 1);
+    // The report runs the template step itself when the item has no day limits yet.
+    EXPECT_EQ(item->GetIsTemplate(), 0);
+    ASSERT_EQ(warnings->GetCount(), 1);
+    auto* warningSet = static_cast<CoWarningSet*>(warnings->GetItem(0));
+    EXPECT_EQ(warningSet->GetConditionSetID(), int(DutyHeadcount));
+    ASSERT_EQ(warningSet->GetCount(), 1);
+    auto* warningItem = static_cast<CoWarningItem*>(warningSet->GetItem(0));
+    ASSERT_EQ(warningItem->GetCount(), 1);
+    auto* warning = static_cast<CoWarning*>(warningItem->GetItem(0));
+    EXPECT_EQ(warning->GetName(), QStringLiteral("<Date>%1</Date>、1人多過ぎます。").arg(day));
+    EXPECT_TRUE(service->FormatMarkup(warning->GetName(), 0).endsWith(QStringLiteral("、1人多過ぎます。")));
+    EXPECT_FALSE(service->FormatMarkup(warning->GetName(), 0).startsWith(QStringLiteral("#")));
 }
 
 } // namespace
