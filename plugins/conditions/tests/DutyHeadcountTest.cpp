@@ -1,11 +1,14 @@
 // The duty head-count item: its stored values, the template expansion, the day limits, the
 // generated name, and the violation report against hand-worked rosters.
 #include "core/model/CoWarning.h"
+#include "platform/Dialog.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
 #include "testing/FakeWard.h"
 #include "testing/ModelFiles.h"
+#include "testing/UiScript.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,20 @@ TEST_F(DutyHeadcountTest, TheSetAnswersAsItsKind)
     CoItemPtr<CoConditionItem> other(new GroupHeadcountItem(&ward));
     EXPECT_EQ(item->CopyFrom(other.get()), 0);
     EXPECT_EQ(item->CopyFrom(copied), 1);
+}
+
+TEST(HeadcountSets, AboutShowsTheKindNameWithAnOkButton)
+{
+    CoItemPtr<CoConditionSet> duty(new DutyHeadcountSet);
+    CoItemPtr<CoConditionSet> group(new GroupHeadcountSet);
+    for (CoConditionSet* set : {duty.get(), group.get()}) {
+        uitest::ModalScript script;
+        script.clickButton(plat::IDOK);
+        EXPECT_EQ(set->ShowAbout(1, 2), 0);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, set->GetName());
+        EXPECT_EQ(script.messageBoxes()[0].type, plat::MB_OK);
+    }
 }
 
 } // namespace
