@@ -5,6 +5,9 @@
 #include "platform/AtomTable.h"
 #include "platform/Window.h"
 #include "platform/WindowClass.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/tests/ConditionTestWard.h"
 #include "plugins/engines/common/tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,18 +50,49 @@ std::vector<std::vector<int>> duties(const CalcRoster& r)
     return out;
 }
 
-TEST(EngineRun, FullAndDeltaEvaluationAgreeAfterThousandsOfChangesAndUndos)
+// The head-count items of the condition modules, with toy items of the other ways of keeping up
+// marks, on the ward the condition tests share.
+void realWard(FakeWard& ward, Sets& sets)
+{
+    using namespace conditiontest;
+    buildWard(ward);
+    auto* days = sets.add(QStringLiteral("勤務人数"));
+    auto* nights = days->add<DutyHeadcountItem>();
+    nights->SetDuties({kNight});
+    nights->ApplyTemplate(0);
+    nights->SetRanges(std::vector<DutyHeadcountItem::Limits>(size_t(ward.periodLength(1)), {1, 1}));
+    nights->SetLevel(1);
+    auto* ahead = days->add<LookAhead>();
+    ahead->SetDuties({kDay, kCourse});
+    ahead->ApplyTemplate(0);
+    ahead->SetRanges(std::vector<DutyHeadcountItem::Limits>(size_t(ward.periodLength(1)), {2, 3}));
+    ahead->SetLevel(2);
+    auto* teams = sets.add(QStringLiteral("グループ人数"))->add<GroupHeadcountItem>();
+    teams->SetDuties({kNight, kDay});
+    teams->SetGroupSet(kTeams);
+    teams->SetGroupItems({1});
+    teams->SetLimits(1, 2);
+    teams->SetLevel(1);
+    auto* caps = sets.add(QStringLiteral("上限"));
+    caps->add<toy::ToyTotalCap>(kRest, 20, toy::Mistake::None)->SetLevel(2);
+    caps->add<toy::ToyRowCap>(kNight, 4, toy::Mistake::None)->looking(2, 0)->SetLevel(1);
+}
+
+using WardMaker = void (*)(FakeWard&, Sets&);
+
+// After many random changes and undos on one run, a full evaluation of the same roster by a
+// second run set up alike gives the same levels, fitness and marks.
+void expectDeltaKeepsUp(WardMaker makeWard, std::uint32_t seed)
 {
     FakeWard ward;
     auto sets = make<Sets>(&ward);
-    busyWard(ward, *sets);
-    // A second ward and set of items for the fresh full evaluations.
+    makeWard(ward, *sets);
     FakeWard again;
     auto setsAgain = make<Sets>(&again);
-    busyWard(again, *setsAgain);
+    makeWard(again, *setsAgain);
     auto engine = makeEngine(&ward, 0);
     auto check = makeEngine(&again, 0);
-    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1) << engine->GetErrorText().toStdString();
     ASSERT_EQ(check->Start(nullptr, setsAgain.get()), 1);
     ASSERT_TRUE(waitForEnd(engine.get()) && waitForEnd(check.get()));
     auto* run = engine->run();
@@ -66,24 +100,23 @@ TEST(EngineRun, FullAndDeltaEvaluationAgreeAfterThousandsOfChangesAndUndos)
     CalcRoster& w = run->working();
     CalcRoster& f = fresh->working();
     run->Evaluate(w);
-    std::mt19937 pick(7);
+    std::mt19937 pick(seed);
     const CalcContext& ctx = run->Context();
-    int changes = 0;
+    int changes = 0, seen = 0;
     for (int i = 0; i < 4000; ++i) {
         const int r = int(pick() % unsigned(ctx.StaffCount));
         const int c = ctx.PeriodFirstColumn + int(pick() % unsigned(run->Span()));
-        if (run->IsFixed(r, c))
+        const int duty = 1 + int(pick() % unsigned(run->Assignable()));
+        if (run->IsFixed(r, c) || run->IsForbidden(r, c, duty))
             continue;
         const int old = w.Duties[r][c];
-        const int duty = 1 + int(pick() % unsigned(run->Assignable()));
-        if (run->IsForbidden(r, c, duty))
-            continue;
         const int before = w.Fitness;
         run->EvaluateChange(w, r, c, duty);
         ++changes;
         if (pick() % 3 == 0) {
             EXPECT_EQ(run->EvaluateChange(w, r, c, old), before) << "an undo gives the fitness back";
         }
+        seen += w.Levels[0] + w.Levels[1] + w.Levels[2] > 0;
         if (i % 97 == 0 || i == 3999) {
             f.CopyFrom(w);
             fresh->Evaluate(f);
@@ -98,8 +131,20 @@ TEST(EngineRun, FullAndDeltaEvaluationAgreeAfterThousandsOfChangesAndUndos)
             }
         }
     }
-    EXPECT_GT(changes, 2000);
-    EXPECT_GT(w.Levels[0] + w.Levels[1] + w.Levels[2], 0) << "the test saw violations at all";
+    EXPECT_GT(changes, 1500);
+    EXPECT_GT(seen, changes / 2) << "the test saw violations at all";
+}
+
+TEST(EngineRun, FullAndDeltaEvaluationAgreeAfterThousandsOfChangesAndUndos)
+{
+    for (std::uint32_t seed : {7u, 8u})
+        expectDeltaKeepsUp(busyWard, seed);
+}
+
+TEST(EngineRun, FullAndDeltaEvaluationAgreeWithTheConditionModulesItems)
+{
+    for (std::uint32_t seed : {1u, 2u, 3u})
+        expectDeltaKeepsUp(realWard, seed);
 }
 
 TEST(EngineRun, TheSameSeedGivesTheSameRunWhateverElseDraws)
