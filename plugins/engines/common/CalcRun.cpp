@@ -50,7 +50,7 @@ class Locked
 
 CalcRun::CalcRun(CoEngineBase& engine, CoScheduleInterface* service) : m_engine(engine), m_service(service)
 {
-    m_startTime = m_endTime = QDateTime::currentDateTime();
+    m_startTime = m_endTime = QDateTime::currentDateTimeUtc();
 }
 
 CalcRun::~CalcRun() = default;
@@ -359,7 +359,8 @@ DWORD CalcRun::ThreadMain(void* parameter)
         run->readCpuTime();
         if (!more) {
             run->m_loopActive.store(false);
-            run->m_endTime = QDateTime::currentDateTime();
+            // In UTC: the local time zone is looked up on the caller's thread only.
+            run->m_endTime = QDateTime::currentDateTimeUtc();
             run->m_finished.store(true);
             // Under the lock, so a Stop either comes first (and no message goes) or finds the
             // message posted and the run marked finished.

@@ -119,7 +119,8 @@ class CalcRun
     const CalcRoster& BestEver() const { return m_bestEver; }
     int StepCount() const { return m_stepCount; }
     std::int64_t CpuTime() const { return m_cpuTime; }
-    const QDateTime& StartTime() const { return m_startTime; }
+    // Local times; the end time once the search ended by itself.
+    QDateTime StartTime() const { return m_startTime.toLocalTime(); }
     // Figures for measuring a search: evaluations made and the CPU time the conditions spent in
     // them (100 ns units), and the run's CPU time at its first offer, -1 before it.
     struct Figures
@@ -131,7 +132,7 @@ class CalcRun
         std::int64_t firstOfferTime = -1;
     };
     const Figures& figures() const { return m_figures; }
-    const QDateTime& EndTime() const { return m_endTime; }
+    QDateTime EndTime() const { return m_endTime.toLocalTime(); }
 
     // Evaluation; both answer the fitness. EvaluateChange writes duty into the cell of W, which
     // must be the roster the context points at after a full evaluation of it.

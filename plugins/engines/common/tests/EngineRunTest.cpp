@@ -156,8 +156,10 @@ TEST(EngineRun, TheSameSeedGivesTheSameRunWhateverElseDraws)
         auto engine = makeEngine(&ward, 3000, 2);
         engine->SetSeed(seed);
         EXPECT_EQ(engine->Start(nullptr, sets.get()), 1);
-        while (drawMeanwhile && engine->IsRunning())
+        while (drawMeanwhile && engine->IsRunning()) {
             (void)std::rand();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
         EXPECT_TRUE(waitForEnd(engine.get()));
         auto* run = engine->run();
         EXPECT_EQ(run->Seed(), std::uint32_t(seed));
@@ -183,8 +185,9 @@ TEST(EngineRun, ProgressNamesTheCurrentStateWhileSearchingAndTheStoredResultsAft
     EXPECT_EQ(engine->GetProgress(&progress, 0), 0) << "no run";
     EXPECT_EQ(engine->GetResultCount(), 0);
     ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
-    while (engine->run()->StepCount() < 10)
-        std::this_thread::yield();
+    // The worker runs at idle priority: leave it the processor.
+    while (engine->GetProgress(&progress, 0) && progress.GetStep() < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(engine->GetProgress(&progress, 1), 0) << "while searching only index 0";
     EXPECT_EQ(engine->GetProgress(&progress, 0), 1);
     ASSERT_EQ(engine->Pause(), 1);
