@@ -152,6 +152,9 @@ TEST(ThreadTest, ASuspendedThreadMakesNoProgressAndGainsNoProcessorTime)
     EXPECT_TRUE(eventually([&] { return spinner.count.load() > stoppedAt && cpuTime(h) > *frozen; }));
     EXPECT_EQ(ResumeThread(h), 0u); // running: nothing changes
 
+    // The system splits a thread's time into kernel and user by samples at its clock ticks; one
+    // that ran for less than a few ticks may have all of it counted as kernel time.
+    EXPECT_TRUE(eventually([&] { return cpuTime(h) > *frozen + 50 * 10000; }));
     spinner.stop = true;
     EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
     FileTime creation, exit, kernel, user;
