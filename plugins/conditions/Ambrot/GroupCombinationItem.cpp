@@ -4,7 +4,6 @@
 #include "core/model/CalcHelpers.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoCalendarDay.h"
-#include "core/model/CoInstanceSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoWarning.h"
@@ -13,27 +12,9 @@
 #include "plugins/conditions/common/HeadcountReport.h"
 #include "plugins/conditions/common/PeriodQuery.h"
 
-namespace {
-
-// Items of this class, told apart from other condition items without the type system.
-CoInstanceSet& instances()
-{
-    // Never destroyed: items may still leave it while statics are torn down.
-    static auto* set = new CoInstanceSet;
-    return *set;
-}
-
-} // namespace
-
-GroupCombinationItem::GroupCombinationItem(CoScheduleInterface* owner) : GroupPairItem(owner)
+GroupCombinationItem::GroupCombinationItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
     m_name = QStringLiteral("新しいグループ組み合わせ");
-    instances().add(this);
-}
-
-GroupCombinationItem::~GroupCombinationItem()
-{
-    instances().remove(this);
 }
 
 void GroupCombinationItem::Assign(const GroupCombinationItem& source)
@@ -41,24 +22,6 @@ void GroupCombinationItem::Assign(const GroupCombinationItem& source)
     AssignPair(source);
     m_join = source.m_join;
     CopyConditionFields(source);
-}
-
-BOOL GroupCombinationItem::Clone(CoItem** out) const
-{
-    if (!out)
-        return 0;
-    auto* copy = new GroupCombinationItem(m_owner);
-    copy->Assign(*this);
-    *out = copy;
-    return 1;
-}
-
-BOOL GroupCombinationItem::CopyFrom(const CoItem* source)
-{
-    if (!source || !instances().contains(source))
-        return 0;
-    Assign(*static_cast<const GroupCombinationItem*>(source));
-    return 1;
 }
 
 BOOL GroupCombinationItem::Serialize(CoArchive* archive)

@@ -2,18 +2,17 @@
 // A required group combination: on the listed duties, everybody holding a group item of list 1
 // has somebody else holding one of list 2 on a listed duty the same day; with Join, the other
 // way round too.
+#include "plugins/conditions/common/CopiedItem.h"
 #include "plugins/conditions/common/GroupPairItem.h"
 
 class CoWarningItem;
 
-class GroupCombinationItem : public GroupPairItem
+class GroupCombinationItem : public CopiedItem<GroupCombinationItem, GroupPairItem>
 {
   public:
     explicit GroupCombinationItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
-    BOOL Clone(CoItem** out) const override;
-    BOOL CopyFrom(const CoItem* source) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Restrict(CalcContext* context) override;
 
@@ -30,7 +29,8 @@ class GroupCombinationItem : public GroupPairItem
     void BuildName();
 
   protected:
-    ~GroupCombinationItem() override;
+    friend class CopiedItem<GroupCombinationItem, GroupPairItem>;
+    ~GroupCombinationItem() override = default;
     void Assign(const GroupCombinationItem& source);
     int judgeColumn(const CalcContext* context, CalcWork* work, int column) const override;
 

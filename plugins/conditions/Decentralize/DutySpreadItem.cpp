@@ -4,7 +4,6 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CalcHelpers.h"
 #include "core/model/CoArchive.h"
-#include "core/model/CoInstanceSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
 
@@ -18,14 +17,6 @@
 
 namespace {
 
-// Items of this class, told apart from other condition items without the type system.
-CoInstanceSet& instances()
-{
-    // Never destroyed: items may still leave it while statics are torn down.
-    static auto* set = new CoInstanceSet;
-    return *set;
-}
-
 // The middle day's units go to the smaller half once every other day is counted, to the second
 // when both are equal.
 void addMiddle(int& first, int& second, int units)
@@ -36,15 +27,9 @@ void addMiddle(int& first, int& second, int units)
 
 } // namespace
 
-DutySpreadItem::DutySpreadItem(CoScheduleInterface* owner) : DutyRowItem(owner)
+DutySpreadItem::DutySpreadItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
     m_name = QStringLiteral("新しい勤務の分散化 ");
-    instances().add(this);
-}
-
-DutySpreadItem::~DutySpreadItem()
-{
-    instances().remove(this);
 }
 
 void DutySpreadItem::Assign(const DutySpreadItem& source)
@@ -52,24 +37,6 @@ void DutySpreadItem::Assign(const DutySpreadItem& source)
     m_difference = source.m_difference;
     m_duty = source.m_duty;
     CopyConditionFields(source);
-}
-
-BOOL DutySpreadItem::Clone(CoItem** out) const
-{
-    if (!out)
-        return 0;
-    auto* copy = new DutySpreadItem(m_owner);
-    copy->Assign(*this);
-    *out = copy;
-    return 1;
-}
-
-BOOL DutySpreadItem::CopyFrom(const CoItem* source)
-{
-    if (!source || !instances().contains(source))
-        return 0;
-    Assign(*static_cast<const DutySpreadItem*>(source));
-    return 1;
 }
 
 BOOL DutySpreadItem::Serialize(CoArchive* archive)

@@ -1,20 +1,19 @@
 #pragma once
 // A spreading condition: for every targeted staff member, the chosen duties of the first half of
 // the period and those of the second half differ by at most Difference.
+#include "plugins/conditions/common/CopiedItem.h"
 #include "plugins/conditions/common/DutyRowItem.h"
 
 #include <functional>
 
 class CoWarningItem;
 
-class DutySpreadItem : public DutyRowItem
+class DutySpreadItem : public CopiedItem<DutySpreadItem, DutyRowItem>
 {
   public:
     explicit DutySpreadItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
-    BOOL Clone(CoItem** out) const override;
-    BOOL CopyFrom(const CoItem* source) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Restrict(CalcContext* context) override;
 
@@ -38,7 +37,8 @@ class DutySpreadItem : public DutyRowItem
     static void walkHalves(int first, int last, const std::function<void(int index, Half half)>& visit);
 
   protected:
-    ~DutySpreadItem() override;
+    friend class CopiedItem<DutySpreadItem, DutyRowItem>;
+    ~DutySpreadItem() override = default;
     void Assign(const DutySpreadItem& source);
     bool countsColumn(const CalcContext*, int) const override { return true; }
     int judgeRow(const CalcContext* context, CalcWork* work, int row) override;

@@ -3,58 +3,21 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CalcHelpers.h"
 #include "core/model/CoCalendarDay.h"
-#include "core/model/CoInstanceSet.h"
 #include "core/model/CoWarning.h"
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
 #include "plugins/conditions/common/PeriodQuery.h"
 
-namespace {
-
-// Items of this class, told apart from other condition items without the type system.
-CoInstanceSet& instances()
-{
-    // Never destroyed: items may still leave it while statics are torn down.
-    static auto* set = new CoInstanceSet;
-    return *set;
-}
-
-} // namespace
-
-ForbiddenGroupCombinationItem::ForbiddenGroupCombinationItem(CoScheduleInterface* owner) : GroupPairItem(owner)
+ForbiddenGroupCombinationItem::ForbiddenGroupCombinationItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
     m_name = QStringLiteral("新しい禁止グループ組合せ");
-    instances().add(this);
-}
-
-ForbiddenGroupCombinationItem::~ForbiddenGroupCombinationItem()
-{
-    instances().remove(this);
 }
 
 void ForbiddenGroupCombinationItem::Assign(const ForbiddenGroupCombinationItem& source)
 {
     AssignPair(source);
     CopyConditionFields(source);
-}
-
-BOOL ForbiddenGroupCombinationItem::Clone(CoItem** out) const
-{
-    if (!out)
-        return 0;
-    auto* copy = new ForbiddenGroupCombinationItem(m_owner);
-    copy->Assign(*this);
-    *out = copy;
-    return 1;
-}
-
-BOOL ForbiddenGroupCombinationItem::CopyFrom(const CoItem* source)
-{
-    if (!source || !instances().contains(source))
-        return 0;
-    Assign(*static_cast<const ForbiddenGroupCombinationItem*>(source));
-    return 1;
 }
 
 BOOL ForbiddenGroupCombinationItem::Serialize(CoArchive* archive)

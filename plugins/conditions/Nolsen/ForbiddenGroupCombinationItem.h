@@ -1,18 +1,17 @@
 #pragma once
 // A forbidden group combination: on the listed duties, nobody holding a group item of list 1
 // works the same day as somebody else holding one of list 2.
+#include "plugins/conditions/common/CopiedItem.h"
 #include "plugins/conditions/common/GroupPairItem.h"
 
 class CoWarningItem;
 
-class ForbiddenGroupCombinationItem : public GroupPairItem
+class ForbiddenGroupCombinationItem : public CopiedItem<ForbiddenGroupCombinationItem, GroupPairItem>
 {
   public:
     explicit ForbiddenGroupCombinationItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
-    BOOL Clone(CoItem** out) const override;
-    BOOL CopyFrom(const CoItem* source) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Restrict(CalcContext* context) override;
 
@@ -28,7 +27,8 @@ class ForbiddenGroupCombinationItem : public GroupPairItem
     void BuildName();
 
   protected:
-    ~ForbiddenGroupCombinationItem() override;
+    friend class CopiedItem<ForbiddenGroupCombinationItem, GroupPairItem>;
+    ~ForbiddenGroupCombinationItem() override = default;
     void Assign(const ForbiddenGroupCombinationItem& source);
     int judgeColumn(const CalcContext* context, CalcWork* work, int column) const override;
 

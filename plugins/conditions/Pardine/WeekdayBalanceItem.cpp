@@ -5,7 +5,6 @@
 #include "core/model/CalcHelpers.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoDateInfo.h"
-#include "core/model/CoInstanceSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
 
@@ -15,27 +14,9 @@
 
 #include <QStringList>
 
-namespace {
-
-// Items of this class, told apart from other condition items without the type system.
-CoInstanceSet& instances()
-{
-    // Never destroyed: items may still leave it while statics are torn down.
-    static auto* set = new CoInstanceSet;
-    return *set;
-}
-
-} // namespace
-
-WeekdayBalanceItem::WeekdayBalanceItem(CoScheduleInterface* owner) : DutyRowItem(owner)
+WeekdayBalanceItem::WeekdayBalanceItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
     m_name = QStringLiteral("新しい勤務曜日の平均化");
-    instances().add(this);
-}
-
-WeekdayBalanceItem::~WeekdayBalanceItem()
-{
-    instances().remove(this);
 }
 
 void WeekdayBalanceItem::Assign(const WeekdayBalanceItem& source)
@@ -44,24 +25,6 @@ void WeekdayBalanceItem::Assign(const WeekdayBalanceItem& source)
     m_countEnd = source.m_countEnd;
     m_duty = source.m_duty;
     CopyConditionFields(source);
-}
-
-BOOL WeekdayBalanceItem::Clone(CoItem** out) const
-{
-    if (!out)
-        return 0;
-    auto* copy = new WeekdayBalanceItem(m_owner);
-    copy->Assign(*this);
-    *out = copy;
-    return 1;
-}
-
-BOOL WeekdayBalanceItem::CopyFrom(const CoItem* source)
-{
-    if (!source || !instances().contains(source))
-        return 0;
-    Assign(*static_cast<const WeekdayBalanceItem*>(source));
-    return 1;
 }
 
 BOOL WeekdayBalanceItem::Serialize(CoArchive* archive)

@@ -1,18 +1,17 @@
 #pragma once
 // A weekday balance condition: for every targeted staff member, the number of the period's days
 // that match the week mask and carry one of the chosen duties lies between two bounds.
+#include "plugins/conditions/common/CopiedItem.h"
 #include "plugins/conditions/common/DutyRowItem.h"
 
 class CoWarningItem;
 
-class WeekdayBalanceItem : public DutyRowItem
+class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
 {
   public:
     explicit WeekdayBalanceItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
-    BOOL Clone(CoItem** out) const override;
-    BOOL CopyFrom(const CoItem* source) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
@@ -31,7 +30,8 @@ class WeekdayBalanceItem : public DutyRowItem
     void BuildName();
 
   protected:
-    ~WeekdayBalanceItem() override;
+    friend class CopiedItem<WeekdayBalanceItem, DutyRowItem>;
+    ~WeekdayBalanceItem() override = default;
     void Assign(const WeekdayBalanceItem& source);
     bool countsColumn(const CalcContext* context, int column) const override;
     int judgeRow(const CalcContext* context, CalcWork* work, int row) override;

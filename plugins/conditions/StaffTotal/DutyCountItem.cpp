@@ -6,7 +6,6 @@
 #include "core/model/CalcHelpers.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoDuty.h"
-#include "core/model/CoInstanceSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
 
@@ -19,14 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// Items of this class, told apart from other condition items without the type system.
-CoInstanceSet& instances()
-{
-    // Never destroyed: items may still leave it while statics are torn down.
-    static auto* set = new CoInstanceSet;
-    return *set;
-}
 
 // Whole counts from half units, rounded up.
 int wholeUp(int halfUnits)
@@ -41,16 +32,10 @@ int doubled(int limit)
 
 } // namespace
 
-DutyCountItem::DutyCountItem(CoScheduleInterface* owner) : CoConditionItem(owner)
+DutyCountItem::DutyCountItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
     m_name = QStringLiteral("新しい勤務回数");
     m_capabilities = 0;
-    instances().add(this);
-}
-
-DutyCountItem::~DutyCountItem()
-{
-    instances().remove(this);
 }
 
 void DutyCountItem::Assign(const DutyCountItem& source)
@@ -60,24 +45,6 @@ void DutyCountItem::Assign(const DutyCountItem& source)
     m_all = source.m_all;
     m_halfCount = source.m_halfCount;
     CopyConditionFields(source);
-}
-
-BOOL DutyCountItem::Clone(CoItem** out) const
-{
-    if (!out)
-        return 0;
-    auto* copy = new DutyCountItem(m_owner);
-    copy->Assign(*this);
-    *out = copy;
-    return 1;
-}
-
-BOOL DutyCountItem::CopyFrom(const CoItem* source)
-{
-    if (!source || !instances().contains(source))
-        return 0;
-    Assign(*static_cast<const DutyCountItem*>(source));
-    return 1;
 }
 
 BOOL DutyCountItem::Serialize(CoArchive* archive)

@@ -3,6 +3,7 @@
 // lies between a minimum and a maximum, chosen per person or once for everybody by a policy: no
 // limit, the number of chosen day kinds, counts given by the user, or an average of the day
 // head-count conditions of the same duties. Optionally half-day duties count one half.
+#include "plugins/conditions/common/CopiedItem.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/IntMatrix.h"
 
@@ -22,7 +23,7 @@ struct StaffCountRecord
     bool operator==(const StaffCountRecord&) const = default;
 };
 
-class DutyCountItem : public CoConditionItem
+class DutyCountItem : public CopiedItem<DutyCountItem, CoConditionItem>
 {
   public:
     enum : int { SCK_NOLIMIT = 0, SCK_WEEKDAYS = 1, SCK_GIVEN = 2, SCK_AVERAGE = 3 };
@@ -32,8 +33,6 @@ class DutyCountItem : public CoConditionItem
     explicit DutyCountItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
-    BOOL Clone(CoItem** out) const override;
-    BOOL CopyFrom(const CoItem* source) override;
     // 1 while AllStaffs is set or the person has a record of his own.
     int GetStaffTarget(int staffId) const override;
     BOOL SetStaffTarget(int staffId, int mode) override;
@@ -68,7 +67,8 @@ class DutyCountItem : public CoConditionItem
     void BuildMemo();
 
   protected:
-    ~DutyCountItem() override;
+    friend class CopiedItem<DutyCountItem, CoConditionItem>;
+    ~DutyCountItem() override = default;
     void Assign(const DutyCountItem& source);
 
   private:

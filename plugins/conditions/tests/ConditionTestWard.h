@@ -3,7 +3,13 @@
 // scheduled by hand, one away for some days, fixed and actual cells, holidays, two teams and a
 // change of team within the period; and an item that makes the run look at days after the period.
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "testing/ConditionCheck.h"
 #include "testing/FakeWard.h"
+#include "testing/MiniRun.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace conditiontest {
 
@@ -38,5 +44,17 @@ class LookAhead : public DutyHeadcountItem
     using DutyHeadcountItem::DutyHeadcountItem;
     int GetDaysAfter() const override { return 5; }
 };
+
+// The item, with a look-ahead item beside it, keeps up with a full evaluation from each seed.
+inline void expectKeepsUp(vtest::FakeWard& ward, CoConditionItem& item, std::initializer_list<std::uint32_t> seeds)
+{
+    CoItemPtr<DutyHeadcountItem> ahead(new LookAhead(&ward));
+    vtest::MiniRun run(ward);
+    run.add(&item).add(ahead.get());
+    ASSERT_EQ(run.start(), vtest::MiniRun::Started);
+    EXPECT_GT(run.context().LastColumn, run.context().PeriodLastColumn);
+    for (const std::uint32_t seed : seeds)
+        EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 4000})) << "seed " << seed;
+}
 
 } // namespace conditiontest

@@ -317,7 +317,6 @@ TEST_P(DutyCountProperty, KeepsUpWithAFullEvaluation)
     FakeWard ward;
     buildWard(ward);
     static_cast<CoDuty*>(ward.dutyList()->GetByID(kNight))->SetShiftClasses(0x80000000u | DutyCountItem::kHalfDay);
-    CoItemPtr<DutyHeadcountItem> ahead(new LookAhead(&ward));
     CoItemPtr<DutyCountItem> item(new DutyCountItem(&ward));
     item->SetDuties({kDay, kNight, kCourse});
     item->SetLevel(GetParam().level);
@@ -326,12 +325,7 @@ TEST_P(DutyCountProperty, KeepsUpWithAFullEvaluation)
     item->SetAllStaffs(GetParam().allStaffs);
     item->SetAllRecord(given(0, 4, 6));
     item->SetRecords({given(10, 3, 3), given(12, 5, -1), given(14, -1, 2), given(15, 0, 0)});
-    MiniRun run(ward);
-    run.add(item.get()).add(ahead.get());
-    ASSERT_EQ(run.start(), MiniRun::Started);
-    EXPECT_GT(run.context().LastColumn, run.context().PeriodLastColumn);
-    for (const std::uint32_t seed : {51u, 52u})
-        EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 4000})) << "seed " << seed;
+    expectKeepsUp(ward, *item, {51, 52});
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DutyCountProperty, testing::ValuesIn(kPropertyCases),

@@ -236,17 +236,11 @@ class DutyRowProperty : public testing::TestWithParam<PropertyCase>
         item.SetTotalPermit(GetParam().permit);
         item.SetStaffTarget(11, CoConditionItem::TargetExcluded);
         item.SetStaffTarget(15, CoConditionItem::TargetIncluded);
-        MiniRun run(ward);
-        run.add(&item).add(ahead.get());
-        ASSERT_EQ(run.start(), MiniRun::Started);
-        EXPECT_GT(run.context().LastColumn, run.context().PeriodLastColumn);
-        for (const std::uint32_t s : {seed, seed + 1})
-            EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = s, .changes = 4000})) << "seed " << s;
+        expectKeepsUp(ward, item, {seed, seed + 1});
     }
 
     void SetUp() override { buildWard(ward); }
     FakeWard ward;
-    CoItemPtr<DutyHeadcountItem> ahead{new LookAhead(&ward)};
 };
 
 TEST_P(DutyRowProperty, BalanceKeepsUpWithAFullEvaluation)

@@ -238,17 +238,11 @@ class GroupPairProperty : public testing::TestWithParam<PropertyCase>
         item.SetIsHint(GetParam().hint);
         item.SetAllStaffs(GetParam().allStaffs);
         item.SetStaffTarget(11, CoConditionItem::TargetExcluded);
-        MiniRun run(ward);
-        run.add(&item).add(ahead.get());
-        ASSERT_EQ(run.start(), MiniRun::Started);
-        EXPECT_GT(run.context().LastColumn, run.context().PeriodLastColumn);
-        for (const std::uint32_t s : {seed, seed + 1})
-            EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = s, .changes = 4000})) << "seed " << s;
+        expectKeepsUp(ward, item, {seed, seed + 1});
     }
 
     void SetUp() override { buildWard(ward); }
     FakeWard ward;
-    CoItemPtr<DutyHeadcountItem> ahead{new LookAhead(&ward)};
 };
 
 TEST_P(GroupPairProperty, ForbiddenKeepsUpWithAFullEvaluation)
