@@ -53,6 +53,7 @@ bool View::create(Frame& frame, Document* document, DWORD style, DWORD exStyle)
     hwnd_ = hwnd;
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
     subclassWindow(hwnd, proc);
+    document_ = document;
     if (document)
         document->addView(this);
     return true;

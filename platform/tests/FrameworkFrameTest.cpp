@@ -1,0 +1,306 @@
+#include "RegistryFixture.h"
+
+#include "platform/Input.h"
+#include "platform/Menu.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/MenuBar.h"
+#include "platform/framework/View.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+using namespace plat;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum : UINT
+{
+    kViewCmd = 101,
+    kDocCmd = 102,
+    kFrameCmd = 103,
+    kAppCmd = 104,
+    kBothCmd = 105, // view and document: the view comes first
+    kNobodyCmd = 106,
+    kToggleCmd = 107, // checked while on
+    kLockedCmd = 108, // disabled by its update handler
+};
+
+std::vector<std::string> ran;
+
+const MenuEntry kMenu[] = {
+    {0, 0, u"ファイル(&F)"},
+    {1, kViewCmd, u"ビュー"},
+    {1, kDocCmd, u"文書"},
+    {1, 0, nullptr},
+    {1, kFrameCmd, u"枠"},
+    {0, 0, u"表示(&V)"},
+    {1, kAppCmd, u"アプリ"},
+    {1, kBothCmd, u"両方"},
+    {1, kNobodyCmd, u"誰も"},
+    {1, kToggleCmd, u"切替"},
+    {1, kLockedCmd, u"施錠"},
+};
+
+const ACCEL kKeys[] = {
+    {FVIRTKEY | FCONTROL, 'D', kDocCmd},
+    {FVIRTKEY, VK_F6, kFrameCmd},
+    {FVIRTKEY | FCONTROL, 'L', kLockedCmd},
+};
+
+class TestDoc : public Document
+{
+  public:
+    TestDoc()
+    {
+        onCommand(kDocCmd, [] { ran.push_back("doc"); });
+        onCommand(kBothCmd, [] { ran.push_back("doc-both"); });
+    }
+};
+
+class TestView : public View
+{
+  public:
+    std::vector<LPARAM> hints;
+    TestView()
+    {
+        onCommand(kViewCmd, [] { ran.push_back("view"); });
+        onCommand(kBothCmd, [] { ran.push_back("view-both"); });
+    }
+    void onUpdate(View* sender, LPARAM hint, void* object) override
+    {
+        hints.push_back(hint);
+        View::onUpdate(sender, hint, object);
+    }
+};
+
+class TestFrame : public Frame
+{
+  public:
+    bool on = false;
+    TestFrame()
+    {
+        onCommand(kFrameCmd, [] { ran.push_back("frame"); });
+        onCommand(kToggleCmd, [this] { on = !on; });
+        onUpdate(kToggleCmd, [this](CmdUI& ui) { ui.setCheck(on); });
+        onCommand(kLockedCmd, [] { ran.push_back("locked"); });
+        onUpdate(kLockedCmd, [](CmdUI& ui) { ui.enable(false); });
+    }
+};
+
+class TestApp : public App
+{
+  public:
+    TestApp() : App({"dorvane"})
+    {
+        onCommand(kAppCmd, [] { ran.push_back("app"); });
+    }
+};
+
+DocTemplate::Parts parts(const QString& title)
+{
+    DocTemplate::Parts p;
+    p.document = [] { return std::make_unique<TestDoc>(); };
+    p.frame = [] { return new TestFrame; };
+    p.view = [] { return new TestView; };
+    p.title = title;
+    p.menu = kMenu;
+    p.accelerators = kKeys;
+    return p;
+}
+
+} // namespace
+
+class FrameworkFrameTest : public regtest::RegistryTest
+{
+  protected:
+    void SetUp() override
+    {
+        RegistryTest::SetUp();
+        ran.clear();
+        doc = templ.openDocument({40, 40, 440, 340});
+        ASSERT_NE(doc, nullptr);
+        view = static_cast<TestView*>(doc->firstView());
+        frame = view->frame();
+        ASSERT_NE(frame, nullptr);
+        SetActiveWindow(frame->hwnd());
+        SetFocus(view->hwnd());
+    }
+    void TearDown() override
+    {
+        templ.closeAllDocuments();
+        QCoreApplication::processEvents();
+        RegistryTest::TearDown();
+    }
+    // Picks the item at `position` of the bar's title `title` by clicks, as a user does.
+    void pickFromMenu(int title, int position)
+    {
+        uitest::MenuScript script;
+        script.clickItem(position);
+        const RECT r = menuBarTitleRect(frame->menuBar(), title);
+        uitest::click(frame->menuBar(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_EQ(script.menusSeen(), 1);
+    }
+
+    TestApp app;
+    DocTemplate templ{parts("勤務表")};
+    Document* doc = nullptr;
+    TestView* view = nullptr;
+    Frame* frame = nullptr;
+};
+
+TEST_F(FrameworkFrameTest, MenuCommandsReachTheFirstHandlerAlongViewDocumentFrameApplication)
+{
+    struct Case
+    {
+        int title;
+        int position;
+        std::vector<std::string> ran;
+    };
+    const std::vector<Case> cases{
+        {0, 0, {"view"}}, {0, 1, {"doc"}}, {0, 3, {"frame"}}, {1, 0, {"app"}}, {1, 1, {"view-both"}},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        pickFromMenu(c.title, c.position);
+        EXPECT_EQ(ran, c.ran) << c.title << "/" << c.position;
+    }
+}
+
+TEST_F(FrameworkFrameTest, MenuItemStatesFollowTheUpdateHandlersWhenTheMenuOpens)
+{
+    HMENU view = GetSubMenu(frame->menu(), 1);
+    const auto stateSeenOpen = [&](UINT position) {
+        UINT state = 0;
+        uitest::MenuScript script;
+        script.then([&](HMENU m, HWND) {
+            state = GetMenuState(m, position, MF_BYPOSITION);
+            EndMenu();
+        });
+        const RECT r = menuBarTitleRect(frame->menuBar(), 1);
+        uitest::click(frame->menuBar(), r.left + 2, r.top + 2);
+        return state;
+    };
+    struct Case
+    {
+        UINT position;
+        bool grayed;
+        bool checked;
+    };
+    for (const Case& c : std::vector<Case>{{0, false, false}, {2, true, false}, {3, false, false}, {4, true, false}}) {
+        const UINT state = stateSeenOpen(c.position);
+        EXPECT_EQ((state & MF_GRAYED) != 0, c.grayed) << c.position;
+        EXPECT_EQ((state & MF_CHECKED) != 0, c.checked) << c.position;
+    }
+    // Picking the toggle checks it the next time the menu opens; the menu itself is not
+    // touched in between.
+    pickFromMenu(1, 3);
+    EXPECT_FALSE(GetMenuState(view, 3, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(stateSeenOpen(3) & MF_CHECKED);
+    // A grayed item cannot be picked.
+    ran.clear();
+    EXPECT_FALSE(frame->runCommand(kLockedCmd));
+    EXPECT_FALSE(frame->runCommand(kNobodyCmd));
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(FrameworkFrameTest, AcceleratorsRunEnabledCommandsThroughTheRouting)
+{
+    uitest::withKey(VK_CONTROL, [] { uitest::pressKey('D'); });
+    uitest::pressKey(VK_F6);
+    uitest::withKey(VK_CONTROL, [] { uitest::pressKey('L'); }); // disabled: nothing
+    uitest::pressKey('D');                                      // no Ctrl: not the key
+    EXPECT_EQ(ran, (std::vector<std::string>{"doc", "frame"}));
+}
+
+TEST_F(FrameworkFrameTest, UpdatesReachEveryViewButTheSender)
+{
+    // A second view of the same document in a frame of its own.
+    TestFrame* second = new TestFrame;
+    ASSERT_TRUE(second->create(u"二"_s, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {500, 40, 800, 300}));
+    TestView* other = new TestView;
+    ASSERT_TRUE(other->create(*second, doc));
+    second->setView(other);
+    view->hints.clear();
+    doc->updateAllViews(view, 7);
+    doc->updateAllViews(nullptr, 9);
+    EXPECT_EQ(view->hints, (std::vector<LPARAM>{9}));
+    EXPECT_EQ(other->hints, (std::vector<LPARAM>{7, 9}));
+    // Closing one of its frames leaves the document to the other.
+    SendMessage(second->hwnd(), WM_CLOSE);
+    EXPECT_EQ(doc->views().size(), 1u);
+    EXPECT_EQ(templ.documents().size(), 1u);
+}
+
+TEST_F(FrameworkFrameTest, TwoTemplatesOpenSideBySideAndClosingOneLeavesTheOther)
+{
+    DocTemplate conditions(parts("条件"));
+    Document* second = conditions.openDocument({460, 40, 860, 340});
+    ASSERT_NE(second, nullptr);
+    HWND secondFrame = second->firstView()->frame()->hwnd();
+    EXPECT_NE(secondFrame, frame->hwnd());
+    EXPECT_EQ(windowText(secondFrame), u"条件"_s);
+
+    SendMessage(frame->hwnd(), WM_CLOSE);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(templ.documents().empty());
+    ASSERT_TRUE(IsWindow(secondFrame));
+    EXPECT_EQ(conditions.documents(), std::vector<Document*>{second});
+    // The one left still takes its commands.
+    ran.clear();
+    EXPECT_TRUE(Frame::fromWindow(secondFrame)->runCommand(kDocCmd));
+    EXPECT_EQ(ran, std::vector<std::string>{"doc"});
+}
+
+TEST_F(FrameworkFrameTest, PlacementComesBackFromTheRegistry)
+{
+    const QString key = u"Software\\Halvenar\\Mesk5"_s;
+    MoveWindow(frame->hwnd(), 70, 80, 420, 310, TRUE);
+    ASSERT_TRUE(frame->savePlacement(key, u"MainFramePos"_s));
+    MoveWindow(frame->hwnd(), 10, 10, 200, 150, TRUE);
+    ASSERT_TRUE(frame->restorePlacement(key, u"MainFramePos"_s));
+    RECT r;
+    GetWindowRect(frame->hwnd(), &r);
+    EXPECT_EQ(r, (RECT{70, 80, 490, 390}));
+    EXPECT_FALSE(IsZoomed(frame->hwnd()));
+
+    // A maximised frame keeps its normal rectangle and comes back maximised.
+    ShowWindow(frame->hwnd(), SW_MAXIMIZE);
+    ASSERT_TRUE(frame->savePlacement(key, u"MainFramePos"_s));
+    ShowWindow(frame->hwnd(), SW_RESTORE);
+    MoveWindow(frame->hwnd(), 10, 10, 200, 150, TRUE);
+    ASSERT_TRUE(frame->restorePlacement(key, u"MainFramePos"_s));
+    EXPECT_TRUE(IsZoomed(frame->hwnd()));
+    ShowWindow(frame->hwnd(), SW_RESTORE);
+    GetWindowRect(frame->hwnd(), &r);
+    EXPECT_EQ(r, (RECT{70, 80, 490, 390}));
+}
+
+TEST_F(FrameworkFrameTest, PlacementThatIsMissingOrDamagedChangesNothing)
+{
+    regtest::Key k{regtest::create(u"Software\\Halvenar\\Mesk5")};
+    const std::vector<std::pair<DWORD, QByteArray>> bad{
+        {REG_BINARY, QByteArray(19, '\0')},                                  // too short
+        {REG_DWORD, regtest::dword(5)},                                      // another type
+        {REG_BINARY, QByteArray(20, '\0')},                                  // an empty rectangle
+        {REG_BINARY, regtest::dword(0) + regtest::dword(0) + regtest::dword(100) + regtest::dword(100) +
+                         regtest::dword(2)}, // no such show state
+    };
+    MoveWindow(frame->hwnd(), 30, 30, 300, 200, TRUE);
+    EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Nothing"_s));
+    for (const auto& [type, data] : bad) {
+        ASSERT_EQ(regtest::set(k, u"Pos", type, data), ERROR_SUCCESS);
+        EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Pos"_s)) << data.toHex().data();
+        RECT r;
+        GetWindowRect(frame->hwnd(), &r);
+        EXPECT_EQ(r, (RECT{30, 30, 330, 230}));
+    }
+}
