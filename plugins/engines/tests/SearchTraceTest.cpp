@@ -143,4 +143,30 @@ TEST(SearchTrace, IslandSearchWithOneIndividualStepByStep)
     engine->Stop();
 }
 
+// No conditions: every roster has fitness 0. Filling late, night, day as above. Step 1: draw
+// 17515 for migration; nothing marked and t = 31051 % 1 = 0, so no move; the roster is offered,
+// fills the store and ends the search; then five mutations move the island on from it:
+// 5627 % 3 = 2 (day 2), row draw 23010, duty draws 7419, 16212, 4086 give its own duty 1, 2749
+// gives night; 12767 → day 2, 9084, 12060 → day; 32225 → day 2, 17543, then 25089, 21183,
+// 25137, 25566 its own, 26966 → late; 4978 → day 1, 20495, 10311 → day; 11367 → day 0, 30054,
+// 17031 → day.
+TEST(SearchTrace, AnOfferedRosterOfFitnessZeroIsMutatedFiveTimes)
+{
+    FakeWard ward(CoDate(2024, 3, 29), 0, 3, 0);
+    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
+    ward.staff(10, u"山田");
+    auto sets = make<Sets>(&ward);
+    auto engine = makeEngine<Ulmaro>(&ward, 1);
+    engine->SetPopulation(1);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    auto* run = engine->run();
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->lastAnswer.load(), 0) << "the store is full: the search ends";
+    EXPECT_TRUE(enginetest::waitForEnd(engine.get()));
+    ASSERT_EQ(run->Results().count(), 1);
+    EXPECT_EQ(periodOf(run->Results().at(0)), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(periodOf(run->Individual(0, 0)), (std::vector<int>{1, 1, 3}));
+    EXPECT_EQ(run->Individual(0, 0).Fitness, 0) << "evaluated again";
+}
+
 } // namespace
