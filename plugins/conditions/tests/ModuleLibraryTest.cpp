@@ -15,6 +15,7 @@
 #include "core/model/CoWarning.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Sorvil/DutyIntervalItem.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
 #include "testing/ModelFiles.h"
 
@@ -44,7 +45,7 @@ const Module kModules[] = {
     {"Ambrot.so", 10, u"グループ組み合わせ"}, {"Nolsen.so", 11, u"禁止グループ組み合わせ"},
     {"Jelvan.so", 12, u"グループ人数"},       {"Decentralize.so", 13, u"勤務の分散化"},
     {"Pardine.so", 14, u"勤務曜日の平均化"},
-    {"Tenwick.so", 5, u"連続勤務日数", true},
+    {"Tenwick.so", 5, u"連続勤務日数", true},  {"Sorvil.so", 6, u"勤務間隔", true},
 };
 
 const PackedDate kFeb2004 = CoDate(2004, 2, 10).Pack();
@@ -305,6 +306,16 @@ TEST_F(ModuleLibraryTest, SequenceConditionsRoundTripThroughTheWardsConditionFil
     days->SetStaffPermit(1);
     days->UpdateName();
     EXPECT_EQ(service->FormatMarkup(days->GetName(), 0), QStringLiteral("準夜以外の連続勤務を 5日間までとする"));
+    auto* gaps = static_cast<CoConditionSet*>(templates()->GetByID(DutyInterval));
+    ASSERT_NE(gaps, nullptr);
+    ASSERT_EQ(gaps->AddNew(&added), 1);
+    auto* gap = static_cast<DutyIntervalItem*>(added);
+    gap->SetFromDuties({dutyIds[1]});
+    gap->SetToDuties({dutyIds[0], dutyIds[1]});
+    gap->SetDutyWidth(3);
+    gap->SetWeeks(0x003E);
+    gap->BuildName();
+    EXPECT_EQ(service->FormatMarkup(gap->GetName(), 0), QStringLiteral("準夜と日勤準夜の間隔を 3日あける"));
 
     ASSERT_EQ(service->SaveConditions(templates()), 1);
     const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
@@ -316,6 +327,13 @@ TEST_F(ModuleLibraryTest, SequenceConditionsRoundTripThroughTheWardsConditionFil
     EXPECT_EQ(days->GetDays(), 5);
     EXPECT_EQ(days->GetRestDuties(), std::vector<std::int32_t>{dutyIds[1]});
     EXPECT_EQ(days->GetStaffPermit(), 1);
+    gaps = static_cast<CoConditionSet*>(templates()->GetByID(DutyInterval));
+    ASSERT_EQ(gaps->GetCount(), 1);
+    gap = static_cast<DutyIntervalItem*>(gaps->GetItem(0));
+    EXPECT_EQ(gap->GetFromDuties(), std::vector<std::int32_t>{dutyIds[1]});
+    EXPECT_EQ(gap->GetToDuties(), (std::vector<std::int32_t>{dutyIds[0], dutyIds[1]}));
+    EXPECT_EQ(gap->GetDutyWidth(), 3);
+    EXPECT_EQ(gap->GetWeeks(), DWORD(0x003E));
 
     templates()->MarkModified();
     ASSERT_EQ(service->SaveConditions(templates()), 1);
