@@ -445,6 +445,79 @@ TEST_F(OpenWardTest, TheWardDutiesFollowTheCommonDuties)
     EXPECT_EQ(held->IsModified(), 0);
 }
 
+// What a ward manager sets on the ward's copies of the common duties outlives a close and
+// reopen, including a duty the ward file did not hold before; only a duty the common list
+// lacks is dropped, also from the file at the next save of the ward's duties.
+TEST_F(OpenWardTest, WardDutiesSavedWhileOpenComeBackAfterACloseAndReopen)
+{
+    CoDuties* common = nullptr;
+    service->GetDuties(&common, 1);
+    std::vector<CoItem*> added;
+    for (const QString& name : {QStringLiteral("日勤"), QStringLiteral("夜勤")}) {
+        CoItem* item = nullptr;
+        common->AddNew(&item);
+        static_cast<CoDuty*>(item)->SetName(name);
+        added.push_back(item);
+    }
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    const int day = added[0]->GetID();
+    const int night = added[1]->GetID();
+
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    CoDuties* held = nullptr;
+    service->GetDuties(&held, 0);
+    ASSERT_EQ(held->GetCount(), 3);
+    // As the ward duties dialog does it: a copy is edited, saved and taken back.
+    CoItem* cloned = nullptr;
+    ASSERT_EQ(held->Clone(&cloned), 1);
+    CoItemPtr<CoDuties> copy(static_cast<CoDuties*>(cloned));
+    static_cast<CoDuty*>(copy->GetByID(day))->SetName(QStringLiteral("病棟日勤"));
+    static_cast<CoDuty*>(copy->GetByID(night))->SetSymbol(0, QStringLiteral("夜"));
+    CoItem* stray = nullptr;
+    copy->AddNew(&stray);
+    static_cast<CoDuty*>(stray)->SetName(QStringLiteral("病棟だけ"));
+    ASSERT_EQ(service->SaveDuties(0, copy.get()), 1);
+    const int strayId = stray->GetID();
+    ASSERT_GT(strayId, 0);
+    ASSERT_EQ(held->CopyFrom(copy.get()), 1);
+    copy.reset();
+    ASSERT_EQ(service->CloseWard(), 1);
+
+    // Reopened by the same service, then by a new one as at the program's next start.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            service.reset(new svc::ScheduleService);
+            ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
+        }
+        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+        service->GetDuties(&held, 0);
+        ASSERT_EQ(held->GetCount(), 3);
+        EXPECT_NE(held->GetByID(CoDuties::BlankID), nullptr);
+        ASSERT_NE(held->GetByID(day), nullptr);
+        ASSERT_NE(held->GetByID(night), nullptr);
+        EXPECT_EQ(static_cast<CoDuty*>(held->GetByID(day))->GetName(), QStringLiteral("病棟日勤"));
+        EXPECT_EQ(static_cast<CoDuty*>(held->GetByID(night))->GetName(), QStringLiteral("夜勤"));
+        EXPECT_EQ(static_cast<CoDuty*>(held->GetByID(night))->GetSymbol(0), QStringLiteral("夜"));
+        EXPECT_EQ(held->GetByID(strayId), nullptr);
+        // The common list itself is untouched by the ward's names.
+        service->GetDuties(&common, 1);
+        EXPECT_EQ(static_cast<CoDuty*>(common->GetByID(day))->GetName(), QStringLiteral("日勤"));
+        // A further save of the ward's duties takes the dropped one out of the file.
+        static_cast<CoDuty*>(held->GetByID(day))->SetName(QStringLiteral("病棟日勤"));
+        held->GetByID(day)->SetModified(1);
+        ASSERT_EQ(service->SaveDuties(0, held), 1);
+        ASSERT_EQ(service->CloseWard(), 1);
+    }
+    CoItemPtr<CoDuties> stored(new CoDuties(service.get()));
+    ASSERT_EQ(service->LoadObject(ward, stored.get(), DFK_DUTIES, QStringLiteral("Duties.xml"),
+                                  QStringLiteral("Duties")),
+              1);
+    EXPECT_EQ(stored->GetByID(strayId), nullptr);
+    ASSERT_NE(stored->GetByID(day), nullptr);
+    EXPECT_EQ(static_cast<CoDuty*>(stored->GetByID(day))->GetName(), QStringLiteral("病棟日勤"));
+}
+
 } // namespace
 
 struct RefusedRosterCase
