@@ -349,10 +349,12 @@ DWORD CalcRun::ThreadMain(void* parameter)
         ~Ended() { run->m_ended.store(true); }
     } ended{run};
     for (;;) {
-        Locked lock(run->m_lock);
+        std::unique_lock lock(run->m_lock.mutex);
+        // Paused between two steps; the commands go on meanwhile, since the wait lets the lock go.
+        run->m_wake.wait(lock, [run] { return !run->m_paused.load() || run->m_stopRequest.load(); });
         if (run->m_stopRequest.load()) {
             run->m_loopActive.store(false);
-            run->m_endTime = QDateTime::currentDateTime();
+            run->m_endTime = QDateTime::currentDateTimeUtc();
             return 1;
         }
         const int more = run->Step();
@@ -380,27 +382,28 @@ void CalcRun::CommandStop()
     m_stopRequest.store(true);
     Locked lock(m_lock);
     m_loopActive.store(false);
+    m_paused.store(false);
+    m_wake.notify_all();
 }
 
-bool CalcRun::CommandSuspend(plat::HANDLE thread)
+// The worker is not suspended from outside: a thread stopped by a signal while it waits for the
+// run's lock, or holds a lock of the C library, would block the caller's thread for good.
+bool CalcRun::CommandSuspend()
 {
     Locked lock(m_lock);
-    // Only while the worker loops: between two steps it does nothing but wait for this lock.
     if (!m_loopActive.load() || m_paused.load())
-        return false;
-    if (plat::SuspendThread(thread) == DWORD(-1))
         return false;
     m_paused.store(true);
     return true;
 }
 
-void CalcRun::CommandResume(plat::HANDLE thread)
+void CalcRun::CommandResume()
 {
     Locked lock(m_lock);
     if (!m_paused.load())
         return;
-    plat::ResumeThread(thread);
     m_paused.store(false);
+    m_wake.notify_all();
 }
 
 const CalcRoster* CalcRun::chosen(int index) const
@@ -456,7 +459,7 @@ bool CalcRun::ApplyWrites(CoRoster& roster, int row, int j)
 
 void CalcRun::FinishWithoutWorker()
 {
-    m_endTime = QDateTime::currentDateTime();
+    m_endTime = QDateTime::currentDateTimeUtc();
     m_finished.store(true);
     m_ended.store(true);
     static const plat::UINT message = plat::RegisterWindowMessage(u"Vantor Engine Message");

@@ -23,6 +23,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,9 +73,10 @@ class CalcRun
     void BeginLoop() { m_loopActive.store(true); }
     // Commands of the engine, each under the lock.
     void CommandStop();
-    // Suspends the worker between two steps; false when the step loop has ended.
-    bool CommandSuspend(plat::HANDLE thread);
-    void CommandResume(plat::HANDLE thread);
+    // The worker waits between two steps until resumed or stopped; false when the step loop has
+    // ended or the run is paused already.
+    bool CommandSuspend();
+    void CommandResume();
     BOOL CommandProgress(int index, CoCalcProgress* out);
     virtual BOOL CommandApply(int index, CoRoster* roster);
     virtual int CommandCount();
@@ -182,6 +184,8 @@ class CalcRun
     plat::Window* m_notifyWindow = nullptr;
     CoConditionSets* m_conditionSets = nullptr;
     plat::CRITICAL_SECTION m_lock;
+    // Wakes a paused worker: on resume and on stop.
+    std::condition_variable_any m_wake;
     std::atomic<bool> m_stopRequest{false};
     std::atomic<bool> m_loopActive{false};
     std::atomic<bool> m_paused{false};

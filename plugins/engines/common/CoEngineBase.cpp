@@ -179,8 +179,6 @@ void CoEngineBase::halt()
 {
     if (!m_thread || !m_run)
         return;
-    if (m_run->Paused())
-        m_run->CommandResume(m_thread);
     m_run->CommandStop();
     plat::WaitForSingleObject(m_thread, plat::INFINITE);
 }
@@ -189,10 +187,7 @@ BOOL CoEngineBase::Stop()
 {
     if (!IsRunning())
         return 0;
-    // A paused worker could never reach the stop. A running one may be inside a step, holding the
-    // lock that the resume would wait for.
-    if (m_run->Paused())
-        m_run->CommandResume(m_thread);
+    // The stop wakes a paused worker too.
     m_run->CommandStop();
     plat::WaitForSingleObject(m_thread, plat::INFINITE);
     return 1;
@@ -202,13 +197,13 @@ BOOL CoEngineBase::Pause()
 {
     if (!IsRunning() || m_run->Paused())
         return 0;
-    return m_run->CommandSuspend(m_thread) ? 1 : 0;
+    return m_run->CommandSuspend() ? 1 : 0;
 }
 
 BOOL CoEngineBase::Resume()
 {
     if (IsRunning() && m_run->Paused())
-        m_run->CommandResume(m_thread);
+        m_run->CommandResume();
     return 0;
 }
 
