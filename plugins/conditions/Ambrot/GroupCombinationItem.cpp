@@ -30,12 +30,9 @@ BOOL GroupCombinationItem::Serialize(CoArchive* archive)
         return 0;
     exchangeDuties(archive);
     exchangeGroupSet(archive);
-    std::int32_t one = 1;
     if (archive->IsLoading())
         m_join = 0;
-    else
-        archive->RemoveAll(u"Join", DID_INT);
-    archive->ExchangeInt(u"Join", &m_join, &one);
+    coitem::exchangeIntValue(archive, u"Join", m_join);
     exchangeLists(archive);
     return CoConditionItem::Serialize(archive);
 }

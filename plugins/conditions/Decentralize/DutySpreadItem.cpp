@@ -44,12 +44,9 @@ BOOL DutySpreadItem::Serialize(CoArchive* archive)
     if (!archive)
         return 0;
     coitem::exchangeIntList(archive, u"Duty", m_duty);
-    std::int32_t one = 1;
     if (archive->IsLoading())
         m_difference = 2;
-    else
-        archive->RemoveAll(u"Difference", DID_INT);
-    archive->ExchangeInt(u"Difference", &m_difference, &one);
+    coitem::exchangeIntValue(archive, u"Difference", m_difference);
     return CoConditionItem::Serialize(archive);
 }
 

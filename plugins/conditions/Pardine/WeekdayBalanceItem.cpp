@@ -32,14 +32,10 @@ BOOL WeekdayBalanceItem::Serialize(CoArchive* archive)
     if (!archive)
         return 0;
     coitem::exchangeIntList(archive, u"Duty", m_duty);
-    std::int32_t one = 1;
-    for (auto [name, value] : {std::pair{u"CountBegin", &m_countBegin}, std::pair{u"CountEnd", &m_countEnd}}) {
-        if (archive->IsLoading())
-            *value = 0;
-        else
-            archive->RemoveAll(name, DID_INT);
-        archive->ExchangeInt(name, value, &one);
-    }
+    if (archive->IsLoading())
+        m_countBegin = m_countEnd = 0;
+    coitem::exchangeIntValue(archive, u"CountBegin", m_countBegin);
+    coitem::exchangeIntValue(archive, u"CountEnd", m_countEnd);
     return CoConditionItem::Serialize(archive);
 }
 

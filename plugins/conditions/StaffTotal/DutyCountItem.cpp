@@ -55,19 +55,21 @@ BOOL DutyCountItem::Serialize(CoArchive* archive)
     const auto fields = [](StaffCountRecord& r) {
         return std::array<std::int32_t*, 7>{&r.Staff, &r.Kind, &r.SetMin, &r.SetMax, &r.Week, &r.Min, &r.Max};
     };
-    std::int32_t one = 1;
     if (archive->IsStoring()) {
-        archive->RemoveAll(u"AllStaffs", DID_INT);
-        archive->ExchangeInt(u"AllStaffs", &m_allStaffs, &one);
+        coitem::exchangeIntValue(archive, u"AllStaffs", m_allStaffs);
         coitem::storeIntList(archive, u"Duty", m_duty);
-        for (const char16_t* name : kNames)
-            archive->RemoveAll(name, DID_INT);
         std::vector<StaffCountRecord*> stored;
         if (m_allStaffs)
             stored.push_back(&m_all);
         else
             for (StaffCountRecord& record : m_records)
                 stored.push_back(&record);
+        // As many records as before are written in place; otherwise none of the old may stay.
+        if (!std::all_of(std::begin(kNames), std::end(kNames),
+                         [&](const char16_t* name) { return coitem::hasIntLeaves(archive, name, stored.size()); })) {
+            for (const char16_t* name : kNames)
+                archive->RemoveAll(name, DID_INT);
+        }
         for (std::size_t k = 0; k < stored.size(); ++k) {
             const auto values = fields(*stored[k]);
             for (std::size_t f = 0; f < values.size(); ++f) {
@@ -75,11 +77,10 @@ BOOL DutyCountItem::Serialize(CoArchive* archive)
                 archive->ExchangeInt(kNames[f], values[f], &itemId);
             }
         }
-        archive->RemoveAll(u"HalfCount", DID_INT);
-        archive->ExchangeInt(u"HalfCount", &m_halfCount, &one);
+        coitem::exchangeIntValue(archive, u"HalfCount", m_halfCount);
     } else {
         m_allStaffs = 1;
-        archive->ExchangeInt(u"AllStaffs", &m_allStaffs, &one);
+        coitem::exchangeIntValue(archive, u"AllStaffs", m_allStaffs);
         coitem::loadIntList(archive, u"Duty", m_duty);
         std::vector<StaffCountRecord> loaded;
         for (std::int32_t k = 1;; ++k) {
@@ -103,7 +104,7 @@ BOOL DutyCountItem::Serialize(CoArchive* archive)
             m_records = std::move(loaded);
         }
         m_halfCount = 0;
-        archive->ExchangeInt(u"HalfCount", &m_halfCount, &one);
+        coitem::exchangeIntValue(archive, u"HalfCount", m_halfCount);
     }
     return CoConditionItem::Serialize(archive);
 }

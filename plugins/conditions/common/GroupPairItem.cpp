@@ -35,12 +35,9 @@ void GroupPairItem::exchangeDuties(CoArchive* archive)
 
 void GroupPairItem::exchangeGroupSet(CoArchive* archive)
 {
-    std::int32_t one = 1;
     if (archive->IsLoading())
         m_groupSet = 0;
-    else
-        archive->RemoveAll(u"GroupSet", DID_INT);
-    archive->ExchangeInt(u"GroupSet", &m_groupSet, &one);
+    coitem::exchangeIntValue(archive, u"GroupSet", m_groupSet);
 }
 
 void GroupPairItem::exchangeLists(CoArchive* archive)

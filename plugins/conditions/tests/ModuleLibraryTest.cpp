@@ -13,7 +13,12 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoWarning.h"
+#include "plugins/conditions/Ambrot/GroupCombinationItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Decentralize/DutySpreadItem.h"
+#include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
+#include "plugins/conditions/Pardine/WeekdayBalanceItem.h"
+#include "plugins/conditions/StaffTotal/DutyCountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/Sorvil/DutyIntervalItem.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
@@ -334,6 +339,76 @@ TEST_F(ModuleLibraryTest, SequenceConditionsRoundTripThroughTheWardsConditionFil
     EXPECT_EQ(gap->GetToDuties(), (std::vector<std::int32_t>{dutyIds[0], dutyIds[1]}));
     EXPECT_EQ(gap->GetDutyWidth(), 3);
     EXPECT_EQ(gap->GetWeeks(), DWORD(0x003E));
+
+    templates()->MarkModified();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
+}
+
+TEST_F(ModuleLibraryTest, CountConditionsRoundTripThroughTheWardsConditionFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto add = [&](int kind) {
+        auto* set = static_cast<CoConditionSet*>(templates()->GetByID(kind));
+        CoItem* added = nullptr;
+        EXPECT_NE(set, nullptr) << kind;
+        EXPECT_EQ(set ? set->AddNew(&added) : 0, 1) << kind;
+        return added;
+    };
+    const int day = dutyIds[0], night = dutyIds[1];
+    auto* forbidden = static_cast<ForbiddenGroupCombinationItem*>(add(ForbiddenGroupCombination));
+    auto* required = static_cast<GroupCombinationItem*>(add(GroupCombination));
+    auto* perStaff = static_cast<DutyCountItem*>(add(DutyCount));
+    auto* weekdays = static_cast<WeekdayBalanceItem*>(add(WeekdayBalance));
+    auto* spread = static_cast<DutySpreadItem*>(add(DutySpread));
+    ASSERT_TRUE(forbidden && required && perStaff && weekdays && spread);
+    forbidden->SetDuties({day});
+    forbidden->SetGroupSet(3);
+    forbidden->SetGroupLists({1}, {2});
+    required->SetDuties({night});
+    required->SetGroupSet(3);
+    required->SetGroupLists({1}, {1, 2});
+    required->SetJoin(1);
+    perStaff->SetDuties({day, night});
+    perStaff->SetHalfCount(1);
+    perStaff->SetAllStaffs(0);
+    perStaff->SetRecords({{.Staff = 7, .Kind = DutyCountItem::SCK_GIVEN, .SetMin = 2, .SetMax = 4, .Min = 2, .Max = 4}});
+    weekdays->SetDuties({night});
+    weekdays->SetCounts(1, 2);
+    weekdays->SetWeeks(0x41);
+    spread->SetDuties({day});
+    spread->SetDifference(1);
+    spread->SetTotalPermit(2);
+    perStaff->BuildName();
+    EXPECT_EQ(service->FormatMarkup(perStaff->GetName(), 0),
+              service->FormatMarkup(QStringLiteral("<Duty>%1</Duty>＋<Duty>%2</Duty>の回数").arg(day).arg(night), 0));
+
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+    ASSERT_EQ(service->CloseWard(), 1);
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto first = [&](int kind) {
+        auto* set = static_cast<CoConditionSet*>(templates()->GetByID(kind));
+        EXPECT_EQ(set ? set->GetCount() : 0, 1) << kind;
+        return set && set->GetCount() == 1 ? set->GetItem(0) : nullptr;
+    };
+    forbidden = static_cast<ForbiddenGroupCombinationItem*>(first(ForbiddenGroupCombination));
+    required = static_cast<GroupCombinationItem*>(first(GroupCombination));
+    perStaff = static_cast<DutyCountItem*>(first(DutyCount));
+    weekdays = static_cast<WeekdayBalanceItem*>(first(WeekdayBalance));
+    spread = static_cast<DutySpreadItem*>(first(DutySpread));
+    ASSERT_TRUE(forbidden && required && perStaff && weekdays && spread);
+    EXPECT_EQ(forbidden->GetGroupList2(), std::vector<std::int32_t>{2});
+    EXPECT_EQ(required->GetGroupList2(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(required->GetJoin(), 1);
+    EXPECT_EQ(perStaff->GetAllStaffs(), 0);
+    ASSERT_EQ(perStaff->GetRecords().size(), 1u);
+    EXPECT_EQ(perStaff->GetRecords()[0].SetMax, 4);
+    EXPECT_EQ(perStaff->GetHalfCount(), 1);
+    EXPECT_EQ(weekdays->GetCountEnd(), 2);
+    EXPECT_EQ(weekdays->GetWeeks(), DWORD(0x41));
+    EXPECT_EQ(spread->GetDifference(), 1);
+    EXPECT_EQ(spread->GetTotalPermit(), 2);
 
     templates()->MarkModified();
     ASSERT_EQ(service->SaveConditions(templates()), 1);
