@@ -97,14 +97,24 @@ void Frame::setAccelerators(std::span<const ACCEL> table)
 
 void Frame::addBar(HWND bar, Edge edge)
 {
-    bars_.push_back({bar, edge, nullptr});
+    bars_.push_back({bar, edge, nullptr, true});
     recalcLayout();
 }
 
 void Frame::addCommandBar(CommandBar* bar, Edge edge)
 {
-    bars_.push_back({bar->barWindow(), edge, bar});
+    bars_.push_back({bar->barWindow(), edge, bar, true});
     recalcLayout();
+}
+
+void Frame::watchCommandBar(CommandBar* bar)
+{
+    bars_.push_back({bar->barWindow(), Edge::Top, bar, false});
+}
+
+void Frame::removeCommandBar(CommandBar* bar)
+{
+    std::erase_if(bars_, [bar](const Bar& b) { return b.commands == bar; });
 }
 
 RECT Frame::viewRect() const
@@ -119,7 +129,7 @@ RECT Frame::viewRect() const
     if (menuBar_)
         r.top += height(menuBar_);
     for (const Bar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+        if (!bar.laidOut || !IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
             continue;
         if (bar.edge == Edge::Top)
             r.top += height(bar.hwnd);
@@ -150,7 +160,7 @@ void Frame::recalcLayout()
         top += height(menuBar_);
     }
     for (const Bar& bar : bars_) {
-        if (!IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+        if (!bar.laidOut || !IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
             continue;
         const int h = height(bar.hwnd);
         if (bar.edge == Edge::Top) {

@@ -52,6 +52,9 @@ class Frame : public CmdTarget
     void addBar(HWND bar, Edge edge);
     // Also refreshed at idle; the frame does not own it.
     void addCommandBar(CommandBar* bar, Edge edge);
+    // Refreshed at idle only: a bar another bar lays out (a toolbar in a rebar).
+    void watchCommandBar(CommandBar* bar);
+    void removeCommandBar(CommandBar* bar);
     void recalcLayout();
     // The client area left to the view.
     RECT viewRect() const;
@@ -93,6 +96,7 @@ class Frame : public CmdTarget
         HWND hwnd;
         Edge edge;
         CommandBar* commands;
+        bool laidOut;
     };
     HWND hwnd_ = nullptr;
     HMENU menu_ = nullptr;

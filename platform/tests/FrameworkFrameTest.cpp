@@ -6,6 +6,8 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/MenuBar.h"
+#include "platform/framework/StatusBar.h"
+#include "platform/SysColors.h"
 #include "platform/framework/View.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -303,4 +305,53 @@ TEST_F(FrameworkFrameTest, PlacementThatIsMissingOrDamagedChangesNothing)
         GetWindowRect(frame->hwnd(), &r);
         EXPECT_EQ(r, (RECT{30, 30, 330, 230}));
     }
+}
+
+TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAndTheViewBetween)
+{
+    const StatusPane panes[] = {{-1, 0, u"準備完了"}, {40, VK_CAPITAL, u"CAP"}, {40, 0, u"右"}};
+    StatusBar* status = StatusBar::create(*frame, panes);
+    ASSERT_NE(status, nullptr);
+    status->setPaneText(2, u"病棟"_s);
+    EXPECT_EQ(status->paneText(2), u"病棟"_s);
+    EXPECT_EQ(status->paneText(1), (GetKeyState(VK_CAPITAL) & 1) ? u"CAP"_s : QString());
+    // The stretching pane ends where the fixed ones begin, at the bar's right end.
+    RECT client;
+    GetClientRect(status->barWindow(), &client);
+    EXPECT_EQ(status->paneRect(2).right, client.right - 2);
+    EXPECT_EQ(status->paneRect(0).right + 2, status->paneRect(1).left);
+
+    RECT menuBar, view, bar, frameClient;
+    GetWindowRect(frame->menuBar(), &menuBar);
+    GetWindowRect(this->view->hwnd(), &view);
+    GetWindowRect(status->barWindow(), &bar);
+    GetClientRect(frame->hwnd(), &frameClient);
+    EXPECT_EQ(menuBar.bottom, view.top);
+    EXPECT_EQ(view.bottom, bar.top);
+    EXPECT_EQ(bar.bottom - bar.top + (menuBar.bottom - menuBar.top) + (view.bottom - view.top), frameClient.bottom);
+
+    const QImage image = uitest::screenImage(frame->hwnd());
+    POINT origin{0, 0};
+    ClientToScreen(frame->hwnd(), &origin);
+    RECT window;
+    GetWindowRect(frame->hwnd(), &window);
+    const auto at = [&](int clientX, int clientY) {
+        return image.pixel(origin.x - window.left + clientX, origin.y - window.top + clientY) & 0xFFFFFF;
+    };
+    const auto rgb = [](COLORREF c) { return QRgb((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+    const int menuY = (menuBar.bottom - menuBar.top) / 2;
+    const int viewY = menuBar.bottom - origin.y + 5;
+    const int statusY = bar.top - origin.y + 1;
+    EXPECT_EQ(at(frameClient.right - 3, menuY), rgb(GetSysColor(COLOR_MENU)));
+    EXPECT_EQ(at(frameClient.right / 2, viewY), rgb(GetSysColor(COLOR_WINDOW)));
+    EXPECT_EQ(at(frameClient.right / 2, statusY), rgb(GetSysColor(COLOR_BTNFACE)));
+
+    // A taller frame gives the view the difference; the bars stay at the edges.
+    MoveWindow(frame->hwnd(), 40, 40, 400, 400, TRUE);
+    RECT grown;
+    GetWindowRect(status->barWindow(), &grown);
+    GetClientRect(frame->hwnd(), &frameClient);
+    POINT bottom{0, frameClient.bottom};
+    ClientToScreen(frame->hwnd(), &bottom);
+    EXPECT_EQ(grown.bottom, bottom.y);
 }

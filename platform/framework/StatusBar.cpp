@@ -1,0 +1,145 @@
+#include "platform/framework/StatusBar.h"
+
+#include "platform/Dc.h"
+#include "platform/Edges.h"
+#include "platform/Input.h"
+#include "platform/Paint.h"
+#include "platform/SysColors.h"
+
+namespace plat {
+
+namespace {
+constexpr const char16_t* kClass = u"DorvaneStatusBar";
+constexpr int kHeight = 20;
+constexpr int kGap = 2; // between panes
+} // namespace
+
+StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
+{
+    static const bool registered = [] {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc; // subclassed by each bar's object
+        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.lpszClassName = kClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    RECT client;
+    GetClientRect(frame.hwnd(), &client);
+    HWND hwnd = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, client.bottom - kHeight, client.right,
+                               kHeight, frame.hwnd(), nullptr, nullptr, nullptr);
+    if (!hwnd)
+        return nullptr;
+    auto* bar = new StatusBar;
+    bar->hwnd_ = hwnd;
+    for (const StatusPane& p : panes)
+        bar->panes_.push_back({p.width, p.indicator, QString::fromUtf16(p.text ? p.text : u""), false});
+    SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(bar));
+    subclassWindow(hwnd, proc);
+    frame.addCommandBar(bar, Frame::Edge::Bottom);
+    bar->updateCommandStates(frame);
+    return bar;
+}
+
+StatusBar* StatusBar::fromWindow(HWND hwnd)
+{
+    if (!IsWindow(hwnd) || className(hwnd).compare(QStringView(kClass), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return reinterpret_cast<StatusBar*>(GetWindowLongPtr(hwnd, 0));
+}
+
+void StatusBar::updateCommandStates(Frame&)
+{
+    bool changed = false;
+    for (Pane& p : panes_) {
+        if (p.indicator == 0)
+            continue;
+        const bool on = GetKeyState(int(p.indicator)) & 1;
+        changed |= on != p.on;
+        p.on = on;
+    }
+    if (changed)
+        InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void StatusBar::setPaneText(int index, const QString& text)
+{
+    if (index < 0 || index >= paneCount() || panes_[std::size_t(index)].text == text)
+        return;
+    panes_[std::size_t(index)].text = text;
+    const RECT r = paneRect(index);
+    InvalidateRect(hwnd_, &r, TRUE);
+}
+
+QString StatusBar::paneText(int index) const
+{
+    if (index < 0 || index >= paneCount())
+        return {};
+    const Pane& p = panes_[std::size_t(index)];
+    return p.indicator == 0 || p.on ? p.text : QString();
+}
+
+RECT StatusBar::paneRect(int index) const
+{
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    int fixed = 0;
+    for (const Pane& p : panes_)
+        fixed += std::max(0, p.width) + kGap;
+    int x = kGap;
+    for (int i = 0; i < paneCount(); ++i) {
+        const Pane& p = panes_[std::size_t(i)];
+        const int w = p.width >= 0 ? p.width : std::max(0, int(client.right) - fixed - kGap);
+        if (i == index)
+            return {x, 2, x + w, client.bottom - 1};
+        x += w + kGap;
+    }
+    return {0, 0, 0, 0};
+}
+
+void StatusBar::paint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    dc->fillRect(client, GetSysColor(COLOR_BTNFACE));
+    dc->selectFont(*stockFont(DEFAULT_GUI_FONT));
+    dc->setBkMode(TRANSPARENT);
+    dc->setTextColor(GetSysColor(COLOR_BTNTEXT));
+    for (int i = 0; i < paneCount(); ++i) {
+        RECT r = paneRect(i);
+        DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+        RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
+        const bool indicator = panes_[std::size_t(i)].indicator != 0;
+        dc->drawText(paneText(i), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (indicator ? DT_CENTER : 0));
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT StatusBar::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* bar = reinterpret_cast<StatusBar*>(GetWindowLongPtr(hwnd, 0));
+    if (!bar)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_PAINT:
+        bar->paint();
+        return 0;
+    case WM_SIZE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+    case WM_NCDESTROY: {
+        SetWindowLongPtr(hwnd, 0, 0);
+        if (Frame* f = Frame::fromWindow(GetParent(hwnd)))
+            f->removeCommandBar(bar);
+        delete bar;
+        break;
+    }
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace plat

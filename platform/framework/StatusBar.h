@@ -1,0 +1,53 @@
+#pragma once
+// The status bar along a frame's bottom: panes of text, and panes that show the state of a
+// toggle key (Caps Lock, Num Lock, Scroll Lock) while it is on.
+#include "platform/framework/Frame.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace plat {
+
+struct StatusPane
+{
+    int width = 0;      // -1: takes the width the others leave
+    UINT indicator = 0; // VK_CAPITAL, VK_NUMLOCK or VK_SCROLL; 0 for a text pane
+    const char16_t* text = u"";
+};
+
+class StatusBar : public CommandBar
+{
+  public:
+    // Made with new; the object goes with its window. Adds itself to the frame's bottom edge.
+    static StatusBar* create(Frame& frame, std::span<const StatusPane> panes);
+    static StatusBar* fromWindow(HWND hwnd);
+
+    HWND barWindow() const override { return hwnd_; }
+    // The indicators follow the keys.
+    void updateCommandStates(Frame& frame) override;
+
+    int paneCount() const { return int(panes_.size()); }
+    void setPaneText(int index, const QString& text);
+    // What the pane shows now (an indicator that is off shows nothing).
+    QString paneText(int index) const;
+    RECT paneRect(int index) const;
+
+  private:
+    StatusBar() = default;
+    static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void paint();
+
+    struct Pane
+    {
+        int width;
+        UINT indicator;
+        QString text;
+        bool on;
+    };
+    HWND hwnd_ = nullptr;
+    std::vector<Pane> panes_;
+};
+
+} // namespace plat
