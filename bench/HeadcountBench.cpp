@@ -1,9 +1,12 @@
 // EvaluateChange calls per second of the count conditions (head-counts, group combinations,
-// duty count per staff member, weekday balance, spreading) on a ward of 40 staff over a month
+// duty count per staff member, weekday balance, spreading) and of the consecutive working days
+// and interval conditions on a ward of 40 staff over a month
 // of 31 days with 6 duties, after a full evaluation, as an engine's search makes them: one
 // random cell of the period to another duty the engine may assign.
 // Usage: headcount_bench [--quick]
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Sorvil/DutyIntervalItem.h"
+#include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
 #include "plugins/conditions/Ambrot/GroupCombinationItem.h"
 #include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
@@ -140,7 +143,19 @@ int main(int argc, char** argv)
     spread->SetDifference(1);
     spread->SetLevel(1);
 
+    CoItemPtr<ConsecutiveWorkItem> working(new ConsecutiveWorkItem(&ward));
+    working->SetRestDuties({8});
+    working->SetDays(5);
+    working->SetLevel(1);
+
+    CoItemPtr<DutyIntervalItem> interval(new DutyIntervalItem(&ward));
+    interval->SetFromDuties({7});
+    interval->SetToDuties({3, 4});
+    interval->SetDutyWidth(3);
+    interval->SetLevel(1);
+
     MiniRun run(ward);
+    run.add(working.get()).add(interval.get());
     run.add(perDay.get()).add(group.get()).add(forbidden.get()).add(required.get()).add(perStaff.get());
     run.add(weekdays.get()).add(spread.get());
     if (run.start() != MiniRun::Started) {
@@ -158,6 +173,8 @@ int main(int argc, char** argv)
         {"duty count per staff member", perStaff.get()},
         {"weekday balance", weekdays.get()},
         {"spreading over the halves", spread.get()},
+        {"consecutive working days", working.get()},
+        {"interval between duties", interval.get()},
     };
     for (const auto& [name, item] : items) {
         std::printf("%s:\n", name);
