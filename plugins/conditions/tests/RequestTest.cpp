@@ -118,7 +118,8 @@ TEST(Request, ListingTakesEmptyCellsAsFittingAndSkipsPeopleOutsideTheOrder)
 TEST(Request, StaleDatesAreLeftOutOfTheRun)
 {
     auto ward = smallWard(7, 14, 7);
-    const PackedDate lastDay = ward->GetDayDate(ward->periodDay(6, 2));
+    // The run reaches two days past the period, so this pattern runs one day past its end.
+    const PackedDate lastDay = ward->GetDayDate(ward->periodDay(0, 2));
     const PackedDate unknown = CoDate(2023, 1, 10).Pack();
     auto late = wish(*ward, 10, {lastDay}, {{N}, {N}, {N}}, 0, 0);
     auto lost = wish(*ward, 11, {unknown}, {{N}}, 1, 0);
