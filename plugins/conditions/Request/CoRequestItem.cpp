@@ -43,7 +43,9 @@ BOOL CoRequestItem::Serialize(CoArchive* archive)
     archive->ExchangeDword(u"Staff", &staff, &one);
     m_staffId = std::int32_t(staff);
     if (archive->IsStoring()) {
-        archive->RemoveAll(u"Date", DID_DATE);
+        // Only dates behind the list's end need removing; the others are written in place.
+        if (archive->NextItemID(u"Date", DID_DATE, std::int32_t(m_dates.size())) != 0)
+            archive->RemoveAll(u"Date", DID_DATE);
         for (std::size_t k = 0; k < m_dates.size(); ++k) {
             std::int32_t id = std::int32_t(k + 1);
             archive->ExchangeDate(u"Date", &m_dates[k], &id);

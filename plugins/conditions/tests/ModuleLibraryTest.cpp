@@ -20,6 +20,9 @@
 #include "plugins/conditions/Pardine/WeekdayBalanceItem.h"
 #include "plugins/conditions/StaffTotal/DutyCountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Fostrum/ForbiddenPatternItem.h"
+#include "plugins/conditions/Holidays/ConsecutiveHolidaysItem.h"
+#include "plugins/conditions/Request/CoRequestSet.h"
 #include "plugins/conditions/Sorvil/DutyIntervalItem.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
 #include "testing/ModelFiles.h"
@@ -51,6 +54,8 @@ const Module kModules[] = {
     {"Jelvan.so", 12, u"グループ人数"},       {"Decentralize.so", 13, u"勤務の分散化"},
     {"Pardine.so", 14, u"勤務曜日の平均化"},
     {"Tenwick.so", 5, u"連続勤務日数", true},  {"Sorvil.so", 6, u"勤務間隔", true},
+    {"Fostrum.so", 3, u"禁止勤務パターン", true},  {"Holidays.so", 8, u"連休"},
+    {"Request.so", 4, u"希望勤務"},
 };
 
 const PackedDate kFeb2004 = CoDate(2004, 2, 10).Pack();
@@ -214,6 +219,11 @@ TEST_F(ModuleLibraryTest, EveryKindGetsTheSetOfItsOwnModule)
         SCOPED_TRACE(m.file);
         EXPECT_EQ(fileOfKind[m.kind], QString::fromLatin1(m.file));
         auto* set = static_cast<CoConditionSet*>(sets->GetByID(m.kind));
+        // Wishes belong to a period: the templates have no set of them.
+        if (m.kind == WishDuty) {
+            EXPECT_EQ(set, nullptr);
+            continue;
+        }
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->GetName(), QString::fromUtf16(m.name));
         EXPECT_TRUE(set->GetIsUse());
@@ -469,6 +479,83 @@ TEST_F(ModuleLibraryTest, TheReportReadsTheOpenWardsCells)
     EXPECT_EQ(warning->GetName(), QStringLiteral("<Date>%1</Date>、1人多過ぎます。").arg(day));
     EXPECT_TRUE(service->FormatMarkup(warning->GetName(), 0).endsWith(QStringLiteral("、1人多過ぎます。")));
     EXPECT_FALSE(service->FormatMarkup(warning->GetName(), 0).startsWith(QStringLiteral("#")));
+}
+
+// Forbidden sequences and days off go through the ward's condition file, a wish through the
+// period's file, and come back unchanged; the wish is found again by the roster window's query.
+TEST_F(ModuleLibraryTest, PatternHolidayAndWishConditionsRoundTripThroughTheWardsFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CoItem* added = nullptr;
+    auto* patterns = static_cast<CoConditionSet*>(templates()->GetByID(ForbiddenDutyPattern));
+    ASSERT_NE(patterns, nullptr);
+    ASSERT_EQ(patterns->AddNew(&added), 1);
+    auto* pattern = static_cast<ForbiddenPatternItem*>(added);
+    pattern->SetList(0, {dutyIds[1]});
+    pattern->SetList(1, {dutyIds[1], dutyIds[0]});
+    pattern->SetWeeks(0x003E);
+    pattern->SetStaffPermit(2);
+    pattern->BuildTexts();
+    EXPECT_EQ(service->FormatMarkup(pattern->GetName(), 0), QStringLiteral("準夜 - 準夜日勤のパターンが禁止"));
+    auto* holidays = static_cast<CoConditionSet*>(templates()->GetByID(ConsecutiveHolidays));
+    ASSERT_NE(holidays, nullptr);
+    ASSERT_EQ(holidays->AddNew(&added), 1);
+    auto* pairs = static_cast<ConsecutiveHolidaysItem*>(added);
+    ConsecutiveHolidaysItem::Settings settings;
+    settings.duty = {dutyIds[0]};
+    settings.holidaysCount = 2;
+    settings.forbidDuty1 = {dutyIds[1]};
+    settings.freeHolidayCount = 1;
+    settings.decentralize = 1;
+    pairs->SetSettings(settings);
+    pairs->BuildTexts();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+
+    CoConditionSets* period = periodConditions();
+    if (!period->GetByID(WishDuty)) {
+        CoItem* out = nullptr;
+        ASSERT_EQ(period->AddKind(WishDuty, &out), 1);
+    }
+    auto* wishes = static_cast<CoRequestSet*>(period->GetByID(WishDuty));
+    ASSERT_EQ(wishes->AddNew(&added), 1);
+    auto* wish = static_cast<CoRequestItem*>(added);
+    const PackedDate day = CoDate(2004, 2, 10).Pack();
+    wish->SetStaff(7);
+    wish->SetDates({day, CoDate(2004, 2, 20).Pack()});
+    wish->SetList(0, {dutyIds[0]});
+    wish->SetList(1, {dutyIds[1]});
+    wish->SetNegative(1);
+    wish->SetLevel(1);
+    wish->UpdateName();
+    EXPECT_EQ(service->FormatMarkup(wish->GetName(), 0).contains(QStringLiteral("日勤 - 準夜以外を希望")), true);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
+    const QString periodFile = wardFile(QStringLiteral("20040201.xml"));
+    const QString savedPeriod = vtest::readText(periodFile);
+    ASSERT_EQ(service->CloseWard(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    patterns = static_cast<CoConditionSet*>(templates()->GetByID(ForbiddenDutyPattern));
+    ASSERT_EQ(patterns->GetCount(), 1);
+    pattern = static_cast<ForbiddenPatternItem*>(patterns->GetItem(0));
+    EXPECT_EQ(pattern->lists().list(1), (std::vector<std::int32_t>{dutyIds[1], dutyIds[0]}));
+    EXPECT_EQ(pattern->GetWeeks(), DWORD(0x003E));
+    EXPECT_EQ(pattern->GetMemo(), QStringLiteral("許容回数、曜日の指定があります"));
+    holidays = static_cast<CoConditionSet*>(templates()->GetByID(ConsecutiveHolidays));
+    ASSERT_EQ(holidays->GetCount(), 1);
+    EXPECT_EQ(static_cast<ConsecutiveHolidaysItem*>(holidays->GetItem(0))->settings(), settings);
+    wishes = static_cast<CoRequestSet*>(periodConditions()->GetByID(WishDuty));
+    ASSERT_NE(wishes, nullptr);
+    ASSERT_EQ(wishes->GetCount(), 1);
+    EXPECT_EQ(wishes->HasWish(7, CoDate(2004, 2, 21).Pack()), 1);
+    EXPECT_EQ(wishes->GetWishLevel(7, day), 1);
+    EXPECT_EQ(wishes->HasWish(7, CoDate(2004, 2, 12).Pack()), 0);
+
+    templates()->MarkModified();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
+    EXPECT_EQ(vtest::readText(periodFile), savedPeriod);
 }
 
 } // namespace
