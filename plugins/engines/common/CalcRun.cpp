@@ -258,12 +258,20 @@ std::int64_t CalcRun::callEvaluate(CalcCondition& c)
     return spent;
 }
 
+// Asking the system for the thread's time costs more than most changes take, so one change in
+// kChangeSample is timed and stands for the others.
 std::int64_t CalcRun::callEvaluateChange(CalcCondition& c, int* answer)
 {
+    constexpr unsigned kChangeSample = 64;
+    if (c.changeCalls++ % kChangeSample != 0) {
+        *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
+                           : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
+        return 0;
+    }
     const std::int64_t before = threadUserTime();
     *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
                        : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = threadUserTime() - before;
+    const std::int64_t spent = (threadUserTime() - before) * kChangeSample;
     c.cpuTime += spent;
     return spent;
 }

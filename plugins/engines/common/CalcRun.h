@@ -51,6 +51,7 @@ struct CalcCondition
     int level = 0;
     std::unique_ptr<CalcWorkArea> work;
     std::int64_t cpuTime = 0; // in Evaluate and EvaluateChange, 100 ns units
+    unsigned changeCalls = 0; // EvaluateChange calls, for sampling their time
 };
 
 class CalcRun
