@@ -17,6 +17,7 @@
 #include "plugins/engines/common/CoEngineBase.h"
 
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 
 namespace {
@@ -32,6 +33,16 @@ std::int64_t threadUserTime()
     plat::FileTime user;
     plat::GetThreadTimes(plat::GetCurrentThread(), nullptr, nullptr, nullptr, &user);
     return std::int64_t(user.value());
+}
+
+// The time a condition spends, in 100 ns units. The thread's user time only moves at the
+// scheduler's ticks, so a call shorter than a tick mostly reads as nothing; the thread's CPU
+// clock counts to the nanosecond.
+std::int64_t conditionClock()
+{
+    timespec ts = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
 }
 
 class Locked
@@ -248,12 +259,12 @@ BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setNam
 
 std::int64_t CalcRun::callEvaluate(CalcCondition& c)
 {
-    const std::int64_t before = threadUserTime();
+    const std::int64_t before = conditionClock();
     if (c.isItem)
         c.item->Evaluate(&m_context, c.work->get());
     else
         c.set->EvaluateAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = threadUserTime() - before;
+    const std::int64_t spent = conditionClock() - before;
     c.cpuTime += spent;
     return spent;
 }
@@ -268,10 +279,10 @@ std::int64_t CalcRun::callEvaluateChange(CalcCondition& c, int* answer)
                            : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
         return 0;
     }
-    const std::int64_t before = threadUserTime();
+    const std::int64_t before = conditionClock();
     *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
                        : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = (threadUserTime() - before) * kChangeSample;
+    const std::int64_t spent = (conditionClock() - before) * kChangeSample;
     c.cpuTime += spent;
     return spent;
 }
