@@ -1,7 +1,8 @@
-// Runs the engine in use of a ward headless, as the automatic-scheduling window would, and prints
-// one line of figures: setup time, evaluations per second (full and delta), time to the first
-// roster without level-0 violations, the best fitness with its levels, a hash of the best roster,
-// and CPU time per condition kind. Nothing is applied to the ward.
+// Runs the engine in use of a ward headless, as the automatic-scheduling window would, for N
+// seconds of the search's CPU time (or until it ends by itself), and prints one line of figures:
+// setup time, evaluations per second (full and delta), CPU time to the first roster without
+// level-0 violations, the best fitness with its levels, a hash of the best roster, and CPU time
+// per condition kind. Nothing is applied to the ward.
 //
 // Usage: engine_bench [--seconds N] [--modules DIR] DATAFOLDER WARDFOLDER YYYY-MM-DD SEED
 //        engine_bench --quick [--modules DIR]   (a small ward made in a scratch folder)
@@ -200,9 +201,15 @@ int run(const Options& o)
         return 1;
     }
     const double setupMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    const auto until = begin + std::chrono::duration<double>(opt.seconds);
-    while (engine->IsRunning() && Clock::now() < until)
+    // The limit is the search's own CPU time; the wall clock only guards against a starved run.
+    const auto wallLimit = begin + std::chrono::duration<double>(opt.seconds * 4 + 5);
+    const auto cpuLimit = std::int64_t(opt.seconds * 1e7);
+    CalcFigures sofar;
+    while (engine->IsRunning() && Clock::now() < wallLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (engine->GetFigures(&sofar) && sofar.CpuTime >= cpuLimit)
+            break;
+    }
     const bool stopped = engine->IsRunning();
     if (stopped)
         engine->Stop();
