@@ -1,6 +1,6 @@
 // Drawing throughput of the device context on a roster-sized surface: cell fills, copies from a
 // strip of pre-drawn boxes, masked marks, grid lines and short texts.
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Filling a shown report list view row by row: 5,000 rows of three columns appended as a window
 // fills its list, once with the list drawing as it goes and once inside WM_SETREDRAW off and on,
 // each followed by the paint that shows the result.
-#include "platform/Button.h"
-#include "platform/ListView.h"
-#include "platform/Paint.h"
-#include "platform/WindowClass.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ListView.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/WindowClass.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "core/model/CoStaff.h"
 #include "core/service/CoMarkupText.h"
 #include "core/service/WeekMaskText.h"
-#include "platform/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
 #include <stdexcept>
 

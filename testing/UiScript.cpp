@@ -1,8 +1,8 @@
 #include "testing/UiScript.h"
 
-#include "platform/Dialog.h"
-#include "platform/Input.h"
-#include "platform/Menu.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Input.h"
+#include "platform/menus/Menu.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // Scripted answers for modal loops: each modal dialog that opens while the script lives runs
 // the next step; a step that leaves its dialog open fails the test and ends the dialog with -1.
 // Message boxes are modal dialogs too: the script records what each one showed.
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/windows/Window.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "testing/UiTest.h"
 
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Test support for window code of every area: input through the same routing as real input,
 // a parent that logs its controls' reports, and rendering to an image.
-#include "platform/Input.h"
-#include "platform/Window.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Window.h"
 
 #include <QImage>
 #include <QString>

@@ -17,7 +17,7 @@
 //
 // not built yet: Modify (the settings dialog) and WriteReport (the report).
 #include "core/model/CoItem.h"
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 #include <QString>
 

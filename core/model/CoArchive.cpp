@@ -1,6 +1,6 @@
 #include "core/model/CoArchive.h"
 
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "core/model/CoArchive.h"
 #include "core/model/CoArchiveForms.h"
 
-#include "platform/File.h"
-#include "platform/MemoryBlock.h"
-#include "platform/SysError.h"
+#include "platform/system/File.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/SysError.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "core/model/CoDate.h"
 
-#include "platform/Locale.h"
+#include "platform/system/Locale.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 
 #include "core/model/CoArchive.h"
 #include "core/model/CoItemFields.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/SysColors.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/model/CoCollection.h"
-#include "platform/LogFont.h"
+#include "platform/graphics/LogFont.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Drawing of a duty's symbol box and its export as a bitmap file.
 #include "core/model/CoDuty.h"
 
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 
 #include <QSaveFile>
 

@@ -2,7 +2,7 @@
 // The record of one plug-in module file found beside the core library: what its descriptor
 // says, and its library once loaded. Made by the module scan; the manager lists refer to it.
 #include "core/model/CoItem.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <QString>
 

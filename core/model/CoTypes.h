@@ -1,6 +1,6 @@
 #pragma once
 // The shared value types of the data objects.
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 #include <cstdint>
 

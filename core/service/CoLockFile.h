@@ -4,7 +4,7 @@
 // with the object or with the process; the file itself is never deleted, and a program the
 // process starts does not inherit it.
 #include "core/model/CoTypes.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <QString>
 

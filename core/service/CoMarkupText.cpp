@@ -5,7 +5,7 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoStaff.h"
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 // bounds of the period and what its period file said.
 #include "core/model/CoDate.h"
 #include "core/model/CoItem.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ServiceMessages.h"
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // The saved rosters of one period of a ward, for the open and temporary-save dialogs: the main
 // file first, then the temporary saves of that period, and on request a new temporary entry.
 #include "core/model/CoTypes.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <QString>
 

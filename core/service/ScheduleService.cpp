@@ -20,7 +20,7 @@
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
 #include "core/service/WeekMaskText.h"
-#include "platform/Locale.h"
+#include "platform/system/Locale.h"
 
 namespace svc {
 

@@ -17,8 +17,8 @@
 #include "core/model/CoWarning.h"
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
-#include "platform/MemoryBlock.h"
-#include "platform/SysError.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/SysError.h"
 
 #include <QDir>
 

@@ -14,7 +14,7 @@
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 namespace svc {
 namespace {

@@ -1,10 +1,10 @@
 #include "core/service/ServiceMessages.h"
 
-#include "platform/Input.h"
+#include "platform/windows/Input.h"
 
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 namespace svc {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The core library's message boxes and error texts, shared by the service and the controls.
 #include "core/model/CoTypes.h"
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 
 #include <QString>
 

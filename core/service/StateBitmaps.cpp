@@ -1,7 +1,7 @@
 #include "core/service/StateBitmaps.h"
 
 #include "core/service/ScheduleService.h"
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 
 namespace svc {
 namespace {

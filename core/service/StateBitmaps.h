@@ -1,7 +1,7 @@
 #pragma once
 // The small pictures the service hands out for states of conditions and windows: the three
 // violation levels on their colours and on white, two windows, a warning and a person.
-#include "platform/Gdi.h"
+#include "platform/graphics/Gdi.h"
 
 namespace svc {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: start and end of the program, the message loop with idle work,
 // the modal state shared by the top-level windows, and the command line.
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 #include "platform/framework/CmdTarget.h"
 
 #include <QStringList>

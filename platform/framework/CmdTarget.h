@@ -1,7 +1,7 @@
 #pragma once
 // Commands and their states: handlers by command id, and the record an update handler sets
 // a command's enabling and check mark on.
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 #include <functional>
 #include <map>

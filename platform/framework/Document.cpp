@@ -3,7 +3,7 @@
 #include "platform/framework/Frame.h"
 #include "platform/framework/View.h"
 
-#include "platform/Input.h"
+#include "platform/windows/Input.h"
 
 #include <QMetaObject>
 

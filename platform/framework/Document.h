@@ -2,7 +2,7 @@
 // Documents hold what their views show; templates make a document with its frame and view.
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/MenuTable.h"
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 
 #include <QObject>
 #include <QString>

@@ -3,8 +3,8 @@
 // view filling the rest, command routing, and a placement kept in the registry.
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/MenuTable.h"
-#include "platform/Hooks.h"
-#include "platform/Window.h"
+#include "platform/windows/Hooks.h"
+#include "platform/windows/Window.h"
 
 #include <QString>
 

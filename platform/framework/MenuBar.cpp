@@ -1,9 +1,9 @@
 #include "platform/framework/MenuBar.h"
 
-#include "platform/Dc.h"
-#include "platform/Menu.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Dc.h"
+#include "platform/menus/Menu.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 
 namespace plat {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The menu bar of a frame: a strip showing the titles of a menu; pressing a title opens its
 // submenu below it, owned by the frame, which sets the items' states and gets the command.
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 
 namespace plat {
 

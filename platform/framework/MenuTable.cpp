@@ -1,6 +1,6 @@
 #include "platform/framework/MenuTable.h"
 
-#include "platform/Input.h"
+#include "platform/windows/Input.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Menus and accelerators written as tables.
-#include "platform/Menu.h"
+#include "platform/menus/Menu.h"
 
 #include <span>
 

@@ -1,10 +1,10 @@
 #include "platform/framework/StatusBar.h"
 
-#include "platform/Dc.h"
-#include "platform/Edges.h"
-#include "platform/Input.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Edges.h"
+#include "platform/windows/Input.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 
 namespace plat {
 

@@ -1,7 +1,7 @@
 #include "platform/framework/View.h"
 
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
 

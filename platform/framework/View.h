@@ -1,7 +1,7 @@
 #pragma once
 // Views: child windows of a frame that show a document and take commands first.
 #include "platform/framework/CmdTarget.h"
-#include "platform/Window.h"
+#include "platform/windows/Window.h"
 
 namespace plat {
 

@@ -1,5 +1,5 @@
-#include "platform/AtomTable.h"
-#include "platform/Clipboard.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/Clipboard.h"
 
 #include <gtest/gtest.h>
 

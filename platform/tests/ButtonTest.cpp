@@ -1,10 +1,10 @@
-#include "platform/Button.h"
-#include "platform/Dc.h"
-#include "platform/Dialog.h"
-#include "platform/Input.h"
-#include "platform/OwnerDraw.h"
-#include "platform/Paint.h"
-#include "platform/Static.h"
+#include "platform/controls/Button.h"
+#include "platform/graphics/Dc.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/OwnerDraw.h"
+#include "platform/graphics/Paint.h"
+#include "platform/controls/Static.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

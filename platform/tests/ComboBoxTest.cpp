@@ -1,14 +1,14 @@
 #include "TestWindows.h"
 
-#include "platform/Button.h"
-#include "platform/ComboBox.h"
-#include "platform/Dialog.h"
-#include "platform/Input.h"
-#include "platform/ListBox.h"
-#include "platform/OwnerDraw.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
-#include "platform/WindowObject.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Input.h"
+#include "platform/controls/ListBox.h"
+#include "platform/windows/OwnerDraw.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/windows/WindowObject.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/Dc.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // A tabbed settings dialog as its user meets it: what the screen shows and where clicks go,
 // whatever order its template lists the tab control and group box in.
-#include "platform/Button.h"
-#include "platform/ComboBox.h"
-#include "platform/Dialog.h"
-#include "platform/Edit.h"
-#include "platform/Input.h"
-#include "platform/ListView.h"
-#include "platform/Paint.h"
-#include "platform/Static.h"
-#include "platform/SysColors.h"
-#include "platform/TabControl.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/controls/Edit.h"
+#include "platform/windows/Input.h"
+#include "platform/controls/ListView.h"
+#include "platform/graphics/Paint.h"
+#include "platform/controls/Static.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/controls/TabControl.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "TestWindows.h"
 
-#include "platform/Beep.h"
-#include "platform/Button.h"
-#include "platform/Dialog.h"
-#include "platform/Input.h"
-#include "platform/Resources.h"
-#include "platform/SysError.h"
+#include "platform/system/Beep.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Input.h"
+#include "platform/system/Resources.h"
+#include "platform/system/SysError.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

@@ -1,10 +1,10 @@
 // Disabled controls and grayed menu items show their text etched into the face.
 #include "TestWindows.h"
 
-#include "platform/Button.h"
-#include "platform/Menu.h"
-#include "platform/Static.h"
-#include "platform/SysColors.h"
+#include "platform/controls/Button.h"
+#include "platform/menus/Menu.h"
+#include "platform/controls/Static.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

@@ -1,5 +1,5 @@
-#include "platform/Edges.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Edges.h"
+#include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "EditTestFixture.h"
 
-#include "platform/Ime.h"
-#include "platform/SysColors.h"
+#include "platform/windows/Ime.h"
+#include "platform/graphics/SysColors.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -1,8 +1,8 @@
 #include "EditTestFixture.h"
 
-#include "platform/Dialog.h"
-#include "platform/Ime.h"
-#include "platform/ScrollBar.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Ime.h"
+#include "platform/windows/ScrollBar.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

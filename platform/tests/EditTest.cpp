@@ -1,8 +1,8 @@
 #include "EditTestFixture.h"
 
-#include "platform/Clipboard.h"
-#include "platform/Hooks.h"
-#include "platform/SysColors.h"
+#include "platform/system/Clipboard.h"
+#include "platform/windows/Hooks.h"
+#include "platform/graphics/SysColors.h"
 
 #include <cstring>
 #include <functional>

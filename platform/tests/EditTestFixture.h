@@ -1,10 +1,10 @@
 #pragma once
 // The fixture of the edit control's tests: fields on a logging parent and their messages.
-#include "platform/Beep.h"
-#include "platform/Button.h"
-#include "platform/Edit.h"
-#include "platform/Input.h"
-#include "platform/Paint.h"
+#include "platform/system/Beep.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/windows/Input.h"
+#include "platform/graphics/Paint.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

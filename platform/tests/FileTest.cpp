@@ -1,5 +1,5 @@
-#include "platform/File.h"
-#include "platform/SysError.h"
+#include "platform/system/File.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

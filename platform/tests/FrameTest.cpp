@@ -2,10 +2,10 @@
 // the caption buttons, Alt+F4, the desktop's close request and the system menu.
 #include "TestWindows.h"
 
-#include "platform/Input.h"
-#include "platform/Menu.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/windows/Input.h"
+#include "platform/menus/Menu.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

@@ -1,6 +1,6 @@
-#include "platform/ImageList.h"
+#include "platform/graphics/ImageList.h"
 
-#include "platform/SysColors.h"
+#include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
 

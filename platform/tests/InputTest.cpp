@@ -1,9 +1,9 @@
 #include "TestWindows.h"
 
-#include "platform/Hooks.h"
-#include "platform/Input.h"
-#include "platform/SysColors.h"
-#include "platform/Timer.h"
+#include "platform/windows/Hooks.h"
+#include "platform/windows/Input.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "platform/ListBox.h"
-#include "platform/Button.h"
-#include "platform/Input.h"
-#include "platform/OwnerDraw.h"
-#include "platform/Paint.h"
-#include "platform/ScrollBar.h"
-#include "platform/SysColors.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/Button.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/OwnerDraw.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/ScrollBar.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

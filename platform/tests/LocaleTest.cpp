@@ -1,5 +1,5 @@
-#include "platform/Locale.h"
-#include "platform/SysError.h"
+#include "platform/system/Locale.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/MemoryBlock.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <gtest/gtest.h>
 

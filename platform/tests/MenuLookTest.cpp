@@ -1,10 +1,10 @@
 // What an open popup menu shows: check marks and the shortcut column.
 #include "TestWindows.h"
 
-#include "platform/Input.h"
-#include "platform/Menu.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/windows/Input.h"
+#include "platform/menus/Menu.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

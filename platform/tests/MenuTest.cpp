@@ -1,10 +1,10 @@
 #include "TestWindows.h"
 
-#include "platform/Input.h"
-#include "platform/Menu.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
-#include "platform/Timer.h"
+#include "platform/windows/Input.h"
+#include "platform/menus/Menu.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

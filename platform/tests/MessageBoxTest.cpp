@@ -1,11 +1,11 @@
 #include "TestWindows.h"
 
-#include "platform/Button.h"
-#include "platform/MessageBox.h"
-#include "platform/Paint.h"
-#include "platform/Resources.h"
-#include "platform/Static.h"
-#include "platform/SysColors.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Paint.h"
+#include "platform/system/Resources.h"
+#include "platform/controls/Static.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 

@@ -1,8 +1,8 @@
 #include "TestWindows.h"
 
-#include "platform/Edges.h"
-#include "platform/ScrollBar.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/Edges.h"
+#include "platform/windows/ScrollBar.h"
+#include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestWindows.h"
 
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

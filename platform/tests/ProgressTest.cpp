@@ -1,7 +1,7 @@
-#include "platform/Progress.h"
-#include "platform/Button.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/controls/Progress.h"
+#include "platform/controls/Button.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The store file of a test in a folder of its own, and the calls the registry tests share.
-#include "platform/Registry.h"
-#include "platform/SysError.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

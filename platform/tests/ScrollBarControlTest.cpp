@@ -1,9 +1,9 @@
 #include "TestWindows.h"
-#include "platform/Button.h"
-#include "platform/Paint.h"
-#include "platform/ScrollBar.h"
-#include "platform/SysColors.h"
-#include "platform/Timer.h"
+#include "platform/controls/Button.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/ScrollBar.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/Shell.h"
-#include "platform/SysError.h"
+#include "platform/system/Shell.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/TabControl.h"
-#include "platform/Button.h"
-#include "platform/Input.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
+#include "platform/controls/TabControl.h"
+#include "platform/controls/Button.h"
+#include "platform/windows/Input.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

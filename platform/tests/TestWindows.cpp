@@ -1,6 +1,6 @@
 #include "TestWindows.h"
 
-#include "platform/SysColors.h"
+#include "platform/graphics/SysColors.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 // Small window classes for the tests: a procedure that logs every message and lets a test
 // answer messages of its choice.
-#include "platform/Paint.h"
-#include "platform/Window.h"
-#include "platform/WindowClass.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowClass.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "platform/Thread.h"
-#include "platform/CriticalSection.h"
-#include "platform/SysError.h"
+#include "platform/system/Thread.h"
+#include "platform/system/CriticalSection.h"
+#include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestWindows.h"
 
-#include "platform/Timer.h"
+#include "platform/windows/Timer.h"
 
 #include <gtest/gtest.h>
 

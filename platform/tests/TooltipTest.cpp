@@ -1,9 +1,9 @@
-#include "platform/Tooltip.h"
-#include "platform/Button.h"
-#include "platform/Hooks.h"
-#include "platform/Paint.h"
-#include "platform/SysColors.h"
-#include "platform/Timer.h"
+#include "platform/controls/Tooltip.h"
+#include "platform/controls/Button.h"
+#include "platform/windows/Hooks.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiTest.h"
 
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "platform/TreeView.h"
-#include "platform/Button.h"
-#include "platform/Input.h"
-#include "platform/Paint.h"
-#include "platform/ScrollBar.h"
-#include "platform/SysColors.h"
+#include "platform/controls/TreeView.h"
+#include "platform/controls/Button.h"
+#include "platform/windows/Input.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/ScrollBar.h"
+#include "platform/graphics/SysColors.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestWindows.h"
 
-#include "platform/SysError.h"
-#include "platform/WindowObject.h"
+#include "platform/system/SysError.h"
+#include "platform/windows/WindowObject.h"
 
 #include <gtest/gtest.h>
 

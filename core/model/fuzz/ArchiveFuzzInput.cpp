@@ -9,7 +9,7 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaffGroup.h"
-#include "platform/MemoryBlock.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <cstring>
 #include <string>

@@ -4,7 +4,7 @@
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoStaff.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 #include "testing/ModelFiles.h"
 
 #include <gtest/gtest.h>

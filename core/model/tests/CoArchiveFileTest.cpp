@@ -1,9 +1,9 @@
 #include "core/model/CoArchive.h"
 #include "core/model/CoDate.h"
 
-#include "platform/File.h"
-#include "platform/MemoryBlock.h"
-#include "platform/SysError.h"
+#include "platform/system/File.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/SysError.h"
 #include "testing/FileFaults.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // into memory blocks and new files, children removed all at once, and elements a file marks
 // deleted.
 #include "CollectionFixture.h"
-#include "platform/MemoryBlock.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <functional>
 

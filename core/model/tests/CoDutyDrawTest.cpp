@@ -1,5 +1,5 @@
 #include "core/model/CoDuty.h"
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 #include "testing/ModelFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/model/CoDuty.h"
 #include "RoundTrip.h"
-#include "platform/SysColors.h"
+#include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
 

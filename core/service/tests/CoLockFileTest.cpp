@@ -2,7 +2,7 @@
 // freed by the death of its holder, and a lock a started program does not keep.
 #include "core/service/CoLockFile.h"
 #include "core/service/tests/ChildLockHolder.h"
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 #include "testing/ModelFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/service/CoMarkupText.h"
 #include "core/service/WeekMaskText.h"
 #include "core/service/tests/ServiceFixture.h"
-#include "platform/Dc.h"
+#include "platform/graphics/Dc.h"
 #include "testing/FakeWard.h"
 #include "testing/ModelFiles.h"
 

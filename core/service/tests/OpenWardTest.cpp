@@ -9,7 +9,7 @@
 #include "core/model/CoStaffOrder.h"
 #include "core/service/tests/ChildLockHolder.h"
 #include "core/service/tests/WardFixture.h"
-#include "platform/SysError.h"
+#include "platform/system/SysError.h"
 
 #include <QDirIterator>
 

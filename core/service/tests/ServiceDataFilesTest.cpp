@@ -12,8 +12,8 @@
 #include "core/model/CoStaffGroup.h"
 #include "core/model/CoWarning.h"
 #include "core/service/tests/ServiceFixture.h"
-#include "platform/MemoryBlock.h"
-#include "platform/SysError.h"
+#include "platform/system/MemoryBlock.h"
+#include "platform/system/SysError.h"
 
 #include <QFile>
 

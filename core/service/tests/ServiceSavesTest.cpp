@@ -12,8 +12,8 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
 #include "core/service/tests/ServiceFixture.h"
-#include "platform/File.h"
-#include "platform/MemoryBlock.h"
+#include "platform/system/File.h"
+#include "platform/system/MemoryBlock.h"
 #include "testing/FileFaults.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // changes.
 #include "core/model/CoStaff.h"
 #include "core/service/tests/ServiceFixture.h"
-#include "platform/File.h"
+#include "platform/system/File.h"
 
 #include <set>
 #include <sys/wait.h>

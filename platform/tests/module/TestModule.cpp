@@ -1,9 +1,9 @@
 // A module built apart from the platform, with resources of its own: its dialog names the
 // platform's control classes and one class of the test program.
-#include "platform/Button.h"
-#include "platform/Dialog.h"
-#include "platform/Resources.h"
-#include "platform/Static.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/system/Resources.h"
+#include "platform/controls/Static.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 //   set <name> sz|dword|hex <value>   get <name>   many <prefix> <count>
 //   churn <size>: writes a binary value of <size> bytes again and again, printing each round
 //   limited <file size limit> <size> die|ignore: writes a value beyond the file size limit
-#include "platform/Registry.h"
-#include "platform/SysError.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 
 #include <QByteArray>
 #include <QString>

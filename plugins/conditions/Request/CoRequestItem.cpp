@@ -7,7 +7,7 @@
 #include "core/model/CoDate.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
 

@@ -6,7 +6,7 @@
 #include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/DayLimitItem.h"
 #include "plugins/conditions/common/PeriodQuery.h"
-#include "platform/Beep.h"
+#include "platform/system/Beep.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "plugins/conditions/common/ModuleConditionSet.h"
 
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 
 ModuleConditionSet::ModuleConditionSet(const QString& name, bool extracts, bool dayRanges)
     : CoConditionSet(nullptr, name), m_extracts(extracts), m_dayRanges(dayRanges)

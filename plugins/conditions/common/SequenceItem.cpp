@@ -4,7 +4,7 @@
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDateInfo.h"
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 
 BOOL SequenceItem::Edit(plat::Window*, BOOL, BOOL readOnly)
 {

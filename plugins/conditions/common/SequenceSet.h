@@ -4,7 +4,7 @@
 // clone of the set and copies back what the page proposed.
 #include "plugins/conditions/common/ModuleConditionSet.h"
 
-#include "platform/MessageBox.h"
+#include "platform/dialogs/MessageBox.h"
 
 template <class Self, class Item> class SequenceSet : public ModuleConditionSetOf<Self, Item>
 {

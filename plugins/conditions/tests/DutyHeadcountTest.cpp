@@ -1,7 +1,7 @@
 // The duty head-count item: its stored values, the template expansion, the day limits, the
 // generated name, and the violation report against hand-worked rosters.
 #include "core/model/CoWarning.h"
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"

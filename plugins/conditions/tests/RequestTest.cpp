@@ -2,7 +2,7 @@
 // engine and the listing, the restriction, the property checks, the wish operations of the
 // roster window, names and storage.
 #include "core/model/CoWarning.h"
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 #include "plugins/conditions/Request/CoRequestSet.h"
 #include "plugins/conditions/tests/SequenceTestWard.h"

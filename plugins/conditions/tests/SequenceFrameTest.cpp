@@ -1,7 +1,7 @@
 // The frame the sequence conditions share: editing on a clone, the extraction page on a clone of
 // the set, the allowance bookkeeping of a staff row and days without day information.
 #include "core/interfaces/CalcRecords.h"
-#include "platform/Dialog.h"
+#include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/Fostrum/ForbiddenPatternItem.h"
 #include "plugins/conditions/Fostrum/ForbiddenPatternSet.h"
 #include "plugins/conditions/common/StaffAllowance.h"

@@ -10,10 +10,10 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
-#include "platform/AtomTable.h"
-#include "platform/Thread.h"
-#include "platform/Timer.h"
-#include "platform/Window.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/Thread.h"
+#include "platform/windows/Timer.h"
+#include "platform/windows/Window.h"
 #include "plugins/engines/common/CoEngineBase.h"
 
 #include <algorithm>

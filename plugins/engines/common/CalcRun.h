@@ -15,8 +15,8 @@
 #include "core/model/CalcRoster.h"
 #include "core/model/CalcSetupSteps.h"
 #include "core/model/CalcWorkArea.h"
-#include "platform/CriticalSection.h"
-#include "platform/Types.h"
+#include "platform/system/CriticalSection.h"
+#include "platform/system/Types.h"
 #include "plugins/engines/common/CalcRandom.h"
 #include "plugins/engines/common/CalcResults.h"
 

@@ -4,7 +4,7 @@
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoModuleCollection.h"
-#include "platform/Thread.h"
+#include "platform/system/Thread.h"
 #include "plugins/engines/common/CalcRun.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 // Runs are numbered from 1 in the order they start, across all engines of the process; the finish message carries the number in
 // lParam so that the host can tell a late message of an earlier run (TakeFinishMessage).
 #include "core/interfaces/CoEngine.h"
-#include "platform/Types.h"
+#include "platform/system/Types.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // delta evaluation agreeing, and the host's commands in any order under stress.
 #include "core/model/CalcScoring.h"
 #include "core/model/CoCalcProgress.h"
-#include "platform/AtomTable.h"
-#include "platform/Window.h"
-#include "platform/WindowClass.h"
+#include "platform/system/AtomTable.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowClass.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/tests/ConditionTestWard.h"

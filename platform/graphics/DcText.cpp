@@ -1,0 +1,265 @@
+// Text output of the device context.
+#include "platform/graphics/Dc.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace plat {
+
+SIZE Dc::textExtent(const QString& text) const
+{
+    return {s_.font.textWidth(text), s_.font.metrics().tmHeight};
+}
+
+void Dc::drawTextLine(int x, int y, const QString& text, int underlineIndex)
+{
+    const TEXTMETRIC& tm = s_.font.metrics();
+    const int width = s_.font.textWidth(text);
+    if (s_.bkMode == OPAQUE) {
+        const int rop = std::exchange(s_.rop2, R2_COPYPEN);
+        fillShape(QRegion(x, y, width, tm.tmHeight), Brush(s_.bkColor));
+        s_.rop2 = rop;
+    }
+    QPainter p;
+    if (!beginPainter(p))
+        return;
+    // Text ignores the pen's mix mode.
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Greys would not survive in a monochrome bitmap.
+    p.setRenderHint(QPainter::TextAntialiasing, !(memory_ && bitmap_.isMonochrome()));
+    p.setFont(s_.font.qfont());
+    p.setPen(QColor::fromRgb(deviceColor(s_.textColor)));
+    p.drawText(QPoint(x, y + tm.tmAscent), text);
+    if (underlineIndex >= 0 && underlineIndex < text.size()) {
+        const int ux = x + s_.font.textWidth(text.left(underlineIndex));
+        const int uw = s_.font.textWidth(text.mid(underlineIndex, 1));
+        p.fillRect(QRect(ux, y + tm.tmAscent + 1, uw, 1), QColor::fromRgb(deviceColor(s_.textColor)));
+    }
+}
+
+bool Dc::textOut(int x, int y, const QString& text)
+{
+    const TEXTMETRIC& tm = s_.font.metrics();
+    const bool updateCp = s_.textAlign & TA_UPDATECP;
+    if (updateCp) {
+        x = s_.pos.x;
+        y = s_.pos.y;
+    }
+    const int width = s_.font.textWidth(text);
+    int left = x;
+    switch (s_.textAlign & TA_CENTER) {
+    case TA_RIGHT:
+        left = x - width;
+        break;
+    case TA_CENTER:
+        left = x - width / 2;
+        break;
+    default:
+        break;
+    }
+    int top = y;
+    if ((s_.textAlign & TA_BASELINE) == TA_BASELINE)
+        top = y - tm.tmAscent;
+    else if (s_.textAlign & TA_BOTTOM)
+        top = y - tm.tmHeight;
+    drawTextLine(left, top, text, -1);
+    if (updateCp && (s_.textAlign & TA_CENTER) == TA_LEFT)
+        s_.pos.x = left + width;
+    return true;
+}
+
+bool Dc::extTextOut(int x, int y, UINT options, const RECT* rect, const QString& text)
+{
+    if (rect && (options & ETO_OPAQUE))
+        fillRect(*rect, Brush(s_.bkColor));
+    if (text.isEmpty())
+        return true;
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    if (clipped) {
+        save();
+        intersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
+    }
+    // The rectangle has been painted already; the text itself goes over it.
+    const int mode = (rect && (options & ETO_OPAQUE)) ? setBkMode(TRANSPARENT) : 0;
+    textOut(x, y, text);
+    if (mode)
+        setBkMode(mode);
+    if (clipped)
+        restore(-1);
+    return true;
+}
+
+namespace {
+
+struct Line
+{
+    QString text;
+    int underline = -1;
+};
+
+// Removes prefix marks: "&x" underlines x, "&&" is a literal ampersand.
+Line stripPrefix(const QString& s, bool hide)
+{
+    Line l;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) {
+            ++i;
+            if (s[i] != u'&' && !hide)
+                l.underline = int(l.text.size());
+        }
+        l.text += s[i];
+    }
+    return l;
+}
+
+QString expandTabs(const QString& s, const Font& font)
+{
+    if (!s.contains(u'\t'))
+        return s;
+    const int stop = 8 * std::max<LONG>(1, font.metrics().tmAveCharWidth);
+    const int space = std::max(1, font.textWidth(QStringLiteral(" ")));
+    QString out;
+    for (QChar c : s) {
+        if (c == u'\t') {
+            const int w = font.textWidth(out);
+            const int next = (w / stop + 1) * stop;
+            out += QString((next - w + space - 1) / space, u' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool breakableAfter(QChar c, QChar next)
+{
+    if (c == u' ')
+        return true;
+    // Ideographic text breaks between characters.
+    auto wide = [](QChar ch) { return ch.unicode() >= 0x2E80; };
+    return wide(c) || wide(next);
+}
+
+QStringList wrapLine(const QString& text, const Font& font, int width)
+{
+    QStringList out;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        if (font.textWidth(rest) <= width) {
+            out << rest;
+            break;
+        }
+        int fit = 0, lastBreak = -1;
+        while (fit < rest.size() && font.textWidth(rest.left(fit + 1)) <= width) {
+            if (fit + 1 < rest.size() && breakableAfter(rest[fit], rest[fit + 1]))
+                lastBreak = fit + 1;
+            ++fit;
+        }
+        int cut = lastBreak > 0 ? lastBreak : std::max(1, fit);
+        out << rest.left(cut).trimmed();
+        rest = rest.mid(cut);
+        while (rest.startsWith(u' '))
+            rest.remove(0, 1);
+    }
+    if (out.isEmpty())
+        out << QString();
+    return out;
+}
+
+QString endEllipsis(const QString& text, const Font& font, int width)
+{
+    if (font.textWidth(text) <= width)
+        return text;
+    const QString dots = QStringLiteral("...");
+    QString t = text;
+    while (!t.isEmpty() && font.textWidth(t + dots) > width)
+        t.chop(1);
+    return t + dots;
+}
+
+} // namespace
+
+int Dc::drawText(const QString& input, RECT* rect, UINT format)
+{
+    if (!rect)
+        return 0;
+    const Font& font = s_.font;
+    const int lineHeight = font.metrics().tmHeight;
+    const int width = rectWidth(*rect);
+
+    QStringList raw;
+    if (format & DT_SINGLELINE) {
+        QString one = input;
+        one.replace(u'\r', u' ').replace(u'\n', u' ');
+        raw << one;
+    } else {
+        QString t = input;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        raw = t.split(u'\n');
+    }
+
+    std::vector<Line> lines;
+    for (const QString& r : raw) {
+        Line l = (format & DT_NOPREFIX) ? Line{r, -1} : stripPrefix(r, format & DT_HIDEPREFIX);
+        if (format & DT_EXPANDTABS)
+            l.text = expandTabs(l.text, font);
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && !(format & DT_CALCRECT && width <= 0)) {
+            const QStringList parts = wrapLine(l.text, font, std::max(1, width));
+            for (const QString& p : parts)
+                lines.push_back({p, -1});
+        } else {
+            lines.push_back(l);
+        }
+    }
+    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+        for (Line& l : lines) {
+            const QString e = endEllipsis(l.text, font, width);
+            if (e != l.text) {
+                l.text = e;
+                l.underline = -1;
+            }
+        }
+
+    int maxWidth = 0;
+    for (const Line& l : lines)
+        maxWidth = std::max(maxWidth, font.textWidth(l.text));
+    const int total = lineHeight * int(lines.size());
+
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + maxWidth;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect->top + (rectHeight(*rect) - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineHeight;
+    }
+    const bool clip = !(format & DT_NOCLIP);
+    if (clip) {
+        save();
+        intersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
+    }
+    for (const Line& l : lines) {
+        const int w = font.textWidth(l.text);
+        int x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (width - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - w;
+        drawTextLine(x, y, l.text, l.underline);
+        y += lineHeight;
+    }
+    if (clip)
+        restore(-1);
+    if (format & DT_SINGLELINE)
+        return (format & (DT_VCENTER | DT_BOTTOM)) ? (y - rect->top) : lineHeight;
+    return total;
+}
+
+} // namespace plat

@@ -1,0 +1,348 @@
+#include "platform/system/File.h"
+
+#include "platform/system/SysError.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kEpochDelta = 11644473600LL;
+
+FileTime toFileTime(std::int64_t sec, std::uint32_t nsec)
+{
+    const std::int64_t ticks = (sec + kEpochDelta) * 10000000LL + nsec / 100;
+    return FileTime::fromValue(std::uint64_t(ticks < 0 ? 0 : ticks));
+}
+
+// A missing file and a missing folder are told apart as the callers expect.
+DWORD openError(int err, const QString& path)
+{
+    if (err == ENOENT) {
+        const QFileInfo info(path);
+        if (!QFileInfo(info.absolutePath()).isDir())
+            return ERROR_PATH_NOT_FOUND;
+        return ERROR_FILE_NOT_FOUND;
+    }
+    return errorFromErrno(err);
+}
+
+bool statTimes(int fd, const QByteArray& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
+{
+    struct statx sx = {};
+    const int rc = fd >= 0 ? statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx)
+                           : statx(AT_FDCWD, path.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx);
+    if (rc != 0) {
+        SetLastError(errorFromErrno(errno));
+        return false;
+    }
+    // File systems without a birth time report the last change in its place.
+    const auto& birth = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime;
+    if (creation)
+        *creation = toFileTime(birth.tv_sec, birth.tv_nsec);
+    if (lastAccess)
+        *lastAccess = toFileTime(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
+    if (lastWrite)
+        *lastWrite = toFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+    return true;
+}
+
+std::function<void()>& beforeLockHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& writeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// 0 or the errno of the failed write.
+int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
+{
+    const auto* in = static_cast<const char*>(data);
+    while (size > 0) {
+        std::size_t piece = size;
+        if (writeHook()) {
+            writeHook()();
+            piece = std::min<std::size_t>(piece, 4096);
+        }
+        const ssize_t n = pwrite(fd, in, piece, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        in += n;
+        offset += n;
+        size -= std::size_t(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+void SetWriteHookForTests(std::function<void()> hook)
+{
+    writeHook() = std::move(hook);
+}
+
+void SetBeforeLockHookForTests(std::function<void()> hook)
+{
+    beforeLockHook() = std::move(hook);
+}
+
+File::~File()
+{
+    close();
+}
+
+bool File::fail(int err)
+{
+    m_error = errorFromErrno(err);
+    SetLastError(m_error);
+    return false;
+}
+
+bool File::openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced)
+{
+    replaced = false;
+    int flags = O_CLOEXEC;
+    switch (access) {
+    case Access::ReadShared:
+        flags |= O_RDONLY;
+        break;
+    case Access::ReadSharedCreate:
+        flags |= O_RDONLY | O_CREAT;
+        break;
+    case Access::ReadWriteCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case Access::ReadWriteExisting:
+        flags |= O_RDWR;
+        break;
+    }
+    // Never block on a special file such as a FIFO. A file that may be created is first asked
+    // for as a new one, to know whether this handle made it.
+    int fd = -1;
+    bool created = false;
+    if (flags & O_CREAT) {
+        fd = ::open(native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0)
+        fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        m_error = openError(errno, path);
+        SetLastError(m_error);
+        return false;
+    }
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        return fail(err);
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+
+    if (beforeLockHook())
+        beforeLockHook()();
+    struct flock lock = {};
+    lock.l_type = (access == Access::ReadShared || access == Access::ReadSharedCreate) ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int err = errno;
+        ::close(fd);
+        m_error = (err == EAGAIN || err == EACCES) ? ERROR_SHARING_VIOLATION : errorFromErrno(err);
+        SetLastError(m_error);
+        return false;
+    }
+    // A writer that held the lock may have put a new file in the path's place meanwhile; the lock
+    // then guards a file nobody reads any more.
+    struct stat now = {};
+    if (::stat(native.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        ::close(fd);
+        replaced = true;
+        return false;
+    }
+    m_fd = fd;
+    m_created = created;
+    m_error = 0;
+    return true;
+}
+
+bool File::open(const QString& path, Access access)
+{
+    close();
+    const QByteArray native = path.toLocal8Bit();
+    // Each round that finds the file replaced saw another save finish, so a few rounds do.
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds; ++round) {
+        bool replaced = false;
+        if (openOnce(native, path, access, replaced)) {
+            m_path = path;
+            return true;
+        }
+        if (!replaced)
+            return false;
+    }
+    m_error = ERROR_SHARING_VIOLATION;
+    SetLastError(m_error);
+    return false;
+}
+
+bool File::replace(const void* data, std::size_t size)
+{
+    if (m_fd < 0)
+        return fail(EBADF);
+    // Through a symbolic link the file it names is replaced, not the link.
+    const QByteArray native = m_path.toLocal8Bit();
+    char resolved[PATH_MAX];
+    const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+    const QByteArray temp = target + ".saving";
+    struct stat st = {};
+    if (fstat(m_fd, &st) != 0)
+        return fail(errno);
+
+    // Only a holder of the file's lock writes here, so what lies there is left by a dead save.
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return fail(errno);
+    int err = writeFully(fd, 0, data, size);
+    // The new file keeps the old one's owner and group where this user may give them, so that
+    // the others who share the data folder can still write it; its mode is kept in any case.
+    if (err == 0 && fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)!fchown(fd, uid_t(-1), st.st_gid);
+    if (err == 0 && fchmod(fd, st.st_mode & 07777) != 0)
+        err = errno;
+    if (err == 0 && fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    // The rename is the save: from here the path names the new contents. Flushing the folder only
+    // makes the rename outlive a power cut, so its failure does not undo a save already visible.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void File::removeIfCreatedEmpty()
+{
+    struct stat st = {}, now = {};
+    const QByteArray native = m_path.toLocal8Bit();
+    // Only while the path still names this very file, which nothing was written into.
+    if (m_fd >= 0 && m_created && fstat(m_fd, &st) == 0 && st.st_size == 0 &&
+        ::stat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(native.constData());
+}
+
+void File::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool File::closeChecked()
+{
+    if (m_fd < 0)
+        return true;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc == 0 || fail(errno);
+}
+
+std::int64_t File::size() const
+{
+    struct stat st = {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+bool File::readAt(std::int64_t offset, void* buffer, std::size_t size)
+{
+    auto* out = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t n = pread(m_fd, out, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0) {
+            m_error = ERROR_READ_FAULT;
+            SetLastError(m_error);
+            return false;
+        }
+        out += n;
+        offset += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool File::readAll(std::vector<std::uint8_t>& data)
+{
+    const std::int64_t length = size();
+    if (length < 0)
+        return fail(errno);
+    data.resize(std::size_t(length));
+    return readAt(0, data.data(), data.size());
+}
+
+bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
+{
+    const int err = writeFully(m_fd, offset, data, size);
+    return err == 0 || fail(err);
+}
+
+bool File::truncate(std::int64_t length)
+{
+    return ftruncate(m_fd, length) == 0 || fail(errno);
+}
+
+bool File::flush()
+{
+    return fsync(m_fd) == 0 || fail(errno);
+}
+
+bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const
+{
+    return m_fd >= 0 && statTimes(m_fd, {}, creation, lastAccess, lastWrite);
+}
+
+bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
+{
+    return statTimes(-1, path.toLocal8Bit(), creation, lastAccess, lastWrite);
+}
+
+} // namespace plat

@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/system/Types.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace plat {
+
+// 100-nanosecond intervals since 1 January 1601 (UTC), split in two words.
+struct FileTime
+{
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+
+    std::uint64_t value() const { return (std::uint64_t(dwHighDateTime) << 32) | dwLowDateTime; }
+    static FileTime fromValue(std::uint64_t v) { return {DWORD(v & 0xFFFFFFFFu), DWORD(v >> 32)}; }
+    bool operator==(const FileTime&) const = default;
+};
+
+// A file opened with a share mode. Readers share with readers; a writer shares with nobody.
+// The share mode is an open-file-description lock, so two handles conflict even inside one
+// process, and a lock ends with the handle or its process. Failures leave the system error code
+// in GetLastError and in error().
+class File
+{
+  public:
+    enum class Access {
+        ReadShared,       // existing file, shared with other readers
+        ReadSharedCreate, // opened or created, shared with other readers
+        ReadWriteCreate,  // opened or created, shared with nobody
+        ReadWriteExisting // existing file, shared with nobody
+    };
+
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // A file that another holder replaced while this one waited for its lock is opened again,
+    // so a handle always holds the file its path names.
+    bool open(const QString& path, Access access);
+    void close();
+    // Closes and reports whether the system accepted the close.
+    bool closeChecked();
+    bool isOpen() const { return m_fd >= 0; }
+
+    std::int64_t size() const; // -1 on failure
+    // Reads exactly size bytes from offset; false on a short read or an error.
+    bool readAt(std::int64_t offset, void* buffer, std::size_t size);
+    bool readAll(std::vector<std::uint8_t>& data);
+    bool writeAt(std::int64_t offset, const void* data, std::size_t size);
+    bool truncate(std::int64_t length);
+    bool flush();
+    // Puts the data in the place of the open file: written beside it, flushed and renamed over
+    // it, so that the path names either the old or the new contents whatever happens meanwhile.
+    // The handle keeps the old file and its lock until it is closed.
+    bool replace(const void* data, std::size_t size);
+    // Whether opening made the file.
+    bool created() const { return m_created; }
+    // Takes away a file that this handle made and that is still empty, as after a save that
+    // failed; the lock ends with the handle as always.
+    void removeIfCreatedEmpty();
+    bool times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const;
+
+    DWORD error() const { return m_error; }
+
+  private:
+    bool fail(int err);
+    bool openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced);
+
+    int m_fd = -1;
+    bool m_created = false;
+    QString m_path;
+    DWORD m_error = 0;
+};
+
+// Tests only: runs after a file is opened and before it is locked, where another holder may
+// replace it. Null removes the hook.
+void SetBeforeLockHookForTests(std::function<void()> hook);
+
+// Tests only: runs before each piece of at most 4 KiB that a write to a file puts out, so that
+// a test can slow writes down and have a kill land inside one. Null removes the hook.
+void SetWriteHookForTests(std::function<void()> hook);
+
+// Times of a file by path, without opening it for sharing.
+bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite);
+
+} // namespace plat

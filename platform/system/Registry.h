@@ -1,0 +1,53 @@
+#pragma once
+// The registry: keys and typed values (REG_SZ, REG_DWORD, REG_BINARY) under the root
+// HKEY_LOCAL_MACHINE, kept in the settings store (SettingsStore.h). Every call reads the store
+// as it is now, so values another process wrote are seen; every change is written at once.
+// Calls answer a system error code: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND for a missing key or
+// value; ERROR_ACCESS_DENIED for a handle without the access a call needs, or a store that
+// cannot be written; ERROR_REGISTRY_CORRUPT when the store file was found damaged (it is set
+// aside, see takeSettingsDamage); ERROR_KEY_DELETED for a handle whose key was deleted;
+// ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER; or the error of writing the file.
+// Safe to call from any thread.
+#include "platform/system/SettingsStore.h"
+#include "platform/system/Types.h"
+
+namespace plat {
+
+struct RegKey;
+using HKEY = RegKey*;
+using REGSAM = DWORD;
+
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t(0x80000002));
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_NOTIFY = 0x0010;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// subKey: names joined by backslashes, each 1 to 255 characters; null or empty names `key`.
+// Names compare without regard to case.
+LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);
+// Creates every missing key of the path; out: disposition (REG_CREATED_NEW_KEY or
+// REG_OPENED_EXISTING_KEY), when given.
+LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                    const void* security, HKEY* result, DWORD* disposition);
+LONG RegCloseKey(HKEY key);
+
+// With data null, only *type and *size are filled in. A buffer smaller than the value answers
+// ERROR_MORE_DATA with the size needed in *size. A null or empty name is the default value.
+LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+// type REG_SZ (UTF-16LE bytes, with the terminator), REG_DWORD (exactly 4 bytes) or REG_BINARY.
+LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LONG RegDeleteValue(HKEY key, LPCWSTR valueName);
+// Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise), with its values.
+LONG RegDeleteKey(HKEY key, LPCWSTR subKey);
+
+} // namespace plat

@@ -1,0 +1,361 @@
+#include "platform/system/SettingsFile.h"
+
+#include "platform/system/SysError.h"
+#include "platform/system/Thread.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// What tells one version of the file from the next: every write makes a new file.
+struct Identity
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 mtime = 0;
+    qint64 ctime = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+struct Cache
+{
+    QString path;
+    std::optional<Identity> identity; // none: no file
+    detail::SettingsKey tree;
+    bool valid = false;
+};
+
+struct State
+{
+    std::mutex mutex;
+    Cache cache;
+    std::optional<SettingsDamage> damage;
+    std::optional<Identity> reportedDamage; // a damaged file that could not be moved, reported once
+};
+
+State& state()
+{
+    static State* s = new State;
+    return *s;
+}
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file's bytes and identity; nullopt with errno set when it cannot be read, and an empty
+// identity when there is no file.
+struct Loaded
+{
+    std::optional<Identity> identity;
+    QByteArray bytes;
+};
+
+std::optional<Loaded> load(const QString& path, int& err)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return Loaded{};
+        return std::nullopt;
+    }
+    struct stat st = {};
+    Loaded out;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        ::close(fd);
+        return std::nullopt;
+    }
+    out.identity = identityOf(st);
+    // One byte past the budget tells a file that is too large.
+    const qint64 want = std::min<qint64>(st.st_size, detail::kSettingsBudget) + 1;
+    out.bytes.resize(want);
+    qint64 got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, out.bytes.data() + got, std::size_t(want - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.bytes.truncate(got);
+    ::close(fd);
+    return out;
+}
+
+// The exclusive lock every change holds, on a file beside the store that is never replaced.
+class FileLock
+{
+  public:
+    explicit FileLock(const QString& path)
+    {
+        fd_ = ::open(native(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            err_ = errno;
+            return;
+        }
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        while (fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
+            if (errno != EINTR) {
+                err_ = errno;
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    int error() const { return fd_ < 0 ? err_ : 0; }
+
+  private:
+    int fd_ = -1;
+    int err_ = 0;
+};
+
+const QString kTempMark = QStringLiteral(".new-");
+
+// Files a write under the lock left behind when its process died; only writers holding the
+// lock make them, so under the lock every one is stale.
+void removeStaleTemps(const QString& path)
+{
+    const QFileInfo info(path);
+    QDir dir = info.absoluteDir();
+    const QStringList stale = dir.entryList({info.fileName() + kTempMark + QStringLiteral("??????")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale)
+        ::unlink(native(dir.filePath(name)).constData());
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the bytes beside the file, flushes them and renames them over it; answers an errno.
+int replaceFile(const QString& path, const QByteArray& bytes)
+{
+    removeStaleTemps(path);
+    QByteArray temp = native(path + kTempMark + QStringLiteral("XXXXXX"));
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    // The new file keeps the old one's permissions.
+    struct stat old = {};
+    if (::stat(native(path).constData(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    qint64 done = 0;
+    while (done < bytes.size() && !err) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (!err && fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (!err && ::rename(temp.constData(), native(path).constData()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(temp.constData());
+        return err;
+    }
+    // The rename itself reaches the disk with the folder.
+    syncFolder(QFileInfo(path).absolutePath());
+    return 0;
+}
+
+QString setAsideName(const QString& path)
+{
+    const QString base = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// Under the file lock: the file is damaged; move it aside and report it.
+DWORD setAside(State& s, const QString& path, const Identity& identity,
+               const detail::SettingsParseError& error)
+{
+    SettingsDamage damage{path, setAsideName(path), error.fault, error.where};
+    if (::rename(native(path).constData(), native(damage.setAside).constData()) != 0) {
+        damage.setAside.clear();
+        if (s.reportedDamage == identity)
+            return ERROR_REGISTRY_CORRUPT;
+        s.reportedDamage = identity;
+    }
+    s.damage = damage;
+    s.cache = {};
+    return ERROR_REGISTRY_CORRUPT;
+}
+
+// Brings the cache up to date; under the state's mutex, and under the file lock when `locked`.
+DWORD refresh(State& s, const QString& path, bool locked)
+{
+    Cache& c = s.cache;
+    struct stat st = {};
+    if (!locked && c.valid && c.path == path) {
+        const bool exists = ::stat(native(path).constData(), &st) == 0;
+        if (!exists && errno != ENOENT && errno != ENOTDIR)
+            return errorFromErrno(errno);
+        if (exists ? c.identity == identityOf(st) : !c.identity)
+            return ERROR_SUCCESS;
+    }
+    int err = 0;
+    auto loaded = load(path, err);
+    if (!loaded)
+        return errorFromErrno(err);
+    if (!loaded->identity) {
+        c = Cache{path, std::nullopt, {}, true};
+        return ERROR_SUCCESS;
+    }
+    auto parsed = detail::parseSettings(loaded->bytes);
+    if (auto* tree = std::get_if<detail::SettingsKey>(&parsed)) {
+        c = Cache{path, loaded->identity, std::move(*tree), true};
+        return ERROR_SUCCESS;
+    }
+    if (!locked) {
+        // Set aside only under the lock, after reading again: another process may be replacing it.
+        FileLock lock(path);
+        if (lock.error())
+            return errorFromErrno(lock.error());
+        return refresh(s, path, true);
+    }
+    return setAside(s, path, *loaded->identity, std::get<detail::SettingsParseError>(parsed));
+}
+
+} // namespace
+
+QString settingsStorePath()
+{
+    const QString over = qEnvironmentVariable("DORVANE_REGISTRY");
+    if (!over.isEmpty())
+        return QFileInfo(over).absoluteFilePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Dorvane/Registry.json");
+}
+
+std::optional<SettingsDamage> takeSettingsDamage()
+{
+    const detail::SuspensionHold hold;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return std::exchange(s.damage, std::nullopt);
+}
+
+namespace detail {
+
+DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
+{
+    const SuspensionHold hold;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const DWORD err = refresh(s, settingsStorePath(), false);
+    if (err == ERROR_SUCCESS)
+        use(s.cache.tree);
+    return err;
+}
+
+DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change)
+{
+    const SuspensionHold hold; // the file lock is other processes' too
+    State& s = state();
+    std::lock_guard guard(s.mutex);
+    const QString path = settingsStorePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return ERROR_PATH_NOT_FOUND;
+    FileLock lock(path);
+    if (lock.error())
+        return errorFromErrno(lock.error());
+    if (const DWORD err = refresh(s, path, true); err != ERROR_SUCCESS)
+        return err;
+    SettingsKey tree = s.cache.tree;
+    bool changed = false;
+    if (const DWORD err = change(tree, changed); err != ERROR_SUCCESS || !changed)
+        return err;
+    const QByteArray bytes = serializeSettings(tree);
+    if (bytes.size() > kSettingsBudget)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    if (const int err = replaceFile(path, bytes))
+        return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
+    struct stat st = {};
+    if (::stat(native(path).constData(), &st) == 0)
+        s.cache = Cache{path, identityOf(st), std::move(tree), true};
+    else
+        s.cache = {};
+    return ERROR_SUCCESS;
+}
+
+bool settingsWritable()
+{
+    const QString path = settingsStorePath();
+    const QByteArray file = native(path);
+    if (::access(file.constData(), F_OK) == 0)
+        return ::access(file.constData(), W_OK) == 0 &&
+               ::access(native(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+    // The nearest folder that exists must let the rest be made.
+    QFileInfo folder(QFileInfo(path).absolutePath());
+    while (!folder.exists() && !folder.isRoot())
+        folder = QFileInfo(folder.absolutePath());
+    return folder.isDir() && ::access(native(folder.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+} // namespace detail
+
+QString settingsDamageText(const SettingsDamage& damage)
+{
+    if (damage.setAside.isEmpty())
+        return QStringLiteral(u"設定ファイル「%"
+                              u"1」が壊れています。別の名前に移せなかったため、設定を読み書きできません。")
+            .arg(QDir::toNativeSeparators(damage.path));
+    return QStringLiteral(
+               u"設定ファイル「%1」が壊れていたため、「%2」に移しました。設定は初期の状態から始まります。")
+        .arg(QDir::toNativeSeparators(damage.path), QDir::toNativeSeparators(damage.setAside));
+}
+
+} // namespace plat

@@ -1,0 +1,24 @@
+#pragma once
+// The store file as the registry calls it (internal): reading the tree, changing it under the
+// file lock, and the damage bookkeeping. Safe to call from any thread.
+#include "platform/system/SettingsStore.h"
+
+#include <functional>
+
+namespace plat::detail {
+
+// Calls `use` with the tree as the file holds it now (an empty tree when there is no file).
+// Answers ERROR_SUCCESS, ERROR_REGISTRY_CORRUPT when the file is damaged (it is then set aside
+// and reported), or the error of reading it.
+DWORD readSettings(const std::function<void(const SettingsKey& root)>& use);
+
+// Re-reads the tree under the file lock and calls `change` on it; when that answers
+// ERROR_SUCCESS and sets `changed`, the new tree replaces the file. Answers the error of
+// `change`, ERROR_REGISTRY_CORRUPT for a damaged file, or the error of writing the file (the old
+// file then stays as it was).
+DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change);
+
+// Whether changes could be written: the file, or the folder it would be made in, allows it.
+bool settingsWritable();
+
+} // namespace plat::detail

@@ -1,0 +1,93 @@
+#pragma once
+// The file behind the registry: one tree of keys and typed values, kept in one file under the
+// user's configuration folder ($XDG_CONFIG_HOME/Dorvane/Registry.json), or at the path the
+// environment variable DORVANE_REGISTRY names. Every change re-reads the file under a lock on a
+// file beside it, then writes the new tree beside the file, flushes it and renames it over the
+// old one, so another process's changes are kept and a crash leaves the old or the new tree.
+// A file that cannot be read as a tree is set aside under another name, never emptied, and
+// reported as SettingsDamage.
+#include "platform/system/Types.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace plat {
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+
+// Why a file is not a settings tree.
+enum class SettingsFault {
+    TooLarge,    // beyond the byte budget
+    Syntax,      // not JSON, or cut short
+    NotSettings, // JSON without this store's format mark
+    Version,     // a format version this program does not know
+    Structure,   // a key or value of the wrong shape, a duplicate name, a bad type or datum
+};
+
+namespace detail {
+
+struct SettingsValue
+{
+    QString name; // empty: the key's default value
+    DWORD type = REG_NONE;
+    QByteArray data; // as stored: REG_SZ is UTF-16LE, REG_DWORD four little-endian bytes
+    bool operator==(const SettingsValue&) const = default;
+};
+
+struct SettingsKey
+{
+    QString name;
+    std::vector<SettingsValue> values;
+    std::vector<SettingsKey> keys;
+    bool operator==(const SettingsKey&) const = default;
+
+    // Names compare without regard to case; null when there is none.
+    SettingsKey* key(const QString& name);
+    SettingsValue* value(const QString& name);
+    const SettingsKey* key(const QString& name) const { return const_cast<SettingsKey*>(this)->key(name); }
+    const SettingsValue* value(const QString& name) const
+    {
+        return const_cast<SettingsKey*>(this)->value(name);
+    }
+};
+
+struct SettingsParseError
+{
+    SettingsFault fault;
+    QString where; // the key path or value at fault, when there is one
+};
+
+constexpr qint64 kSettingsBudget = 64 * 1024 * 1024;
+
+QByteArray serializeSettings(const SettingsKey& root);
+// The root's children are the top-level keys; the root itself has no name or values.
+std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& bytes);
+
+} // namespace detail
+
+// A damaged store file found and set aside. setAside is empty when the file could not be moved:
+// it then stays where it is and every registry call fails with ERROR_REGISTRY_CORRUPT.
+struct SettingsDamage
+{
+    QString path;
+    QString setAside;
+    SettingsFault fault;
+    QString where;
+};
+
+// The store file in use: DORVANE_REGISTRY when set and not empty, else the user's.
+QString settingsStorePath();
+
+// The damage found last and not yet taken, for the caller to show once.
+std::optional<SettingsDamage> takeSettingsDamage();
+// A text for the user that says which file was damaged and where it was moved.
+QString settingsDamageText(const SettingsDamage& damage);
+
+} // namespace plat

@@ -1,0 +1,374 @@
+// Focus, activation, capture, cursor and caret state.
+#include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/InputState.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/WindowImpl.h"
+#include "platform/windows/WindowWidget.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+namespace plat {
+
+using detail::live;
+
+namespace detail {
+
+InputState& inputState()
+{
+    static InputState s;
+    return s;
+}
+
+bool realDisplay()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void forgetInputOf(Window* w)
+{
+    InputState& s = inputState();
+    auto inTree = [&](HWND h) { return h && (h == w || IsChild(w, h)); };
+    if (inTree(s.capture)) {
+        HWND old = s.capture;
+        s.capture = nullptr;
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    }
+    if (inTree(s.focus)) {
+        HWND old = s.focus;
+        s.focus = nullptr;
+        SendMessage(old, WM_KILLFOCUS, 0, 0);
+    }
+    if (inTree(s.tracked))
+        s.tracked = nullptr;
+    if (inTree(s.hoverTracked))
+        cancelHover();
+    if (inTree(s.hover))
+        s.hover = nullptr;
+    if (inTree(s.caret.owner))
+        s.caret = CaretState{};
+    if (s.active == w) {
+        s.active = nullptr;
+        SendMessage(w, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
+        // Activation returns to the owner, as when a dialog closes.
+        if (Window* o = live(w->owner); o && IsWindowVisible(o) && IsWindowEnabled(o))
+            SetActiveWindow(o);
+    }
+}
+
+} // namespace detail
+
+using detail::inputState;
+
+HWND GetFocus()
+{
+    return live(inputState().focus);
+}
+
+HWND GetActiveWindow()
+{
+    return live(inputState().active);
+}
+
+HWND GetCapture()
+{
+    return live(inputState().capture);
+}
+
+namespace {
+
+void activate(Window* root, WORD how)
+{
+    auto& s = inputState();
+    Window* old = live(s.active);
+    if (old == root)
+        return;
+    // The focus leaves with the activation; a newly active window sets its own.
+    if (HWND f = live(s.focus); f && old && (f == old || IsChild(old, f))) {
+        s.focus = nullptr;
+        SendMessage(f, WM_KILLFOCUS, 0, 0);
+    }
+    if (old) {
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        if (live(old))
+            SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(root));
+    }
+    s.active = root;
+    if (!root)
+        return;
+    if (detail::realDisplay() && root->widget)
+        root->widget->activateWindow();
+    SendMessage(root, WM_NCACTIVATE, TRUE, 0);
+    if (live(root))
+        SendMessage(root, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
+}
+
+} // namespace
+
+namespace detail {
+
+void activateByClick(Window* root)
+{
+    activate(root, WA_CLICKACTIVE);
+}
+
+} // namespace detail
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    HWND old = GetActiveWindow();
+    Window* w = live(hwnd);
+    if (hwnd && !w)
+        return nullptr;
+    activate(w ? static_cast<Window*>(GetAncestor(w, GA_ROOT)) : nullptr, WA_ACTIVE);
+    return old;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    auto& s = inputState();
+    HWND old = live(s.focus);
+    Window* w = live(hwnd);
+    if (hwnd && !w)
+        return nullptr;
+    if (w == old)
+        return old;
+    // A composition in progress goes to the window it was typed into, before that loses the focus.
+    detail::completeComposition();
+    if (hwnd && !live(w))
+        return nullptr;
+    old = live(s.focus);
+    if (w == old)
+        return old;
+    if (w) {
+        Window* root = static_cast<Window*>(GetAncestor(w, GA_ROOT));
+        if (live(s.active) != root) {
+            activate(root, WA_ACTIVE);
+            if (!live(w))
+                return nullptr;
+            old = live(s.focus);
+            if (old == w)
+                return old;
+        }
+    }
+    s.focus = w;
+    detail::syncInputMethod();
+    if (old)
+        SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w), 0);
+    if (w && live(w) && s.focus == w)
+        SendMessage(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    auto& s = inputState();
+    HWND old = live(s.capture);
+    Window* w = live(hwnd);
+    if (!w || w == old)
+        return old;
+    s.capture = w;
+    if (old)
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(w));
+    return old;
+}
+
+BOOL ReleaseCapture()
+{
+    auto& s = inputState();
+    HWND old = live(s.capture);
+    s.capture = nullptr;
+    if (old) {
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+        detail::checkLeave();
+    }
+    return TRUE;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
+{
+    if (!tme || tme->cbSize != sizeof(TRACKMOUSEEVENT))
+        return FALSE;
+    auto& s = inputState();
+    if (tme->dwFlags & TME_QUERY) {
+        Window* leave = live(s.tracked);
+        Window* hover = live(s.hoverTracked);
+        tme->hwndTrack = leave ? leave : hover;
+        tme->dwFlags = (leave ? TME_LEAVE : 0) | (hover && hover == tme->hwndTrack ? TME_HOVER : 0);
+        tme->dwHoverTime = (tme->dwFlags & TME_HOVER) ? s.hoverTime : 0;
+        return TRUE;
+    }
+    if (!(tme->dwFlags & (TME_LEAVE | TME_HOVER)))
+        return TRUE;
+    Window* w = live(tme->hwndTrack);
+    if (!w)
+        return FALSE;
+    if (tme->dwFlags & TME_CANCEL) {
+        if ((tme->dwFlags & TME_LEAVE) && s.tracked == w)
+            s.tracked = nullptr;
+        if ((tme->dwFlags & TME_HOVER) && s.hoverTracked == w)
+            detail::cancelHover();
+        return TRUE;
+    }
+    const bool over = live(s.hover) == w || live(s.capture) == w;
+    if (tme->dwFlags & TME_LEAVE) {
+        if (live(s.hover) != w)
+            PostMessage(w, WM_MOUSELEAVE, 0, 0);
+        else
+            s.tracked = w;
+    }
+    if ((tme->dwFlags & TME_HOVER) && over)
+        detail::armHover(w, tme->dwHoverTime);
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* p)
+{
+    if (!p)
+        return FALSE;
+    *p = inputState().cursorPos;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    inputState().cursorPos = POINT{x, y};
+    return TRUE;
+}
+
+LPCWSTR cursorId(int id)
+{
+    return reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(id));
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCWSTR id)
+{
+    static const Cursor arrow{Qt::ArrowCursor}, ibeam{Qt::IBeamCursor}, wait{Qt::WaitCursor},
+        cross{Qt::CrossCursor}, we{Qt::SizeHorCursor}, ns{Qt::SizeVerCursor}, all{Qt::SizeAllCursor},
+        no{Qt::ForbiddenCursor}, hand{Qt::PointingHandCursor};
+    switch (reinterpret_cast<std::uintptr_t>(id)) {
+    case 32512:
+        return &arrow;
+    case 32513:
+        return &ibeam;
+    case 32514:
+        return &wait;
+    case 32515:
+        return &cross;
+    case 32644:
+        return &we;
+    case 32645:
+        return &ns;
+    case 32646:
+        return &all;
+    case 32648:
+        return &no;
+    case 32649:
+        return &hand;
+    default:
+        return nullptr;
+    }
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    auto& s = inputState();
+    HCURSOR old = s.cursor;
+    s.cursor = cursor;
+    if (Window* h = live(s.hover); h && h->widget)
+        h->widget->setCursor(cursor ? Qt::CursorShape(cursor->shape) : Qt::BlankCursor);
+    return old;
+}
+
+HCURSOR GetCursor()
+{
+    return inputState().cursor;
+}
+
+// ---- caret ----
+
+namespace {
+
+// The caret is drawn over the surface when the screen shows the owner. The input method's
+// window stays beside it.
+void repaintCaret(HWND owner)
+{
+    if (Window* w = live(owner))
+        detail::updateOnScreen(w, QRect(QPoint(0, 0), w->rect.size()));
+    if (owner == inputState().focus)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+} // namespace
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height)
+{
+    if (!live(hwnd))
+        return FALSE;
+    DestroyCaret();
+    auto& c = inputState().caret;
+    c.owner = hwnd;
+    c.rect = QRect(0, 0, std::max(1, width), std::max(1, height));
+    c.hideCount = 1;
+    return TRUE;
+}
+
+BOOL DestroyCaret()
+{
+    auto& c = inputState().caret;
+    if (!c.owner)
+        return FALSE;
+    HWND owner = c.owner;
+    c = CaretState{};
+    repaintCaret(owner);
+    return TRUE;
+}
+
+BOOL SetCaretPos(int x, int y)
+{
+    auto& c = inputState().caret;
+    if (!c.owner)
+        return FALSE;
+    c.rect.moveTo(x, y);
+    repaintCaret(c.owner);
+    return TRUE;
+}
+
+BOOL GetCaretPos(POINT* p)
+{
+    const auto& c = inputState().caret;
+    if (!p || !c.owner)
+        return FALSE;
+    *p = POINT{c.rect.left(), c.rect.top()};
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd)
+{
+    auto& c = inputState().caret;
+    if (!c.owner || (hwnd && hwnd != c.owner) || c.hideCount == 0)
+        return FALSE;
+    --c.hideCount;
+    repaintCaret(c.owner);
+    return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd)
+{
+    auto& c = inputState().caret;
+    if (!c.owner || (hwnd && hwnd != c.owner))
+        return FALSE;
+    ++c.hideCount;
+    repaintCaret(c.owner);
+    return TRUE;
+}
+
+CaretState caretState()
+{
+    return inputState().caret;
+}
+
+} // namespace plat

@@ -1,0 +1,37 @@
+#pragma once
+// Internal: the process-wide input state shared by the input sources.
+#include "platform/windows/Input.h"
+
+#include <array>
+
+namespace plat::detail {
+
+struct InputState
+{
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HWND hover = nullptr;        // the window the cursor is over
+    HWND tracked = nullptr;      // armed for WM_MOUSELEAVE
+    HWND hoverTracked = nullptr; // armed for WM_MOUSEHOVER
+    DWORD hoverTime = 0;
+    POINT hoverAnchor{}; // the centre of the hover rectangle
+    UINT_PTR hoverTimer = 0;
+    HCURSOR cursor = nullptr;
+    POINT cursorPos{};
+    CaretState caret;
+    std::array<std::uint8_t, 256> keys{}; // 0x80 down, 0x01 toggled
+};
+
+InputState& inputState();
+bool realDisplay(); // false on the headless test platform
+// Drops focus, capture, tracking and activation held by a window going away or hidden.
+void forgetInputOf(Window* w);
+void activateByClick(Window* root);
+// Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
+void checkLeave();
+// Arms one WM_MOUSEHOVER for a window the cursor is over (a time of HOVER_DEFAULT: the system's).
+void armHover(Window* w, DWORD time);
+void cancelHover();
+
+} // namespace plat::detail
