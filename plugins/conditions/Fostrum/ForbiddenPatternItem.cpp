@@ -233,15 +233,5 @@ void ForbiddenPatternItem::BuildTexts()
             name += QStringLiteral(" - ");
     }
     SetName(name + QStringLiteral("のパターンが禁止"));
-    QString memo;
-    if (m_staffPermit != 0)
-        memo += QStringLiteral("許容回数");
-    if (m_weeks != kEveryDay) {
-        if (!memo.isEmpty())
-            memo += QStringLiteral("、");
-        memo += QStringLiteral("曜日の指定");
-    }
-    if (!memo.isEmpty())
-        memo += QStringLiteral("があります");
-    SetMemo(memo);
+    SetMemo(allowanceMemo());
 }

@@ -83,3 +83,18 @@ int SequenceItem::settleChangedRow(const CalcContext* ctx, CalcWork* work) const
     const int count = countRow(ctx, work);
     return allowance().settle(work, ctx->ChangedRow, count, ctx->StaffCount);
 }
+
+QString SequenceItem::allowanceMemo() const
+{
+    QString memo;
+    if (m_staffPermit != 0)
+        memo += QStringLiteral("許容回数");
+    if (m_weeks != kEveryDay) {
+        if (!memo.isEmpty())
+            memo += QStringLiteral("、");
+        memo += QStringLiteral("曜日の指定");
+    }
+    if (!memo.isEmpty())
+        memo += QStringLiteral("があります");
+    return memo;
+}

@@ -45,6 +45,8 @@ class SequenceItem : public CoConditionItem
     // Whether the absolute restriction applies: level 0, no hint, no allowance per person.
     bool restricts() const { return m_level == 0 && !m_isHint && m_staffPermit <= 0; }
     int warningLevel() const { return m_isHint ? 4 : m_level; }
+    // The Memo the advanced settings leave: whether allowances or weekdays are set.
+    QString allowanceMemo() const;
 
     std::vector<int> m_rowExcluded;
     std::vector<int> m_columnExcluded;

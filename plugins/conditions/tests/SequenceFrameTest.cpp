@@ -144,16 +144,6 @@ TEST(SequenceFrame, AllowanceFollowsTheWorkedSteps)
     EXPECT_EQ(hit[1], 1);
 }
 
-// A day without day information.
-class NoInfoWard : public FakeWard
-{
-  public:
-    using FakeWard::FakeWard;
-    int blind = -1;
-    CoDateInfo* GetDayInfo(int day) override { return day == blind ? nullptr : FakeWard::GetDayInfo(day); }
-    BOOL MatchesWeekMask(int day, DWORD mask) override { return day == blind ? 0 : FakeWard::MatchesWeekMask(day, mask); }
-};
-
 TEST(SequenceFrame, ADayWithoutDayInformationMatchesNoWeekdayRule)
 {
     NoInfoWard ward(daysBeforeApril(7), 7, 14, 7);

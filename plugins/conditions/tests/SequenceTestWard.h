@@ -106,6 +106,16 @@ inline void fill(vtest::FakeWard& ward, int staffId, int firstDay, const std::ve
         ward.cell(firstDay + int(k), staffId, duties[k], mark);
 }
 
+// A ward with one day without day information.
+class NoInfoWard : public vtest::FakeWard
+{
+  public:
+    using FakeWard::FakeWard;
+    int blind = -1;
+    CoDateInfo* GetDayInfo(int day) override { return day == blind ? nullptr : FakeWard::GetDayInfo(day); }
+    BOOL MatchesWeekMask(int day, DWORD mask) override { return day == blind ? 0 : FakeWard::MatchesWeekMask(day, mask); }
+};
+
 // Stores the item into a file of the folder (the same file each time, as a ward's condition file
 // is rewritten) and loads it into another.
 inline void roundTrip(const vtest::TempFolder& folder, CoItem& item, CoItem& loaded)
