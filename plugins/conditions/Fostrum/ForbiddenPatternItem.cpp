@@ -56,7 +56,8 @@ int ForbiddenPatternItem::GetDuty(int index) const
 
 int ForbiddenPatternItem::GetDaysBefore() const
 {
-    return m_lists.length() - 1;
+    // An empty pattern looks back no days, rather than -1.
+    return std::max(0, m_lists.length() - 1);
 }
 
 int ForbiddenPatternItem::GetDaysAfter() const

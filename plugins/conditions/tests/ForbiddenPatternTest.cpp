@@ -265,6 +265,7 @@ TEST(ForbiddenPattern, FiveListsCountAndIndexTheirDuties)
         EXPECT_EQ(item->GetDuty(i), expected[i + 1]) << i;
     auto empty = pattern(*ward, {{}, {kNight}});
     EXPECT_EQ(empty->GetDaysAfter(), -1);
+    EXPECT_EQ(empty->GetDaysBefore(), 0);
 }
 
 TEST(ForbiddenPattern, StoresListsAndBuildsItsTexts)

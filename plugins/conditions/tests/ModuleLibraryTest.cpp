@@ -14,6 +14,7 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoWarning.h"
 #include "plugins/conditions/Ambrot/GroupCombinationItem.h"
+#include "plugins/conditions/Brevik/CoDutyPatternItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
@@ -55,7 +56,7 @@ const Module kModules[] = {
     {"Pardine.so", 14, u"勤務曜日の平均化"},
     {"Tenwick.so", 5, u"連続勤務日数", true},  {"Sorvil.so", 6, u"勤務間隔", true},
     {"Fostrum.so", 3, u"禁止勤務パターン", true},  {"Holidays.so", 8, u"連休"},
-    {"Request.so", 4, u"希望勤務"},
+    {"Request.so", 4, u"希望勤務"},             {"Brevik.so", 7, u"勤務パターン"},
 };
 
 const PackedDate kFeb2004 = CoDate(2004, 2, 10).Pack();
@@ -556,6 +557,45 @@ TEST_F(ModuleLibraryTest, PatternHolidayAndWishConditionsRoundTripThroughTheWard
     EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
     ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 1), 1);
     EXPECT_EQ(vtest::readText(periodFile), savedPeriod);
+}
+
+// A duty pattern goes through the ward's condition file and back unchanged, its name shown
+// through the markup with the ward's duty names.
+TEST_F(ModuleLibraryTest, DutyPatternRoundTripsThroughTheWardsConditionFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto* patterns = static_cast<CoConditionSet*>(templates()->GetByID(DutyPattern));
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->IsSupported(CoConditionSet::FeatureExtract), 0);
+    CoItem* added = nullptr;
+    ASSERT_EQ(patterns->AddNew(&added), 1);
+    auto* pattern = static_cast<CoDutyPatternItem*>(added);
+    EXPECT_EQ(pattern->GetName(), QStringLiteral("新しい勤務パターン"));
+    pattern->SetList(0, {dutyIds[1]});
+    pattern->SetList(1, {dutyIds[0], dutyIds[1]});
+    pattern->SetCheck(0, CoDutyPatternItem::Both);
+    pattern->SetWeeks(0x003E);
+    pattern->SetStaffPermit(1);
+    pattern->BuildTexts();
+    EXPECT_EQ(service->FormatMarkup(pattern->GetName(), 0), QStringLiteral("準夜＝日勤準夜のパターンとする"));
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    const QByteArray saved = vtest::readBytes(wardFile(QStringLiteral("Conditions.xml")));
+    ASSERT_EQ(service->CloseWard(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    patterns = static_cast<CoConditionSet*>(templates()->GetByID(DutyPattern));
+    ASSERT_EQ(patterns->GetCount(), 1);
+    pattern = static_cast<CoDutyPatternItem*>(patterns->GetItem(0));
+    EXPECT_EQ(pattern->lists().list(0), std::vector<std::int32_t>{dutyIds[1]});
+    EXPECT_EQ(pattern->lists().list(1), (std::vector<std::int32_t>{dutyIds[0], dutyIds[1]}));
+    EXPECT_EQ(pattern->GetCheck(0), CoDutyPatternItem::Both);
+    EXPECT_EQ(pattern->GetCheck(1), 0);
+    EXPECT_EQ(pattern->GetWeeks(), DWORD(0x003E));
+    EXPECT_EQ(pattern->GetMemo(), QStringLiteral("許容回数、曜日の指定があります"));
+
+    templates()->MarkModified();
+    ASSERT_EQ(service->SaveConditions(templates()), 1);
+    EXPECT_EQ(vtest::readBytes(wardFile(QStringLiteral("Conditions.xml"))), saved);
 }
 
 } // namespace
