@@ -26,10 +26,13 @@ struct OneRow
 {
     FakeWard ward{CoDate(2024, 3, 29), 0, 3, 0};
     CoItemPtr<Sets> sets = make<Sets>(&ward);
-    OneRow()
+    // prefilled: the cells hold day, night, late already, so every individual starts as that.
+    explicit OneRow(bool prefilled = false)
     {
         ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
         ward.staff(10, u"山田");
+        if (prefilled)
+            ward.cell(ward.periodDay(0), 10, kDay).cell(ward.periodDay(1), 10, kNight).cell(ward.periodDay(2), 10, kLate);
         auto* caps = sets->add(QStringLiteral("上限"));
         caps->add<toy::ToyRowCap>(kNight, 0, toy::Mistake::None)->SetLevel(1);
         caps->add<toy::ToyRowCap>(kDay, 1, toy::Mistake::None)->SetLevel(2);
@@ -140,6 +143,193 @@ TEST(SearchTrace, IslandSearchWithOneIndividualStepByStep)
     }
     EXPECT_EQ(periodOf(run->BestEver()), (std::vector<int>{3, 1, 1}));
     EXPECT_EQ(individual.Step, 3);
+    engine->Stop();
+}
+
+// Two individuals on one island, both filled as day, night, late (fitness 10, the threshold).
+// Duty draws d give duty d % 3 + 1; a mutation draws column, row, then duties until another one.
+// Step 1: 16838 is the migration draw (one island: nothing more). Parents 5758 % 2 = 0 and
+//   10113 % 2 = 1 hold the same duties, so B gets five mutations: 17515 → day 1, 31051, 5627 late;
+//   23010 → day 0, 7419, 16212 and 4086 its own day, 2749 night; 12767 → day 2, 9084, 12060 day;
+//   32225 → day 2, 17543, 25089 21183 25137 25566 its own, 26966 late; 4978 → day 1, 20495,
+//   10311 day. B = night, day, late (10). Crossover where A and B differ: 11367 and 30054 (% 3 = 0)
+//   swap days 0 and 1, so D = B's and E = A's duties; D's mutation 17031 → day 0, 13145, 19882 its
+//   own, 25736 late: D = late, day, late (1); E's 30524 → day 2, 28505, 28394 late is its own,
+//   22102 night: E = day, night, night (20). The parents tie at 10: A's mutation 24851 → day 2,
+//   19067, 12754 night: A = day, night, night (20); B's 11653 → day 1, 6561, 27096 its own, 13628
+//   late: B = night, late, late (11). The island's best is B, not below 10: anneal it. All three
+//   cells are marked; t = 15188 % 1 = 0; 32085 % 3 = 0 picks day 0, 4143 makes it day: fitness
+//   1, below the start, so the moves end and the best-ever record has 1.
+// Step 2: 6967. Parents 31406 % 2 = 0, 24165 % 2 = 1. Crossover 13403 % 3 = 2 keeps day 1,
+//   25562 % 3 = 2 keeps day 2: the children equal their parents until their mutations: D's 24834
+//   → day 0, 31353, 920 late: D = late, night, night (20); E's 10444 → day 1, 24803, 7962 day:
+//   E = day, day, late (1). a 20 > b 1 and d 20 > e 1: A becomes E. The best, 1, is below the
+//   threshold 10: an improvement; the threshold becomes 1.
+// Step 3: 19318. Parents 1422 % 2 = 0 (day, day, late), 31327 % 2 = 1 (day, late, late). Crossover
+//   10457 % 3 = 2 keeps day 1; D's 1945 → day 1, 14479, 29983 night: day, night, late (10); E's
+//   18751 → day 1, 3894, 18670 night: the same (10). Both children are worse than both parents:
+//   B gets 15 mutations, ending as late, late, night (11). The best, A at 1, is not below 1:
+//   anneal it. Marked: the two day cells; 32434 % 1 = 0; 8193 % 2 = 1 picks day 1, 14110 night:
+//   fitness 10, worse; T = 500 / ln(30001) = 48.5 and exp(-9 / 48.5) = 0.83 is above 24748 / 32767
+//   = 0.76: kept. 28210 % 2 = 0 picks day 0, 29320 night: 20; exp(-19 / 48.5) = 0.68 is below
+//   32049 / 32767 = 0.98: undone. A = day, night, late (10).
+TEST(SearchTrace, IslandSearchWithTwoIndividualsOnOneIslandStepByStep)
+{
+    OneRow w(true);
+    auto engine = makeEngine<Ulmaro>(&w.ward, 1);
+    engine->SetPopulation(2);
+    engine->SetIsland(1);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    auto* run = engine->run();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(periodOf(run->Individual(0, i)), (std::vector<int>{1, 2, 3})) << "kept as filled, no draw";
+    EXPECT_EQ(run->Threshold(), 10);
+
+    struct Expect
+    {
+        std::vector<int> a, b;
+        int fa, fb;
+        int threshold;
+        int bestEver;
+    } steps[] = {
+        {{1, 2, 2}, {1, 3, 3}, 20, 1, 10, 1},
+        {{1, 1, 3}, {1, 3, 3}, 1, 1, 1, 1},
+        {{1, 2, 3}, {3, 3, 2}, 10, 11, 1, 1},
+    };
+    int n = 0;
+    for (const Expect& e : steps) {
+        SCOPED_TRACE(++n);
+        ASSERT_TRUE(engine->step());
+        EXPECT_EQ(run->LastBreedAttempts(), 1);
+        EXPECT_EQ(run->IslandCount(), 1);
+        EXPECT_EQ(periodOf(run->Individual(0, 0)), e.a);
+        EXPECT_EQ(periodOf(run->Individual(0, 1)), e.b);
+        EXPECT_EQ(run->Individual(0, 0).Fitness, e.fa);
+        EXPECT_EQ(run->Individual(0, 1).Fitness, e.fb);
+        EXPECT_EQ(run->Threshold(), e.threshold);
+        EXPECT_EQ(run->BestEver().Fitness, e.bestEver);
+    }
+    EXPECT_EQ(periodOf(run->BestEver()), (std::vector<int>{1, 3, 3})) << "found by the annealing of step 1";
+    // One stored roster: step 2's day, day, late came before step 1's of the same fitness.
+    ASSERT_EQ(run->Results().count(), 1);
+    EXPECT_EQ(periodOf(run->Results().at(0)), (std::vector<int>{1, 1, 3}));
+    EXPECT_EQ(run->Results().at(0).Step, 2);
+    engine->Stop();
+}
+
+// The alternating search on the same two individuals: no level-0 condition, so every best
+// individual is offered and nothing is annealed. Step 1 draws as the island search's up to the
+// children (the parents tie: nothing is replaced or mutated).
+// Step 2: 24851; parents 19067 % 2 = 1 (night, day, late) and 12754 % 2 = 0 (day, night, late).
+//   Crossover 11653 % 3 = 1 and 6561 % 3 = 0 swap days 0 and 1; D's 27096 → day 0, 13628, 15188
+//   late: late, night, late (11); E's 32085 → day 0, 4143, 6967 its own, 31406 late: late, day,
+//   late (1). The parents tie: nothing.
+// Step 3: 24165; parents 13403 % 2 = 1, 25562 % 2 = 0. Crossover 24834 % 3 = 0 and 31353 % 3 = 0
+//   swap days 0 and 1; D's 920 → day 2, 10444, 24803 its own, 7962 day: day, night, day (11);
+//   E's 19318 → day 1, 1422, 31327 night: night, night, late (20). Both worse than both parents:
+//   r = 10457 is odd, so A (individual 1) gets 1945 % 3 + 1 = 2 mutations: 14479 → day 1, 29983,
+//   18751 night; 3894 → day 0, 18670, 8259 day. Individual 1 = day, night, late.
+TEST(SearchTrace, AlternatingSearchBreedingStepByStep)
+{
+    OneRow w(true);
+    auto engine = makeEngine<Hessaly>(&w.ward, 1);
+    engine->SetPopulation(2);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    auto* run = engine->run();
+    struct Expect
+    {
+        std::vector<int> a, b;
+    } steps[] = {
+        {{1, 2, 3}, {2, 1, 3}},
+        {{1, 2, 3}, {2, 1, 3}},
+        {{1, 2, 3}, {1, 2, 3}},
+    };
+    int n = 0;
+    for (const Expect& e : steps) {
+        SCOPED_TRACE(++n);
+        ASSERT_TRUE(engine->step());
+        EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Genetic);
+        EXPECT_EQ(periodOf(run->Individual(0, 0)), e.a);
+        EXPECT_EQ(periodOf(run->Individual(0, 1)), e.b);
+        EXPECT_EQ(run->Individual(0, 1).Fitness, 10);
+    }
+    engine->Stop();
+}
+
+// Always broken once, absolutely, and a million times more for every period cell that does not
+// hold duty index 1.
+class PinnedDay : public CoConditionItem
+{
+  public:
+    explicit PinnedDay(CoScheduleInterface* owner) : CoConditionItem(owner) {}
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+    int Evaluate(CalcContext* ctx, CalcWork* work) override
+    {
+        work->Score = score(ctx);
+        return 0;
+    }
+    int EvaluateChange(CalcContext* ctx, CalcWork* work) override
+    {
+        work->Score = score(ctx);
+        return CALC_CHANGED;
+    }
+
+  private:
+    static int score(const CalcContext* ctx)
+    {
+        int off = 0;
+        for (int c = ctx->PeriodFirstColumn; c <= ctx->PeriodLastColumn; ++c)
+            off += ctx->Roster[0][c] != 1;
+        return 1 + 10000 * off;
+    }
+};
+
+// One person, two days of day duty, one individual. Step 1 (step count 0) is genetic: the best
+// individual has an absolute violation and differs from the empty reference, so annealing
+// begins with the reference at fitness 100. Every move then costs 1,000,000 more, and
+// exp(-1000000 / T) is 0 at every temperature from 721 (step count 1) down, so whatever the
+// draw, each move is worse and undone by a second change evaluation. Steps 2 to 5002 make the
+// moves 1 to 5001; step 5003 finds more than 5000 and returns to genetic mode without a move;
+// step 5004 finds the best individual equal to the reference and stays genetic.
+TEST(SearchTrace, AlternatingSearchReturnsToGeneticModeAfter5001WorseMoves)
+{
+    FakeWard ward(CoDate(2024, 3, 29), 0, 2, 0);
+    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").staff(10, u"山田");
+    ward.cell(ward.periodDay(0), 10, kDay).cell(ward.periodDay(1), 10, kDay);
+    auto sets = make<Sets>(&ward);
+    sets->add(QStringLiteral("固定"))->add<PinnedDay>()->SetLevel(0);
+    auto engine = makeEngine<Hessaly>(&ward, 1);
+    engine->SetPopulation(1);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    auto* run = engine->run();
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Annealing);
+    EXPECT_EQ(run->Reference().Fitness, 100);
+    const std::int64_t changesBefore = run->figures().deltaCount;
+
+    ASSERT_TRUE(engine->step(5000));
+    EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Annealing);
+    EXPECT_EQ(run->WorseMoves(), 5000);
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Annealing) << "5000 is not above the limit";
+    EXPECT_EQ(run->WorseMoves(), 5001);
+    EXPECT_EQ(run->figures().deltaCount - changesBefore, 2 * 5001) << "each move and its undoing";
+    EXPECT_EQ(periodOf(run->Working()), (std::vector<int>{1, 1}));
+
+    const std::int64_t changes = run->figures().deltaCount;
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Genetic);
+    EXPECT_EQ(run->figures().deltaCount, changes) << "no move in the step that returns";
+    EXPECT_EQ(periodOf(run->Individual(0, 0)), (std::vector<int>{1, 1}));
+    EXPECT_EQ(periodOf(run->Reference()), (std::vector<int>{1, 1}));
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->CurrentMode(), HessalyRun::Mode::Genetic) << "the best individual equals the reference";
+    EXPECT_EQ(run->figures().deltaCount, changes);
+    EXPECT_EQ(run->Results().count(), 0);
     engine->Stop();
 }
 
