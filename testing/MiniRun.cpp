@@ -238,7 +238,7 @@ int MiniRun::change(int row, int column, int duty)
         e.lastAnswer = e.item->EvaluateChange(&m_context, e.work->get());
         CalcScoring::addChange(m_record, {e.axis, e.level, e.work->get()}, e.lastAnswer, row, column);
     }
-    return CalcScoring::finish(m_record);
+    return CalcScoring::finishChange(m_record);
 }
 
 void MiniRun::onWorker(const std::function<void()>& fn)

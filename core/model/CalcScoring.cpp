@@ -12,18 +12,25 @@ int weightOf(int level)
     return kCalcLevelWeights[std::clamp(level, 0, 2)];
 }
 
+// The total marks follow the row and column marks as they change, so that a change evaluation
+// need not add the whole roster up again.
 void addRow(CalcRoster& record, const CalcWork& work, int row, int w)
 {
     int* target = record.RowMarks[row];
+    int* total = record.TotalMarks[row];
     const int* marks = work.Marks[row];
-    for (int c = 0; c < record.RowMarks.ColumnCount; ++c)
+    for (int c = 0; c < record.RowMarks.ColumnCount; ++c) {
         target[c] += w * marks[c];
+        total[c] += w * marks[c];
+    }
 }
 
 void addColumn(CalcRoster& record, const CalcWork& work, int column, int w)
 {
-    for (int r = 0; r < record.ColumnMarks.RowCount; ++r)
+    for (int r = 0; r < record.ColumnMarks.RowCount; ++r) {
         record.ColumnMarks[r][column] += w * work.Marks[r][column];
+        record.TotalMarks[r][column] += w * work.Marks[r][column];
+    }
 }
 
 void clearDeltas(CalcWork& work)
@@ -68,6 +75,12 @@ void addFull(CalcRoster& record, const CalcScored& condition)
 void beginChange(CalcRoster& record, int row, int column)
 {
     std::fill(std::begin(record.Levels), std::end(record.Levels), 0);
+    for (int r = 0; r < record.TotalMarks.RowCount; ++r)
+        record.TotalMarks[r][column] -= record.ColumnMarks[r][column];
+    int* total = record.TotalMarks[row];
+    const int* rows = record.RowMarks[row];
+    for (int c = 0; c < record.TotalMarks.ColumnCount; ++c)
+        total[c] -= rows[c];
     record.ColumnMarks.FillColumn(column, 0);
     record.RowMarks.FillRow(row, 0);
 }
@@ -109,6 +122,12 @@ int finish(CalcRoster& record)
         for (int c = 0; c < record.TotalMarks.ColumnCount; ++c)
             total[c] = rows[c] + columns[c];
     }
+    record.Fitness = calcFitness(record.Levels);
+    return record.Fitness;
+}
+
+int finishChange(CalcRoster& record)
+{
     record.Fitness = calcFitness(record.Levels);
     return record.Fitness;
 }

@@ -13,7 +13,9 @@
 //     CalcScoring::beginChange(record, row, column);
 //     for each condition: set the changed cell into the context; a = EvaluateChange;
 //                         CalcScoring::addChange(record, condition, a, row, column);
-//     fitness = CalcScoring::finish(record);
+//     fitness = CalcScoring::finishChange(record);
+//
+// The total marks are kept up to date by the change; finish adds them up again from scratch.
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CalcRoster.h"
 
@@ -35,5 +37,7 @@ void beginChange(CalcRoster& record, int row, int column);
 void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column);
 // Total marks and fitness; answers the fitness.
 int finish(CalcRoster& record);
+// The fitness after a change, whose total marks the change has kept; answers it.
+int finishChange(CalcRoster& record);
 
 } // namespace CalcScoring

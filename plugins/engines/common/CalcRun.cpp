@@ -35,14 +35,38 @@ std::int64_t threadUserTime()
     return std::int64_t(user.value());
 }
 
-// The time a condition spends, in 100 ns units. The thread's user time only moves at the
+// The time conditions spend, in nanoseconds. The thread's user time only moves at the
 // scheduler's ticks, so a call shorter than a tick mostly reads as nothing; the thread's CPU
 // clock counts to the nanosecond.
 std::int64_t conditionClock()
 {
     timespec ts = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return std::int64_t(ts.tv_sec) * 10000000 + ts.tv_nsec / 100;
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// What one reading of the clock adds to an interval: the least of a few back-to-back readings.
+std::int64_t clockOverhead()
+{
+    std::int64_t least = 0;
+    for (int i = 0; i < 32; ++i) {
+        const std::int64_t a = conditionClock();
+        const std::int64_t b = conditionClock();
+        if (i == 0 || b - a < least)
+            least = b - a;
+    }
+    return least;
+}
+
+// Reading the clock costs more than many a condition's change evaluation, so one change in
+// kChangeSample is timed as a whole and stands for the others, and another one is timed
+// condition by condition for their shares.
+constexpr unsigned kChangeSample = 64;
+
+// ns measured over sampled calls, less the clock's own share, in 100 ns units for all the calls.
+std::int64_t sampledTime(std::int64_t spent, std::int64_t overhead)
+{
+    return std::max<std::int64_t>(spent - overhead, 0) * kChangeSample / 100;
 }
 
 class Locked
@@ -83,6 +107,7 @@ BOOL CalcRun::Setup(plat::Window* notifyWindow, CoConditionSets* conditions)
     if (m_seed == 0)
         m_seed = plat::GetTickCount();
     m_random.seed(m_seed);
+    m_clockOverhead = clockOverhead();
     const int rows = m_context.StaffCount, columns = m_context.ColumnCount;
     m_initial.CopyFrom(m_working);
     m_current.Resize(rows, columns);
@@ -264,27 +289,15 @@ std::int64_t CalcRun::callEvaluate(CalcCondition& c)
         c.item->Evaluate(&m_context, c.work->get());
     else
         c.set->EvaluateAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = conditionClock() - before;
+    const std::int64_t spent = std::max<std::int64_t>(conditionClock() - before - m_clockOverhead, 0) / 100;
     c.cpuTime += spent;
     return spent;
 }
 
-// Asking the system for the thread's time costs more than most changes take, so one change in
-// kChangeSample is timed and stands for the others.
-std::int64_t CalcRun::callEvaluateChange(CalcCondition& c, int* answer)
+int CalcRun::callEvaluateChange(CalcCondition& c)
 {
-    constexpr unsigned kChangeSample = 64;
-    if (c.changeCalls++ % kChangeSample != 0) {
-        *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
-                           : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
-        return 0;
-    }
-    const std::int64_t before = conditionClock();
-    *answer = c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
-                       : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = (conditionClock() - before) * kChangeSample;
-    c.cpuTime += spent;
-    return spent;
+    return c.isItem ? c.item->EvaluateChange(&m_context, c.work->get())
+                    : c.set->EvaluateChangeAt(c.entry, &m_context, c.work->get());
 }
 
 int CalcRun::Evaluate(CalcRoster& record)
@@ -304,6 +317,9 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
 {
     const int old = record.Duties[row][column];
     record.Duties[row][column] = duty;
+    const unsigned serial = m_changeSerial++ % kChangeSample;
+    const bool whole = serial == 0, each = serial == kChangeSample / 2;
+    const std::int64_t begin = whole ? conditionClock() : 0;
     CalcScoring::beginChange(record, row, column);
     for (CalcCondition& c : m_conditions) {
         m_context.ChangedRow = row;
@@ -311,11 +327,20 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         m_context.OldDuty = old;
         m_context.NewDuty = duty;
         int answer = 0;
-        m_figures.deltaTime += callEvaluateChange(c, &answer);
+        if (each) {
+            const std::int64_t before = conditionClock();
+            answer = callEvaluateChange(c);
+            c.cpuTime += sampledTime(conditionClock() - before, m_clockOverhead);
+        } else {
+            answer = callEvaluateChange(c);
+        }
         CalcScoring::addChange(record, {c.axis, c.level, c.work->get()}, answer, row, column);
     }
+    const int fitness = CalcScoring::finishChange(record);
+    if (whole)
+        m_figures.deltaTime += sampledTime(conditionClock() - begin, m_clockOverhead);
     ++m_figures.deltaCount;
-    return CalcScoring::finish(record);
+    return fitness;
 }
 
 void CalcRun::Mutate(CalcRoster& record, int n)

@@ -51,7 +51,6 @@ struct CalcCondition
     int level = 0;
     std::unique_ptr<CalcWorkArea> work;
     std::int64_t cpuTime = 0; // in Evaluate and EvaluateChange, 100 ns units
-    unsigned changeCalls = 0; // EvaluateChange calls, for sampling their time
 };
 
 class CalcRun
@@ -174,9 +173,10 @@ class CalcRun
     int buildTables();
     int prepareAndRestrict();
     BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {});
-    // Both answer the CPU time the call took.
+    // The CPU time the call took.
     std::int64_t callEvaluate(CalcCondition& condition);
-    std::int64_t callEvaluateChange(CalcCondition& condition, int* answer);
+    // The condition's answer.
+    int callEvaluateChange(CalcCondition& condition);
     void readCpuTime();
     const CalcRoster* chosen(int index) const;
 
@@ -211,6 +211,8 @@ class CalcRun
     CalcContext m_context;
     CalcResults m_results;
     std::int64_t m_cpuTime = 0;
+    unsigned m_changeSerial = 0; // change evaluations, for sampling their time
+    std::int64_t m_clockOverhead = 0; // ns a reading of the conditions' clock adds
     Figures m_figures;
     QDateTime m_startTime;
     QDateTime m_endTime;
