@@ -220,9 +220,10 @@ int run(const Options& o)
     engine->GetProgress(&best, 0);
     CoItemPtr<CoRoster> roster(service->CreateRoster());
     engine->ApplyResult(roster.get(), 0);
-    std::printf("setup %.1f ms; full %.0f/s; delta %.0f/s; first L0-free %s; best %d (L0 %d L1 %d L2 %d); steps %d; cpu %lld "
+    std::printf("setup %.1f ms; full %lld, %.0f/s; delta %lld, %.0f/s; first L0-free %s; best %d (L0 %d L1 %d L2 %d); steps %d; cpu %lld "
                 "ms; %s; hash %016llx; cpu per kind:",
-                setupMs, perSecond(f.FullEvaluations, f.FullTime), perSecond(f.DeltaEvaluations, f.DeltaTime),
+                setupMs, (long long)f.FullEvaluations, perSecond(f.FullEvaluations, f.FullTime),
+                (long long)f.DeltaEvaluations, perSecond(f.DeltaEvaluations, f.DeltaTime),
                 f.FirstOfferTime < 0 ? "none" : (std::to_string(f.FirstOfferTime / 10000) + " ms").c_str(),
                 100 * best.GetBreak(0) + 10 * best.GetBreak(1) + best.GetBreak(2), best.GetBreak(0),
                 best.GetBreak(1), best.GetBreak(2), f.Steps, (long long)(f.CpuTime / 10000),

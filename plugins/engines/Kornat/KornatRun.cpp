@@ -40,19 +40,20 @@ bool KornatRun::Stuck() const
 
 void KornatRun::worstCells()
 {
+    // One pass: a higher mark starts the list again.
     const CalcContext& ctx = Context();
     int highest = 0;
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
-            if (!IsFixed(r, c))
-                highest = std::max(highest, m_working.TotalMarks[r][c]);
-        }
-    }
     m_cells.clear();
     for (int r = 0; r < ctx.StaffCount; ++r) {
+        const int* marks = m_working.TotalMarks[r];
         for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
-            if (!IsFixed(r, c) && m_working.TotalMarks[r][c] == highest)
-                m_cells.push_back({r, c});
+            if (marks[c] < highest || IsFixed(r, c))
+                continue;
+            if (marks[c] > highest) {
+                highest = marks[c];
+                m_cells.clear();
+            }
+            m_cells.push_back({r, c});
         }
     }
 }

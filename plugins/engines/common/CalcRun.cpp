@@ -17,6 +17,7 @@
 #include "plugins/engines/common/CoEngineBase.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <mutex>
 
@@ -45,23 +46,22 @@ std::int64_t conditionClock()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// What one reading of the clock adds to an interval: the least of a few back-to-back readings.
+// What one reading of the clock adds to an interval: the median of back-to-back readings.
 std::int64_t clockOverhead()
 {
-    std::int64_t least = 0;
-    for (int i = 0; i < 32; ++i) {
+    std::array<std::int64_t, 63> spans{};
+    for (std::int64_t& span : spans) {
         const std::int64_t a = conditionClock();
-        const std::int64_t b = conditionClock();
-        if (i == 0 || b - a < least)
-            least = b - a;
+        span = conditionClock() - a;
     }
-    return least;
+    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
+    return spans[spans.size() / 2];
 }
 
-// Reading the clock costs more than many a condition's change evaluation, so one change in
-// kChangeSample is timed as a whole and stands for the others, and another one is timed
-// condition by condition for their shares.
-constexpr unsigned kChangeSample = 64;
+// Reading the clock costs about as much as a whole change evaluation of a ward's conditions, so
+// one change in kChangeSample is timed as a whole and stands for the others, and another one is
+// timed condition by condition for their shares.
+constexpr unsigned kChangeSample = 256;
 
 // ns measured over sampled calls, less the clock's own share, in 100 ns units for all the calls.
 std::int64_t sampledTime(std::int64_t spent, std::int64_t overhead)
