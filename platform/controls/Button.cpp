@@ -381,6 +381,8 @@ void registerListBoxClass();
 void registerTabControlClass();
 void registerEditClass();
 void registerComboBoxClass();
+void registerToolbarClass();
+void registerRebarClass();
 
 void registerStandardControls()
 {
@@ -399,6 +401,8 @@ void registerStandardControls()
     registerEditClass();
     registerComboBoxClass();
     registerTreeViewClass();
+    registerToolbarClass();
+    registerRebarClass();
 }
 
 } // namespace plat

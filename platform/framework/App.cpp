@@ -1,6 +1,7 @@
 #include "platform/framework/App.h"
 
 #include "platform/framework/Frame.h"
+#include "platform/windows/PostedEvent.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -20,8 +21,6 @@ constexpr long maxIdlePasses = 1000; // a handler that always wants more must no
 namespace {
 const QEvent::Type kIdleTurn = QEvent::Type(QEvent::registerEventType());
 
-// The platform's posted window messages.
-const QEvent::Type kPostedMessage = QEvent::Type(QEvent::User + 0x101);
 
 // Receives the queued idle turn, and sees which events are work that calls for another.
 class IdleTarget : public QObject
@@ -45,7 +44,7 @@ class IdleTarget : public QObject
             onWork();
             break;
         default:
-            if (e->type() == kPostedMessage)
+            if (e->type() == detail::kPostedMessageEvent)
                 onWork();
             break;
         }

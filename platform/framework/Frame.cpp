@@ -8,8 +8,13 @@
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MenuBar.h"
+#include "platform/framework/StatusBar.h"
+#include "platform/controls/Rebar.h"
+#include "platform/controls/Tooltip.h"
+#include "platform/system/Resources.h"
 #include "platform/framework/View.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -175,6 +180,38 @@ void Frame::recalcLayout()
         MoveWindow(view_->hwnd(), 0, top, width, std::max(0, bottom - top), TRUE);
 }
 
+void Frame::showBar(HWND bar, bool show)
+{
+    HWND parent = GetParent(bar);
+    if (parent != hwnd_ && className(parent).compare(QStringView(REBARCLASSNAME), Qt::CaseInsensitive) == 0) {
+        // The rebar hides the band's child and tells the frame when its height changes.
+        for (int i = 0, n = int(SendMessage(parent, RB_GETBANDCOUNT)); i < n; ++i) {
+            REBARBANDINFO info;
+            info.fMask = RBBIM_CHILD;
+            if (SendMessage(parent, RB_GETBANDINFO, WPARAM(i), reinterpret_cast<LPARAM>(&info)) &&
+                info.hwndChild == bar)
+                SendMessage(parent, RB_SHOWBAND, WPARAM(i), show);
+        }
+    } else {
+        ShowWindow(bar, show ? SW_SHOW : SW_HIDE);
+    }
+    recalcLayout();
+}
+
+bool Frame::barShown(HWND bar) const
+{
+    return IsWindow(bar) && (GetWindowLong(bar, GWL_STYLE) & WS_VISIBLE);
+}
+
+void Frame::setMessageText(const QString& text)
+{
+    for (const Bar& bar : bars_)
+        if (StatusBar* status = StatusBar::fromWindow(bar.hwnd)) {
+            status->showMessage(text);
+            return;
+        }
+}
+
 void Frame::setView(View* view)
 {
     view_ = view;
@@ -225,9 +262,45 @@ void Frame::updateMenu(HMENU menu)
 
 void Frame::updateCommandStates()
 {
-    for (const Bar& bar : bars_)
-        if (bar.commands)
+    // A copy: an update handler may destroy a bar. Each is looked up again before its turn.
+    const std::vector<Bar> bars = bars_;
+    for (const Bar& bar : bars) {
+        if (!IsWindow(hwnd_))
+            return;
+        const bool live = std::any_of(bars_.begin(), bars_.end(),
+                                      [&](const Bar& b) { return b.commands == bar.commands; });
+        if (bar.commands && live)
             bar.commands->updateCommandStates(*this);
+    }
+}
+
+bool Frame::handleNotify(NMHDR* hdr, LRESULT& result)
+{
+    if (!hdr)
+        return false;
+    switch (hdr->code) {
+    case RBN_HEIGHTCHANGE:
+        recalcLayout();
+        result = 0;
+        return true;
+    case TTN_GETDISPINFO: {
+        // A toolbar button's tip: the text after the prompt in the command's string.
+        auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+        tipText_ = loadString(resources_, UINT(hdr->idFrom)).section(u'\n', 1, 1);
+        info->lpszText = reinterpret_cast<LPWSTR>(tipText_.data());
+        result = 0;
+        return true;
+    }
+    case TBN_HOTITEMCHANGE: {
+        // Fly-by help: the command's prompt while the mouse is on its button.
+        const auto* hot = reinterpret_cast<const NMTBHOTITEM*>(hdr);
+        setMessageText(hot->idNew ? loadString(resources_, UINT(hot->idNew)).section(u'\n', 0, 0) : QString());
+        result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool Frame::translateKey(MSG& msg)
@@ -316,6 +389,10 @@ LRESULT Frame::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
         if (view_ && IsWindow(view_->hwnd()))
             SetFocus(view_->hwnd());
         return 0;
+    case WM_NOTIFY:
+        if (handleNotify(reinterpret_cast<NMHDR*>(lParam), result))
+            return result;
+        break;
     case WM_INITMENUPOPUP:
         updateMenu(reinterpret_cast<HMENU>(wParam));
         return 0;

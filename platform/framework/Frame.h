@@ -56,8 +56,18 @@ class Frame : public CmdTarget
     void watchCommandBar(CommandBar* bar);
     void removeCommandBar(CommandBar* bar);
     void recalcLayout();
+    // Shows or hides a bar (in a rebar: its band) and lays the frame out again.
+    void showBar(HWND bar, bool show);
+    bool barShown(HWND bar) const;
     // The client area left to the view.
     RECT viewRect() const;
+
+    // The module whose string table holds the commands' texts: "prompt\ntip", the prompt shown
+    // in the status bar while the mouse is on a toolbar button, the tip beside it. Null: the
+    // program.
+    void setResourceModule(HINSTANCE module) { resources_ = module; }
+    // The status bar's message pane shows `text`; empty gives it back its own text.
+    void setMessageText(const QString& text);
 
     void setView(View* view);
     View* activeView() const { return view_; }
@@ -90,6 +100,7 @@ class Frame : public CmdTarget
     static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
     bool translateKey(MSG& msg);
+    bool handleNotify(NMHDR* hdr, LRESULT& result);
 
     struct Bar
     {
@@ -106,6 +117,8 @@ class Frame : public CmdTarget
     std::vector<Bar> bars_;
     View* view_ = nullptr;
     RECT normalRect_{};
+    HINSTANCE resources_ = nullptr;
+    QString tipText_; // the tooltip reads it after the notification returns
 };
 
 } // namespace plat

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Dc.h"
 #include "platform/menus/Menu.h"
+#include "platform/menus/MenuImpl.h"
+#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 
@@ -13,9 +15,35 @@ constexpr const char16_t* kClass = u"DorvaneMenuBar";
 constexpr int kPadding = 6; // each side of a title
 constexpr int kHeight = 20;
 
+// Titles shown open and under the mouse, as index + 1 (0: none).
+constexpr const char16_t* kOpenProp = u"DorvaneMenuBarOpen";
+constexpr const char16_t* kHotProp = u"DorvaneMenuBarHot";
+
 HMENU barMenu(HWND bar)
 {
     return reinterpret_cast<HMENU>(GetWindowLongPtr(bar, 0));
+}
+
+int titleMark(HWND bar, LPCWSTR prop)
+{
+    return int(reinterpret_cast<std::intptr_t>(GetProp(bar, prop))) - 1;
+}
+
+void setTitleMark(HWND bar, LPCWSTR prop, int index)
+{
+    if (titleMark(bar, prop) == index)
+        return;
+    SetProp(bar, prop, reinterpret_cast<HANDLE>(std::intptr_t(index + 1)));
+    InvalidateRect(bar, nullptr, TRUE);
+}
+
+// The title's item when the frame draws it (MF_OWNERDRAW), null otherwise.
+const MenuItem* ownerDrawn(HMENU menu, int index)
+{
+    const auto [m, i] = detail::findItem(menu, UINT(index), MF_BYPOSITION);
+    if (!m || i < 0 || !(m->items[std::size_t(i)].flags & MF_OWNERDRAW))
+        return nullptr;
+    return &m->items[std::size_t(i)];
 }
 
 Font menuFont()
@@ -23,9 +51,20 @@ Font menuFont()
     return *stockFont(DEFAULT_GUI_FONT);
 }
 
-// Text widths need a context; the bar's own paints with the same font.
-int titleWidth(HWND bar, const QString& title)
+// Text widths need a context; the bar's own paints with the same font. An owner-drawn title
+// is as wide as the frame measures it.
+int titleWidth(HWND bar, int index)
 {
+    HMENU menu = barMenu(bar);
+    if (const MenuItem* it = ownerDrawn(menu, index)) {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_MENU;
+        mis.itemID = it->id;
+        mis.itemData = it->data;
+        SendMessage(GetParent(bar), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        return int(mis.itemWidth);
+    }
+    const QString title = menuString(menu, UINT(index), MF_BYPOSITION);
     HDC dc = GetDC(bar);
     dc->selectFont(menuFont());
     RECT r{0, 0, 0, 0};
@@ -48,6 +87,22 @@ void paint(HWND bar)
     for (int i = 0; i < count; ++i) {
         RECT r = menuBarTitleRect(bar, i);
         const bool grayed = GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_GRAYED;
+        if (const MenuItem* it = ownerDrawn(menu, i)) {
+            DRAWITEMSTRUCT dis;
+            dis.CtlType = ODT_MENU;
+            dis.itemID = it->id;
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemState = (titleMark(bar, kOpenProp) == i ? ODS_SELECTED : 0) |
+                            (titleMark(bar, kHotProp) == i ? ODS_HOTLIGHT : 0) | (grayed ? ODS_GRAYED : 0);
+            dis.hwndItem = menu;
+            dis.hDC = dc;
+            dis.rcItem = r;
+            dis.itemData = it->data;
+            const int saved = dc->save();
+            SendMessage(GetParent(bar), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+            dc->restore(saved);
+            continue;
+        }
         dc->setTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         dc->drawText(menuString(menu, UINT(i), MF_BYPOSITION), &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
@@ -76,6 +131,21 @@ LRESULT proc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
         if (const int i = titleAt(bar, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); i >= 0)
             openMenuBarTitle(bar, i);
         return 0;
+    case WM_MOUSEMOVE: {
+        TRACKMOUSEEVENT tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = bar;
+        TrackMouseEvent(&tme);
+        setTitleMark(bar, kHotProp, titleAt(bar, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        setTitleMark(bar, kHotProp, -1);
+        return 0;
+    case WM_NCDESTROY:
+        RemoveProp(bar, kOpenProp);
+        RemoveProp(bar, kHotProp);
+        return DefWindowProc(bar, msg, wParam, lParam);
     default:
         return DefWindowProc(bar, msg, wParam, lParam);
     }
@@ -114,7 +184,7 @@ RECT menuBarTitleRect(HWND bar, int index)
     GetClientRect(bar, &client);
     int x = 0;
     for (int i = 0; IsMenu(menu) && i < GetMenuItemCount(menu); ++i) {
-        const int w = titleWidth(bar, menuString(menu, UINT(i), MF_BYPOSITION));
+        const int w = titleWidth(bar, i);
         if (i == index)
             return {x, 0, x + w, client.bottom};
         x += w;
@@ -132,7 +202,12 @@ UINT openMenuBarTitle(HWND bar, int index)
     POINT below{r.left, r.bottom};
     ClientToScreen(bar, &below);
     HWND frame = GetParent(bar);
+    setTitleMark(bar, kOpenProp, index);
+    UpdateWindow(bar);
     const UINT cmd = TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RETURNCMD, below.x, below.y, 0, frame, nullptr);
+    if (!IsWindow(bar))
+        return 0;
+    setTitleMark(bar, kOpenProp, -1);
     if (cmd != 0)
         SendMessage(frame, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
     return cmd;

@@ -34,6 +34,8 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
     bar->hwnd_ = hwnd;
     for (const StatusPane& p : panes)
         bar->panes_.push_back({p.width, p.indicator, QString::fromUtf16(p.text ? p.text : u""), false});
+    if (!bar->panes_.empty())
+        bar->idleMessage_ = bar->panes_.front().text;
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(bar));
     subclassWindow(hwnd, proc);
     frame.addCommandBar(bar, Frame::Edge::Bottom);
@@ -69,6 +71,11 @@ void StatusBar::setPaneText(int index, const QString& text)
     panes_[std::size_t(index)].text = text;
     const RECT r = paneRect(index);
     InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void StatusBar::showMessage(const QString& text)
+{
+    setPaneText(0, text.isEmpty() ? idleMessage_ : text);
 }
 
 QString StatusBar::paneText(int index) const

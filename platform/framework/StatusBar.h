@@ -33,6 +33,8 @@ class StatusBar : public CommandBar
     // What the pane shows now (an indicator that is off shows nothing).
     QString paneText(int index) const;
     RECT paneRect(int index) const;
+    // The first pane shows `text`; empty gives it back the text it was made with.
+    void showMessage(const QString& text);
 
   private:
     StatusBar() = default;
@@ -48,6 +50,7 @@ class StatusBar : public CommandBar
     };
     HWND hwnd_ = nullptr;
     std::vector<Pane> panes_;
+    QString idleMessage_;
 };
 
 } // namespace plat

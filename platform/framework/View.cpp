@@ -95,6 +95,7 @@ LRESULT View::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        view->onPrepareDC(dc);
         view->onDraw(dc);
         EndPaint(hwnd, &ps);
         return 0;

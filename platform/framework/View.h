@@ -35,6 +35,8 @@ class View : public CmdTarget
     virtual void onUpdate(View* sender, LPARAM hint, void* object);
 
   protected:
+    // Before each onDraw: a view that maps its drawing sets the context up here.
+    virtual void onPrepareDC(HDC) {}
     virtual void onDraw(HDC dc);
     virtual bool handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The document detaches when the view goes.

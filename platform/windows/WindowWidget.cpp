@@ -1,6 +1,7 @@
 #include "platform/windows/WindowWidget.h"
 
 #include "platform/windows/Ime.h"
+#include "platform/windows/PostedEvent.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/InputState.h"
 #include "platform/graphics/Paint.h"
@@ -257,7 +258,7 @@ QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 
 namespace {
 
-const QEvent::Type kPostedMessage = QEvent::Type(QEvent::User + 0x101);
+constexpr QEvent::Type kPostedMessage = kPostedMessageEvent;
 const QEvent::Type kPaint = QEvent::Type(QEvent::User + 0x102);
 
 struct PostedMessage : QEvent
