@@ -73,6 +73,16 @@ bool Frame::create(const QString& title, DWORD style, const RECT& rect, HWND own
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(this));
     subclassWindow(hwnd, proc);
     GetWindowRect(hwnd, &normalRect_);
+    if (!onCreate()) {
+        // Detached first, so that the window's end does not take the object with it.
+        SetWindowLongPtr(hwnd, 0, 0);
+        DestroyWindow(hwnd);
+        hwnd_ = nullptr;
+        menuBar_ = nullptr;
+        bars_.clear();
+        view_ = nullptr;
+        return false;
+    }
     translator_ = std::make_unique<TranslatorScope>([this](MSG& m) { return translateKey(m); });
     if (App* app = App::current())
         app->addTopLevel(hwnd);

@@ -90,6 +90,9 @@ class Frame : public CmdTarget
     bool restorePlacement(const QString& keyPath, const QString& valueName);
 
   protected:
+    // Once the window exists, before it is shown: the frame builds its bars here. False fails
+    // the creation (the window goes, the object stays the caller's).
+    virtual bool onCreate() { return true; }
     // A derived frame's messages; true when answered.
     virtual bool handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // WM_CLOSE: false keeps the window.
