@@ -144,7 +144,7 @@ RECT Frame::viewRect() const
     if (menuBar_)
         r.top += height(menuBar_);
     for (const Bar& bar : bars_) {
-        if (!bar.laidOut || !IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+        if (!bar.laidOut || !IsWindow(bar.hwnd) || !(GetWindowLong(bar.hwnd, GWL_STYLE) & WS_VISIBLE))
             continue;
         if (bar.edge == Edge::Top)
             r.top += height(bar.hwnd);
@@ -175,7 +175,7 @@ void Frame::recalcLayout()
         top += height(menuBar_);
     }
     for (const Bar& bar : bars_) {
-        if (!bar.laidOut || !IsWindow(bar.hwnd) || !IsWindowVisible(bar.hwnd))
+        if (!bar.laidOut || !IsWindow(bar.hwnd) || !(GetWindowLong(bar.hwnd, GWL_STYLE) & WS_VISIBLE))
             continue;
         const int h = height(bar.hwnd);
         if (bar.edge == Edge::Top) {
