@@ -1,0 +1,107 @@
+#pragma once
+// Printing tests run against printers of their own: no system printer, a simulated printer with
+// an unprintable border of 50 device units at 300 dots per inch, and the PDF file printer, all
+// writing into a folder of the test.
+#include "platform/printing/PrinterDc.h"
+#include "platform/printing/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace printtest {
+
+using namespace plat;
+
+inline const QString kPrinter = QStringLiteral("テストプリンタ");
+
+class PrintingTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        detail::setSystemPrintersShown(false);
+        PrinterInfo p;
+        p.name = kPrinter;
+        p.kind = PrinterInfo::Kind::Simulated;
+        p.isDefault = true;
+        p.minMargins = RECT{423, 423, 423, 847}; // 50, 50, 50 and 100 units at 300 dpi
+        detail::setSimulatedPrinters({p});
+        setFileOutputFolder(dir.path());
+    }
+    void TearDown() override
+    {
+        detail::setSimulatedPrinters({});
+        detail::setSystemPrintersShown(true);
+        setFileOutputFolder(QString());
+    }
+
+    QTemporaryDir dir;
+};
+
+// Page `page` (1-based) of a PDF rendered at `dpi` by the system's PDF renderer; null on failure.
+inline QImage renderPdfPage(const QString& pdf, int page, int dpi, const QString& workDir)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return {};
+    const QString out = workDir + QStringLiteral("/render-%1").arg(page);
+    QProcess p;
+    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                   pdf, out});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels darker than mid grey.
+inline bool ink(QRgb c)
+{
+    return qGray(c) < 128;
+}
+
+// How many ink pixels of `a` have no ink pixel of `b` within `slack` pixels.
+inline int inkMissingFrom(const QImage& a, const QImage& b, int slack = 1)
+{
+    int missing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!ink(a.pixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -slack; dy <= slack && !found; ++dy)
+                for (int dx = -slack; dx <= slack && !found; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    found = bx >= 0 && by >= 0 && bx < b.width() && by < b.height() && ink(b.pixel(bx, by));
+                }
+            missing += !found;
+        }
+    return missing;
+}
+
+inline int inkCount(const QImage& a)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += ink(a.pixel(x, y));
+    return n;
+}
+
+// The bounding box of the ink inside `area`; empty when none.
+inline QRect inkBox(const QImage& a, const QRect& area)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (x >= 0 && y >= 0 && x < a.width() && y < a.height() && ink(a.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace printtest
