@@ -1,11 +1,11 @@
 #include "platform/dialogs/Dialog.h"
 
-#include "platform/system/Beep.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
-#include "platform/windows/Input.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/Beep.h"
 #include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WindowImpl.h"
 
 #include <QEventLoop>
@@ -66,13 +66,44 @@ LRESULT dlgCode(HWND c, MSG* m = nullptr)
     return SendMessage(c, WM_GETDLGCODE, m ? m->wParam : 0, reinterpret_cast<LPARAM>(m));
 }
 
-// The direct child of the dialog that holds `hwnd`.
+bool isControlParent(const Window* w)
+{
+    return w && (w->exStyle & WS_EX_CONTROLPARENT);
+}
+
+// The control of the dialog that holds `hwnd`: a direct child, or a control inside a child dialog
+// (a control parent) of it.
 HWND controlOf(HWND dlg, HWND hwnd)
 {
     Window* w = live(hwnd);
-    while (w && w->parent && w->parent != dlg)
+    while (w && w->parent && w->parent != dlg && !isControlParent(w->parent))
         w = w->parent;
-    return w && w->parent == dlg ? w : nullptr;
+    if (!w || !w->parent)
+        return nullptr;
+    return w->parent == dlg || IsChild(dlg, w->parent) ? w : nullptr;
+}
+
+// The dialog's controls in tab order: a visible, enabled child dialog stands for its controls.
+void collectControls(HWND container, std::vector<HWND>& out)
+{
+    Window* d = live(container);
+    if (!d)
+        return;
+    for (HWND c : d->children) {
+        if (isControlParent(c)) {
+            if (usable(c))
+                collectControls(c, out);
+            continue;
+        }
+        out.push_back(c);
+    }
+}
+
+std::vector<HWND> controlsOf(HWND dlg)
+{
+    std::vector<HWND> out;
+    collectControls(dlg, out);
+    return out;
 }
 
 bool isPushButton(HWND c)
@@ -90,10 +121,9 @@ int defaultId(HWND dlg)
 void showDefault(HWND dlg, HWND focus)
 {
     HWND def = isPushButton(focus) ? focus : GetDlgItem(dlg, defaultId(dlg));
-    Window* d = live(dlg);
-    if (!d)
+    if (!live(dlg))
         return;
-    for (HWND c : d->children) {
+    for (HWND c : controlsOf(dlg)) {
         const LRESULT code = dlgCode(c);
         if (c == def && (code & DLGC_UNDEFPUSHBUTTON))
             SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -134,10 +164,9 @@ bool hasMnemonic(const QString& text, QChar ch)
 // A mnemonic picks the control it names; a static label passes on to the control after it.
 bool mnemonic(HWND dlg, QChar ch)
 {
-    Window* d = live(dlg);
-    if (!d)
+    if (!live(dlg))
         return false;
-    for (HWND c : std::vector<HWND>(d->children)) {
+    for (HWND c : controlsOf(dlg)) {
         if (!live(c) || !hasMnemonic(mnemonicText(c), ch))
             continue;
         const LRESULT code = dlgCode(c);
@@ -301,12 +330,16 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     std::tie(st->baseX, st->baseY) = baseUnitsOf(*st->font);
 
     const DWORD style = t->style & ~WS_VISIBLE;
+    // A child dialog (a page of a sheet) is a control parent: its controls join the tab order
+    // and the keys of the dialog that holds it.
+    const bool child = (t->style & WS_CHILD) != 0;
     // A modal frame is the dialog frame without the system menu's icon.
-    const DWORD exStyle = t->exStyle | ((t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+    const DWORD exStyle = t->exStyle | ((t->style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) |
+                          (child ? WS_EX_CONTROLPARENT : 0);
     RECT r{0, 0, dluX(*st, t->cx), dluY(*st, t->cy)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     QPoint origin(dluX(*st, t->x), dluY(*st, t->y));
-    if (HWND o = live(owner)) {
+    if (HWND o = live(owner); o && !child) {
         POINT p{0, 0};
         ClientToScreen(o, &p);
         origin += QPoint(p.x, p.y);
@@ -349,13 +382,14 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
             st->defId = GetDlgCtrlID(c);
             break;
         }
-    st->translator = std::make_unique<TranslatorScope>([dlg](MSG& m) {
-        if (!live(dlg) || !(m.hwnd == dlg || IsChild(dlg, m.hwnd)))
-            return false;
-        if (CallMsgFilter(&m, MSGF_DIALOGBOX))
-            return true;
-        return dialogKeys(dlg, m);
-    });
+    if (!child)
+        st->translator = std::make_unique<TranslatorScope>([dlg](MSG& m) {
+            if (!live(dlg) || !(m.hwnd == dlg || IsChild(dlg, m.hwnd)))
+                return false;
+            if (CallMsgFilter(&m, MSGF_DIALOGBOX))
+                return true;
+            return dialogKeys(dlg, m);
+        });
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     st->initializing = true;
     const LRESULT setFocus = SendMessage(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
@@ -573,10 +607,11 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    Window* d = live(dialog);
-    if (!d || d->children.empty())
+    if (!live(dialog))
         return nullptr;
-    const auto& kids = d->children;
+    const std::vector<HWND> kids = controlsOf(dialog);
+    if (kids.empty())
+        return nullptr;
     const int n = int(kids.size());
     int start = -1;
     for (int i = 0; i < n; ++i)
@@ -595,10 +630,11 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
-    Window* d = live(dialog);
-    if (!d || !control)
+    Window* c0 = live(control);
+    if (!live(dialog) || !c0 || !c0->parent || !(c0->parent == dialog || IsChild(dialog, c0->parent)))
         return nullptr;
-    const auto& kids = d->children;
+    // A group lies within one container: the dialog or one of its child dialogs.
+    const auto& kids = c0->parent->children;
     auto it = std::find(kids.begin(), kids.end(), control);
     if (it == kids.end())
         return nullptr;
@@ -630,6 +666,13 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
     rect->top = dluY(*s, rect->top);
     rect->bottom = dluY(*s, rect->bottom);
     return TRUE;
+}
+
+SIZE templateClientSize(const DialogTemplate& t)
+{
+    DialogState s;
+    std::tie(s.baseX, s.baseY) = baseUnitsOf(Font(dialogLogFont(t)));
+    return {dluX(s, t.cx), dluY(s, t.cy)};
 }
 
 LONG GetDialogBaseUnits()

@@ -1,8 +1,8 @@
 #pragma once
 // Dialogs made from templates: modal and modeless, the dialog manager's keyboard navigation,
 // the default button and the dialog procedure protocol.
-#include "platform/windows/Hooks.h"
 #include "platform/system/Resources.h"
+#include "platform/windows/Hooks.h"
 #include "platform/windows/Window.h"
 
 #include <functional>
@@ -14,6 +14,7 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 constexpr DWORD DS_SETFONT = 0x40;
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD DS_NOFAILCREATE = 0x10;
+constexpr DWORD DS_CONTROL = 0x0400;
 constexpr DWORD DS_CENTER = 0x0800;
 
 constexpr UINT DM_GETDEFID = WM_USER + 0;
@@ -39,6 +40,8 @@ constexpr int DLGWINDOWEXTRA = DWLP_USER + int(sizeof(LONG_PTR));
 // The class name of dialog windows.
 inline constexpr const char16_t* kDialogClass = u"#32770";
 
+// A template whose style has WS_CHILD makes a child dialog of `owner` (a page of a sheet): placed
+// in the owner's client area, its controls join the owner dialog's tab order and keys.
 // Modeless: WM_SETFONT to the dialog and each control, then WM_INITDIALOG; shown when the
 // template has WS_VISIBLE. A control whose class is unknown fails the dialog.
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc,
@@ -57,6 +60,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
+// The client size in pixels of a dialog made from the template, in the template's font.
+SIZE templateClientSize(const DialogTemplate& t);
 LONG GetDialogBaseUnits();
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
