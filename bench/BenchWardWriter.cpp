@@ -57,9 +57,10 @@ QString engineName(const char* file)
 struct PeriodSink
 {
     CoConditionSets* sets;
-    bool ok = true;
+    int added = 0;
     template <class T> T* add(int kind, const QString&)
     {
+        ++added;
         auto* set = static_cast<CoConditionSet*>(sets->GetByID(kind));
         CoItem* out = nullptr;
         if (!set && sets->AddKind(kind, &out))
@@ -120,7 +121,7 @@ class Writer
         if (!engines(ward, engineFile) || !m_service.SaveWard(QString(), QString(), 0, 1))
             return fail("cannot save the ward");
         m_service.CloseWard();
-        return check(ward, spec, staff, engineFile);
+        return check(ward, spec, staff, engineFile, sink.added);
     }
 
   private:
@@ -271,7 +272,7 @@ class Writer
     }
 
     // Opens the written ward again and checks what engine_bench will read.
-    bool check(int ward, const WardSpec& spec, const std::vector<int>& staff, const char* engineFile)
+    bool check(int ward, const WardSpec& spec, const std::vector<int>& staff, const char* engineFile, int items)
     {
         if (!m_service.OpenWard(ward, benchward::periodDate(0).Pack(), QString(), 1))
             return fail("cannot open the written ward");
@@ -302,8 +303,11 @@ class Writer
         }
         CoConditionSets* period = nullptr;
         m_service.GetPeriodConditions(&period, 1);
+        int read = 0;
+        for (int i = 0; period && i < period->GetCount(); ++i)
+            read += static_cast<CoConditionSet*>(period->GetItem(i))->GetCount();
         const auto* wishes = period ? static_cast<CoConditionSet*>(period->GetByID(WishDuty)) : nullptr;
-        ok = ok && inUse == 1 && wishes && wishes->GetCount() == benchward::kRequests;
+        ok = ok && inUse == 1 && read == items && wishes && wishes->GetCount() == benchward::kRequests;
         m_service.CloseWard();
         return ok ? true : fail("the written ward does not read back as written");
     }

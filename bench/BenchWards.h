@@ -4,12 +4,13 @@
 // staff over a month, large 60 staff over a month. Conditions: head-counts per duty and weekday
 // with weekends and holidays, no night followed by a day or evening duty, at most five working
 // days in a row, a least number of days off, night counts per person between limits, twenty
-// requested days off spread over the staff, a senior on every night, and a pair of consecutive
-// days off.
+// requested days off spread over the staff, a senior on every night, a pair of consecutive days
+// off, and the rotation's duty pattern: a night comes after an evening, a night or a day off.
 //
 // A ward's periods are a month or four weeks, so the small ward spans four weeks.
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
+#include "plugins/conditions/Brevik/CoDutyPatternItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/Fostrum/ForbiddenPatternItem.h"
 #include "plugins/conditions/Holidays/ConsecutiveHolidaysItem.h"
@@ -117,6 +118,12 @@ void addConditions(const WardSpec& spec, const Duties& d, Sink& sink, StaffId st
         item->SetLevel(0);
         sink.done(item);
     }
+    auto* rotation = sink.template add<CoDutyPatternItem>(DutyPattern, QStringLiteral("勤務パターン"));
+    rotation->SetList(0, {d.evening, d.night, d.off});
+    rotation->SetList(1, {d.night});
+    rotation->SetCheck(0, CoDutyPatternItem::Backward);
+    rotation->SetLevel(1);
+    sink.done(rotation);
     auto* work = sink.template add<ConsecutiveWorkItem>(ConsecutiveWorkDays, QStringLiteral("連続勤務"));
     work->SetDays(5);
     work->SetRestDuties({d.off});
