@@ -93,9 +93,11 @@ class Writer
 
     bool begin(const QString& folder)
     {
-        if (QDir(folder).exists() && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (QDir(folder).exists() &&
+            !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             return fail("the data folder exists and is not empty");
-        if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("common"))) || !m_service.SetDataFolder(folder))
+        if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("common"))) ||
+            !m_service.SetDataFolder(folder))
             return fail("cannot make the data folder");
         return holidays();
     }
@@ -217,7 +219,8 @@ class Writer
             auto* group = static_cast<CoStaffGroup*>(added);
             group->SetID(staff[s]);
             // Group set 4: scheduled automatically (item 1).
-            const std::pair<int, int> entries[] = {{4, 1}, {benchward::kSeniority, benchward::seniorityOf(int(s))}};
+            const std::pair<int, int> entries[] = {{4, 1},
+                                                   {benchward::kSeniority, benchward::seniorityOf(int(s))}};
             for (const auto& [set, value] : entries) {
                 CoItem* entry = nullptr;
                 group->AddNew(&entry);
@@ -266,19 +269,25 @@ class Writer
         m_service.GetConditionManager(&conditions);
         return m_service.SaveObject(ward, list, DFK_ENGINEMANAGER, QStringLiteral("EngineManager.xml"),
                                     QStringLiteral("EngineManager")) &&
-               m_service.SaveObject(ward, conditions, DFK_CONDITIONMANAGER, QStringLiteral("ConditionManager.xml"),
+               m_service.SaveObject(ward, conditions, DFK_CONDITIONMANAGER,
+                                    QStringLiteral("ConditionManager.xml"),
                                     QStringLiteral("ConditionManager")) &&
                m_service.SaveEngines(engines);
     }
 
     // Opens the written ward again and checks what engine_bench will read.
-    bool check(int ward, const WardSpec& spec, const std::vector<int>& staff, const char* engineFile, int items)
+    bool check(int ward, const WardSpec& spec, const std::vector<int>& staff, const char* engineFile,
+               int items)
     {
         if (!m_service.OpenWard(ward, benchward::periodDate(0).Pack(), QString(), 1))
             return fail("cannot open the written ward");
-        bool ok = m_service.GetStaffCount() == spec.staff && m_service.GetPeriodInfo(periodquery::Last) - m_service.GetPeriodInfo(periodquery::First) + 1 == spec.days;
+        bool ok =
+            m_service.GetStaffCount() == spec.staff &&
+            m_service.GetPeriodInfo(periodquery::Last) - m_service.GetPeriodInfo(periodquery::First) + 1 ==
+                spec.days;
         for (int offset : benchward::kHolidayOffsets) {
-            const CoDateInfo* info = m_service.GetDayInfo(m_service.GetDayIndex(benchward::periodDate(offset).Pack()));
+            const CoDateInfo* info =
+                m_service.GetDayInfo(m_service.GetDayIndex(benchward::periodDate(offset).Pack()));
             ok = ok && info && info->IsHoliday();
         }
         const int before = m_service.GetDayIndex(benchward::periodDate(-1).Pack());

@@ -112,7 +112,8 @@ void addConditions(const WardSpec& spec, const Duties& d, Sink& sink, StaffId st
     seniors->SetLevel(0);
     sink.done(seniors);
     for (int after : {d.day, d.evening}) {
-        auto* item = sink.template add<ForbiddenPatternItem>(ForbiddenDutyPattern, QStringLiteral("禁止並び"));
+        auto* item =
+            sink.template add<ForbiddenPatternItem>(ForbiddenDutyPattern, QStringLiteral("禁止並び"));
         item->SetList(0, {d.night});
         item->SetList(1, {after});
         item->SetLevel(0);

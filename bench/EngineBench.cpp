@@ -51,8 +51,9 @@ struct Options
 
 int usage()
 {
-    std::fprintf(stderr, "usage: engine_bench [--seconds N] [--modules DIR] DATAFOLDER WARDFOLDER YYYY-MM-DD SEED\n"
-                         "       engine_bench --quick [--modules DIR]\n");
+    std::fprintf(stderr,
+                 "usage: engine_bench [--seconds N] [--modules DIR] DATAFOLDER WARDFOLDER YYYY-MM-DD SEED\n"
+                 "       engine_bench --quick [--modules DIR]\n");
     return 2;
 }
 
@@ -196,8 +197,8 @@ int run(const Options& o)
 
     const auto begin = Clock::now();
     if (!engine->Start(nullptr, conditions)) {
-        std::fprintf(stderr, "setup failed: code %d staff %d: %s\n", engine->GetErrorCode(), engine->GetErrorStaff(),
-                     qPrintable(engine->GetErrorText()));
+        std::fprintf(stderr, "setup failed: code %d staff %d: %s\n", engine->GetErrorCode(),
+                     engine->GetErrorStaff(), qPrintable(engine->GetErrorText()));
         return 1;
     }
     const double setupMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
@@ -220,14 +221,16 @@ int run(const Options& o)
     engine->GetProgress(&best, 0);
     CoItemPtr<CoRoster> roster(service->CreateRoster());
     engine->ApplyResult(roster.get(), 0);
-    std::printf("setup %.1f ms; full %lld, %.0f/s; delta %lld, %.0f/s; first L0-free %s; best %d (L0 %d L1 %d L2 %d); steps %d; cpu %lld "
+    std::printf("setup %.1f ms; full %lld, %.0f/s; delta %lld, %.0f/s; first L0-free %s; best %d (L0 %d L1 "
+                "%d L2 %d); steps %d; cpu %lld "
                 "ms; %s; hash %016llx; cpu per kind:",
                 setupMs, (long long)f.FullEvaluations, perSecond(f.FullEvaluations, f.FullTime),
                 (long long)f.DeltaEvaluations, perSecond(f.DeltaEvaluations, f.DeltaTime),
                 f.FirstOfferTime < 0 ? "none" : (std::to_string(f.FirstOfferTime / 10000) + " ms").c_str(),
                 100 * best.GetBreak(0) + 10 * best.GetBreak(1) + best.GetBreak(2), best.GetBreak(0),
                 best.GetBreak(1), best.GetBreak(2), f.Steps, (long long)(f.CpuTime / 10000),
-                stopped ? "stopped at the time limit" : "ended by itself", (unsigned long long)rosterHash(roster.get()));
+                stopped ? "stopped at the time limit" : "ended by itself",
+                (unsigned long long)rosterHash(roster.get()));
     for (int k = 0; k < f.KindCount; ++k)
         std::printf(" %d=%lld ms", f.Kind[k], (long long)(f.KindTime[k] / 10000));
     std::printf("\n");

@@ -1,7 +1,8 @@
 // Runs the three searches on the three-shift benchmark wards (BenchWards.h) made here in memory
 // and prints one row per engine, ward and seed: CPU time to the first roster without absolute
 // violations, the best fitness and its level counts after the time limit (searching on with
-// IsNonStop), and the evaluations per second, full and by change.
+// IsNonStop), and the evaluations per second, full and by change: as the engine's sampled figures
+// give them and as a run of random changes on the best roster takes, timed as a whole.
 //
 // Usage: search_bench [--quick] [--seconds N] [--seeds N] [--ward small|middle|large]
 //                     [--engine island|alternating|worst]
@@ -16,14 +17,18 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,8 +69,8 @@ int staffId(int s)
 BenchWard makeWard(const WardSpec& spec)
 {
     BenchWard b;
-    b.ward = std::make_unique<FakeWard>(benchward::periodDate(-benchward::kHistoryDays), benchward::kHistoryDays,
-                                        spec.days, 7);
+    b.ward = std::make_unique<FakeWard>(benchward::periodDate(-benchward::kHistoryDays),
+                                        benchward::kHistoryDays, spec.days, 7);
     FakeWard& ward = *b.ward;
     ward.duty(kDuties.day, u"日勤", u"日")
         .duty(kDuties.evening, u"準夜", u"準")
@@ -93,11 +98,51 @@ struct Figures
     int levels[3] = {-1, -1, -1};
     double fullRate = 0;
     double deltaRate = 0;
+    double loopRate = 0;
     int steps = 0;
     int checked = -1;
 };
 
-template <class E> Figures runOnce(const WardSpec& spec, int seed, double seconds, const std::function<void(E&)>& configure)
+std::int64_t threadNanoseconds()
+{
+    timespec ts = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Change evaluations of the whole condition set per second over random changes of free cells to
+// allowed duties, timed as a whole: the engine times a sample of single changes, and reading the
+// thread's clock slows what comes after it, so its figure runs low.
+double changeRate(CalcRun& run, CalcRoster& record, int count)
+{
+    const CalcContext& ctx = run.Context();
+    std::mt19937 pick(12345);
+    std::vector<std::array<int, 3>> changes;
+    for (int tries = 0; int(changes.size()) < count && tries < 100 * count; ++tries) {
+        const int r = int(pick() % unsigned(ctx.StaffCount));
+        const int c = ctx.PeriodFirstColumn + int(pick() % unsigned(run.Span()));
+        const int duty = 1 + int(pick() % unsigned(run.Assignable()));
+        if (!run.IsFixed(r, c) && !run.IsForbidden(r, c, duty))
+            changes.push_back({r, c, duty});
+    }
+    if (changes.empty())
+        return 0;
+    run.Evaluate(record);
+    int made = 0;
+    const std::int64_t begin = threadNanoseconds();
+    for (const auto& [r, c, duty] : changes) {
+        if (record.Duties[r][c] != duty) {
+            run.EvaluateChange(record, r, c, duty);
+            ++made;
+        }
+    }
+    const std::int64_t spent = threadNanoseconds() - begin;
+    return spent > 0 ? double(made) * 1e9 / double(spent) : 0;
+}
+
+template <class E>
+Figures runOnce(const WardSpec& spec, int seed, double seconds, int changes,
+                const std::function<void(E&)>& configure)
 {
     BenchWard b = makeWard(spec);
     CoItemPtr<E> engine(new E);
@@ -107,7 +152,8 @@ template <class E> Figures runOnce(const WardSpec& spec, int seed, double second
     configure(*engine);
     Figures f;
     if (!engine->Start(nullptr, b.sets.get())) {
-        std::fprintf(stderr, "setup failed: %d %s\n", engine->GetErrorCode(), qPrintable(engine->GetErrorText()));
+        std::fprintf(stderr, "setup failed: %d %s\n", engine->GetErrorCode(),
+                     qPrintable(engine->GetErrorText()));
         return f;
     }
     f.started = true;
@@ -136,9 +182,11 @@ template <class E> Figures runOnce(const WardSpec& spec, int seed, double second
     check.CopyFrom(best);
     run.Evaluate(check);
     f.checked = check.Fitness;
+    f.loopRate = changeRate(run, check, changes);
     f.firstFree = figures.FirstOfferTime >= 0 ? double(figures.FirstOfferTime) / 1e7 : -1;
     f.fullRate = figures.FullTime > 0 ? double(figures.FullEvaluations) * 1e7 / double(figures.FullTime) : 0;
-    f.deltaRate = figures.DeltaTime > 0 ? double(figures.DeltaEvaluations) * 1e7 / double(figures.DeltaTime) : 0;
+    f.deltaRate =
+        figures.DeltaTime > 0 ? double(figures.DeltaEvaluations) * 1e7 / double(figures.DeltaTime) : 0;
     f.steps = figures.Steps;
     return f;
 }
@@ -165,7 +213,8 @@ int main(int argc, char** argv)
         else if (a == "--engine" && i + 1 < argc)
             onlyEngine = argv[++i];
         else {
-            std::fprintf(stderr, "usage: search_bench [--quick] [--seconds N] [--seeds N] [--ward W] [--engine E]\n");
+            std::fprintf(stderr,
+                         "usage: search_bench [--quick] [--seconds N] [--seeds N] [--ward W] [--engine E]\n");
             return 2;
         }
     }
@@ -174,18 +223,22 @@ int main(int argc, char** argv)
         seeds = 1;
         onlyWard = "small";
     }
+    const int changes = quick ? 20000 : 1000000;
     struct Engine
     {
         const char* name;
-        std::function<Figures(const WardSpec&, int, double)> run;
+        std::function<Figures(const WardSpec&, int, double, int)> run;
     } engines[] = {
-        {"island", [](const WardSpec& w, int s, double t) { return runOnce<UlmaroEngine>(w, s, t, [](UlmaroEngine&) {}); }},
-        {"alternating",
-         [](const WardSpec& w, int s, double t) { return runOnce<HessalyEngine>(w, s, t, [](HessalyEngine&) {}); }},
-        {"worst", [](const WardSpec& w, int s, double t) { return runOnce<KornatEngine>(w, s, t, [](KornatEngine&) {}); }},
+        {"island", [](const WardSpec& w, int s, double t,
+                      int n) { return runOnce<UlmaroEngine>(w, s, t, n, [](UlmaroEngine&) {}); }},
+        {"alternating", [](const WardSpec& w, int s, double t,
+                           int n) { return runOnce<HessalyEngine>(w, s, t, n, [](HessalyEngine&) {}); }},
+        {"worst", [](const WardSpec& w, int s, double t,
+                     int n) { return runOnce<KornatEngine>(w, s, t, n, [](KornatEngine&) {}); }},
     };
-    std::printf("%-12s %-7s %5s %10s %8s %5s %5s %5s %10s %12s %9s %8s\n", "engine", "ward", "seed", "first L0=0",
-                "fitness", "L0", "L1", "L2", "full/s", "changes/s", "steps", "checked");
+    std::printf("%-12s %-7s %5s %10s %8s %5s %5s %5s %10s %12s %12s %9s %8s\n", "engine", "ward", "seed",
+                "first L0=0", "fitness", "L0", "L1", "L2", "full/s", "changes/s", "loop ch/s", "steps",
+                "checked");
     int failures = 0;
     for (const WardSpec& w : benchward::kWards) {
         if (!onlyWard.empty() && onlyWard != w.name)
@@ -194,7 +247,7 @@ int main(int argc, char** argv)
             if (!onlyEngine.empty() && onlyEngine != e.name)
                 continue;
             for (int s = 1; s <= seeds; ++s) {
-                const Figures f = e.run(w, s, seconds);
+                const Figures f = e.run(w, s, seconds, changes);
                 if (!f.started) {
                     ++failures;
                     continue;
@@ -204,8 +257,9 @@ int main(int argc, char** argv)
                     std::snprintf(first, sizeof first, "%.2f s", f.firstFree);
                 else
                     std::snprintf(first, sizeof first, "none");
-                std::printf("%-12s %-7s %5d %10s %8d %5d %5d %5d %10.0f %12.0f %9d %8d\n", e.name, w.name, s, first,
-                            f.fitness, f.levels[0], f.levels[1], f.levels[2], f.fullRate, f.deltaRate, f.steps, f.checked);
+                std::printf("%-12s %-7s %5d %10s %8d %5d %5d %5d %10.0f %12.0f %12.0f %9d %8d\n", e.name,
+                            w.name, s, first, f.fitness, f.levels[0], f.levels[1], f.levels[2], f.fullRate,
+                            f.deltaRate, f.loopRate, f.steps, f.checked);
                 std::fflush(stdout);
             }
         }

@@ -1,8 +1,8 @@
 #include "core/model/CalcScoring.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cassert>
+#include <iterator>
 
 namespace {
 

@@ -66,7 +66,8 @@ int KornatRun::Step()
         m_working.CopyFrom(m_current);
         for (int i = 0; i < kRestartChanges; ++i) {
             const CalcCell cell = searchdraw::freeCell(*this);
-            m_working.Duties[cell.row][cell.column] = searchdraw::otherDuty(*this, m_working, cell.row, cell.column);
+            m_working.Duties[cell.row][cell.column] =
+                searchdraw::otherDuty(*this, m_working, cell.row, cell.column);
         }
         Evaluate(m_working);
         m_stagnation = 0;
@@ -76,7 +77,8 @@ int KornatRun::Step()
     const int k = std::min((rand() & 3) + 1, i);
     for (int n = 0; n < k; ++n) {
         const CalcCell cell = m_cells[size_t(rand() % i)];
-        EvaluateChange(m_working, cell.row, cell.column, searchdraw::otherDuty(*this, m_working, cell.row, cell.column));
+        EvaluateChange(m_working, cell.row, cell.column,
+                       searchdraw::otherDuty(*this, m_working, cell.row, cell.column));
     }
     ++m_stepCount;
     ++m_stagnation;

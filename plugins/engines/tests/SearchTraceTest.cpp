@@ -32,7 +32,9 @@ struct OneRow
         ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
         ward.staff(10, u"山田");
         if (prefilled)
-            ward.cell(ward.periodDay(0), 10, kDay).cell(ward.periodDay(1), 10, kNight).cell(ward.periodDay(2), 10, kLate);
+            ward.cell(ward.periodDay(0), 10, kDay)
+                .cell(ward.periodDay(1), 10, kNight)
+                .cell(ward.periodDay(2), 10, kLate);
         auto* caps = sets->add(QStringLiteral("上限"));
         caps->add<toy::ToyRowCap>(kNight, 0, toy::Mistake::None)->SetLevel(1);
         caps->add<toy::ToyRowCap>(kDay, 1, toy::Mistake::None)->SetLevel(2);
