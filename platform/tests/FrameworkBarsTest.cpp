@@ -7,6 +7,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/MenuBar.h"
+#include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/ScrollView.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/ToolBar.h"
@@ -429,4 +430,73 @@ TEST_F(FrameworkBarsTest, PlacementSavedAtCloseComesBackInTheNextFrame)
     RECT client;
     GetClientRect(frame->hwnd(), &client);
     EXPECT_EQ(windowRect(frame->rebar).right - windowRect(frame->rebar).left, client.right);
+}
+
+namespace {
+
+// A bar that passes its mouse moves on to its parent in the parent's coordinates, as the
+// roster view's bars do.
+class ForwardingBar : public ScrollBarCtrl
+{
+  protected:
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = ScrollBarCtrl::windowProc(msg, wParam, lParam);
+        if (msg == WM_MOUSEMOVE) {
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            MapWindowPoints(hwnd(), GetParent(hwnd()), &p, 1);
+            SendMessage(GetParent(hwnd()), WM_MOUSEMOVE, wParam, MAKELPARAM(WORD(p.x), WORD(p.y)));
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(ScrollBarCtrlTest, DerivedBarAddsToTheControlsOwnHandlingAndLivesApartFromItsWindow)
+{
+    uitest::ParentSpy spy(300, 200);
+    std::vector<POINT> moves;
+    std::vector<WORD> scrolls;
+    auto bar = std::make_unique<ForwardingBar>();
+    spy.other = [&](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+        if (msg == WM_MOUSEMOVE)
+            moves.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (msg == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == bar->hwnd())
+            scrolls.push_back(LOWORD(wParam));
+        return false;
+    };
+    ASSERT_TRUE(bar->create(SBS_VERT | WS_VISIBLE, {280, 10, 297, 190}, spy, 1));
+    EXPECT_FALSE(bar->create(SBS_VERT, {0, 0, 10, 10}, spy, 2)); // once only
+    EXPECT_EQ(ScrollBarCtrl::fromWindow(bar->hwnd()), bar.get());
+    EXPECT_EQ(GetDlgCtrlID(bar->hwnd()), 1);
+
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 99;
+    info.nPage = 10;
+    info.nPos = 95;
+    EXPECT_EQ(bar->setScrollInfo(info), 90); // cut to max - (page - 1)
+    EXPECT_EQ(bar->scrollLimit(), 90);
+    EXPECT_EQ(bar->setScrollPos(3), 90);
+    EXPECT_EQ(bar->scrollPos(), 3);
+    EXPECT_EQ(bar->scrollInfo(SIF_PAGE).nPage, 10u);
+
+    uitest::mouseMove(bar->hwnd(), 5, 50);
+    EXPECT_EQ(moves, (std::vector<POINT>{POINT{285, 60}}));
+    // The control's own handling stays: the down arrow scrolls a line, reported from the bar.
+    uitest::click(bar->hwnd(), 8, 175);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.front(), SB_LINEDOWN);
+
+    // The window gone first: the object lets go of it.
+    DestroyWindow(bar->hwnd());
+    EXPECT_EQ(bar->hwnd(), nullptr);
+    bar.reset();
+    // The object gone first: its window goes with it.
+    auto member = std::make_unique<ScrollBarCtrl>();
+    ASSERT_TRUE(member->create(SBS_HORZ | WS_VISIBLE, {0, 180, 200, 197}, spy, 3));
+    HWND window = member->hwnd();
+    member.reset();
+    EXPECT_FALSE(IsWindow(window));
 }
