@@ -315,16 +315,25 @@ bool Frame::handleNotify(NMHDR* hdr, LRESULT& result)
 
 bool Frame::translateKey(MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+    if (!IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
         return false;
-    if (accelerators_.empty() || !IsWindowEnabled(hwnd_) || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
-        return false;
-    const WORD cmd = findAccelerator(accelerators_, UINT(msg.wParam));
-    if (cmd == 0)
-        return false;
-    // A key for a disabled command does nothing, as the grayed menu item would.
-    runCommand(cmd);
-    return true;
+    // While the menu bar is selected from the keyboard, every key is its own.
+    if (menuBar_ && menuBarSelection(menuBar_) >= 0)
+        return menuBarKey(menuBar_, msg);
+    bool taken = false;
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !accelerators_.empty()) {
+        if (const WORD cmd = findAccelerator(accelerators_, UINT(msg.wParam)); cmd != 0) {
+            // A key for a disabled command does nothing, as the grayed menu item would.
+            const HWND self = hwnd_;
+            runCommand(cmd);
+            if (!IsWindow(self))
+                return true; // the command closed the frame, and the object went with it
+            taken = true;
+        }
+    }
+    // The menu bar hears of every key, to tell Alt pressed alone from Alt in a combination.
+    const bool barTook = menuBar_ && IsWindow(menuBar_) && menuBarKey(menuBar_, msg, taken);
+    return taken || barTook;
 }
 
 bool Frame::savePlacement(const QString& keyPath, const QString& valueName) const

@@ -18,6 +18,8 @@ constexpr int kHeight = 20;
 // Titles shown open and under the mouse, as index + 1 (0: none).
 constexpr const char16_t* kOpenProp = u"DorvaneMenuBarOpen";
 constexpr const char16_t* kHotProp = u"DorvaneMenuBarHot";
+constexpr const char16_t* kSelectedProp = u"DorvaneMenuBarSelected"; // from the keyboard
+constexpr const char16_t* kAltProp = u"DorvaneMenuBarAlt"; // Alt is down with no other key yet
 
 HMENU barMenu(HWND bar)
 {
@@ -92,8 +94,9 @@ void paint(HWND bar)
             dis.CtlType = ODT_MENU;
             dis.itemID = it->id;
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = (titleMark(bar, kOpenProp) == i ? ODS_SELECTED : 0) |
-                            (titleMark(bar, kHotProp) == i ? ODS_HOTLIGHT : 0) | (grayed ? ODS_GRAYED : 0);
+            const bool hot = titleMark(bar, kHotProp) == i || titleMark(bar, kSelectedProp) == i;
+            dis.itemState = (titleMark(bar, kOpenProp) == i ? ODS_SELECTED : 0) | (hot ? ODS_HOTLIGHT : 0) |
+                            (grayed ? ODS_GRAYED : 0);
             dis.hwndItem = menu;
             dis.hDC = dc;
             dis.rcItem = r;
@@ -103,7 +106,11 @@ void paint(HWND bar)
             dc->restore(saved);
             continue;
         }
-        dc->setTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+        // The title whose popup is open, or that the keyboard selected, is highlighted.
+        const bool lit = titleMark(bar, kOpenProp) == i || titleMark(bar, kSelectedProp) == i;
+        if (lit)
+            dc->fillRect(r, GetSysColor(COLOR_HIGHLIGHT));
+        dc->setTextColor(GetSysColor(grayed ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
         dc->drawText(menuString(menu, UINT(i), MF_BYPOSITION), &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     EndPaint(bar, &ps);
@@ -121,6 +128,88 @@ int titleAt(HWND bar, POINT p)
     return -1;
 }
 
+int titleCount(HWND bar)
+{
+    HMENU menu = barMenu(bar);
+    return IsMenu(menu) ? GetMenuItemCount(menu) : 0;
+}
+
+// The title whose text marks `key` with "&", -1 for none.
+int mnemonicTitle(HWND bar, UINT key)
+{
+    HMENU menu = barMenu(bar);
+    const QChar wanted = QChar(char16_t(key)).toCaseFolded();
+    for (int i = 0; i < titleCount(bar); ++i) {
+        const QString text = menuString(menu, UINT(i), MF_BYPOSITION);
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
+            if (text[at + 1] == u'&')
+                continue; // "&&" is an ampersand
+            if (text[at + 1].toCaseFolded() == wanted)
+                return i;
+            break;
+        }
+    }
+    return -1;
+}
+
+void enterKeyboardMode(HWND bar)
+{
+    if (titleCount(bar) == 0)
+        return;
+    setTitleMark(bar, kSelectedProp, 0);
+    SetCapture(bar);
+}
+
+void leaveKeyboardMode(HWND bar)
+{
+    setTitleMark(bar, kSelectedProp, -1);
+    if (GetCapture() == bar)
+        ReleaseCapture();
+}
+
+bool opensPopup(HWND bar, int index)
+{
+    HMENU menu = barMenu(bar);
+    return GetSubMenu(menu, index) && !(GetMenuState(menu, UINT(index), MF_BYPOSITION) & MF_GRAYED);
+}
+
+// Opens a title's popup; Left and Right in it go on to the neighbouring titles that open one.
+UINT openTitle(HWND bar, int index, bool byKey)
+{
+    for (;;) {
+        if (!opensPopup(bar, index))
+            return 0;
+        HMENU sub = GetSubMenu(barMenu(bar), index);
+        RECT r = menuBarTitleRect(bar, index);
+        POINT below{r.left, r.bottom};
+        ClientToScreen(bar, &below);
+        HWND frame = GetParent(bar);
+        setTitleMark(bar, kOpenProp, index);
+        UpdateWindow(bar);
+        const UINT flags = TPM_LEFTALIGN | TPM_RETURNCMD | TPM_MENUBARPOPUP | (byKey ? TPM_SELECTFIRST : 0);
+        const UINT cmd = TrackPopupMenu(sub, flags, below.x, below.y, 0, frame, nullptr);
+        if (!IsWindow(bar))
+            return 0;
+        setTitleMark(bar, kOpenProp, -1);
+        if (cmd != 0) {
+            SendMessage(frame, WM_COMMAND, MAKEWPARAM(WORD(cmd), 0), 0);
+            return cmd;
+        }
+        const int step = menuBarStep();
+        const int count = titleCount(bar);
+        if (step == 0 || count == 0)
+            return 0;
+        int next = index;
+        for (int k = 0; k < count; ++k) {
+            next = ((next + step) % count + count) % count;
+            if (opensPopup(bar, next))
+                break;
+        }
+        index = next;
+        byKey = true;
+    }
+}
+
 LRESULT proc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -128,8 +217,13 @@ LRESULT proc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
         paint(bar);
         return 0;
     case WM_LBUTTONDOWN:
+        leaveKeyboardMode(bar); // a click anywhere ends it: the bar holds the capture meanwhile
         if (const int i = titleAt(bar, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); i >= 0)
             openMenuBarTitle(bar, i);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != bar)
+            setTitleMark(bar, kSelectedProp, -1);
         return 0;
     case WM_MOUSEMOVE: {
         TRACKMOUSEEVENT tme;
@@ -145,6 +239,8 @@ LRESULT proc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         RemoveProp(bar, kOpenProp);
         RemoveProp(bar, kHotProp);
+        RemoveProp(bar, kSelectedProp);
+        RemoveProp(bar, kAltProp);
         return DefWindowProc(bar, msg, wParam, lParam);
     default:
         return DefWindowProc(bar, msg, wParam, lParam);
@@ -194,23 +290,80 @@ RECT menuBarTitleRect(HWND bar, int index)
 
 UINT openMenuBarTitle(HWND bar, int index)
 {
-    HMENU menu = barMenu(bar);
-    HMENU sub = IsMenu(menu) ? GetSubMenu(menu, index) : nullptr;
-    if (!sub || (GetMenuState(menu, UINT(index), MF_BYPOSITION) & MF_GRAYED))
-        return 0;
-    RECT r = menuBarTitleRect(bar, index);
-    POINT below{r.left, r.bottom};
-    ClientToScreen(bar, &below);
-    HWND frame = GetParent(bar);
-    setTitleMark(bar, kOpenProp, index);
-    UpdateWindow(bar);
-    const UINT cmd = TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RETURNCMD, below.x, below.y, 0, frame, nullptr);
-    if (!IsWindow(bar))
-        return 0;
-    setTitleMark(bar, kOpenProp, -1);
-    if (cmd != 0)
-        SendMessage(frame, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
-    return cmd;
+    return openTitle(bar, index, false);
+}
+
+int menuBarSelection(HWND bar)
+{
+    return IsWindow(bar) ? titleMark(bar, kSelectedProp) : -1;
+}
+
+bool menuBarKey(HWND bar, const MSG& msg, bool taken)
+{
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    const UINT vk = UINT(msg.wParam);
+    const bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+    const int selected = menuBarSelection(bar);
+    if (selected >= 0) {
+        // Selected, the bar takes every key.
+        if (!down)
+            return true;
+        const int count = titleCount(bar);
+        switch (vk) {
+        case VK_LEFT:
+        case VK_RIGHT:
+            setTitleMark(bar, kSelectedProp, ((selected + (vk == VK_RIGHT ? 1 : -1)) % count + count) % count);
+            break;
+        case VK_RETURN:
+        case VK_DOWN:
+        case VK_UP:
+            leaveKeyboardMode(bar);
+            openTitle(bar, selected, true);
+            break;
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10:
+            leaveKeyboardMode(bar);
+            break;
+        default:
+            if (const int i = letter ? mnemonicTitle(bar, vk) : -1; i >= 0) {
+                leaveKeyboardMode(bar);
+                openTitle(bar, i, true);
+            }
+            break;
+        }
+        return true;
+    }
+    const bool alone = GetProp(bar, kAltProp) != nullptr;
+    if (down && vk == VK_MENU) {
+        if (!(msg.lParam & (LPARAM(1) << 30))) // not a repeat
+            SetProp(bar, kAltProp, reinterpret_cast<HANDLE>(std::intptr_t(1)));
+        return false;
+    }
+    if (up && vk == VK_MENU) {
+        RemoveProp(bar, kAltProp);
+        if (!alone)
+            return false;
+        enterKeyboardMode(bar);
+        return true;
+    }
+    if (!down)
+        return false;
+    RemoveProp(bar, kAltProp); // another key: Alt was part of a combination
+    if (taken)
+        return false;
+    if (vk == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        enterKeyboardMode(bar);
+        return true;
+    }
+    if (msg.message == WM_SYSKEYDOWN && letter && (GetKeyState(VK_MENU) & 0x8000)) {
+        if (const int i = mnemonicTitle(bar, vk); i >= 0) {
+            openTitle(bar, i, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace plat

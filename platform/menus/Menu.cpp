@@ -45,6 +45,7 @@ struct Tracking
 };
 
 Tracking* tracking = nullptr;
+int barStep = 0; // how the last menu-bar popup was left
 
 MenuHook& menuHook()
 {
@@ -510,7 +511,29 @@ bool mnemonicPick(QChar c)
             return true;
         }
     }
-    return false;
+    // No mnemonic of its own (owner-drawn items have no text): the owner may know one.
+    HMENU menu = tracking->levels.back().menu;
+    const LRESULT answer = SendMessage(tracking->owner, WM_MENUCHAR, MAKEWPARAM(c.unicode(), MF_POPUP),
+                                       reinterpret_cast<LPARAM>(menu));
+    if (!tracking || tracking->done || int(tracking->levels.size()) - 1 != level || !(m = liveMenu(menu)))
+        return false;
+    const int index = LOWORD(std::uintptr_t(answer));
+    const bool valid = index < int(m->items.size()) && !(m->items[std::size_t(index)].flags & MF_SEPARATOR);
+    switch (HIWORD(std::uintptr_t(answer))) {
+    case MNC_EXECUTE:
+        if (valid)
+            pick(level, index, true);
+        return valid;
+    case MNC_SELECT:
+        if (valid)
+            setHot(level, index);
+        return valid;
+    case MNC_CLOSE:
+        finish(false, 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Keys act on the deepest open level.
@@ -531,11 +554,20 @@ bool menuKeys(MSG& msg)
             moveHot(level, -1);
             break;
         case VK_RIGHT:
-            if (opensSubmenu(itemOf(level, hot)))
+            if (opensSubmenu(itemOf(level, hot))) {
                 openSubmenu(level, hot, true);
+            } else if (tracking->flags & TPM_MENUBARPOPUP) {
+                barStep = 1;
+                finish(false, 0);
+            }
             break;
         case VK_LEFT:
-            closeFrom(level);
+            if (level == 0 && (tracking->flags & TPM_MENUBARPOPUP)) {
+                barStep = -1;
+                finish(false, 0);
+            } else {
+                closeFrom(level);
+            }
             break;
         case VK_RETURN:
             pick(level, hot, true);
@@ -601,6 +633,11 @@ HWND openMenuWindow()
                                                                     : nullptr;
 }
 
+int menuBarStep()
+{
+    return barStep;
+}
+
 BOOL EndMenu()
 {
     if (!tracking)
@@ -649,6 +686,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             return 0;
         }
     }
+    barStep = 0;
     Tracking t;
     t.owner = owner;
     t.flags = flags;
@@ -673,6 +711,8 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (window) {
         ShowWindow(window, SW_SHOWNA);
         SetCapture(window);
+        if (flags & TPM_SELECTFIRST)
+            moveHot(0, 1);
         if (menuHook())
             menuHook()(menu, window);
         if (!t.done) {

@@ -29,6 +29,19 @@ constexpr UINT TPM_CENTERALIGN = 0x0004;
 constexpr UINT TPM_RIGHTALIGN = 0x0008;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
+// The popup of a menu-bar title: Left on its own items, and Right on an item that opens no
+// submenu, end it towards the neighbouring title, which menuBarStep() then tells.
+constexpr UINT TPM_MENUBARPOPUP = 0x10000000;
+// Opened from the keyboard: the first item starts selected.
+constexpr UINT TPM_SELECTFIRST = 0x20000000;
+
+// A character no item's mnemonic matches goes to the owner: MAKEWPARAM(character, MF_POPUP),
+// the menu in lParam. The answer's high word says what to do with the item in its low word.
+constexpr UINT WM_MENUCHAR = 0x0120;
+constexpr WORD MNC_IGNORE = 0;
+constexpr WORD MNC_CLOSE = 1;
+constexpr WORD MNC_EXECUTE = 2;
+constexpr WORD MNC_SELECT = 3;
 
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu); // and its submenus
@@ -58,6 +71,8 @@ HMENU GetSubMenu(HMENU menu, int position);
 // the command is posted to the owner and the result says whether one was picked.
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL EndMenu();
+// After a menu-bar popup ended: -1 or +1 when Left or Right left it towards a neighbour, else 0.
+int menuBarStep();
 // The window of the menu being shown (null when none).
 HWND openMenuWindow();
 // Runs once the menu window is up; tests pick from here. A menu still open afterwards runs its loop.

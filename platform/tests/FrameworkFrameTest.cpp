@@ -355,3 +355,83 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     ClientToScreen(frame->hwnd(), &bottom);
     EXPECT_EQ(grown.bottom, bottom.y);
 }
+
+TEST_F(FrameworkFrameTest, AltOrF10SelectsTheMenuBarWhoseKeysMoveOpenAndLeaveIt)
+{
+    HWND bar = frame->menuBar();
+    uitest::pressKey(VK_MENU);
+    EXPECT_EQ(menuBarSelection(bar), 0);
+    for (const auto& [key, selected] : std::vector<std::pair<UINT, int>>{{VK_RIGHT, 1}, {VK_RIGHT, 0}, {VK_LEFT, 1}}) {
+        uitest::pressKey(key);
+        EXPECT_EQ(menuBarSelection(bar), selected) << key;
+    }
+    // The selected title shows highlighted.
+    const auto titlePixel = [&](int title) {
+        const RECT r = menuBarTitleRect(bar, title);
+        POINT p{r.left + 2, r.top + 2};
+        MapWindowPoints(bar, nullptr, &p, 1);
+        RECT w;
+        GetWindowRect(frame->hwnd(), &w);
+        return uitest::screenImage(frame->hwnd()).pixel(p.x - w.left, p.y - w.top) & 0xFFFFFF;
+    };
+    EXPECT_EQ(fromQRgb(titlePixel(1)), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(fromQRgb(titlePixel(0)), GetSysColor(COLOR_MENU));
+    uitest::pressKey(VK_F6); // accelerators wait while the bar is selected
+    EXPECT_TRUE(ran.empty());
+
+    // Enter opens the selected title with its first item selected; Enter again picks it.
+    HMENU opened = nullptr;
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND) {
+        opened = m;
+        uitest::pressKey(VK_RETURN);
+    });
+    uitest::pressKey(VK_RETURN);
+    EXPECT_EQ(opened, GetSubMenu(frame->menu(), 1));
+    EXPECT_EQ(ran, std::vector<std::string>{"app"});
+    EXPECT_EQ(menuBarSelection(bar), -1);
+
+    // F10 selects it too and Esc leaves it; then the keys are the window's again.
+    uitest::pressKey(VK_F10);
+    EXPECT_EQ(menuBarSelection(bar), 0);
+    uitest::pressKey(VK_ESCAPE);
+    EXPECT_EQ(menuBarSelection(bar), -1);
+    uitest::pressKey(VK_F6);
+    EXPECT_EQ(ran, (std::vector<std::string>{"app", "frame"}));
+    // Alt in a combination selects nothing; a click anywhere ends the selection.
+    uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_F7); });
+    EXPECT_EQ(menuBarSelection(bar), -1);
+    uitest::pressKey(VK_MENU);
+    ASSERT_EQ(menuBarSelection(bar), 0);
+    uitest::click(view->hwnd(), 50, 50);
+    EXPECT_EQ(menuBarSelection(bar), -1);
+}
+
+TEST_F(FrameworkFrameTest, AltWithAMnemonicOpensItsTitleAndLeftAndRightGoToTheNeighbours)
+{
+    HMENU file = GetSubMenu(frame->menu(), 0);
+    HMENU shown = GetSubMenu(frame->menu(), 1);
+    std::vector<HMENU> seen;
+    uitest::MenuScript script;
+    script
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            uitest::pressKey(VK_RIGHT); // the first item opens no submenu: on to the next title
+        })
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            uitest::pressKey(VK_LEFT);
+        })
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            uitest::pressKey(VK_DOWN); // from the first item to the second
+            uitest::pressKey(VK_RETURN);
+        });
+    uitest::withKey(VK_MENU, [] { uitest::pressKey('F'); });
+    EXPECT_EQ(seen, (std::vector<HMENU>{file, shown, file}));
+    EXPECT_EQ(ran, std::vector<std::string>{"doc"});
+    // A letter no title marks is left to the window.
+    uitest::withKey(VK_MENU, [] { uitest::pressKey('Q'); });
+    EXPECT_EQ(script.menusSeen(), 3);
+    EXPECT_EQ(menuBarSelection(frame->menuBar()), -1);
+}

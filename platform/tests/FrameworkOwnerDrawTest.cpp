@@ -7,6 +7,7 @@
 #include "platform/menus/Menu.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "platform/windows/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ class DrawingFrame : public Frame
     std::vector<std::uintptr_t> measured;
     std::vector<Drawn> drawn;
     std::vector<UINT> ran;
+    std::vector<char16_t> asked; // characters of WM_MENUCHAR
     DrawingFrame()
     {
         // 302 has no handler: the routing grays it.
@@ -49,7 +51,7 @@ class DrawingFrame : public Frame
     }
 
   protected:
-    bool handleMessage(UINT msg, WPARAM, LPARAM lParam, LRESULT& result) override
+    bool handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (msg == WM_MEASUREITEM) {
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -57,6 +59,13 @@ class DrawingFrame : public Frame
             m->itemWidth = m->itemData == kTitleData ? 60 : 120;
             m->itemHeight = 24;
             result = TRUE;
+            return true;
+        }
+        if (msg == WM_MENUCHAR) {
+            // O runs the first item, C closes the menu, anything else is ignored.
+            const char16_t c = char16_t(LOWORD(wParam));
+            asked.push_back(c);
+            result = c == u'O' ? MAKELRESULT(0, MNC_EXECUTE) : c == u'C' ? MAKELRESULT(0, MNC_CLOSE) : 0;
             return true;
         }
         if (msg == WM_DRAWITEM) {
@@ -183,4 +192,23 @@ TEST_F(FrameworkOwnerDrawTest, TitleIsDrawnOpenWhileItsPopupShows)
     ASSERT_FALSE(titleStates.empty());
     EXPECT_TRUE(titleStates.back().state & ODS_SELECTED);
     EXPECT_EQ(openPixel, kSelected);
+}
+
+TEST_F(FrameworkOwnerDrawTest, ACharacterNoItemMarksIsLeftToTheFrame)
+{
+    const RECT title = menuBarTitleRect(frame->menuBar(), 0);
+    uitest::MenuScript script;
+    script.then([](HMENU, HWND window) {
+        uitest::pressKey('X'); // ignored: the menu stays
+        EXPECT_EQ(openMenuWindow(), window);
+        uitest::pressKey('O');
+    });
+    script.then([](HMENU, HWND) { uitest::pressKey('C'); });
+    uitest::click(frame->menuBar(), title.left + 5, title.top + 5);
+    EXPECT_EQ(frame->asked, (std::vector<char16_t>{u'X', u'O'}));
+    EXPECT_EQ(frame->ran, std::vector<UINT>{301});
+    uitest::click(frame->menuBar(), title.left + 5, title.top + 5);
+    EXPECT_EQ(script.menusSeen(), 2);
+    EXPECT_EQ(frame->ran, std::vector<UINT>{301}); // closed, nothing run
+    EXPECT_EQ(frame->asked.back(), u'C');
 }
