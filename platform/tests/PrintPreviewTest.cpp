@@ -1,0 +1,278 @@
+#include "PrintingFixture.h"
+
+#include "platform/controls/Button.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/PrintJob.h"
+#include "platform/framework/PrintPreview.h"
+#include "platform/framework/View.h"
+#include "platform/graphics/Paint.h"
+#include "platform/printing/PrintDlg.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/ScrollBar.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace plat;
+using namespace printtest;
+
+namespace {
+
+constexpr UINT kPrintCmd = 57607;
+std::vector<std::string> calls;
+
+// Three pages: a frame around the printable area, a black box further right on each page and
+// the page number.
+class SheetView : public View, public PrintClient
+{
+  public:
+    SheetView()
+    {
+        onCommand(kPrintCmd, [this] { printed += printDocument(frame()->hwnd(), *this); });
+    }
+    bool onPreparePrinting(PrintInfo& info) override
+    {
+        calls.push_back("prepare");
+        info.setMaxPage(pages);
+        return doPreparePrinting(frame()->hwnd(), info);
+    }
+    void onBeginPrinting(HDC, PrintInfo&) override { calls.push_back("begin"); }
+    void onPrint(HDC dc, PrintInfo& info) override
+    {
+        calls.push_back("page " + std::to_string(info.currentPage));
+        const int w = info.drawRect.right, h = info.drawRect.bottom;
+        dc->selectPen(Pen(PS_SOLID, 6, 0));
+        dc->selectBrush(Brush::null());
+        dc->rectangle(20, 20, w - 20, h - 20);
+        dc->fillRect(boxOf(info.currentPage), 0x000000);
+        dc->selectFont(Font(makeLogFont(QStringLiteral("IPAGothic"), 120)));
+        dc->setBkMode(TRANSPARENT);
+        dc->textOut(200, 1200, QStringLiteral("%1 ページ").arg(info.currentPage));
+    }
+    void onEndPrinting(HDC, PrintInfo&) override { calls.push_back("end"); }
+    void onEndPrintPreview(HDC, PrintInfo&) override { calls.push_back("end preview"); }
+    QString printTitle() const override { return QStringLiteral("見本"); }
+
+    static RECT boxOf(UINT page) { return RECT{200 + 400 * LONG(page), 300, 600 + 400 * LONG(page), 900}; }
+
+    int pages = 3;
+    int printed = 0;
+};
+
+DocTemplate::Parts parts()
+{
+    DocTemplate::Parts p;
+    p.document = [] { return std::make_unique<Document>(); };
+    p.frame = [] { return new Frame; };
+    p.view = [] { return new SheetView; };
+    p.title = QStringLiteral("勤務表");
+    return p;
+}
+
+class PrintPreviewTest : public PrintingTest
+{
+  protected:
+    void SetUp() override
+    {
+        PrintingTest::SetUp();
+        calls.clear();
+        resetAppPrinter();
+        doc = templ.openDocument({20, 20, 900, 700});
+        ASSERT_TRUE(doc);
+        view = static_cast<SheetView*>(doc->firstView());
+        frame = view->frame();
+        SetActiveWindow(frame->hwnd());
+    }
+    void TearDown() override
+    {
+        templ.closeAllDocuments();
+        QCoreApplication::processEvents();
+        resetAppPrinter();
+        PrintingTest::TearDown();
+    }
+
+    void press(PreviewView* preview, UINT id)
+    {
+        HWND b = GetDlgItem(preview->hwnd(), int(id));
+        ASSERT_TRUE(b);
+        RECT r;
+        GetClientRect(b, &r);
+        uitest::click(b, r.right / 2, r.bottom / 2);
+    }
+
+    // The colour the composed window shows at a point of the preview's client area.
+    QRgb shownAt(PreviewView* preview, POINT p)
+    {
+        const QImage shot = uitest::renderToImage(frame->hwnd());
+        POINT screen = p;
+        ClientToScreen(preview->hwnd(), &screen);
+        RECT frameRect;
+        GetWindowRect(frame->hwnd(), &frameRect);
+        return shot.pixel(screen.x - frameRect.left, screen.y - frameRect.top);
+    }
+
+    // A point of the page's box as the preview shows page slot `slot`.
+    POINT boxPoint(PreviewView* preview, int slot, UINT page)
+    {
+        const RECT target = preview->printableRect(slot);
+        const RECT box = SheetView::boxOf(page);
+        const double s = double(rectWidth(target)) / preview->info().drawRect.right;
+        return POINT{target.left + LONG((box.left + box.right) / 2 * s), target.top + LONG((box.top + box.bottom) / 2 * s)};
+    }
+
+    App app{{"dorvane"}};
+    DocTemplate templ{parts()};
+    Document* doc = nullptr;
+    SheetView* view = nullptr;
+    Frame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(PrintPreviewTest, ThePreviewTakesTheViewsPlaceAndPagesThroughTheJob)
+{
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(frame->activeView(), preview);
+    EXPECT_FALSE(IsWindowVisible(view->hwnd()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "begin"}));
+    UpdateWindow(preview->hwnd());
+    EXPECT_EQ(windowText(GetDlgItem(preview->hwnd(), kPreviewPageLabel)), QStringLiteral("ページ 1 / 3"));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_PREV))));
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 1)), qRgb(0, 0, 0)) << "page 1's box";
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 2)), qRgb(255, 255, 255)) << "page 2's box is not on page 1";
+
+    press(preview, ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->currentPage(), 2u);
+    UpdateWindow(preview->hwnd());
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 2)), qRgb(0, 0, 0));
+
+    press(preview, ID_PREVIEW_NUMPAGE);
+    EXPECT_TRUE(preview->twoPages());
+    UpdateWindow(preview->hwnd());
+    EXPECT_EQ(windowText(GetDlgItem(preview->hwnd(), kPreviewPageLabel)), QStringLiteral("ページ 2 - 3 / 3"));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_NEXT)))) << "the last page shows";
+    EXPECT_LT(preview->paperRect(0).right, preview->paperRect(1).left);
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 1, 3)), qRgb(0, 0, 0)) << "page 3 beside page 2";
+
+    press(preview, ID_PREVIEW_NUMPAGE);
+    EXPECT_FALSE(preview->twoPages());
+    const int fitWidth = rectWidth(preview->paperRect(0));
+    press(preview, ID_PREVIEW_ZOOMIN);
+    press(preview, ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(preview->zoom(), 2);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_ZOOMIN))));
+    // Four times the size that fits the window.
+    EXPECT_NEAR(rectWidth(preview->paperRect(0)), 4 * fitWidth, 4);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(preview->hwnd(), SB_VERT, &si));
+    EXPECT_GT(si.nMax, int(si.nPage));
+    const LONG top = preview->paperRect(0).top;
+    SendMessage(preview->hwnd(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(preview->paperRect(0).top, top - LONG(si.nPage));
+    press(preview, ID_PREVIEW_ZOOMOUT);
+    press(preview, ID_PREVIEW_ZOOMOUT);
+    EXPECT_EQ(preview->zoom(), 0);
+
+    press(preview, ID_PREVIEW_PREV);
+    EXPECT_EQ(preview->currentPage(), 1u);
+    uitest::pressKey(VK_NEXT); // the keys go to the pages after a click on a button
+    EXPECT_EQ(preview->currentPage(), 2u);
+    uitest::pressKey(VK_PRIOR);
+    EXPECT_EQ(preview->currentPage(), 1u);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "page 2"), 1) << "a page is drawn once";
+
+    const HWND previewWindow = preview->hwnd();
+    press(preview, ID_PREVIEW_CLOSE);
+    EXPECT_EQ(frame->activeView(), view);
+    EXPECT_TRUE(IsWindowVisible(view->hwnd()));
+    EXPECT_EQ(calls.back(), "end preview");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsWindow(previewWindow));
+    EXPECT_EQ(view->printed, 0);
+}
+
+TEST_F(PrintPreviewTest, PrintingFromThePreviewClosesItAndRunsItsPrintCommand)
+{
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    ASSERT_TRUE(preview);
+    const QImage shown = preview->pagePicture(2);
+    press(preview, ID_PREVIEW_PRINT);
+    EXPECT_EQ(frame->activeView(), view);
+
+    uitest::ModalScript script;
+    script.then([](HWND dlg) {
+        SendMessage(GetDlgItem(dlg, kPdPageRange), BM_CLICK);
+        SetWindowText(GetDlgItem(dlg, kPdFromPage), u"2");
+        SetWindowText(GetDlgItem(dlg, kPdToPage), u"3");
+        SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+    });
+    script.pressKey(VK_RETURN); // where the file went
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->printed, 1);
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    const QString file = lastPrintedFile();
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("PDF ファイルに保存しました。\n") + file);
+    EXPECT_EQ(file, dir.filePath(QStringLiteral("見本.pdf")));
+
+    // Pages 2 and 3, and the first of them is the page the preview showed as page 2.
+    const QImage printed = renderPdfPage(file, 1, 300, dir.path());
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_TRUE(renderPdfPage(file, 3, 300, dir.path()).isNull()) << "two pages only";
+    const int ox = 50, oy = 50; // the simulated printer's border
+    QImage paper(printed.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    for (int y = 0; y < shown.height() && y + oy < paper.height(); ++y)
+        for (int x = 0; x < shown.width() && x + ox < paper.width(); ++x)
+            paper.setPixel(x + ox, y + oy, shown.pixel(x, y));
+    const int inkShown = inkCount(paper);
+    EXPECT_GT(inkShown, 100000);
+    EXPECT_LT(inkMissingFrom(paper, printed), inkShown / 200);
+    EXPECT_LT(inkMissingFrom(printed, paper), inkShown / 200);
+    const RECT box = SheetView::boxOf(2);
+    const QRect inPrint = inkBox(printed, QRect(ox + box.left - 50, oy + box.top - 50, 500, 700));
+    EXPECT_LE((inPrint.topLeft() - QPoint(ox + box.left, oy + box.top)).manhattanLength(), 1);
+    EXPECT_LE((inPrint.bottomRight() - QPoint(ox + box.right - 1, oy + box.bottom - 1)).manhattanLength(), 1);
+    const auto printJob = std::find(calls.begin(), calls.end(), "end preview") + 1;
+    EXPECT_EQ(std::vector<std::string>(printJob, calls.end()),
+              (std::vector<std::string>{"prepare", "begin", "page 2", "page 3", "end"}));
+}
+
+TEST_F(PrintPreviewTest, ACancelledJobOrAnUnusablePrinterOpensNoPreview)
+{
+    view->pages = 2;
+    AppPrinter& app = appPrinter();
+    app.devNames = makeDevNamesBlock({QStringLiteral("CUPS"), QStringLiteral("外したプリンタ"), QString(), false});
+    app.devMode = makeDevModeBlock(defaultDevMode(*findPrinter(kPrinter)));
+    EXPECT_FALSE(PreviewView::start(*view, *view, kPrintCmd)) << "the application's printer is gone";
+    EXPECT_EQ(frame->activeView(), view);
+    EXPECT_TRUE(IsWindowVisible(view->hwnd()));
+
+    uitest::ModalScript script;
+    script.clickButton(IDCANCEL);
+    EXPECT_FALSE(printDocument(frame->hwnd(), *view));
+    EXPECT_EQ(calls.back(), "prepare") << "nothing printed after the dialog was cancelled";
+}
+
+TEST_F(PrintPreviewTest, PrinterSetUpChangesWhatThePreviewShows)
+{
+    uitest::ModalScript script;
+    script.then([](HWND dlg) {
+        SendMessage(GetDlgItem(dlg, kPdLandscape), BM_CLICK);
+        SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+    });
+    ASSERT_TRUE(printSetup(frame->hwnd()));
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    const RECT paper = preview->paperRect(0);
+    EXPECT_GT(rectWidth(paper), rectHeight(paper)) << "landscape";
+    EXPECT_EQ(preview->pagePicture(1).width(), 3358);
+    preview->close();
+}
