@@ -26,15 +26,14 @@ struct OneRow
 {
     FakeWard ward{CoDate(2024, 3, 29), 0, 3, 0};
     CoItemPtr<Sets> sets = make<Sets>(&ward);
-    // prefilled: the cells hold day, night, late already, so every individual starts as that.
-    explicit OneRow(bool prefilled = false)
+    // cells: the duties the three days hold already; a free cell that holds an allowed duty
+    // keeps it in every individual, without a draw.
+    explicit OneRow(const std::vector<int>& cells = {})
     {
         ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
         ward.staff(10, u"山田");
-        if (prefilled)
-            ward.cell(ward.periodDay(0), 10, kDay)
-                .cell(ward.periodDay(1), 10, kNight)
-                .cell(ward.periodDay(2), 10, kLate);
+        for (std::size_t d = 0; d < cells.size(); ++d)
+            ward.cell(ward.periodDay(int(d)), 10, cells[d]);
         auto* caps = sets->add(QStringLiteral("上限"));
         caps->add<toy::ToyRowCap>(kNight, 0, toy::Mistake::None)->SetLevel(1);
         caps->add<toy::ToyRowCap>(kDay, 1, toy::Mistake::None)->SetLevel(2);
@@ -148,6 +147,33 @@ TEST(SearchTrace, IslandSearchWithOneIndividualStepByStep)
     engine->Stop();
 }
 
+// One individual of three day duties (fitness 2, the threshold), seed 34: 15446, 11636, 14263,
+// 29505, 22806, 25954, 23490, 26773, 20112, 25247, 16532, ...
+// Step 1: 15446 for migration. 2 is not below 2: anneal; all three days are marked; t = 11636 % 1.
+//   14263 % 3 = 1 picks day 1; 29505 and 22806 draw its own day, 25954 night: fitness 11, worse;
+//   T = 500 / ln(10001) = 54.3 and exp(-9 / 54.3) = 0.85 is above 23490 / 32767 = 0.72: kept.
+//   26773 % 3 = 1 picks day 1 again, 20112 day: fitness 2, back to the start, so the moves go on
+//   (measured against the kept 11 it would have ended them). 25247 % 3 = 2 picks day 2, 16532
+//   late: fitness 1, below the start: the best-ever record, and the moves end after three.
+TEST(SearchTrace, AnnealingComparesWithTheFitnessAtItsStart)
+{
+    OneRow w({kDay, kDay, kDay});
+    auto engine = makeEngine<Ulmaro>(&w.ward, 34);
+    engine->SetPopulation(1);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    auto* run = engine->run();
+    ASSERT_EQ(run->Threshold(), 2);
+    const std::int64_t changes = run->figures().deltaCount;
+    ASSERT_TRUE(engine->step());
+    EXPECT_EQ(run->figures().deltaCount - changes, 3) << "three moves, none undone";
+    EXPECT_EQ(periodOf(run->Individual(0, 0)), (std::vector<int>{1, 1, 3}));
+    EXPECT_EQ(run->Individual(0, 0).Fitness, 1);
+    EXPECT_EQ(run->Threshold(), 2) << "annealing does not move the threshold";
+    EXPECT_EQ(periodOf(run->BestEver()), (std::vector<int>{1, 1, 3}));
+    engine->Stop();
+}
+
 // Two individuals on one island, both filled as day, night, late (fitness 10, the threshold).
 // Duty draws d give duty d % 3 + 1; a mutation draws column, row, then duties until another one.
 // Step 1: 16838 is the migration draw (one island: nothing more). Parents 5758 % 2 = 0 and
@@ -177,7 +203,7 @@ TEST(SearchTrace, IslandSearchWithOneIndividualStepByStep)
 //   32049 / 32767 = 0.98: undone. A = day, night, late (10).
 TEST(SearchTrace, IslandSearchWithTwoIndividualsOnOneIslandStepByStep)
 {
-    OneRow w(true);
+    OneRow w({kDay, kNight, kLate});
     auto engine = makeEngine<Ulmaro>(&w.ward, 1);
     engine->SetPopulation(2);
     engine->SetIsland(1);
@@ -234,7 +260,7 @@ TEST(SearchTrace, IslandSearchWithTwoIndividualsOnOneIslandStepByStep)
 //   18751 night; 3894 → day 0, 18670, 8259 day. Individual 1 = day, night, late.
 TEST(SearchTrace, AlternatingSearchBreedingStepByStep)
 {
-    OneRow w(true);
+    OneRow w({kDay, kNight, kLate});
     auto engine = makeEngine<Hessaly>(&w.ward, 1);
     engine->SetPopulation(2);
     engine->SetIsNonStop(1);
