@@ -704,6 +704,10 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         x -= size.width();
     else if (flags & TPM_CENTERALIGN)
         x -= size.width() / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        y -= size.height();
+    else if (flags & TPM_VCENTERALIGN)
+        y -= size.height() / 2;
     HWND window =
         CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuClass, nullptr, WS_POPUP, x,
                        y, size.width(), size.height(), owner, nullptr, nullptr, nullptr);
