@@ -1,10 +1,15 @@
 // EvaluateChange calls per second of the count conditions (head-counts, group combinations,
-// duty count per staff member, weekday balance, spreading) and of the consecutive working days
-// and interval conditions on a ward of 40 staff over a month
-// of 31 days with 6 duties, after a full evaluation, as an engine's search makes them: one
-// random cell of the period to another duty the engine may assign.
+// duty count per staff member, weekday balance, spreading) and of the sequence conditions
+// (consecutive working days, intervals, forbidden sequences, days off, wishes, duty patterns) on
+// a ward of 40 staff over a month of 31 days with 6 duties, after a full evaluation, as an
+// engine's search makes them: one random cell of the period to another duty the engine may
+// assign. Wishes are measured as one per staff member, every wish asked about each change.
 // Usage: headcount_bench [--quick]
+#include "plugins/conditions/Brevik/CoDutyPatternItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/Fostrum/ForbiddenPatternItem.h"
+#include "plugins/conditions/Holidays/ConsecutiveHolidaysItem.h"
+#include "plugins/conditions/Request/CoRequestItem.h"
 #include "plugins/conditions/Sorvil/DutyIntervalItem.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
 #include "plugins/conditions/Ambrot/GroupCombinationItem.h"
@@ -50,11 +55,13 @@ struct Change
     int row, column, duty;
 };
 
-// Calls per second, best of rounds.
-double measure(MiniRun& run, CoConditionItem* item, long long calls, int rounds)
+// Changes per second, best of rounds; every item of the group evaluates each change.
+double measure(MiniRun& run, const std::vector<CoConditionItem*>& group, long long calls, int rounds)
 {
     CalcContext& ctx = run.context();
-    CalcWork* work = &run.work(item);
+    std::vector<CalcWork*> works;
+    for (CoConditionItem* item : group)
+        works.push_back(&run.work(item));
     std::mt19937 random(7);
     std::vector<Change> changes(1 << 16);
     for (Change& c : changes) {
@@ -79,12 +86,14 @@ double measure(MiniRun& run, CoConditionItem* item, long long calls, int rounds)
             ctx.NewDuty = c.duty;
             cell = c.duty;
             ++made;
-            answered += item->EvaluateChange(&ctx, work) != 0;
-            ++work->ColumnDelta[0]; // keeps the loop from being optimised away around an answer of 0
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                answered += group[k]->EvaluateChange(&ctx, works[k]) != 0;
+                ++works[k]->ColumnDelta[0]; // keeps the loop from being optimised away around an answer of 0
+            }
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         best = std::max(best, double(made) / seconds);
-        std::printf("    round %d: %lld calls in %.3f s (%lld changed the item)\n", round + 1, made, seconds,
+        std::printf("    round %d: %lld changes in %.3f s (%lld answers not 0)\n", round + 1, made, seconds,
                     answered);
     }
     return best;
@@ -154,8 +163,53 @@ int main(int argc, char** argv)
     interval->SetDutyWidth(3);
     interval->SetLevel(1);
 
+    CoItemPtr<ForbiddenPatternItem> forbiddenSequence(new ForbiddenPatternItem(&ward));
+    forbiddenSequence->SetList(0, {7});
+    forbiddenSequence->SetList(1, {3});
+    forbiddenSequence->SetLevel(1);
+
+    CoItemPtr<ConsecutiveHolidaysItem> daysOff(new ConsecutiveHolidaysItem(&ward));
+    ConsecutiveHolidaysItem::Settings pairs;
+    pairs.duty = {8};
+    pairs.holidaysCount = 3;
+    pairs.weekEndHolidays = 1;
+    pairs.weekEndHolidaysCount = 1;
+    pairs.decentralize = 1;
+    daysOff->SetSettings(pairs);
+    daysOff->SetLevel(1);
+
+    std::vector<CoItemPtr<CoRequestItem>> wishes;
+    for (int s = 0; s < kStaff; ++s) {
+        wishes.emplace_back(new CoRequestItem(&ward));
+        CoRequestItem& wish = *wishes.back();
+        wish.SetStaff(100 + s);
+        wish.SetDates({CoDate(2024, 5, 1 + (s * 3) % 30).Pack()});
+        wish.SetList(0, {8});
+        wish.SetList(1, {8});
+        wish.SetLevel(1);
+    }
+
+    CoItemPtr<CoDutyPatternItem> twoDays(new CoDutyPatternItem(&ward));
+    twoDays->SetList(0, {7});
+    twoDays->SetList(1, {8});
+    twoDays->SetCheck(0, CoDutyPatternItem::Both);
+    twoDays->SetLevel(1);
+    CoItemPtr<CoDutyPatternItem> fiveDays(new CoDutyPatternItem(&ward));
+    for (int k = 0; k < 5; ++k)
+        fiveDays->SetList(k, {4 + k});
+    fiveDays->SetCheck(0, CoDutyPatternItem::Precondition);
+    for (int k = 1; k < 4; ++k)
+        fiveDays->SetCheck(k, CoDutyPatternItem::Forward);
+    fiveDays->SetLevel(1);
+
     MiniRun run(ward);
     run.add(working.get()).add(interval.get());
+    run.add(forbiddenSequence.get()).add(daysOff.get()).add(twoDays.get()).add(fiveDays.get());
+    std::vector<CoConditionItem*> wishGroup;
+    for (auto& wish : wishes) {
+        run.add(wish.get());
+        wishGroup.push_back(wish.get());
+    }
     run.add(perDay.get()).add(group.get()).add(forbidden.get()).add(required.get()).add(perStaff.get());
     run.add(weekdays.get()).add(spread.get());
     if (run.start() != MiniRun::Started) {
@@ -165,21 +219,26 @@ int main(int argc, char** argv)
     std::printf("ward: %d staff x %d days, %d duties\n", run.context().StaffCount,
                 run.context().PeriodLastColumn - run.context().PeriodFirstColumn + 1,
                 run.context().DutyCount - 1);
-    const std::pair<const char*, CoConditionItem*> items[] = {
-        {"duty head-count", perDay.get()},
-        {"group head-count", group.get()},
-        {"forbidden group combination", forbidden.get()},
-        {"required group combination", required.get()},
-        {"duty count per staff member", perStaff.get()},
-        {"weekday balance", weekdays.get()},
-        {"spreading over the halves", spread.get()},
-        {"consecutive working days", working.get()},
-        {"interval between duties", interval.get()},
+    const std::pair<const char*, std::vector<CoConditionItem*>> groups[] = {
+        {"duty head-count", {perDay.get()}},
+        {"group head-count", {group.get()}},
+        {"forbidden group combination", {forbidden.get()}},
+        {"required group combination", {required.get()}},
+        {"duty count per staff member", {perStaff.get()}},
+        {"weekday balance", {weekdays.get()}},
+        {"spreading over the halves", {spread.get()}},
+        {"consecutive working days", {working.get()}},
+        {"interval between duties", {interval.get()}},
+        {"forbidden duty sequence", {forbiddenSequence.get()}},
+        {"consecutive days off", {daysOff.get()}},
+        {"wishes, one per staff member", wishGroup},
+        {"duty pattern of two days, both ways", {twoDays.get()}},
+        {"duty pattern of five days", {fiveDays.get()}},
     };
-    for (const auto& [name, item] : items) {
+    for (const auto& [name, group] : groups) {
         std::printf("%s:\n", name);
-        const double rate = measure(run, item, calls, rounds);
-        std::printf("  EvaluateChange: %.2f million calls per second\n", rate / 1e6);
+        const double rate = measure(run, group, calls, rounds);
+        std::printf("  EvaluateChange: %.2f million changes per second\n", rate / 1e6);
     }
     return 0;
 }
