@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -37,7 +38,7 @@ void registerOnce()
     (void)done;
 }
 
-// Placement record: left, top, right, bottom, maximised.
+// Placement record: x, y, width, height (of the normal rectangle, on the screen), maximised.
 constexpr DWORD kPlacementSize = 5 * sizeof(std::int32_t);
 
 } // namespace
@@ -188,6 +189,15 @@ void Frame::recalcLayout()
     }
     if (view_ && IsWindow(view_->hwnd()))
         MoveWindow(view_->hwnd(), 0, top, width, std::max(0, bottom - top), TRUE);
+}
+
+std::vector<HWND> Frame::barWindows() const
+{
+    std::vector<HWND> windows;
+    for (const Bar& bar : bars_)
+        if (IsWindow(bar.hwnd))
+            windows.push_back(bar.hwnd);
+    return windows;
 }
 
 void Frame::showBar(HWND bar, bool show)
@@ -341,7 +351,7 @@ bool Frame::savePlacement(const QString& keyPath, const QString& valueName) cons
     RECT r = normalRect_;
     if (!IsIconic(hwnd_) && !IsZoomed(hwnd_))
         GetWindowRect(hwnd_, &r);
-    const std::array<std::int32_t, 5> record{r.left, r.top, r.right, r.bottom, IsZoomed(hwnd_) ? 1 : 0};
+    const std::array<std::int32_t, 5> record{r.left, r.top, r.right - r.left, r.bottom - r.top, IsZoomed(hwnd_) ? 1 : 0};
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(keyPath.utf16()), 0, nullptr,
                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -366,9 +376,12 @@ bool Frame::restorePlacement(const QString& keyPath, const QString& valueName)
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS || type != REG_BINARY || size != kPlacementSize)
         return false;
-    const RECT r{record[0], record[1], record[2], record[3]};
-    if (r.right <= r.left || r.bottom <= r.top || (record[4] != 0 && record[4] != 1))
+    const std::int64_t right = std::int64_t(record[0]) + record[2];
+    const std::int64_t bottom = std::int64_t(record[1]) + record[3];
+    if (record[2] <= 0 || record[3] <= 0 || right > INT32_MAX || bottom > INT32_MAX ||
+        (record[4] != 0 && record[4] != 1))
         return false;
+    const RECT r{record[0], record[1], LONG(right), LONG(bottom)};
     if (IsZoomed(hwnd_) || IsIconic(hwnd_))
         ShowWindow(hwnd_, SW_RESTORE);
     MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);

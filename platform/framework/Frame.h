@@ -56,6 +56,8 @@ class Frame : public CmdTarget
     void watchCommandBar(CommandBar* bar);
     void removeCommandBar(CommandBar* bar);
     void recalcLayout();
+    // The bars' windows, those a rebar holds included, in the order they were added.
+    std::vector<HWND> barWindows() const;
     // Shows or hides a bar (in a rebar: its band) and lays the frame out again.
     void showBar(HWND bar, bool show);
     bool barShown(HWND bar) const;
@@ -83,8 +85,8 @@ class Frame : public CmdTarget
     void updateMenu(HMENU menu);
     void updateCommandStates();
 
-    // The placement as REG_BINARY `valueName` under HKEY_LOCAL_MACHINE\`keyPath`: the normal
-    // rectangle (on the screen) and whether the window is maximised.
+    // The placement as REG_BINARY `valueName` under HKEY_LOCAL_MACHINE\`keyPath`: five int32,
+    // x, y, width and height of the normal rectangle (on the screen), then 1 when maximised.
     bool savePlacement(const QString& keyPath, const QString& valueName) const;
     // False (and nothing changed) when the value is missing or not a placement.
     bool restorePlacement(const QString& keyPath, const QString& valueName);

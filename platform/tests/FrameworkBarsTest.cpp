@@ -325,6 +325,8 @@ TEST_F(FrameworkBarsTest, PictureShowsMenuBarRebarViewAndStatusBarInTheirPlaces)
     EXPECT_EQ(viewRect.bottom, status.top);
     EXPECT_EQ(status.bottom, origin.y + client.bottom);
     EXPECT_EQ(rebar.right - rebar.left, client.right);
+    EXPECT_EQ(frame->barWindows(), (std::vector<HWND>{frame->rebar, frame->first->barWindow(),
+                                                      frame->second->barWindow(), frame->status->barWindow()}));
 
     const QImage image = uitest::screenImage(frame->hwnd());
     const RECT window = windowRect(frame->hwnd());
@@ -419,6 +421,18 @@ TEST_F(FrameworkBarsTest, PlacementSavedAtCloseComesBackInTheNextFrame)
     const QString key = u"Software\\Halvenar\\Mesk5"_s;
     MoveWindow(frame->hwnd(), 90, 70, 520, 430, TRUE);
     ASSERT_TRUE(frame->savePlacement(key, u"MainFramePos"_s));
+    // Stored as x, y, width, height and the maximised flag.
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, KEY_READ, &k), ERROR_SUCCESS);
+    QByteArray stored(64, '\0');
+    DWORD type = 0;
+    DWORD size = DWORD(stored.size());
+    ASSERT_EQ(RegQueryValueEx(k, u"MainFramePos", nullptr, &type, reinterpret_cast<BYTE*>(stored.data()), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(stored.left(int(size)), regtest::dword(90) + regtest::dword(70) + regtest::dword(520) +
+                                          regtest::dword(430) + regtest::dword(0));
     SendMessage(frame->hwnd(), WM_CLOSE);
     QCoreApplication::processEvents();
     EXPECT_TRUE(templ.documents().empty());

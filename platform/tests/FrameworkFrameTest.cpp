@@ -295,6 +295,8 @@ TEST_F(FrameworkFrameTest, PlacementThatIsMissingOrDamagedChangesNothing)
         {REG_BINARY, QByteArray(20, '\0')},                                  // an empty rectangle
         {REG_BINARY, regtest::dword(0) + regtest::dword(0) + regtest::dword(100) + regtest::dword(100) +
                          regtest::dword(2)}, // no such show state
+        {REG_BINARY, regtest::dword(0x7FFFFFF0) + regtest::dword(0) + regtest::dword(100) + regtest::dword(100) +
+                         regtest::dword(0)}, // beyond the coordinates
     };
     MoveWindow(frame->hwnd(), 30, 30, 300, 200, TRUE);
     EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Nothing"_s));
