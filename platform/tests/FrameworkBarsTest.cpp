@@ -368,6 +368,11 @@ TEST_F(FrameworkBarsTest, PictureShowsMenuBarRebarViewAndStatusBarInTheirPlaces)
     frame->showBar(frame->second->barWindow(), true);
     EXPECT_EQ(windowRect(frame->rebar), rebar);
     EXPECT_EQ(windowRect(view->hwnd()).top, viewRect.top);
+    // Without the status bar the view reaches the frame's bottom.
+    frame->showBar(frame->status->barWindow(), false);
+    EXPECT_EQ(windowRect(view->hwnd()).bottom, status.bottom);
+    frame->showBar(frame->status->barWindow(), true);
+    EXPECT_EQ(windowRect(view->hwnd()).bottom, status.top);
 }
 
 TEST_F(FrameworkBarsTest, ScrollingViewMovesByLinesPagesThumbAndWheelWithinTheDocument)
