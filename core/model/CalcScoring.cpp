@@ -16,10 +16,12 @@ int weightOf(int level)
 // need not add the whole roster up again.
 void addRow(CalcRoster& record, const CalcWork& work, int row, int w)
 {
-    int* target = record.RowMarks[row];
-    int* total = record.TotalMarks[row];
-    const int* marks = work.Marks[row];
-    for (int c = 0; c < record.RowMarks.ColumnCount; ++c) {
+    // Three separate tables: told so, the compiler adds whole vectors at a time.
+    int* __restrict target = record.RowMarks[row];
+    int* __restrict total = record.TotalMarks[row];
+    const int* __restrict marks = work.Marks[row];
+    const int columns = record.RowMarks.ColumnCount;
+    for (int c = 0; c < columns; ++c) {
         target[c] += w * marks[c];
         total[c] += w * marks[c];
     }
