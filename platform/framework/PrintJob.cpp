@@ -52,15 +52,8 @@ bool doPreparePrinting(HWND owner, PrintInfo& info)
 {
     AppPrinter& app = appPrinter();
     if (info.preview) {
-        if (!readDevModeBlock(app.devMode) || !readDevNamesBlock(app.devNames)) {
-            resetAppPrinter();
-            PRINTDLG defaults;
-            defaults.Flags = PD_RETURNDEFAULT;
-            if (!PrintDlg(&defaults))
-                return false;
-            app.devMode = defaults.hDevMode;
-            app.devNames = defaults.hDevNames;
-        }
+        // In place: the blocks may be a paper's, lent to the application for the job.
+        repairPrinterBlocks(app.devMode, app.devNames);
         info.pd.hDevMode = app.devMode;
         info.pd.hDevNames = app.devNames;
         return true;

@@ -63,8 +63,8 @@ AppPrinter& appPrinter();
 void resetAppPrinter();
 
 // The print dialog over `owner` on the application's printer, which takes the user's choice;
-// in a preview no dialog, the application's printer (the default printer's settings until
-// there are some). The job's record then holds the settings blocks and, when printing, the
+// in a preview no dialog, the application's printer (the default printer's settings where
+// there are none, or they were refused or name a printer that is gone). The job's record then holds the settings blocks and, when printing, the
 // context. False when the user cancelled.
 bool doPreparePrinting(HWND owner, PrintInfo& info);
 

@@ -222,6 +222,17 @@ void storePrinterBlocks(HGLOBAL& devMode, HGLOBAL& devNames, const DEVMODE& mode
     rewrite(devNames, encodeDevNames(names));
 }
 
+bool repairPrinterBlocks(HGLOBAL& devMode, HGLOBAL& devNames)
+{
+    const auto names = readDevNamesBlock(devNames);
+    const auto mode = readDevModeBlock(devMode);
+    if (names && mode && mode->deviceName() == names->device && findPrinter(names->device))
+        return true;
+    const printdlg::Chosen chosen = printdlg::chosenFrom(devMode, devNames);
+    storePrinterBlocks(devMode, devNames, chosen.mode, devNamesOf(chosen.printer));
+    return false;
+}
+
 BOOL PrintDlg(PRINTDLG* pd)
 {
     if (!pd)

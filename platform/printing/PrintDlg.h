@@ -75,5 +75,9 @@ BOOL PrintDlg(PRINTDLG* pd);
 
 // Puts the settings into the blocks: into the given blocks when there are, else new ones.
 void storePrinterBlocks(HGLOBAL& devMode, HGLOBAL& devNames, const DEVMODE& mode, const DEVNAMES& names);
+// Makes the blocks hold sound settings of an installed printer: kept when they do, else the
+// default printer's (its own settings where the device mode is refused), rewritten in place.
+// Answers whether they were kept.
+bool repairPrinterBlocks(HGLOBAL& devMode, HGLOBAL& devNames);
 
 } // namespace plat

@@ -37,6 +37,8 @@ class SheetView : public View, public PrintClient
     bool onPreparePrinting(PrintInfo& info) override
     {
         calls.push_back("prepare");
+        if (refuse)
+            return false;
         info.setMaxPage(pages);
         return doPreparePrinting(frame()->hwnd(), info);
     }
@@ -61,6 +63,7 @@ class SheetView : public View, public PrintClient
 
     int pages = 3;
     int printed = 0;
+    bool refuse = false;
 };
 
 DocTemplate::Parts parts()
@@ -245,20 +248,36 @@ TEST_F(PrintPreviewTest, PrintingFromThePreviewClosesItAndRunsItsPrintCommand)
               (std::vector<std::string>{"prepare", "begin", "page 2", "page 3", "end"}));
 }
 
-TEST_F(PrintPreviewTest, ACancelledJobOrAnUnusablePrinterOpensNoPreview)
+TEST_F(PrintPreviewTest, ARefusedOrCancelledJobShowsAndPrintsNothing)
 {
-    view->pages = 2;
-    AppPrinter& app = appPrinter();
-    app.devNames = makeDevNamesBlock({QStringLiteral("CUPS"), QStringLiteral("外したプリンタ"), QString(), false});
-    app.devMode = makeDevModeBlock(defaultDevMode(*findPrinter(kPrinter)));
-    EXPECT_FALSE(PreviewView::start(*view, *view, kPrintCmd)) << "the application's printer is gone";
+    view->refuse = true;
+    EXPECT_FALSE(PreviewView::start(*view, *view, kPrintCmd));
     EXPECT_EQ(frame->activeView(), view);
     EXPECT_TRUE(IsWindowVisible(view->hwnd()));
+    EXPECT_FALSE(printDocument(frame->hwnd(), *view));
 
+    view->refuse = false;
     uitest::ModalScript script;
     script.clickButton(IDCANCEL);
     EXPECT_FALSE(printDocument(frame->hwnd(), *view));
-    EXPECT_EQ(calls.back(), "prepare") << "nothing printed after the dialog was cancelled";
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "prepare", "prepare"})) << "no page after a cancel";
+}
+
+TEST_F(PrintPreviewTest, APrinterThatIsGoneGivesWayToTheDefaultPrinter)
+{
+    AppPrinter& app = appPrinter();
+    app.devNames = makeDevNamesBlock({QStringLiteral("CUPS"), QStringLiteral("外したプリンタ"), QString(), false});
+    DEVMODE landscape = defaultDevMode(*findPrinter(kPrinter));
+    landscape.setDeviceName(QStringLiteral("外したプリンタ"));
+    landscape.dmOrientation = DMORIENT_LANDSCAPE;
+    app.devMode = makeDevModeBlock(landscape);
+    const HGLOBAL names = app.devNames;
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    EXPECT_EQ(preview->pagePicture(1).width(), 2380) << "the default printer's own settings: portrait";
+    EXPECT_EQ(app.devNames, names) << "repaired in place";
+    EXPECT_EQ(readDevNamesBlock(app.devNames)->device, kPrinter);
+    preview->close();
 }
 
 TEST_F(PrintPreviewTest, PrinterSetUpChangesWhatThePreviewShows)
