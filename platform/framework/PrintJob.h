@@ -32,6 +32,11 @@ struct PrintInfo
     UINT toPage() const;
 };
 
+// The standard commands of printing, by the platform's numbers.
+constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+
 // A page count not known beforehand: the job runs until a callback clears continuePrinting.
 constexpr WORD kUnknownPageCount = 0xFFFF;
 

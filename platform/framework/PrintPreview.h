@@ -15,14 +15,14 @@ namespace plat {
 
 class Frame;
 
-// Commands of the preview's buttons.
-constexpr UINT ID_PREVIEW_PRINT = 0xE300;
-constexpr UINT ID_PREVIEW_NEXT = 0xE301;
-constexpr UINT ID_PREVIEW_PREV = 0xE302;
-constexpr UINT ID_PREVIEW_NUMPAGE = 0xE303;
-constexpr UINT ID_PREVIEW_ZOOMIN = 0xE304;
-constexpr UINT ID_PREVIEW_ZOOMOUT = 0xE305;
-constexpr UINT ID_PREVIEW_CLOSE = 0xE306;
+// Commands of the preview's buttons, by the platform's numbers.
+constexpr UINT ID_PREVIEW_CLOSE = 0xE300;
+constexpr UINT ID_PREVIEW_NUMPAGE = 0xE301;
+constexpr UINT ID_PREVIEW_NEXT = 0xE302;
+constexpr UINT ID_PREVIEW_PREV = 0xE303;
+constexpr UINT ID_PREVIEW_PRINT = 0xE304;
+constexpr UINT ID_PREVIEW_ZOOMIN = 0xE305;
+constexpr UINT ID_PREVIEW_ZOOMOUT = 0xE306;
 constexpr int kPreviewPageLabel = 0xE307; // the static showing the page numbers
 
 class PreviewView : public View

@@ -22,7 +22,7 @@ using namespace printtest;
 
 namespace {
 
-constexpr UINT kPrintCmd = 57607;
+constexpr UINT kPrintCmd = ID_FILE_PRINT;
 std::vector<std::string> calls;
 
 // Three pages: a frame around the printable area, a black box further right on each page and
