@@ -88,9 +88,15 @@ bool printDocument(HWND owner, PrintClient& client)
         return false;
     }
     const DOCINFO doc{info.docName.isEmpty() ? QStringLiteral("文書") : info.docName, QString()};
+    const auto printer = printerOf(dc);
+    const bool toFile = printer && printer->kind != PrinterInfo::Kind::System;
     if (StartDoc(dc, &doc) <= 0) {
         DeleteDC(dc);
-        tell(owner, QStringLiteral("印刷を始められませんでした。"), MB_ICONEXCLAMATION);
+        tell(owner,
+             toFile ? QStringLiteral("PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n%1")
+                          .arg(fileOutputFolder())
+                    : QStringLiteral("印刷を始められませんでした。"),
+             MB_ICONEXCLAMATION);
         return false;
     }
     info.drawRect = RECT{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
@@ -116,7 +122,10 @@ bool printDocument(HWND owner, PrintClient& client)
     const QString file = printedFile(dc);
     DeleteDC(dc);
     if (!ok) {
-        tell(owner, QStringLiteral("印刷できませんでした。"), MB_ICONEXCLAMATION);
+        tell(owner,
+             toFile ? QStringLiteral("PDF ファイルを書き終えられませんでした。ディスクの空きを確かめてください。")
+                    : QStringLiteral("印刷できませんでした。"),
+             MB_ICONEXCLAMATION);
         return false;
     }
     if (!file.isEmpty()) {

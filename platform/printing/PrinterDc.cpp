@@ -1,6 +1,6 @@
 #include "platform/printing/PrinterDc.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
@@ -79,6 +79,28 @@ QPageSize pageSizeOf(const DEVMODE& mode)
     }
 }
 
+// Passes the writer's bytes to the file and remembers a write that did not go in whole: the
+// file device reports a short write on a full disk as written.
+class CheckedWriter : public QIODevice
+{
+  public:
+    explicit CheckedWriter(QSaveFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool failed() const { return failed_; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = file_.write(data, size);
+        failed_ = failed_ || written != size;
+        return written;
+    }
+
+  private:
+    QSaveFile& file_;
+    bool failed_ = false;
+};
+
 enum class Stage { Idle, InDocument, InPage };
 
 struct PrinterState
@@ -93,6 +115,8 @@ struct PrinterState
     Stage beforePage = Stage::Idle;
     int jobs = 0;
     int pagesInJob = 0;
+    std::unique_ptr<QSaveFile> file; // the PDF goes in whole or not at all
+    std::unique_ptr<CheckedWriter> writer;
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPrinter> qprinter;
     std::unique_ptr<QPainter> painter;
@@ -168,6 +192,8 @@ void endJob(PrinterState& s)
 {
     s.painter.reset();
     s.pdf.reset();
+    s.writer.reset();
+    s.file.reset(); // uncommitted: the file as it was before the job
     s.qprinter.reset();
     s.stage = Stage::Idle;
 }
@@ -203,7 +229,13 @@ bool openOutput(PrinterState& s, const DOCINFO& info)
         return true;
     }
     s.outputFile = info.lpszOutput.isEmpty() ? fileOutputPathFor(info.lpszDocName) : info.lpszOutput;
-    s.pdf = std::make_unique<QPdfWriter>(s.outputFile);
+    s.file = std::make_unique<QSaveFile>(s.outputFile);
+    if (!s.file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qCWarning(lcPrint) << "cannot write" << s.outputFile << s.file->errorString();
+        return false;
+    }
+    s.writer = std::make_unique<CheckedWriter>(*s.file);
+    s.pdf = std::make_unique<QPdfWriter>(s.writer.get());
     s.pdf->setTitle(info.lpszDocName);
     s.pdf->setCreator(QStringLiteral("Dorvane"));
     s.pdf->setPageLayout(layoutOf(s));
@@ -390,6 +422,12 @@ int EndDoc(HDC dc)
         // A document without pages still makes a file of one empty page, as the writer must.
         ok = s->painter->end();
     }
+    if (s->file) {
+        // A write that failed on the way (a full disk) fails the document here.
+        ok = ok && !s->writer->failed() && s->file->commit();
+        if (!ok)
+            qCWarning(lcPrint) << "cannot write" << s->outputFile << s->file->errorString();
+    }
     if (s->pdf && ok)
         s->printedFile = s->outputFile;
     endJob(*s);
@@ -405,10 +443,7 @@ int AbortDoc(HDC dc)
         s->qprinter->abort();
     if (s->painter && s->painter->isActive())
         s->painter->end();
-    const bool wroteFile = bool(s->pdf);
-    endJob(*s);
-    if (wroteFile && !s->outputFile.isEmpty())
-        QFile::remove(s->outputFile); // an aborted job leaves no half document behind
+    endJob(*s); // an aborted job leaves no half document behind, and an older file as it was
     *s->surface = QImage();
     return 1;
 }

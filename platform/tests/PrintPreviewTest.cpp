@@ -1,6 +1,7 @@
 #include "PrintingFixture.h"
 
 #include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
@@ -294,4 +295,24 @@ TEST_F(PrintPreviewTest, PrinterSetUpChangesWhatThePreviewShows)
     EXPECT_GT(rectWidth(paper), rectHeight(paper)) << "landscape";
     EXPECT_EQ(preview->pagePicture(1).width(), 3358);
     preview->close();
+}
+
+TEST_F(PrintPreviewTest, AFileThatCannotBeMadeIsToldToTheUser)
+{
+    const QString missing = dir.filePath(QStringLiteral("消えたフォルダ"));
+    setFileOutputFolder(missing);
+    uitest::ModalScript script;
+    script.then([](HWND dlg) {
+        const QString file = QString::fromUtf16(kFilePrinterName);
+        HWND combo = GetDlgItem(dlg, kPdPrinter);
+        SendMessage(combo, CB_SETCURSEL,
+                    WPARAM(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()))));
+        SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+    });
+    script.pressKey(VK_RETURN);
+    EXPECT_FALSE(printDocument(frame->hwnd(), *view));
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text,
+              QStringLiteral("PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n") + missing);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin"), 0);
 }

@@ -2,9 +2,13 @@
 
 #include "platform/graphics/Gdi.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace plat;
 using namespace printtest;
@@ -215,6 +219,56 @@ TEST_F(PrintingTest, DocumentCallsOutOfOrderFailAndAnAbortLeavesNoFile)
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(StartDoc(nullptr, &info), SP_ERROR);
+}
+
+TEST_F(PrintingTest, AFullDiskFailsTheDocumentAndKeepsTheOlderFile)
+{
+    const QString out = dir.filePath(QStringLiteral("older.pdf"));
+    {
+        QFile older(out);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    HDC dc = createPrinterDc(nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    DOCINFO info{QStringLiteral("満杯"), out};
+    ASSERT_GT(StartDoc(dc, &info), 0);
+    for (int page = 1; page <= 2; ++page) {
+        StartPage(dc);
+        drawSample(dc, page);
+        EndPage(dc);
+    }
+    // No file may grow beyond 20 KB while the document is written out: as a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int ended = EndDoc(dc);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ended, SP_ERROR);
+    EXPECT_TRUE(printedFile(dc).isEmpty());
+    QFile older(out);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), QByteArray("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no half-written file beside it";
+    DeleteDC(dc);
+}
+
+TEST_F(PrintingTest, AFileThatCannotBeWrittenFailsTheDocumentNotLater)
+{
+    HDC dc = createPrinterDc(nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    DOCINFO info{QStringLiteral("行き先なし"), dir.filePath(QStringLiteral("no such folder/x.pdf"))};
+    EXPECT_EQ(StartDoc(dc, &info), SP_ERROR);
+    EXPECT_EQ(StartPage(dc), SP_ERROR);
+    info.lpszOutput = dir.filePath(QStringLiteral("x.pdf"));
+    EXPECT_GT(StartDoc(dc, &info), 0) << "the context is still usable";
+    EXPECT_EQ(EndDoc(dc), 1);
+    EXPECT_TRUE(QFile::exists(info.lpszOutput));
+    DeleteDC(dc);
 }
 
 TEST_F(PrintingTest, AJobWithoutAnOutputFileGetsANewFileNamedAfterIt)
