@@ -1,10 +1,18 @@
-# vantor_add_gtest(<name> SOURCES ... [LIBS ...])
+# vantor_add_gtest(<name> SOURCES ... [LIBS ...] [QT_GUI])
 # One test executable per area, run as one CTest test: a process per test case would spend
 # most of its time starting Qt under the sanitizers. A failure prints the failing cases.
 function(vantor_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vantor_testmain GTest::gtest GTest::gmock ${ARG_LIBS})
+  list(LENGTH ARG_SOURCES count)
+  if(count GREATER 3) # below that, building the header costs more than it saves
+    if(ARG_QT_GUI)
+      vantor_precompile(${name} TESTS QT_GUI)
+    else()
+      vantor_precompile(${name} TESTS)
+    endif()
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
