@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -186,9 +187,14 @@ void layout(Sheet& s)
     const int mx = unit.left, my = unit.top, bw = unit.right, bh = unit.bottom, gap = gapUnit.left;
     RECT r{0, 0, page.cx, page.cy};
     SendMessage(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&r));
-    const int tabW = rectWidth(r), tabH = rectHeight(r);
+    int buttons = 0;
+    for (int id : {IDHELP, ID_APPLY_NOW, IDCANCEL, IDOK})
+        buttons += GetDlgItem(s.hwnd, id) ? 1 : 0;
+    // Narrow pages in a large font: the row of buttons sets the width and the pages fill the tab.
+    const int tabW = std::max(int(rectWidth(r)), buttons * bw + (buttons - 1) * gap), tabH = rectHeight(r);
     SetWindowPos(tab, nullptr, mx, my, tabW, tabH, SWP_NOZORDER | SWP_NOACTIVATE);
-    s.pageRect = RECT{mx - r.left, my - r.top, mx - r.left + page.cx, my - r.top + page.cy};
+    s.pageRect = RECT{mx, my, mx + tabW, my + tabH};
+    SendMessage(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&s.pageRect));
 
     const int clientW = tabW + 2 * mx;
     const int buttonTop = my + tabH + my;

@@ -364,6 +364,18 @@ TEST_F(PropertySheetTest, TheCallbackSizesTheSheetsFontAndActivatesEveryPageFirs
         RECT w;
         GetClientRect(GetDlgItem(sheet, IDOK), &w);
         EXPECT_GT(w.right, plainWidth) << "buttons measured in the larger font";
+        // The buttons outgrow the narrow pages: the sheet widens and the pages fill the tab.
+        RECT ok, client, page, tab;
+        GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+        POINT okLeft{ok.left, ok.top};
+        ScreenToClient(sheet, &okLeft);
+        EXPECT_GT(okLeft.x, 0);
+        GetClientRect(sheet, &client);
+        GetWindowRect(current(sheet), &page);
+        GetWindowRect(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL)), &tab);
+        EXPECT_LT(tab.left, page.left);
+        EXPECT_LT(page.right, tab.right);
+        EXPECT_GT(rectWidth(page), rectWidth(tab) * 9 / 10);
         HWND help = GetDlgItem(sheet, IDHELP);
         ASSERT_TRUE(help);
         EXPECT_EQ(windowText(help), QStringLiteral("ヘルプ"));
@@ -418,4 +430,45 @@ TEST_F(PropertySheetTest, TheScreenShowsTheTabsTheShownPageAndTheButtons)
         EXPECT_EQ(screen.copy(cr.left - sr.left, cr.top - sr.top, box.width(), box.height()), box);
         clickButton(sheet, IDCANCEL);
     });
+}
+
+namespace {
+int resets = 0;
+WNDPROC sheetBase = nullptr;
+LRESULT resetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == ID_APPLY_NOW) {
+        ++resets;
+        return 0;
+    }
+    return CallWindowProc(sheetBase, sheet, msg, wParam, lParam);
+}
+int resetCallback(HWND sheet, UINT msg, LPARAM)
+{
+    if (msg == PSCB_INITIALIZED) {
+        SetDlgItemText(sheet, ID_APPLY_NOW, u"初期化");
+        EnableWindow(GetDlgItem(sheet, ID_APPLY_NOW), TRUE);
+        sheetBase = subclassWindow(sheet, resetProc);
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(PropertySheetTest, TheSheetsOwnerCanTurnTheApplyButtonIntoItsOwn)
+{
+    header.dwFlags |= PSH_USECALLBACK;
+    header.pfnCallback = resetCallback;
+    resets = 0;
+    const INT_PTR r = run([&](HWND sheet) {
+        HWND apply = GetDlgItem(sheet, ID_APPLY_NOW);
+        EXPECT_EQ(windowText(apply), QStringLiteral("初期化"));
+        c.heard.clear();
+        clickButton(sheet, ID_APPLY_NOW);
+        EXPECT_EQ(resets, 1);
+        EXPECT_TRUE(c.heard.empty()) << "no page applied";
+        EXPECT_TRUE(IsWindowEnabled(apply));
+        clickButton(sheet, IDOK);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(c.heard.back(), (Heard{1, PSN_APPLY, TRUE}));
 }
