@@ -81,11 +81,6 @@ struct ColorState
     int fullWidth = 0;     // the window's width fully open
 };
 
-ColorState* stateOf(HWND dlg)
-{
-    return reinterpret_cast<ColorState*>(GetWindowLongPtr(dlg, DWLP_USER));
-}
-
 void setField(HWND dlg, int id, int value)
 {
     if (GetDlgItem(dlg, id))
@@ -142,7 +137,6 @@ void openMixer(HWND dlg, ColorState& s, bool open)
 
 void initDialog(HWND dlg, ColorState& s)
 {
-    SetWindowLongPtr(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
     const CHOOSECOLOR& cc = *s.cc;
     s.color = (cc.Flags & CC_RGBINIT) ? (cc.rgbResult & 0xFFFFFF) : 0;
     s.hls = rgbToHls(s.color);
@@ -297,25 +291,6 @@ INT_PTR command(HWND dlg, ColorState& s, int id, WORD code)
     }
 }
 
-INT_PTR colorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        auto* s = reinterpret_cast<ColorState*>(lParam);
-        initDialog(dlg, *s);
-        if ((s->cc->Flags & CC_ENABLEHOOK) && s->cc->lpfnHook)
-            return INT_PTR(s->cc->lpfnHook(dlg, msg, wParam, reinterpret_cast<LPARAM>(s->cc)));
-        return TRUE;
-    }
-    ColorState* s = stateOf(dlg);
-    if (!s)
-        return FALSE;
-    if ((s->cc->Flags & CC_ENABLEHOOK) && s->cc->lpfnHook && s->cc->lpfnHook(dlg, msg, wParam, lParam))
-        return TRUE;
-    if (msg == WM_COMMAND)
-        return command(dlg, *s, LOWORD(wParam), HIWORD(wParam));
-    return FALSE;
-}
-
 } // namespace
 
 BOOL ChooseColor(CHOOSECOLOR* cc)
@@ -329,21 +304,21 @@ BOOL ChooseColor(CHOOSECOLOR* cc)
         detail::setCommDlgError(CDERR_INITIALIZATION);
         return FALSE;
     }
-    const DialogTemplate* t = &kTemplate;
-    if (cc->Flags & CC_ENABLETEMPLATE) {
-        t = findDialogTemplate(cc->hInstance, cc->lpTemplateName);
-        if (!t) {
-            detail::setCommDlgError(CDERR_FINDRESFAILURE);
-            return FALSE;
-        }
-    }
+    const DialogTemplate* t =
+        detail::commonTemplate(cc->Flags & CC_ENABLETEMPLATE, cc->hInstance, cc->lpTemplateName, &kTemplate);
+    if (!t)
+        return FALSE;
     registerColorParts();
     ColorState s;
     s.cc = cc;
-    const INT_PTR r =
-        DialogBoxIndirectParam(cc->hInstance, t, cc->hwndOwner, colorProc, reinterpret_cast<LPARAM>(&s));
-    if (r == -1)
-        detail::setCommDlgError(CDERR_DIALOGFAILURE);
+    detail::HookedDialog d;
+    d.hook = (cc->Flags & CC_ENABLEHOOK) ? cc->lpfnHook : nullptr;
+    d.record = reinterpret_cast<LPARAM>(cc);
+    d.init = [&s](HWND dlg) { initDialog(dlg, s); };
+    d.handle = [&s](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        return msg == WM_COMMAND ? command(dlg, s, LOWORD(wParam), HIWORD(wParam)) : FALSE;
+    };
+    const INT_PTR r = detail::runHookedDialog(cc->hInstance, t, cc->hwndOwner, d);
     return r == IDOK ? TRUE : FALSE;
 }
 

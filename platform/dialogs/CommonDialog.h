@@ -1,7 +1,9 @@
 #pragma once
 // What the common dialogs (colour, font, folder) share: the hook procedure and the error a
 // dialog that failed leaves behind.
-#include "platform/windows/Window.h"
+#include "platform/dialogs/Dialog.h"
+
+#include <functional>
 
 namespace plat {
 
@@ -25,7 +27,26 @@ constexpr DWORD CFERR_MAXLESSTHANMIN = 0x2002;
 DWORD CommDlgExtendedError();
 
 namespace detail {
+
 void setCommDlgError(DWORD code);
+
+// A common dialog around its caller's hook: `init` fills the dialog, then the hook sees
+// WM_INITDIALOG with the caller's record; later messages reach the hook first and, unless it
+// takes them, `handle` (FALSE leaves them to the dialog manager).
+struct HookedDialog
+{
+    LPCCHOOKPROC hook = nullptr; // null: none
+    LPARAM record = 0;
+    std::function<void(HWND)> init;
+    std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> handle;
+};
+// The caller's template when `own`, else the built-in one; null (CDERR_FINDRESFAILURE) when the
+// caller's is missing.
+const DialogTemplate* commonTemplate(bool own, HINSTANCE instance, LPCWSTR name,
+                                     const DialogTemplate* builtIn);
+// Runs it modally: how it ended, -1 (CDERR_DIALOGFAILURE) when it could not be made.
+INT_PTR runHookedDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, HookedDialog& d);
+
 } // namespace detail
 
 } // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/dialogs/FolderDialog.h"
 
+#include "platform/dialogs/CommonDialog.h"
+
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TreeView.h"
@@ -47,11 +49,6 @@ struct FolderState
     std::deque<Folder> folders; // item data: the index here
     QString result;
 };
-
-FolderState* stateOf(HWND dlg)
-{
-    return reinterpret_cast<FolderState*>(GetWindowLongPtr(dlg, DWLP_USER));
-}
 
 HWND treeOf(HWND dlg)
 {
@@ -138,7 +135,6 @@ bool selectPath(HWND dlg, FolderState& s, const QString& wanted)
 
 void initDialog(HWND dlg, FolderState& s)
 {
-    SetWindowLongPtr(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
     const BROWSEINFO& bi = *s.bi;
     if (bi.lpszTitle)
         SetDlgItemText(dlg, kFolderTitleId, bi.lpszTitle);
@@ -192,19 +188,12 @@ INT_PTR answer(HWND dlg, LRESULT r)
     return TRUE;
 }
 
-INT_PTR folderProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR handle(HWND dlg, FolderState& s, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_INITDIALOG) {
-        initDialog(dlg, *reinterpret_cast<FolderState*>(lParam));
-        return TRUE;
-    }
-    FolderState* s = stateOf(dlg);
-    if (!s)
-        return FALSE;
     switch (msg) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK)
-            accept(dlg, *s);
+            accept(dlg, s);
         else if (LOWORD(wParam) == IDCANCEL)
             EndDialog(dlg, IDCANCEL);
         return TRUE;
@@ -213,9 +202,9 @@ INT_PTR folderProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (nm->hdr.idFrom != UINT_PTR(kFolderTreeId))
             return FALSE;
         if (nm->hdr.code == TVN_ITEMEXPANDING && (nm->action & TVE_EXPAND))
-            load(dlg, *s, nm->itemNew.hItem);
+            load(dlg, s, nm->itemNew.hItem);
         else if (nm->hdr.code == TVN_SELCHANGED)
-            selectionChanged(dlg, *s, nm->itemNew.hItem);
+            selectionChanged(dlg, s, nm->itemNew.hItem);
         return answer(dlg, 0);
     }
     case BFFM_ENABLEOK:
@@ -223,7 +212,7 @@ INT_PTR folderProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return answer(dlg, 0);
     case BFFM_SETSELECTION:
         return answer(dlg,
-                      lParam && selectPath(dlg, *s, QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam))));
+                      lParam && selectPath(dlg, s, QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam))));
     default:
         return FALSE;
     }
@@ -237,8 +226,12 @@ QString SHBrowseForFolder(BROWSEINFO* bi)
         return QString();
     FolderState s;
     s.bi = bi;
-    const INT_PTR r =
-        DialogBoxIndirectParam(nullptr, &kTemplate, bi->hwndOwner, folderProc, reinterpret_cast<LPARAM>(&s));
+    detail::HookedDialog d;
+    d.init = [&s](HWND dlg) { initDialog(dlg, s); };
+    d.handle = [&s](HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+        return handle(dlg, s, msg, wParam, lParam);
+    };
+    const INT_PTR r = detail::runHookedDialog(nullptr, &kTemplate, bi->hwndOwner, d);
     return r == IDOK ? s.result : QString();
 }
 

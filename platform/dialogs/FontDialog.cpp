@@ -136,11 +136,6 @@ struct FontState
     int sampleTenths = 100; // the sample's size while the size field holds no number
 };
 
-FontState* stateOf(HWND dlg)
-{
-    return reinterpret_cast<FontState*>(GetWindowLongPtr(dlg, DWLP_USER));
-}
-
 LPARAM text(const char16_t* s)
 {
     return reinterpret_cast<LPARAM>(s);
@@ -263,7 +258,6 @@ void selectInList(HWND dlg, int list, const QString& value, bool exact)
 
 void initDialog(HWND dlg, FontState& s)
 {
-    SetWindowLongPtr(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
     const CHOOSEFONT& cf = *s.cf;
     fillLists(dlg, s);
     const bool init = cf.Flags & CF_INITTOLOGFONTSTRUCT;
@@ -398,25 +392,6 @@ INT_PTR command(HWND dlg, FontState& s, int id, WORD code)
     }
 }
 
-INT_PTR fontProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        auto* s = reinterpret_cast<FontState*>(lParam);
-        initDialog(dlg, *s);
-        if ((s->cf->Flags & CF_ENABLEHOOK) && s->cf->lpfnHook)
-            return INT_PTR(s->cf->lpfnHook(dlg, msg, wParam, reinterpret_cast<LPARAM>(s->cf)));
-        return TRUE;
-    }
-    FontState* s = stateOf(dlg);
-    if (!s)
-        return FALSE;
-    if ((s->cf->Flags & CF_ENABLEHOOK) && s->cf->lpfnHook && s->cf->lpfnHook(dlg, msg, wParam, lParam))
-        return TRUE;
-    if (msg == WM_COMMAND)
-        return command(dlg, *s, LOWORD(wParam), HIWORD(wParam));
-    return FALSE;
-}
-
 } // namespace
 
 BOOL ChooseFont(CHOOSEFONT* cf)
@@ -434,22 +409,22 @@ BOOL ChooseFont(CHOOSEFONT* cf)
         detail::setCommDlgError(CFERR_MAXLESSTHANMIN);
         return FALSE;
     }
-    const DialogTemplate* t = &kTemplate;
-    if (cf->Flags & CF_ENABLETEMPLATE) {
-        t = findDialogTemplate(cf->hInstance, cf->lpTemplateName);
-        if (!t) {
-            detail::setCommDlgError(CDERR_FINDRESFAILURE);
-            return FALSE;
-        }
-    }
+    const DialogTemplate* t =
+        detail::commonTemplate(cf->Flags & CF_ENABLETEMPLATE, cf->hInstance, cf->lpTemplateName, &kTemplate);
+    if (!t)
+        return FALSE;
     static const bool registered = registerObjectClass<FontSample>(kFontSampleClass, 0) != 0;
     (void)registered;
     FontState s;
     s.cf = cf;
-    const INT_PTR r =
-        DialogBoxIndirectParam(cf->hInstance, t, cf->hwndOwner, fontProc, reinterpret_cast<LPARAM>(&s));
-    if (r == -1)
-        detail::setCommDlgError(CDERR_DIALOGFAILURE);
+    detail::HookedDialog d;
+    d.hook = (cf->Flags & CF_ENABLEHOOK) ? cf->lpfnHook : nullptr;
+    d.record = reinterpret_cast<LPARAM>(cf);
+    d.init = [&s](HWND dlg) { initDialog(dlg, s); };
+    d.handle = [&s](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        return msg == WM_COMMAND ? command(dlg, s, LOWORD(wParam), HIWORD(wParam)) : FALSE;
+    };
+    const INT_PTR r = detail::runHookedDialog(cf->hInstance, t, cf->hwndOwner, d);
     return r == IDOK ? TRUE : FALSE;
 }
 
