@@ -223,13 +223,18 @@ bool Frame::barShown(HWND bar) const
     return IsWindow(bar) && (GetWindowLong(bar, GWL_STYLE) & WS_VISIBLE);
 }
 
-void Frame::setMessageText(const QString& text)
+StatusBar* Frame::statusBar() const
 {
     for (const Bar& bar : bars_)
-        if (StatusBar* status = StatusBar::fromWindow(bar.hwnd)) {
-            status->showMessage(text);
-            return;
-        }
+        if (StatusBar* status = StatusBar::fromWindow(bar.hwnd))
+            return status;
+    return nullptr;
+}
+
+void Frame::setMessageText(const QString& text)
+{
+    if (StatusBar* status = statusBar())
+        status->showMessage(text);
 }
 
 void Frame::setView(View* view)

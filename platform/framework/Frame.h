@@ -68,6 +68,8 @@ class Frame : public CmdTarget
     // in the status bar while the mouse is on a toolbar button, the tip beside it. Null: the
     // program.
     void setResourceModule(HINSTANCE module) { resources_ = module; }
+    // The first status bar among the bars, null when none.
+    class StatusBar* statusBar() const;
     // The status bar's message pane shows `text`; empty gives it back its own text.
     void setMessageText(const QString& text);
 

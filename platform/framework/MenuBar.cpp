@@ -149,6 +149,13 @@ int mnemonicTitle(HWND bar, UINT key)
             break;
         }
     }
+    // Owner-drawn titles have no text: the frame may know the key (WM_MENUCHAR, not a popup).
+    const LRESULT answer = SendMessage(GetParent(bar), WM_MENUCHAR, MAKEWPARAM(WORD(key), 0),
+                                       reinterpret_cast<LPARAM>(menu));
+    const WORD action = HIWORD(std::uintptr_t(answer));
+    const int index = LOWORD(std::uintptr_t(answer));
+    if ((action == MNC_EXECUTE || action == MNC_SELECT) && IsWindow(bar) && index < titleCount(bar))
+        return index;
     return -1;
 }
 

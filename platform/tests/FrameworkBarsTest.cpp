@@ -325,6 +325,7 @@ TEST_F(FrameworkBarsTest, PictureShowsMenuBarRebarViewAndStatusBarInTheirPlaces)
     EXPECT_EQ(viewRect.bottom, status.top);
     EXPECT_EQ(status.bottom, origin.y + client.bottom);
     EXPECT_EQ(rebar.right - rebar.left, client.right);
+    EXPECT_EQ(frame->statusBar(), frame->status);
     EXPECT_EQ(frame->barWindows(), (std::vector<HWND>{frame->rebar, frame->first->barWindow(),
                                                       frame->second->barWindow(), frame->status->barWindow()}));
 

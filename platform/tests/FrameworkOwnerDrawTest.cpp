@@ -212,3 +212,20 @@ TEST_F(FrameworkOwnerDrawTest, ACharacterNoItemMarksIsLeftToTheFrame)
     EXPECT_EQ(frame->ran, std::vector<UINT>{301}); // closed, nothing run
     EXPECT_EQ(frame->asked.back(), u'C');
 }
+
+TEST_F(FrameworkOwnerDrawTest, AltWithAKeyTheFrameKnowsOpensAnOwnerDrawnTitle)
+{
+    std::vector<HMENU> seen;
+    uitest::MenuScript script;
+    script.then([&](HMENU menu, HWND) {
+        seen.push_back(menu);
+        EndMenu();
+    });
+    uitest::withKey(VK_MENU, [] { uitest::pressKey('O'); });
+    EXPECT_EQ(seen, std::vector<HMENU>{GetSubMenu(frame->menu(), 0)});
+    ASSERT_FALSE(frame->asked.empty());
+    EXPECT_EQ(frame->asked.front(), u'O');
+    // The frame knows no other key: nothing opens.
+    uitest::withKey(VK_MENU, [] { uitest::pressKey('X'); });
+    EXPECT_EQ(script.menusSeen(), 1);
+}
