@@ -121,9 +121,10 @@ class BarsFrame : public Frame
     }
 
   protected:
+    int imageCount = 4;
     bool onCreate() override
     {
-        const Bitmap images = strip(4);
+        const Bitmap images = strip(imageCount);
         rebar = createReBar(*this);
         first = rebar ? ToolBar::create(*this, rebar, kFirstBar, {&images}) : nullptr;
         second = rebar ? ToolBar::create(*this, rebar, kSecondBar, {&images}) : nullptr;
@@ -131,6 +132,17 @@ class BarsFrame : public Frame
         status = StatusBar::create(*this, panes);
         return first && second && status && addReBarBand(rebar, first->barWindow(), RBBS_NOGRIPPER) &&
                addReBarBand(rebar, second->barWindow(), RBBS_NOGRIPPER | RBBS_BREAK);
+    }
+};
+
+// Its strip lacks images for the buttons: the bars, and so the frame, cannot be made.
+class BrokenFrame : public BarsFrame
+{
+  protected:
+    bool onCreate() override
+    {
+        imageCount = 2;
+        return BarsFrame::onCreate();
     }
 };
 
@@ -519,4 +531,28 @@ TEST(ScrollBarCtrlTest, DerivedBarAddsToTheControlsOwnHandlingAndLivesApartFromI
     HWND window = member->hwnd();
     member.reset();
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(FrameworkBarsTest, AFrameWhoseBarsCannotBeMadeIsNotCreated)
+{
+    const Bitmap tooSmall = strip(2);
+    const std::size_t children = [&] {
+        std::size_t n = 0;
+        EnumChildWindows(frame->rebar, [&](HWND) { return ++n, TRUE; });
+        return n;
+    }();
+    EXPECT_EQ(ToolBar::create(*frame, frame->rebar, kFirstBar, {&tooSmall}), nullptr);
+    const Bitmap none;
+    EXPECT_EQ(ToolBar::create(*frame, frame->rebar, kFirstBar, {&none}), nullptr);
+    std::size_t after = 0;
+    EnumChildWindows(frame->rebar, [&](HWND) { return ++after, TRUE; });
+    EXPECT_EQ(after, children); // no window left behind
+
+    DocTemplate::Parts p = parts();
+    p.frame = [] { return new BrokenFrame; };
+    DocTemplate broken(p);
+    const std::vector<HWND> before = app.topLevels();
+    EXPECT_EQ(broken.openDocument({60, 60, 400, 300}), nullptr);
+    EXPECT_TRUE(broken.documents().empty());
+    EXPECT_EQ(app.topLevels(), before);
 }
