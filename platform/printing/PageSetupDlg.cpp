@@ -13,19 +13,9 @@ namespace plat {
 
 namespace {
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+using printdlg::kTab;
 
-const DialogItem kItems[] = {
-    {WC_BUTTON, u"プリンタ", -1, 7, 4, 246, 32, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 52, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPrinter, 68, 16, 178, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_BUTTON, u"用紙", -1, 7, 40, 140, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"サイズ(&Z):", -1, 14, 56, 38, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPaper, 54, 54, 86, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_BUTTON, u"印刷の向き", -1, 153, 40, 100, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"縦(&O)", kPdPortrait, 160, 52, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"横(&A)", kPdLandscape, 160, 63, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+constexpr std::array<DialogItem, 9> kMarginItems{{
     {WC_BUTTON, u"余白 (mm)", -1, 7, 80, 246, 44, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"左(&L):", -1, 14, 94, 26, 10, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", kPsdMarginLeft, 42, 92, 40, 12, kTab | WS_GROUP | WS_BORDER},
@@ -35,10 +25,10 @@ const DialogItem kItems[] = {
     {WC_EDIT, u"", kPsdMarginTop, 42, 106, 40, 12, kTab | WS_BORDER},
     {WC_STATIC, u"下(&B):", -1, 130, 108, 26, 10, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", kPsdMarginBottom, 158, 106, 40, 12, kTab | WS_BORDER},
-    {WC_BUTTON, u"OK", IDOK, 146, 132, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 203, 132, 50, 14, kTab | BS_PUSHBUTTON},
-};
-const DialogTemplate kTemplate{0, kDialogStyle, 0, 0, 0, 260, 153, u"ページ設定", nullptr, 0, kItems};
+}};
+constexpr auto kItems = printdlg::joinItems(printdlg::joinItems(printdlg::kPrinterPaperItems, kMarginItems),
+                                            printdlg::okCancelAt(132));
+const DialogTemplate kTemplate{0, printdlg::kDialogStyle, 0, 0, 0, 260, 153, u"ページ設定", nullptr, 0, kItems};
 
 constexpr int kMarginIds[] = {kPsdMarginLeft, kPsdMarginTop, kPsdMarginRight, kPsdMarginBottom};
 
@@ -46,6 +36,15 @@ struct State
 {
     PAGESETUPDLG* psd;
     printdlg::Chosen chosen;
+
+    void init(HWND dlg);
+    printdlg::DialogHook hook() const
+    {
+        return (psd->Flags & PSD_ENABLEPAGESETUPHOOK) ? psd->lpfnPageSetupHook : nullptr;
+    }
+    LPARAM record() const { return reinterpret_cast<LPARAM>(psd); }
+    bool accept(HWND dlg);
+    bool command(HWND, WORD) { return false; }
 };
 
 bool inches(const PAGESETUPDLG& psd)
@@ -173,35 +172,14 @@ bool accept(HWND dlg, State& s)
     return true;
 }
 
-INT_PTR dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+void State::init(HWND dlg)
 {
-    if (msg == WM_INITDIALOG) {
-        auto* s = reinterpret_cast<State*>(lParam);
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        initDialog(dlg, *s);
-        if ((s->psd->Flags & PSD_ENABLEPAGESETUPHOOK) && s->psd->lpfnPageSetupHook)
-            s->psd->lpfnPageSetupHook(dlg, WM_INITDIALOG, wParam, reinterpret_cast<LPARAM>(s->psd));
-        return TRUE;
-    }
-    auto* s = reinterpret_cast<State*>(GetWindowLongPtr(dlg, DWLP_USER));
-    if (!s)
-        return FALSE;
-    if ((s->psd->Flags & PSD_ENABLEPAGESETUPHOOK) && s->psd->lpfnPageSetupHook &&
-        s->psd->lpfnPageSetupHook(dlg, msg, wParam, lParam))
-        return TRUE;
-    if (msg != WM_COMMAND)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        if (accept(dlg, *s))
-            EndDialog(dlg, IDOK);
-        return TRUE;
-    case IDCANCEL:
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    initDialog(dlg, *this);
+}
+
+bool State::accept(HWND dlg)
+{
+    return plat::accept(dlg, *this);
 }
 
 } // namespace
@@ -221,7 +199,8 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd)
         return TRUE;
     }
     State s{psd, printdlg::chosenFrom(psd->hDevMode, psd->hDevNames)};
-    return DialogBoxIndirectParam(nullptr, &kTemplate, psd->hwndOwner, dialogProc, reinterpret_cast<LPARAM>(&s)) ==
+    return DialogBoxIndirectParam(nullptr, &kTemplate, psd->hwndOwner, printdlg::hookedDialogProc<State>,
+                                  reinterpret_cast<LPARAM>(&s)) ==
            IDOK;
 }
 

@@ -13,10 +13,10 @@ namespace plat {
 
 namespace {
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+using printdlg::kDialogStyle;
+using printdlg::kTab;
 
-const DialogItem kPrintItems[] = {
+constexpr std::array<DialogItem, 14> kPrintItemsAbove{{
     {WC_BUTTON, u"プリンタ", -1, 7, 4, 246, 32, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 52, 10, WS_VISIBLE | SS_LEFT},
     {WC_COMBOBOX, u"", kPdPrinter, 68, 16, 178, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
@@ -31,24 +31,11 @@ const DialogItem kPrintItems[] = {
     {WC_STATIC, u"部数(&C):", -1, 160, 54, 34, 10, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"1", kPdCopies, 196, 52, 30, 12, kTab | WS_GROUP | WS_BORDER | ES_NUMBER},
     {WC_BUTTON, u"部単位で印刷(&O)", kPdCollate, 160, 72, 88, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"OK", IDOK, 146, 114, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 203, 114, 50, 14, kTab | BS_PUSHBUTTON},
-};
+}};
+constexpr auto kPrintItems = printdlg::joinItems(kPrintItemsAbove, printdlg::okCancelAt(114));
 const DialogTemplate kPrintTemplate{0, kDialogStyle, 0, 0, 0, 260, 135, u"印刷", nullptr, 0, kPrintItems};
 
-const DialogItem kSetupItems[] = {
-    {WC_BUTTON, u"プリンタ", -1, 7, 4, 246, 32, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 52, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPrinter, 68, 16, 178, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_BUTTON, u"用紙", -1, 7, 40, 140, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"サイズ(&Z):", -1, 14, 56, 38, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPaper, 54, 54, 86, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_BUTTON, u"印刷の向き", -1, 153, 40, 100, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"縦(&O)", kPdPortrait, 160, 52, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"横(&A)", kPdLandscape, 160, 63, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"OK", IDOK, 146, 84, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 203, 84, 50, 14, kTab | BS_PUSHBUTTON},
-};
+constexpr auto kSetupItems = printdlg::joinItems(printdlg::kPrinterPaperItems, printdlg::okCancelAt(84));
 const DialogTemplate kSetupTemplate{0, kDialogStyle, 0, 0, 0, 260, 105, u"プリンタの設定", nullptr, 0, kSetupItems};
 
 struct State
@@ -56,19 +43,18 @@ struct State
     PRINTDLG* pd;
     printdlg::Chosen chosen;
     bool setup;
+
+    void init(HWND dlg);
+    printdlg::DialogHook hook() const
+    {
+        if (setup)
+            return (pd->Flags & PD_ENABLESETUPHOOK) ? pd->lpfnSetupHook : nullptr;
+        return (pd->Flags & PD_ENABLEPRINTHOOK) ? pd->lpfnPrintHook : nullptr;
+    }
+    LPARAM record() const { return reinterpret_cast<LPARAM>(pd); }
+    bool accept(HWND dlg);
+    bool command(HWND dlg, WORD id);
 };
-
-State* stateOf(HWND dlg)
-{
-    return reinterpret_cast<State*>(GetWindowLongPtr(dlg, DWLP_USER));
-}
-
-UINT_PTR (*hookOf(const PRINTDLG& pd, bool setup))(HWND, UINT, WPARAM, LPARAM)
-{
-    if (setup)
-        return (pd.Flags & PD_ENABLESETUPHOOK) ? pd.lpfnSetupHook : nullptr;
-    return (pd.Flags & PD_ENABLEPRINTHOOK) ? pd.lpfnPrintHook : nullptr;
-}
 
 void enableRange(HWND dlg)
 {
@@ -169,39 +155,22 @@ bool accept(HWND dlg, State& s)
     return true;
 }
 
-INT_PTR dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+void State::init(HWND dlg)
 {
-    if (msg == WM_INITDIALOG) {
-        auto* s = reinterpret_cast<State*>(lParam);
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        initDialog(dlg, *s);
-        if (auto hook = hookOf(*s->pd, s->setup))
-            hook(dlg, WM_INITDIALOG, wParam, reinterpret_cast<LPARAM>(s->pd));
-        return TRUE;
-    }
-    State* s = stateOf(dlg);
-    if (!s)
-        return FALSE;
-    if (auto hook = hookOf(*s->pd, s->setup); hook && hook(dlg, msg, wParam, lParam))
-        return TRUE;
-    if (msg != WM_COMMAND)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        if (accept(dlg, *s))
-            EndDialog(dlg, IDOK);
-        return TRUE;
-    case IDCANCEL:
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    case kPdAllPages:
-    case kPdPageRange:
-    case kPdSelection:
-        enableRange(dlg);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    initDialog(dlg, *this);
+}
+
+bool State::accept(HWND dlg)
+{
+    return plat::accept(dlg, *this);
+}
+
+bool State::command(HWND dlg, WORD id)
+{
+    if (id != kPdAllPages && id != kPdPageRange && id != kPdSelection)
+        return false;
+    enableRange(dlg);
+    return true;
 }
 
 void rewrite(HGLOBAL& block, const QByteArray& bytes)
@@ -245,7 +214,8 @@ BOOL PrintDlg(PRINTDLG* pd)
     } else {
         State s{pd, printdlg::chosenFrom(pd->hDevMode, pd->hDevNames), (pd->Flags & PD_PRINTSETUP) != 0};
         const INT_PTR r = DialogBoxIndirectParam(nullptr, s.setup ? &kSetupTemplate : &kPrintTemplate,
-                                                 pd->hwndOwner, dialogProc, reinterpret_cast<LPARAM>(&s));
+                                                 pd->hwndOwner, printdlg::hookedDialogProc<State>,
+                                                 reinterpret_cast<LPARAM>(&s));
         if (r != IDOK)
             return FALSE;
     }

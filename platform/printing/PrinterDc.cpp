@@ -287,55 +287,28 @@ int GetDeviceCaps(HDC dc, int index)
 {
     if (!dc)
         return 0;
-    if (const PrinterState* s = stateOf(dc)) {
-        const Geometry& g = s->g;
-        switch (index) {
-        case TECHNOLOGY:
-            return DT_RASPRINTER;
-        case HORZSIZE:
-            return int(std::lround(g.printableWidth * 25.4 / g.dpi));
-        case VERTSIZE:
-            return int(std::lround(g.printableHeight * 25.4 / g.dpi));
-        case HORZRES:
-            return g.printableWidth;
-        case VERTRES:
-            return g.printableHeight;
-        case BITSPIXEL:
-            return 32;
-        case PLANES:
-            return 1;
-        case NUMCOLORS:
-            return -1;
-        case RASTERCAPS:
-            return RC_BITBLT | RC_STRETCHBLT;
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-            return g.dpi;
-        case PHYSICALWIDTH:
-            return g.paperWidth;
-        case PHYSICALHEIGHT:
-            return g.paperHeight;
-        case PHYSICALOFFSETX:
-            return g.offsetX;
-        case PHYSICALOFFSETY:
-            return g.offsetY;
-        default:
-            return 0;
-        }
+    const PrinterState* s = stateOf(dc);
+    Geometry g;
+    if (s) {
+        g = s->g;
+    } else {
+        // The screen: 96 dots per inch, the surface all printable.
+        const QImage* image = dc->image();
+        g.dpi = 96;
+        g.printableWidth = g.paperWidth = image ? image->width() : 0;
+        g.printableHeight = g.paperHeight = image ? image->height() : 0;
     }
-    const QImage* image = dc->image();
-    const int w = image ? image->width() : 0, h = image ? image->height() : 0;
     switch (index) {
     case TECHNOLOGY:
-        return DT_RASDISPLAY;
+        return s ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZSIZE:
-        return int(std::lround(w * 25.4 / 96));
+        return int(std::lround(g.printableWidth * 25.4 / g.dpi));
     case VERTSIZE:
-        return int(std::lround(h * 25.4 / 96));
+        return int(std::lround(g.printableHeight * 25.4 / g.dpi));
     case HORZRES:
-        return w;
+        return g.printableWidth;
     case VERTRES:
-        return h;
+        return g.printableHeight;
     case BITSPIXEL:
         return 32;
     case PLANES:
@@ -346,7 +319,16 @@ int GetDeviceCaps(HDC dc, int index)
         return RC_BITBLT | RC_STRETCHBLT;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return g.dpi;
+    // A display has no paper: these are the printer's alone.
+    case PHYSICALWIDTH:
+        return s ? g.paperWidth : 0;
+    case PHYSICALHEIGHT:
+        return s ? g.paperHeight : 0;
+    case PHYSICALOFFSETX:
+        return s ? g.offsetX : 0;
+    case PHYSICALOFFSETY:
+        return s ? g.offsetY : 0;
     default:
         return 0;
     }

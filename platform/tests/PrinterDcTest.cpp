@@ -1,6 +1,8 @@
 #include "PrintingFixture.h"
+#include "TestWindows.h"
 
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Paint.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,22 @@ TEST_F(PrintingTest, DeviceCapabilitiesFollowThePrinterPaperAndOrientation)
     DEVMODE bad = modeFor(kPrinter, DMPAPER_A4, DMORIENT_PORTRAIT);
     bad.dmPrintQuality = 0;
     EXPECT_FALSE(CreateDC(nullptr, reinterpret_cast<LPCWSTR>(kPrinter.utf16()), nullptr, &bad));
+}
+
+TEST_F(PrintingTest, AWindowsContextReportsTheScreenAndNoPaper)
+{
+    testwin::Owned window(testwin::makeTopLevel(300, 200));
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), dc->image()->width());
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 0);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 0);
+    EXPECT_FALSE(DeleteDC(dc)) << "not a printer's";
+    EXPECT_FALSE(isPrinterDc(dc));
+    ReleaseDC(window, dc);
+    EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), 0);
 }
 
 TEST_F(PrintingTest, BlocksChooseThePrinterAndDamagedOnesMakeNoContext)
