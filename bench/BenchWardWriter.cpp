@@ -22,7 +22,6 @@
 #include "core/model/CoStaffGroup.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 #include "testing/WardFolder.h"
 
 #include <QApplication>
@@ -283,7 +282,7 @@ class Writer
             return fail("cannot open the written ward");
         bool ok =
             m_service.GetStaffCount() == spec.staff &&
-            m_service.GetPeriodInfo(periodquery::Last) - m_service.GetPeriodInfo(periodquery::First) + 1 ==
+            m_service.GetPeriodInfo(SPQ_LAST) - m_service.GetPeriodInfo(SPQ_FIRST) + 1 ==
                 spec.days;
         for (int offset : benchward::kHolidayOffsets) {
             const CoDateInfo* info =

@@ -19,6 +19,26 @@ struct RECT;
 struct MemoryBlock;
 } // namespace plat
 
+// Codes of GetPeriodInfo: day indexes (days, first, last) and dates (begin, end) of the
+// previous, current and next period.
+enum : int {
+    SPQ_PREVDAYS = 1,
+    SPQ_DAYS,
+    SPQ_NEXTDAYS,
+    SPQ_PREVFIRST,
+    SPQ_FIRST,
+    SPQ_NEXTFIRST,
+    SPQ_PREVLAST,
+    SPQ_LAST,
+    SPQ_NEXTLAST,
+    SPQ_PREVBEGIN,
+    SPQ_BEGIN,
+    SPQ_NEXTBEGIN,
+    SPQ_PREVEND,
+    SPQ_END,
+    SPQ_NEXTEND,
+};
+
 class CoItem;
 class CoCollection;
 class CoItemList;

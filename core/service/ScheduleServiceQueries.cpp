@@ -17,24 +17,6 @@ namespace {
 
 constexpr int kCurrent = 1;
 
-enum : int {
-    SPQ_PREVDAYS = 1,
-    SPQ_DAYS,
-    SPQ_NEXTDAYS,
-    SPQ_PREVFIRST,
-    SPQ_FIRST,
-    SPQ_NEXTFIRST,
-    SPQ_PREVLAST,
-    SPQ_LAST,
-    SPQ_NEXTLAST,
-    SPQ_PREVBEGIN,
-    SPQ_BEGIN,
-    SPQ_NEXTBEGIN,
-    SPQ_PREVEND,
-    SPQ_END,
-    SPQ_NEXTEND,
-};
-
 } // namespace
 
 CoStaffOrders* ScheduleService::currentStaffOrder() const

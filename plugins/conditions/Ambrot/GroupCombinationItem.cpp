@@ -10,7 +10,6 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 GroupCombinationItem::GroupCombinationItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
@@ -117,8 +116,8 @@ GroupCombinationItem::Counts GroupCombinationItem::report(CoWarningItem* into)
     Counts counts;
     if (!m_owner)
         return counts;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int staff = m_owner->GetStaffCount();
     const int level = m_isHint ? 4 : m_level;
     for (int d = first; first >= 0 && d <= last; ++d) {
@@ -180,9 +179,5 @@ GroupCombinationItem::Counts GroupCombinationItem::CountMissing()
 
 int GroupCombinationItem::CountViolations(CoWarningSet* warnings)
 {
-    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
-    if (!into)
-        return 0;
-    report(into);
-    return into->GetCount();
+    return HeadcountReport::countViolations(*this, warnings, [this](CoWarningItem* into) { report(into); });
 }

@@ -7,7 +7,6 @@
 #include "core/model/CoWarning.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -270,8 +269,8 @@ CoDutyPatternItem::Listing CoDutyPatternItem::list(CoWarningItem* into)
     if (!m_owner || length < 2)
         return result;
     const int level = warningLevel();
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     int p = 0;
     const auto inWeeks = [this](int day) { return m_owner->MatchesWeekMask(day, m_weeks) == 1; };
     const auto cell = [this, &p](int day) { return m_owner->GetCellDuty(day, p); };

@@ -10,7 +10,6 @@
 #include "core/model/CoWarning.h"
 
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 #include <QStringList>
 
 namespace {
@@ -159,8 +158,8 @@ BOOL DutyHeadcountItem::ApplyTemplate(PackedDate)
     // The expansion always starts from the pattern: earlier per-day edits are overwritten.
     m_range.clear();
     if (m_owner) {
-        const int first = m_owner->GetPeriodInfo(periodquery::First);
-        const int last = m_owner->GetPeriodInfo(periodquery::NextLast);
+        const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+        const int last = m_owner->GetPeriodInfo(SPQ_NEXTLAST);
         for (int day = first; first >= 0 && day <= last; ++day) {
             const int entry = patternEntry(day);
             m_range.push_back(entry >= 0 ? m_pattern[std::size_t(entry)] : kNoLimits);
@@ -177,7 +176,7 @@ int DutyHeadcountItem::GetDayMin(int day) const
         const int entry = patternEntry(day);
         return entry >= 0 ? m_pattern[std::size_t(entry)].first : -1;
     }
-    const int k = m_owner ? day - m_owner->GetPeriodInfo(periodquery::First) : -1;
+    const int k = m_owner ? day - m_owner->GetPeriodInfo(SPQ_FIRST) : -1;
     return k >= 0 && k < int(m_range.size()) ? m_range[std::size_t(k)].first : -1;
 }
 
@@ -187,7 +186,7 @@ int DutyHeadcountItem::GetDayMax(int day) const
         const int entry = patternEntry(day);
         return entry >= 0 ? m_pattern[std::size_t(entry)].second : -1;
     }
-    const int k = m_owner ? day - m_owner->GetPeriodInfo(periodquery::First) : -1;
+    const int k = m_owner ? day - m_owner->GetPeriodInfo(SPQ_FIRST) : -1;
     return k >= 0 && k < int(m_range.size()) ? m_range[std::size_t(k)].second : -1;
 }
 
@@ -244,13 +243,13 @@ int DutyHeadcountItem::CountViolations(CoWarningSet* warnings)
     CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
     if (!into || !m_owner)
         return 0;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     if (first < 0 || last < first)
         return into->GetCount();
     // Short ranges are expanded from the pattern, which also makes the item a period item.
     if (int(m_range.size()) < last - first + 1)
-        ApplyTemplate(m_owner->GetPeriodInfo(periodquery::Begin));
+        ApplyTemplate(m_owner->GetPeriodInfo(SPQ_BEGIN));
     const int level = m_isHint ? 4 : m_level;
     const HeadcountReport report(m_owner, *this, m_duty);
     for (int day = first; day <= last && std::size_t(day - first) < m_range.size(); ++day) {

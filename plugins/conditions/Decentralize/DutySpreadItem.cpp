@@ -9,7 +9,6 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -155,8 +154,8 @@ DutySpreadItem::Counts DutySpreadItem::report(CoWarningItem* into)
     Counts counts;
     if (!m_owner)
         return counts;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int staff = m_owner->GetStaffCount();
     for (int p = 0; p < staff; ++p) {
         const int id = m_owner->GetStaffId(p);
@@ -203,9 +202,5 @@ DutySpreadItem::Counts DutySpreadItem::CountStaff()
 
 int DutySpreadItem::CountViolations(CoWarningSet* warnings)
 {
-    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
-    if (!into)
-        return 0;
-    report(into);
-    return into->GetCount();
+    return HeadcountReport::countViolations(*this, warnings, [this](CoWarningItem* into) { report(into); });
 }

@@ -6,7 +6,6 @@
 #include "core/model/CoWarning.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -170,8 +169,8 @@ ForbiddenPatternItem::Listing ForbiddenPatternItem::list(CoWarningItem* into)
     if (!m_owner || length == 0)
         return result;
     const int level = warningLevel();
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     int hits = 0;
     const int positions = m_owner->GetStaffCount();
     for (int p = 0; p < positions; ++p) {

@@ -10,7 +10,6 @@
 #include "plugins/conditions/Holidays/HolidayTally.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <algorithm>
 
@@ -255,8 +254,8 @@ ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* in
     if (!m_owner)
         return result;
     const Settings& s = m_settings;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int level = warningLevel();
     const auto member = [&](int day, int p) {
         const CoRosterCell* cell = m_owner->GetCell(day, p);

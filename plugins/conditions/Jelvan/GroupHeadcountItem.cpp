@@ -9,7 +9,6 @@
 #include "core/model/CoWarning.h"
 
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 #include <QStringList>
 
 #include <algorithm>
@@ -231,11 +230,7 @@ int GroupHeadcountItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
 
 int GroupHeadcountItem::CountViolations(CoWarningSet* warnings)
 {
-    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
-    if (!into)
-        return 0;
-    report(into);
-    return into->GetCount();
+    return HeadcountReport::countViolations(*this, warnings, [this](CoWarningItem* into) { report(into); });
 }
 
 GroupHeadcountItem::Counts GroupHeadcountItem::CountDays()
@@ -248,8 +243,8 @@ GroupHeadcountItem::Counts GroupHeadcountItem::report(CoWarningItem* into)
     Counts counts;
     if (!m_owner)
         return counts;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int level = m_isHint ? 4 : m_level;
     const HeadcountReport report(m_owner, *this, m_duty);
     for (int day = first; first >= 0 && day <= last; ++day) {

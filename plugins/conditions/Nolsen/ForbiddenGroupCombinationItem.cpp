@@ -7,7 +7,6 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 ForbiddenGroupCombinationItem::ForbiddenGroupCombinationItem(CoScheduleInterface* owner) : CopiedItem(owner)
 {
@@ -92,8 +91,8 @@ ForbiddenGroupCombinationItem::Counts ForbiddenGroupCombinationItem::report(CoWa
     Counts counts;
     if (!m_owner)
         return counts;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int staff = m_owner->GetStaffCount();
     const int level = m_isHint ? 4 : m_level;
     for (int d = first; first >= 0 && d <= last; ++d) {
@@ -142,9 +141,5 @@ ForbiddenGroupCombinationItem::Counts ForbiddenGroupCombinationItem::CountPairs(
 
 int ForbiddenGroupCombinationItem::CountViolations(CoWarningSet* warnings)
 {
-    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
-    if (!into)
-        return 0;
-    report(into);
-    return into->GetCount();
+    return HeadcountReport::countViolations(*this, warnings, [this](CoWarningItem* into) { report(into); });
 }

@@ -10,7 +10,6 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -175,8 +174,8 @@ WeekdayBalanceItem::Counts WeekdayBalanceItem::report(CoWarningItem* into)
     Counts counts;
     if (!m_owner)
         return counts;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int staff = m_owner->GetStaffCount();
     std::vector<int> days;
     for (int d = first; first >= 0 && d <= last; ++d) {
@@ -229,9 +228,5 @@ WeekdayBalanceItem::Counts WeekdayBalanceItem::CountStaff()
 
 int WeekdayBalanceItem::CountViolations(CoWarningSet* warnings)
 {
-    CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);
-    if (!into)
-        return 0;
-    report(into);
-    return into->GetCount();
+    return HeadcountReport::countViolations(*this, warnings, [this](CoWarningItem* into) { report(into); });
 }

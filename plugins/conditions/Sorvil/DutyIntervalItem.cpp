@@ -9,7 +9,6 @@
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/DutyLists.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -234,8 +233,8 @@ DutyIntervalItem::Listing DutyIntervalItem::list(CoWarningItem* into)
         return result;
     const int level = warningLevel();
     const int allowedLevel = m_isHint ? 4 : 3;
-    const int first = m_owner->GetPeriodInfo(periodquery::First) - m_width;
-    const int last = m_owner->GetPeriodInfo(periodquery::Last) + m_width;
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST) - m_width;
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST) + m_width;
     int totalMild = 0;
     int totalSerious = 0;
     int checked = 0;

@@ -5,7 +5,6 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/DayLimitItem.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 #include "platform/system/Beep.h"
 
 #include <QStringList>
@@ -39,8 +38,8 @@ void DutyCountItem::ComputeAverages(plat::Window* window)
     m_isTemplate = 0;
     if (!m_owner)
         return;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     std::vector<int> staffIds;
     for (int p = 0; p < m_owner->GetStaffCount(); ++p) {
         if (const int id = m_owner->GetStaffId(p))
@@ -56,7 +55,7 @@ void DutyCountItem::ComputeAverages(plat::Window* window)
         if (!sibling || !sibling->HasDayRanges())
             continue;
         if (!window)
-            sibling->ApplyTemplate(m_owner->GetPeriodInfo(periodquery::Begin));
+            sibling->ApplyTemplate(m_owner->GetPeriodInfo(SPQ_BEGIN));
         for (int k = 0; k < sibling->GetCount(); ++k) {
             const auto* item = static_cast<const DayLimitItem*>(sibling->GetItem(k));
             if (item && item->GetIsUse() && item->GetLevel() <= m_level)

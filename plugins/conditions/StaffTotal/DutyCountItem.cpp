@@ -11,7 +11,6 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -188,8 +187,8 @@ int DutyCountItem::CountWeekDays(int week) const
         mask |= 0x7F00;
     if (!m_owner || mask == 0)
         return 0;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     int count = 0;
     for (int d = first; first >= 0 && d <= last; ++d)
         count += m_owner->MatchesWeekMask(d, mask) ? 1 : 0;
@@ -460,8 +459,8 @@ int DutyCountItem::CountViolations(CoWarningSet* warnings)
     if (!into || !m_owner)
         return into ? into->GetCount() : 0;
     const int level = m_isHint ? 4 : m_level;
-    const int first = m_owner->GetPeriodInfo(periodquery::First);
-    const int last = m_owner->GetPeriodInfo(periodquery::Last);
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int positions = m_owner->GetStaffCount();
     const auto halves = [](int units, const char* whole, const char* half) {
         return QString::fromUtf8(units % 2 ? half : whole).arg(units / 2);

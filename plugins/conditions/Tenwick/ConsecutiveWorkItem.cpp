@@ -8,7 +8,6 @@
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/DutyLists.h"
 #include "plugins/conditions/common/HeadcountReport.h"
-#include "plugins/conditions/common/PeriodQuery.h"
 
 #include <QStringList>
 
@@ -149,8 +148,8 @@ ConsecutiveWorkItem::Listing ConsecutiveWorkItem::list(CoWarningItem* into)
         return result;
     const int level = warningLevel();
     const int allowedLevel = m_isHint ? 4 : 3;
-    const int s0 = m_owner->GetPeriodInfo(periodquery::First) - m_days;
-    const int s1 = m_owner->GetPeriodInfo(periodquery::Last) + m_days;
+    const int s0 = m_owner->GetPeriodInfo(SPQ_FIRST) - m_days;
+    const int s1 = m_owner->GetPeriodInfo(SPQ_LAST) + m_days;
     // A cell without a duty ends a run; the empty duty is worked like any other.
     const auto working = [this](int day, int position) {
         const int id = m_owner->GetCellDuty(day, position);

@@ -2,6 +2,8 @@
 // The violation report of the head-count conditions: per day, how many targeted people work a
 // listed duty and how many targeted members still have an empty cell, and the warnings of a day
 // whose limits are not met.
+#include "core/model/CoWarning.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 class CoConditionItem;
 class CoScheduleInterface;
-class CoWarningItem;
 class CoWarningSet;
 
 class HeadcountReport
@@ -32,6 +33,17 @@ class HeadcountReport
 
     // The warning item the base report frame added for the item; null when none could be added.
     static CoWarningItem* addWarningItem(CoConditionItem& item, CoWarningSet* warnings);
+
+    // The item's violation count: its warning item filled by fill, the positions it lists.
+    template <class Fill>
+    static int countViolations(CoConditionItem& item, CoWarningSet* warnings, Fill fill)
+    {
+        CoWarningItem* into = addWarningItem(item, warnings);
+        if (!into)
+            return 0;
+        fill(into);
+        return into->GetCount();
+    }
 
   private:
     CoScheduleInterface* m_service;

@@ -25,10 +25,6 @@ namespace {
 
 // Group set 4 says whether a person is scheduled automatically; its item 1 means yes.
 constexpr int kAutoGroupSet = 4;
-// Period queries of the service: lengths of the previous, current and next period, and the day
-// index of the current period's first day.
-constexpr int kPrevDays = 1, kDays = 2, kNextDays = 3, kFirst = 5;
-
 std::int64_t threadUserTime()
 {
     plat::FileTime user;
@@ -170,10 +166,10 @@ int CalcRun::buildTables()
         after = std::max(after, c.isItem ? c.item->GetDaysAfter() : c.set->GetDaysAfterAt(c.entry));
         extra = std::max(extra, c.isItem ? c.item->GetExtraDaysAfter() : c.set->GetExtraDaysAfterAt(c.entry));
     }
-    const int next = m_service->GetPeriodInfo(kNextDays);
-    before = std::min(before, m_service->GetPeriodInfo(kPrevDays));
+    const int next = m_service->GetPeriodInfo(SPQ_NEXTDAYS);
+    before = std::min(before, m_service->GetPeriodInfo(SPQ_PREVDAYS));
     after = std::max(std::min(after, next), std::min(extra, next));
-    const int days = m_service->GetPeriodInfo(kDays);
+    const int days = m_service->GetPeriodInfo(SPQ_DAYS);
 
     CalcContext& ctx = m_context;
     ctx = CalcContext{};
@@ -181,7 +177,7 @@ int CalcRun::buildTables()
     ctx.PeriodLastColumn = before + days - 1;
     ctx.ColumnCount = before + days + after;
     ctx.LastColumn = ctx.ColumnCount - 1;
-    ctx.FirstDay = m_service->GetPeriodInfo(kFirst) - before;
+    ctx.FirstDay = m_service->GetPeriodInfo(SPQ_FIRST) - before;
     ctx.WantMarks = 1;
     m_span = days + after;
     m_results.configure(m_engine.ResultCapacity(), ctx.PeriodLastColumn + 1);
