@@ -353,3 +353,25 @@ TEST_F(ColorDialogTest, TheScreenShowsTheCellsTheSampleAndTheSpectrumInTheirColo
         clickControl(GetDlgItem(dlg, IDCANCEL));
     });
 }
+
+TEST_F(ColorDialogTest, ArrowKeysWalkTheBasicColoursAndEnterTakesTheOneReached)
+{
+    const BOOL r = run([&](HWND dlg) {
+        HWND cells = GetDlgItem(dlg, COLOR_BOX1);
+        clickCell(dlg, COLOR_BOX1, 0);
+        EXPECT_EQ(GetFocus(), cells);
+        struct Step
+        {
+            UINT key;
+            int cell;
+        } steps[] = {{VK_RIGHT, 1}, {VK_DOWN, 9}, {VK_LEFT, 8}, {VK_UP, 0}, {VK_UP, 0}, {VK_LEFT, 0}};
+        for (const Step& s : steps) {
+            uitest::pressKey(s.key);
+            EXPECT_EQ(SendMessage(cells, CGM_GETSEL, 0, 0), s.cell) << s.key;
+        }
+        uitest::pressKey(VK_DOWN);
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_TRUE(r);
+    EXPECT_EQ(cc.rgbResult, rgb(0xFF0000));
+}
