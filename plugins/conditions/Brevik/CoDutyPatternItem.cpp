@@ -91,25 +91,41 @@ BOOL CoDutyPatternItem::Prepare(CalcContext* ctx)
     m_lastStart = ctx->LastColumn - m_length;
     m_flags.build(m_lists, m_engine, ctx->DutyCount);
     prepareExclusions(ctx);
+    m_walked = walkedLinks();
+    m_preconditions.clear();
+    for (int k = 0; k < m_walked; ++k) {
+        if (m_check[std::size_t(k)] == Precondition)
+            m_preconditions.push_back(k);
+    }
+    m_windowShut.assign(std::size_t(std::max(0, m_lastStart + 1)), 0);
+    for (int s = m_firstStart; s <= m_lastStart && m_walked > 0; ++s) {
+        const auto walked = m_columnExcluded.begin() + s;
+        m_windowShut[std::size_t(s)] = std::find(walked, walked + m_walked + 1, 1) != walked + m_walked + 1;
+    }
     return 1;
 }
 
 // Precondition links are walked up to the first link of another kind behind them; a window is
 // looked at only when their days hold their positions and no walked day is left out.
-bool CoDutyPatternItem::windowOpen(const int* row, int s) const
+int CoDutyPatternItem::walkedLinks() const
 {
     bool grouped = false;
     for (int k = 0; k + 1 < m_length; ++k) {
         const int kind = m_check[std::size_t(k)];
         if (grouped && kind != Precondition)
-            break;
-        if (excluded(s + k) || excluded(s + k + 1))
+            return k;
+        grouped = grouped || kind == Precondition;
+    }
+    return std::max(0, m_length - 1);
+}
+
+bool CoDutyPatternItem::windowOpen(const int* row, int s) const
+{
+    if (m_windowShut[std::size_t(s)])
+        return false;
+    for (const int k : m_preconditions) {
+        if (!m_flags.at(k, row[s + k]) || !m_flags.at(k + 1, row[s + k + 1]))
             return false;
-        if (kind == Precondition) {
-            grouped = true;
-            if (!m_flags.at(k, row[s + k]) || !m_flags.at(k + 1, row[s + k + 1]))
-                return false;
-        }
     }
     return true;
 }
@@ -223,18 +239,11 @@ void CoDutyPatternItem::restrictRow(CalcContext* ctx, int r, int s) const
         }
         return false;
     };
-    bool grouped = false;
-    for (int k = 0; k + 1 < m_length; ++k) {
-        const int kind = m_check[std::size_t(k)];
-        if (grouped && kind != Precondition)
-            break;
-        if (excluded(s + k) || excluded(s + k + 1))
+    if (m_windowShut[std::size_t(s)])
+        return;
+    for (const int k : m_preconditions) {
+        if (!only(s + k, k) || !only(s + k + 1, k + 1))
             return;
-        if (kind == Precondition) {
-            grouped = true;
-            if (!only(s + k, k) || !only(s + k + 1, k + 1))
-                return;
-        }
     }
     for (int k = 0; k + 1 < m_length; ++k) {
         const int c0 = s + k, c1 = c0 + 1;

@@ -8,6 +8,7 @@
 #include "plugins/conditions/common/SequenceItem.h"
 
 #include <array>
+#include <vector>
 
 class CoWarningItem;
 
@@ -56,6 +57,8 @@ class CoDutyPatternItem : public SequenceItemOf<CoDutyPatternItem>
 
   private:
     bool excluded(int column) const { return m_columnExcluded[std::size_t(column)] != 0; }
+    // The walk's links, by the link kinds alone.
+    int walkedLinks() const;
     bool windowOpen(const int* row, int start) const;
     bool forwardBroken(const int* row, int k, int c0) const;
     bool backwardBroken(const int* row, int k, int c0) const;
@@ -68,4 +71,7 @@ class CoDutyPatternItem : public SequenceItemOf<CoDutyPatternItem>
     int m_length = 0;
     int m_firstStart = 0;
     int m_lastStart = -1;
+    int m_walked = 0;                // links of the precondition walk
+    std::vector<int> m_preconditions; // the precondition links among them
+    std::vector<int> m_windowShut;    // by start column: a walked day is left out
 };

@@ -73,6 +73,9 @@ const ScanCase kScanCases[] = {
     {"PreconditionKept", {{kDay}, {kNight}, {kRest}}, {P, F}, 0x7F7F, {kDay, kNight, kRest}, 0, {}, {}, 1},
     {"PreconditionMissing", {{kDay}, {kNight}, {kRest}}, {P, F}, 0x7F7F, {kRest, kNight, kDay}, 0, {}, {}, 0},
     {"PreconditionAtTheEnd", {{kDay}, {kNight}, {kRest}}, {B, P}, 0x7F7F, {kRest, kNight, kRest, kDay, kNight, kRest}, 1, {0, 1}, {{0, 2}}, 1},
+    // The walk ends before the link to Saturday, which is passed over on its own.
+    {"PreconditionThenSaturday", {{kDay}, {kNight}, {kRest}}, {P, F}, 0x003E, {0, 0, 0, kDay, kNight, kDay}, 0, {}, {}, 1},
+    {"PreconditionThenFriday", {{kDay}, {kNight}, {kRest}}, {P, F}, 0x003E, {0, 0, kDay, kNight, kDay}, 1, {3, 4}, {{3, 2}}, 0},
     {"LengthOne", {{kNight}}, {}, 0x7F7F, {kNight, kDay}, 0, {}, {}, 0},
     {"EmptyFirstList", {{}, {kNight}}, {F}, 0x7F7F, {kNight, kDay}, 0, {}, {}, 0},
     // Weekdays only: a pair that reaches Saturday is not looked at.
