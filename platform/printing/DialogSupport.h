@@ -59,11 +59,11 @@ INT_PTR hookedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 // The printer, paper and orientation of the set-up and page-setup dialogs, 76 units high.
 inline constexpr std::array<DialogItem, 9> kPrinterPaperItems{{
     {WC_BUTTON, u"プリンタ", -1, 7, 4, 246, 32, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 52, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPrinter, 68, 16, 178, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 60, 10, WS_VISIBLE | SS_LEFT},
+    {WC_COMBOBOX, u"", kPdPrinter, 76, 16, 170, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
     {WC_BUTTON, u"用紙", -1, 7, 40, 140, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"サイズ(&Z):", -1, 14, 56, 38, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPaper, 54, 54, 86, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_STATIC, u"サイズ(&Z):", -1, 14, 56, 46, 10, WS_VISIBLE | SS_LEFT},
+    {WC_COMBOBOX, u"", kPdPaper, 62, 54, 78, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
     {WC_BUTTON, u"印刷の向き", -1, 153, 40, 100, 36, WS_VISIBLE | BS_GROUPBOX},
     {WC_BUTTON, u"縦(&O)", kPdPortrait, 160, 52, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"横(&A)", kPdLandscape, 160, 63, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
