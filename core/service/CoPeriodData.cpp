@@ -88,8 +88,8 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
     } else {
         archive.GetFileTimes(nullptr, nullptr, &m_savedTime);
         const bool matches = int(header.Words[PHW_SECTION]) == m_sectionId &&
-                             (!checkDates || (header.Words[PHW_FIRST] == m_first.Pack() &&
-                                              header.Words[PHW_LAST] == m_last.Pack()));
+                             (!checkDates || (header.Words[PHW_FIRST] == std::uint32_t(m_first.Pack()) &&
+                                              header.Words[PHW_LAST] == std::uint32_t(m_last.Pack())));
         if (!matches) {
             m_found = Found::OtherWard;
         } else {

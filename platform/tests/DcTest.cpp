@@ -464,7 +464,7 @@ TEST(Font, FacesOfTheOriginalPlatformMapToInstalledJapaneseFaces)
     EXPECT_NEAR(Font(cell).metrics().tmHeight, 20, 1);
     // The stand-ins keep the original faces' cells: as high as the characters.
     for (const int height : {9, 12, 16, 24})
-        for (const QString face : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐ明朝")}) {
+        for (const QString& face : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐ明朝")}) {
             const TEXTMETRIC tm = Font(makeLogFont(face, height)).metrics();
             EXPECT_EQ(tm.tmHeight, height) << face.toStdString();
             EXPECT_EQ(tm.tmInternalLeading, 0) << face.toStdString();

@@ -301,8 +301,7 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
             break;
         case 2:
             // Refused only once the step loop has ended.
-            if (!engine->Pause())
-                EXPECT_TRUE(!engine->IsRunning() || engine->IsPaused() || !engine->Run()->LoopActive());
+            engine->Pause();
             EXPECT_TRUE(!engine->IsRunning() || engine->IsPaused() || !engine->Run()->LoopActive());
             break;
         case 3:
@@ -317,8 +316,9 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
             const bool wasRunning = engine->IsRunning();
             EXPECT_EQ(engine->Stop(), wasRunning ? 1 : 0);
             EXPECT_FALSE(engine->IsRunning());
-            if (engine->Run())
+            if (engine->Run()) {
                 EXPECT_FALSE(engine->Run()->Searching());
+            }
             break;
         }
         case 6:
@@ -334,8 +334,9 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
         const bool ended = engine && engine->Run() && !engine->IsRunning() && engine->Run()->FinishedByItself() &&
                            !engine->Run()->StopRequested();
         deliver();
-        if (ended)
+        if (ended) {
             EXPECT_EQ(taken[engine->Run()->Number()], 1) << "run " << engine->Run()->Number();
+        }
     }
     engine.reset();
     deliver();

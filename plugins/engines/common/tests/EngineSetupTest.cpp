@@ -224,10 +224,11 @@ TEST(EngineSetup, MutateAndApplyLeaveFixedOffWardAndActualCellsAlone)
         run->Mutate(record, 3);
         for (int r = 0; r < ctx.StaffCount; ++r) {
             for (int c = 0; c < ctx.ColumnCount; ++c) {
-                if (c < ctx.PeriodFirstColumn || run->IsFixed(r, c))
+                if (c < ctx.PeriodFirstColumn || run->IsFixed(r, c)) {
                     ASSERT_EQ(record.Duties[r][c], run->Initial().Duties[r][c]) << r << "," << c;
-                else if (record.Duties[r][c] != run->Initial().Duties[r][c])
+                } else if (record.Duties[r][c] != run->Initial().Duties[r][c]) {
                     ASSERT_FALSE(run->IsForbidden(r, c, record.Duties[r][c]));
+                }
             }
         }
     }
