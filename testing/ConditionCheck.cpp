@@ -62,6 +62,44 @@ std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const Mi
     return {};
 }
 
+// The first difference between an item's own hit flags and marks as the changes kept them up and
+// as the fresh evaluation just wrote them: the marks of the lines hit, or with everyMark every
+// mark.
+std::string itemDifference(const MiniRun& run, bool everyMark)
+{
+    for (const MiniRun::Entry& entry : run.entries()) {
+        const CalcWork& kept = entry.work->work();
+        const CalcWork& fresh = entry.fresh->work();
+        std::ostringstream out;
+        out << "\"" << itemName(entry) << "\": ";
+        for (int r = 0; r < kept.RowSize; ++r) {
+            if (kept.RowHit[r] != fresh.RowHit[r]) {
+                out << "hit flag of row " << r << ": kept up " << kept.RowHit[r] << ", full evaluation "
+                    << fresh.RowHit[r];
+                return out.str();
+            }
+        }
+        for (int c = 0; c < kept.ColumnSize; ++c) {
+            if (kept.ColumnHit[c] != fresh.ColumnHit[c]) {
+                out << "hit flag of column " << c << ": kept up " << kept.ColumnHit[c] << ", full evaluation "
+                    << fresh.ColumnHit[c];
+                return out.str();
+            }
+        }
+        for (int r = 0; r < kept.RowSize; ++r) {
+            for (int c = 0; c < kept.ColumnSize; ++c) {
+                const bool counted = entry.axis == 1 ? fresh.RowHit[r] : fresh.ColumnHit[c];
+                if ((counted || everyMark) && kept.Marks[r][c] != fresh.Marks[r][c]) {
+                    out << "mark of row " << r << ", column " << c << ": kept up " << kept.Marks[r][c]
+                        << ", full evaluation " << fresh.Marks[r][c];
+                    return out.str();
+                }
+            }
+        }
+    }
+    return {};
+}
+
 // What an undo must give back of an item's work area: everything but the delta arrays, with the
 // marks of the lines whose hit flag is set (other marks are not counted by the engine).
 struct WorkState
@@ -173,6 +211,8 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
                 std::string diff = answerDifference(run, prior);
                 if (diff.empty())
                     diff = difference(run, run.keptUp(), run.evaluateFresh());
+                if (diff.empty())
+                    diff = itemDifference(run, check.everyMark);
                 if (diff.empty() && to == old)
                     diff = undoDifference(run, before);
                 if (!diff.empty()) {

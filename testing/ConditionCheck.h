@@ -12,7 +12,8 @@
 // EvaluateChange must equal a fresh full Evaluate of the same roster; an undone change must
 // give every item's work area back as it was (score, counters, hit flags and the marks of the
 // lines that count); an item that answers 0 must have left its work area alone and no answer may
-// lie outside 0..2; and no evaluation may have asked the service.
+// lie outside 0..2; and no evaluation may have asked the service. Each item's own hit flags and the
+// marks of its lines hit (with everyMark all its marks) must equal a fresh evaluation's too.
 //
 // restrictIsSound: on an instance small enough to enumerate, every roster of the free cells
 // (each free cell taking each duty the engine may assign) with no level-0 violation must keep
@@ -32,6 +33,10 @@ struct ChangeCheck
     std::uint32_t seed = 1;
     int changes = 3000;
     int undoPercent = 30; // changes taken back at once, as a rejected move is
+    // Compare every mark of each item with a fresh evaluation's, not only those of the lines hit:
+    // for items that keep the marks of every line up, as the engine may add a line's marks as
+    // they stand when its flag comes on.
+    bool everyMark = false;
 };
 
 ::testing::AssertionResult keepsUpWithFullEvaluation(MiniRun& run, ChangeCheck check = {});

@@ -121,6 +121,23 @@ TEST(ChangeCheck, ItemsOfEveryAxisTogetherKeepUp)
     EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = 11, .changes = 5000}));
 }
 
+// Marks left on a row that is no longer hit escape the engine's totals; only the check of every
+// mark finds them.
+TEST(ChangeCheck, EveryMarkFindsMarksLeftOnARowNoLongerHit)
+{
+    FakeWard ward;
+    buildWard(ward);
+    CoItemPtr<CoConditionItem> item(makeItem(ward, Kind::RowCap, Mistake::KeepsQuietMarks));
+    MiniRun run(ward);
+    run.add(item.get());
+    ASSERT_EQ(run.start(), MiniRun::Started);
+    EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = 1, .changes = 3000}));
+    const testing::AssertionResult every =
+        vtest::keepsUpWithFullEvaluation(run, {.seed = 1, .changes = 3000, .everyMark = true});
+    ASSERT_FALSE(every);
+    EXPECT_NE(std::string(every.message()).find("mark of row"), std::string::npos) << every.message();
+}
+
 TEST(ChangeCheck, ReportsTheStepAndTheChange)
 {
     FakeWard ward;

@@ -25,6 +25,7 @@ enum class Mistake {
     RestrictsTooMuch, // forces the duty one cell too early
     AsksService,      // Evaluate asks the schedule service, which only setup may do
     ClaimsNoChange,   // EvaluateChange updates its state but answers 0
+    KeepsQuietMarks,  // a row that stops being hit keeps its old marks
 };
 
 class ToyItem : public CoConditionItem
@@ -281,6 +282,10 @@ class ToyRowCap : public ToyItem
     {
         const int p = std::max(0, work->RowState[r] - m_max);
         work->RowPenalty[r] = p;
+        if (p == 0 && m_mistake == Mistake::KeepsQuietMarks) {
+            work->RowHit[r] = 0;
+            return;
+        }
         for (int c = 0; c < ctx->ColumnCount; ++c)
             work->Marks[r][c] = p > 0 && m_counted[size_t(c)] && listed(ctx->Roster[r][c]) ? p : 0;
         work->RowHit[r] = p > 0;

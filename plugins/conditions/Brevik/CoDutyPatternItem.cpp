@@ -154,40 +154,50 @@ bool CoDutyPatternItem::backwardBroken(const int* row, int k, int c0) const
     return !firstDay;
 }
 
+SequenceItem::WindowResult CoDutyPatternItem::window(const int* row, int s, unsigned previous) const
+{
+    WindowResult result;
+    if (!windowOpen(row, s))
+        return result;
+    for (int k = 0; k + 1 < m_length; ++k) {
+        const int c0 = s + k;
+        if (excluded(c0) || excluded(c0 + 1))
+            continue;
+        const int kind = m_check[std::size_t(k)];
+        bool broken = (kind & Forward) && forwardBroken(row, k, c0);
+        if (!broken && (kind & Backward) && backwardBroken(row, k, c0)) {
+            broken = true;
+            if (kind == Both)
+                result.carry |= 1u << k;
+        }
+        if (!broken)
+            continue;
+        // One unbroken run of a two-way link counts once.
+        if (!(kind == Both && (previous & (1u << k))))
+            ++result.counted;
+        result.marks |= 3u << k;
+    }
+    return result;
+}
+
+SequenceItem::WindowSpan CoDutyPatternItem::windows(int column) const
+{
+    // A window reads the day before it and the day after it; what it counts also depends on
+    // what the window before hands on, which reads the day before that one.
+    WindowSpan span;
+    span.first = column - m_length;
+    span.last = column + 2;
+    span.lowest = m_firstStart;
+    span.highest = m_lastStart;
+    span.cells = std::max(m_length, 1);
+    span.carries = true;
+    return span;
+}
+
 int CoDutyPatternItem::countRow(const CalcContext* ctx, CalcWork* work) const
 {
-    const int n = ctx->ChangedRow;
-    if (ctx->WantMarks)
-        std::fill_n(work->Marks[n], ctx->ColumnCount, 0);
-    const int* row = ctx->Roster[n];
-    int count = 0;
-    unsigned current = 0; // bit k: the two-way link k was broken backward in this window
-    for (int s = m_firstStart; s <= m_lastStart; ++s) {
-        const unsigned previous = current;
-        current = 0;
-        if (!windowOpen(row, s))
-            continue;
-        for (int k = 0; k + 1 < m_length; ++k) {
-            const int c0 = s + k;
-            if (excluded(c0) || excluded(c0 + 1))
-                continue;
-            const int kind = m_check[std::size_t(k)];
-            bool broken = (kind & Forward) && forwardBroken(row, k, c0);
-            if (!broken && (kind & Backward) && backwardBroken(row, k, c0)) {
-                broken = true;
-                if (kind == Both)
-                    current |= 1u << k;
-            }
-            if (!broken)
-                continue;
-            // One unbroken run of a two-way link counts once.
-            if (!(kind == Both && (previous & (1u << k))))
-                ++count;
-            if (ctx->WantMarks)
-                work->Marks[n][c0] = work->Marks[n][c0 + 1] = 1;
-        }
-    }
-    return count;
+    return countWindows(ctx, work, windows(0),
+                        [this](const int* row, int s, unsigned carry) { return window(row, s, carry); });
 }
 
 int CoDutyPatternItem::Evaluate(CalcContext* ctx, CalcWork* work)
@@ -207,7 +217,8 @@ int CoDutyPatternItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
     const auto matters = [this](int duty) { return duty == 0 || m_flags.anyAt(duty); };
     if (!matters(ctx->OldDuty) && !matters(ctx->NewDuty))
         return CALC_UNCHANGED;
-    return settleChangedRow(ctx, work);
+    return settleChangedWindows(ctx, work, windows(ctx->ChangedColumn),
+                                [this](const int* row, int s, unsigned carry) { return window(row, s, carry); });
 }
 
 BOOL CoDutyPatternItem::Restrict(CalcContext* ctx)

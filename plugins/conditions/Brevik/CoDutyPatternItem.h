@@ -63,6 +63,10 @@ class CoDutyPatternItem : public SequenceItemOf<CoDutyPatternItem>
     bool forwardBroken(const int* row, int k, int c0) const;
     bool backwardBroken(const int* row, int k, int c0) const;
     void restrictRow(CalcContext* context, int row, int start) const;
+    // carry: bit k, the two-way link k was broken backward in the window before.
+    WindowResult window(const int* row, int start, unsigned carry) const;
+    // Every window start of a row, with the windows whose result reads column.
+    WindowSpan windows(int column) const;
 
     FiveDutyLists m_lists;
     std::array<int, kLinks> m_check{};

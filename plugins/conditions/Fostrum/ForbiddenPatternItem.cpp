@@ -78,14 +78,32 @@ BOOL ForbiddenPatternItem::Prepare(CalcContext* ctx)
     return 1;
 }
 
-bool ForbiddenPatternItem::windowMatches(const CalcContext* ctx, int row, int s) const
+bool ForbiddenPatternItem::windowMatches(const int* row, int s) const
 {
     for (int k = 0; k < m_length; ++k) {
         const int c = s + k;
-        if (m_columnExcluded[std::size_t(c)] || !m_flags.at(k, ctx->Roster[row][c]))
+        if (m_columnExcluded[std::size_t(c)] || !m_flags.at(k, row[c]))
             return false;
     }
     return true;
+}
+
+SequenceItem::WindowSpan ForbiddenPatternItem::windows(const CalcContext* ctx, int column) const
+{
+    WindowSpan span;
+    span.first = column - m_length + 1;
+    span.last = column;
+    span.lowest = firstStart(ctx);
+    span.highest = ctx->LastColumn - m_length + 1;
+    span.cells = std::max(m_length, 1);
+    return span;
+}
+
+SequenceItem::WindowResult ForbiddenPatternItem::window(const int* row, int s) const
+{
+    if (!windowMatches(row, s))
+        return {};
+    return {1, 1u | 1u << (m_length - 1), 0u};
 }
 
 BOOL ForbiddenPatternItem::Restrict(CalcContext* ctx)
@@ -125,23 +143,10 @@ BOOL ForbiddenPatternItem::Restrict(CalcContext* ctx)
 
 int ForbiddenPatternItem::countRow(const CalcContext* ctx, CalcWork* work) const
 {
-    const int n = ctx->ChangedRow;
-    if (ctx->WantMarks)
-        std::fill_n(work->Marks[n], ctx->ColumnCount, 0);
+    WindowSpan span = windows(ctx, 0);
     if (m_length == 0)
-        return 0;
-    int count = 0;
-    const int last = ctx->LastColumn - m_length + 1;
-    for (int s = firstStart(ctx); s <= last; ++s) {
-        if (!windowMatches(ctx, n, s))
-            continue;
-        ++count;
-        if (ctx->WantMarks) {
-            work->Marks[n][s] = 1;
-            work->Marks[n][s + m_length - 1] = 1;
-        }
-    }
-    return count;
+        span.highest = span.lowest - 1;
+    return countWindows(ctx, work, span, [this](const int* row, int s, unsigned) { return window(row, s); });
 }
 
 int ForbiddenPatternItem::Evaluate(CalcContext* ctx, CalcWork* work)
@@ -157,9 +162,10 @@ int ForbiddenPatternItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
     // start earlier still depend on it, whatever lies behind it.
     if (m_columnExcluded[std::size_t(ctx->ChangedColumn)])
         return CALC_UNCHANGED;
-    if (!m_flags.anyAt(ctx->OldDuty) && !m_flags.anyAt(ctx->NewDuty))
+    if (m_length == 0 || (!m_flags.anyAt(ctx->OldDuty) && !m_flags.anyAt(ctx->NewDuty)))
         return CALC_UNCHANGED;
-    return settleChangedRow(ctx, work);
+    return settleChangedWindows(ctx, work, windows(ctx, ctx->ChangedColumn),
+                                [this](const int* row, int s, unsigned) { return window(row, s); });
 }
 
 ForbiddenPatternItem::Listing ForbiddenPatternItem::list(CoWarningItem* into)

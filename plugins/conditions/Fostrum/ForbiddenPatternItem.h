@@ -44,8 +44,11 @@ class ForbiddenPatternItem : public SequenceItemOf<ForbiddenPatternItem>
     int countRow(const CalcContext* context, CalcWork* work) const override;
 
   private:
-    bool windowMatches(const CalcContext* context, int row, int start) const;
+    bool windowMatches(const int* row, int start) const;
     int firstStart(const CalcContext* context) const;
+    // Every window start of a row, with the windows through column.
+    WindowSpan windows(const CalcContext* context, int column) const;
+    WindowResult window(const int* row, int start) const;
 
     FiveDutyLists m_lists;
     PositionFlags m_flags;

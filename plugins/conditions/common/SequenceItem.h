@@ -3,10 +3,12 @@
 // when the dialog ends with OK, the run tables of the staff rows and day columns an item leaves
 // out, and the evaluation frame of the items that score staff rows through the allowance
 // bookkeeping.
+#include "core/interfaces/CalcRecords.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoInstanceSet.h"
 #include "plugins/conditions/common/StaffAllowance.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -41,6 +43,33 @@ class SequenceItem : public CoConditionItem
     int evaluateRows(CalcContext* context, CalcWork* work) const;
     // The changed row through countRow and the allowance: 1 or 2.
     int settleChangedRow(const CalcContext* context, CalcWork* work) const;
+
+    // What one window of a row gives: the violations it counts, the cells it marks (bit i: the
+    // window's start + i) and what it hands on to the next window.
+    struct WindowResult
+    {
+        int counted = 0;
+        unsigned marks = 0;
+        unsigned carry = 0;
+    };
+    // The windows of a row a change can reach, and every window start of the row.
+    struct WindowSpan
+    {
+        int first = 0;
+        int last = -1;
+        int lowest = 0;
+        int highest = -1;
+        int cells = 1; // the most cells a window marks
+        bool carries = false; // whether a window hands anything on
+    };
+    // countRow through window(row, start, carry) over every start.
+    template <class Window>
+    int countWindows(const CalcContext* context, CalcWork* work, const WindowSpan& span, Window window) const;
+    // EvaluateChange through the windows the changed cell reaches, with the old duty and the
+    // new: the kept row count moves by their difference and the marks of the cells they mark are
+    // redone from every window marking those cells. 0 when none of them gives anything else.
+    template <class Window>
+    int settleChangedWindows(CalcContext* context, CalcWork* work, WindowSpan span, Window window) const;
     StaffAllowance allowance() const;
     // Whether the absolute restriction applies: level 0, no hint, no allowance per person.
     bool restricts() const { return m_level == 0 && !m_isHint && m_staffPermit <= 0; }
@@ -51,6 +80,84 @@ class SequenceItem : public CoConditionItem
     std::vector<int> m_rowExcluded;
     std::vector<int> m_columnExcluded;
 };
+
+template <class Window>
+int SequenceItem::countWindows(const CalcContext* ctx, CalcWork* work, const WindowSpan& span, Window window) const
+{
+    const int n = ctx->ChangedRow;
+    int* marks = work->Marks[n];
+    if (ctx->WantMarks)
+        std::fill_n(marks, ctx->ColumnCount, 0);
+    const int* row = ctx->Roster[n];
+    int count = 0;
+    unsigned carry = 0;
+    for (int s = span.lowest; s <= span.highest; ++s) {
+        const WindowResult result = window(row, s, carry);
+        carry = result.carry;
+        count += result.counted;
+        if (ctx->WantMarks) {
+            for (unsigned bits = result.marks, i = 0; bits; bits >>= 1, ++i) {
+                if (bits & 1u)
+                    marks[s + int(i)] = 1;
+            }
+        }
+    }
+    return count;
+}
+
+template <class Window>
+int SequenceItem::settleChangedWindows(CalcContext* ctx, CalcWork* work, WindowSpan span, Window window) const
+{
+    constexpr int kMost = 16;
+    span.first = std::max(span.first, span.lowest);
+    span.last = std::min(span.last, span.highest);
+    const int reached = span.last - span.first + 1;
+    if (reached <= 0)
+        return CALC_UNCHANGED;
+    if (reached > kMost)
+        return settleChangedRow(ctx, work);
+    const int n = ctx->ChangedRow;
+    int* row = ctx->Roster[n];
+    int* cell = row + ctx->ChangedColumn;
+    // The window before the first reached one does not read the changed cell.
+    const unsigned carryIn = span.carries && span.first > span.lowest ? window(row, span.first - 1, 0u).carry : 0u;
+    WindowResult now[kMost], before[kMost];
+    const auto run = [&](WindowResult* into) {
+        unsigned carry = carryIn;
+        for (int i = 0; i < reached; ++i) {
+            into[i] = window(row, span.first + i, carry);
+            carry = into[i].carry;
+        }
+    };
+    run(now);
+    // The roster as it stood, for as long as the old windows are read.
+    *cell = ctx->OldDuty;
+    run(before);
+    *cell = ctx->NewDuty;
+    int moved = 0;
+    bool remark = false;
+    for (int i = 0; i < reached; ++i) {
+        moved += now[i].counted - before[i].counted;
+        remark = remark || now[i].marks != before[i].marks;
+    }
+    if (moved == 0 && !remark)
+        return CALC_UNCHANGED;
+    if (remark && ctx->WantMarks) {
+        int* marks = work->Marks[n];
+        const int from = span.first, to = std::min(span.last + span.cells - 1, ctx->ColumnCount - 1);
+        std::fill(marks + from, marks + to + 1, 0);
+        const int lo = std::max(span.lowest, from - span.cells + 1), hi = std::min(span.highest, to);
+        for (int s = lo; s <= hi; ++s) {
+            const bool kept = s >= span.first && s <= span.last;
+            const unsigned bits = kept ? now[s - span.first].marks : window(row, s, 0u).marks;
+            for (int c = std::max(s, from); c <= std::min(s + span.cells - 1, to); ++c) {
+                if (bits & (1u << (c - s)))
+                    marks[c] = 1;
+            }
+        }
+    }
+    return allowance().settle(work, n, work->RowState[n] + moved, ctx->StaffCount);
+}
 
 // Clone and CopyFrom of a kind's item class Self, told apart from other items by its live
 // instances.

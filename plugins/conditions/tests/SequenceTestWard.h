@@ -76,7 +76,8 @@ inline void configure(CoConditionItem& item, const PropertyCase& c)
     item.SetStaffTarget(15, CoConditionItem::TargetIncluded);
 }
 
-// The property check of the protocol over three seeds, with another item reading days ahead.
+// The property check of the protocol over three seeds, with another item reading days ahead; the
+// marks of every row are kept up, as the allowance may flag rows that were not hit.
 inline void checkKeepsUp(vtest::FakeWard& ward, CoConditionItem* item)
 {
     CoItemPtr<DutyHeadcountItem> ahead(new LookAhead(&ward));
@@ -85,7 +86,8 @@ inline void checkKeepsUp(vtest::FakeWard& ward, CoConditionItem* item)
     ASSERT_EQ(run.start(), vtest::MiniRun::Started);
     EXPECT_GT(run.context().LastColumn, run.context().PeriodLastColumn);
     for (std::uint32_t seed : {1u, 2u, 3u})
-        EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 3000})) << "seed " << seed;
+        EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = seed, .changes = 3000, .everyMark = true}))
+            << "seed " << seed;
 }
 
 // A small ward for hand-worked rosters: a period of `days` days from Monday 2024-04-01,
