@@ -89,23 +89,11 @@ TEST_P(DutyIntervalScan, ScoresMarksAndListsAsWorkedByHand)
     }
     auto item = interval(*ward, c.width, c.from, c.to);
     item->SetWeeks(c.weeks);
-    item->SetAllStaffs(0);
-    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
-    item->SetStaffTarget(11, CoConditionItem::TargetExcluded);
-    MiniRun run(*ward);
-    run.add(item.get());
-    ASSERT_EQ(run.start(), MiniRun::Started);
-    run.evaluate();
-    EXPECT_EQ(run.score(item.get()), c.score);
-    std::vector<int> marked;
-    const int pfc = run.context().PeriodFirstColumn;
-    for (int col = 0; col < run.context().ColumnCount; ++col) {
-        if (run.work(item.get()).Marks[run.row(10)][col])
-            marked.push_back(col - pfc);
-    }
-    EXPECT_EQ(marked, c.marked);
-    EXPECT_EQ(run.work(item.get()).RowState[run.row(11)], 0);
-    run.finish();
+    TargetScore scored;
+    ASSERT_NO_FATAL_FAILURE(scoreTarget(*ward, item.get(), scored));
+    EXPECT_EQ(scored.score, c.score);
+    EXPECT_EQ(scored.marked, c.marked);
+    EXPECT_EQ(scored.excludedState, 0);
 
     CoItemPtr<CoWarningSet> warnings(new CoWarningSet(ward.get()));
     EXPECT_EQ(item->CountViolations(warnings.get()), int(c.listed.size()));

@@ -126,4 +126,32 @@ inline void roundTrip(const vtest::TempFolder& folder, CoItem& item, CoItem& loa
     ASSERT_TRUE(vtest::loadObject(loaded, folder.path(), QStringLiteral("item.dat"), DFK_CONDITIONS, u"ConditionItem"));
 }
 
+// What a run of one item alone makes of person 10, who is targeted, and 11, who is left out.
+struct TargetScore {
+    int score = -1;
+    std::vector<int> marked; // days marked on 10's row, counted from the period's first day
+    int excludedState = -1;  // 11's row state
+};
+
+// Targets 10 and leaves 11 out, then runs item alone over ward. Call under
+// ASSERT_NO_FATAL_FAILURE: a run that does not start fails the test.
+inline void scoreTarget(vtest::FakeWard& ward, CoConditionItem* item, TargetScore& out)
+{
+    item->SetAllStaffs(0);
+    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
+    item->SetStaffTarget(11, CoConditionItem::TargetExcluded);
+    vtest::MiniRun run(ward);
+    run.add(item);
+    ASSERT_EQ(run.start(), vtest::MiniRun::Started);
+    run.evaluate();
+    out.score = run.score(item);
+    const int pfc = run.context().PeriodFirstColumn;
+    for (int col = 0; col < run.context().ColumnCount; ++col) {
+        if (run.work(item).Marks[run.row(10)][col])
+            out.marked.push_back(col - pfc);
+    }
+    out.excludedState = run.work(item).RowState[run.row(11)];
+    run.finish();
+}
+
 } // namespace conditiontest
