@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/controls/ControlClass.h"
+#include "core/controls/ControlRegistry.h"
+#include "core/controls/ThemeApi.h"
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
@@ -67,6 +70,7 @@ ScheduleService::~ScheduleService()
     m_commonTools.reset();
     m_modules.clear();
     m_listeners.clear();
+    ctl::forgetControlService(this);
 }
 
 void ScheduleService::linkManagers()
@@ -89,9 +93,9 @@ void ScheduleService::Destroy(int)
 
 BOOL ScheduleService::Initialize()
 {
-    registerSharedControls();
+    ctl::registerSharedControls(this);
     LoadCalendarNames(m_locale);
-    // Without the visual-styles library every control draws the classic way.
+    LoadThemeApi();
     scanModules(*this);
     return 1;
 }

@@ -8,11 +8,6 @@
 
 namespace svc {
 
-// No shared control exists yet, so there is nothing to register and no hook to remove.
-void registerSharedControls() {}
-
-void removeControlHooks() {}
-
 QString coreLibraryFolder()
 {
     // Whatever name the library was loaded under, its code lies in the file it was loaded from.

@@ -1,6 +1,6 @@
 #pragma once
-// The start-up steps of the service that other parts of the core library fill in: the shared
-// window classes and the plug-in scan.
+// The start-up steps of the service that other parts of the core library fill in: the plug-in
+// scan.
 #include "core/model/CoTypes.h"
 
 #include <QString>
@@ -9,10 +9,6 @@ namespace svc {
 
 class ScheduleService;
 
-// Registers the window classes of the shared controls, in their fixed order.
-void registerSharedControls();
-// Removes the message-filter hooks that registering the drop-down controls installed.
-void removeControlHooks();
 // The folder of the file that holds the core library's code, where the plug-in modules lie;
 // empty when it cannot be told.
 QString coreLibraryFolder();

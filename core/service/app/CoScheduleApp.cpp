@@ -1,7 +1,7 @@
 // The core library's application object: it makes the one service when the library is loaded
 // and destroys it when the library is unloaded. Only GetScheduleInterface leaves the library.
+#include "core/controls/ControlRegistry.h"
 #include "core/service/ScheduleService.h"
-#include "core/service/ServiceStartup.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class CoScheduleApp
         auto* service = m_service;
         m_service = nullptr;
         service->Destroy(1);
-        svc::removeControlHooks();
+        ctl::removeControlHooks();
     }
     CoScheduleApp(const CoScheduleApp&) = delete;
     CoScheduleApp& operator=(const CoScheduleApp&) = delete;

@@ -1,0 +1,30 @@
+#include "core/controls/ControlRegistry.h"
+
+#include "core/controls/ControlClass.h"
+
+namespace ctl {
+
+const std::vector<RegistrarEntry>& registrars()
+{
+    // The order of the window classes' registration; a control's registrar takes its place here
+    // when the control is built.
+    static const std::vector<RegistrarEntry> list = {};
+    return list;
+}
+
+void registerSharedControls(CoScheduleInterface* service)
+{
+    setControlService(service);
+    for (const RegistrarEntry& entry : registrars())
+        entry.registrar();
+}
+
+void removeControlHooks()
+{
+    // The hook removals, in the order of the registrars that install the hooks.
+    static const std::vector<BOOL (*)()> unhooks = {};
+    for (auto unhook : unhooks)
+        unhook();
+}
+
+} // namespace ctl
