@@ -219,7 +219,8 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* d
     const auto k = resolve(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
-    const bool typeOk = type == REG_SZ || type == REG_BINARY || (type == REG_DWORD && size == 4);
+    const bool typeOk =
+        type == REG_SZ || type == REG_EXPAND_SZ || type == REG_BINARY || (type == REG_DWORD && size == 4);
     if (!typeOk || (!data && size > 0))
         return ERROR_INVALID_PARAMETER;
     if (const LONG denied = checkWrite(*k, KEY_SET_VALUE))

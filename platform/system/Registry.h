@@ -1,5 +1,5 @@
 #pragma once
-// The registry: keys and typed values (REG_SZ, REG_DWORD, REG_BINARY) under the root
+// The registry: keys and typed values (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY) under the root
 // HKEY_LOCAL_MACHINE, kept in the settings store (SettingsStore.h). Every call reads the store
 // as it is now, so values another process wrote are seen; every change is written at once.
 // Calls answer a system error code: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND for a missing key or
@@ -44,7 +44,8 @@ LONG RegCloseKey(HKEY key);
 // With data null, only *type and *size are filled in. A buffer smaller than the value answers
 // ERROR_MORE_DATA with the size needed in *size. A null or empty name is the default value.
 LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
-// type REG_SZ (UTF-16LE bytes, with the terminator), REG_DWORD (exactly 4 bytes) or REG_BINARY.
+// type REG_SZ or REG_EXPAND_SZ (UTF-16LE bytes, with the terminator), REG_DWORD (exactly 4 bytes) or
+// REG_BINARY.
 LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValue(HKEY key, LPCWSTR valueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise), with its values.

@@ -26,7 +26,10 @@ struct TypeName
     DWORD type;
     const char* name;
 };
-constexpr TypeName kTypeNames[] = {{REG_SZ, "REG_SZ"}, {REG_BINARY, "REG_BINARY"}, {REG_DWORD, "REG_DWORD"}};
+constexpr TypeName kTypeNames[] = {{REG_SZ, "REG_SZ"},
+                                   {REG_EXPAND_SZ, "REG_EXPAND_SZ"},
+                                   {REG_BINARY, "REG_BINARY"},
+                                   {REG_DWORD, "REG_DWORD"}};
 
 QString typeName(DWORD type)
 {
@@ -91,6 +94,7 @@ QJsonObject valueObject(const SettingsValue& v)
     QJsonObject o{{kName, v.name}, {kType, typeName(v.type)}};
     switch (v.type) {
     case REG_SZ:
+    case REG_EXPAND_SZ:
         if (auto text = plainText(v.data))
             o.insert(kText, *text);
         else
@@ -198,7 +202,7 @@ class Reader
             data = QByteArray(bytes, 4);
             return true;
         }
-        if (type == REG_SZ && text.isString() && hex.isUndefined()) {
+        if ((type == REG_SZ || type == REG_EXPAND_SZ) && text.isString() && hex.isUndefined()) {
             data = textBytes(text.toString());
             return true;
         }

@@ -19,6 +19,7 @@ namespace plat {
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2; // text naming environment variables; kept as REG_SZ is
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 
@@ -37,7 +38,7 @@ struct SettingsValue
 {
     QString name; // empty: the key's default value
     DWORD type = REG_NONE;
-    QByteArray data; // as stored: REG_SZ is UTF-16LE, REG_DWORD four little-endian bytes
+    QByteArray data; // as stored: REG_SZ and REG_EXPAND_SZ are UTF-16LE, REG_DWORD four little-endian bytes
     bool operator==(const SettingsValue&) const = default;
 };
 

@@ -23,6 +23,8 @@ TEST_F(RegistryTest, EveryValueTypeRoundTripsThroughTheFile)
     const RoundTrip cases[] = {
         {"text", u"DataFolder", REG_SZ, text(QStringLiteral(u"D:\\データ\\Vantor"))},
         {"empty text", u"HelpFile", REG_SZ, text(QString())},
+        {"expandable text", u"Expand", REG_EXPAND_SZ, text(QStringLiteral(u"%HOME%\\データ"))},
+        {"expandable text of an odd length", u"OddExpand", REG_EXPAND_SZ, QByteArray("abc", 3)},
         {"text without terminator", u"Raw", REG_SZ, text(QStringLiteral("ab"), false)},
         {"text of an odd length", u"Odd", REG_SZ, QByteArray("abc", 3)},
         {"lone surrogate", u"Half", REG_SZ, text(QString(QChar(0xD800)))},
