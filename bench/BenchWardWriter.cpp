@@ -22,6 +22,7 @@
 #include "core/model/CoStaffGroup.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
+#include "testing/ConditionSink.h"
 #include "testing/WardFolder.h"
 
 #include <QApplication>
@@ -51,39 +52,6 @@ QString engineName(const char* file)
 {
     return QString::fromLatin1(file).section(u'.', 0, 0);
 }
-
-// Items into the period's condition sets, each kind's set made when first needed.
-struct PeriodSink
-{
-    CoConditionSets* sets;
-    int added = 0;
-    template <class T> T* add(int kind, const QString&)
-    {
-        ++added;
-        auto* set = static_cast<CoConditionSet*>(sets->GetByID(kind));
-        CoItem* out = nullptr;
-        if (!set && sets->AddKind(kind, &out))
-            set = static_cast<CoConditionSet*>(out);
-        CoItem* item = nullptr;
-        if (!set || !set->AddNew(&item) || !item) {
-            std::fprintf(stderr, "bench_wards: no module makes condition kind %d\n", kind);
-            std::exit(1);
-        }
-        return static_cast<T*>(item);
-    }
-    // The names a user sees in the condition lists.
-    template <class T> void done(T* item)
-    {
-        if constexpr (requires { item->BuildName(); })
-            item->BuildName();
-        if constexpr (requires { item->BuildMemo(); })
-            item->BuildMemo();
-        if constexpr (requires { item->BuildTexts(); })
-            item->BuildTexts();
-        if constexpr (requires { item->UpdateName(); })
-            item->UpdateName();
-    }
-};
 
 class Writer
 {
@@ -117,7 +85,7 @@ class Writer
             return false;
         CoConditionSets* period = nullptr;
         m_service.GetPeriodConditions(&period, 1);
-        PeriodSink sink{period};
+        vtest::ConditionSink sink{period};
         benchward::addConditions(spec, m_duties, sink, [&](int s) { return staff[std::size_t(s)]; });
         if (!engines(ward, engineFile) || !m_service.SaveWard(QString(), QString(), 0, 1))
             return fail("cannot save the ward");
@@ -280,10 +248,8 @@ class Writer
     {
         if (!m_service.OpenWard(ward, benchward::periodDate(0).Pack(), QString(), 1))
             return fail("cannot open the written ward");
-        bool ok =
-            m_service.GetStaffCount() == spec.staff &&
-            m_service.GetPeriodInfo(SPQ_LAST) - m_service.GetPeriodInfo(SPQ_FIRST) + 1 ==
-                spec.days;
+        bool ok = m_service.GetStaffCount() == spec.staff &&
+                  m_service.GetPeriodInfo(SPQ_LAST) - m_service.GetPeriodInfo(SPQ_FIRST) + 1 == spec.days;
         for (int offset : benchward::kHolidayOffsets) {
             const CoDateInfo* info =
                 m_service.GetDayInfo(m_service.GetDayIndex(benchward::periodDate(offset).Pack()));
