@@ -73,35 +73,57 @@ bool renameSample(const QString& folder, const Say& say)
     return true;
 }
 
+struct UpdateFolders
+{
+    QString old, data;
+};
+
+// The old and the new data folder of an update, read and checked.
+std::optional<UpdateFolders> updateFolders(const Say& say)
+{
+    InstallKey key;
+    const auto old = key.open(say) ? key.folder(u"UpdateFolder", kMaxPath, say) : std::nullopt;
+    const auto data = old ? key.folder(u"DataFolder", kMaxDataFolder, say) : std::nullopt;
+    if (!data)
+        return std::nullopt;
+    return UpdateFolders{*old, *data};
+}
+
 // The clean-up of an update's end, finished or undone.
 bool sampleRename(const Say& say)
 {
-    InstallKey key;
-    if (!key.open(say))
+    const auto folders = updateFolders(say);
+    if (!folders)
         return false;
-    const auto update = key.folder(u"UpdateFolder", kMaxPath, say);
-    const auto data = update ? key.folder(u"DataFolder", kMaxDataFolder, say) : std::nullopt;
-    if (!data)
-        return false;
-    const QString newParent = parentFolder(*data), oldParent = parentFolder(*update);
+    const QString newParent = parentFolder(folders->data), oldParent = parentFolder(folders->old);
     if (!pathsFit({below(newParent, kNewSample), below(oldParent, kNewSample)}, say))
         return false;
     return renameSample(newParent, say) && renameSample(oldParent, say);
 }
 
+enum class Start { Refused, Exists, New };
+
+// The data folder of a new installation, read and checked; an existing one is told.
+Start newDataFolder(InstallKey& key, const Say& say, QString& data)
+{
+    const auto folder = key.open(say) ? key.folder(u"DataFolder", kMaxDataFolder, say) : std::nullopt;
+    if (!folder)
+        return Start::Refused;
+    data = *folder;
+    if (!pathExists(data))
+        return Start::New;
+    say(QStringLiteral("データフォルダ %1 は既にあります。何もコピーしません。").arg(data));
+    return Start::Exists;
+}
+
 std::uint32_t install(const Say& say)
 {
     InstallKey key;
-    if (!key.open(say))
-        return kInstallFailure;
-    const auto data = key.folder(u"DataFolder", kMaxDataFolder, say);
-    if (!data)
-        return kInstallFailure;
-    if (pathExists(*data)) {
-        say(QStringLiteral("データフォルダ %1 は既にあります。何もコピーしません。").arg(*data));
-        return kSuccess;
-    }
-    const QString parent = parentFolder(*data);
+    QString data;
+    const Start start = newDataFolder(key, say, data);
+    if (start != Start::New)
+        return start == Start::Exists ? kSuccess : kInstallFailure;
+    const QString parent = parentFolder(data);
     const auto type = key.dutyType(say);
     if (!type)
         return kInstallFailure;
@@ -111,36 +133,34 @@ std::uint32_t install(const Say& say)
     if (!pathsFit({set, sample, below(parent, kSample)}, say) || !isFolder(set, say) ||
         !isFolder(sample, say))
         return kInstallFailure;
-    if (!copyKeeping(set, *data, say) || !copyKeeping(sample, below(parent, kSample), say))
+    if (!copyKeeping(set, data, say) || !copyKeeping(sample, below(parent, kSample), say))
         return kInstallFailure;
     return kSuccess;
 }
 
 std::uint32_t updateInstall(const Say& say)
 {
-    InstallKey key;
-    if (!key.open(say))
+    const auto folders = updateFolders(say);
+    if (!folders)
         return kInstallFailure;
-    const auto update = key.folder(u"UpdateFolder", kMaxPath, say);
-    const auto data = update ? key.folder(u"DataFolder", kMaxDataFolder, say) : std::nullopt;
-    if (!data)
-        return kInstallFailure;
-    if (*update == *data) {
-        say(QStringLiteral("データフォルダは更新前と同じ %1 です。何もコピーしません。").arg(*data));
+    const QString& update = folders->old;
+    const QString& data = folders->data;
+    if (update == data) {
+        say(QStringLiteral("データフォルダは更新前と同じ %1 です。何もコピーしません。").arg(data));
         return kSuccess;
     }
-    const QString sample = below(parentFolder(*update), kNewSample);
-    const QString sampleTarget = below(parentFolder(*data), kNewSample);
-    const bool carry = !pathExists(*data);
+    const QString sample = below(parentFolder(update), kNewSample);
+    const QString sampleTarget = below(parentFolder(data), kNewSample);
+    const bool carry = !pathExists(data);
     const bool sampleMoves = sample != sampleTarget;
-    if (!pathsFit({sample, sampleTarget}, say) || (carry && !isFolder(*update, say)) ||
+    if (!pathsFit({sample, sampleTarget}, say) || (carry && !isFolder(update, say)) ||
         (sampleMoves && !isFolder(sample, say)))
         return kInstallFailure;
     if (carry) {
-        if (!copyKeeping(*update, *data, say))
+        if (!copyKeeping(update, data, say))
             return kInstallFailure;
     } else {
-        say(QStringLiteral("データフォルダ %1 は既にあります。更新前のデータはコピーしません。").arg(*data));
+        say(QStringLiteral("データフォルダ %1 は既にあります。更新前のデータはコピーしません。").arg(data));
     }
     if (sampleMoves && !copyKeeping(sample, sampleTarget, say))
         return kInstallFailure;
@@ -150,17 +170,12 @@ std::uint32_t updateInstall(const Say& say)
 std::uint32_t trialInstall(const Say& say)
 {
     InstallKey key;
-    if (!key.open(say))
-        return kInstallFailure;
-    const auto data = key.folder(u"DataFolder", kMaxDataFolder, say);
-    if (!data)
-        return kInstallFailure;
-    if (pathExists(*data)) {
-        say(QStringLiteral("データフォルダ %1 は既にあります。何もコピーしません。").arg(*data));
-        return kSuccess;
-    }
-    const QString sample = below(parentFolder(*data), QStringLiteral("Setup/") + kSample);
-    if (!pathsFit({sample}, say) || !isFolder(sample, say) || !copyKeeping(sample, *data, say))
+    QString data;
+    const Start start = newDataFolder(key, say, data);
+    if (start != Start::New)
+        return start == Start::Exists ? kSuccess : kInstallFailure;
+    const QString sample = below(parentFolder(data), QStringLiteral("Setup/") + kSample);
+    if (!pathsFit({sample}, say) || !isFolder(sample, say) || !copyKeeping(sample, data, say))
         return kInstallFailure;
     return kSuccess;
 }

@@ -149,15 +149,7 @@ class Writer
             auto* rule = static_cast<CoHoliday*>(addNew(rules));
             if (!rule)
                 return fail(QStringLiteral("祝日を追加できません"));
-            rule->SetName(r.name);
-            rule->SetPattern(DWORD(r.pattern));
-            rule->SetYear(r.year);
-            rule->SetMonth(r.month);
-            rule->SetDay(r.day);
-            rule->SetThWeek(r.thWeek);
-            rule->SetWeek(r.week);
-            rule->SetKind(0);
-            rule->SetSundayNext(r.sundayNext ? 1 : 0);
+            applyRule(*rule, r);
         }
         return m_service.SaveHolidays(rules) ? true : fail(QStringLiteral("祝日を保存できません"));
     }

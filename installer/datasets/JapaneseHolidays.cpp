@@ -1,5 +1,7 @@
 #include "installer/datasets/JapaneseHolidays.h"
 
+#include "core/model/CoHoliday.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +106,19 @@ std::vector<HolidayRule> japaneseHolidayRules(int firstYear, int lastYear)
         }
     }
     return rules;
+}
+
+void applyRule(CoHoliday& into, const HolidayRule& rule)
+{
+    into.SetName(rule.name);
+    into.SetPattern(DWORD(rule.pattern));
+    into.SetYear(rule.year);
+    into.SetMonth(rule.month);
+    into.SetDay(rule.day);
+    into.SetThWeek(rule.thWeek);
+    into.SetWeek(rule.week);
+    into.SetKind(0);
+    into.SetSundayNext(rule.sundayNext ? 1 : 0);
 }
 
 } // namespace dataset

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CoHoliday;
+
 namespace dataset {
 
 struct HolidayRule
@@ -31,5 +33,8 @@ std::vector<QDate> nationalHolidays(int year);
 
 // Every rule, the ones for every year first.
 std::vector<HolidayRule> japaneseHolidayRules(int firstYear, int lastYear);
+
+// The calendar's rule object made to hold the rule: a day treated as a holiday.
+void applyRule(CoHoliday& into, const HolidayRule& rule);
 
 } // namespace dataset

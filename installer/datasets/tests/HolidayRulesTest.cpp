@@ -38,14 +38,7 @@ class HolidayRulesTest : public ::testing::Test
     {
         for (const HolidayRule& r : dataset::japaneseHolidayRules(2023, 2034)) {
             CoItemPtr<CoHoliday> rule(new CoHoliday(&owner));
-            rule->SetName(r.name);
-            rule->SetPattern(DWORD(r.pattern));
-            rule->SetYear(r.year);
-            rule->SetMonth(r.month);
-            rule->SetDay(r.day);
-            rule->SetThWeek(r.thWeek);
-            rule->SetWeek(r.week);
-            rule->SetSundayNext(r.sundayNext ? 1 : 0);
+            dataset::applyRule(*rule, r);
             rules.push_back(std::move(rule));
         }
     }
