@@ -67,6 +67,13 @@ int syncPath(const QString& path)
     return rc;
 }
 
+mode_t userMask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // Makes every missing folder of the path; 0 or the errno of the first failure.
 int makePath(const QString& path)
 {
@@ -207,6 +214,8 @@ FolderOutcome copyFolder(const QString& source, const QString& target)
     QByteArray staging = native(parent + QStringLiteral("/.") + nameOf(target) + QStringLiteral(".XXXXXX"));
     if (!::mkdtemp(staging.data()))
         return failed(QStringLiteral("コピー先に書き込めません"), parent, errno);
+    // A private scratch folder becomes the data folder, which others who share it must reach.
+    ::chmod(staging.constData(), 0777 & ~userMask());
     const QString stagingPath = QFile::decodeName(staging);
     TreeCopy copy;
     bool ok = copy.folder(source, stagingPath);

@@ -43,6 +43,11 @@ TEST_F(FolderCopyTest, ACopyHoldsEveryFolderAndFileByteForByte)
     for (const QString& file : {QStringLiteral("common/marker.txt"), QStringLiteral("common/空.txt"),
                                 QStringLiteral("common/大きい.bin"), QStringLiteral("病棟/Duties.xml")})
         EXPECT_EQ(bytes(target + u'/' + file), bytes(source + u'/' + file)) << file.toStdString();
+    // The copy is open to whoever the user's folders are open to, as a folder made there is.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("made"))));
+    EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(dir.filePath(QStringLiteral("made"))).permissions());
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/common")).permissions(),
+              QFileInfo(dir.filePath(QStringLiteral("made"))).permissions());
     // Nothing but the copy is left beside it.
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("a/b")))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
