@@ -3,6 +3,7 @@
 #include "platform/system/SysError.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +66,20 @@ int syncPath(const QString& path)
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return rc;
+}
+
+// The path with every link of its existing part resolved, so that two names of one place
+// compare equal; the missing rest is kept as written.
+QString resolved(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString parent = parentOf(path);
+    if (parent == path)
+        return path;
+    const QString base = resolved(parent);
+    return base.endsWith(u'/') ? base + nameOf(path) : base + u'/' + nameOf(path);
 }
 
 mode_t userMask()
@@ -208,6 +223,11 @@ FolderOutcome copyFolder(const QString& source, const QString& target)
         return probe;
     if (pathExists(target))
         return {FolderResult::TargetExists, {}};
+    // A folder copied into itself would copy its own copy on and on.
+    const QString from = resolved(source), to = resolved(target);
+    if (to.startsWith(from + u'/') || from == u"/")
+        return {FolderResult::Failed,
+                QStringLiteral("フォルダをその中にはコピーできません: %1 → %2").arg(source, target)};
     const QString parent = parentOf(target);
     if (const int rc = makePath(parent))
         return failed(QStringLiteral("コピー先のフォルダを作れません"), parent, rc);

@@ -95,6 +95,23 @@ TEST_F(FolderCopyTest, AFailedCopyLeavesNothingBehind)
     }
 }
 
+TEST_F(FolderCopyTest, AFolderIsNeverCopiedIntoItself)
+{
+    const QStringList before = entriesBelow(source);
+    ASSERT_TRUE(QFile::link(source, dir.filePath(QStringLiteral("link"))));
+    for (const QString& target :
+         {source + QStringLiteral("/common/コピー"), source + QStringLiteral("/new/deeper/Data"),
+          dir.filePath(QStringLiteral("link/new"))}) {
+        SCOPED_TRACE(target.toStdString());
+        const auto outcome = ristow::copyFolder(source, target);
+        EXPECT_EQ(outcome.result, FolderResult::Failed);
+        EXPECT_TRUE(outcome.error.contains(target)) << outcome.error.toStdString();
+        EXPECT_EQ(entriesBelow(source), before);
+    }
+    // A folder beside it whose name begins the same is no folder inside it.
+    EXPECT_EQ(ristow::copyFolder(source, source + QStringLiteral("2")).result, FolderResult::Done);
+}
+
 TEST_F(FolderCopyTest, AMissingSourceOrAFileIsNoFolderToCopy)
 {
     for (const QString& from :

@@ -84,6 +84,8 @@ TEST_F(UpdateTest, UpdateInstallRefusesBeforeCopyingAnything)
         {"no new sample beside the old data", true, false, newData, plat::REG_SZ},
         {"DataFolder expandable", true, true, newData, plat::REG_EXPAND_SZ},
         {"DataFolder over 255 characters", true, true, root + u'/' + QString(256, u'n'), plat::REG_SZ},
+        {"the new data folder inside the old one", true, true, oldData + QStringLiteral("/new"),
+         plat::REG_SZ},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
