@@ -1,18 +1,18 @@
 #include "platform/framework/Frame.h"
 
-#include "platform/windows/Input.h"
-#include "platform/menus/Menu.h"
-#include "platform/system/Registry.h"
-#include "platform/graphics/SysColors.h"
-#include "platform/system/SysError.h"
+#include "platform/controls/Rebar.h"
+#include "platform/controls/Tooltip.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/StatusBar.h"
-#include "platform/controls/Rebar.h"
-#include "platform/controls/Tooltip.h"
-#include "platform/system/Resources.h"
 #include "platform/framework/View.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/system/Registry.h"
+#include "platform/system/Resources.h"
+#include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
 
 #include <algorithm>
 #include <array>
@@ -65,9 +65,9 @@ Frame* Frame::fromWindow(HWND hwnd)
 bool Frame::create(const QString& title, DWORD style, const RECT& rect, HWND owner)
 {
     registerOnce();
-    HWND hwnd = CreateWindowEx(0, kClass, reinterpret_cast<LPCWSTR>(title.utf16()), style & ~WS_VISIBLE, rect.left,
-                               rect.top, rect.right - rect.left, rect.bottom - rect.top, owner, nullptr, nullptr,
-                               nullptr);
+    HWND hwnd = CreateWindowEx(0, kClass, reinterpret_cast<LPCWSTR>(title.utf16()), style & ~WS_VISIBLE,
+                               rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, owner,
+                               nullptr, nullptr, nullptr);
     if (!hwnd)
         return false;
     hwnd_ = hwnd;
@@ -292,8 +292,8 @@ void Frame::updateCommandStates()
     for (const Bar& bar : bars) {
         if (!IsWindow(hwnd_))
             return;
-        const bool live = std::any_of(bars_.begin(), bars_.end(),
-                                      [&](const Bar& b) { return b.commands == bar.commands; });
+        const bool live =
+            std::any_of(bars_.begin(), bars_.end(), [&](const Bar& b) { return b.commands == bar.commands; });
         if (bar.commands && live)
             bar.commands->updateCommandStates(*this);
     }
@@ -319,7 +319,8 @@ bool Frame::handleNotify(NMHDR* hdr, LRESULT& result)
     case TBN_HOTITEMCHANGE: {
         // Fly-by help: the command's prompt while the mouse is on its button.
         const auto* hot = reinterpret_cast<const NMTBHOTITEM*>(hdr);
-        setMessageText(hot->idNew ? loadString(resources_, UINT(hot->idNew)).section(u'\n', 0, 0) : QString());
+        setMessageText(hot->idNew ? loadString(resources_, UINT(hot->idNew)).section(u'\n', 0, 0)
+                                  : QString());
         result = 0;
         return true;
     }
@@ -356,7 +357,8 @@ bool Frame::savePlacement(const QString& keyPath, const QString& valueName) cons
     RECT r = normalRect_;
     if (!IsIconic(hwnd_) && !IsZoomed(hwnd_))
         GetWindowRect(hwnd_, &r);
-    const std::array<std::int32_t, 5> record{r.left, r.top, r.right - r.left, r.bottom - r.top, IsZoomed(hwnd_) ? 1 : 0};
+    const std::array<std::int32_t, 5> record{r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                             IsZoomed(hwnd_) ? 1 : 0};
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(keyPath.utf16()), 0, nullptr,
                        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -431,6 +433,9 @@ LRESULT Frame::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
             return result;
         break;
     case WM_INITMENUPOPUP:
+        // The system menu's items follow the window's state, not the command routing.
+        if (HIWORD(std::uintptr_t(lParam)))
+            break;
         updateMenu(reinterpret_cast<HMENU>(wParam));
         return 0;
     case WM_COMMAND:

@@ -1,12 +1,12 @@
 // The open menu: a popup and the submenus that cascade from it, each in a window of its own.
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Edges.h"
-#include "platform/windows/Hooks.h"
-#include "platform/windows/Input.h"
-#include "platform/menus/MenuImpl.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/menus/MenuImpl.h"
 #include "platform/system/SysError.h"
+#include "platform/windows/Hooks.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowImpl.h"
 
@@ -677,7 +677,10 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     const bool notify = !(flags & TPM_NONOTIFY);
     if (notify) {
         SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
-        SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+        // The high word tells the owner's own system menu from its other menus.
+        const Window* w = detail::live(owner);
+        const bool systemMenu = w && w->systemMenu == menu;
+        SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, systemMenu));
         // The owner may destroy the menu, or itself, as it prepares it: nothing opens then.
         if (!liveMenu(menu) || !IsWindow(owner)) {
             if (IsWindow(owner))

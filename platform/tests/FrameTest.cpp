@@ -2,10 +2,10 @@
 // the caption buttons, Alt+F4, the desktop's close request and the system menu.
 #include "TestWindows.h"
 
-#include "platform/windows/Input.h"
-#include "platform/menus/Menu.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -307,6 +307,40 @@ TEST_F(FrameTest, TheSystemMenuClosesAndWithoutItsCloseCommandNothingCloses)
         for (int x = close.x() - 4; x <= close.x() + 4; ++x)
             etched += fromQRgb(img.pixel(x, y)) == GetSysColor(COLOR_3DSHADOW);
     EXPECT_GT(etched, 4);
+}
+
+TEST_F(FrameTest, AClassWithoutClosingGraysTheCloseCommandAndNothingClosesIt)
+{
+    WNDCLASS wc;
+    wc.style = CS_NOCLOSE;
+    wc.lpfnWndProc = logProc;
+    wc.lpszClassName = u"TestNoClose";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND made =
+        CreateWindowEx(0, u"TestNoClose", u"", kMain, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    Owned w(made);
+    ASSERT_TRUE(IsWindow(w));
+    SetActiveWindow(w);
+    SetFocus(w);
+    UINT closeState = 0;
+    uitest::MenuScript script;
+    script.then([&](HMENU m, HWND) {
+        closeState = GetMenuState(m, UINT(SC_CLOSE), MF_BYCOMMAND);
+        uitest::pressKey(VK_ESCAPE);
+    });
+    uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_SPACE); });
+    EXPECT_EQ(script.menusSeen(), 1);
+    EXPECT_EQ(closeState & MF_GRAYED, UINT(MF_GRAYED));
+    uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_F4); });
+    pump();
+    const QPoint close = partAt(w, HTCLOSE);
+    press(at(w, close));
+    release(at(w, close));
+    pump();
+    EXPECT_TRUE(IsWindow(w));
+    log().clear();
+    SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(log().messages(w, {WM_CLOSE}).empty());
 }
 
 TEST_F(FrameTest, TheActiveWindowsCaptionDiffersFromTheInactiveOnes)

@@ -1,14 +1,14 @@
 #include "RegistryFixture.h"
 
-#include "platform/windows/Input.h"
-#include "platform/menus/Menu.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/StatusBar.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/framework/View.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -24,8 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum : UINT
-{
+enum : UINT {
     kViewCmd = 101,
     kDocCmd = 102,
     kFrameCmd = 103,
@@ -39,17 +38,9 @@ enum : UINT
 std::vector<std::string> ran;
 
 const MenuEntry kMenu[] = {
-    {0, 0, u"ファイル(&F)"},
-    {1, kViewCmd, u"ビュー"},
-    {1, kDocCmd, u"文書"},
-    {1, 0, nullptr},
-    {1, kFrameCmd, u"枠"},
-    {0, 0, u"表示(&V)"},
-    {1, kAppCmd, u"アプリ"},
-    {1, kBothCmd, u"両方"},
-    {1, kNobodyCmd, u"誰も"},
-    {1, kToggleCmd, u"切替"},
-    {1, kLockedCmd, u"施錠"},
+    {0, 0, u"ファイル(&F)"},  {1, kViewCmd, u"ビュー"}, {1, kDocCmd, u"文書"},    {1, 0, nullptr},
+    {1, kFrameCmd, u"枠"},    {0, 0, u"表示(&V)"},      {1, kAppCmd, u"アプリ"},  {1, kBothCmd, u"両方"},
+    {1, kNobodyCmd, u"誰も"}, {1, kToggleCmd, u"切替"}, {1, kLockedCmd, u"施錠"},
 };
 
 const ACCEL kKeys[] = {
@@ -197,7 +188,8 @@ TEST_F(FrameworkFrameTest, MenuItemStatesFollowTheUpdateHandlersWhenTheMenuOpens
         bool grayed;
         bool checked;
     };
-    for (const Case& c : std::vector<Case>{{0, false, false}, {2, true, false}, {3, false, false}, {4, true, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, false, false}, {2, true, false}, {3, false, false}, {4, true, false}}) {
         const UINT state = stateSeenOpen(c.position);
         EXPECT_EQ((state & MF_GRAYED) != 0, c.grayed) << c.position;
         EXPECT_EQ((state & MF_CHECKED) != 0, c.checked) << c.position;
@@ -212,6 +204,56 @@ TEST_F(FrameworkFrameTest, MenuItemStatesFollowTheUpdateHandlersWhenTheMenuOpens
     EXPECT_FALSE(frame->runCommand(kLockedCmd));
     EXPECT_FALSE(frame->runCommand(kNobodyCmd));
     EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(FrameworkFrameTest, TheSystemMenuFollowsTheWindowsStateNotTheCommandRoutingAndAlwaysCloses)
+{
+    const HWND hwnd = frame->hwnd();
+    const std::vector<std::pair<WPARAM, const char*>> items{
+        {SC_RESTORE, "restore"},   {SC_MOVE, "move"},         {SC_SIZE, "size"},
+        {SC_MINIMIZE, "minimize"}, {SC_MAXIMIZE, "maximize"}, {SC_CLOSE, "close"}};
+    struct Case
+    {
+        const char* what;
+        int show;
+        std::vector<bool> enabled; // in the order of `items`
+    };
+    const Case cases[] = {
+        {"normal", SW_RESTORE, {false, true, true, true, true, true}},
+        {"maximised", SW_MAXIMIZE, {true, false, false, true, false, true}},
+        {"restored", SW_RESTORE, {false, true, true, true, true, true}},
+        {"minimised", SW_MINIMIZE, {true, false, false, false, true, true}},
+        {"restored again", SW_RESTORE, {false, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowWindow(hwnd, c.show);
+        std::vector<bool> enabled;
+        uitest::MenuScript script;
+        script.then([&](HMENU m, HWND) {
+            EXPECT_EQ(m, GetSystemMenu(hwnd, FALSE));
+            for (const auto& item : items)
+                enabled.push_back(
+                    !(GetMenuState(m, UINT(item.first), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)));
+            uitest::pressKey(VK_ESCAPE);
+        });
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        EXPECT_EQ(script.menusSeen(), 1);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+    // Opened and closed by the user's keys, the menu leaves Alt+F4 working.
+    SetActiveWindow(hwnd);
+    SetFocus(view->hwnd());
+    {
+        uitest::MenuScript script;
+        script.cancel();
+        uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_SPACE); });
+        EXPECT_EQ(script.menusSeen(), 1);
+    }
+    uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_F4); });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(templ.documents().empty());
 }
 
 TEST_F(FrameworkFrameTest, AcceleratorsRunEnabledCommandsThroughTheRouting)
@@ -290,19 +332,20 @@ TEST_F(FrameworkFrameTest, PlacementThatIsMissingOrDamagedChangesNothing)
 {
     regtest::Key k{regtest::create(u"Software\\Halvenar\\Mesk5")};
     const std::vector<std::pair<DWORD, QByteArray>> bad{
-        {REG_BINARY, QByteArray(19, '\0')},                                  // too short
-        {REG_DWORD, regtest::dword(5)},                                      // another type
-        {REG_BINARY, QByteArray(20, '\0')},                                  // an empty rectangle
+        {REG_BINARY, QByteArray(19, '\0')}, // too short
+        {REG_DWORD, regtest::dword(5)},     // another type
+        {REG_BINARY, QByteArray(20, '\0')}, // an empty rectangle
         {REG_BINARY, regtest::dword(0) + regtest::dword(0) + regtest::dword(100) + regtest::dword(100) +
                          regtest::dword(2)}, // no such show state
-        {REG_BINARY, regtest::dword(0x7FFFFFF0) + regtest::dword(0) + regtest::dword(100) + regtest::dword(100) +
-                         regtest::dword(0)}, // beyond the coordinates
+        {REG_BINARY, regtest::dword(0x7FFFFFF0) + regtest::dword(0) + regtest::dword(100) +
+                         regtest::dword(100) + regtest::dword(0)}, // beyond the coordinates
     };
     MoveWindow(frame->hwnd(), 30, 30, 300, 200, TRUE);
     EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Nothing"_s));
     for (const auto& [type, data] : bad) {
         ASSERT_EQ(regtest::set(k, u"Pos", type, data), ERROR_SUCCESS);
-        EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Pos"_s)) << data.toHex().data();
+        EXPECT_FALSE(frame->restorePlacement(u"Software\\Halvenar\\Mesk5"_s, u"Pos"_s))
+            << data.toHex().data();
         RECT r;
         GetWindowRect(frame->hwnd(), &r);
         EXPECT_EQ(r, (RECT{30, 30, 330, 230}));
@@ -330,7 +373,8 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     GetClientRect(frame->hwnd(), &frameClient);
     EXPECT_EQ(menuBar.bottom, view.top);
     EXPECT_EQ(view.bottom, bar.top);
-    EXPECT_EQ(bar.bottom - bar.top + (menuBar.bottom - menuBar.top) + (view.bottom - view.top), frameClient.bottom);
+    EXPECT_EQ(bar.bottom - bar.top + (menuBar.bottom - menuBar.top) + (view.bottom - view.top),
+              frameClient.bottom);
 
     const QImage image = uitest::screenImage(frame->hwnd());
     POINT origin{0, 0};
@@ -340,7 +384,9 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     const auto at = [&](int clientX, int clientY) {
         return image.pixel(origin.x - window.left + clientX, origin.y - window.top + clientY) & 0xFFFFFF;
     };
-    const auto rgb = [](COLORREF c) { return QRgb((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
+    const auto rgb = [](COLORREF c) {
+        return QRgb((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    };
     const int menuY = (menuBar.bottom - menuBar.top) / 2;
     const int viewY = menuBar.bottom - origin.y + 5;
     const int statusY = bar.top - origin.y + 1;
@@ -363,7 +409,8 @@ TEST_F(FrameworkFrameTest, AltOrF10SelectsTheMenuBarWhoseKeysMoveOpenAndLeaveIt)
     HWND bar = frame->menuBar();
     uitest::pressKey(VK_MENU);
     EXPECT_EQ(menuBarSelection(bar), 0);
-    for (const auto& [key, selected] : std::vector<std::pair<UINT, int>>{{VK_RIGHT, 1}, {VK_RIGHT, 0}, {VK_LEFT, 1}}) {
+    for (const auto& [key, selected] :
+         std::vector<std::pair<UINT, int>>{{VK_RIGHT, 1}, {VK_RIGHT, 0}, {VK_LEFT, 1}}) {
         uitest::pressKey(key);
         EXPECT_EQ(menuBarSelection(bar), selected) << key;
     }

@@ -1,12 +1,12 @@
 // The frame of a top-level window: its parts, how they look active and inactive, what a press
 // on each does, the system menu and the system commands, minimising and maximising.
 #include "platform/graphics/Edges.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/InputState.h"
-#include "platform/menus/Menu.h"
-#include "platform/graphics/Paint.h"
-#include "platform/system/Resources.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -59,9 +59,17 @@ FrameParts frameParts(const Window* w)
     return f;
 }
 
-// A system command the system menu holds and does not gray; without a system menu yet, every one.
+bool classForbidsClosing(const Window* w)
+{
+    return w->cls && (w->cls->style & CS_NOCLOSE);
+}
+
+// A system command the system menu holds and does not gray; without a system menu yet, every one
+// the class allows.
 bool commandAllowed(Window* w, WPARAM command)
 {
+    if (command == SC_CLOSE && classForbidsClosing(w))
+        return false;
     if (!w->systemMenu || !IsMenu(w->systemMenu))
         return true;
     const UINT state = GetMenuState(w->systemMenu, UINT(command), MF_BYCOMMAND);
@@ -73,19 +81,22 @@ bool sizable(const Window* w)
     return (w->style & WS_THICKFRAME) && !(w->style & (WS_MAXIMIZE | WS_MINIMIZE));
 }
 
-// The items of the system menu follow the window's state each time it opens.
+// The items of the system menu follow the window's state each time it opens, whatever a
+// handler of the menu did to them before.
 void updateSystemMenu(Window* w)
 {
     HMENU m = GetSystemMenu(w, FALSE);
     const bool maximized = w->style & WS_MAXIMIZE, minimized = w->style & WS_MINIMIZE;
+    const bool normal = !maximized && !minimized;
     auto enable = [&](WPARAM command, bool on) {
         EnableMenuItem(m, UINT(command), on ? MF_ENABLED : MF_GRAYED);
     };
-    enable(SC_RESTORE, maximized || minimized);
-    enable(SC_MOVE, !maximized);
-    enable(SC_SIZE, sizable(w));
+    enable(SC_RESTORE, !normal);
+    enable(SC_MOVE, normal);
+    enable(SC_SIZE, normal && sizable(w));
     enable(SC_MINIMIZE, (w->style & WS_MINIMIZEBOX) && !minimized);
-    enable(SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && !maximized);
+    enable(SC_MAXIMIZE, (w->style & WS_MAXIMIZEBOX) && (minimized || !maximized));
+    enable(SC_CLOSE, !classForbidsClosing(w));
 }
 
 void showSystemMenu(Window* w, POINT at)
