@@ -1,11 +1,11 @@
 #include "platform/framework/MenuBar.h"
 
 #include "platform/graphics/Dc.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuImpl.h"
 #include "platform/windows/Input.h"
-#include "platform/graphics/Paint.h"
-#include "platform/graphics/SysColors.h"
 
 namespace plat {
 
@@ -19,7 +19,7 @@ constexpr int kHeight = 20;
 constexpr const char16_t* kOpenProp = u"DorvaneMenuBarOpen";
 constexpr const char16_t* kHotProp = u"DorvaneMenuBarHot";
 constexpr const char16_t* kSelectedProp = u"DorvaneMenuBarSelected"; // from the keyboard
-constexpr const char16_t* kAltProp = u"DorvaneMenuBarAlt"; // Alt is down with no other key yet
+constexpr const char16_t* kAltProp = u"DorvaneMenuBarAlt";           // Alt is down with no other key yet
 
 HMENU barMenu(HWND bar)
 {
@@ -141,7 +141,8 @@ int mnemonicTitle(HWND bar, UINT key)
     const QChar wanted = QChar(char16_t(key)).toCaseFolded();
     for (int i = 0; i < titleCount(bar); ++i) {
         const QString text = menuString(menu, UINT(i), MF_BYPOSITION);
-        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2)) {
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(u'&', at + 2)) {
             if (text[at + 1] == u'&')
                 continue; // "&&" is an ampersand
             if (text[at + 1].toCaseFolded() == wanted)
@@ -150,8 +151,8 @@ int mnemonicTitle(HWND bar, UINT key)
         }
     }
     // Owner-drawn titles have no text: the frame may know the key (WM_MENUCHAR, not a popup).
-    const LRESULT answer = SendMessage(GetParent(bar), WM_MENUCHAR, MAKEWPARAM(WORD(key), 0),
-                                       reinterpret_cast<LPARAM>(menu));
+    const LRESULT answer =
+        SendMessage(GetParent(bar), WM_MENUCHAR, MAKEWPARAM(WORD(key), 0), reinterpret_cast<LPARAM>(menu));
     const WORD action = HIWORD(std::uintptr_t(answer));
     const int index = LOWORD(std::uintptr_t(answer));
     if ((action == MNC_EXECUTE || action == MNC_SELECT) && IsWindow(bar) && index < titleCount(bar))
@@ -194,6 +195,14 @@ UINT openTitle(HWND bar, int index, bool byKey)
         setTitleMark(bar, kOpenProp, index);
         UpdateWindow(bar);
         const UINT flags = TPM_LEFTALIGN | TPM_RETURNCMD | TPM_MENUBARPOPUP | (byKey ? TPM_SELECTFIRST : 0);
+        setMenuBarTitles(
+            [bar](POINT screen) {
+                if (!IsWindow(bar))
+                    return -1;
+                ScreenToClient(bar, &screen);
+                return titleAt(bar, screen);
+            },
+            index);
         const UINT cmd = TrackPopupMenu(sub, flags, below.x, below.y, 0, frame, nullptr);
         if (!IsWindow(bar))
             return 0;
@@ -202,7 +211,20 @@ UINT openTitle(HWND bar, int index, bool byKey)
             SendMessage(frame, WM_COMMAND, MAKEWPARAM(WORD(cmd), 0), 0);
             return cmd;
         }
-        const int step = menuBarStep();
+        const MenuBarExit exit = menuBarExit();
+        if (exit.title >= 0 && exit.title < titleCount(bar)) {
+            // The pointer took the menu to another title.
+            index = exit.title;
+            byKey = false;
+            continue;
+        }
+        if (exit.escaped && byKey) {
+            // From the keyboard, Esc goes back one step: to the title, selected.
+            setTitleMark(bar, kSelectedProp, index);
+            SetCapture(bar);
+            return 0;
+        }
+        const int step = exit.step;
         const int count = titleCount(bar);
         if (step == 0 || count == 0)
             return 0;
@@ -273,8 +295,8 @@ HWND createMenuBar(HWND frame, HMENU menu)
     registerOnce();
     RECT client;
     GetClientRect(frame, &client);
-    HWND bar = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, kHeight, frame, nullptr,
-                              nullptr, nullptr);
+    HWND bar = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, kHeight, frame,
+                              nullptr, nullptr, nullptr);
     if (bar)
         SetWindowLongPtr(bar, 0, reinterpret_cast<LONG_PTR>(menu));
     return bar;
@@ -320,7 +342,8 @@ bool menuBarKey(HWND bar, const MSG& msg, bool taken)
         switch (vk) {
         case VK_LEFT:
         case VK_RIGHT:
-            setTitleMark(bar, kSelectedProp, ((selected + (vk == VK_RIGHT ? 1 : -1)) % count + count) % count);
+            setTitleMark(bar, kSelectedProp,
+                         ((selected + (vk == VK_RIGHT ? 1 : -1)) % count + count) % count);
             break;
         case VK_RETURN:
         case VK_DOWN:

@@ -42,10 +42,14 @@ struct Tracking
     QEventLoop* loop = nullptr;
     Font font;
     Font bold;
+    std::function<int(POINT)> titleAt; // a menu-bar popup's titles; empty otherwise
+    int ownTitle = -1;
 };
 
 Tracking* tracking = nullptr;
-int barStep = 0; // how the last menu-bar popup was left
+MenuBarExit barExit; // how the last menu-bar popup was left
+std::function<int(POINT)> nextTitleAt;
+int nextOwnTitle = -1;
 
 MenuHook& menuHook()
 {
@@ -426,17 +430,27 @@ void menuMouse(HWND hwnd, UINT msg, LPARAM lParam)
     POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(hwnd, &p);
     const auto [level, index] = hit(p);
+    // Outside the menu, a menu-bar popup gives way to the title under the pointer.
+    const int title = level < 0 && tracking->titleAt ? tracking->titleAt(p) : -1;
     switch (msg) {
     case WM_MOUSEMOVE:
-        if (level >= 0)
+        if (level >= 0) {
             hover(level, index);
-        else
+        } else if (title >= 0 && title != tracking->ownTitle) {
+            barExit.title = title;
+            finish(false, 0);
+        } else {
             setHot(int(tracking->levels.size()) - 1, -1);
+        }
         break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (level < 0)
-            finish(false, 0); // a press outside closes the menu
+        if (level < 0) {
+            // A press outside closes the menu; on another title, that title opens.
+            if (title >= 0 && title != tracking->ownTitle)
+                barExit.title = title;
+            finish(false, 0);
+        }
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -557,13 +571,13 @@ bool menuKeys(MSG& msg)
             if (opensSubmenu(itemOf(level, hot))) {
                 openSubmenu(level, hot, true);
             } else if (tracking->flags & TPM_MENUBARPOPUP) {
-                barStep = 1;
+                barExit.step = 1;
                 finish(false, 0);
             }
             break;
         case VK_LEFT:
             if (level == 0 && (tracking->flags & TPM_MENUBARPOPUP)) {
-                barStep = -1;
+                barExit.step = -1;
                 finish(false, 0);
             } else {
                 closeFrom(level);
@@ -573,10 +587,12 @@ bool menuKeys(MSG& msg)
             pick(level, hot, true);
             break;
         case VK_ESCAPE:
-            if (level > 0)
+            if (level > 0) {
                 closeFrom(level);
-            else
+            } else {
+                barExit.escaped = true;
                 finish(false, 0);
+            }
             break;
         case VK_MENU:
             finish(false, 0);
@@ -633,9 +649,15 @@ HWND openMenuWindow()
                                                                     : nullptr;
 }
 
-int menuBarStep()
+MenuBarExit menuBarExit()
 {
-    return barStep;
+    return barExit;
+}
+
+void setMenuBarTitles(std::function<int(POINT)> titleAt, int ownTitle)
+{
+    nextTitleAt = std::move(titleAt);
+    nextOwnTitle = ownTitle;
 }
 
 BOOL EndMenu()
@@ -661,6 +683,10 @@ BOOL GetMenuItemRect(HWND, HMENU menu, UINT position, RECT* rect)
 
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
 {
+    // Taken at once: a popup that fails to open must not leave them to the next.
+    auto titleAt = std::exchange(nextTitleAt, nullptr);
+    const int ownTitle = std::exchange(nextOwnTitle, -1);
+    barExit = MenuBarExit();
     if (!liveMenu(menu) || !IsWindow(owner) || tracking) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -689,10 +715,13 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             return 0;
         }
     }
-    barStep = 0;
     Tracking t;
     t.owner = owner;
     t.flags = flags;
+    if (flags & TPM_MENUBARPOPUP) {
+        t.titleAt = std::move(titleAt);
+        t.ownTitle = ownTitle;
+    }
     LogFont bold = t.font.logFont();
     bold.lfWeight = 700;
     t.bold = Font(bold);

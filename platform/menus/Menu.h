@@ -31,8 +31,9 @@ constexpr UINT TPM_VCENTERALIGN = 0x0010;
 constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 constexpr UINT TPM_NONOTIFY = 0x0080;
 constexpr UINT TPM_RETURNCMD = 0x0100;
-// The popup of a menu-bar title: Left on its own items, and Right on an item that opens no
-// submenu, end it towards the neighbouring title, which menuBarStep() then tells.
+// The popup of a menu-bar title: Left on its own items, Right on an item that opens no submenu,
+// Esc, and the pointer moving onto another title or a press on one end it; menuBarExit() then
+// tells which way.
 constexpr UINT TPM_MENUBARPOPUP = 0x10000000;
 // Opened from the keyboard: the first item starts selected.
 constexpr UINT TPM_SELECTFIRST = 0x20000000;
@@ -73,8 +74,17 @@ HMENU GetSubMenu(HMENU menu, int position);
 // the command is posted to the owner and the result says whether one was picked.
 UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL EndMenu();
-// After a menu-bar popup ended: -1 or +1 when Left or Right left it towards a neighbour, else 0.
-int menuBarStep();
+// How the last menu-bar popup ended when nothing was picked.
+struct MenuBarExit
+{
+    int step = 0;         // -1 or +1: Left or Right left it towards a neighbouring title
+    int title = -1;       // the title the pointer moved onto or pressed; -1: none
+    bool escaped = false; // Esc closed it
+};
+MenuBarExit menuBarExit();
+// For the next menu-bar popup: which title of its bar a screen point is on (-1: none), and the
+// title it belongs to. A press on that title closes the popup; on another, it ends towards it.
+void setMenuBarTitles(std::function<int(POINT screen)> titleAt, int ownTitle);
 // The window of the menu being shown (null when none).
 HWND openMenuWindow();
 // Runs once the menu window is up; tests pick from here. A menu still open afterwards runs its loop.

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,109 @@ TEST_F(FrameworkFrameTest, TheSystemMenuFollowsTheWindowsStateNotTheCommandRouti
     QCoreApplication::processEvents();
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_TRUE(templ.documents().empty());
+}
+
+TEST_F(FrameworkFrameTest, WithATitleOpenTheMenuFollowsThePointerAlongTheBarAndAClickOnATitleOpensIt)
+{
+    HWND bar = frame->menuBar();
+    HMENU file = GetSubMenu(frame->menu(), 0);
+    HMENU shown = GetSubMenu(frame->menu(), 1);
+    const auto centre = [&](int title) {
+        const RECT r = menuBarTitleRect(bar, title);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    RECT last = menuBarTitleRect(bar, 1);
+    const POINT pastTitles{last.right + 20, (last.top + last.bottom) / 2};
+    std::vector<HMENU> seen;
+    uitest::MenuScript script;
+    script
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            // Along its own title and past the last title, the menu stays.
+            const POINT own = centre(0);
+            uitest::mouseMove(bar, own.x + 3, own.y);
+            uitest::mouseMove(bar, pastTitles.x, pastTitles.y);
+            EXPECT_NE(openMenuWindow(), nullptr);
+            const POINT next = centre(1);
+            uitest::mouseMove(bar, next.x, next.y);
+        })
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            const POINT first = centre(0);
+            uitest::click(bar, first.x, first.y);
+        })
+        .then([&](HMENU m, HWND) {
+            seen.push_back(m);
+            // A click on the open title closes the menu, and nothing opens.
+            const POINT own = centre(0);
+            uitest::click(bar, own.x, own.y);
+        });
+    const POINT first = centre(0);
+    uitest::click(bar, first.x, first.y);
+    EXPECT_EQ(seen, (std::vector<HMENU>{file, shown, file}));
+    EXPECT_EQ(script.menusSeen(), 3);
+    EXPECT_EQ(openMenuWindow(), nullptr);
+    EXPECT_EQ(menuBarSelection(bar), -1);
+    EXPECT_TRUE(ran.empty());
+
+    // A press past the titles closes the menu without opening another.
+    uitest::MenuScript more;
+    more.then([&](HMENU, HWND) { uitest::click(bar, pastTitles.x, pastTitles.y); }).then([&](HMENU m, HWND) {
+        // Followed there, the title's item is picked as usual.
+        EXPECT_EQ(m, shown);
+        RECT item;
+        ASSERT_TRUE(GetMenuItemRect(openMenuWindow(), m, 0, &item));
+        POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ScreenToClient(openMenuWindow(), &p);
+        uitest::mouseMove(openMenuWindow(), p.x, p.y);
+        uitest::click(openMenuWindow(), p.x, p.y);
+    });
+    uitest::click(bar, first.x, first.y);
+    EXPECT_EQ(more.menusSeen(), 1);
+    const POINT second = centre(1);
+    uitest::click(bar, second.x, second.y);
+    EXPECT_EQ(more.menusSeen(), 2);
+    EXPECT_EQ(ran, std::vector<std::string>{"app"});
+}
+
+TEST_F(FrameworkFrameTest, EscInAPopupOpenedFromTheKeyboardGoesBackToItsTitleSelected)
+{
+    HWND bar = frame->menuBar();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+        int selectedAfterEsc; // -1: the bar is left
+    };
+    const Case cases[] = {
+        {"Alt with a mnemonic", [] { uitest::withKey(VK_MENU, [] { uitest::pressKey('V'); }); }, 1},
+        {"Alt, then Down",
+         [] {
+             uitest::pressKey(VK_MENU);
+             uitest::pressKey(VK_DOWN);
+         },
+         0},
+        {"a click on the title",
+         [&] {
+             const RECT r = menuBarTitleRect(bar, 1);
+             uitest::click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uitest::MenuScript script;
+        script.cancel();
+        c.open();
+        EXPECT_EQ(script.menusSeen(), 1);
+        EXPECT_EQ(menuBarSelection(bar), c.selectedAfterEsc);
+        // A second Esc leaves the bar; the keys are the window's again.
+        uitest::pressKey(VK_ESCAPE);
+        EXPECT_EQ(menuBarSelection(bar), -1);
+        ran.clear();
+        uitest::pressKey(VK_F6);
+        EXPECT_EQ(ran, std::vector<std::string>{"frame"});
+    }
 }
 
 TEST_F(FrameworkFrameTest, AcceleratorsRunEnabledCommandsThroughTheRouting)
