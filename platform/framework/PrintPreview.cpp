@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kBarHeight = 30;
 constexpr int kButtonHeight = 22;
-constexpr int kGap = 16;    // around the pages
+constexpr int kGap = 16; // around the pages
 constexpr int kShadow = 3;
 constexpr int kLineStep = 32;
 constexpr UINT kDestroyLater = WM_USER + 0x7E01; // the preview's own: go once the click is done
@@ -32,9 +32,9 @@ struct ButtonSpec
     int width;
 };
 constexpr ButtonSpec kButtons[] = {
-    {ID_PREVIEW_PRINT, u"印刷(&P)...", 72},  {ID_PREVIEW_NEXT, u"次ページ(&N)", 76},
-    {ID_PREVIEW_PREV, u"前ページ(&V)", 76},   {ID_PREVIEW_NUMPAGE, u"2 ページ(&T)", 76},
-    {ID_PREVIEW_ZOOMIN, u"拡大(&I)", 60},     {ID_PREVIEW_ZOOMOUT, u"縮小(&O)", 60},
+    {ID_PREVIEW_PRINT, u"印刷(&P)...", 72}, {ID_PREVIEW_NEXT, u"次ページ(&N)", 76},
+    {ID_PREVIEW_PREV, u"前ページ(&V)", 76}, {ID_PREVIEW_NUMPAGE, u"2 ページ(&T)", 76},
+    {ID_PREVIEW_ZOOMIN, u"拡大(&I)", 60},   {ID_PREVIEW_ZOOMOUT, u"縮小(&O)", 60},
     {ID_PREVIEW_CLOSE, u"閉じる(&C)", 64},
 };
 
@@ -99,7 +99,8 @@ bool PreviewView::begin()
 
 UINT PreviewView::lastPage() const
 {
-    return info_.maxPage() == kUnknownPageCount ? info_.minPage() : std::max(info_.maxPage(), info_.minPage());
+    return info_.maxPage() == kUnknownPageCount ? info_.minPage()
+                                                : std::max(info_.maxPage(), info_.minPage());
 }
 
 void PreviewView::makeButtons()
@@ -132,8 +133,9 @@ void PreviewView::updateControls()
     EnableWindow(GetDlgItem(hwnd(), int(ID_PREVIEW_ZOOMIN)), zoom_ < kMaxZoom);
     EnableWindow(GetDlgItem(hwnd(), int(ID_PREVIEW_ZOOMOUT)), zoom_ > 0);
     SetWindowText(GetDlgItem(hwnd(), int(ID_PREVIEW_NUMPAGE)), twoPages_ ? u"1 ページ(&T)" : u"2 ページ(&T)");
-    const QString label = shownPages() == 2 ? QStringLiteral("ページ %1 - %2 / %3").arg(page_).arg(page_ + 1).arg(lastPage())
-                                            : QStringLiteral("ページ %1 / %2").arg(page_).arg(lastPage());
+    const QString label =
+        shownPages() == 2 ? QStringLiteral("ページ %1 - %2 / %3").arg(page_).arg(page_ + 1).arg(lastPage())
+                          : QStringLiteral("ページ %1 / %2").arg(page_).arg(lastPage());
     SetWindowText(GetDlgItem(hwnd(), kPreviewPageLabel), reinterpret_cast<LPCWSTR>(label.utf16()));
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -212,8 +214,9 @@ void PreviewView::onDraw(HDC dc)
     dc->intersectClipRect(area.left, area.top, area.right, area.bottom);
     for (int slot = 0; slot < shownPages(); ++slot) {
         const RECT paper = paperRect(slot);
-        dc->fillRect(RECT{paper.left + kShadow, paper.top + kShadow, paper.right + kShadow, paper.bottom + kShadow},
-                     0x404040);
+        dc->fillRect(
+            RECT{paper.left + kShadow, paper.top + kShadow, paper.right + kShadow, paper.bottom + kShadow},
+            0x404040);
         dc->fillRect(paper, 0xFFFFFF);
         dc->frameRect(paper, Brush(0x000000));
         const RECT target = printableRect(slot);
@@ -320,6 +323,9 @@ void PreviewView::goToPage(UINT page)
 void PreviewView::setTwoPages(bool two)
 {
     twoPages_ = two;
+    // On the last page, two pages are the last two.
+    if (two && page_ == lastPage() && page_ > firstPage())
+        --page_;
     layoutScroll();
     updateControls();
 }
@@ -375,8 +381,10 @@ bool PreviewView::routeCommand(UINT id, CmdUI* ui)
         SendMessage(hwnd(), WM_COMMAND, id, 0);
         return true;
     default:
-        // The rest as the printing view would handle it.
-        return !ended_ && source_->routeCommand(id, ui);
+        // The window's other commands act on what the preview hides: they wait until it closes.
+        if (ui)
+            ui->enable(false);
+        return true;
     }
 }
 

@@ -59,6 +59,7 @@ class PreviewView : public View
     const PrintInfo& info() const { return info_; }
 
     ~PreviewView() override;
+    // The preview's own commands; every other command of the frame is disabled while it shows.
     bool routeCommand(UINT id, CmdUI* ui) override;
 
   protected:

@@ -53,7 +53,8 @@ PrinterInfo systemPrinter(const QPrinterInfo& info)
     layout.setUnits(QPageLayout::Millimeter);
     const QMarginsF m = layout.minimumMargins();
     auto hundredths = [](qreal mm) { return LONG(std::lround(mm * 100.0)); };
-    p.minMargins = RECT{hundredths(m.left()), hundredths(m.top()), hundredths(m.right()), hundredths(m.bottom())};
+    p.minMargins =
+        RECT{hundredths(m.left()), hundredths(m.top()), hundredths(m.right()), hundredths(m.bottom())};
     return p;
 }
 
@@ -77,7 +78,8 @@ std::vector<PrinterInfo> installedPrinters()
     PrinterInfo file;
     file.name = QString::fromUtf16(kFilePrinterName);
     file.kind = PrinterInfo::Kind::File;
-    const bool anyDefault = std::any_of(all.begin(), all.end(), [](const PrinterInfo& p) { return p.isDefault; });
+    const bool anyDefault =
+        std::any_of(all.begin(), all.end(), [](const PrinterInfo& p) { return p.isDefault; });
     file.isDefault = !anyDefault && all.empty();
     if (!anyDefault && !all.empty())
         all.front().isDefault = true;
@@ -145,8 +147,11 @@ QString fileOutputFolder()
         if (!gOutputFolder.isEmpty())
             return gOutputFolder;
     }
+    // A fresh account has no documents folder yet: it is made, or the home folder serves.
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return docs.isEmpty() ? QDir::homePath() : docs;
+    if (!docs.isEmpty() && QDir().mkpath(docs))
+        return docs;
+    return QDir::homePath();
 }
 
 QString fileOutputPathFor(const QString& jobTitle)

@@ -40,8 +40,8 @@ DEVNAMES devNamesOf(const PrinterInfo& printer);
 // The unprintable border of a printer with those settings, in hundredths of a millimetre.
 RECT unprintableMargins(const PrinterInfo& printer, const DEVMODE& mode);
 
-// Where the file printer writes when a job names no output file: the user's documents folder
-// unless set.
+// Where the file printer writes when a job names no output file: the folder set, else the user's
+// documents folder, made when missing, else (when it cannot be made) the home folder.
 void setFileOutputFolder(const QString& folder);
 QString fileOutputFolder();
 // A new file in that folder named after the job ("<title>.pdf", then "<title> (2).pdf", ...);

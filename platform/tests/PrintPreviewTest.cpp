@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace plat;
 using namespace printtest;
@@ -125,7 +126,8 @@ class PrintPreviewTest : public PrintingTest
         const RECT target = preview->printableRect(slot);
         const RECT box = SheetView::boxOf(page);
         const double s = double(rectWidth(target)) / preview->info().drawRect.right;
-        return POINT{target.left + LONG((box.left + box.right) / 2 * s), target.top + LONG((box.top + box.bottom) / 2 * s)};
+        return POINT{target.left + LONG((box.left + box.right) / 2 * s),
+                     target.top + LONG((box.top + box.bottom) / 2 * s)};
     }
 
     App app{{"dorvane"}};
@@ -149,7 +151,8 @@ TEST_F(PrintPreviewTest, ThePreviewTakesTheViewsPlaceAndPagesThroughTheJob)
     EXPECT_EQ(windowText(GetDlgItem(preview->hwnd(), kPreviewPageLabel)), QStringLiteral("ページ 1 / 3"));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_PREV))));
     EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 1)), qRgb(0, 0, 0)) << "page 1's box";
-    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 2)), qRgb(255, 255, 255)) << "page 2's box is not on page 1";
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 2)), qRgb(255, 255, 255))
+        << "page 2's box is not on page 1";
 
     press(preview, ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->currentPage(), 2u);
@@ -267,7 +270,8 @@ TEST_F(PrintPreviewTest, ARefusedOrCancelledJobShowsAndPrintsNothing)
 TEST_F(PrintPreviewTest, APrinterThatIsGoneGivesWayToTheDefaultPrinter)
 {
     AppPrinter& app = appPrinter();
-    app.devNames = makeDevNamesBlock({QStringLiteral("CUPS"), QStringLiteral("外したプリンタ"), QString(), false});
+    app.devNames =
+        makeDevNamesBlock({QStringLiteral("CUPS"), QStringLiteral("外したプリンタ"), QString(), false});
     DEVMODE landscape = defaultDevMode(*findPrinter(kPrinter));
     landscape.setDeviceName(QStringLiteral("外したプリンタ"));
     landscape.dmOrientation = DMORIENT_LANDSCAPE;
@@ -306,13 +310,132 @@ TEST_F(PrintPreviewTest, AFileThatCannotBeMadeIsToldToTheUser)
         const QString file = QString::fromUtf16(kFilePrinterName);
         HWND combo = GetDlgItem(dlg, kPdPrinter);
         SendMessage(combo, CB_SETCURSEL,
-                    WPARAM(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()))));
+                    WPARAM(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                       reinterpret_cast<LPARAM>(file.utf16()))));
         SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
     });
     script.pressKey(VK_RETURN);
     EXPECT_FALSE(printDocument(frame->hwnd(), *view));
     ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].text,
-              QStringLiteral("PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n") + missing);
+    EXPECT_EQ(
+        script.messageBoxes()[0].text,
+        QStringLiteral("PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n") +
+            missing);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin"), 0);
+}
+
+TEST_F(PrintPreviewTest, TwoPagesAskedForOnTheLastPageShowTheLastTwo)
+{
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    ASSERT_TRUE(preview);
+    press(preview, ID_PREVIEW_NEXT);
+    press(preview, ID_PREVIEW_NEXT);
+    ASSERT_EQ(preview->currentPage(), 3u);
+    press(preview, ID_PREVIEW_NUMPAGE);
+    EXPECT_TRUE(preview->twoPages());
+    EXPECT_EQ(preview->currentPage(), 2u);
+    UpdateWindow(preview->hwnd());
+    EXPECT_EQ(windowText(GetDlgItem(preview->hwnd(), kPreviewPageLabel)), QStringLiteral("ページ 2 - 3 / 3"));
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 0, 2)), qRgb(0, 0, 0)) << "page 2 on the left";
+    EXPECT_EQ(shownAt(preview, boxPoint(preview, 1, 3)), qRgb(0, 0, 0)) << "page 3 beside it";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_NEXT))));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_PREV))));
+    preview->close();
+
+    // A one-page job has no second page to show.
+    QCoreApplication::processEvents();
+    view->pages = 1;
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    preview = PreviewView::of(*frame);
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(preview->hwnd(), int(ID_PREVIEW_NUMPAGE))));
+    preview->setTwoPages(true);
+    EXPECT_EQ(preview->currentPage(), 1u);
+    EXPECT_EQ(windowText(GetDlgItem(preview->hwnd(), kPreviewPageLabel)), QStringLiteral("ページ 1 / 1"));
+    preview->close();
+}
+
+TEST_F(PrintPreviewTest, WhileThePreviewShowsTheWindowsOtherCommandsAreDisabled)
+{
+    constexpr UINT kFrameCmd = 40001, kAppCmd = 40002;
+    std::vector<std::string> ran;
+    frame->onCommand(kFrameCmd, [&] { ran.push_back("frame"); });
+    app.onCommand(kAppCmd, [&] { ran.push_back("app"); });
+    const std::vector<UINT> others{kPrintCmd, kFrameCmd, kAppCmd, ID_FILE_PRINT_PREVIEW};
+    const auto enabled = [&](UINT id) { return frame->commandState(id).enabled(); };
+    for (UINT id : {kPrintCmd, kFrameCmd, kAppCmd})
+        EXPECT_TRUE(enabled(id)) << id << " before";
+
+    ASSERT_TRUE(PreviewView::start(*view, *view, kPrintCmd));
+    PreviewView* preview = PreviewView::of(*frame);
+    ASSERT_TRUE(preview);
+    for (UINT id : others) {
+        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_FALSE(frame->runCommand(id)) << id;
+    }
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(view->printed, 0);
+    // The preview's own commands stay as its buttons are.
+    EXPECT_TRUE(enabled(ID_PREVIEW_CLOSE));
+    EXPECT_TRUE(enabled(ID_PREVIEW_NEXT));
+    EXPECT_FALSE(enabled(ID_PREVIEW_PREV));
+    EXPECT_TRUE(frame->runCommand(ID_PREVIEW_NEXT));
+    EXPECT_EQ(preview->currentPage(), 2u);
+
+    EXPECT_TRUE(frame->runCommand(ID_PREVIEW_CLOSE));
+    for (UINT id : {kPrintCmd, kFrameCmd, kAppCmd})
+        EXPECT_TRUE(enabled(id)) << id << " after";
+    EXPECT_TRUE(frame->runCommand(kFrameCmd));
+    EXPECT_EQ(ran, std::vector<std::string>{"frame"});
+}
+
+TEST_F(PrintPreviewTest, WithoutADocumentsFolderTheFileGoesIntoOneMadeForItOrIntoTheHomeFolder)
+{
+    struct Case
+    {
+        const char* what;
+        bool documentsIsAFile; // so that no folder can be made there
+        QString expected;      // the file's path inside the home folder
+    };
+    const Case cases[] = {
+        {"a fresh account", false, QStringLiteral("Documents/見本.pdf")},
+        {"no folder can be made", true, QStringLiteral("見本.pdf")},
+    };
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir fresh;
+        ASSERT_TRUE(fresh.isValid());
+        qputenv("HOME", QFile::encodeName(fresh.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(fresh.filePath(QStringLiteral(".config"))));
+        if (c.documentsIsAFile) {
+            QFile blocker(fresh.filePath(QStringLiteral("Documents")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        setFileOutputFolder(QString());
+        uitest::ModalScript script;
+        script.then([](HWND dlg) {
+            const QString file = QString::fromUtf16(kFilePrinterName);
+            HWND combo = GetDlgItem(dlg, kPdPrinter);
+            SendMessage(combo, CB_SETCURSEL,
+                        WPARAM(SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                           reinterpret_cast<LPARAM>(file.utf16()))));
+            SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+        });
+        script.pressKey(VK_RETURN);
+        const bool printed = printDocument(frame->hwnd(), *view);
+        qputenv("HOME", home);
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", config);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_TRUE(printed);
+        const QString file = fresh.filePath(c.expected);
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(lastPrintedFile(), file);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("PDF ファイルに保存しました。\n") + file);
+    }
 }
