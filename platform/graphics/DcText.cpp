@@ -114,20 +114,23 @@ Line stripPrefix(const QString& s, bool hide)
     return l;
 }
 
-QString expandTabs(const QString& s, const Font& font)
+// The underlined character moves with the spaces put in before it.
+Line expandTabs(const Line& line, const Font& font)
 {
-    if (!s.contains(u'\t'))
-        return s;
+    if (!line.text.contains(u'\t'))
+        return line;
     const int stop = 8 * std::max<LONG>(1, font.metrics().tmAveCharWidth);
     const int space = std::max(1, font.textWidth(QStringLiteral(" ")));
-    QString out;
-    for (QChar c : s) {
-        if (c == u'\t') {
-            const int w = font.textWidth(out);
+    Line out;
+    for (int i = 0; i < line.text.size(); ++i) {
+        if (i == line.underline)
+            out.underline = int(out.text.size());
+        if (line.text[i] == u'\t') {
+            const int w = font.textWidth(out.text);
             const int next = (w / stop + 1) * stop;
-            out += QString((next - w + space - 1) / space, u' ');
+            out.text += QString((next - w + space - 1) / space, u' ');
         } else {
-            out += c;
+            out.text += line.text[i];
         }
     }
     return out;
@@ -142,13 +145,21 @@ bool breakableAfter(QChar c, QChar next)
     return wide(c) || wide(next);
 }
 
-QStringList wrapLine(const QString& text, const Font& font, int width)
+// The lines a line wraps into; the underline goes with its character to the line that holds it.
+std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
 {
-    QStringList out;
-    QString rest = text;
-    while (!rest.isEmpty()) {
+    const QString& text = line.text;
+    std::vector<Line> out;
+    // Characters [from, to) of the text as one line.
+    const auto take = [&](int from, int to) {
+        const int underline = line.underline >= from && line.underline < to ? line.underline - from : -1;
+        out.push_back({text.mid(from, to - from), underline});
+    };
+    int at = 0;
+    while (at < text.size()) {
+        const QString rest = text.mid(at);
         if (font.textWidth(rest) <= width) {
-            out << rest;
+            take(at, int(text.size()));
             break;
         }
         int fit = 0, lastBreak = -1;
@@ -157,14 +168,20 @@ QStringList wrapLine(const QString& text, const Font& font, int width)
                 lastBreak = fit + 1;
             ++fit;
         }
-        int cut = lastBreak > 0 ? lastBreak : std::max(1, fit);
-        out << rest.left(cut).trimmed();
-        rest = rest.mid(cut);
-        while (rest.startsWith(u' '))
-            rest.remove(0, 1);
+        const int cut = lastBreak > 0 ? lastBreak : std::max(1, fit);
+        // The broken line loses the white space at its ends.
+        int from = at, to = at + cut;
+        while (from < to && text[from].isSpace())
+            ++from;
+        while (to > from && text[to - 1].isSpace())
+            --to;
+        take(from, to);
+        at += cut;
+        while (at < text.size() && text[at] == u' ')
+            ++at;
     }
-    if (out.isEmpty())
-        out << QString();
+    if (out.empty())
+        out.push_back({QString(), -1});
     return out;
 }
 
@@ -204,11 +221,10 @@ int Dc::drawText(const QString& input, RECT* rect, UINT format)
     for (const QString& r : raw) {
         Line l = (format & DT_NOPREFIX) ? Line{r, -1} : stripPrefix(r, format & DT_HIDEPREFIX);
         if (format & DT_EXPANDTABS)
-            l.text = expandTabs(l.text, font);
+            l = expandTabs(l, font);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && !(format & DT_CALCRECT && width <= 0)) {
-            const QStringList parts = wrapLine(l.text, font, std::max(1, width));
-            for (const QString& p : parts)
-                lines.push_back({p, -1});
+            const std::vector<Line> parts = wrapLine(l, font, std::max(1, width));
+            lines.insert(lines.end(), parts.begin(), parts.end());
         } else {
             lines.push_back(l);
         }

@@ -1,10 +1,10 @@
 #include "platform/controls/Button.h"
-#include "platform/graphics/Dc.h"
+#include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/OwnerDraw.h"
-#include "platform/graphics/Paint.h"
-#include "platform/controls/Static.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -298,4 +298,46 @@ TEST_F(ButtonTest, AnOwnerDrawnButtonKnowsWhenItIsTheDialogsDefault)
     SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(b), TRUE);
     EXPECT_EQ(GetWindowLong(b, GWL_STYLE) & BS_TYPEMASK, LONG(BS_OWNERDRAW));
     DestroyWindow(dlg);
+}
+
+TEST_F(ButtonTest, AStaticLabelUnderlinesItsAccessKeyUnlessItAsksNotTo)
+{
+    ParentSpy spy;
+    const Font font; // a label without WM_SETFONT draws in the system font
+    const int ascent = font.metrics().tmAscent;
+    const QString shown = QStringLiteral("氏名(N):");
+    struct Case
+    {
+        const char* what;
+        DWORD style;
+        QString before; // the text left of the key's character as drawn
+        bool underlined;
+    };
+    const Case cases[] = {
+        {"left", SS_LEFT, QStringLiteral("氏名("), true},
+        {"centred", SS_CENTER, QStringLiteral("氏名("), true},
+        {"no prefix", SS_LEFT | SS_NOPREFIX, QStringLiteral("氏名(&"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND label = CreateWindowEx(0, WC_STATIC, u"氏名(&N):", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 200,
+                                    20, spy, idAsMenu(4), nullptr, nullptr);
+        ASSERT_TRUE(label);
+        UpdateWindow(spy);
+        const QImage img = uitest::screenImage(spy);
+        POINT origin{0, 0};
+        ClientToScreen(label, &origin);
+        RECT window;
+        GetWindowRect(spy, &window);
+        const int whole = font.textWidth(c.underlined ? shown : QStringLiteral("氏名(&N):"));
+        const int left = (c.style & SS_CENTER) ? (200 - whole) / 2 : 0;
+        const int x0 = origin.x - window.left + left + font.textWidth(c.before);
+        const int x1 = x0 + font.textWidth(QStringLiteral("N"));
+        const int y = origin.y - window.top + ascent + 1;
+        int ink = 0;
+        for (int x = x0; x < x1; ++x)
+            ink += (img.pixel(x, y) & 0xFFFFFF) == 0;
+        EXPECT_EQ(ink, c.underlined ? x1 - x0 : 0);
+        DestroyWindow(label);
+    }
 }

@@ -505,3 +505,58 @@ TEST_F(DcText, WordBreakWrapsAtSpacesAndBetweenIdeographs)
               2 * lineHeight);
     EXPECT_EQ(s.right, word);
 }
+
+TEST_F(DcText, TheAccessKeyIsUnderlinedOnTheLineThatHoldsItWhereverWrappingOrTabsMoveIt)
+{
+    Canvas probe;
+    probe.dc.selectFont(font);
+    const TEXTMETRIC tm = probe.dc.textMetrics();
+    const auto w = [&](const QString& s) { return int(probe.dc.textExtent(s).cx); };
+    // Tabs stop every eight average characters and are filled with spaces.
+    const int stop = 8 * int(tm.tmAveCharWidth), space = w(QStringLiteral(" "));
+    const int afterTab = w(QStringLiteral("a")) + (stop - w(QStringLiteral("a")) + space - 1) / space * space;
+    struct Case
+    {
+        const char* what;
+        QString text;
+        UINT format;
+        int width;       // of the rectangle
+        int line;        // of the underline; -1: none
+        int left, right; // of the underline
+    };
+    const Case cases[] = {
+        {"one line", QStringLiteral("ab&cd"), DT_SINGLELINE, 190, 0, w(QStringLiteral("ab")),
+         w(QStringLiteral("abc"))},
+        {"word break, no wrap", QStringLiteral("ab&cd"), DT_WORDBREAK, 190, 0, w(QStringLiteral("ab")),
+         w(QStringLiteral("abc"))},
+        {"wrapped onto the second line", QStringLiteral("ab &cd"), DT_WORDBREAK, w(QStringLiteral("ab ")) + 1,
+         1, 0, w(QStringLiteral("c"))},
+        {"first character", QStringLiteral("&ab"), DT_WORDBREAK, 190, 0, 0, w(QStringLiteral("a"))},
+        {"after a tab", QStringLiteral("a\t&b"), DT_SINGLELINE | DT_EXPANDTABS, 190, 0, afterTab,
+         afterTab + w(QStringLiteral("b"))},
+        {"after a tab, word break", QStringLiteral("a\t&b"), DT_WORDBREAK | DT_EXPANDTABS, 190, 0, afterTab,
+         afterTab + w(QStringLiteral("b"))},
+        {"a doubled ampersand underlines nothing", QStringLiteral("a&&b"), DT_WORDBREAK, 190, -1, 0, 0},
+        {"hidden", QStringLiteral("ab&cd"), DT_WORDBREAK | DT_HIDEPREFIX, 190, -1, 0, 0},
+        {"no prefix", QStringLiteral("ab&cd"), DT_WORDBREAK | DT_NOPREFIX, 190, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas canvas(200, 3 * tm.tmHeight);
+        canvas.dc.selectFont(font);
+        canvas.dc.setBkMode(TRANSPARENT);
+        RECT r{0, 0, c.width, 3 * tm.tmHeight};
+        canvas.dc.drawText(c.text, &r, c.format);
+        // Below the baseline of each line, only the underline is drawn: letters without descenders.
+        for (int line = 0; line < 2; ++line) {
+            const int y = line * tm.tmHeight + tm.tmAscent + 1;
+            const RECT row{0, y, 200, y + 1};
+            if (line != c.line) {
+                EXPECT_EQ(canvas.count(row, kWhite), 200) << "line " << line;
+                continue;
+            }
+            EXPECT_EQ(canvas.count(RECT{c.left, y, c.right, y + 1}, 0x000000), c.right - c.left);
+            EXPECT_EQ(canvas.count(row, kWhite), 200 - (c.right - c.left));
+        }
+    }
+}
