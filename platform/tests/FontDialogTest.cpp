@@ -123,6 +123,30 @@ TEST(FontFacesTest, ListInstalledFacesAndTheStoredJapaneseOnesOnceInOrder)
                                      return QString::compare(a, b, Qt::CaseInsensitive) == 0;
                                  }),
               faces.end());
+    for (const QString& face : faces)
+        EXPECT_FALSE(face.endsWith(u']')) << face.toStdString() << ": a foundry in the name";
+}
+
+TEST(FontFacesTest, AFamilySeveralFoundriesMakeIsListedOnceWithoutTheFoundry)
+{
+    const QStringList families{QStringLiteral("Noto Sans CJK JP [GOOG]"),
+                               QStringLiteral("Noto Sans CJK JP [ADBO]"),
+                               QStringLiteral("IPAGothic"),
+                               QStringLiteral("Sans [Test] Family [FNDR]"),
+                               QStringLiteral("@IPAGothic"),
+                               QStringLiteral(".Hidden"),
+                               QString(),
+                               QStringLiteral("[ABCD]")};
+    const std::vector<QString> expected{QStringLiteral("[ABCD]"),
+                                        QStringLiteral("IPAGothic"),
+                                        QStringLiteral("MS UI Gothic"),
+                                        QStringLiteral("Noto Sans CJK JP"),
+                                        QStringLiteral("Sans [Test] Family"),
+                                        QStringLiteral("ＭＳ ゴシック"),
+                                        QStringLiteral("ＭＳ 明朝"),
+                                        QStringLiteral("ＭＳ Ｐゴシック"),
+                                        QStringLiteral("ＭＳ Ｐ明朝")};
+    EXPECT_EQ(detail::fontFaceList(families), expected);
 }
 
 TEST_F(FontDialogTest, ShowsTheStoredFontAndAnswersTheOneChosen)
