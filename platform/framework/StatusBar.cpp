@@ -2,9 +2,9 @@
 
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Edges.h"
-#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Input.h"
 
 namespace plat {
 
@@ -12,6 +12,7 @@ namespace {
 constexpr const char16_t* kClass = u"DorvaneStatusBar";
 constexpr int kHeight = 20;
 constexpr int kGap = 2; // between panes
+constexpr int kGripLines = 3;
 } // namespace
 
 StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
@@ -26,8 +27,8 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
     (void)registered;
     RECT client;
     GetClientRect(frame.hwnd(), &client);
-    HWND hwnd = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, client.bottom - kHeight, client.right,
-                               kHeight, frame.hwnd(), nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, client.bottom - kHeight,
+                               client.right, kHeight, frame.hwnd(), nullptr, nullptr, nullptr);
     if (!hwnd)
         return nullptr;
     auto* bar = new StatusBar;
@@ -50,9 +51,22 @@ StatusBar* StatusBar::fromWindow(HWND hwnd)
     return reinterpret_cast<StatusBar*>(GetWindowLongPtr(hwnd, 0));
 }
 
+RECT StatusBar::gripRect() const
+{
+    const DWORD frame = DWORD(GetWindowLong(GetParent(hwnd_), GWL_STYLE));
+    if (!(frame & WS_THICKFRAME) || (frame & (WS_MAXIMIZE | WS_MINIMIZE)))
+        return {0, 0, 0, 0};
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int size = std::min(int(client.right), int(client.bottom));
+    return {client.right - size, client.bottom - size, client.right, client.bottom};
+}
+
 void StatusBar::updateCommandStates(Frame&)
 {
-    bool changed = false;
+    // The grip comes and goes as the frame is maximised and restored.
+    bool changed = rectWidth(gripRect()) != gripWidth_;
+    gripWidth_ = rectWidth(gripRect());
     for (Pane& p : panes_) {
         if (p.indicator == 0)
             continue;
@@ -90,6 +104,7 @@ RECT StatusBar::paneRect(int index) const
 {
     RECT client;
     GetClientRect(hwnd_, &client);
+    client.right -= rectWidth(gripRect());
     int fixed = 0;
     for (const Pane& p : panes_)
         fixed += std::max(0, p.width) + kGap;
@@ -119,7 +134,21 @@ void StatusBar::paint()
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
         const bool indicator = panes_[std::size_t(i)].indicator != 0;
-        dc->drawText(paneText(i), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (indicator ? DT_CENTER : 0));
+        dc->drawText(paneText(i), &text,
+                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (indicator ? DT_CENTER : 0));
+    }
+    // The grip: pairs of shadow lines, each with a highlight line above, across the corner.
+    const RECT grip = gripRect();
+    for (int k = 0; k < kGripLines && rectWidth(grip) > 0; ++k) {
+        const int d = 4 * k + 3; // how far the pair lies from the corner
+        const auto diagonal = [&](int at, COLORREF colour) {
+            dc->selectPen(Pen(PS_SOLID, 1, colour));
+            dc->moveTo(grip.right - 1 - at, grip.bottom - 1);
+            dc->lineTo(grip.right, grip.bottom - 2 - at);
+        };
+        diagonal(d + 2, GetSysColor(COLOR_3DHILIGHT));
+        diagonal(d + 1, GetSysColor(COLOR_3DSHADOW));
+        diagonal(d, GetSysColor(COLOR_3DSHADOW));
     }
     EndPaint(hwnd_, &ps);
 }
@@ -135,6 +164,19 @@ LRESULT StatusBar::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+    case WM_NCHITTEST: {
+        // On the grip, the frame's corner sizes it.
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hwnd, &p);
+        const RECT grip = bar->gripRect();
+        if (PtInRect(&grip, p))
+            return HTBOTTOMRIGHT;
+        break;
+    }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == WPARAM(HTBOTTOMRIGHT))
+            return SendMessage(GetParent(hwnd), msg, wParam, lParam);
         break;
     case WM_NCDESTROY: {
         SetWindowLongPtr(hwnd, 0, 0);

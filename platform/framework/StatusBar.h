@@ -1,6 +1,6 @@
 #pragma once
-// The status bar along a frame's bottom: panes of text, and panes that show the state of a
-// toggle key (Caps Lock, Num Lock, Scroll Lock) while it is on.
+// The status bar along a frame's bottom: panes of text, panes that show the state of a toggle
+// key (Caps Lock, Num Lock, Scroll Lock) while it is on, and a size grip when the frame sizes.
 #include "platform/framework/Frame.h"
 
 #include <QString>
@@ -33,6 +33,9 @@ class StatusBar : public CommandBar
     // What the pane shows now (an indicator that is off shows nothing).
     QString paneText(int index) const;
     RECT paneRect(int index) const;
+    // The size grip in the bar's corner, while the frame can be sized (empty otherwise): a press
+    // there sizes the frame by its bottom right corner.
+    RECT gripRect() const;
     // The first pane shows `text`; empty gives it back the text it was made with.
     void showMessage(const QString& text);
 
@@ -51,6 +54,7 @@ class StatusBar : public CommandBar
     HWND hwnd_ = nullptr;
     std::vector<Pane> panes_;
     QString idleMessage_;
+    int gripWidth_ = 0; // when the states were last brought up to date
 };
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/View.h"
+#include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
@@ -464,10 +465,13 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     status->setPaneText(2, u"病棟"_s);
     EXPECT_EQ(status->paneText(2), u"病棟"_s);
     EXPECT_EQ(status->paneText(1), (GetKeyState(VK_CAPITAL) & 1) ? u"CAP"_s : QString());
-    // The stretching pane ends where the fixed ones begin, at the bar's right end.
+    // The stretching pane ends where the fixed ones begin, at the bar's right end before the grip.
     RECT client;
     GetClientRect(status->barWindow(), &client);
-    EXPECT_EQ(status->paneRect(2).right, client.right - 2);
+    const RECT grip = status->gripRect();
+    EXPECT_EQ(grip.right, client.right);
+    EXPECT_EQ(grip.bottom, client.bottom);
+    EXPECT_EQ(status->paneRect(2).right, grip.left - 2);
     EXPECT_EQ(status->paneRect(0).right + 2, status->paneRect(1).left);
 
     RECT menuBar, view, bar, frameClient;
@@ -506,6 +510,68 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     POINT bottom{0, frameClient.bottom};
     ClientToScreen(frame->hwnd(), &bottom);
     EXPECT_EQ(grown.bottom, bottom.y);
+}
+
+TEST_F(FrameworkFrameTest, ASizableFramesStatusBarHasASizeGripThatSizesTheFrame)
+{
+    const StatusPane panes[] = {{-1, 0, u"準備完了"}, {40, 0, u"右"}};
+    StatusBar* status = StatusBar::create(*frame, panes);
+    ASSERT_NE(status, nullptr);
+    const HWND hwnd = frame->hwnd(), bar = status->barWindow();
+    RECT client;
+    GetClientRect(bar, &client);
+    // The grip's lines: shadow and highlight across the bar's bottom right corner.
+    const auto gripShown = [&] {
+        UpdateWindow(hwnd);
+        const QImage image = uitest::screenImage(hwnd);
+        RECT window, barRect;
+        GetWindowRect(hwnd, &window);
+        GetWindowRect(bar, &barRect);
+        int shadow = 0, light = 0;
+        for (int y = barRect.bottom - 12; y < barRect.bottom; ++y)
+            for (int x = barRect.right - 12; x < barRect.right; ++x) {
+                const COLORREF c = fromQRgb(image.pixel(x - window.left, y - window.top) & 0xFFFFFF);
+                shadow += c == GetSysColor(COLOR_3DSHADOW);
+                light += c == GetSysColor(COLOR_3DHILIGHT);
+            }
+        return shadow >= 12 && light >= 6;
+    };
+    EXPECT_TRUE(gripShown());
+    POINT corner{client.right - 3, client.bottom - 3};
+    ClientToScreen(bar, &corner);
+    EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(WORD(corner.x), WORD(corner.y))), HTBOTTOMRIGHT);
+    POINT left{client.left + 5, client.bottom - 3};
+    ClientToScreen(bar, &left);
+    EXPECT_EQ(SendMessage(bar, WM_NCHITTEST, 0, MAKELPARAM(WORD(left.x), WORD(left.y))), HTCLIENT);
+
+    // Dragged by the grip, the frame grows at its bottom right corner.
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    routeMouse(nullptr, MouseAction::Move, MouseButton::None, corner);
+    routeMouse(nullptr, MouseAction::Press, MouseButton::Left, corner);
+    const POINT to{corner.x + 30, corner.y + 20};
+    routeMouse(nullptr, MouseAction::Move, MouseButton::None, POINT{corner.x + 15, corner.y + 10});
+    routeMouse(nullptr, MouseAction::Move, MouseButton::None, to);
+    routeMouse(nullptr, MouseAction::Release, MouseButton::Left, to);
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.right, before.right + 30);
+    EXPECT_EQ(after.bottom, before.bottom + 20);
+
+    // Maximised, or a frame that does not size, shows none.
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    frame->updateCommandStates();
+    const RECT none = status->gripRect();
+    EXPECT_TRUE(IsRectEmpty(&none));
+    EXPECT_FALSE(gripShown());
+    ShowWindow(hwnd, SW_RESTORE);
+    frame->updateCommandStates();
+    EXPECT_TRUE(gripShown());
+    SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~WS_THICKFRAME);
+    frame->updateCommandStates();
+    EXPECT_FALSE(gripShown());
 }
 
 TEST_F(FrameworkFrameTest, AltOrF10SelectsTheMenuBarWhoseKeysMoveOpenAndLeaveIt)
