@@ -1,11 +1,11 @@
 #include "platform/controls/ListBox.h"
 
 #include "platform/graphics/Edges.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/OwnerDraw.h"
-#include "platform/graphics/Paint.h"
 #include "platform/windows/ScrollBar.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/windows/WindowObject.h"
 
 #include <algorithm>
@@ -54,6 +54,9 @@ class ListBox : public WindowObject
     LRESULT find(WPARAM start, LPARAM lParam, bool exact) const;
 
     int heightOf(int i) const { return variable() ? items_[std::size_t(i)].height : itemHeight_; }
+    // A row of text: the font's height with a pixel above and below, so that rows of ideographs,
+    // which fill their font's height, do not touch.
+    int textRowHeight() const { return std::max(1, int(font().metrics().tmHeight)) + 2; }
     int clientHeight() const;
     int clientWidth() const;
     int maxTop() const;
@@ -100,7 +103,7 @@ void ListBox::create(const CREATESTRUCT& cs)
     }
     // Hiding the bar clears WS_VSCROLL; the creation style says whether the list has one.
     scrolls_ = style() & WS_VSCROLL;
-    itemHeight_ = int(font().metrics().tmHeight);
+    itemHeight_ = textRowHeight();
     if (ownerDraw() && !variable())
         itemHeight_ = measure(0, 0);
     if (!(style() & LBS_NOINTEGRALHEIGHT) && !variable() && !combo_) {
@@ -545,7 +548,7 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
         if (!ownerDraw()) {
-            itemHeight_ = std::max(1, int(font().metrics().tmHeight));
+            itemHeight_ = textRowHeight();
             RECT r;
             GetWindowRect(hwnd(), &r);
             SetWindowPos(hwnd(), nullptr, 0, 0, rectWidth(r), rectHeight(r),

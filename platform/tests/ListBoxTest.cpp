@@ -1,10 +1,10 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Button.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/OwnerDraw.h"
-#include "platform/graphics/Paint.h"
 #include "platform/windows/ScrollBar.h"
-#include "platform/graphics/SysColors.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -406,4 +406,52 @@ TEST_F(ListBoxTest, AParentThatEmptiesTheListWhileMeasuringLeavesTheNewItemInPla
     add(multi, {u"x"});
     SendMessage(multi, LB_SETSEL, TRUE, 0);
     EXPECT_EQ(SendMessage(multi, LB_GETSELITEMS, 4, 0), LB_ERR);
+}
+
+TEST_F(ListBoxTest, RowsTakeTheirFontsHeightWithAPixelAboveAndBelowSoJapaneseRowsDoNotTouch)
+{
+    ParentSpy spy;
+    const Font system;
+    const Font small(makeLogFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    const Font large(makeLogFont(QStringLiteral("IPAGothic"), 20));
+    struct Case
+    {
+        const char* what;
+        const Font* font; // null: none set
+        int height;
+    };
+    const Case cases[] = {
+        {"the system font", nullptr, int(system.metrics().tmHeight) + 2},
+        {"a stored face at 12 pixels", &small, int(small.metrics().tmHeight) + 2},
+        {"a face at 20 pixels", &large, int(large.metrics().tmHeight) + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND lb = make(spy, LBS_NOINTEGRALHEIGHT, 100);
+        if (c.font)
+            SendMessage(lb, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), TRUE);
+        add(lb, {u"勤務表", u"曜日番号", u"勤務表"});
+        EXPECT_EQ(itemHeight(lb), c.height);
+        RECT second;
+        SendMessage(lb, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+        EXPECT_EQ(second.top, c.height);
+        // Between the ink of one row and the next lies a line of background.
+        UpdateWindow(lb);
+        const QImage img = uitest::renderToImage(lb);
+        const auto inkRows = [&](int top, int bottom) {
+            std::vector<int> rows;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < 100; ++x)
+                    if (qGray(img.pixel(x, y)) < 160) {
+                        rows.push_back(y);
+                        break;
+                    }
+            return rows;
+        };
+        const std::vector<int> first = inkRows(0, c.height), next = inkRows(c.height, 2 * c.height);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(next.empty());
+        EXPECT_LT(first.back() + 1, next.front()) << "the rows' ink touches";
+        DestroyWindow(lb);
+    }
 }
