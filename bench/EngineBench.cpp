@@ -1,8 +1,9 @@
 // Runs the engine in use of a ward headless, as the automatic-scheduling window would, for N
 // seconds of the search's CPU time (or until it ends by itself), and prints one line of figures:
 // setup time, evaluations per second (full and delta), CPU time to the first roster without
-// level-0 violations, the best fitness with its levels, a hash of the best roster, and CPU time
-// per condition kind. Nothing is applied to the ward.
+// level-0 violations, the best fitness with its levels, a hash of the best roster, CPU time per
+// condition kind, and the best roster's violation units per condition kind and level. Nothing is
+// applied to the ward.
 //
 // Usage: engine_bench [--seconds N] [--modules DIR] DATAFOLDER WARDFOLDER YYYY-MM-DD SEED
 //        engine_bench --quick [--modules DIR]   (a small ward made in a scratch folder)
@@ -233,6 +234,11 @@ int run(const Options& o)
                 (unsigned long long)rosterHash(roster.get()));
     for (int k = 0; k < f.KindCount; ++k)
         std::printf(" %d=%lld ms", f.Kind[k], (long long)(f.KindTime[k] / 10000));
+    if (f.KindUnitsKnown) {
+        std::printf("; units per kind (L0/L1/L2):");
+        for (int k = 0; k < f.KindCount; ++k)
+            std::printf(" %d=%d/%d/%d", f.Kind[k], f.KindUnits[k][0], f.KindUnits[k][1], f.KindUnits[k][2]);
+    }
     std::printf("\n");
     service->CloseWard();
     service->Destroy(1);

@@ -95,7 +95,7 @@ struct CalcFigures
     std::int64_t FullEvaluations = 0;
     std::int64_t FullTime = 0; // spent in the conditions' Evaluate
     std::int64_t DeltaEvaluations = 0;
-    std::int64_t DeltaTime = 0; // spent in the conditions' EvaluateChange
+    std::int64_t DeltaTime = 0;       // spent in the conditions' EvaluateChange
     std::int64_t FirstOfferTime = -1; // the run's CPU time at its first roster without level-0 violations
     int Steps = 0;
     std::int64_t CpuTime = 0;
@@ -103,4 +103,8 @@ struct CalcFigures
     int KindCount = 0;
     int Kind[kMaxKinds] = {};
     std::int64_t KindTime[kMaxKinds] = {};
+    // Once the search has ended: the violation units per kind and level of the roster that
+    // progress index 0 names, by a full evaluation.
+    int KindUnitsKnown = 0;
+    int KindUnits[kMaxKinds][3] = {};
 };

@@ -83,6 +83,7 @@ int KornatRun::Step()
     ++m_stepCount;
     ++m_stagnation;
     ++m_rejections;
+    ReadCpuTime();
     const int f = m_working.Fitness;
     m_history[size_t(m_stepCount % kHistory)] = f;
     int more = 1;

@@ -378,6 +378,12 @@ void CalcRun::readCpuTime()
     m_cpuTime = threadUserTime();
 }
 
+void CalcRun::ReadCpuTime()
+{
+    readCpuTime();
+    m_cpuReadInStep = true;
+}
+
 // ---- the worker ----
 
 DWORD CalcRun::ThreadMain(void* parameter)
@@ -398,7 +404,9 @@ DWORD CalcRun::ThreadMain(void* parameter)
             return 1;
         }
         const int more = run->Step();
-        run->readCpuTime();
+        if (!run->m_cpuReadInStep)
+            run->readCpuTime();
+        run->m_cpuReadInStep = false;
         if (!more) {
             run->m_loopActive.store(false);
             // In UTC: the local time zone is looked up on the caller's thread only.
@@ -514,6 +522,41 @@ int CalcRun::CommandCount()
     return n > 0 ? n : 1;
 }
 
+namespace {
+
+// The slot of a kind in the figures' tables, a new one when it is not there yet; -1 when full.
+int kindSlot(CalcFigures& out, int kind)
+{
+    int at = 0;
+    while (at < out.KindCount && out.Kind[at] != kind)
+        ++at;
+    if (at == CalcFigures::kMaxKinds)
+        return -1;
+    out.KindCount = std::max(out.KindCount, at + 1);
+    out.Kind[at] = kind;
+    return at;
+}
+
+} // namespace
+
+void CalcRun::ScoreByKind(CalcRoster& record, CalcFigures* out)
+{
+    m_context.Roster = record.Duties.Rows;
+    for (CalcCondition& c : m_conditions) {
+        c.work->reset();
+        if (c.isItem)
+            c.item->Evaluate(&m_context, c.work->get());
+        else
+            c.set->EvaluateAt(c.entry, &m_context, c.work->get());
+        const int at = kindSlot(*out, c.set->GetID());
+        if (at >= 0)
+            out->KindUnits[at][std::clamp(c.level, 0, 2)] += c.work->get()->Score;
+    }
+    out->KindUnitsKnown = 1;
+    // The worst-cell search points the context at its working roster for good.
+    m_context.Roster = m_working.Duties.Rows;
+}
+
 BOOL CalcRun::CommandFigures(CalcFigures* out)
 {
     Locked lock(m_lock);
@@ -526,15 +569,17 @@ BOOL CalcRun::CommandFigures(CalcFigures* out)
     out->Steps = m_stepCount;
     out->CpuTime = m_cpuTime;
     for (const CalcCondition& c : m_conditions) {
-        const int kind = c.set->GetID();
-        int at = 0;
-        while (at < out->KindCount && out->Kind[at] != kind)
-            ++at;
-        if (at == CalcFigures::kMaxKinds)
-            continue;
-        out->KindCount = std::max(out->KindCount, at + 1);
-        out->Kind[at] = kind;
-        out->KindTime[at] += c.cpuTime;
+        const int at = kindSlot(*out, c.set->GetID());
+        if (at >= 0)
+            out->KindTime[at] += c.cpuTime;
+    }
+    if (m_ended.load()) {
+        if (const CalcRoster* shown = chosen(0)) {
+            CalcRoster copy;
+            copy.Resize(m_context.StaffCount, m_context.ColumnCount);
+            copy.CopyFrom(*shown);
+            ScoreByKind(copy, out);
+        }
     }
     return 1;
 }

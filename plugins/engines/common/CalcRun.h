@@ -114,7 +114,10 @@ class CalcRun
     int DaysBefore() const { return m_context.PeriodFirstColumn; }
     int DaysAfter() const { return m_context.LastColumn - m_context.PeriodLastColumn; }
     bool IsFixed(int row, int column) const { return m_fixed[row][column] != 0; }
-    bool IsForbidden(int row, int column, int duty) const { return m_context.Forbidden[row][column][duty] != 0; }
+    bool IsForbidden(int row, int column, int duty) const
+    {
+        return m_context.Forbidden[row][column][duty] != 0;
+    }
     const std::vector<CalcCondition>& Conditions() const { return m_conditions; }
     const CalcResults& Results() const { return m_results; }
     const CalcRoster& Initial() const { return m_initial; }
@@ -149,6 +152,9 @@ class CalcRun
     int rand() { return m_random.next(); }
     // Keeps the best roster seen.
     void NoteBest(const CalcRoster& record);
+    // The violation units of record per condition kind and level into out, by a full evaluation.
+    // Only once the search has ended: its change evaluations need the work areas as it left them.
+    void ScoreByKind(CalcRoster& record, CalcFigures* out);
 
   protected:
     // After setup, on the caller's thread. false fails Start with the error members set.
@@ -160,6 +166,9 @@ class CalcRun
     // Whether apply may write period day j of roster row row: not a non-member day, not a fixed
     // cell, not a cell with an actual duty.
     static bool ApplyWrites(CoRoster& roster, int row, int j);
+    // For a search that reads the CPU time before its step ends; the worker then does not read
+    // it again after that step.
+    void ReadCpuTime();
 
     // The searches' working rosters start as a copy of the initial one.
     CalcRoster m_current;
@@ -211,7 +220,8 @@ class CalcRun
     CalcContext m_context;
     CalcResults m_results;
     std::int64_t m_cpuTime = 0;
-    unsigned m_changeSerial = 0; // change evaluations, for sampling their time
+    bool m_cpuReadInStep = false;
+    unsigned m_changeSerial = 0;      // change evaluations, for sampling their time
     std::int64_t m_clockOverhead = 0; // ns a reading of the conditions' clock adds
     Figures m_figures;
     QDateTime m_startTime;

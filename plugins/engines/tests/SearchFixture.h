@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <semaphore>
 #include <thread>
 
@@ -29,6 +30,8 @@ template <class Base> class GatedRun : public Base
     std::atomic<int> steps{0};
     std::atomic<int> lastAnswer{1};
     bool gated = true;
+    // Runs on the worker inside each step, before the search's own part of it.
+    std::function<void()> beforeStep;
 
     int Step() override
     {
@@ -36,6 +39,8 @@ template <class Base> class GatedRun : public Base
             if (this->StopRequested())
                 return 1;
         }
+        if (beforeStep)
+            beforeStep();
         const int answer = Base::Step();
         lastAnswer.store(answer);
         steps.fetch_add(1);
@@ -70,7 +75,8 @@ template <class Engine, class RunBase> class GatedEngine : public Engine
     {
         std::unique_ptr<Gated> made;
         if constexpr (std::is_base_of_v<GeneticRun, RunBase>)
-            made = std::make_unique<Gated>(*this, service, this->GetPopulation(), this->GetIsland(), this->GetRetry());
+            made = std::make_unique<Gated>(*this, service, this->GetPopulation(), this->GetIsland(),
+                                           this->GetRetry());
         else
             made = std::make_unique<Gated>(*this, service, this->GetViewNoDuty() != 0);
         made->gated = gated;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace searchtest;
 using enginetest::make;
 using enginetest::Sets;
@@ -91,6 +93,36 @@ TEST(SearchTrace, WorstCellSearchStepByStep)
     EXPECT_EQ(periodOf(run->Results().at(0)), (std::vector<int>{3, 3, 1}));
     EXPECT_EQ(run->Results().at(0).Step, 1);
     EXPECT_EQ(run->BestEver().Fitness, 1);
+    engine->Stop();
+}
+
+// The worst-cell search reads the CPU time after its changes, before it offers: the stored
+// roster carries the time of its own step, here after the 40 ms of CPU that the step burnt
+// before the search's part of it, not the time the step before ended with.
+TEST(SearchTrace, WorstCellSearchStoresTheCpuTimeOfItsOwnStep)
+{
+    OneRow w;
+    auto engine = makeEngine<Kornat>(&w.ward, 1);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    auto* run = engine->run();
+    run->beforeStep = [] {
+        timespec ts = {};
+        const auto cpu = [&ts] {
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+        };
+        // Mostly arithmetic: reading this clock is a system call, whose time is not user time.
+        volatile unsigned sink = 0;
+        for (const std::int64_t from = cpu(); cpu() - from < 40000000;) {
+            for (int i = 0; i < 100000; ++i)
+                sink = sink + unsigned(i);
+        }
+    };
+    ASSERT_TRUE(engine->step());
+    ASSERT_EQ(run->Results().count(), 1) << "step 1 offers, as the trace above shows";
+    EXPECT_GE(run->Results().at(0).CpuTime, 300000) << "100 ns units, with slack for the tick accounting";
+    EXPECT_EQ(run->Reference().CpuTime, run->Results().at(0).CpuTime) << "the acceptance of the same step";
     engine->Stop();
 }
 

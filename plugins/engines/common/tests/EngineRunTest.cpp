@@ -31,7 +31,8 @@ void busyWard(FakeWard& ward, Sets& sets)
     ward.duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
     for (int id = 10; id < 18; ++id)
         ward.staff(id, u"職員");
-    ward.cell(ward.periodDay(0), 10, kCourse, FakeWard::Fixed).cell(ward.periodDay(1), 11, kNight, FakeWard::Actual);
+    ward.cell(ward.periodDay(0), 10, kCourse, FakeWard::Fixed)
+        .cell(ward.periodDay(1), 11, kNight, FakeWard::Actual);
     ward.away(12, ward.periodDay(4), ward.periodDay(6));
     auto* days = sets.add(QStringLiteral("人数"));
     days->add<toy::ToyHeadcount>(kNight, 1, 2)->SetLevel(0);
@@ -120,13 +121,16 @@ void expectDeltaKeepsUp(WardMaker makeWard, std::uint32_t seed)
         if (i % 97 == 0 || i == 3999) {
             f.CopyFrom(w);
             fresh->Evaluate(f);
-            ASSERT_EQ(std::vector<int>(w.Levels, w.Levels + 3), std::vector<int>(f.Levels, f.Levels + 3)) << i;
+            ASSERT_EQ(std::vector<int>(w.Levels, w.Levels + 3), std::vector<int>(f.Levels, f.Levels + 3))
+                << i;
             ASSERT_EQ(w.Fitness, f.Fitness) << i;
             for (int row = 0; row < ctx.StaffCount; ++row) {
                 for (int col = 0; col < ctx.ColumnCount; ++col) {
                     ASSERT_EQ(w.RowMarks[row][col], f.RowMarks[row][col]) << i << " " << row << "," << col;
-                    ASSERT_EQ(w.ColumnMarks[row][col], f.ColumnMarks[row][col]) << i << " " << row << "," << col;
-                    ASSERT_EQ(w.TotalMarks[row][col], f.TotalMarks[row][col]) << i << " " << row << "," << col;
+                    ASSERT_EQ(w.ColumnMarks[row][col], f.ColumnMarks[row][col])
+                        << i << " " << row << "," << col;
+                    ASSERT_EQ(w.TotalMarks[row][col], f.TotalMarks[row][col])
+                        << i << " " << row << "," << col;
                 }
             }
         }
@@ -238,6 +242,60 @@ TEST(EngineRun, AFinishedRunReportsEachStoredResultWithItsOwnStep)
     EXPECT_EQ(engine->GetResultCount(), 2);
 }
 
+// The leftover units per condition kind: unknown while the search runs (its work areas are in
+// use), then those of the roster that progress index 0 names, kind by kind and level by level
+// as a second run set up alike evaluates it.
+TEST(EngineRun, FiguresGiveTheShownRostersUnitsPerKindOnceTheSearchHasEnded)
+{
+    const auto build = [](FakeWard& ward, Sets& sets) {
+        busyWard(ward, sets);
+        sets.add(QStringLiteral("多すぎ"))->add<toy::ToyHeadcount>(kDay, 9, -1)->SetLevel(2);
+        for (int s = 0; s < sets.GetCount(); ++s)
+            sets.GetItem(s)->SetID(40 + s);
+    };
+    FakeWard ward, again;
+    auto sets = make<Sets>(&ward);
+    auto setsAgain = make<Sets>(&again);
+    build(ward, *sets);
+    build(again, *setsAgain);
+    auto engine = makeEngine(&ward, 100000000, 1000);
+    auto check = makeEngine(&again, 0);
+    engine->SetSeed(5);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    ASSERT_EQ(check->Start(nullptr, setsAgain.get()), 1);
+    ASSERT_TRUE(waitForEnd(check.get()));
+    CalcFigures figures;
+    while (engine->GetFigures(&figures) && figures.Steps < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(figures.KindUnitsKnown, 0) << "not while searching";
+    ASSERT_EQ(engine->Stop(), 1);
+    ASSERT_EQ(engine->GetFigures(&figures), 1);
+    ASSERT_EQ(figures.KindUnitsKnown, 1);
+    CoCalcProgress shown;
+    ASSERT_EQ(engine->GetProgress(&shown, 0), 1);
+    const CalcRun& run = *engine->run();
+    CalcRoster copy;
+    copy.Resize(run.Context().StaffCount, run.Context().ColumnCount);
+    copy.CopyFrom(run.Results().count() ? run.Results().at(0) : run.BestEver());
+    check->run()->Evaluate(copy);
+    std::map<std::pair<int, int>, int> expected, got;
+    for (const CalcCondition& c : check->run()->Conditions())
+        expected[{c.set->GetID(), c.level}] += c.work->work().Score;
+    int total[3] = {};
+    for (int k = 0; k < figures.KindCount; ++k) {
+        for (int level = 0; level < 3; ++level) {
+            got[{figures.Kind[k], level}] += figures.KindUnits[k][level];
+            total[level] += figures.KindUnits[k][level];
+        }
+    }
+    for (const auto& [key, units] : expected)
+        EXPECT_EQ(got[key], units) << "kind " << key.first << " level " << key.second;
+    for (int level = 0; level < 3; ++level)
+        EXPECT_EQ(total[level], shown.GetBreak(level)) << level;
+    EXPECT_GT(total[1] + total[2], 0) << "the test saw units at all";
+    EXPECT_EQ(figures.KindCount, 3);
+}
+
 // ---- the thread protocol ----
 
 struct Finishes
@@ -263,8 +321,8 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
     wc.lpfnWndProc = finishProc;
     wc.lpszClassName = u"EngineFinishReceiver";
     plat::RegisterClass(&wc);
-    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10, 10,
-                                             nullptr, nullptr, nullptr, nullptr);
+    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10,
+                                             10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(window);
     Finishes heard;
     finishes = &heard;
@@ -274,7 +332,7 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
     busyWard(ward, *sets);
     CoItemPtr<testengine::RandomEngine> engine;
     std::mt19937 pick(2024);
-    std::map<plat::LPARAM, int> taken;        // run number -> finishes taken
+    std::map<plat::LPARAM, int> taken; // run number -> finishes taken
     CoCalcProgress progress;
     int starts = 0;
     auto deliver = [&] {
@@ -331,8 +389,8 @@ TEST(EngineRun, CommandsInRandomOrderHandleOneFinishPerRun)
             break;
         }
         // A run that ended by itself before the delivery has its finish handled by it.
-        const bool ended = engine && engine->Run() && !engine->IsRunning() && engine->Run()->FinishedByItself() &&
-                           !engine->Run()->StopRequested();
+        const bool ended = engine && engine->Run() && !engine->IsRunning() &&
+                           engine->Run()->FinishedByItself() && !engine->Run()->StopRequested();
         deliver();
         if (ended) {
             EXPECT_EQ(taken[engine->Run()->Number()], 1) << "run " << engine->Run()->Number();
@@ -354,8 +412,8 @@ TEST(EngineRun, AStopRacingTheFinishMessageEndsTheRunOnce)
     wc.lpfnWndProc = finishProc;
     wc.lpszClassName = u"EngineFinishReceiver";
     plat::RegisterClass(&wc);
-    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10, 10,
-                                             nullptr, nullptr, nullptr, nullptr);
+    plat::HWND window = plat::CreateWindowEx(0, u"EngineFinishReceiver", nullptr, plat::WS_POPUP, 0, 0, 10,
+                                             10, nullptr, nullptr, nullptr, nullptr);
     Finishes heard;
     finishes = &heard;
     FakeWard ward;
@@ -375,7 +433,8 @@ TEST(EngineRun, AStopRacingTheFinishMessageEndsTheRunOnce)
         heard.heard.clear();
         // Stop's answer and the message agree: a run ends once, by itself or by the stop.
         EXPECT_EQ(takenNow, engine->Run()->FinishedByItself() && !engine->Run()->StopRequested() ? 1 : 0);
-        EXPECT_LE(takenNow + (stop && engine->Run()->StopRequested() && !engine->Run()->FinishedByItself()), 1);
+        EXPECT_LE(takenNow + (stop && engine->Run()->StopRequested() && !engine->Run()->FinishedByItself()),
+                  1);
         finished += takenNow;
         stopped += stop;
     }
