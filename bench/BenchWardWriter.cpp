@@ -37,7 +37,7 @@
 
 namespace {
 
-using benchward::WardSpec;
+using benchward::Ward;
 
 const char* const kEngineFiles[] = {"Ulmaro.so", "Hessaly.so", "Kornat.so"};
 const PackedDate kLongAgo = vtest::packed(2000, 1, 1);
@@ -69,10 +69,11 @@ class Writer
         return holidays();
     }
 
-    bool ward(const WardSpec& spec, const char* engineFile)
+    bool ward(const Ward& spec, const char* engineFile)
     {
         vtest::WardSettings settings;
-        settings.folder = QStringLiteral("%1-%2").arg(QString::fromLatin1(spec.name), engineName(engineFile));
+        settings.folder =
+            QStringLiteral("%1-%2").arg(QString::fromStdString(spec.name), engineName(engineFile));
         if (spec.days == 28) {
             settings.range = CoSection::RangeFourWeeks;
             settings.fourWeekStart = benchward::periodDate(0).Pack();
@@ -81,12 +82,12 @@ class Writer
         std::vector<int> staff;
         for (int s = 0; s < spec.staff; ++s)
             staff.push_back(m_wards.addStaff(QStringLiteral("職員%1").arg(s + 1), ward, kLongAgo));
-        if (!open(ward) || !duties() || !groups(staff) || !history(staff))
+        if (!open(ward) || !duties() || !groups(staff) || !history(spec, staff))
             return false;
         CoConditionSets* period = nullptr;
         m_service.GetPeriodConditions(&period, 1);
         vtest::ConditionSink sink{period};
-        benchward::addConditions(spec, m_duties, sink, [&](int s) { return staff[std::size_t(s)]; });
+        benchward::addConditions(spec.rules, m_duties, sink, [&](int s) { return staff[std::size_t(s)]; });
         if (!engines(ward, engineFile) || !m_service.SaveWard(QString(), QString(), 0, 1))
             return fail("cannot save the ward");
         m_service.CloseWard();
@@ -201,13 +202,14 @@ class Writer
     }
 
     // The week before the period, as the previous roster left it.
-    bool history(const std::vector<int>& staff)
+    bool history(const Ward& spec, const std::vector<int>& staff)
     {
         for (int d = -benchward::kHistoryDays; d < 0; ++d) {
             const int day = m_service.GetDayIndex(benchward::periodDate(d).Pack());
             for (std::size_t s = 0; s < staff.size(); ++s) {
                 CoRosterCell* cell = m_service.GetCell(day, m_service.GetStaffPosition(staff[s]));
-                if (!cell || !cell->SetDuty(benchward::historyDuty(m_duties, int(s), d)))
+                const int kind = spec.history[s][std::size_t(d + benchward::kHistoryDays)];
+                if (!cell || !cell->SetDuty(m_duties.of(kind)))
                     return fail("cannot write the previous roster");
             }
         }
@@ -243,8 +245,7 @@ class Writer
     }
 
     // Opens the written ward again and checks what engine_bench will read.
-    bool check(int ward, const WardSpec& spec, const std::vector<int>& staff, const char* engineFile,
-               int items)
+    bool check(int ward, const Ward& spec, const std::vector<int>& staff, const char* engineFile, int items)
     {
         if (!m_service.OpenWard(ward, benchward::periodDate(0).Pack(), QString(), 1))
             return fail("cannot open the written ward");
@@ -257,7 +258,7 @@ class Writer
         }
         const int before = m_service.GetDayIndex(benchward::periodDate(-1).Pack());
         ok = ok && m_service.GetCellDuty(before, m_service.GetStaffPosition(staff[0])) ==
-                       benchward::historyDuty(m_duties, 0, -1);
+                       m_duties.of(spec.history[0].back());
         CoEngines* engines = nullptr;
         m_service.GetEngines(&engines);
         int inUse = 0;
@@ -281,7 +282,8 @@ class Writer
         for (int i = 0; period && i < period->GetCount(); ++i)
             read += static_cast<CoConditionSet*>(period->GetItem(i))->GetCount();
         const auto* wishes = period ? static_cast<CoConditionSet*>(period->GetByID(WishDuty)) : nullptr;
-        ok = ok && inUse == 1 && read == items && wishes && wishes->GetCount() == benchward::kRequests;
+        ok = ok && inUse == 1 && read == items && wishes &&
+             wishes->GetCount() == int(spec.rules.requests.size());
         m_service.CloseWard();
         return ok ? true : fail("the written ward does not read back as written");
     }
@@ -290,6 +292,23 @@ class Writer
     vtest::WardFolder m_wards;
     benchward::Duties m_duties{};
 };
+
+// For wards with a fixed number of days off: the staff-days the minimums need of what the staff
+// can give after their days off.
+QString tightness(const Ward& spec)
+{
+    const benchward::Rules& r = spec.rules;
+    if (r.offMin != r.offMax || int(r.dayRanges.size()) < spec.days)
+        return {};
+    int needed = 0;
+    for (int t = 0; t < spec.days; ++t)
+        needed += r.dayRanges[std::size_t(t)].first + r.evening + r.night;
+    const int available = spec.staff * (spec.days - r.offMin);
+    return QStringLiteral(", %1 staff-days needed of %2 (%3%)")
+        .arg(needed)
+        .arg(available)
+        .arg(100.0 * needed / available, 0, 'f', 1);
+}
 
 // Each engine of each written small ward is set up and searches for a moment.
 bool tryEngines(svc::ScheduleService& service)
@@ -349,14 +368,19 @@ int main(int argc, char** argv)
     const QString folder = quick ? scratch.filePath(QStringLiteral("data")) : QString::fromLocal8Bit(argv[1]);
     Writer writer(*service);
     bool ok = writer.begin(folder);
-    for (const WardSpec& spec : benchward::kWards) {
-        if (quick && std::strcmp(spec.name, "small") != 0)
+    for (const Ward& spec : benchward::allWards()) {
+        if (quick && spec.name != "small" && spec.name != "tight30-97")
             continue;
+        if (spec.staff == 0) {
+            std::fprintf(stderr, "bench_wards: %s: no plan keeps the absolute conditions\n",
+                         spec.name.c_str());
+            ok = false;
+        }
         for (const char* file : kEngineFiles) {
             ok = ok && writer.ward(spec, file);
             if (ok && !quick)
-                std::printf("%s-%s: %d staff, %d days\n", spec.name, qPrintable(engineName(file)), spec.staff,
-                            spec.days);
+                std::printf("%s-%s: %d staff, %d days%s\n", spec.name.c_str(), qPrintable(engineName(file)),
+                            spec.staff, spec.days, qPrintable(tightness(spec)));
         }
     }
     if (ok && quick)

@@ -2,10 +2,14 @@
 // and prints one row per engine, ward and seed: CPU time to the first roster without absolute
 // violations, the best fitness and its level counts after the time limit (searching on with
 // IsNonStop), and the evaluations per second, full and by change: as the engine's sampled figures
-// give them and as a run of random changes on the best roster takes, timed as a whole.
+// give them and as a run of random changes on the best roster takes, timed as a whole; under it
+// the violation units the best roster leaves per condition kind (L0/L1/L2). For a tight ward a
+// row "plan" comes first: the planned roster measured by the same conditions, which must leave
+// no absolute violation and no planned duty forbidden by setup.
 //
-// Usage: search_bench [--quick] [--seconds N] [--seeds N] [--ward small|middle|large]
-//                     [--engine island|alternating|worst]
+// Usage: search_bench [--quick] [--seconds N] [--seeds N] [--ward NAME]
+//                     [--engine island|alternating|worst|plan]
+//        (--quick: the engines briefly on the small ward, and every plan)
 #include "bench/BenchWards.h"
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CoCalcProgress.h"
@@ -17,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -32,7 +37,7 @@
 
 namespace {
 
-using benchward::WardSpec;
+using benchward::Ward;
 using enginetest::Sets;
 using enginetest::ToySet;
 using vtest::FakeWard;
@@ -51,11 +56,13 @@ struct MemorySink
 {
     Sets& sets;
     std::map<QString, ToySet*> byName;
-    template <class T> T* add(int, const QString& name)
+    template <class T> T* add(int kind, const QString& name)
     {
         ToySet*& set = byName[name];
-        if (!set)
+        if (!set) {
             set = sets.add(name);
+            set->SetID(kind);
+        }
         return set->add<T>();
     }
     template <class T> void done(T*) {}
@@ -66,7 +73,7 @@ int staffId(int s)
     return 100 + s;
 }
 
-BenchWard makeWard(const WardSpec& spec)
+BenchWard makeWard(const Ward& spec)
 {
     BenchWard b;
     b.ward = std::make_unique<FakeWard>(benchward::periodDate(-benchward::kHistoryDays),
@@ -82,11 +89,12 @@ BenchWard makeWard(const WardSpec& spec)
     for (int s = 0; s < spec.staff; ++s) {
         ward.staff(staffId(s), u"職員").member(staffId(s), benchward::kSeniority, benchward::seniorityOf(s));
         for (int d = -benchward::kHistoryDays; d < 0; ++d)
-            ward.cell(ward.periodDay(d), staffId(s), benchward::historyDuty(kDuties, s, d));
+            ward.cell(ward.periodDay(d), staffId(s),
+                      kDuties.of(spec.history[std::size_t(s)][std::size_t(d + benchward::kHistoryDays)]));
     }
     b.sets = enginetest::make<Sets>(&ward);
     MemorySink sink{*b.sets, {}};
-    benchward::addConditions(spec, kDuties, sink, staffId);
+    benchward::addConditions(spec.rules, kDuties, sink, staffId);
     return b;
 }
 
@@ -101,6 +109,14 @@ struct Figures
     double loopRate = 0;
     int steps = 0;
     int checked = -1;
+    int forbidden = -1; // the plan only: planned cells whose duty setup forbids
+    int markFaults = 0; // after the change run: see marksAgainstFull
+    // The plan only: cells of the mutable range setup fixed or left free, and duties it forbade
+    // in the free ones.
+    int setupFixed = 0;
+    int freeCells = 0;
+    int narrowed = 0;
+    CalcFigures units; // of the best roster, per condition kind
 };
 
 std::int64_t threadNanoseconds()
@@ -140,8 +156,24 @@ double changeRate(CalcRun& run, CalcRoster& record, int count)
     return spent > 0 ? double(made) * 1e9 / double(spent) : 0;
 }
 
+// Cells whose total mark after the change evaluations differs from a full evaluation of the
+// same duties, plus 1 when the level counts differ: the worst-cell choice reads those marks.
+int marksAgainstFull(CalcRun& run, const CalcRoster& changed)
+{
+    CalcRoster full;
+    full.Resize(changed.Duties.RowCount, changed.Duties.ColumnCount);
+    full.CopyFrom(changed);
+    run.Evaluate(full);
+    int differ = !std::equal(std::begin(full.Levels), std::end(full.Levels), std::begin(changed.Levels));
+    for (int r = 0; r < full.Duties.RowCount; ++r) {
+        for (int c = 0; c < full.Duties.ColumnCount; ++c)
+            differ += full.TotalMarks[r][c] != changed.TotalMarks[r][c];
+    }
+    return differ;
+}
+
 template <class E>
-Figures runOnce(const WardSpec& spec, int seed, double seconds, int changes,
+Figures runOnce(const Ward& spec, int seed, double seconds, int changes,
                 const std::function<void(E&)>& configure)
 {
     BenchWard b = makeWard(spec);
@@ -182,13 +214,73 @@ Figures runOnce(const WardSpec& spec, int seed, double seconds, int changes,
     check.CopyFrom(best);
     run.Evaluate(check);
     f.checked = check.Fitness;
+    run.ScoreByKind(check, &f.units);
     f.loopRate = changeRate(run, check, changes);
+    f.markFaults = marksAgainstFull(run, check);
     f.firstFree = figures.FirstOfferTime >= 0 ? double(figures.FirstOfferTime) / 1e7 : -1;
     f.fullRate = figures.FullTime > 0 ? double(figures.FullEvaluations) * 1e7 / double(figures.FullTime) : 0;
     f.deltaRate =
         figures.DeltaTime > 0 ? double(figures.DeltaEvaluations) * 1e7 / double(figures.DeltaTime) : 0;
     f.steps = figures.Steps;
     return f;
+}
+
+// The planned roster of a tight ward measured by the ward's own conditions, as an engine set up on
+// the ward sees them; cells where setup forbids the planned duty count as forbidden.
+Figures planOnce(const Ward& spec)
+{
+    Figures f;
+    BenchWard b = makeWard(spec);
+    CoItemPtr<KornatEngine> engine(new KornatEngine);
+    engine->SetOwner(b.ward.get());
+    engine->SetViewNoDuty(1);
+    if (spec.planned.empty() || !engine->Start(nullptr, b.sets.get()))
+        return f;
+    f.started = true;
+    CalcRun& run = *engine->Run();
+    const CalcContext& ctx = run.Context();
+    CalcRoster plan;
+    plan.Resize(ctx.StaffCount, ctx.ColumnCount);
+    f.forbidden = 0;
+    for (int r = 0; r < ctx.StaffCount; ++r) {
+        const int s = run.Maps().staffId(r) - staffId(0);
+        for (int c = 0; c < ctx.ColumnCount; ++c) {
+            const int at = c - ctx.PeriodFirstColumn + benchward::kHistoryDays;
+            const int duty = run.Maps().dutyIndex(kDuties.of(spec.planned[std::size_t(s)][std::size_t(at)]));
+            plan.Duties[r][c] = duty;
+            f.forbidden += run.IsForbidden(r, c, duty);
+        }
+    }
+    // What setup leaves free in the mutable range: cells and the duties they may still take.
+    for (int r = 0; r < ctx.StaffCount; ++r) {
+        for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
+            if (run.IsFixed(r, c)) {
+                ++f.setupFixed;
+                continue;
+            }
+            ++f.freeCells;
+            for (int d = 1; d <= run.Assignable(); ++d)
+                f.narrowed += run.IsForbidden(r, c, d);
+        }
+    }
+    f.checked = run.Evaluate(plan);
+    for (int l = 0; l < 3; ++l)
+        f.levels[l] = plan.Levels[l];
+    f.fitness = plan.Fitness;
+    run.ScoreByKind(plan, &f.units);
+    return f;
+}
+
+// Leftover units per condition kind, L0/L1/L2, the kinds that have none left out.
+void printUnits(const CalcFigures& units)
+{
+    std::printf("    left per kind:");
+    for (int k = 0; k < units.KindCount; ++k) {
+        const int* u = units.KindUnits[k];
+        if (u[0] || u[1] || u[2])
+            std::printf(" %d=%d/%d/%d", units.Kind[k], u[0], u[1], u[2]);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -218,33 +310,45 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Quick: the engines on the small ward, every tight ward's plan.
     if (quick) {
         seconds = 0.3;
         seeds = 1;
-        onlyWard = "small";
     }
     const int changes = quick ? 20000 : 1000000;
     struct Engine
     {
         const char* name;
-        std::function<Figures(const WardSpec&, int, double, int)> run;
+        std::function<Figures(const Ward&, int, double, int)> run;
     } engines[] = {
-        {"island", [](const WardSpec& w, int s, double t,
+        {"island", [](const Ward& w, int s, double t,
                       int n) { return runOnce<UlmaroEngine>(w, s, t, n, [](UlmaroEngine&) {}); }},
-        {"alternating", [](const WardSpec& w, int s, double t,
+        {"alternating", [](const Ward& w, int s, double t,
                            int n) { return runOnce<HessalyEngine>(w, s, t, n, [](HessalyEngine&) {}); }},
-        {"worst", [](const WardSpec& w, int s, double t,
+        {"worst", [](const Ward& w, int s, double t,
                      int n) { return runOnce<KornatEngine>(w, s, t, n, [](KornatEngine&) {}); }},
     };
-    std::printf("%-12s %-7s %5s %10s %8s %5s %5s %5s %10s %12s %12s %9s %8s\n", "engine", "ward", "seed",
+    std::printf("%-12s %-11s %5s %10s %8s %5s %5s %5s %10s %12s %12s %9s %8s\n", "engine", "ward", "seed",
                 "first L0=0", "fitness", "L0", "L1", "L2", "full/s", "changes/s", "loop ch/s", "steps",
                 "checked");
     int failures = 0;
-    for (const WardSpec& w : benchward::kWards) {
+    for (const Ward& w : benchward::allWards()) {
         if (!onlyWard.empty() && onlyWard != w.name)
             continue;
+        if (!w.planned.empty() && (onlyEngine.empty() || onlyEngine == "plan")) {
+            const Figures f = planOnce(w);
+            std::printf("%-12s %-11s %5s %10s %8d %5d %5d %5d %10s %12s %12s %9s %8d  forbidden %d\n", "plan",
+                        w.name.c_str(), "-", "-", f.fitness, f.levels[0], f.levels[1], f.levels[2], "-", "-",
+                        "-", "-", f.checked, f.forbidden);
+            printUnits(f.units);
+            std::printf("    setup: %d cells fixed, %d free with %d of their duties forbidden\n",
+                        f.setupFixed, f.freeCells, f.narrowed);
+            // The plan keeps every absolute condition, and setup leaves its duties allowed.
+            if (!f.started || f.levels[0] != 0 || f.forbidden != 0)
+                ++failures;
+        }
         for (const Engine& e : engines) {
-            if (!onlyEngine.empty() && onlyEngine != e.name)
+            if ((!onlyEngine.empty() && onlyEngine != e.name) || (quick && w.name != "small"))
                 continue;
             for (int s = 1; s <= seeds; ++s) {
                 const Figures f = e.run(w, s, seconds, changes);
@@ -257,9 +361,15 @@ int main(int argc, char** argv)
                     std::snprintf(first, sizeof first, "%.2f s", f.firstFree);
                 else
                     std::snprintf(first, sizeof first, "none");
-                std::printf("%-12s %-7s %5d %10s %8d %5d %5d %5d %10.0f %12.0f %12.0f %9d %8d\n", e.name,
-                            w.name, s, first, f.fitness, f.levels[0], f.levels[1], f.levels[2], f.fullRate,
-                            f.deltaRate, f.loopRate, f.steps, f.checked);
+                std::printf("%-12s %-11s %5d %10s %8d %5d %5d %5d %10.0f %12.0f %12.0f %9d %8d\n", e.name,
+                            w.name.c_str(), s, first, f.fitness, f.levels[0], f.levels[1], f.levels[2],
+                            f.fullRate, f.deltaRate, f.loopRate, f.steps, f.checked);
+                printUnits(f.units);
+                if (f.markFaults) {
+                    std::printf("    marks after the change run differ from a full evaluation: %d\n",
+                                f.markFaults);
+                    ++failures;
+                }
                 std::fflush(stdout);
             }
         }
