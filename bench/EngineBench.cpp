@@ -203,8 +203,9 @@ int run(const Options& o)
         return 1;
     }
     const double setupMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-    // The limit is the search's own CPU time; the wall clock only guards against a starved run.
-    const auto wallLimit = begin + std::chrono::duration<double>(opt.seconds * 4 + 5);
+    // The limit is the search's own CPU time; the wall clock only guards against a run starved
+    // for good (its worker runs at idle priority, and the machine may be shared).
+    const auto wallLimit = begin + std::chrono::duration<double>(opt.seconds * 30 + 30);
     const auto cpuLimit = std::int64_t(opt.seconds * 1e7);
     CalcFigures sofar;
     while (engine->IsRunning() && Clock::now() < wallLimit) {
