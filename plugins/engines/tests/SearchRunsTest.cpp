@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,7 +86,8 @@ struct EngineCase
 };
 
 const EngineCase kEngines[] = {
-    {"island search", [](int seed) { return runToEnd<Ulmaro>(seed, [](Ulmaro& e) { e.SetPopulation(16); }); }},
+    {"island search",
+     [](int seed) { return runToEnd<Ulmaro>(seed, [](Ulmaro& e) { e.SetPopulation(16); }); }},
     {"island search, three islands",
      [](int seed) {
          return runToEnd<Ulmaro>(seed, [](Ulmaro& e) {
@@ -141,6 +143,56 @@ TEST(SearchRuns, TheBestEverRecordOnlyGetsBetter)
 
 // One free cell with two allowed duties: a child always equals a parent, so the breeding gives
 // up after its attempts and the step goes on; the roster is offered and the run ends.
+// Step by step, every cell the worst-cell search changes (restarts aside) is a free cell of the
+// mutable range that carried the highest total mark before the step, and takes a duty the
+// absolute conditions allow.
+TEST(SearchRuns, TheWorstCellSearchChangesOnlyTheCellsOfTheHighestMark)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    toyWard(ward, *sets);
+    auto engine = makeEngine<Kornat>(&ward, 9);
+    engine->SetIsNonStop(1);
+    engine->SetCalcNum(50);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    auto* run = engine->run();
+    const CalcContext& ctx = run->Context();
+    int changed = 0, restarts = 0, marked = 0;
+    for (int s = 0; s < 1500 && engine->IsRunning(); ++s) {
+        const CalcRoster& w = run->Working();
+        const bool restart = run->Stuck();
+        int highest = std::numeric_limits<int>::min();
+        for (int r = 0; r < ctx.StaffCount; ++r) {
+            for (int c = ctx.PeriodFirstColumn; c <= ctx.LastColumn; ++c) {
+                if (!run->IsFixed(r, c))
+                    highest = std::max(highest, w.TotalMarks[r][c]);
+            }
+        }
+        marked += highest > 0;
+        const std::vector<int> duties = dutiesOf(w);
+        std::vector<int> marks;
+        for (int r = 0; r < ctx.StaffCount; ++r)
+            marks.insert(marks.end(), w.TotalMarks[r], w.TotalMarks[r] + ctx.ColumnCount);
+        ASSERT_TRUE(engine->step());
+        restarts += restart;
+        for (int r = 0; r < ctx.StaffCount && !restart; ++r) {
+            for (int c = 0; c < ctx.ColumnCount; ++c) {
+                const std::size_t at = std::size_t(r * ctx.ColumnCount + c);
+                if (w.Duties[r][c] == duties[at])
+                    continue;
+                ++changed;
+                EXPECT_TRUE(c >= ctx.PeriodFirstColumn && !run->IsFixed(r, c)) << "step " << s;
+                EXPECT_EQ(marks[at], highest) << "step " << s << " cell " << r << "," << c;
+                EXPECT_FALSE(run->IsForbidden(r, c, w.Duties[r][c])) << "step " << s;
+            }
+        }
+    }
+    EXPECT_GT(changed, 1000);
+    EXPECT_GT(restarts, 0) << "the test saw restarts";
+    EXPECT_GT(marked, 100) << "and steps with marked cells";
+    engine->Stop();
+}
+
 TEST(SearchRuns, BreedingGivesUpOnARosterWithOneFreeCell)
 {
     auto check = [](auto* engine, FakeWard& ward, Sets& sets) {
@@ -233,21 +285,25 @@ TEST(SearchRuns, TemperatureOfBothCycles)
         {"island: start of a cycle", &UlmaroRun::Temperature, 0, 30000, inf},
         {"island: a whole cycle on", &UlmaroRun::Temperature, 60000, 30000, inf},
         {"island: first step", &UlmaroRun::Temperature, 1, 30000, 500.0 / std::log(10001.0)},
-        {"island: end of the default cycle", &UlmaroRun::Temperature, 29999, 30000, 500.0 / std::log(299990001.0)},
+        {"island: end of the default cycle", &UlmaroRun::Temperature, 29999, 30000,
+         500.0 / std::log(299990001.0)},
         // 10000 × 250000 + 1 leaves 32 bits.
         {"island: long cycle", &UlmaroRun::Temperature, 250000, 99999999, 500.0 / std::log(2500000001.0)},
-        {"island: longest cycle", &UlmaroRun::Temperature, 99999998, 99999999, 500.0 / std::log(999999980001.0)},
+        {"island: longest cycle", &UlmaroRun::Temperature, 99999998, 99999999,
+         500.0 / std::log(999999980001.0)},
         {"alternating: start", &HessalyRun::Temperature, 0, 3000000, inf},
         {"alternating: first step", &HessalyRun::Temperature, 1, 3000000, 500.0 / std::log(2.0)},
         {"alternating: step 100", &HessalyRun::Temperature, 100, 3000000, 500.0 / std::log(101.0)},
-        {"alternating: end of cycle", &HessalyRun::Temperature, 2999999, 3000000, 500.0 / std::log(3000000.0)},
+        {"alternating: end of cycle", &HessalyRun::Temperature, 2999999, 3000000,
+         500.0 / std::log(3000000.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const double t = c.temperature(c.step, c.retry);
         if (std::isinf(c.expected)) {
             EXPECT_TRUE(std::isinf(t) && t > 0);
-            EXPECT_GT(std::exp(-100.0 / t), 32766.0 / 32767.0) << "every worse move is kept but at the top draw";
+            EXPECT_GT(std::exp(-100.0 / t), 32766.0 / 32767.0)
+                << "every worse move is kept but at the top draw";
         } else {
             EXPECT_GT(t, 0);
             EXPECT_DOUBLE_EQ(t, c.expected);
