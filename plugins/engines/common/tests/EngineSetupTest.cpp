@@ -14,7 +14,9 @@ constexpr int kDay = 3, kNight = 4, kCourse = 9;
 
 void smallWard(FakeWard& ward)
 {
-    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+    ward.duty(kDay, u"日勤", u"日")
+        .duty(kNight, u"夜勤", u"夜")
+        .duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
     ward.staff(10, u"山田").staff(11, u"佐藤").blankLine().staff(12, u"鈴木");
 }
 
@@ -51,7 +53,7 @@ struct SetupCase
     const char* what;
     std::function<void(FakeWard&, Sets&)> build;
     int code;
-    int staff;    // of the named cell
+    int staff;     // of the named cell
     int dayOffset; // period day of the named cell, -1 none
 };
 
@@ -82,12 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, SetupErrors,
     testing::Values(
         SetupCase{"a ward that can be searched", [](FakeWard& w, Sets&) { smallWard(w); }, 0, 0, -1},
-        SetupCase{"an unknown duty: the latest date, then the first row",
-                  [](FakeWard& w, Sets&) {
-                      smallWard(w);
-                      w.cell(w.periodDay(2), 10, 77).cell(w.periodDay(5), 12, 77).cell(w.periodDay(5), 11, 78);
-                  },
-                  1, 11, 5},
+        SetupCase{
+            "an unknown duty: the latest date, then the first row",
+            [](FakeWard& w, Sets&) {
+                smallWard(w);
+                w.cell(w.periodDay(2), 10, 77).cell(w.periodDay(5), 12, 77).cell(w.periodDay(5), 11, 78);
+            },
+            1, 11, 5},
         SetupCase{"a person not scheduled automatically with an empty cell",
                   [](FakeWard& w, Sets&) {
                       smallWard(w);
@@ -137,8 +140,9 @@ TEST(EngineSetup, ARefusalNamesTheConditionSet)
     sets->add(QStringLiteral("勤務人数"))->add<toy::ToyHeadcount>(kDay, 5, -1)->SetLevel(0);
     auto engine = makeEngine(&ward, 0);
     ASSERT_EQ(engine->Start(nullptr, sets.get()), 0);
-    EXPECT_EQ(engine->GetErrorText(), QStringLiteral("絶対条件に違反する箇所があります。\n勤務人数条件が成立しません。\n"
-                                                     "（※他の条件の影響かもしれませ）\n"));
+    EXPECT_EQ(engine->GetErrorText(),
+              QStringLiteral("絶対条件に違反する箇所があります。\n勤務人数条件が成立しません。\n"
+                             "（※他の条件の影響かもしれませ）\n"));
 }
 
 TEST(EngineSetup, SettingsOutOfRangeRefuseTheStartAndKeepTheLastRun)
@@ -166,10 +170,13 @@ TEST(EngineSetup, SettingsOutOfRangeRefuseTheStartAndKeepTheLastRun)
 TEST(EngineSetup, ForbiddenTableAfterTheRestrictPassesIsTheHandWorkedOne)
 {
     FakeWard ward(CoDate(2024, 3, 29), 2, 3, 2);
-    ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+    ward.duty(kDay, u"日勤", u"日")
+        .duty(kNight, u"夜勤", u"夜")
+        .duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
     ward.staff(10, u"山田").staff(11, u"佐藤");
     ward.cell(ward.periodDay(-1), 10, kNight).cell(ward.periodDay(-1), 11, kCourse);
-    ward.cell(ward.periodDay(0), 10, kNight, FakeWard::Fixed).cell(ward.periodDay(2), 11, kCourse, FakeWard::Fixed);
+    ward.cell(ward.periodDay(0), 10, kNight, FakeWard::Fixed)
+        .cell(ward.periodDay(2), 11, kCourse, FakeWard::Fixed);
     auto sets = make<Sets>(&ward);
     // At most one night a day, absolutely: row 0 must work the night of the first day, so row 1
     // may not, which leaves row 1 only the day duty there.
@@ -211,7 +218,10 @@ TEST(EngineSetup, MutateAndApplyLeaveFixedOffWardAndActualCellsAlone)
         .away(12, ward.periodDay(3), ward.periodDay(5))
         .cell(ward.periodDay(-1), 10, kDay);
     auto sets = make<Sets>(&ward);
-    sets->add(QStringLiteral("前日"))->add<toy::ToyRowCap>(kNight, 3, toy::Mistake::None)->looking(2, 3)->SetLevel(1);
+    sets->add(QStringLiteral("前日"))
+        ->add<toy::ToyRowCap>(kNight, 3, toy::Mistake::None)
+        ->looking(2, 3)
+        ->SetLevel(1);
     auto engine = makeEngine(&ward, 0);
     ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
     ASSERT_TRUE(waitForEnd(engine.get()));
@@ -232,7 +242,8 @@ TEST(EngineSetup, MutateAndApplyLeaveFixedOffWardAndActualCellsAlone)
             }
         }
     }
-    EXPECT_TRUE(run->IsFixed(run->Maps().staffIndex(12), run->Maps().dateIndex(ward.GetDayDate(ward.periodDay(4)))));
+    EXPECT_TRUE(
+        run->IsFixed(run->Maps().staffIndex(12), run->Maps().dateIndex(ward.GetDayDate(ward.periodDay(4)))));
 
     // A roster of the period with the same marks, filled with the course duty.
     CoItemPtr<CoRoster> roster(new CoRoster);
@@ -269,6 +280,10 @@ TEST(EngineSetup, IndexMapsAnswerDuringTheRunOnly)
     FakeWard ward;
     smallWard(ward);
     auto sets = make<Sets>(&ward);
+    // Absolute caps no roster keeps, so the run goes on until it is stopped.
+    ToySet* caps = sets->add(QStringLiteral("上限"));
+    caps->add<toy::ToyRowCap>(kDay, 2, toy::Mistake::None)->SetLevel(0);
+    caps->add<toy::ToyRowCap>(kNight, 2, toy::Mistake::None)->SetLevel(0);
     auto engine = makeEngine(&ward, 1000000);
     EXPECT_EQ(engine->GetDutyIndex(kDay), -1) << "no run";
     ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
