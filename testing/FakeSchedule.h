@@ -2,6 +2,7 @@
 // A service for tests: every operation answers as the service does with no data folder and no
 // ward open, except for the few that tests arrange (held objects) or watch (messages shown).
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoItemList.h"
 
 #include <QString>
 
@@ -122,7 +123,14 @@ class FakeSchedule : public CoScheduleInterface
         return 0;
     }
     CoItemList* CreateItemList(CoScheduleInterface*) override { return nullptr; }
-    CoItemList* CreateUsedItemList(CoScheduleInterface*, CoCollection*) override { return nullptr; }
+    CoItemList* CreateUsedItemList(CoScheduleInterface* owner, CoCollection* collection) override
+    {
+        auto* list = new CoItemList(owner);
+        for (int i = 0; collection && i < collection->GetCount(); ++i)
+            if (collection->GetIsUseAt(i))
+                list->Add(collection->GetItem(i));
+        return list;
+    }
     QString FormatMarkup(const QString& markup, BOOL) override { return markup; }
     BOOL DrawMarkup(plat::Dc*, plat::RECT*, const QString&, const QString&, BOOL) override { return 1; }
     CoWarningSets* CreateWarningList() override { return nullptr; }

@@ -3,6 +3,7 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoStaff.h"
+#include "core/model/CoStaffGroup.h"
 #include "core/service/CoMarkupText.h"
 #include "core/service/WeekMaskText.h"
 #include "platform/graphics/Gdi.h"
@@ -35,7 +36,8 @@ template <class T> BOOL heldObject(T** out, T* object)
 FakeWard::FakeWard(CoDate previousBegin, int previousDays, int days, int nextDays)
     : m_thread(std::this_thread::get_id()), m_lengths{previousDays, days, nextDays},
       m_duties(new CoDuties(this)), m_staffs(new CoStaffs(this)), m_commonGroups(new CoGroupSets(this)),
-      m_wardGroups(new CoGroupSets(this)), m_dayInfos(new CoDateInfos(this))
+      m_wardGroups(new CoGroupSets(this)), m_staffGroups(new CoStaffGroups(this)),
+      m_dayInfos(new CoDateInfos(this))
 {
     auto* blank = added<CoDuty>(*m_duties, CoDuties::BlankID);
     blank->SetName(QStringLiteral("未定"));
@@ -131,6 +133,28 @@ FakeWard& FakeWard::member(int staffId, int groupSetId, int groupItemId)
 {
     positionOf(staffId);
     m_groupItems[{staffId, groupSetId}] = groupItemId;
+    if (m_commonGroups->GetByID(groupSetId)) {
+        auto* staff = static_cast<CoStaff*>(m_staffs->GetByID(staffId));
+        for (int i = 0; i < staff->GetCount(); ++i)
+            static_cast<CoStaffHistory*>(staff->GetItem(i))->SetGroupItem(groupSetId, groupItemId);
+        return *this;
+    }
+    auto* own = static_cast<CoStaffGroup*>(m_staffGroups->GetByID(staffId));
+    if (!own)
+        own = added<CoStaffGroup>(*m_staffGroups, staffId);
+    for (int i = 0; i < own->GetCount(); ++i) {
+        auto* entry = static_cast<CoGroupHistory*>(own->GetItem(i));
+        if (entry->GetGroupSet() == groupSetId) {
+            entry->SetGroupItem(groupItemId);
+            return *this;
+        }
+    }
+    CoItem* item = nullptr;
+    own->AddNew(&item);
+    auto* entry = static_cast<CoGroupHistory*>(item);
+    entry->SetGroupSet(groupSetId);
+    entry->SetDate(m_days.front().GetDate());
+    entry->SetGroupItem(groupItemId);
     return *this;
 }
 
@@ -198,6 +222,12 @@ BOOL FakeWard::GetDuties(CoDuties** out, BOOL)
 {
     noteQuery();
     return heldObject(out, m_duties.get());
+}
+
+BOOL FakeWard::GetStaffGroups(CoStaffGroups** out)
+{
+    noteQuery();
+    return heldObject(out, m_staffGroups.get());
 }
 
 BOOL FakeWard::GetGroups(CoGroupSets** out, BOOL common)
@@ -373,7 +403,8 @@ BOOL FakeWard::HasMembershipChange(int position)
         return 0;
     const int first = periodDay(0);
     for (int day = first + 1; day < first + m_lengths[1]; ++day) {
-        if (m_cells[size_t(day)][size_t(position)].member != m_cells[size_t(day - 1)][size_t(position)].member)
+        if (m_cells[size_t(day)][size_t(position)].member !=
+            m_cells[size_t(day - 1)][size_t(position)].member)
             return 1;
     }
     return 0;

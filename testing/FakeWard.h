@@ -64,7 +64,8 @@ class FakeWard : public FakeSchedule
     FakeWard& holiday(int day, bool byRule = true);
     FakeWard& groupSet(int id, QStringView fullName, std::initializer_list<std::pair<int, QStringView>> items,
                        bool common = false);
-    // The membership holds on every date, unless memberFrom changes it.
+    // The membership holds on every date, unless memberFrom changes it. The staff member's
+    // history (common sets 1..3) or staff group (ward sets) holds it too, as the grid reads it.
     FakeWard& member(int staffId, int groupSetId, int groupItemId);
     // From the day on (a day index), the person holds another item of the set (0: none).
     FakeWard& memberFrom(int staffId, int groupSetId, int groupItemId, int fromDay);
@@ -92,6 +93,7 @@ class FakeWard : public FakeSchedule
     BOOL GetStaffs(CoStaffs** out) override;
     BOOL GetDuties(CoDuties** out, BOOL common) override;
     BOOL GetGroups(CoGroupSets** out, BOOL common) override;
+    BOOL GetStaffGroups(CoStaffGroups** out) override;
     int GetDayCount() const override;
     int GetStaffCount() const override;
     CoCalendarDay* GetDay(int day) override;
@@ -130,6 +132,7 @@ class FakeWard : public FakeSchedule
     CoItemPtr<CoStaffs> m_staffs;
     CoItemPtr<CoGroupSets> m_commonGroups;
     CoItemPtr<CoGroupSets> m_wardGroups;
+    CoItemPtr<CoStaffGroups> m_staffGroups;
     CoItemPtr<CoDateInfos> m_dayInfos;
     std::deque<CoCalendarDay> m_days;
     std::vector<int> m_order;                        // staff id per position, 0 for a blank line
@@ -137,7 +140,7 @@ class FakeWard : public FakeSchedule
     std::map<std::pair<int, int>, int> m_groupItems; // (staff id, group set id) -> item id
     // (staff id, group set id) -> (first day, item id), by first day
     std::map<std::pair<int, int>, std::map<int, int>> m_groupChanges;
-    CoItemPtr<CoRoster> m_cellRoster;                // one row of one day behind GetCell
+    CoItemPtr<CoRoster> m_cellRoster; // one row of one day behind GetCell
     CoRosterCell m_cellCursor;
 };
 

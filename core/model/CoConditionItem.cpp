@@ -1,5 +1,6 @@
 #include "core/model/CoConditionItem.h"
 
+#include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/StaffMarkGrid.h"
 #include "core/model/CoArchive.h"
@@ -251,6 +252,22 @@ BOOL CoConditionItem::SetStaffTarget(int staffId, int mode)
         SetModified(1);
     }
     return 1;
+}
+
+BOOL CoConditionItem::LoadStaffGrid(plat::HWND grid) const
+{
+    if (!plat::IsWindow(grid))
+        return 0;
+    GridWindowMarks marks(grid);
+    return LoadStaffGrid(&marks);
+}
+
+BOOL CoConditionItem::SaveStaffGrid(plat::HWND grid)
+{
+    if (!plat::IsWindow(grid))
+        return 0;
+    GridWindowMarks marks(grid);
+    return SaveStaffGrid(&marks);
 }
 
 BOOL CoConditionItem::LoadStaffGrid(grid::StaffMarkGrid* grid) const

@@ -3,6 +3,7 @@
 // staff selection, the violation-report frame, the template step and the default answers of
 // the engine hooks. Each condition module derives its own item from it.
 #include "core/model/CoItem.h"
+#include "platform/windows/Messages.h"
 
 #include <QString>
 
@@ -94,8 +95,12 @@ class CoConditionItem : public CoItem
     virtual void ResetDefaults();
     virtual void CopyConditionFields(const CoConditionItem& source);
     virtual BOOL SetAllStaffs(BOOL allStaffs);
-    virtual BOOL LoadStaffGrid(grid::StaffMarkGrid* grid) const;
-    virtual BOOL SaveStaffGrid(grid::StaffMarkGrid* grid);
+    // The staff grid of an edit dialog, a "Vantor Grid" in staff-group mode: its marks show the
+    // selection (1 targeted, 0 excluded, 2 unlisted) and are read back into the lists.
+    virtual BOOL LoadStaffGrid(plat::HWND grid) const;
+    virtual BOOL SaveStaffGrid(plat::HWND grid);
+    BOOL LoadStaffGrid(grid::StaffMarkGrid* grid) const;
+    BOOL SaveStaffGrid(grid::StaffMarkGrid* grid);
     virtual DWORD GetWeeks() const;
     virtual BOOL SetWeeks(DWORD weeks);
     virtual BOOL GetPermitPoint() const;
