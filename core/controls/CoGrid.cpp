@@ -2,6 +2,7 @@
 #include "core/controls/CoGrid.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
+#include "platform/controls/Button.h"
 #include "platform/controls/Tooltip.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Paint.h"
@@ -408,6 +409,8 @@ LRESULT CoGrid::scrollToColumnId(int id)
 plat::BOOL RegisterGridClass()
 {
     using namespace plat;
+    // The grid's tips are a standard tooltip control.
+    registerStandardControls();
     HINSTANCE core = moduleOf(reinterpret_cast<const void*>(&RegisterGridClass));
     UnregisterClass(kGridClassName, core);
     WNDCLASS wc;

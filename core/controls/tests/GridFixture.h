@@ -9,8 +9,10 @@
 // answered but not logged: they come with every paint.
 #include "core/controls/CoGrid.h"
 #include "core/model/CoGroup.h"
+#include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/ScrollBar.h"
+#include "platform/windows/Timer.h"
 #include "testing/FakeWard.h"
 #include "testing/UiTest.h"
 
@@ -52,7 +54,11 @@ class GridTest : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // Time stands still unless a test moves it: two presses at one point are a double click
+        // until later() parts them.
+        testClock();
         ReleaseCapture();
+        uitest::mouseExit();
         grid::setControlService(&ward);
         ASSERT_TRUE(RegisterGridClass());
         spy = std::make_unique<uitest::ParentSpy>(420, 320);
@@ -148,6 +154,7 @@ class GridTest : public ::testing::Test
         return grid;
     }
 
+    static void later() { testClock().advance(2000); }
     LRESULT send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         return SendMessage(grid, msg, wParam, lParam);
@@ -168,10 +175,16 @@ class GridTest : public ::testing::Test
         return r;
     }
     POINT middle(const RECT& r) const { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-    void clickCell(int row, int column)
+    // A click on the cell's middle, long after the last one; with Shift or Ctrl held when asked.
+    void clickCell(int row, int column, UINT withKey = 0, MouseButton button = MouseButton::Left)
     {
+        later();
         const POINT p = middle(cell(row, column));
-        uitest::click(grid, p.x, p.y);
+        const auto press = [&] { uitest::click(grid, p.x, p.y, button); };
+        if (withKey)
+            uitest::withKey(withKey, press);
+        else
+            press();
     }
     // The grid's pixel as the screen shows it, at client coordinates of the grid.
     COLORREF screenPixel(const QImage& screen, int x, int y)
@@ -181,6 +194,29 @@ class GridTest : public ::testing::Test
         RECT w{};
         GetWindowRect(*spy, &w);
         return fromQRgb(screen.pixel(p.x - w.left, p.y - w.top));
+    }
+
+    // Whether the screen shows inside r (client coordinates of the grid) exactly `text` drawn as
+    // the grid draws cell text: in the font and colour over the background, `indent` pixels in.
+    bool showsText(const QImage& image, const RECT& r, const QString& text, const Font& font, COLORREF ink,
+                   COLORREF background, int indent = 5,
+                   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX)
+    {
+        Bitmap expected(rectWidth(r), rectHeight(r));
+        Dc dc;
+        dc.selectBitmap(expected);
+        RECT box{0, 0, rectWidth(r), rectHeight(r)};
+        dc.fillRect(box, background);
+        dc.selectFont(font);
+        dc.setBkMode(TRANSPARENT);
+        dc.setTextColor(ink);
+        box.left += indent;
+        dc.drawText(text, &box, format);
+        for (int y = 0; y < rectHeight(r); ++y)
+            for (int x = 0; x < rectWidth(r); ++x)
+                if (screenPixel(image, r.left + x, r.top + y) != expected.pixel(x, y))
+                    return false;
+        return true;
     }
 
     static constexpr int kGridId = 77;
