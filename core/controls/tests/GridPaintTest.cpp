@@ -378,6 +378,12 @@ TEST_F(GridPaintTest, TheFooterCountsMarksOrShowsTheButtons)
     InvalidateRect(grid, nullptr, TRUE);
     const QImage four = shot();
     EXPECT_FALSE(anyInk(four, del, RGB(192, 0, 0), face));
+    // A mark column set later turns the footer back to the counter.
+    const CoGridColumn mark{GRCF_MARK, u"×", 0, nullptr, 0};
+    send(GRM_SETCOLUMN, 0, reinterpret_cast<LPARAM>(&mark));
+    const QImage counterAgain = shot();
+    EXPECT_FALSE(anyInk(counterAgain, down, kBlack, face));
+    EXPECT_TRUE(sameText(counterAgain, QStringLiteral("選択なし")));
     // A hidden bar leaves no footer: the rows' area reaches the bottom.
     send(GRM_HIDEBUTTONBAR, 1);
     const QImage hidden = shot();

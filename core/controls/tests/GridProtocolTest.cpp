@@ -3,6 +3,7 @@
 
 #include "core/model/CoItemList.h"
 #include "core/model/CoModuleCollection.h"
+#include "platform/graphics/SysColors.h"
 
 using namespace gridtest;
 
@@ -686,4 +687,40 @@ TEST_F(GridTest, FittingAColumnFillsTheClientWidth)
     EXPECT_EQ(send(GRM_FITCOLUMN, 1), 0);
     send(GRM_GETCOLUMN, 1, reinterpret_cast<LPARAM>(&col));
     EXPECT_EQ(col.Width, 60);
+}
+
+TEST_F(GridTest, WindowMessagesOfTheGrid)
+{
+    makeItemGrid({u"一", u"二"});
+    // The grid wants the arrows but leaves Tab and Enter to the dialog.
+    EXPECT_EQ(send(WM_GETDLGCODE), DLGC_WANTARROWS);
+    const int before = int(send(GRM_GETROWPITCH));
+    const Font big(makeLogFont(defaultFaceName(), 24));
+    EXPECT_EQ(send(WM_SETFONT, reinterpret_cast<WPARAM>(&big), 1), 1);
+    EXPECT_EQ(send(WM_GETFONT), reinterpret_cast<LRESULT>(&big));
+    EXPECT_GT(send(GRM_GETROWPITCH), before);
+    EXPECT_EQ(send(GRM_GETROWPITCH), big.metrics().tmHeight + 1);
+    // WM_PRINTCLIENT paints into the context it is given: the header band's face and line.
+    RECT client{};
+    GetClientRect(grid, &client);
+    Bitmap picture(client.right, client.bottom);
+    Dc dc;
+    dc.selectBitmap(picture);
+    dc.fillRect(client, RGB(1, 2, 3));
+    EXPECT_EQ(send(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(&dc), PRF_CLIENT), 0);
+    const int header = cell(0, 0).top;
+    EXPECT_EQ(picture.pixel(1, 1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(picture.pixel(1, header - 1), GetSysColor(COLOR_BTNSHADOW));
+    // A smaller count of rows drops their marks; a larger one adds clear marks.
+    send(GRM_SETMARK, 1, 1);
+    send(GRM_SETROWCOUNT, 4);
+    EXPECT_EQ(marks(), (std::vector<int>{0, 1, 0, 0}));
+    send(GRM_SETROWCOUNT, 1);
+    send(GRM_SETROWCOUNT, 3);
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0}));
+    // A collection bound again keeps the marks of the rows it still has.
+    send(GRM_SETMARK, 0, 2);
+    send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
+    EXPECT_EQ(marks(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(log, Log{});
 }
