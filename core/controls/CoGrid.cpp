@@ -34,29 +34,39 @@ std::unique_ptr<ImageList>& sharedImages()
 }
 
 HCURSOR g_splitCursor = nullptr;
-CoScheduleInterface* g_service = nullptr;
 
 } // namespace
-
-CoScheduleInterface* controlService()
-{
-    return g_service;
-}
-
-void setControlService(CoScheduleInterface* service)
-{
-    g_service = service;
-}
 
 ImageList* CoGrid::stateImages()
 {
     return sharedImages().get();
 }
 
-CoGrid::CoGrid() : m_service(controlService()) {}
+CoGrid::CoGrid() : m_service(ctl::controlService()) {}
+
+void CoGrid::adjustStyles(DWORD& style, DWORD& exStyle)
+{
+    style |= WS_VSCROLL | WS_HSCROLL;
+    exStyle |= WS_EX_CLIENTEDGE;
+}
+
+void CoGrid::openThemes()
+{
+    OpenControlTheme(m_buttonTheme, hwnd(), u"button");
+    OpenControlTheme(m_headerTheme, hwnd(), u"header");
+    OpenControlTheme(m_listTheme, hwnd(), u"listbox");
+}
+
+void CoGrid::closeThemes()
+{
+    CloseControlTheme(m_buttonTheme);
+    CloseControlTheme(m_headerTheme);
+    CloseControlTheme(m_listTheme);
+}
 
 CoGrid::~CoGrid()
 {
+    closeThemes();
     releaseUsedList();
     if (m_menu)
         DestroyMenu(m_menu);
@@ -232,12 +242,9 @@ LRESULT CoGrid::windowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLong(hwnd(), GWL_STYLE, GetWindowLong(hwnd(), GWL_STYLE) | LONG(WS_VSCROLL | WS_HSCROLL));
-        SetWindowLong(hwnd(), GWL_EXSTYLE, GetWindowLong(hwnd(), GWL_EXSTYLE) | LONG(WS_EX_CLIENTEDGE));
-        return defaultProc(msg, wParam, lParam);
     case WM_CREATE:
         ImmAssociateContext(hwnd(), nullptr);
+        openThemes();
         createFooter();
         m_doubleClickTime = GetDoubleClickTime();
         m_doubleClickCx = GetSystemMetrics(SM_CXDOUBLECLK);
@@ -270,7 +277,7 @@ LRESULT CoGrid::windowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case WM_NCPAINT: {
         const LRESULT result = defaultProc(msg, wParam, lParam);
-        DrawThemedClientEdge(hwnd(), m_theme);
+        DrawThemedClientEdge(hwnd(), m_listTheme, EdgeKeeps::InnerWindow);
         return result;
     }
     case WM_SETFOCUS:
@@ -278,6 +285,7 @@ LRESULT CoGrid::windowMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         focusChanged(msg == WM_SETFOCUS);
         return 0;
     case WM_THEMECHANGED:
+        openThemes();
         InvalidateRect(hwnd(), nullptr, TRUE);
         return 0;
     case WM_SETCURSOR:
@@ -411,19 +419,11 @@ plat::BOOL RegisterGridClass()
     using namespace plat;
     // The grid's tips are a standard tooltip control.
     registerStandardControls();
-    HINSTANCE core = moduleOf(reinterpret_cast<const void*>(&RegisterGridClass));
-    UnregisterClass(kGridClassName, core);
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = bootstrapProc<grid::CoGrid>;
-    wc.hInstance = core;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kGridClassName;
     grid::g_splitCursor = LoadCursor(nullptr, IDC_SIZEWE);
     // One list of the service's state pictures for every grid, white being transparent.
     auto& images = grid::sharedImages();
     images.reset();
-    if (CoScheduleInterface* service = grid::controlService()) {
+    if (CoScheduleInterface* service = ctl::controlService()) {
         for (int kind = 0; kind <= 8; ++kind) {
             std::unique_ptr<Bitmap> picture(service->LoadStateBitmap(kind));
             if (!picture)
@@ -434,5 +434,5 @@ plat::BOOL RegisterGridClass()
             images->addMasked(*picture, RGB(255, 255, 255));
         }
     }
-    return RegisterClass(&wc) != 0;
+    return ctl::ControlClass<grid::CoGrid>::registerClass({kGridClassName});
 }

@@ -9,10 +9,10 @@
 // Reported to it: changes of the current row, toggled checks, added, deleted and moved rows,
 // double clicks and header clicks. Every call out may run the parent's code: the window is
 // checked to be alive, and indexes to be in range, before state is touched again.
-#include "core/controls/GridTheme.h"
+#include "core/controls/ControlClass.h"
+#include "core/controls/ThemeApi.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/windows/WindowObject.h"
 
 #include <QString>
 
@@ -31,11 +31,14 @@ namespace grid {
 
 using namespace plat;
 
-class CoGrid : public WindowObject
+class CoGrid : public ctl::ControlObject
 {
   public:
     CoGrid();
     ~CoGrid() override;
+
+    // Scroll bars of its own, and the sunken client edge.
+    void adjustStyles(DWORD& style, DWORD& exStyle) override;
 
     // The image list of state pictures every grid draws image cells from (null until the
     // class is registered).
@@ -47,6 +50,8 @@ class CoGrid : public WindowObject
   private:
     LRESULT windowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void focusChanged(bool focused);
+    void openThemes();
+    void closeThemes();
     LRESULT setMarkText(WPARAM which, const char16_t* text);
     LRESULT getCellRect(int row, int c, RECT* out) const;
     LRESULT setHeaderPressed(int c, bool pressed);
@@ -257,8 +262,10 @@ class CoGrid : public WindowObject
     int m_doubleClickCy = 0;
     Tracking m_track;
 
-    // Look: classic while no visual-styles library is bound.
-    ThemeHandle m_theme;
+    // Look: classic while no visual-styles library is bound (the handles stay null).
+    ThemeHandle m_buttonTheme;
+    ThemeHandle m_headerTheme;
+    ThemeHandle m_listTheme;
 
     // Staff-group mode.
     bool m_staffMode = false;

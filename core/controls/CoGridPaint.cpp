@@ -2,7 +2,6 @@
 // Reads state and geometry, changes nothing; the parent draws its own cells and headers.
 #include "core/controls/CoGrid.h"
 
-#include "core/controls/GridTheme.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoItem.h"
 #include "platform/graphics/Edges.h"
@@ -63,7 +62,7 @@ class SavedDc
 
 COLORREF CoGrid::sysColor(int index) const
 {
-    return GetThemedSysColor(m_theme, index);
+    return GetThemedSysColor(m_listTheme, index);
 }
 
 void CoGrid::eraseBackground(Dc& dc)
@@ -136,7 +135,7 @@ void CoGrid::paintHeader(Dc& dc, const RECT& update)
             state = DFCS_PUSHED;
         else if (tracked && (m_track.state == TrackState::Hover || m_track.state == TrackState::Resizing))
             state = DFCS_HOT;
-        DrawThemedHeaderItem(m_theme, &dc, r, state);
+        DrawThemedHeaderItem(m_headerTheme, &dc, r, state);
         if ((rec.Flags & GRCF_HDRMASK) == GRCF_HDROWNERDRAW) {
             SavedDc aside(dc);
             notifyWith(GRN_DRAWHEADER, -1, c, nullptr, &r, &dc);
@@ -292,7 +291,7 @@ void CoGrid::paintCell(Dc& dc, int row, int c, RECT cell)
             state |= m_track.inside ? DFCS_PUSHED : DFCS_HOT;
         else if (m_track.hit == self && m_track.state == TrackState::Hover)
             state |= DFCS_HOT;
-        DrawThemedCheck(m_theme, &dc, cell, state);
+        DrawThemedCheck(m_buttonTheme, &dc, cell, state);
         return;
     }
     case GRCF_OWNERDRAW: {
@@ -307,16 +306,6 @@ void CoGrid::paintCell(Dc& dc, int row, int c, RECT cell)
     default:
         return;
     }
-}
-
-void DrawThemedClientEdge(HWND window, const ThemeHandle&)
-{
-    WindowDc wdc(window, true);
-    RECT r{};
-    GetWindowRect(window, &r);
-    OffsetRect(&r, -r.left, -r.top);
-    wdc.dc()->excludeClipRect(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
-    DrawEdge(wdc.dc(), &r, EDGE_SUNKEN, BF_RECT);
 }
 
 } // namespace grid

@@ -1,5 +1,6 @@
 #include "core/controls/ControlRegistry.h"
 
+#include "core/controls/CoGrid.h"
 #include "core/controls/ControlClass.h"
 
 namespace ctl {
@@ -8,7 +9,9 @@ const std::vector<RegistrarEntry>& registrars()
 {
     // The order of the window classes' registration; a control's registrar takes its place here
     // when the control is built.
-    static const std::vector<RegistrarEntry> list = {};
+    static const std::vector<RegistrarEntry> list = {
+        {"RegisterGridClass", RegisterGridClass},
+    };
     return list;
 }
 

@@ -3,6 +3,7 @@
 #include "core/controls/ControlReports.h"
 #include "platform/controls/Static.h"
 #include "platform/graphics/SysColors.h"
+#include "testing/FakeSchedule.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,9 @@ TEST(ControlRegistry, StartUpRegistersEveryListedClassAndRemembersTheService)
 {
     for (const ctl::RegistrarEntry& entry : ctl::registrars())
         ASSERT_NE(entry.registrar, nullptr) << entry.name;
-    auto* service = reinterpret_cast<CoScheduleInterface*>(0x1000);
+    // The registrars ask the service (the grid for its state pictures).
+    vtest::FakeSchedule fake;
+    CoScheduleInterface* service = &fake;
     ctl::registerSharedControls(service);
     EXPECT_EQ(ctl::controlService(), service);
     ctl::forgetControlService(reinterpret_cast<CoScheduleInterface*>(0x2000));

@@ -59,7 +59,7 @@ class GridTest : public ::testing::Test
         testClock();
         ReleaseCapture();
         uitest::mouseExit();
-        grid::setControlService(&ward);
+        ctl::setControlService(&ward);
         ASSERT_TRUE(RegisterGridClass());
         spy = std::make_unique<uitest::ParentSpy>(420, 320);
         const std::pair<UINT, const char*> logged[] = {{GRN_SELCHANGING, "selchanging"},
@@ -113,7 +113,7 @@ class GridTest : public ::testing::Test
         if (IsWindow(grid))
             DestroyWindow(grid);
         spy.reset();
-        grid::setControlService(nullptr);
+        ctl::setControlService(nullptr);
     }
 
     // Group items 101.. with the given names; every one in use.

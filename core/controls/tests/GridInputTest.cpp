@@ -2,6 +2,7 @@
 #include "core/controls/tests/GridFixture.h"
 
 #include "platform/controls/Tooltip.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"

@@ -382,9 +382,9 @@ TEST_F(GridTest, SimpleSettingsAnswerWhatWasSet)
 {
     // A service with no ward open.
     vtest::FakeSchedule noWard;
-    grid::setControlService(&noWard);
+    ctl::setControlService(&noWard);
     makeGrid();
-    grid::setControlService(&ward);
+    ctl::setControlService(&ward);
     setColumns({{GRCF_TEXT, u"名前", 80, nullptr, 5}, {GRCF_NUMBER, u"数", 40, nullptr, 6}});
     struct Case
     {

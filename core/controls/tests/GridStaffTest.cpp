@@ -229,9 +229,9 @@ TEST_F(GridStaffTest, ConditionItemsShowAndReadTheirSelectionThroughTheMarks)
 TEST_F(GridStaffTest, StaffGroupModeNeedsAnOpenWard)
 {
     vtest::FakeSchedule noWard;
-    grid::setControlService(&noWard);
+    ctl::setControlService(&noWard);
     makeGrid();
-    grid::setControlService(&ward);
+    ctl::setControlService(&ward);
     EXPECT_EQ(send(GRM_STAFFGROUPMODE), 0);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(send(GRM_GETCOLUMNCOUNT), 0);

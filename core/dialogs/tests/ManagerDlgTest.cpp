@@ -53,7 +53,7 @@ class ManagerDlgTest : public ::testing::Test
     {
         testClock();
         ReleaseCapture();
-        grid::setControlService(&ward);
+        ctl::setControlService(&ward);
         ASSERT_TRUE(RegisterGridClass());
         fill(engines,
              {{u"Ulmaro.so", 1, true, u"焼きなまし", u"1.0"}, {u"Hessaly.so", 1, false, u"遺伝的", u"2.1"}});
@@ -63,7 +63,7 @@ class ManagerDlgTest : public ::testing::Test
         fill(papers, {{u"Tarvik.so", 1, true, u"勤務表", u"1.0"}});
         fill(tools, {{u"Lupica.so", 1, true, u"CSV出力", u"1.0"}, {u"Zennor.so", 2, false, u"ログ", u"1.0"}});
     }
-    void TearDown() override { grid::setControlService(nullptr); }
+    void TearDown() override { ctl::setControlService(nullptr); }
 
     void fill(CoItemPtr<CoModuleManager>& list, std::initializer_list<Entry> entries)
     {
