@@ -149,14 +149,7 @@ void CoGrid::rebuildMenu()
 
 void CoGrid::relayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsWindow(m_tooltip))
-        return;
-    MSG m;
-    m.hwnd = hwnd();
-    m.message = msg;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    SendMessage(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    plat::relayToTooltip(m_tooltip, hwnd(), msg, wParam, lParam);
 }
 
 QString CoGrid::counterText() const

@@ -240,37 +240,18 @@ void CoGrid::scrollMessage(int bar, WORD code)
     const int pos = vertical ? m_top : m_hpos;
     const int line = vertical ? 1 : std::max(1, m_textHeight / 2);
     const int page = vertical ? std::max(1, m_page) : std::max(1, m_clientWidth - m_frozenWidth);
-    int to = pos;
-    switch (code) {
-    case SB_LINEUP:
-        to = pos - line;
-        break;
-    case SB_LINEDOWN:
-        to = pos + line;
-        break;
-    case SB_PAGEUP:
-        to = pos - page;
-        break;
-    case SB_PAGEDOWN:
-        to = pos + page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
+    int thumb = pos;
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
         SCROLLINFO si;
         si.fMask = SIF_TRACKPOS;
         GetScrollInfo(hwnd(), bar, &si);
-        to = si.nTrackPos;
-        break;
+        thumb = si.nTrackPos;
     }
-    case SB_TOP:
-        to = 0;
-        break;
-    case SB_BOTTOM:
-        to = vertical ? m_rowCount : m_totalWidth;
-        break;
-    default:
+    const std::optional<int> asked =
+        scrollRequest(code, pos, line, page, thumb, vertical ? m_rowCount : m_totalWidth);
+    if (!asked)
         return;
-    }
+    const int to = *asked;
     if (vertical)
         scrollRowsTo(to);
     else

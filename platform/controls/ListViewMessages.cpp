@@ -1,8 +1,8 @@
 #include "platform/controls/Header.h"
-#include "platform/graphics/ImageList.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/ListViewImpl.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/ScrollBar.h"
 
 #include <algorithm>
@@ -323,34 +323,10 @@ void ListView::scrollMessage(int bar, WORD code, int thumb)
     const int line = vert ? 1 : kLinePixels;
     const int page = vert ? std::max(1, perPage()) : std::max(1, int(rc.right));
     const int last = vert ? count() : totalWidth();
-    int to = pos;
-    switch (code) {
-    case SB_LINEUP:
-        to = pos - line;
-        break;
-    case SB_LINEDOWN:
-        to = pos + line;
-        break;
-    case SB_PAGEUP:
-        to = pos - page;
-        break;
-    case SB_PAGEDOWN:
-        to = pos + page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        to = thumb;
-        break;
-    case SB_TOP:
-        to = 0;
-        break;
-    case SB_BOTTOM:
-        to = last;
-        break;
-    default:
+    const std::optional<int> asked = scrollRequest(code, pos, line, page, thumb, last);
+    if (!asked)
         return;
-    }
-    to = std::max(0, std::min(to, last - page));
+    const int to = std::max(0, std::min(*asked, last - page));
     if (vert)
         scrollTo(to, hpos_);
     else

@@ -93,8 +93,9 @@ void Toolbar::layout()
             button.rect = {};
             continue;
         }
-        const int w = (button.b.fsStyle & BTNS_SEP) ? (button.b.iBitmap > 0 ? button.b.iBitmap : kSeparatorWidth)
-                                                    : size.cx;
+        const int w = (button.b.fsStyle & BTNS_SEP)
+                          ? (button.b.iBitmap > 0 ? button.b.iBitmap : kSeparatorWidth)
+                          : size.cx;
         button.rect = {x, kPad, x + w, kPad + size.cy};
         x += w;
     }
@@ -138,7 +139,8 @@ void Toolbar::autosize()
     if (parent)
         GetClientRect(parent, &pc);
     const int height = buttonSize().cy + 2 * kPad;
-    SetWindowPos(hwnd(), nullptr, 0, 0, pc.right - pc.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd(), nullptr, 0, 0, pc.right - pc.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL Toolbar::setState(int id, BYTE bits, bool on)
@@ -188,14 +190,7 @@ void Toolbar::setHot(int index)
 
 void Toolbar::relay(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!IsWindow(tooltip_))
-        return;
-    MSG m;
-    m.hwnd = hwnd();
-    m.message = msg;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    SendMessage(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    relayToTooltip(tooltip_, hwnd(), msg, wParam, lParam);
 }
 
 void Toolbar::press(POINT p)
@@ -253,7 +248,8 @@ void Toolbar::release(POINT p)
         button.b.fsState ^= TBSTATE_CHECKED;
     // The receiver may destroy the toolbar.
     if (IsWindow(notify_))
-        SendMessage(notify_, WM_COMMAND, MAKEWPARAM(WORD(button.b.idCommand), 0), reinterpret_cast<LPARAM>(hwnd()));
+        SendMessage(notify_, WM_COMMAND, MAKEWPARAM(WORD(button.b.idCommand), 0),
+                    reinterpret_cast<LPARAM>(hwnd()));
 }
 
 void Toolbar::drawImage(Dc& dc, int image, int x, int y, bool enabled) const
@@ -335,7 +331,8 @@ LRESULT Toolbar::buttonInfo(UINT msg, int id, TBBUTTONINFO* info)
 {
     if (!info)
         return -1;
-    const int index = (info->dwMask & TBIF_BYINDEX) ? (id >= 0 && id < int(buttons_.size()) ? id : -1) : indexOf(id);
+    const int index =
+        (info->dwMask & TBIF_BYINDEX) ? (id >= 0 && id < int(buttons_.size()) ? id : -1) : indexOf(id);
     if (index < 0)
         return -1;
     TBBUTTON& b = buttons_[std::size_t(index)].b;
@@ -382,8 +379,8 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         notify_ = GetParent(hwnd());
         if (GetWindowLong(hwnd(), GWL_STYLE) & TBSTYLE_TOOLTIPS)
-            tooltip_ = CreateWindowEx(0, TOOLTIPS_CLASS, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
-                                      hwnd(), nullptr, nullptr, nullptr);
+            tooltip_ = CreateWindowEx(0, TOOLTIPS_CLASS, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                                      0, 0, hwnd(), nullptr, nullptr, nullptr);
         autosize();
         break;
     case WM_DESTROY:
@@ -487,7 +484,8 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case TB_GETITEMRECT:
     case TB_GETRECT: {
-        const int index = msg == TB_GETRECT ? indexOf(int(wParam)) : (wParam < buttons_.size() ? int(wParam) : -1);
+        const int index =
+            msg == TB_GETRECT ? indexOf(int(wParam)) : (wParam < buttons_.size() ? int(wParam) : -1);
         if (index < 0 || !lParam)
             return FALSE;
         *reinterpret_cast<RECT*>(lParam) = buttons_[std::size_t(index)].rect;

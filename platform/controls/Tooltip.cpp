@@ -1,9 +1,9 @@
 #include "platform/controls/Tooltip.h"
 
-#include "platform/windows/Hooks.h"
-#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Hooks.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
 
@@ -369,6 +369,18 @@ LRESULT Tooltip::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+void relayToTooltip(HWND tooltip, HWND from, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(tooltip))
+        return;
+    MSG m;
+    m.hwnd = from;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    SendMessage(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
 
 void registerTooltipClass()
 {

@@ -63,4 +63,8 @@ struct NMTTDISPINFO
 
 void registerTooltipClass();
 
+// Hands a mouse message of the tool window `from` to the tooltip (TTM_RELAYEVENT); nothing when
+// the tooltip is gone.
+void relayToTooltip(HWND tooltip, HWND from, UINT msg, WPARAM wParam, LPARAM lParam);
+
 } // namespace plat

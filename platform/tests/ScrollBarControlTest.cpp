@@ -1,8 +1,8 @@
 #include "TestWindows.h"
 #include "platform/controls/Button.h"
 #include "platform/graphics/Paint.h"
-#include "platform/windows/ScrollBar.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/ScrollBar.h"
 #include "platform/windows/Timer.h"
 #include "testing/UiTest.h"
 
@@ -553,4 +553,31 @@ TEST(FrameScrollBarTest, AWindowThatHandsOnAPressGetsTheCaptureBackAtTheEnd)
     EXPECT_EQ(GetCapture(), owner.hwnd);
     testwin::log().handler = nullptr;
     ReleaseCapture();
+}
+
+TEST(ScrollRequest, EachCodeAsksForItsPosition)
+{
+    struct Case
+    {
+        const char* what;
+        WORD code;
+        std::optional<int> to;
+    };
+    // From position 10, a line of 2, a page of 7, the thumb at 4 and the end at 50.
+    const Case cases[] = {
+        {"a line up", SB_LINEUP, 8},
+        {"a line down", SB_LINEDOWN, 12},
+        {"a page up", SB_PAGEUP, 3},
+        {"a page down", SB_PAGEDOWN, 17},
+        {"the thumb dragged", SB_THUMBTRACK, 4},
+        {"the thumb dropped", SB_THUMBPOSITION, 4},
+        {"the start", SB_TOP, 0},
+        {"the end", SB_BOTTOM, 50},
+        {"the end of scrolling", SB_ENDSCROLL, std::nullopt},
+        {"an unknown code", WORD(9), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrollRequest(c.code, 10, 2, 7, 4, 50), c.to) << c.what;
+    // Below the start: cut by the caller, not here.
+    EXPECT_EQ(scrollRequest(SB_PAGEUP, 0, 1, 5, 0, 9), -5);
 }

@@ -191,6 +191,29 @@ BOOL EnableScrollBar(HWND hwnd, int bar, UINT arrows)
     return changed ? TRUE : FALSE;
 }
 
+std::optional<int> scrollRequest(WORD code, int pos, int line, int page, int thumb, int end)
+{
+    switch (code) {
+    case SB_LINEUP:
+        return pos - line;
+    case SB_LINEDOWN:
+        return pos + line;
+    case SB_PAGEUP:
+        return pos - page;
+    case SB_PAGEDOWN:
+        return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return thumb;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return end;
+    default:
+        return std::nullopt;
+    }
+}
+
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, Region* update,
                    RECT* updateRect, UINT flags)
 {

@@ -2,8 +2,10 @@
 // The scroll bars of a window's frame, and the scroll bar control (SB_CTL: the functions
 // below act on the control through its SBM_ messages).
 #include "platform/graphics/Gdi.h"
-#include "platform/windows/Messages.h"
 #include "platform/system/Types.h"
+#include "platform/windows/Messages.h"
+
+#include <optional>
 
 namespace plat {
 
@@ -87,6 +89,11 @@ constexpr UINT SBM_GETSCROLLINFO = 0x00EA; // lParam SCROLLINFO*
 // A scroll bar control starts with an empty range (0 to 0) and never hides itself; it is drawn
 // without a thumb while it has nothing to scroll.
 void registerScrollBarClass();
+
+// The position a scroll request (the low word of WM_HSCROLL or WM_VSCROLL) asks for, before the
+// caller cuts it to its range: a line or a page either way, the thumb's position, the start or
+// `end`; none for a request that moves nothing (SB_ENDSCROLL and unknown codes).
+std::optional<int> scrollRequest(WORD code, int pos, int line, int page, int thumb, int end);
 
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
 constexpr UINT SW_INVALIDATE = 0x0002;
