@@ -520,6 +520,11 @@ TEST_F(GridInputTest, SortableHeadersReportAClickAndBordersResizeTheirColumn)
         send(GRM_GETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&col));
         return col.Width;
     };
+    // Over the border the cursor is the splitter's, elsewhere the arrow.
+    uitest::mouseMove(grid, 82, y);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+    uitest::mouseMove(grid, 70, y);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
     // The border at x 80, grabbed from three pixels off, follows the mouse.
     later();
     uitest::mouseDown(grid, 82, y);
