@@ -316,16 +316,17 @@ TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     setDuty(day(2004, 2, 3), 8);
     const auto before = snapshot();
-    for (const QString& name : {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
-                                QStringLiteral("/tmp/escape.xml"), QStringLiteral("Temp\\a\\b.xml"),
-                                QStringLiteral("Temp\\.."), QStringLiteral("Duties.xml"),
-                                QStringLiteral("20040201.xml"), QStringLiteral("Temp\\20040201_1.txt")}) {
+    for (const QString& name :
+         {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
+          outside.filePath(QStringLiteral("escape.xml")), QStringLiteral("Temp\\a\\b.xml"),
+          QStringLiteral("Temp\\.."), QStringLiteral("Duties.xml"), QStringLiteral("20040201.xml"),
+          QStringLiteral("Temp\\20040201_1.txt")}) {
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(name, QString(), 0, 0), 0) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;
     }
     EXPECT_EQ(snapshot(), before);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/escape.xml")));
+    EXPECT_EQ(besideData(), QStringList());
     EXPECT_EQ(service->GetPeriodModified(1), 1);
 }
 
@@ -341,7 +342,7 @@ TEST_F(OpenWardTest, WardFoldersMustBeOnePlainNameOtherThanTheCommonFolder)
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("/COMMON")));
-    EXPECT_FALSE(QFile::exists(QFileInfo(dataFolder).path() + QStringLiteral("/Vantor.LCK")));
+    EXPECT_EQ(besideData(), QStringList());
     // A ward folder spelt in another case is the same folder.
     const int upper = folder.addWard(vtest::WardSettings{QStringLiteral("WARD")});
     EXPECT_EQ(service->OpenWard(upper, kFeb2004, QString(), 0), 1);
@@ -523,9 +524,9 @@ TEST_F(OpenWardTest, WardDutiesSavedWhileOpenComeBackAfterACloseAndReopen)
 struct RefusedRosterCase
 {
     const char* what;
-    QString file;     // the period file whose roster is replaced, under the ward folder
-    QString temp;     // the temporary save to open, if any
-    QString leaf;     // the roster's count that is out of range
+    QString file; // the period file whose roster is replaced, under the ward folder
+    QString temp; // the temporary save to open, if any
+    QString leaf; // the roster's count that is out of range
     std::int32_t count;
 };
 
@@ -569,8 +570,8 @@ TEST_P(RefusedRosterTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
 
     EXPECT_EQ(service->OpenWard(ward, kFeb2004, GetParam().temp, 0), 0);
     ASSERT_EQ(messages.texts().size(), 1u);
-    EXPECT_EQ(messages.texts()[0],
-              QStringLiteral("データが壊れています。\n") + QDir::toNativeSeparators(wardPath(GetParam().file)));
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("データが壊れています。\n") +
+                                       QDir::toNativeSeparators(wardPath(GetParam().file)));
     EXPECT_EQ(service->IsWardOpen(), 0);
     EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 1), 0);
     EXPECT_EQ(snapshot(), before);
@@ -578,15 +579,15 @@ TEST_P(RefusedRosterTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedRosterTest,
-    ::testing::Values(
-        RefusedRosterCase{"current_staff", QStringLiteral("20040201.xml"), QString(), QStringLiteral("StaffNum"),
-                          CoRoster::kMaxStaffNum + 1},
-        RefusedRosterCase{"current_days", QStringLiteral("20040201.xml"), QString(), QStringLiteral("DateNum"),
-                          CoRoster::kMaxDateNum + 1},
-        RefusedRosterCase{"current_negative", QStringLiteral("20040201.xml"), QString(),
-                          QStringLiteral("StaffNum"), -1},
-        RefusedRosterCase{"previous", QStringLiteral("20040101.xml"), QString(), QStringLiteral("StaffNum"),
-                          CoRoster::kMaxStaffNum + 1},
-        RefusedRosterCase{"temporary", QStringLiteral("Temp/20040201_1.xml"), QStringLiteral("Temp\\20040201_1.xml"),
-                          QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1}),
+    ::testing::Values(RefusedRosterCase{"current_staff", QStringLiteral("20040201.xml"), QString(),
+                                        QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1},
+                      RefusedRosterCase{"current_days", QStringLiteral("20040201.xml"), QString(),
+                                        QStringLiteral("DateNum"), CoRoster::kMaxDateNum + 1},
+                      RefusedRosterCase{"current_negative", QStringLiteral("20040201.xml"), QString(),
+                                        QStringLiteral("StaffNum"), -1},
+                      RefusedRosterCase{"previous", QStringLiteral("20040101.xml"), QString(),
+                                        QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1},
+                      RefusedRosterCase{"temporary", QStringLiteral("Temp/20040201_1.xml"),
+                                        QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("StaffNum"),
+                                        CoRoster::kMaxStaffNum + 1}),
     [](const auto& info) { return std::string(info.param.what); });

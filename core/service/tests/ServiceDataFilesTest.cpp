@@ -491,7 +491,7 @@ TEST_F(ServiceDataFilesTest, WardFoldersAreFoundWhateverTheCaseButNeverOutsideTh
         service->SaveObject(ward, object.get(), 0x10006, QStringLiteral("Own.xml"), QStringLiteral("Own")),
         0);
     EXPECT_EQ(messages.shown.size(), 1u);
-    EXPECT_FALSE(QFile::exists(QFileInfo(dataFolder).dir().filePath(QStringLiteral("Own.xml"))));
+    EXPECT_EQ(besideData(), QStringList());
 }
 
 TEST_F(ServiceDataFilesTest, AnObjectMakesTheRoundTripThroughMemory)

@@ -1,5 +1,6 @@
 #pragma once
-// A service of its own for each test, a scratch data folder, and the message boxes it shows.
+// A service of its own for each test, a scratch data folder inside a folder of the test's own (so
+// a test can see what landed beside it), and the message boxes it shows.
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
 #include "testing/ModelFiles.h"
@@ -15,7 +16,7 @@ namespace vtest {
 
 struct ShownMessage
 {
-    plat::Window* parent;
+    plat::HWND parent;
     QString text;
     QString caption;
     plat::UINT style;
@@ -28,7 +29,7 @@ class MessageRecorder
     MessageRecorder()
     {
         svc::setMessageBoxHandler(
-            [this](plat::Window* parent, const QString& text, const QString& caption, plat::UINT style) {
+            [this](plat::HWND parent, const QString& text, const QString& caption, plat::UINT style) {
                 shown.push_back({parent, text, caption, style});
                 return answer;
             });
@@ -60,7 +61,7 @@ class ServiceTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(data.isValid());
+        ASSERT_TRUE(outside.isValid());
         ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("common")));
         dataFolder = data.path();
         dataFolder.chop(1);
@@ -68,9 +69,24 @@ class ServiceTest : public ::testing::Test
 
     // The common folder as the data folder spells it.
     QString commonFile(const QString& name) const { return data.filePath(QStringLiteral("common/") + name); }
+    // What lies beside the data folder: nothing, unless something escaped it.
+    QStringList besideData() const
+    {
+        QStringList names =
+            QDir(outside.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeOne(QStringLiteral("data"));
+        return names;
+    }
 
     MessageRecorder messages;
-    TempFolder data;
+    TempFolder outside; // the data folder's parent, the test's alone
+    struct
+    {
+        QString root;
+        QString path() const { return root; }
+        QString filePath(const QString& name) const { return root + name; }
+    } data{outside.filePath(QStringLiteral("data/"))};
     QString dataFolder;
     ServicePtr service{new svc::ScheduleService};
 };

@@ -117,6 +117,13 @@ class ServiceModulesTest : public vtest::ServiceTest
         service->GetEngines(&out);
         return out;
     }
+    // Gives a tool an order no tool is made with, leaving it unmodified.
+    static void markTool(CoItem* tool, int order)
+    {
+        ASSERT_NE(tool, nullptr);
+        tool->SetOrder(order);
+        tool->SetModified(0);
+    }
     CoTools* tools(BOOL common)
     {
         CoTools* out = nullptr;
@@ -325,7 +332,9 @@ TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
     EXPECT_EQ(lines(list), (std::vector<Line>{{"Log.so", 2, 1, 1}}));
     EXPECT_EQ(ids(tools(1)), std::vector<int>{2});
     EXPECT_EQ(tools(0)->GetCount(), 0);
-    CoItem* first = tools(1)->GetItem(0);
+    // The tool is marked, so a tool made anew tells itself from it wherever it lies in memory.
+    constexpr int kMarked = 7777;
+    markTool(tools(1)->GetItem(0), kMarked);
     service->Notify(SEV_SAVE, SES_END);
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/2")});
 
@@ -334,17 +343,17 @@ TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
     ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("common")));
     ASSERT_EQ(service->SetDataFolder(other.path()), 1);
     ASSERT_EQ(ids(tools(1)), std::vector<int>{2});
-    EXPECT_NE(tools(1)->GetItem(0), first);
+    EXPECT_NE(tools(1)->GetItem(0)->GetOrder(), kMarked);
     messages.shown.clear();
     service->Notify(SEV_OPEN, SES_END);
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 2/2")});
 
     // Reading the tool file again while the tools listen: the tools read take their place.
     ASSERT_EQ(service->SaveTools(1), 1);
-    CoItem* saved = tools(1)->GetItem(0);
+    markTool(tools(1)->GetItem(0), kMarked);
     ASSERT_EQ(service->LoadTools(1), 1);
     ASSERT_EQ(ids(tools(1)), std::vector<int>{2});
-    EXPECT_NE(tools(1)->GetItem(0), saved);
+    EXPECT_NE(tools(1)->GetItem(0)->GetOrder(), kMarked);
     messages.shown.clear();
     service->Notify(SEV_SAVE, SES_END);
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/2")});
