@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12, as root or with sudo), builds one sanitized
-# configuration and runs every test. Exits non-zero when anything fails.
+# Installs what the build needs (Debian 12, as root or with sudo), builds a sanitized
+# configuration and runs every test, then an optimised one and runs the tests that depend on
+# timing and the reuse of memory. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,19 @@ build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DVANTOR_SANITIZE=ON
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The optimised build without the sanitizers frees and reuses memory at once and runs threads at
+# full speed, which the sanitized build hides. It runs the tests where that matters: the
+# platform's windows and threads, the engine core and the engines, and the file tests with
+# several processes. RELEASE_TESTS=all runs every test there too.
+release="${RELEASE_BUILD_DIR:-build-release}"
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+if [ "${RELEASE_TESTS:-}" = all ]; then
+    cmake --build "$release"
+    ctest --test-dir "$release" --output-on-failure -j "$(nproc)"
+else
+    optimised=(platform_tests engine_tests search_tests model_tests service_tests)
+    cmake --build "$release" --target "${optimised[@]}"
+    ctest --test-dir "$release" --output-on-failure -j "$(nproc)" \
+        -R "^($(IFS='|'; echo "${optimised[*]}"))\$"
+fi
