@@ -358,7 +358,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_wards DATAFOLDER\n       bench_wards --quick\n");
         return 2;
     }
-    svc::setMessageBoxHandler([](plat::Window*, const QString& text, const QString&, plat::UINT) {
+    svc::setMessageBoxHandler([](plat::HWND, const QString& text, const QString&, plat::UINT) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return 1;
     });

@@ -145,7 +145,7 @@ double perSecond(std::int64_t count, std::int64_t time100ns)
 int run(const Options& o)
 {
     auto* service = new svc::ScheduleService;
-    svc::setMessageBoxHandler([](plat::Window*, const QString& text, const QString&, plat::UINT) {
+    svc::setMessageBoxHandler([](plat::HWND, const QString& text, const QString&, plat::UINT) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return 1;
     });

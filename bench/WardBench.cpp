@@ -56,7 +56,7 @@ int main(int argc, char** argv)
             staffCount = std::max(1, std::atoi(argv[i]));
     }
     const int runs = quick ? 2 : 20;
-    svc::setMessageBoxHandler([](plat::Window*, const QString& text, const QString&, plat::UINT) {
+    svc::setMessageBoxHandler([](plat::HWND, const QString& text, const QString&, plat::UINT) {
         std::printf("message: %s\n", qPrintable(text));
         return 1;
     });

@@ -15,7 +15,7 @@ class FakeSchedule : public CoScheduleInterface
   public:
     struct Message
     {
-        plat::Window* parent;
+        plat::HWND parent;
         QString text;
         plat::UINT style;
     };
@@ -33,11 +33,11 @@ class FakeSchedule : public CoScheduleInterface
     CoStaffOrders* CreateStaffOrderList() override { return nullptr; }
     BOOL SetLocale(LCID) override { return 1; }
     BOOL Initialize() override { return 1; }
-    plat::Window* GetOwnerWindow() const override { return nullptr; }
-    BOOL SetOwnerWindow(plat::Window*) override { return 1; }
+    plat::HWND GetOwnerWindow() const override { return nullptr; }
+    BOOL SetOwnerWindow(plat::HWND) override { return 1; }
     QString GetDataFolder() const override { return QString(); }
     BOOL SetDataFolder(const QString&) override { return 0; }
-    int ShowMessage(plat::Window* parent, const QString& text, plat::UINT style) override
+    int ShowMessage(plat::HWND parent, const QString& text, plat::UINT style) override
     {
         messages.push_back({parent, text, style});
         return messageAnswer;
@@ -118,7 +118,7 @@ class FakeSchedule : public CoScheduleInterface
     BOOL SaveEngines(CoEngines*) override { return 0; }
     BOOL LoadObject(int, CoItem*, std::int32_t, const QString&, const QString&) override { return 0; }
     BOOL SaveObject(int, CoItem*, std::int32_t, const QString&, const QString&) override { return 0; }
-    BOOL RunSettingsDialog(plat::Window*, int, std::intptr_t, std::intptr_t, std::intptr_t) override
+    BOOL RunSettingsDialog(plat::HWND, int, std::intptr_t, std::intptr_t, std::intptr_t) override
     {
         return 0;
     }

@@ -26,8 +26,9 @@ struct CalcFigures;
 class CoConditionSets;
 class CoRoster;
 namespace plat {
-class Window;
-}
+struct HWND__;
+using HWND = HWND__*;
+} // namespace plat
 
 class CoEngine : public CoItem
 {
@@ -35,11 +36,11 @@ class CoEngine : public CoItem
     // Setup error codes (GetErrorCode).
     enum : int {
         ErrorNone = 0,
-        ErrorUnknownDuty = 1,    // a cell holds a duty the ward's list does not know
-        ErrorFixedEmptyCell = 2, // a fixed cell of the period or the days after has no duty
-        ErrorNoDutyLeft = 3,     // the absolute conditions leave a free cell no duty
+        ErrorUnknownDuty = 1,     // a cell holds a duty the ward's list does not know
+        ErrorFixedEmptyCell = 2,  // a fixed cell of the period or the days after has no duty
+        ErrorNoDutyLeft = 3,      // the absolute conditions leave a free cell no duty
         ErrorRestrictRefused = 4, // a condition's Restrict found a contradiction
-        ErrorBadSetting = 5,     // a setting is out of range, so the run cannot start
+        ErrorBadSetting = 5,      // a setting is out of range, so the run cannot start
     };
 
     virtual QString GetName() const { return {}; }
@@ -55,7 +56,7 @@ class CoEngine : public CoItem
     virtual BOOL Resume() { return 0; }
     // An earlier run is halted and released first. FALSE when setup fails (the error members
     // say why) or no worker can be made.
-    virtual BOOL Start(plat::Window* notifyWindow, CoConditionSets* conditions)
+    virtual BOOL Start(plat::HWND notifyWindow, CoConditionSets* conditions)
     {
         (void)notifyWindow;
         (void)conditions;
@@ -105,7 +106,7 @@ class CoEngine : public CoItem
         (void)seed;
         return 0;
     }
-    virtual BOOL Modify(plat::Window* parent, BOOL readOnly)
+    virtual BOOL Modify(plat::HWND parent, BOOL readOnly)
     {
         (void)parent;
         (void)readOnly;

@@ -12,7 +12,8 @@
 #include <cstdint>
 
 namespace plat {
-class Window;
+struct HWND__;
+using HWND = HWND__*;
 class Dc;
 class Bitmap;
 struct RECT;
@@ -75,12 +76,12 @@ class CoScheduleInterface
     virtual CoStaffOrders* CreateStaffOrderList() = 0;
     virtual BOOL SetLocale(LCID locale) = 0;
     virtual BOOL Initialize() = 0;
-    virtual plat::Window* GetOwnerWindow() const = 0;
-    virtual BOOL SetOwnerWindow(plat::Window* owner) = 0;
+    virtual plat::HWND GetOwnerWindow() const = 0;
+    virtual BOOL SetOwnerWindow(plat::HWND owner) = 0;
     virtual QString GetDataFolder() const = 0;
     virtual BOOL SetDataFolder(const QString& path) = 0;
     // The pressed button's id.
-    virtual int ShowMessage(plat::Window* parent, const QString& text, plat::UINT style) = 0;
+    virtual int ShowMessage(plat::HWND parent, const QString& text, plat::UINT style) = 0;
     virtual int GetSectionId() const = 0;
     virtual PackedDate GetBeginDate() const = 0;
     virtual plat::LRESULT ShowHelp(int contextKind, int controlId, int contextId) = 0;
@@ -170,7 +171,7 @@ class CoScheduleInterface
                             const QString& elementName) = 0;
     virtual BOOL SaveObject(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
                             const QString& elementName) = 0;
-    virtual BOOL RunSettingsDialog(plat::Window* parent, int kind, std::intptr_t a1, std::intptr_t a2,
+    virtual BOOL RunSettingsDialog(plat::HWND parent, int kind, std::intptr_t a1, std::intptr_t a2,
                                    std::intptr_t a3) = 0;
 
     // New objects: the caller frees them with their Delete.

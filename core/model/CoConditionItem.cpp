@@ -359,7 +359,7 @@ BOOL CoConditionItem::CheckDuties() const
     return 1;
 }
 
-BOOL CoConditionItem::Edit(plat::Window*, BOOL, BOOL)
+BOOL CoConditionItem::Edit(plat::HWND, BOOL, BOOL)
 {
     return 0;
 }

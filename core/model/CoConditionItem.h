@@ -14,8 +14,9 @@ class CoWarningSet;
 struct CalcContext;
 struct CalcWork;
 namespace plat {
-class Window;
-}
+struct HWND__;
+using HWND = HWND__*;
+} // namespace plat
 namespace grid {
 class StaffMarkGrid;
 }
@@ -59,7 +60,7 @@ class CoConditionItem : public CoItem
     virtual int GetDuty(int index) const;
     virtual BOOL CheckDuties() const;
     // 1 when the user accepted changes.
-    virtual BOOL Edit(plat::Window* parent, BOOL isTemplate, BOOL readOnly);
+    virtual BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly);
     virtual CoEngine* GetEngine() const;
     virtual BOOL SetEngine(CoEngine* engine);
     virtual BOOL ApplyTemplate(PackedDate firstDay);

@@ -130,7 +130,7 @@ BOOL CoConditionSet::ApplyTemplate(PackedDate firstDay)
     return 1;
 }
 
-int CoConditionSet::Extract(plat::Window*, int)
+int CoConditionSet::Extract(plat::HWND, int)
 {
     return 1;
 }

@@ -14,8 +14,9 @@ class CoWarningSets;
 struct CalcContext;
 struct CalcWork;
 namespace plat {
-class Window;
-}
+struct HWND__;
+using HWND = HWND__*;
+} // namespace plat
 
 // The kind ids of the condition modules; also the IDs of their condition sets.
 enum ConditionKind : int {
@@ -57,7 +58,7 @@ class CoConditionSet : public CoCollection
     virtual BOOL HasDayRanges() const;
     virtual BOOL ApplyTemplate(PackedDate firstDay);
     // pageFlags: bit 1 a previous page exists, bit 0 a next page exists. 1 next, 3 back, 2 stop.
-    virtual int Extract(plat::Window* parent, int pageFlags);
+    virtual int Extract(plat::HWND parent, int pageFlags);
     virtual BOOL HoldsItems() const;
     virtual int GetEntryCount() const;
     virtual int GetDaysBeforeAt(int entry) const;

@@ -134,7 +134,7 @@ BOOL CoMissingConditionItem::CopyFrom(const CoItem* source)
     return 1;
 }
 
-BOOL CoMissingConditionItem::Edit(plat::Window* parent, BOOL, BOOL)
+BOOL CoMissingConditionItem::Edit(plat::HWND parent, BOOL, BOOL)
 {
     if (m_owner)
         m_owner->ShowMessage(parent, QString::fromUtf16(kMissingModuleText), kExclamationOk);

@@ -17,7 +17,7 @@ class CoMissingConditionItem : public CoConditionItem
     // Takes the generic values of any condition item, and the kept ones of a stand-in.
     BOOL CopyFrom(const CoItem* source) override;
     // Tells the user that the module is missing; never accepts.
-    BOOL Edit(plat::Window* parent, BOOL isTemplate, BOOL readOnly) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
   protected:
     ~CoMissingConditionItem() override;

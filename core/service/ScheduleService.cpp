@@ -106,12 +106,12 @@ BOOL ScheduleService::SetLocale(LCID locale)
     return LoadCalendarNames(locale);
 }
 
-plat::Window* ScheduleService::GetOwnerWindow() const
+plat::HWND ScheduleService::GetOwnerWindow() const
 {
     return m_owner;
 }
 
-BOOL ScheduleService::SetOwnerWindow(plat::Window* owner)
+BOOL ScheduleService::SetOwnerWindow(plat::HWND owner)
 {
     m_owner = owner;
     return 1;
@@ -143,7 +143,7 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
     return 1;
 }
 
-int ScheduleService::ShowMessage(plat::Window* parent, const QString& text, plat::UINT style)
+int ScheduleService::ShowMessage(plat::HWND parent, const QString& text, plat::UINT style)
 {
     return ServiceMessageBox(parent, text, style);
 }
@@ -196,7 +196,7 @@ BOOL ScheduleService::Notify(int kind, int stage)
 
 // Settings dialogs, markup and the reserved slots. -------------------------------------------
 
-BOOL ScheduleService::RunSettingsDialog(plat::Window*, int, std::intptr_t, std::intptr_t, std::intptr_t)
+BOOL ScheduleService::RunSettingsDialog(plat::HWND, int, std::intptr_t, std::intptr_t, std::intptr_t)
 {
     return 0;
 }

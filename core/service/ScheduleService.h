@@ -29,11 +29,11 @@ class ScheduleService final : public CoScheduleInterface
     CoStaffOrders* CreateStaffOrderList() override;
     BOOL SetLocale(LCID locale) override;
     BOOL Initialize() override;
-    plat::Window* GetOwnerWindow() const override;
-    BOOL SetOwnerWindow(plat::Window* owner) override;
+    plat::HWND GetOwnerWindow() const override;
+    BOOL SetOwnerWindow(plat::HWND owner) override;
     QString GetDataFolder() const override;
     BOOL SetDataFolder(const QString& path) override;
-    int ShowMessage(plat::Window* parent, const QString& text, plat::UINT style) override;
+    int ShowMessage(plat::HWND parent, const QString& text, plat::UINT style) override;
     int GetSectionId() const override;
     PackedDate GetBeginDate() const override;
     plat::LRESULT ShowHelp(int contextKind, int controlId, int contextId) override;
@@ -116,7 +116,7 @@ class ScheduleService final : public CoScheduleInterface
                     const QString& elementName) override;
     BOOL SaveObject(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
                     const QString& elementName) override;
-    BOOL RunSettingsDialog(plat::Window* parent, int kind, std::intptr_t a1, std::intptr_t a2,
+    BOOL RunSettingsDialog(plat::HWND parent, int kind, std::intptr_t a1, std::intptr_t a2,
                            std::intptr_t a3) override;
 
     CoItemList* CreateItemList(CoScheduleInterface* owner) override;
@@ -224,7 +224,7 @@ class ScheduleService final : public CoScheduleInterface
                   const char16_t* element, Make make);
 
     LCID m_locale;
-    plat::Window* m_owner = nullptr;
+    plat::HWND m_owner = nullptr;
     int m_openSectionId = 0;
     PackedDate m_currentBegin = 0;
     BOOL m_readOnly = 0;

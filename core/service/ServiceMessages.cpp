@@ -25,7 +25,7 @@ void setMessageBoxHandler(MessageBoxHandler newHandler)
     handler() = std::move(newHandler);
 }
 
-int messageBox(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style)
+int messageBox(plat::HWND parent, const QString& text, const QString& caption, plat::UINT style)
 {
     if (handler())
         return handler()(parent, text, caption, style);
@@ -90,12 +90,12 @@ int ShowErrorMessage(DWORD code, const QString& detail)
                            MB_OK | MB_ICONEXCLAMATION);
 }
 
-int ServiceMessageBox(plat::Window* parent, const QString& text, plat::UINT style)
+int ServiceMessageBox(plat::HWND parent, const QString& text, plat::UINT style)
 {
     return svc::messageBox(parent, text, svc::kProductName, style);
 }
 
-int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT style)
+int ServiceMessageBoxId(plat::HWND parent, plat::UINT stringId, plat::UINT style)
 {
     return ServiceMessageBox(parent, svc::coreString(stringId), style);
 }
@@ -105,7 +105,7 @@ BOOL CheckOsVersion(int level)
     return level >= 1 && level <= 3 ? 1 : 0;
 }
 
-BOOL TrackMouse(plat::Window* window, DWORD flags)
+BOOL TrackMouse(plat::HWND window, DWORD flags)
 {
     plat::TRACKMOUSEEVENT tme;
     tme.dwFlags = flags;

@@ -34,10 +34,10 @@ inline const QString kProductName = QStringLiteral("Dorvane");
 // Shows a modal message box and answers the pressed button's id: the platform's message box,
 // or a handler in its place that tests set to record and answer the boxes.
 using MessageBoxHandler =
-    std::function<int(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style)>;
+    std::function<int(plat::HWND parent, const QString& text, const QString& caption, plat::UINT style)>;
 // A null handler brings back the platform's message box.
 void setMessageBoxHandler(MessageBoxHandler handler);
-int messageBox(plat::Window* parent, const QString& text, const QString& caption, plat::UINT style);
+int messageBox(plat::HWND parent, const QString& text, const QString& caption, plat::UINT style);
 
 // A string of the core library's table; a null text for an id it does not hold.
 QString coreString(plat::UINT id);
@@ -49,13 +49,13 @@ QString errorMessageText(DWORD code, const QString& detail);
 
 // The error display of the core library: system error texts and the data-file codes.
 int ShowErrorMessage(DWORD code, const QString& detail = QString());
-int ServiceMessageBox(plat::Window* parent, const QString& text, plat::UINT style);
+int ServiceMessageBox(plat::HWND parent, const QString& text, plat::UINT style);
 
-int ServiceMessageBoxId(plat::Window* parent, plat::UINT stringId, plat::UINT style);
+int ServiceMessageBoxId(plat::HWND parent, plat::UINT stringId, plat::UINT style);
 
 // Whether the platform offers what the controls ask for at a level (1, 2 and 3 are the three
 // platform generations the controls know); this platform offers all three.
 BOOL CheckOsVersion(int level);
 // Asks the platform to track the mouse for the window (a leave report with TME_LEAVE), with a
 // hover time of 0.
-BOOL TrackMouse(plat::Window* window, DWORD flags);
+BOOL TrackMouse(plat::HWND window, DWORD flags);

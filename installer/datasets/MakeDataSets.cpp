@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_data_sets SETUPFOLDER [--today YYYY-MM-DD]\n");
         return 2;
     }
-    svc::setMessageBoxHandler([](plat::Window*, const QString& text, const QString&, plat::UINT) {
+    svc::setMessageBoxHandler([](plat::HWND, const QString& text, const QString&, plat::UINT) {
         say(text);
         return 1;
     });

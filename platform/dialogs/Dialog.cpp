@@ -76,11 +76,11 @@ bool isControlParent(const Window* w)
 HWND controlOf(HWND dlg, HWND hwnd)
 {
     Window* w = live(hwnd);
-    while (w && w->parent && w->parent != dlg && !isControlParent(w->parent))
+    while (w && w->parent && w->parent->handle != dlg && !isControlParent(w->parent))
         w = w->parent;
     if (!w || !w->parent)
         return nullptr;
-    return w->parent == dlg || IsChild(dlg, w->parent) ? w : nullptr;
+    return w->parent->handle == dlg || IsChild(dlg, w->parent->handle) ? w->handle : nullptr;
 }
 
 // The dialog's controls in tab order: a visible, enabled child dialog stands for its controls.
@@ -89,8 +89,8 @@ void collectControls(HWND container, std::vector<HWND>& out)
     Window* d = live(container);
     if (!d)
         return;
-    for (HWND c : d->children) {
-        if (isControlParent(c)) {
+    for (HWND c : detail::childHandles(d)) {
+        if (isControlParent(live(c))) {
             if (usable(c))
                 collectControls(c, out);
             continue;
@@ -339,7 +339,7 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     RECT r{0, 0, dluX(*st, t->cx), dluY(*st, t->cy)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     QPoint origin(dluX(*st, t->x), dluY(*st, t->y));
-    if (HWND o = live(owner); o && !child) {
+    if (HWND o = detail::liveHandle(owner); o && !child) {
         POINT p{0, 0};
         ClientToScreen(o, &p);
         origin += QPoint(p.x, p.y);
@@ -377,7 +377,7 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     if (!IsWindow(dlg))
         return nullptr;
     // The template's default button becomes the dialog's default.
-    for (HWND c : live(dlg)->children)
+    for (HWND c : detail::childHandles(live(dlg)))
         if (dlgCode(c) & DLGC_DEFPUSHBUTTON) {
             st->defId = GetDlgCtrlID(c);
             break;
@@ -622,7 +622,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     for (int k = 1; k <= n; ++k) {
         const int i = ((start + (previous ? -k : k)) % n + n) % n;
         HWND c = kids[std::size_t(i)];
-        if (usable(c) && (c->style & WS_TABSTOP))
+        if (usable(c) && (live(c)->style & WS_TABSTOP))
             return c;
     }
     return control;
@@ -631,11 +631,12 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
     Window* c0 = live(control);
-    if (!live(dialog) || !c0 || !c0->parent || !(c0->parent == dialog || IsChild(dialog, c0->parent)))
+    if (!live(dialog) || !c0 || !c0->parent ||
+        !(c0->parent->handle == dialog || IsChild(dialog, c0->parent->handle)))
         return nullptr;
     // A group lies within one container: the dialog or one of its child dialogs.
     const auto& kids = c0->parent->children;
-    auto it = std::find(kids.begin(), kids.end(), control);
+    auto it = std::find(kids.begin(), kids.end(), c0);
     if (it == kids.end())
         return nullptr;
     // The group runs from its WS_GROUP control up to the next one.
@@ -649,7 +650,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
     const int at = int(it - kids.begin()) - int(begin);
     for (int k = 1; k <= n; ++k) {
         const int i = ((at + (previous ? -k : k)) % n + n) % n;
-        HWND c = kids[begin + std::size_t(i)];
+        HWND c = kids[begin + std::size_t(i)]->handle;
         if (usable(c))
             return c;
     }

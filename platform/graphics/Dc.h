@@ -15,8 +15,8 @@ class QPainter;
 
 namespace plat {
 
-class Window;
-using HWND = Window*;
+struct HWND__;
+using HWND = HWND__*;
 class Dc;
 using HDC = Dc*;
 

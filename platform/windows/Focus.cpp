@@ -1,8 +1,8 @@
 // Focus, activation, capture, cursor and caret state.
+#include "platform/graphics/Paint.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/InputState.h"
-#include "platform/graphics/Paint.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -27,7 +27,7 @@ bool realDisplay()
     return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
-void forgetInputOf(Window* w)
+void forgetInputOf(HWND w)
 {
     InputState& s = inputState();
     auto inTree = [&](HWND h) { return h && (h == w || IsChild(w, h)); };
@@ -54,8 +54,9 @@ void forgetInputOf(Window* w)
         SendMessage(w, WM_NCACTIVATE, FALSE, 0);
         SendMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
         // Activation returns to the owner, as when a dialog closes.
-        if (Window* o = live(w->owner); o && IsWindowVisible(o) && IsWindowEnabled(o))
-            SetActiveWindow(o);
+        if (Window* ww = live(w))
+            if (HWND o = ww->owner; o && IsWindowVisible(o) && IsWindowEnabled(o))
+                SetActiveWindow(o);
     }
 }
 
@@ -65,29 +66,29 @@ using detail::inputState;
 
 HWND GetFocus()
 {
-    return live(inputState().focus);
+    return detail::liveHandle(inputState().focus);
 }
 
 HWND GetActiveWindow()
 {
-    return live(inputState().active);
+    return detail::liveHandle(inputState().active);
 }
 
 HWND GetCapture()
 {
-    return live(inputState().capture);
+    return detail::liveHandle(inputState().capture);
 }
 
 namespace {
 
-void activate(Window* root, WORD how)
+void activate(HWND root, WORD how)
 {
     auto& s = inputState();
-    Window* old = live(s.active);
+    HWND old = detail::liveHandle(s.active);
     if (old == root)
         return;
     // The focus leaves with the activation; a newly active window sets its own.
-    if (HWND f = live(s.focus); f && old && (f == old || IsChild(old, f))) {
+    if (HWND f = detail::liveHandle(s.focus); f && old && (f == old || IsChild(old, f))) {
         s.focus = nullptr;
         SendMessage(f, WM_KILLFOCUS, 0, 0);
     }
@@ -99,8 +100,8 @@ void activate(Window* root, WORD how)
     s.active = root;
     if (!root)
         return;
-    if (detail::realDisplay() && root->widget)
-        root->widget->activateWindow();
+    if (Window* r = live(root); detail::realDisplay() && r && r->widget)
+        r->widget->activateWindow();
     SendMessage(root, WM_NCACTIVATE, TRUE, 0);
     if (live(root))
         SendMessage(root, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
@@ -110,7 +111,7 @@ void activate(Window* root, WORD how)
 
 namespace detail {
 
-void activateByClick(Window* root)
+void activateByClick(HWND root)
 {
     activate(root, WA_CLICKACTIVE);
 }
@@ -120,18 +121,17 @@ void activateByClick(Window* root)
 HWND SetActiveWindow(HWND hwnd)
 {
     HWND old = GetActiveWindow();
-    Window* w = live(hwnd);
-    if (hwnd && !w)
+    if (hwnd && !live(hwnd))
         return nullptr;
-    activate(w ? static_cast<Window*>(GetAncestor(w, GA_ROOT)) : nullptr, WA_ACTIVE);
+    activate(hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr, WA_ACTIVE);
     return old;
 }
 
 HWND SetFocus(HWND hwnd)
 {
     auto& s = inputState();
-    HWND old = live(s.focus);
-    Window* w = live(hwnd);
+    HWND old = detail::liveHandle(s.focus);
+    HWND w = detail::liveHandle(hwnd);
     if (hwnd && !w)
         return nullptr;
     if (w == old)
@@ -140,16 +140,16 @@ HWND SetFocus(HWND hwnd)
     detail::completeComposition();
     if (hwnd && !live(w))
         return nullptr;
-    old = live(s.focus);
+    old = detail::liveHandle(s.focus);
     if (w == old)
         return old;
     if (w) {
-        Window* root = static_cast<Window*>(GetAncestor(w, GA_ROOT));
-        if (live(s.active) != root) {
+        HWND root = GetAncestor(w, GA_ROOT);
+        if (detail::liveHandle(s.active) != root) {
             activate(root, WA_ACTIVE);
             if (!live(w))
                 return nullptr;
-            old = live(s.focus);
+            old = detail::liveHandle(s.focus);
             if (old == w)
                 return old;
         }
@@ -166,8 +166,8 @@ HWND SetFocus(HWND hwnd)
 HWND SetCapture(HWND hwnd)
 {
     auto& s = inputState();
-    HWND old = live(s.capture);
-    Window* w = live(hwnd);
+    HWND old = detail::liveHandle(s.capture);
+    HWND w = detail::liveHandle(hwnd);
     if (!w || w == old)
         return old;
     s.capture = w;
@@ -179,7 +179,7 @@ HWND SetCapture(HWND hwnd)
 BOOL ReleaseCapture()
 {
     auto& s = inputState();
-    HWND old = live(s.capture);
+    HWND old = detail::liveHandle(s.capture);
     s.capture = nullptr;
     if (old) {
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -194,8 +194,8 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
         return FALSE;
     auto& s = inputState();
     if (tme->dwFlags & TME_QUERY) {
-        Window* leave = live(s.tracked);
-        Window* hover = live(s.hoverTracked);
+        HWND leave = detail::liveHandle(s.tracked);
+        HWND hover = detail::liveHandle(s.hoverTracked);
         tme->hwndTrack = leave ? leave : hover;
         tme->dwFlags = (leave ? TME_LEAVE : 0) | (hover && hover == tme->hwndTrack ? TME_HOVER : 0);
         tme->dwHoverTime = (tme->dwFlags & TME_HOVER) ? s.hoverTime : 0;
@@ -203,7 +203,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
     }
     if (!(tme->dwFlags & (TME_LEAVE | TME_HOVER)))
         return TRUE;
-    Window* w = live(tme->hwndTrack);
+    HWND w = detail::liveHandle(tme->hwndTrack);
     if (!w)
         return FALSE;
     if (tme->dwFlags & TME_CANCEL) {
@@ -213,9 +213,9 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme)
             detail::cancelHover();
         return TRUE;
     }
-    const bool over = live(s.hover) == w || live(s.capture) == w;
+    const bool over = detail::liveHandle(s.hover) == w || detail::liveHandle(s.capture) == w;
     if (tme->dwFlags & TME_LEAVE) {
-        if (live(s.hover) != w)
+        if (detail::liveHandle(s.hover) != w)
             PostMessage(w, WM_MOUSELEAVE, 0, 0);
         else
             s.tracked = w;

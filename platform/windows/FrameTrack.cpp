@@ -1,9 +1,9 @@
 // A press on a window's frame followed to its release: moving by the caption, sizing by a
 // border, or holding a caption button. A hidden window holds the capture meanwhile, so the
 // framed window sees none of the press's mouse messages.
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Hooks.h"
 #include "platform/windows/Input.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowObject.h"
 
@@ -23,10 +23,9 @@ bool isSizing(LRESULT part)
 class FrameTrack : public CaptureHelper
 {
   public:
-    void start(Window* target, LRESULT part, POINT screen)
+    void start(HWND target, LRESULT part, POINT screen)
     {
         target_ = target;
-        serial_ = target->serial;
         part_ = part;
         from_ = screen;
         GetWindowRect(target, &start_);
@@ -85,19 +84,15 @@ class FrameTrack : public CaptureHelper
             return true;
         case VK_ESCAPE:
             if (Window* w = target())
-                SetWindowPos(w, nullptr, start_.left, start_.top, rectWidth(start_), rectHeight(start_),
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(w->handle, nullptr, start_.left, start_.top, rectWidth(start_),
+                             rectHeight(start_), SWP_NOZORDER | SWP_NOACTIVATE);
             finish(false);
             return true;
         default:
             return true;
         }
     }
-    Window* target() const
-    {
-        Window* w = live(target_);
-        return w && w->serial == serial_ ? w : nullptr;
-    }
+    Window* target() const { return live(target_); }
     void hold(bool pushed)
     {
         Window* w = target();
@@ -135,16 +130,16 @@ class FrameTrack : public CaptureHelper
             return;
         last_ = to;
         if (part_ != HTCAPTION && !isSizing(part_)) {
-            hold(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(to.x), WORD(to.y))) == part_);
+            hold(SendMessage(w->handle, WM_NCHITTEST, 0, MAKELPARAM(WORD(to.x), WORD(to.y))) == part_);
             return;
         }
         RECT r = dragged(to);
         if (part_ == HTCAPTION)
-            SendMessage(w, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+            SendMessage(w->handle, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
         else
-            SendMessage(w, WM_SIZING, WPARAM(part_ - HTLEFT + 1), reinterpret_cast<LPARAM>(&r));
+            SendMessage(w->handle, WM_SIZING, WPARAM(part_ - HTLEFT + 1), reinterpret_cast<LPARAM>(&r));
         if ((w = target()))
-            SetWindowPos(w, nullptr, r.left, r.top, rectWidth(r), rectHeight(r),
+            SetWindowPos(w->handle, nullptr, r.left, r.top, rectWidth(r), rectHeight(r),
                          SWP_NOZORDER | SWP_NOACTIVATE | (part_ == HTCAPTION ? SWP_NOSIZE : 0));
     }
     void finish(bool released)
@@ -152,7 +147,7 @@ class FrameTrack : public CaptureHelper
         if (!endFollowing())
             return;
         Window* w = target();
-        const quint64 serial = serial_;
+        const HWND framed = target_;
         const bool moving = part_ == HTCAPTION || isSizing(part_);
         // A caption button acts when released over it.
         WPARAM command = 0;
@@ -163,16 +158,15 @@ class FrameTrack : public CaptureHelper
                                                  : SC_MAXIMIZE;
         hold(false);
         DestroyWindow(hwnd()); // may delete this object at once: nothing of it is touched below
-        if (!live(w) || w->serial != serial)
+        if (!live(framed))
             return;
         if (moving)
-            SendMessage(w, WM_EXITSIZEMOVE);
+            SendMessage(framed, WM_EXITSIZEMOVE);
         else if (command)
-            SendMessage(w, WM_SYSCOMMAND, command, 0);
+            SendMessage(framed, WM_SYSCOMMAND, command, 0);
     }
 
-    Window* target_ = nullptr;
-    quint64 serial_ = 0;
+    HWND target_ = nullptr;
     LRESULT part_ = HTNOWHERE;
     POINT from_{};
     POINT last_{}; // where the pointer, or the keys, last took the frame
@@ -184,9 +178,9 @@ class FrameTrack : public CaptureHelper
 
 void trackFrame(HWND hwnd, LRESULT part, POINT screen)
 {
-    if (Window* w = live(hwnd))
+    if (live(hwnd))
         if (auto* track = makeHelperWindow<FrameTrack>(kTrackClass))
-            track->start(w, part, screen);
+            track->start(hwnd, part, screen);
 }
 
 } // namespace plat::detail

@@ -22,7 +22,6 @@ struct InputContext
     std::vector<BYTE> attributes; // one per UTF-16 unit
     int cursor = 0;
     HWND composer = nullptr;
-    quint64 composerSerial = 0; // tells the window from a later one at the same address
 };
 
 using detail::live;
@@ -132,16 +131,15 @@ namespace {
 // The context that holds a composition, if any.
 HIMC composing = nullptr;
 
-Window* composerOf(HIMC c)
+HWND composerOf(HIMC c)
 {
-    Window* w = live(c->composer);
-    return w && w->serial == c->composerSerial ? w : nullptr;
+    return detail::liveHandle(c->composer);
 }
 
 // Ends the composition in the window it was typed into; the context forgets it either way.
 void endComposition(HIMC c)
 {
-    Window* w = composerOf(c);
+    HWND w = composerOf(c);
     c->composition.clear();
     c->attributes.clear();
     c->cursor = 0;
@@ -159,7 +157,7 @@ namespace detail {
 void inputMethodChanged(const QString& committed, const QString& composition, std::vector<BYTE> attributes,
                         int cursor)
 {
-    HWND focus = live(inputState().focus);
+    HWND focus = liveHandle(inputState().focus);
     HIMC c = ImmGetContext(focus);
     if (!c)
         return;
@@ -168,7 +166,7 @@ void inputMethodChanged(const QString& committed, const QString& composition, st
         endComposition(c);
     if (!committed.isEmpty())
         routeChars(committed);
-    focus = live(inputState().focus);
+    focus = liveHandle(inputState().focus);
     if (composition.isEmpty() || !focus || ImmGetContext(focus) != c)
         return;
     attributes.resize(std::size_t(composition.size()), ATTR_INPUT);
@@ -177,7 +175,6 @@ void inputMethodChanged(const QString& committed, const QString& composition, st
     c->attributes = std::move(attributes);
     c->cursor = std::clamp(cursor, 0, int(composition.size()));
     c->composer = focus;
-    c->composerSerial = focus->serial;
     composing = c;
     if (starts)
         SendMessage(focus, WM_IME_STARTCOMPOSITION, 0, 0);
@@ -196,13 +193,12 @@ void completeComposition()
     QGuiApplication::inputMethod()->commit();
     if (composing != c || c->composition.isEmpty())
         return;
-    Window* w = composerOf(c);
-    const quint64 serial = w ? w->serial : 0;
+    HWND w = composerOf(c);
     const QString text = c->composition;
     endComposition(c);
     QGuiApplication::inputMethod()->reset();
     for (QChar ch : text) {
-        if (!live(w) || w->serial != serial)
+        if (!live(w))
             break;
         SendMessage(w, WM_CHAR, ch.unicode(), 1);
     }
@@ -213,17 +209,17 @@ void syncInputMethod()
     Window* focus = live(inputState().focus);
     if (!focus)
         return;
-    Window* root = static_cast<Window*>(GetAncestor(focus, GA_ROOT));
+    Window* root = live(GetAncestor(focus->handle, GA_ROOT));
     QWidget* widget = root ? root->widget.data() : nullptr;
     if (!widget)
         return;
-    const HIMC c = ImmGetContext(focus);
+    const HIMC c = ImmGetContext(focus->handle);
     Qt::InputMethodHints hints = Qt::ImhNone;
     if (c && !c->open)
         hints = Qt::ImhLatinOnly | Qt::ImhNoPredictiveText;
     else if (c && !(c->conversion & IME_CMODE_NATIVE))
         hints = Qt::ImhPreferLatin;
-    if (className(focus).compare(QStringView(WC_EDIT), Qt::CaseInsensitive) == 0) {
+    if (className(focus->handle).compare(QStringView(WC_EDIT), Qt::CaseInsensitive) == 0) {
         // Passwords stay out of the input method's memory.
         if (focus->style & ES_PASSWORD)
             hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;

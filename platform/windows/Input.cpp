@@ -1,9 +1,9 @@
 // Routing of mouse and keyboard input to window messages.
 #include "platform/windows/Input.h"
 
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Hooks.h"
 #include "platform/windows/InputState.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowImpl.h"
 
@@ -53,21 +53,21 @@ Hit hitIn(Window* w, const QPoint& screen)
 {
     const QRect client(detail::screenOrigin(w) + w->client.topLeft(), w->client.size());
     if (client.contains(screen)) {
-        for (HWND c : std::vector<HWND>(w->children)) {
-            Window* cw = live(c);
-            if (!cw || !shown(cw) || !inside(cw, screen))
+        for (Window* cw : std::vector<Window*>(w->children)) {
+            if (!live(cw->handle) || !shown(cw) || !inside(cw, screen))
                 continue;
             if (cw->style & WS_DISABLED)
                 break;
             const Hit h = hitIn(cw, screen);
-            if (!live(w))
+            if (!live(w->handle))
                 return {};
             if (h.window)
                 return h;
         }
     }
-    const LRESULT code = SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(WORD(screen.x()), WORD(screen.y())));
-    if (code == HTTRANSPARENT || !live(w))
+    const LRESULT code =
+        SendMessage(w->handle, WM_NCHITTEST, 0, MAKELPARAM(WORD(screen.x()), WORD(screen.y())));
+    if (code == HTTRANSPARENT || !live(w->handle))
         return {};
     return {w, code};
 }
@@ -79,7 +79,7 @@ Hit hitTopLevel(const QPoint& screen)
     for (int pass = 0; pass < 2; ++pass)
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             Window* w = *it;
-            if (!live(w) || w->parent || !shown(w) || bool(w->exStyle & WS_EX_TOPMOST) != (pass == 0))
+            if (!live(w->handle) || w->parent || !shown(w) || bool(w->exStyle & WS_EX_TOPMOST) != (pass == 0))
                 continue;
             if (inside(w, screen))
                 if (const Hit h = hitIn(w, screen); h.window)
@@ -147,7 +147,8 @@ void setKey(UINT vk, bool down)
 
 HWND WindowFromPoint(POINT p)
 {
-    return hitTopLevel(QPoint(p.x, p.y)).window;
+    const detail::KeepWindows keep; // hit-testing asks the windows
+    return detail::handleOf(hitTopLevel(QPoint(p.x, p.y)).window);
 }
 
 namespace {
@@ -159,7 +160,7 @@ void hoverTimeUp(HWND, UINT, UINT_PTR id, DWORD)
     if (id != s.hoverTimer)
         return;
     s.hoverTimer = 0;
-    Window* w = live(s.hoverTracked);
+    HWND w = detail::liveHandle(s.hoverTracked);
     s.hoverTracked = nullptr; // one report per arming
     if (!w)
         return;
@@ -189,12 +190,12 @@ void restartHover()
 void checkHover()
 {
     auto& s = inputState();
-    Window* t = live(s.hoverTracked);
+    HWND t = detail::liveHandle(s.hoverTracked);
     if (!t) {
         detail::cancelHover();
         return;
     }
-    if (t != live(s.hover) && t != live(s.capture)) {
+    if (t != detail::liveHandle(s.hover) && t != detail::liveHandle(s.capture)) {
         detail::cancelHover();
         return;
     }
@@ -207,7 +208,7 @@ void checkHover()
 
 namespace detail {
 
-void armHover(Window* w, DWORD time)
+void armHover(HWND w, DWORD time)
 {
     auto& s = inputState();
     s.hoverTracked = w;
@@ -227,12 +228,12 @@ void cancelHover()
 void checkLeave()
 {
     auto& s = inputState();
-    Window* t = live(s.tracked);
+    HWND t = detail::liveHandle(s.tracked);
     if (!t) {
         s.tracked = nullptr;
         return;
     }
-    if (t == live(s.hover) || t == live(s.capture))
+    if (t == detail::liveHandle(s.hover) || t == detail::liveHandle(s.capture))
         return;
     s.tracked = nullptr;
     SendMessage(t, WM_MOUSELEAVE, 0, 0);
@@ -242,6 +243,7 @@ void checkLeave()
 
 void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
 {
+    const detail::KeepWindows keep;
     auto& s = inputState();
     const QPoint q(screen.x, screen.y);
     s.cursorPos = screen;
@@ -258,9 +260,9 @@ void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
     Window* hit = found.window;
     LRESULT code = found.code;
     const LPARAM screenParam = MAKELPARAM(WORD(screen.x), WORD(screen.y));
-    if (hit && !live(hit))
+    if (hit && !live(hit->handle))
         hit = nullptr;
-    s.hover = hit;
+    s.hover = detail::handleOf(hit);
     detail::checkLeave();
     checkHover();
 
@@ -272,19 +274,20 @@ void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
         target = hit;
         if (!target || code == HTNOWHERE || code == HTERROR)
             return;
-        Window* top = static_cast<Window*>(GetAncestor(target, GA_ROOT));
-        if (top->style & WS_DISABLED)
+        const HWND top = GetAncestor(target->handle, GA_ROOT);
+        if (Window* t = live(top); !t || (t->style & WS_DISABLED))
             return;
-        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+        SendMessage(target->handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(target->handle),
                     MAKELPARAM(WORD(code), WORD(clientMsg)));
-        if (!live(target))
+        if (!live(target->handle))
             return;
-        if ((action == MouseAction::Press || action == MouseAction::DoubleClick) && live(s.active) != top) {
-            const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+        if ((action == MouseAction::Press || action == MouseAction::DoubleClick) &&
+            detail::liveHandle(s.active) != top) {
+            const LRESULT ma = SendMessage(target->handle, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                            MAKELPARAM(WORD(code), WORD(clientMsg)));
             if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT)
                 detail::activateByClick(top);
-            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !live(target))
+            if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !live(target->handle))
                 return;
         }
     }
@@ -295,9 +298,9 @@ void routeMouse(HWND root, MouseAction action, MouseButton button, POINT screen)
         if (action == MouseAction::DoubleClick && !(target->cls->style & CS_DBLCLKS))
             msg = clientMsg - 2;
         const QPoint c = q - detail::screenOrigin(target) - target->client.topLeft();
-        SendMessage(target, msg, mouseKeys(), MAKELPARAM(WORD(c.x()), WORD(c.y())));
+        SendMessage(target->handle, msg, mouseKeys(), MAKELPARAM(WORD(c.x()), WORD(c.y())));
     } else {
-        SendMessage(target, nonClientMessage(clientMsg), WPARAM(code), screenParam);
+        SendMessage(target->handle, nonClientMessage(clientMsg), WPARAM(code), screenParam);
     }
 }
 
@@ -312,9 +315,9 @@ void routeWheel(POINT screen, int delta)
 {
     auto& s = inputState();
     s.cursorPos = screen;
-    Window* target = live(s.focus);
+    HWND target = detail::liveHandle(s.focus);
     if (!target)
-        target = live(s.active);
+        target = detail::liveHandle(s.active);
     if (!target)
         return;
     SendMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(mouseKeys()), WORD(short(delta))),
@@ -339,10 +342,10 @@ void routeKey(UINT vk, bool down, const QString& text)
     const bool alt = s.keys[VK_MENU] & 0x80;
     const bool ctrl = s.keys[VK_CONTROL] & 0x80;
     bool sys = (alt && !ctrl) || vk == VK_F10 || (vk == VK_MENU && !ctrl);
-    Window* target = live(s.focus);
+    HWND target = detail::liveHandle(s.focus);
     if (!target) {
         // Without a focus the active window gets the keys as system keys.
-        target = live(s.active);
+        target = detail::liveHandle(s.active);
         sys = true;
     }
     MSG m;
@@ -372,7 +375,7 @@ void routeKey(UINT vk, bool down, const QString& text)
 void routeChars(const QString& text)
 {
     for (QChar ch : text) {
-        Window* target = live(inputState().focus);
+        HWND target = detail::liveHandle(inputState().focus);
         if (!target)
             return;
         MSG c;

@@ -26,12 +26,12 @@ struct InputState
 InputState& inputState();
 bool realDisplay(); // false on the headless test platform
 // Drops focus, capture, tracking and activation held by a window going away or hidden.
-void forgetInputOf(Window* w);
-void activateByClick(Window* root);
+void forgetInputOf(HWND hwnd);
+void activateByClick(HWND root);
 // Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
 void checkLeave();
 // Arms one WM_MOUSEHOVER for a window the cursor is over (a time of HOVER_DEFAULT: the system's).
-void armHover(Window* w, DWORD time);
+void armHover(HWND hwnd, DWORD time);
 void cancelHover();
 
 } // namespace plat::detail

@@ -5,8 +5,10 @@
 
 namespace plat {
 
-class Window;
-using HWND = Window*;
+// A handle names a window by its slot and that slot's generation, never by its address: a handle
+// kept after its window died (by a worker, say) names no window made later.
+struct HWND__;
+using HWND = HWND__*;
 class Dc;
 using HDC = Dc*;
 

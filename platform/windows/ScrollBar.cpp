@@ -52,7 +52,7 @@ void setShown(Window* w, int bar, bool show)
     if (bar == SB_HORZ || bar == SB_BOTH)
         apply(w->hscroll, WS_HSCROLL);
     if (changed)
-        SetWindowPos(w, nullptr, 0, 0, 0, 0,
+        SetWindowPos(w->handle, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

@@ -1,20 +1,21 @@
 #include "platform/windows/Window.h"
 
-#include "platform/windows/Input.h"
-#include "platform/windows/InputState.h"
-#include "platform/menus/Menu.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
 #include "platform/system/SysError.h"
 #include "platform/system/Thread.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/InputState.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowObject.h"
 #include "platform/windows/WindowWidget.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
-#include <unordered_map>
 
 namespace plat {
 
@@ -40,9 +41,26 @@ namespace detail {
 
 namespace {
 
+// A handle is (generation << kSlotBits) | slot. Each taking of a slot raises its generation, and
+// freed slots wait in line behind every other free one, so a handle's value comes back only after
+// its slot was taken 2^39 times.
+constexpr int kSlotBits = 24;
+constexpr std::uint32_t kMaxSlots = 1u << kSlotBits;
+constexpr std::uint64_t kMaxGeneration = (std::uint64_t(1) << (63 - kSlotBits)) - 1;
+
+struct Slot
+{
+    std::unique_ptr<Window> window; // null while the slot is free
+    std::uint64_t generation = 0;
+};
+
 struct Windows
 {
-    std::unordered_map<Window*, std::unique_ptr<Window>> all;
+    // Other threads read the slots (PostMessage) while this one fills and frees them: changes and
+    // those reads hold the mutex; this thread's own reads need not.
+    std::mutex mutex;
+    std::vector<Slot> slotTable;
+    std::deque<std::uint32_t> freeSlots;
     std::vector<Window*> order;
     std::vector<std::unique_ptr<Window>> graveyard;
     bool flushing = false;
@@ -56,18 +74,26 @@ Windows& windows()
     return *w;
 }
 
-// The serials of live windows for PostMessage, which other threads call while this one creates
-// and destroys windows; the window table itself is only touched on this thread.
-struct PostTargets
+struct Decoded
 {
-    std::mutex mutex;
-    std::unordered_map<const Window*, quint64> serials;
+    std::uint32_t slot;
+    std::uint64_t generation;
 };
 
-PostTargets& postTargets()
+Decoded decode(HWND hwnd)
 {
-    static PostTargets* t = new PostTargets;
-    return *t;
+    const auto v = reinterpret_cast<std::uintptr_t>(hwnd);
+    return {std::uint32_t(v & (kMaxSlots - 1)), std::uint64_t(v) >> kSlotBits};
+}
+
+// The slot's window when the handle is its current one.
+Window* occupant(const Windows& ws, HWND hwnd)
+{
+    const Decoded d = decode(hwnd);
+    if (d.generation == 0 || d.slot >= ws.slotTable.size())
+        return nullptr;
+    const Slot& s = ws.slotTable[d.slot];
+    return s.generation == d.generation ? s.window.get() : nullptr;
 }
 
 } // namespace
@@ -80,23 +106,49 @@ int& messageDepth()
 
 Window* live(HWND hwnd)
 {
-    if (!hwnd)
-        return nullptr;
-    auto& all = windows().all;
-    auto it = all.find(hwnd);
-    return it != all.end() && !it->second->dead ? it->second.get() : nullptr;
+    Window* w = occupant(windows(), hwnd);
+    return w && !w->dead ? w : nullptr;
 }
 
-void adopt(std::unique_ptr<Window> w)
+bool adopt(std::unique_ptr<Window> w)
 {
-    static quint64 serial = 0;
     auto& ws = windows();
     Window* raw = w.get();
-    raw->serial = ++serial;
-    ws.all.emplace(raw, std::move(w));
+    {
+        std::lock_guard lock(ws.mutex);
+        std::uint32_t slot = 0;
+        if (!ws.freeSlots.empty()) {
+            slot = ws.freeSlots.front();
+            ws.freeSlots.pop_front();
+        } else if (ws.slotTable.size() < kMaxSlots) {
+            slot = std::uint32_t(ws.slotTable.size());
+            ws.slotTable.emplace_back();
+        } else {
+            return false;
+        }
+        Slot& s = ws.slotTable[slot];
+        s.generation = s.generation == kMaxGeneration ? 1 : s.generation + 1;
+        s.window = std::move(w);
+        raw->handle = reinterpret_cast<HWND>(std::uintptr_t((s.generation << kSlotBits) | slot));
+    }
     ws.order.push_back(raw);
-    std::lock_guard lock(postTargets().mutex);
-    postTargets().serials[raw] = raw->serial;
+    return true;
+}
+
+bool postable(HWND hwnd)
+{
+    auto& ws = windows();
+    std::lock_guard lock(ws.mutex);
+    return occupant(ws, hwnd) != nullptr;
+}
+
+std::vector<HWND> childHandles(const Window* w)
+{
+    std::vector<HWND> out;
+    out.reserve(w->children.size());
+    for (const Window* c : w->children)
+        out.push_back(c->handle);
+    return out;
 }
 
 std::vector<Window*> liveWindows()
@@ -132,25 +184,23 @@ namespace {
 LRESULT callProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     ++detail::messageDepth();
-    const LRESULT r = w->proc ? w->proc(w, msg, wParam, lParam) : DefWindowProc(w, msg, wParam, lParam);
+    const HWND h = w->handle;
+    const LRESULT r = w->proc ? w->proc(h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
     --detail::messageDepth();
     return r;
 }
 
-// Moves a destroyed window from the live table to the graveyard.
+// Moves a destroyed window from the live table to the graveyard; its handle names nothing from now.
 void bury(Window* w)
 {
     auto& ws = detail::windows();
-    auto it = ws.all.find(w);
-    if (it == ws.all.end())
+    const detail::Decoded d = detail::decode(w->handle);
+    if (detail::occupant(ws, w->handle) != w)
         return;
-    {
-        std::lock_guard lock(detail::postTargets().mutex);
-        detail::postTargets().serials.erase(w);
-    }
     ws.order.erase(std::remove(ws.order.begin(), ws.order.end(), w), ws.order.end());
-    ws.graveyard.push_back(std::move(it->second));
-    ws.all.erase(it);
+    std::lock_guard lock(ws.mutex);
+    ws.graveyard.push_back(std::move(ws.slotTable[d.slot].window));
+    ws.freeSlots.push_back(d.slot);
 }
 
 void destroyTree(Window* w)
@@ -159,15 +209,15 @@ void destroyTree(Window* w)
     if (w->widget)
         w->widget->hide();
     callProc(w, WM_DESTROY, 0, 0);
-    const std::vector<HWND> kids = w->children;
-    for (HWND c : kids)
-        if (Window* cw = live(c); cw && !cw->destroying)
-            destroyTree(cw);
-    detail::removeTimersOf(w);
+    // Windows are freed only once no message is being handled, so these stay readable.
+    const std::vector<Window*> kids = w->children;
+    for (Window* c : kids)
+        if (live(c->handle) && !c->destroying)
+            destroyTree(c);
+    detail::removeTimersOf(w->handle);
     callProc(w, WM_NCDESTROY, 0, 0);
-    if (w->parent)
-        if (Window* p = live(w->parent))
-            p->children.erase(std::remove(p->children.begin(), p->children.end(), w), p->children.end());
+    if (Window* p = w->parent)
+        p->children.erase(std::remove(p->children.begin(), p->children.end(), w), p->children.end());
     w->dead = true;
     bury(w);
 }
@@ -224,7 +274,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         w->parent = parentWindow;
         w->id = reinterpret_cast<UINT_PTR>(menu);
     } else {
-        w->owner = parentWindow ? GetAncestor(parentWindow, GA_ROOT) : nullptr;
+        w->owner = parentWindow ? GetAncestor(parent, GA_ROOT) : nullptr;
     }
     w->rect = QRect(x, y, std::max(0, width), std::max(0, height));
     w->vscroll.shown = style & WS_VSCROLL;
@@ -241,7 +291,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     w->widget->hide();
     w->widget->lower(); // a new child goes beneath its siblings, as in the children list
 
-    detail::adopt(std::move(owned));
+    if (!detail::adopt(std::move(owned))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    const HWND h = w->handle;
     if (w->parent)
         w->parent->children.push_back(w);
 
@@ -260,9 +314,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     cs.dwExStyle = exStyle;
 
     ++detail::messageDepth();
-    HWND result = w;
+    HWND result = h;
     if (!callProc(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (live(w))
+        if (live(h))
             abandon(w);
         result = nullptr;
     } else {
@@ -273,20 +327,20 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
         detail::resizeSurface(w);
         detail::syncWidgetGeometry(w);
         if (callProc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-            if (live(w))
+            if (live(h))
                 destroyTree(w);
             result = nullptr;
-        } else if (live(w)) {
+        } else if (live(h)) {
             callProc(w, WM_SIZE, SIZE_RESTORED,
                      MAKELPARAM(WORD(w->client.width()), WORD(w->client.height())));
             const QPoint o = detail::clientOriginInParent(w);
             callProc(w, WM_MOVE, 0, MAKELPARAM(WORD(o.x()), WORD(o.y())));
-            if (live(w) && (w->style & WS_VISIBLE)) {
+            if (live(h) && (w->style & WS_VISIBLE)) {
                 w->widget->show();
                 detail::invalidateAll(w, true);
             }
         }
-        if (!live(w))
+        if (!live(h))
             result = nullptr;
     }
     --detail::messageDepth();
@@ -307,11 +361,11 @@ BOOL DestroyWindow(HWND hwnd)
         return FALSE;
     ++detail::messageDepth();
     for (Window* o : detail::liveWindows())
-        if (o->owner == w && !o->destroying)
-            DestroyWindow(o);
-    if (live(w) && !w->destroying)
-        detail::forgetInputOf(w);
-    if (live(w) && !w->destroying)
+        if (o->owner == hwnd && !o->destroying)
+            DestroyWindow(o->handle);
+    if (live(hwnd) && !w->destroying)
+        detail::forgetInputOf(hwnd);
+    if (live(hwnd) && !w->destroying)
         destroyTree(w);
     --detail::messageDepth();
     detail::flushDestroyed();
@@ -338,19 +392,12 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const detail::SuspensionHold hold; // a worker stopped in here would stop this thread's posting
-    quint64 serial = 0;
-    {
-        auto& targets = detail::postTargets();
-        std::lock_guard lock(targets.mutex);
-        if (auto it = targets.serials.find(hwnd); it != targets.serials.end())
-            serial = it->second;
-    }
-    if (!serial) {
+    if (!detail::postable(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    // Delivery checks the serial again: a window destroyed meanwhile gets nothing.
-    detail::Dispatcher::instance().post(hwnd, serial, msg, wParam, lParam);
+    // Delivery looks the handle up again: a window destroyed meanwhile gets nothing.
+    detail::Dispatcher::instance().post(hwnd, msg, wParam, lParam);
     return TRUE;
 }
 
@@ -383,7 +430,7 @@ LONG_PTR setStyle(Window* w, int index, DWORD value)
     DWORD& field = index == GWL_STYLE ? w->style : w->exStyle;
     STYLESTRUCT ss{field, value};
     callProc(w, WM_STYLECHANGING, WPARAM(index), reinterpret_cast<LPARAM>(&ss));
-    if (!live(w))
+    if (!live(w->handle)) // destroyed meanwhile; freed only once no message is handled
         return 0;
     const DWORD old = field;
     field = ss.styleNew;
@@ -411,7 +458,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
     case GWLP_HINSTANCE:
         return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+        return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner);
     case GWLP_ID:
         return LONG_PTR(w->id);
     case GWL_STYLE:
@@ -456,7 +503,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
     case GWLP_HWNDPARENT:
         if (w->parent)
             return 0;
-        return reinterpret_cast<LONG_PTR>(std::exchange(w->owner, live(reinterpret_cast<HWND>(value))));
+        return reinterpret_cast<LONG_PTR>(
+            std::exchange(w->owner, detail::liveHandle(reinterpret_cast<HWND>(value))));
     default:
         break;
     }
@@ -538,8 +586,8 @@ HWND GetParent(HWND hwnd)
     if (!w)
         return nullptr;
     if (w->style & WS_CHILD)
-        return w->parent;
-    return (w->style & WS_POPUP) ? w->owner : nullptr;
+        return detail::handleOf(w->parent);
+    return (w->style & WS_POPUP) ? detail::liveHandle(w->owner) : nullptr;
 }
 
 HWND GetAncestor(HWND hwnd, UINT flags)
@@ -549,15 +597,18 @@ HWND GetAncestor(HWND hwnd, UINT flags)
         return nullptr;
     switch (flags) {
     case GA_PARENT:
-        return w->parent ? w->parent : GetDesktopWindow();
+        return w->parent ? w->parent->handle : GetDesktopWindow();
     case GA_ROOT:
         while (w->parent)
             w = w->parent;
-        return w;
+        return w->handle;
     case GA_ROOTOWNER:
-        while (w->parent || w->owner)
-            w = w->parent ? w->parent : w->owner;
-        return w;
+        while (true) {
+            Window* up = w->parent ? w->parent : live(w->owner);
+            if (!up)
+                return w->handle;
+            w = up;
+        }
     default:
         return nullptr;
     }
@@ -569,22 +620,22 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     if (!w)
         return nullptr;
     if (cmd == GW_CHILD)
-        return w->children.empty() ? nullptr : w->children.front();
+        return w->children.empty() ? nullptr : w->children.front()->handle;
     if (cmd == GW_OWNER)
-        return w->owner;
+        return detail::liveHandle(w->owner);
     if (!w->parent)
         return nullptr;
     const auto& sib = w->parent->children;
     auto it = std::find(sib.begin(), sib.end(), w);
     switch (cmd) {
     case GW_HWNDFIRST:
-        return sib.front();
+        return sib.front()->handle;
     case GW_HWNDLAST:
-        return sib.back();
+        return sib.back()->handle;
     case GW_HWNDNEXT:
-        return (it == sib.end() || it + 1 == sib.end()) ? nullptr : *(it + 1);
+        return (it == sib.end() || it + 1 == sib.end()) ? nullptr : (*(it + 1))->handle;
     case GW_HWNDPREV:
-        return it == sib.begin() ? nullptr : *(it - 1);
+        return it == sib.begin() ? nullptr : (*(it - 1))->handle;
     default:
         return nullptr;
     }
@@ -594,7 +645,7 @@ BOOL IsChild(HWND parent, HWND hwnd)
 {
     Window* w = live(hwnd);
     while (w && w->parent) {
-        if (w->parent == parent)
+        if (w->parent->handle == parent)
             return TRUE;
         w = w->parent;
     }
@@ -606,9 +657,9 @@ HWND GetDlgItem(HWND dialog, int id)
     Window* w = live(dialog);
     if (!w)
         return nullptr;
-    for (HWND c : w->children)
+    for (Window* c : w->children)
         if (int(c->id) == id)
-            return c;
+            return c->handle;
     return nullptr;
 }
 
@@ -622,14 +673,13 @@ namespace {
 
 bool enumTree(Window* w, const WNDENUMPROC& cb)
 {
-    const std::vector<HWND> kids = w->children;
-    for (HWND c : kids) {
-        Window* cw = live(c);
-        if (!cw)
+    // By handle: the callback may destroy windows, even this one.
+    for (HWND c : detail::childHandles(w)) {
+        if (!live(c))
             continue;
-        if (!cb(cw))
+        if (!cb(c))
             return false;
-        if (live(cw) && !enumTree(cw, cb))
+        if (Window* cw = live(c); cw && !enumTree(cw, cb))
             return false;
     }
     return true;
@@ -702,9 +752,9 @@ LRESULT sendNotify(HWND control, NMHDR* header)
     Window* w = live(control);
     if (!w || !header)
         return 0;
-    header->hwndFrom = w;
+    header->hwndFrom = control;
     header->idFrom = w->id;
-    HWND parent = GetParent(w);
+    HWND parent = GetParent(control);
     return parent ? SendMessage(parent, WM_NOTIFY, WPARAM(w->id), reinterpret_cast<LPARAM>(header)) : 0;
 }
 
@@ -718,7 +768,7 @@ LRESULT notifyParent(HWND control, UINT code)
 LRESULT sendCommand(HWND control, WORD code)
 {
     Window* w = live(control);
-    HWND parent = w ? GetParent(w) : nullptr;
+    HWND parent = w ? GetParent(control) : nullptr;
     if (!parent)
         return 0;
     return SendMessage(parent, WM_COMMAND, MAKEWPARAM(WORD(w->id), code), reinterpret_cast<LPARAM>(control));

@@ -1,8 +1,8 @@
 // What the screen shows of a top-level window: its surface and its children's, stacked as the
 // children list says (the first child on top), the see-through parts beneath their siblings.
 // The screen, renderWindow and hit-testing all follow this one order.
-#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 bool shownChild(const Window* c)
 {
-    return live(const_cast<Window*>(c)) && (c->style & WS_VISIBLE);
+    return live(c->handle) && (c->style & WS_VISIBLE);
 }
 
 // The window's area in painter coordinates, its window origin at `at`.
@@ -41,7 +41,7 @@ void drawSurface(QPainter& p, const Window* w, QPoint at, const QRegion& region)
 void drawCaret(QPainter& p, const Window* w, QPoint at, const QRegion& region)
 {
     const CaretState caret = caretState();
-    if (caret.owner != w || caret.hideCount != 0)
+    if (caret.owner != w->handle || caret.hideCount != 0)
         return;
     const QRect client(at + w->client.topLeft(), w->client.size());
     p.setClipRegion(region & client);
@@ -94,7 +94,7 @@ void updateOnScreen(const Window* w, const QRect& area)
     const Window* root = w;
     while (root->parent)
         root = root->parent;
-    if (!root->widget || !root->widget->isVisible() || !IsWindowVisible(const_cast<Window*>(w)))
+    if (!root->widget || !root->widget->isVisible() || !IsWindowVisible(w->handle))
         return;
     root->widget->update(area.translated(screenOrigin(w) - screenOrigin(root)));
 }

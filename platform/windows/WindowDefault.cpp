@@ -1,7 +1,7 @@
 // The default window procedure: what a window does with a message its own procedure leaves.
-#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -14,6 +14,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Window* w = live(hwnd);
     if (!w)
         return 0;
+    const detail::KeepWindows keep; // a caller outside any procedure may come here
     bool handled = false;
     const LRESULT painted = detail::defaultPaintMessage(w, msg, wParam, lParam, handled);
     if (handled)
@@ -35,7 +36,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!w->parent && w->widget)
             w->widget->setWindowTitle(w->text); // for the desktop's task list
         if ((w->style & WS_CAPTION) == WS_CAPTION)
-            RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return TRUE;
     case WM_GETTEXT:
         return copyOut(w->text, reinterpret_cast<LPWSTR>(lParam), int(wParam));
@@ -45,27 +46,27 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (wp && !(wp->flags & SWP_NOMOVE)) {
             const QPoint o = detail::clientOriginInParent(w);
-            SendMessage(w, WM_MOVE, 0, MAKELPARAM(WORD(o.x()), WORD(o.y())));
+            SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(o.x()), WORD(o.y())));
         }
-        if (wp && live(w) && (!(wp->flags & SWP_NOSIZE) || w->sizeChangedInPos))
-            SendMessage(w, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+        if (wp && live(hwnd) && (!(wp->flags & SWP_NOSIZE) || w->sizeChangedInPos))
+            SendMessage(hwnd, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                         MAKELPARAM(WORD(w->client.width()), WORD(w->client.height())));
         return 0;
     }
     case WM_CLOSE:
-        DestroyWindow(w);
+        DestroyWindow(hwnd);
         return 0;
     case WM_CONTEXTMENU:
         if ((w->style & WS_CHILD) && w->parent)
-            return SendMessage(w->parent, msg, wParam, lParam);
+            return SendMessage(w->parent->handle, msg, wParam, lParam);
         return 0;
     case WM_MOUSEACTIVATE:
         if ((w->style & WS_CHILD) && w->parent)
-            if (const LRESULT r = SendMessage(w->parent, msg, wParam, lParam))
+            if (const LRESULT r = SendMessage(w->parent->handle, msg, wParam, lParam))
                 return r;
-        return (GetAncestor(w, GA_ROOT)->exStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
+        return (live(GetAncestor(hwnd, GA_ROOT))->exStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
     case WM_SETCURSOR:
-        if ((w->style & WS_CHILD) && w->parent && SendMessage(w->parent, msg, wParam, lParam))
+        if ((w->style & WS_CHILD) && w->parent && SendMessage(w->parent->handle, msg, wParam, lParam))
             return TRUE;
         if (LOWORD(std::uintptr_t(lParam)) == HTCLIENT && w->cls->cursor) {
             SetCursor(w->cls->cursor);
@@ -74,25 +75,25 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_MOUSEWHEEL:
         if ((w->style & WS_CHILD) && w->parent)
-            return SendMessage(w->parent, msg, wParam, lParam);
+            return SendMessage(w->parent->handle, msg, wParam, lParam);
         return 0;
     case WM_RBUTTONUP: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(w, &p);
-        SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), MAKELPARAM(WORD(p.x), WORD(p.y)));
+        ClientToScreen(hwnd, &p);
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(WORD(p.x), WORD(p.y)));
         return 0;
     }
     case WM_KEYDOWN:
         if (wParam == VK_APPS)
-            SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), -1);
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))
-            SendMessage(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), -1);
+            SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(w);
+            SetFocus(hwnd);
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

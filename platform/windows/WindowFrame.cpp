@@ -85,7 +85,7 @@ bool sizable(const Window* w)
 // handler of the menu did to them before.
 void updateSystemMenu(Window* w)
 {
-    HMENU m = GetSystemMenu(w, FALSE);
+    HMENU m = GetSystemMenu(w->handle, FALSE);
     const bool maximized = w->style & WS_MAXIMIZE, minimized = w->style & WS_MINIMIZE;
     const bool normal = !maximized && !minimized;
     auto enable = [&](WPARAM command, bool on) {
@@ -104,9 +104,10 @@ void showSystemMenu(Window* w, POINT at)
     if (!(w->style & WS_SYSMENU))
         return;
     updateSystemMenu(w);
-    const UINT command = TrackPopupMenu(GetSystemMenu(w, FALSE), TPM_RETURNCMD, at.x, at.y, 0, w, nullptr);
-    if (command && live(w))
-        SendMessage(w, WM_SYSCOMMAND, command, MAKELPARAM(WORD(at.x), WORD(at.y)));
+    const UINT command =
+        TrackPopupMenu(GetSystemMenu(w->handle, FALSE), TPM_RETURNCMD, at.x, at.y, 0, w->handle, nullptr);
+    if (command && live(w->handle))
+        SendMessage(w->handle, WM_SYSCOMMAND, command, MAKELPARAM(WORD(at.x), WORD(at.y)));
 }
 
 // The system menu opened from the keyboard or the icon drops below the caption's left end.
@@ -212,7 +213,7 @@ void moveOrSize(Window* w, WPARAM command, LPARAM lParam)
     const LRESULT part = (command & 0xFFF0) == SC_MOVE ? HTCAPTION
                          : edge >= 1 && edge <= 8      ? LRESULT(edge) + HTLEFT - 1
                                                        : HTBOTTOMRIGHT;
-    detail::trackFrame(w, part, at);
+    detail::trackFrame(w->handle, part, at);
 }
 
 LRESULT systemCommand(Window* w, WPARAM wParam, LPARAM lParam)
@@ -221,16 +222,16 @@ LRESULT systemCommand(Window* w, WPARAM wParam, LPARAM lParam)
     switch (command) {
     case SC_CLOSE:
         if (commandAllowed(w, SC_CLOSE))
-            SendMessage(w, WM_CLOSE);
+            SendMessage(w->handle, WM_CLOSE);
         return 0;
     case SC_MINIMIZE:
-        ShowWindow(w, SW_MINIMIZE);
+        ShowWindow(w->handle, SW_MINIMIZE);
         return 0;
     case SC_MAXIMIZE:
-        ShowWindow(w, SW_MAXIMIZE);
+        ShowWindow(w->handle, SW_MAXIMIZE);
         return 0;
     case SC_RESTORE:
-        ShowWindow(w, SW_RESTORE);
+        ShowWindow(w->handle, SW_RESTORE);
         return 0;
     case SC_MOVE:
     case SC_SIZE:
@@ -249,9 +250,9 @@ LRESULT systemCommand(Window* w, WPARAM wParam, LPARAM lParam)
     }
 }
 
-Window* root(Window* w)
+HWND root(Window* w)
 {
-    return static_cast<Window*>(GetAncestor(w, GA_ROOT));
+    return GetAncestor(w->handle, GA_ROOT);
 }
 
 } // namespace
@@ -359,32 +360,32 @@ LRESULT defaultFrameMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, b
         switch (LRESULT(wParam)) {
         case HTVSCROLL:
         case HTHSCROLL:
-            trackFrameScrollBar(w, wParam == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ, screen);
+            trackFrameScrollBar(w->handle, wParam == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ, screen);
             return 0;
         case HTCAPTION:
             if (msg == WM_NCLBUTTONDBLCLK) {
                 if (w->style & WS_MAXIMIZEBOX)
-                    SendMessage(w, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
+                    SendMessage(w->handle, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
                                 lParam);
                 return 0;
             }
-            SendMessage(w, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), lParam);
+            SendMessage(w->handle, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), lParam);
             return 0;
         case HTSYSMENU:
             if (msg == WM_NCLBUTTONDBLCLK)
-                SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, lParam);
+                SendMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, lParam);
             else
-                SendMessage(w, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+                SendMessage(w->handle, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
             return 0;
         case HTCLOSE:
         case HTMINBUTTON:
         case HTMAXBUTTON:
             if (buttonUsable(w, LRESULT(wParam)))
-                trackFrame(w, LRESULT(wParam), screen);
+                trackFrame(w->handle, LRESULT(wParam), screen);
             return 0;
         default:
             if (LRESULT(wParam) >= HTLEFT && LRESULT(wParam) <= HTBOTTOMRIGHT)
-                SendMessage(w, WM_SYSCOMMAND, SC_SIZE | WPARAM(LRESULT(wParam) - HTLEFT + 1), lParam);
+                SendMessage(w->handle, WM_SYSCOMMAND, SC_SIZE | WPARAM(LRESULT(wParam) - HTLEFT + 1), lParam);
             return 0;
         }
     case WM_NCRBUTTONUP:
@@ -416,6 +417,7 @@ LRESULT defaultFrameMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, b
 
 bool showState(Window* w, int cmd)
 {
+    const KeepWindows keep;
     if (w->parent)
         return false;
     switch (cmd) {
@@ -431,7 +433,7 @@ bool showState(Window* w, int cmd)
         SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
         if (w->widget)
             w->widget->show();
-        SetWindowPos(w, nullptr, area.left, area.top, rectWidth(area), rectHeight(area),
+        SetWindowPos(w->handle, nullptr, area.left, area.top, rectWidth(area), rectHeight(area),
                      SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
         return true;
     }
@@ -443,8 +445,8 @@ bool showState(Window* w, int cmd)
         w->style |= WS_MINIMIZE | WS_VISIBLE;
         if (w->widget)
             w->widget->showMinimized();
-        SendMessage(w, WM_SIZE, SIZE_MINIMIZED, 0);
-        if (live(w) && GetActiveWindow() == w)
+        SendMessage(w->handle, WM_SIZE, SIZE_MINIMIZED, 0);
+        if (live(w->handle) && GetActiveWindow() == w->handle)
             SetActiveWindow(w->owner && IsWindowVisible(w->owner) ? w->owner : nullptr);
         return true;
     case SW_RESTORE:
@@ -455,16 +457,17 @@ bool showState(Window* w, int cmd)
                 w->widget->showNormal();
                 syncWidgetGeometry(w);
             }
-            SendMessage(w, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            SendMessage(w->handle, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                         MAKELPARAM(WORD(w->client.width()), WORD(w->client.height())));
-            if (live(w) && cmd == SW_RESTORE)
-                SetActiveWindow(w);
+            if (live(w->handle) && cmd == SW_RESTORE)
+                SetActiveWindow(w->handle);
             return true;
         }
         if (w->style & WS_MAXIMIZE) {
             w->style &= ~WS_MAXIMIZE;
             const QRect r = w->restoreRect;
-            SetWindowPos(w, nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_FRAMECHANGED);
+            SetWindowPos(w->handle, nullptr, r.x(), r.y(), r.width(), r.height(),
+                         SWP_NOZORDER | SWP_FRAMECHANGED);
             return true;
         }
         return false;
@@ -475,6 +478,7 @@ bool showState(Window* w, int cmd)
 
 void widgetPlaced(Window* w)
 {
+    const KeepWindows keep;
     QWidget* widget = w->widget;
     if (!widget || w->parent || w->destroying)
         return;
@@ -486,7 +490,7 @@ void widgetPlaced(Window* w)
         return;
     const QRect g = widget->geometry();
     if (g != w->rect)
-        SetWindowPos(w, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(w->handle, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace detail

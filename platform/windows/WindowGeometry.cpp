@@ -1,8 +1,8 @@
 // Window rectangles, frames, showing, enabling and coordinate mapping.
-#include "platform/windows/InputState.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/SysError.h"
+#include "platform/windows/InputState.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -56,7 +56,7 @@ bool recalcClient(Window* w)
     const QRect old = w->client;
     w->client = inner;
     if (old.topLeft() != inner.topLeft())
-        for (HWND c : w->children)
+        for (Window* c : w->children)
             syncWidgetGeometry(c);
     return old.size() != inner.size();
 }
@@ -132,7 +132,7 @@ HWND GetDesktopWindow()
         w->surface->fill(toQRgb(GetSysColor(COLOR_BACKGROUND)));
         Window* raw = w.get();
         detail::adopt(std::move(w));
-        return raw;
+        return raw->handle;
     }();
     return desktop;
 }
@@ -144,7 +144,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    WINDOWPOS wp{w, insertAfter, x, y, cx, cy, flags};
+    WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
     if (flags & SWP_NOMOVE) {
         wp.x = w->rect.x();
         wp.y = w->rect.y();
@@ -154,8 +154,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         wp.cy = w->rect.height();
     }
     if (!(flags & SWP_NOSENDCHANGING))
-        SendMessage(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    if (!live(w))
+        SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    if (!live(hwnd))
         return FALSE;
     const QRect newRect(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
     const bool sized = newRect.size() != w->rect.size();
@@ -185,7 +185,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(wp.flags & SWP_NOREDRAW) && (sized || shown || (wp.flags & SWP_FRAMECHANGED)))
         detail::invalidateAll(w, true);
     const bool oldFlag = std::exchange(w->sizeChangedInPos, clientSized);
-    SendMessage(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     if (Window* still = live(hwnd))
         still->sizeChangedInPos = oldFlag;
     return TRUE;
@@ -208,15 +208,15 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     const bool show = cmd != SW_HIDE;
     if (show == was)
         return was;
-    SendMessage(w, WM_SHOWWINDOW, show, 0);
-    if (!show && live(w))
-        detail::forgetInputOf(w);
-    if (!live(w))
+    SendMessage(hwnd, WM_SHOWWINDOW, show, 0);
+    if (!show && live(hwnd))
+        detail::forgetInputOf(hwnd);
+    if (!live(hwnd))
         return was;
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || !show)
         flags |= SWP_NOACTIVATE;
-    SetWindowPos(w, nullptr, 0, 0, 0, 0, flags);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags);
     return was;
 }
 
@@ -240,7 +240,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         w->style &= ~WS_DISABLED;
     else
         w->style |= WS_DISABLED;
-    SendMessage(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
 

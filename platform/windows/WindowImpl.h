@@ -35,16 +35,16 @@ class Window
 {
   public:
     std::shared_ptr<const WindowClassInfo> cls;
-    quint64 serial = 0; // unique for the process, unlike the address
+    HWND handle = nullptr; // the window's name for callers; its address never is one
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT_PTR id = 0;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr; // child windows only
-    HWND owner = nullptr;  // top-level windows only
-    std::vector<HWND> children;
+    Window* parent = nullptr; // child windows only; outlives its children
+    HWND owner = nullptr;     // top-level windows only; may die first, so looked up by handle
+    std::vector<Window*> children;
     QRect rect;   // child windows: parent client coordinates; others: screen
     QRect client; // window coordinates
     QString text;
@@ -81,12 +81,38 @@ class Window
 
 namespace detail {
 
-Window* live(HWND hwnd);               // null for handles of destroyed or unknown windows
-void adopt(std::unique_ptr<Window> w); // enters a window into the table of live windows
-void flushDestroyed();                 // frees destroyed windows once no message is being handled
-std::vector<Window*> liveWindows();    // in creation order
+Window* live(HWND hwnd); // null for handles of destroyed or unknown windows
+inline HWND handleOf(const Window* w)
+{
+    return w ? w->handle : nullptr;
+}
+inline HWND liveHandle(HWND hwnd) // the handle while its window lives, else null
+{
+    return live(hwnd) ? hwnd : nullptr;
+}
+std::vector<HWND> childHandles(const Window* w); // in the order of its children
+// Enters a window into the table of live windows and gives it its handle; false when the table
+// is full.
+bool adopt(std::unique_ptr<Window> w);
+bool postable(HWND hwnd);           // any thread: the handle names a window not yet destroyed
+void flushDestroyed();              // frees destroyed windows once no message is being handled
+std::vector<Window*> liveWindows(); // in creation order
 void paintPendingWindows();
 int& messageDepth();
+// While it lives no destroyed window is freed, so Window pointers held across calls that run
+// window procedures stay readable (live(w->handle) tells whether they still count).
+class KeepWindows
+{
+  public:
+    KeepWindows() { ++messageDepth(); }
+    ~KeepWindows()
+    {
+        --messageDepth();
+        flushDestroyed();
+    }
+    KeepWindows(const KeepWindows&) = delete;
+    KeepWindows& operator=(const KeepWindows&) = delete;
+};
 
 FrameInsets frameInsets(DWORD style, DWORD exStyle);
 int frameBorder(DWORD style, DWORD exStyle); // the frame's width on each side, without the caption

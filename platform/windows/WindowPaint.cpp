@@ -1,8 +1,8 @@
 // Invalidation, WM_PAINT, device contexts of windows and the default frame.
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/Paint.h"
-#include "platform/windows/ScrollBar.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/ScrollBar.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -45,9 +45,10 @@ void invalidateAll(Window* w, bool erase)
 
 void paintPendingWindows()
 {
+    const KeepWindows keep;
     for (Window* w : liveWindows())
-        if (live(w) && (w->frameDirty || !w->update.isEmpty()))
-            UpdateWindow(w);
+        if (live(w->handle) && (w->frameDirty || !w->update.isEmpty()))
+            UpdateWindow(w->handle);
 }
 
 RECT frameScrollBarRect(const Window* w, int bar)
@@ -117,11 +118,11 @@ Dc* makeDc(Window* w, bool wholeWindow, const QRegion& clientClip)
     std::unique_ptr<Dc> dc;
     if (wholeWindow) {
         dc = std::make_unique<Dc>(w->surface, QPoint(0, 0),
-                                  visibleArea(w, QRect(QPoint(0, 0), w->rect.size())), w);
+                                  visibleArea(w, QRect(QPoint(0, 0), w->rect.size())), w->handle);
     } else {
         const QRegion area = clientClip.translated(w->client.topLeft()) & w->client;
         dc = std::make_unique<Dc>(w->surface, w->client.topLeft(), visibleArea(w, area.boundingRect()) & area,
-                                  w);
+                                  w->handle);
     }
     Dc* raw = dc.get();
     w->dcs.push_back(std::move(dc));
@@ -140,11 +141,11 @@ LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, b
     handled = true;
     switch (msg) {
     case WM_PAINT: {
-        PaintDc dc(w);
+        PaintDc dc(w->handle);
         return 0;
     }
     case WM_NCPAINT: {
-        WindowDc dc(w, true);
+        WindowDc dc(w->handle, true);
         if (dc.dc()) {
             const QRect& c = w->client;
             dc.dc()->excludeClipRect(c.left(), c.top(), c.left() + c.width(), c.top() + c.height());
@@ -163,7 +164,7 @@ LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, b
         return 0;
     case WM_PRINT: {
         auto* dc = reinterpret_cast<HDC>(wParam);
-        if (!dc || ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(w)))
+        if (!dc || ((lParam & PRF_CHECKVISIBLE) && !IsWindowVisible(w->handle)))
             return 0;
         const int saved = dc->save();
         if (lParam & PRF_NONCLIENT) {
@@ -172,18 +173,18 @@ LRESULT defaultPaintMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, b
         }
         dc->intersectClipRect(0, 0, w->client.width(), w->client.height());
         if (lParam & PRF_ERASEBKGND)
-            SendMessage(w, WM_ERASEBKGND, wParam, 0);
-        if ((lParam & PRF_CLIENT) && live(w))
-            SendMessage(w, WM_PRINTCLIENT, wParam, lParam);
-        if ((lParam & PRF_CHILDREN) && live(w)) {
-            const std::vector<HWND> kids = w->children;
+            SendMessage(w->handle, WM_ERASEBKGND, wParam, 0);
+        if ((lParam & PRF_CLIENT) && live(w->handle))
+            SendMessage(w->handle, WM_PRINTCLIENT, wParam, lParam);
+        if ((lParam & PRF_CHILDREN) && live(w->handle)) {
+            const std::vector<HWND> kids = childHandles(w);
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
                 Window* c = live(*it);
                 if (!c || !(c->style & WS_VISIBLE))
                     continue;
                 const int s = dc->save();
                 dc->offsetViewportOrg(c->rect.left(), c->rect.top());
-                SendMessage(c, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
+                SendMessage(c->handle, WM_PRINT, wParam, lParam | PRF_NONCLIENT);
                 dc->restore(s);
             }
         }
@@ -251,14 +252,14 @@ BOOL UpdateWindow(HWND hwnd)
     Window* w = live(hwnd);
     if (!w)
         return FALSE;
-    if (!IsWindowVisible(w))
+    if (!IsWindowVisible(hwnd))
         return TRUE;
     if (w->frameDirty) {
         w->frameDirty = false;
-        SendMessage(w, WM_NCPAINT, 1, 0);
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
     }
-    if (live(w) && !w->update.isEmpty()) {
-        SendMessage(w, WM_PAINT, 0, 0);
+    if (live(hwnd) && !w->update.isEmpty()) {
+        SendMessage(hwnd, WM_PAINT, 0, 0);
         // A procedure that neither validates nor calls the default would be asked forever.
         if (Window* still = live(hwnd)) {
             still->update = QRegion();
@@ -277,24 +278,24 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, const Region* region, UINT flags)
         return FALSE;
     if (flags & RDW_INVALIDATE) {
         if (region)
-            InvalidateRgn(w, region, flags & RDW_ERASE);
+            InvalidateRgn(hwnd, region, flags & RDW_ERASE);
         else
-            InvalidateRect(w, rect, flags & RDW_ERASE);
+            InvalidateRect(hwnd, rect, flags & RDW_ERASE);
         if (flags & RDW_FRAME)
             w->frameDirty = true;
     }
     if (flags & RDW_VALIDATE) {
-        ValidateRect(w, rect);
+        ValidateRect(hwnd, rect);
         if (flags & RDW_NOFRAME)
             w->frameDirty = false;
     }
     if ((flags & RDW_ALLCHILDREN) && (flags & (RDW_INVALIDATE | RDW_VALIDATE)))
-        for (HWND c : std::vector<HWND>(w->children))
+        for (HWND c : detail::childHandles(w))
             RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
-        UpdateWindow(w);
+        UpdateWindow(hwnd);
         if (flags & RDW_ALLCHILDREN)
-            for (HWND c : std::vector<HWND>(live(hwnd) ? w->children : std::vector<HWND>{}))
+            for (HWND c : live(hwnd) ? detail::childHandles(w) : std::vector<HWND>{})
                 UpdateWindow(c);
     }
     return TRUE;
@@ -314,7 +315,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     ps->rcPaint = fromQRect(area.boundingRect());
     ps->fErase = FALSE;
     if (erase)
-        ps->fErase = SendMessage(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 

@@ -4,7 +4,8 @@
 
 namespace plat {
 
-class Window;
+struct HWND__;
+using HWND = HWND__*;
 
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
@@ -77,15 +78,15 @@ constexpr UINT SWP_NOCOPYBITS = 0x0100;
 constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 
-inline Window* const HWND_TOP = nullptr;
-// Special insert-after values are small integers cast to handles.
-inline Window* hwndSpecial(int v)
+inline const HWND HWND_TOP = nullptr;
+// Special insert-after values are small integers cast to handles; no window's handle is one.
+inline HWND hwndSpecial(int v)
 {
-    return reinterpret_cast<Window*>(static_cast<std::intptr_t>(v));
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(v));
 }
-inline Window* const HWND_BOTTOM = hwndSpecial(1);
-inline Window* const HWND_TOPMOST = hwndSpecial(-1);
-inline Window* const HWND_NOTOPMOST = hwndSpecial(-2);
+inline const HWND HWND_BOTTOM = hwndSpecial(1);
+inline const HWND HWND_TOPMOST = hwndSpecial(-1);
+inline const HWND HWND_NOTOPMOST = hwndSpecial(-2);
 
 constexpr int GWLP_WNDPROC = -4;
 constexpr int GWLP_HINSTANCE = -6;

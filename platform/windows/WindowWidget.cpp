@@ -1,10 +1,10 @@
 #include "platform/windows/WindowWidget.h"
 
+#include "platform/graphics/Paint.h"
 #include "platform/windows/Ime.h"
-#include "platform/windows/PostedEvent.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/InputState.h"
-#include "platform/graphics/Paint.h"
+#include "platform/windows/PostedEvent.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -140,7 +140,7 @@ bool WindowWidget::event(QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(e);
-        if (!window_ || !live(window_))
+        if (!window_ || !live(window_->handle))
             break;
         syncModifiers(me->modifiers());
         const QPoint s = screenOrigin(window_) + me->position().toPoint();
@@ -148,12 +148,12 @@ bool WindowWidget::event(QEvent* e)
                               : e->type() == QEvent::MouseButtonPress   ? MouseAction::Press
                               : e->type() == QEvent::MouseButtonRelease ? MouseAction::Release
                                                                         : MouseAction::DoubleClick;
-        routeMouse(GetAncestor(window_, GA_ROOT), a, buttonOf(me->button()), POINT{s.x(), s.y()});
+        routeMouse(GetAncestor(window_->handle, GA_ROOT), a, buttonOf(me->button()), POINT{s.x(), s.y()});
         break;
     }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(e);
-        if (!window_ || !live(window_))
+        if (!window_ || !live(window_->handle))
             break;
         syncModifiers(we->modifiers());
         const QPoint s = screenOrigin(window_) + we->position().toPoint();
@@ -183,14 +183,14 @@ bool WindowWidget::event(QEvent* e)
     case QEvent::Close:
         // The desktop asks to close the window: the window decides, as for its close button.
         e->ignore();
-        if (window_ && live(window_) && !window_->parent)
-            PostMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (window_ && live(window_->handle) && !window_->parent)
+            PostMessage(window_->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
         r = QWidget::event(e);
-        if (window_ && live(window_) && !window_->parent && isVisible())
+        if (window_ && live(window_->handle) && !window_->parent && isVisible())
             widgetPlaced(window_);
         break;
     case QEvent::Leave:
@@ -208,7 +208,7 @@ bool WindowWidget::event(QEvent* e)
 
 void WindowWidget::paintEvent(QPaintEvent* e)
 {
-    if (!window_ || window_->parent || !live(window_))
+    if (!window_ || window_->parent || !live(window_->handle))
         return;
     QPainter p(this);
     composeWindow(p, window_, QPoint(0, 0), e->region(), Shown::WithCaret);
@@ -263,12 +263,11 @@ const QEvent::Type kPaint = QEvent::Type(QEvent::User + 0x102);
 
 struct PostedMessage : QEvent
 {
-    PostedMessage(HWND h, quint64 s, UINT m, WPARAM w, LPARAM l)
-        : QEvent(kPostedMessage), hwnd(h), serial(s), msg(m), wParam(w), lParam(l)
+    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l)
+        : QEvent(kPostedMessage), hwnd(h), msg(m), wParam(w), lParam(l)
     {
     }
     HWND hwnd;
-    quint64 serial; // tells a window from a later one at the same address
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
@@ -289,9 +288,9 @@ Dispatcher& Dispatcher::instance()
     return *d;
 }
 
-void Dispatcher::post(HWND hwnd, quint64 serial, UINT msg, WPARAM wParam, LPARAM lParam)
+void Dispatcher::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    QCoreApplication::postEvent(this, new PostedMessage(hwnd, serial, msg, wParam, lParam));
+    QCoreApplication::postEvent(this, new PostedMessage(hwnd, msg, wParam, lParam));
 }
 
 void Dispatcher::requestPaint()
@@ -307,7 +306,7 @@ void Dispatcher::customEvent(QEvent* e)
 {
     if (e->type() == kPostedMessage) {
         auto* m = static_cast<PostedMessage*>(e);
-        if (Window* w = live(m->hwnd); w && w->serial == m->serial)
+        if (live(m->hwnd)) // a window gone meanwhile gets nothing
             SendMessage(m->hwnd, m->msg, m->wParam, m->lParam);
     } else if (e->type() == kPaint) {
         paintRequested_ = false;

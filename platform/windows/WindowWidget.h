@@ -33,8 +33,8 @@ class Dispatcher : public QObject
 {
   public:
     static Dispatcher& instance();
-    // Any thread; serial is the window's at the time of posting.
-    void post(HWND hwnd, quint64 serial, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Any thread.
+    void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void requestPaint();
 
   protected:

@@ -107,12 +107,12 @@ int CoRequestItem::GetDaysAfter() const
     return m_lists.length() - 1;
 }
 
-BOOL CoRequestItem::Edit(plat::Window* parent, BOOL, BOOL readOnly)
+BOOL CoRequestItem::Edit(plat::HWND parent, BOOL, BOOL readOnly)
 {
     return EditPreset(parent, 0, 0, readOnly);
 }
 
-BOOL CoRequestItem::EditPreset(plat::Window*, int staffId, PackedDate date, BOOL readOnly)
+BOOL CoRequestItem::EditPreset(plat::HWND, int staffId, PackedDate date, BOOL readOnly)
 {
     return editOnClone(readOnly != 0, [&](CoConditionItem& clone) {
         return runWishDialog(static_cast<CoRequestItem&>(clone), staffId, date, readOnly != 0);
@@ -337,8 +337,8 @@ int CoRequestItem::CountViolations(CoWarningSet* warnings)
     }
     const bool violated = m_negative ? matching == int(m_dates.size()) : matching == 0;
     if (violated) {
-        CoWarning* warning =
-            conditionwarning::add(into, warningLevel(), QStringLiteral("希望に反します"), m_subName, CoWarning::TypeCells);
+        CoWarning* warning = conditionwarning::add(into, warningLevel(), QStringLiteral("希望に反します"),
+                                                   m_subName, CoWarning::TypeCells);
         for (const int day : days) {
             for (int j = 0; j < length; ++j)
                 conditionwarning::addPosition(warning, position, day + j);

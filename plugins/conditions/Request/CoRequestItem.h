@@ -21,7 +21,7 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     int GetDutyCount() const override;
     int GetDuty(int index) const override;
     int GetDaysAfter() const override;
-    BOOL Edit(plat::Window* parent, BOOL isTemplate, BOOL readOnly) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
@@ -29,7 +29,7 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     int EvaluateChange(CalcContext* context, CalcWork* work) override;
 
     // The wish dialog with the staff member and date filled in for a new wish (0: none).
-    BOOL EditPreset(plat::Window* parent, int staffId, PackedDate date, BOOL readOnly);
+    BOOL EditPreset(plat::HWND parent, int staffId, PackedDate date, BOOL readOnly);
     // The Name from the settings.
     void UpdateName();
     // Whether the wish covers the date: one of its dates plus 0 .. pattern length - 1 days.

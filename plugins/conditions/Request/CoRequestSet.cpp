@@ -23,7 +23,7 @@ int CoRequestSet::GetWishLevel(int staffId, PackedDate date) const
     return item ? item->GetLevel() : -1;
 }
 
-BOOL CoRequestSet::EditWish(plat::Window* parent, int staffId, PackedDate date, BOOL readOnly)
+BOOL CoRequestSet::EditWish(plat::HWND parent, int staffId, PackedDate date, BOOL readOnly)
 {
     if (CoRequestItem* item = wish(staffId, date, 0))
         return item->EditPreset(parent, staffId, date, readOnly);

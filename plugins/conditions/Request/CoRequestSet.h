@@ -15,7 +15,7 @@ class CoRequestSet : public SequenceSet<CoRequestSet, CoRequestItem>
     int GetWishLevel(int staffId, PackedDate date) const;
     // The dialog of the first wish, or of a new one that is taken away again unless it ends with
     // OK; 1 on OK.
-    BOOL EditWish(plat::Window* parent, int staffId, PackedDate date, BOOL readOnly);
+    BOOL EditWish(plat::HWND parent, int staffId, PackedDate date, BOOL readOnly);
     int CountWishes(int staffId, PackedDate date) const;
     // The markup name of wish i (from 0); null when there are not that many.
     QString GetWishName(int staffId, PackedDate date, int index) const;

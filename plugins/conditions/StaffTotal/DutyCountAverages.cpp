@@ -4,8 +4,8 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionSet.h"
-#include "plugins/conditions/common/DayLimitItem.h"
 #include "platform/system/Beep.h"
+#include "plugins/conditions/common/DayLimitItem.h"
 
 #include <QStringList>
 
@@ -24,7 +24,7 @@ struct ListSums
 
 } // namespace
 
-void DutyCountItem::ComputeAverages(plat::Window* window)
+void DutyCountItem::ComputeAverages(plat::HWND window)
 {
     if (m_allStaffs) {
         if (m_all.Kind == SCK_AVERAGE)
@@ -96,7 +96,8 @@ void DutyCountItem::ComputeAverages(plat::Window* window)
                 const DayLimitItem* item = candidates[k];
                 if (item->GetDutyCount() != 1 ||
                     std::find(m_duty.begin(), m_duty.end(), item->GetDuty(0)) == m_duty.end() ||
-                    std::any_of(list.begin(), list.end(), [&](auto* in) { return in->GetDuty(0) == item->GetDuty(0); }) ||
+                    std::any_of(list.begin(), list.end(),
+                                [&](auto* in) { return in->GetDuty(0) == item->GetDuty(0); }) ||
                     (!list.empty() && !sameStaff(list.front(), item)))
                     continue;
                 list.push_back(item);
@@ -177,7 +178,8 @@ void DutyCountItem::ComputeAverages(plat::Window* window)
                     name += QStringLiteral("（") + item->GetSubName() + QStringLiteral("）");
                 names << name;
             }
-            m_owner->ShowMessage(window, names.join(QStringLiteral("と\n")) + QStringLiteral("から計算しました"),
+            m_owner->ShowMessage(window,
+                                 names.join(QStringLiteral("と\n")) + QStringLiteral("から計算しました"),
                                  plat::MB_ICONASTERISK);
         }
     }

@@ -3,9 +3,9 @@
 // lies between a minimum and a maximum, chosen per person or once for everybody by a policy: no
 // limit, the number of chosen day kinds, counts given by the user, or an average of the day
 // head-count conditions of the same duties. Optionally half-day duties count one half.
-#include "plugins/conditions/common/CopiedItem.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/IntMatrix.h"
+#include "plugins/conditions/common/CopiedItem.h"
 
 #include <vector>
 
@@ -61,7 +61,7 @@ class DutyCountItem : public CopiedItem<DutyCountItem, CoConditionItem>
     void RenewLimits(bool onlyWeekdays);
     // The limits of the averaging records from the head-count conditions of the same duties.
     // With a window, the lists used or the lack of them are told in messages.
-    void ComputeAverages(plat::Window* window);
+    void ComputeAverages(plat::HWND window);
 
     void BuildName();
     void BuildMemo();

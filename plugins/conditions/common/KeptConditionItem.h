@@ -17,7 +17,7 @@ class KeptConditionItem : public CoMissingConditionItem
         *out = copy;
         return 1;
     }
-    BOOL Edit(plat::Window*, BOOL, BOOL) override { return 0; }
+    BOOL Edit(plat::HWND, BOOL, BOOL) override { return 0; }
 
   protected:
     ~KeptConditionItem() override = default;

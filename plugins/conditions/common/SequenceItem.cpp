@@ -6,7 +6,7 @@
 #include "core/model/CoDateInfo.h"
 #include "platform/dialogs/Dialog.h"
 
-BOOL SequenceItem::Edit(plat::Window*, BOOL, BOOL readOnly)
+BOOL SequenceItem::Edit(plat::HWND, BOOL, BOOL readOnly)
 {
     return editOnClone(readOnly != 0, [this, readOnly](CoConditionItem& clone) {
         return runItemDialog(clone, readOnly != 0);

@@ -16,7 +16,7 @@ class SequenceItem : public CoConditionItem
 {
   public:
     // The item dialog runs on a clone; 1 when it ended with OK on an editable item.
-    BOOL Edit(plat::Window* parent, BOOL isTemplate, BOOL readOnly) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
     // For tests of the prepared tables.
     bool rowExcluded(int row) const { return m_rowExcluded[std::size_t(row)] != 0; }
@@ -59,7 +59,7 @@ class SequenceItem : public CoConditionItem
         int last = -1;
         int lowest = 0;
         int highest = -1;
-        int cells = 1; // the most cells a window marks
+        int cells = 1;        // the most cells a window marks
         bool carries = false; // whether a window hands anything on
     };
     // countRow through window(row, start, carry) over every start.
@@ -82,7 +82,8 @@ class SequenceItem : public CoConditionItem
 };
 
 template <class Window>
-int SequenceItem::countWindows(const CalcContext* ctx, CalcWork* work, const WindowSpan& span, Window window) const
+int SequenceItem::countWindows(const CalcContext* ctx, CalcWork* work, const WindowSpan& span,
+                               Window window) const
 {
     const int n = ctx->ChangedRow;
     int* marks = work->Marks[n];
@@ -120,7 +121,8 @@ int SequenceItem::settleChangedWindows(CalcContext* ctx, CalcWork* work, WindowS
     int* row = ctx->Roster[n];
     int* cell = row + ctx->ChangedColumn;
     // The window before the first reached one does not read the changed cell.
-    const unsigned carryIn = span.carries && span.first > span.lowest ? window(row, span.first - 1, 0u).carry : 0u;
+    const unsigned carryIn =
+        span.carries && span.first > span.lowest ? window(row, span.first - 1, 0u).carry : 0u;
     WindowResult now[kMost], before[kMost];
     const auto run = [&](WindowResult* into) {
         unsigned carry = carryIn;

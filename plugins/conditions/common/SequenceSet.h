@@ -15,7 +15,7 @@ template <class Self, class Item> class SequenceSet : public ModuleConditionSetO
     }
 
     // 1 next, 3 back, 2 cancel; pageFlags bit 0: a next page follows, bit 1: a previous one exists.
-    int Extract(plat::Window* parent, int pageFlags) override
+    int Extract(plat::HWND parent, int pageFlags) override
     {
         if (!this->IsSupported(CoConditionSet::FeatureExtract))
             return CoConditionSet::Extract(parent, pageFlags);

@@ -88,7 +88,7 @@ CalcRun::~CalcRun() = default;
 
 // ---- setup ----
 
-BOOL CalcRun::Setup(plat::Window* notifyWindow, CoConditionSets* conditions)
+BOOL CalcRun::Setup(plat::HWND notifyWindow, CoConditionSets* conditions)
 {
     m_notifyWindow = notifyWindow;
     m_conditionSets = conditions;

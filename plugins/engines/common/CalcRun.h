@@ -36,8 +36,9 @@ class CoEngineBase;
 class CoRoster;
 class CoScheduleInterface;
 namespace plat {
-class Window;
-}
+struct HWND__;
+using HWND = HWND__*;
+} // namespace plat
 
 // The engine's record of one evaluated condition: an item, or an entry of a set that answers
 // for its entries itself.
@@ -63,7 +64,7 @@ class CalcRun
 
     // On the caller's thread, before the worker exists. FALSE with the engine's error members
     // set when the schedule cannot be searched.
-    BOOL Setup(plat::Window* notifyWindow, CoConditionSets* conditions);
+    BOOL Setup(plat::HWND notifyWindow, CoConditionSets* conditions);
 
     // The worker's body: steps until one answers 0 or a stop is asked. 0 ended by itself (the
     // finish message is posted with the run's number), 1 stopped.
@@ -191,7 +192,7 @@ class CalcRun
 
     CoEngineBase& m_engine;
     CoScheduleInterface* m_service;
-    plat::Window* m_notifyWindow = nullptr;
+    plat::HWND m_notifyWindow = nullptr;
     CoConditionSets* m_conditionSets = nullptr;
     plat::CRITICAL_SECTION m_lock;
     // Wakes a paused worker: on resume and on stop.

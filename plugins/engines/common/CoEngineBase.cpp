@@ -207,7 +207,7 @@ BOOL CoEngineBase::Resume()
     return 0;
 }
 
-BOOL CoEngineBase::Start(plat::Window* notifyWindow, CoConditionSets* conditions)
+BOOL CoEngineBase::Start(plat::HWND notifyWindow, CoConditionSets* conditions)
 {
     // A setting the run cannot take refuses the start and leaves the last run as it was.
     if (ResultCapacity() < 1)
@@ -242,7 +242,8 @@ BOOL CoEngineBase::Start(plat::Window* notifyWindow, CoConditionSets* conditions
     }
     if (!ready)
         return 0;
-    m_thread = plat::CreateThread(nullptr, 0, &CalcRun::ThreadMain, m_run.get(), plat::CREATE_SUSPENDED, nullptr);
+    m_thread =
+        plat::CreateThread(nullptr, 0, &CalcRun::ThreadMain, m_run.get(), plat::CREATE_SUSPENDED, nullptr);
     if (!m_thread)
         return 0;
     plat::SetThreadPriority(m_thread, plat::THREAD_PRIORITY_IDLE);

@@ -4,8 +4,9 @@
 // module derives its engine from it, adds its own settings (stored before the common ones) and
 // makes its own run, a CalcRun with its search.
 //
-// Runs are numbered from 1 in the order they start, across all engines of the process; the finish message carries the number in
-// lParam so that the host can tell a late message of an earlier run (TakeFinishMessage).
+// Runs are numbered from 1 in the order they start, across all engines of the process; the finish message
+// carries the number in lParam so that the host can tell a late message of an earlier run
+// (TakeFinishMessage).
 #include "core/interfaces/CoEngine.h"
 #include "platform/system/Types.h"
 
@@ -29,7 +30,7 @@ class CoEngineBase : public CoEngine
     BOOL Stop() override;
     BOOL Pause() override;
     BOOL Resume() override;
-    BOOL Start(plat::Window* notifyWindow, CoConditionSets* conditions) override;
+    BOOL Start(plat::HWND notifyWindow, CoConditionSets* conditions) override;
     BOOL GetProgress(CoCalcProgress* out, int resultIndex) override;
     int GetResultCount() override;
     BOOL ApplyResult(CoRoster* roster, int resultIndex) override;
