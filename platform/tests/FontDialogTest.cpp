@@ -313,3 +313,43 @@ TEST_F(FontDialogTest, RefusesARecordItCannotUse)
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(CommDlgExtendedError(), CFERR_MAXLESSTHANMIN);
 }
+
+TEST_F(FontDialogTest, SizesAtTheEndsOfTheRangeAreTakenAndATenthBeyondIsRefused)
+{
+    struct Case
+    {
+        int min, max; // 0, 0: no limit asked for
+        const char* typed;
+        int tenths; // 0: refused
+        int listed; // sizes the list offers
+    };
+    const std::vector<Case> cases{
+        {8, 12, "7.9", 0, 5},      {8, 12, "8", 80, 5},     {8, 12, "12", 120, 5}, {8, 12, "12.1", 0, 5},
+        {10, 10, "10", 100, 1},    {10, 10, "9.9", 0, 1},   {0, 0, "0.9", 0, 16},  {0, 0, "1", 10, 16},
+        {0, 0, "1638", 16380, 16}, {0, 0, "1638.1", 0, 16},
+    };
+    const auto cancel = [](HWND) { uitest::pressKey(VK_RETURN); };
+    for (const Case& k : cases) {
+        cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | (k.min ? CF_LIMITSIZE : 0);
+        cf.nSizeMin = k.min;
+        cf.nSizeMax = k.max;
+        cf.iPointSize = 0;
+        const BOOL r = run(
+            [&](HWND dlg) {
+                EXPECT_EQ(SendDlgItemMessage(dlg, lst3, LB_GETCOUNT, 0, 0), k.listed) << k.typed;
+                typeInto(dlg, edt3, QString::fromLatin1(k.typed));
+                clickControl(GetDlgItem(dlg, IDOK));
+                if (k.tenths == 0) {
+                    EXPECT_FALSE(dialogEnded(dlg)) << k.typed;
+                    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, edt3)) << k.typed;
+                    clickControl(GetDlgItem(dlg, IDCANCEL));
+                }
+            },
+            k.tenths ? std::vector<uitest::Step>{} : std::vector<uitest::Step>{cancel});
+        EXPECT_EQ(r, k.tenths != 0) << k.typed;
+        EXPECT_EQ(boxes.size(), k.tenths ? 0u : 1u) << k.typed;
+        if (k.tenths) {
+            EXPECT_EQ(cf.iPointSize, k.tenths) << k.typed;
+        }
+    }
+}

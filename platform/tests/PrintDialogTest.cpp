@@ -174,6 +174,40 @@ TEST_F(PrintDialogTest, AWrongFieldKeepsTheDialogOpenWithTheFocusOnIt)
     }
 }
 
+TEST_F(PrintDialogTest, PagesAndCopiesAtTheEndsOfTheirRangesAreTaken)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* copies;
+    };
+    const Case cases[] = {{"1", "5", "999"}, {"5", "5", "1"}, {"1", "1", "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to + " x" + c.copies);
+        for (HGLOBAL h : {pd.hDevMode, pd.hDevNames})
+            GlobalFree(h);
+        pd = PRINTDLG();
+        paperJob();
+        pd.Flags &= ~PD_RETURNDC;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            clickItem(dlg, kPdPageRange);
+            setText(dlg, kPdFromPage, QString::fromLatin1(c.from));
+            setText(dlg, kPdToPage, QString::fromLatin1(c.to));
+            setText(dlg, kPdCopies, QString::fromLatin1(c.copies));
+            clickItem(dlg, IDOK);
+        });
+        ASSERT_TRUE(PrintDlg(&pd));
+        EXPECT_TRUE(script.messageBoxes().empty());
+        EXPECT_EQ(pd.nFromPage, QByteArray(c.from).toInt());
+        EXPECT_EQ(pd.nToPage, QByteArray(c.to).toInt());
+        const auto mode = readDevModeBlock(pd.hDevMode);
+        ASSERT_TRUE(mode);
+        EXPECT_EQ(mode->dmCopies, QByteArray(c.copies).toInt());
+    }
+}
+
 TEST_F(PrintDialogTest, CancelLeavesTheSettingsAndSetUpRewritesTheSameBlocks)
 {
     const DEVMODE start = defaultDevMode(*findPrinter(kPrinter));

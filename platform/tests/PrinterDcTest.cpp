@@ -373,3 +373,40 @@ TEST_F(PrintingTest, APagePrintedToPdfMatchesItsPreviewInDeviceUnits)
         QFile::remove(pdf);
     }
 }
+
+TEST_F(PrintingTest, AFileCutShortByItsLastWriteFailsTheDocument)
+{
+    // Two pages printed to `name`; the end of the document with files limited to `limit` bytes.
+    const auto print = [&](const QString& name, rlim_t limit) {
+        HDC dc = createPrinterDc(nullptr, nullptr);
+        EXPECT_TRUE(dc);
+        DOCINFO info{QStringLiteral("短い書き込み"), dir.filePath(name)};
+        EXPECT_GT(StartDoc(dc, &info), 0);
+        for (int page = 1; page <= 2; ++page) {
+            StartPage(dc);
+            drawSample(dc, page);
+            EndPage(dc);
+        }
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const int ended = EndDoc(dc);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        DeleteDC(dc);
+        return ended;
+    };
+    ASSERT_EQ(print(QStringLiteral("a.pdf"), RLIM_INFINITY), 1);
+    ASSERT_EQ(print(QStringLiteral("b.pdf"), RLIM_INFINITY), 1);
+    const qint64 whole = QFileInfo(dir.filePath(QStringLiteral("a.pdf"))).size();
+    ASSERT_EQ(QFileInfo(dir.filePath(QStringLiteral("b.pdf"))).size(), whole)
+        << "the same pages make the same file";
+    // One byte short: only the very last write comes out short, and the file reports no error.
+    EXPECT_EQ(print(QStringLiteral("cut.pdf"), rlim_t(whole - 1)), SP_ERROR);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cut.pdf"))));
+    EXPECT_EQ(print(QStringLiteral("exact.pdf"), rlim_t(whole)), 1) << "a file that just fits";
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("exact.pdf"))).size(), whole);
+}

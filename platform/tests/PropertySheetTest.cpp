@@ -7,11 +7,14 @@
 #include "platform/controls/TabControl.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <string>
 #include <vector>
@@ -72,6 +75,8 @@ struct Context
     std::vector<Heard> heard;
     std::vector<int> made;     // pages in the order their WM_INITDIALOG ran
     bool refuseCancel = false; // the shown page keeps the sheet on Cancel
+    int refuseApply = 0;       // the page that answers PSNRET_INVALID to PSN_APPLY; 0: none
+    std::vector<int> queried;  // pages asked by PSM_QUERYSIBLINGS, in order
 };
 Context* ctx = nullptr;
 
@@ -101,6 +106,11 @@ INT_PTR pageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     const int n = int(GetWindowLongPtr(page, DWLP_USER));
+    if (msg == PSM_QUERYSIBLINGS) {
+        // Page n answers a query for itself.
+        ctx->queried.push_back(n);
+        return result(page, int(wParam) == n ? 100 + n : 0);
+    }
     if (msg == WM_COMMAND && n == 2 && LOWORD(wParam) == kShow) {
         SendMessage(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
         return TRUE;
@@ -114,6 +124,8 @@ INT_PTR pageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
         // The ward's name may not be left empty.
         return result(page, n == 1 && textOf(page, kName).trimmed().isEmpty());
     case PSN_APPLY:
+        if (n == ctx->refuseApply)
+            return result(page, PSNRET_INVALID);
         if (n == 3 && textOf(page, kDetail) == QStringLiteral("不可"))
             return result(page, PSNRET_INVALID_NOCHANGEPAGE);
         if (n == 1)
@@ -471,4 +483,124 @@ TEST_F(PropertySheetTest, TheSheetsOwnerCanTurnTheApplyButtonIntoItsOwn)
     });
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(c.heard.back(), (Heard{1, PSN_APPLY, TRUE}));
+}
+
+TEST_F(PropertySheetTest, APageRefusingTheApplyInPlaceKeepsTheSheetThePageShownAndTheLaterPagesUnapplied)
+{
+    c.refuseApply = 2;
+    const INT_PTR r = run([&](HWND sheet) {
+        clickTab(sheet, 1);
+        clickButton(current(sheet), kShow);
+        clickTab(sheet, 2);
+        replaceText(GetDlgItem(current(sheet), kDetail), QStringLiteral("夜勤"));
+        clickTab(sheet, 0);
+        c.heard.clear();
+        clickButton(sheet, IDOK);
+        EXPECT_FALSE(dialogEnded(sheet));
+        EXPECT_EQ(currentIndex(sheet), 0) << "the refusing page does not come to the front";
+        EXPECT_EQ(c.heard,
+                  (std::vector<Heard>{{1, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}, {2, PSN_APPLY, TRUE}}))
+            << "the pages after the refusing one are not asked";
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW))) << "the changes are still pending";
+        EXPECT_FALSE(SendMessage(sheet, PSM_APPLY, 0, 0));
+        c.refuseApply = 0;
+        EXPECT_TRUE(SendMessage(sheet, PSM_APPLY, 0, 0));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
+        EXPECT_FALSE(dialogEnded(sheet)) << "an Apply leaves the sheet open";
+        clickButton(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_TRUE(c.saved.show);
+    EXPECT_EQ(c.saved.detail, QStringLiteral("夜勤"));
+}
+
+TEST_F(PropertySheetTest, SheetMessagesAnswerForPagesMadeAndRefuseWhatIsOutOfRange)
+{
+    const INT_PTR r = run([&](HWND sheet) {
+        HWND tab = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL));
+        const auto toHwnd = [&](WPARAM i) {
+            return reinterpret_cast<HWND>(SendMessage(sheet, PSM_INDEXTOHWND, i));
+        };
+        const auto toIndex = [&](HWND h) {
+            return SendMessage(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(h));
+        };
+        EXPECT_EQ(toHwnd(0), current(sheet));
+        EXPECT_EQ(toHwnd(1), nullptr) << "not made yet";
+        EXPECT_EQ(toHwnd(3), nullptr) << "one past the last page";
+        EXPECT_EQ(toIndex(current(sheet)), 0);
+        EXPECT_EQ(toIndex(nullptr), -1) << "a page not made is not named by null";
+        EXPECT_EQ(toIndex(tab), -1);
+
+        c.heard.clear();
+        EXPECT_TRUE(SendMessage(sheet, PSM_SETCURSEL, 0, 0)) << "the page shown";
+        EXPECT_TRUE(c.heard.empty()) << "the page shown is not left for itself";
+        for (WPARAM outside : {WPARAM(3), WPARAM(-1)}) {
+            EXPECT_FALSE(SendMessage(sheet, PSM_SETCURSEL, outside, 0)) << int(outside);
+            EXPECT_EQ(currentIndex(sheet), 0);
+        }
+        EXPECT_TRUE(c.heard.empty());
+        EXPECT_TRUE(SendMessage(sheet, PSM_SETCURSEL, 2, 0)) << "the last page";
+        EXPECT_EQ(currentIndex(sheet), 2);
+        EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL), 2) << "the tab follows";
+        EXPECT_EQ(toIndex(toHwnd(2)), 2);
+
+        // The query stops at the first page that answers; pages not made are not asked.
+        c.queried.clear();
+        EXPECT_EQ(SendMessage(sheet, PSM_QUERYSIBLINGS, 3, 0), 103);
+        EXPECT_EQ(c.queried, (std::vector<int>{1, 3}));
+        c.queried.clear();
+        EXPECT_EQ(SendMessage(sheet, PSM_QUERYSIBLINGS, 1, 0), 101);
+        EXPECT_EQ(c.queried, (std::vector<int>{1}));
+        c.queried.clear();
+        EXPECT_EQ(SendMessage(sheet, PSM_QUERYSIBLINGS, 9, 0), 0);
+        EXPECT_EQ(c.queried, (std::vector<int>{1, 3}));
+
+        // A button pressed by message is pressed only when it could be clicked.
+        EXPECT_FALSE(SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0)) << "Apply is greyed";
+        EXPECT_FALSE(SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0)) << "no Help button";
+        EXPECT_FALSE(SendMessage(sheet, PSM_PRESSBUTTON, 99, 0));
+        c.heard.clear();
+        EXPECT_TRUE(SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0));
+        EXPECT_TRUE(c.heard.empty()) << "the press comes as the user's, later";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(dialogEnded(sheet));
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(c.heard,
+              (std::vector<Heard>{{3, PSN_KILLACTIVE, 0}, {1, PSN_APPLY, TRUE}, {3, PSN_APPLY, TRUE}}));
+}
+
+TEST_F(PropertySheetTest, TheStartPageIsShownFirstAndOneBeyondTheLastShowsTheLast)
+{
+    struct Case
+    {
+        UINT start;
+        int shown;
+    };
+    for (const Case& k : std::vector<Case>{{0, 0}, {1, 1}, {2, 2}, {3, 2}, {100, 2}}) {
+        header.nStartPage = k.start;
+        c.made.clear();
+        const INT_PTR r = run([&](HWND sheet) {
+            EXPECT_EQ(currentIndex(sheet), k.shown) << k.start;
+            EXPECT_EQ(c.made, (std::vector<int>{k.shown + 1})) << k.start;
+            clickButton(sheet, IDCANCEL);
+        });
+        EXPECT_EQ(r, IDCANCEL);
+    }
+}
+
+TEST_F(PropertySheetTest, ASheetWithoutPagesOrWithAMissingTemplateIsNotMade)
+{
+    uitest::ModalScript script; // a sheet that showed would find no step and fail the test
+    EXPECT_EQ(PropertySheet(nullptr), -1);
+    header.nPages = 0;
+    EXPECT_EQ(PropertySheet(&header), -1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    header.nPages = 3;
+    pages[2].dwFlags = 0;
+    pages[2].pszTemplate = u"NoSuchPage";
+    EXPECT_EQ(PropertySheet(&header), -1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(c.made.empty());
+    EXPECT_EQ(script.dialogsSeen(), 0);
 }

@@ -150,14 +150,22 @@ TEST_F(TabControlTest, ItemsAreInsertedReadChangedAndDeleted)
         int selAfter;
         int countAfter;
     };
-    const Case cases[] = {{0, 2, 1, 5}, {3, 1, 1, 4}, {1, 1, -1, 3}, {9, 0, 0, 3}};
+    const Case cases[] = {{0, 2, 1, 5}, {3, 1, 1, 4}, {1, 1, -1, 3},
+                          {9, 0, 0, 3}, {3, 0, 0, 3}, {-1, 0, 0, 3}};
     for (const Case& c : cases) {
         SendMessage(tab, TCM_SETCURSEL, WPARAM(c.selBefore));
         SendMessage(tab, TCM_DELETEITEM, WPARAM(c.deleteAt));
         EXPECT_EQ(cur(), c.selAfter) << c.deleteAt;
         EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT), c.countAfter) << c.deleteAt;
     }
-    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, 5), -1); // no such tab
+    for (WPARAM outside : {WPARAM(3), WPARAM(5), WPARAM(-1)}) {
+        EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, outside), -1) << int(outside) << ": no such tab";
+        EXPECT_EQ(cur(), 0);
+    }
+    RECT r{};
+    EXPECT_FALSE(SendMessage(tab, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)))
+        << "one past the last tab";
+    EXPECT_TRUE(SendMessage(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r))) << "the last tab";
     SendMessage(tab, TCM_DELETEALLITEMS);
     EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT), 0);
     EXPECT_EQ(cur(), -1);
