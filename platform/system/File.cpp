@@ -3,6 +3,8 @@
 #include "platform/system/SysError.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -70,6 +72,20 @@ std::function<void()>& writeHook()
     return hook;
 }
 
+std::function<void(SaveStep, const QByteArray&, const QByteArray&)>& saveStepHook()
+{
+    static std::function<void(SaveStep, const QByteArray&, const QByteArray&)> hook;
+    return hook;
+}
+
+void reportStep(SaveStep step, const QByteArray& copy, const QByteArray& file)
+{
+    if (saveStepHook())
+        saveStepHook()(step, copy, file);
+}
+
+constexpr char kCopySuffix[] = ".saving";
+
 // 0 or the errno of the failed write.
 int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
 {
@@ -103,6 +119,11 @@ void SetWriteHookForTests(std::function<void()> hook)
 void SetBeforeLockHookForTests(std::function<void()> hook)
 {
     beforeLockHook() = std::move(hook);
+}
+
+void SetSaveStepHookForTests(std::function<void(SaveStep, const QByteArray&, const QByteArray&)> hook)
+{
+    saveStepHook() = std::move(hook);
 }
 
 File::~File()
@@ -167,6 +188,14 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const int err = errno;
+        // The writer that holds the file puts its new contents in the path's place whole, so
+        // what this handle opened stays whole: the contents from before that save.
+        if (access == Access::ReadShared && (err == EAGAIN || err == EACCES)) {
+            m_fd = fd;
+            m_created = false;
+            m_error = 0;
+            return true;
+        }
         ::close(fd);
         m_error = (err == EAGAIN || err == EACCES) ? ERROR_SHARING_VIOLATION : errorFromErrno(err);
         SetLastError(m_error);
@@ -214,7 +243,7 @@ bool File::replace(const void* data, std::size_t size)
     const QByteArray native = m_path.toLocal8Bit();
     char resolved[PATH_MAX];
     const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
-    const QByteArray temp = target + ".saving";
+    const QByteArray temp = target + kCopySuffix;
     struct stat st = {};
     if (fstat(m_fd, &st) != 0)
         return fail(errno);
@@ -231,12 +260,18 @@ bool File::replace(const void* data, std::size_t size)
         (void)!fchown(fd, uid_t(-1), st.st_gid);
     if (err == 0 && fchmod(fd, st.st_mode & 07777) != 0)
         err = errno;
-    if (err == 0 && fsync(fd) != 0)
-        err = errno;
+    if (err == 0) {
+        reportStep(SaveStep::SyncCopy, temp, target);
+        if (fsync(fd) != 0)
+            err = errno;
+    }
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
-        err = errno;
+    if (err == 0) {
+        reportStep(SaveStep::PutInPlace, temp, target);
+        if (::rename(temp.constData(), target.constData()) != 0)
+            err = errno;
+    }
     if (err != 0) {
         ::unlink(temp.constData());
         return fail(err);
@@ -247,6 +282,7 @@ bool File::replace(const void* data, std::size_t size)
     const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
+        reportStep(SaveStep::SyncFolder, temp, target);
         fsync(dir);
         ::close(dir);
     }
@@ -338,6 +374,39 @@ bool File::flush()
 bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const
 {
     return m_fd >= 0 && statTimes(m_fd, {}, creation, lastAccess, lastWrite);
+}
+
+int RemoveAbandonedSaves(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QString suffix = QString::fromLatin1(kCopySuffix);
+    const QDir dir(folder);
+    const QStringList copies =
+        dir.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    int removed = 0;
+    for (const QString& copy : copies) {
+        // Saves write a copy only while they hold its file, so holding the file shuts them out.
+        const QString file = dir.filePath(copy.chopped(suffix.size()));
+        File holder;
+        if (!holder.open(file, File::Access::ReadWriteExisting) &&
+            (holder.error() != ERROR_FILE_NOT_FOUND || !holder.open(file, File::Access::ReadWriteCreate)))
+            continue;
+        if (::unlink(dir.filePath(copy).toLocal8Bit().constData()) == 0)
+            ++removed;
+        holder.removeIfCreatedEmpty();
+    }
+    return removed;
+}
+
+QString SetAsideName(const QString& path, const QString& why)
+{
+    const QString base =
+        path + u'.' + why + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
 }
 
 bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)

@@ -22,13 +22,16 @@ struct FileTime
 
 // A file opened with a share mode. Readers share with readers; a writer shares with nobody.
 // The share mode is an open-file-description lock, so two handles conflict even inside one
-// process, and a lock ends with the handle or its process. Failures leave the system error code
-// in GetLastError and in error().
+// process, and a lock ends with the handle or its process. A writer keeps other writers out, and
+// readers that must exclude it (ReadSharedCreate, as lock files do); a ReadShared reader is not
+// kept out, since a writer only ever puts a whole new file in the path's place: it reads the
+// contents from before that save. Failures leave the system error code in GetLastError and in
+// error().
 class File
 {
   public:
     enum class Access {
-        ReadShared,       // existing file, shared with other readers
+        ReadShared,       // existing file, shared with other readers; a writer does not keep it out
         ReadSharedCreate, // opened or created, shared with other readers
         ReadWriteCreate,  // opened or created, shared with nobody
         ReadWriteExisting // existing file, shared with nobody
@@ -84,6 +87,22 @@ void SetBeforeLockHookForTests(std::function<void()> hook);
 // Tests only: runs before each piece of at most 4 KiB that a write to a file puts out, so that
 // a test can slow writes down and have a kill land inside one. Null removes the hook.
 void SetWriteHookForTests(std::function<void()> hook);
+
+// The system calls of a save that tests watch, each reported right before it is made: the new
+// copy flushed, the copy renamed over the file, the folder flushed.
+enum class SaveStep { SyncCopy, PutInPlace, SyncFolder };
+// Tests only: runs before each of those steps with the copy's and the file's paths. Null removes
+// the hook.
+void SetSaveStepHookForTests(
+    std::function<void(SaveStep, const QByteArray& copy, const QByteArray& file)> hook);
+
+// Takes away the new copies ("<file>.saving") that saves killed midway left in the folder. A copy
+// stays while its file is held, since a save may be writing it. Answers how many went.
+int RemoveAbandonedSaves(const QString& folder);
+
+// A name beside the file that says why it was set aside and when: path + "." + why +
+// "-yyyyMMdd-HHmmss", followed by "-2", "-3" and so on while that name is taken.
+QString SetAsideName(const QString& path, const QString& why);
 
 // Times of a file by path, without opening it for sharing.
 bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite);

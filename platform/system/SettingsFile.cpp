@@ -1,9 +1,9 @@
 #include "platform/system/SettingsFile.h"
 
+#include "platform/system/File.h"
 #include "platform/system/SysError.h"
 #include "platform/system/Thread.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,21 +208,11 @@ int replaceFile(const QString& path, const QByteArray& bytes)
     return 0;
 }
 
-QString setAsideName(const QString& path)
-{
-    const QString base = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return name;
-}
-
 // Under the file lock: the file is damaged; move it aside and report it.
 DWORD setAside(State& s, const QString& path, const Identity& identity,
                const detail::SettingsParseError& error)
 {
-    SettingsDamage damage{path, setAsideName(path), error.fault, error.where};
+    SettingsDamage damage{path, SetAsideName(path, QStringLiteral("damaged")), error.fault, error.where};
     if (::rename(native(path).constData(), native(damage.setAside).constData()) != 0) {
         damage.setAside.clear();
         if (s.reportedDamage == identity)

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,10 +59,15 @@ TEST(File, ShareModesBetweenHandles)
     File writer;
     ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
     File other;
-    EXPECT_FALSE(other.open(path, Access::ReadShared));
-    EXPECT_EQ(other.error(), ERROR_SHARING_VIOLATION);
+    // A writer keeps writers and lock-file holders out, not readers of the file.
     EXPECT_FALSE(other.open(path, Access::ReadWriteExisting));
     EXPECT_EQ(other.error(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(other.open(path, Access::ReadWriteCreate));
+    EXPECT_EQ(other.error(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(other.open(path, Access::ReadSharedCreate));
+    EXPECT_EQ(other.error(), ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(other.open(path, Access::ReadShared));
+    other.close();
     writer.close();
 
     File r1, r2, w;
@@ -265,4 +274,166 @@ TEST(File, OnlyAnEmptyFileThisHandleMadeIsTakenAwayAfterAFailedSave)
     File reader;
     ASSERT_TRUE(reader.open(there, Access::ReadShared));
     EXPECT_FALSE(reader.created());
+}
+
+// A writer holds its file while it writes the new contents beside it; a reader meanwhile reads
+// the contents from before that save, whole, instead of waiting for it.
+TEST(File, AReaderBesideAWriterReadsTheContentsFromBeforeItsSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.xml";
+    putFile(path, "old contents");
+    File writer;
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    File early;
+    ASSERT_TRUE(early.open(path, Access::ReadShared));
+    ASSERT_TRUE(writer.replace("new", 3));
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(early.readAll(data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "old contents");
+    // Still beside the writer, which holds the file it replaced until it closes.
+    EXPECT_EQ(contents(path), "new");
+    // The reader beside the writer holds no lock: the next writer is not kept out by it.
+    writer.close();
+    File next;
+    EXPECT_TRUE(next.open(path, Access::ReadWriteExisting));
+}
+
+// Each step of a save is checked as it is about to happen: the copy is whole before it is
+// flushed, flushed before it is renamed over the file, and the file keeps its old contents until
+// that rename.
+TEST(File, ASaveFlushesItsWholeCopyBeforeItTakesTheFilesPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.xml";
+    putFile(path, "old");
+    const std::string fresh(20000, 'n'); // several pieces of a slowed write
+    std::vector<SaveStep> steps;
+    QByteArray copyPath;
+    SetWriteHookForTests([] {});
+    SetSaveStepHookForTests([&](SaveStep step, const QByteArray& copy, const QByteArray& file) {
+        steps.push_back(step);
+        copyPath = copy;
+        EXPECT_EQ(QString::fromLocal8Bit(file), QFileInfo(path).canonicalFilePath());
+        if (step != SaveStep::SyncFolder) {
+            EXPECT_EQ(contents(QString::fromLocal8Bit(copy)), fresh) << int(step);
+            EXPECT_EQ(contents(path), "old") << int(step);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(copy)));
+            EXPECT_EQ(contents(path), fresh);
+        }
+    });
+    File writer;
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    const bool saved = writer.replace(fresh.data(), fresh.size());
+    SetSaveStepHookForTests(nullptr);
+    SetWriteHookForTests(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(steps, (std::vector<SaveStep>{SaveStep::SyncCopy, SaveStep::PutInPlace, SaveStep::SyncFolder}));
+    EXPECT_EQ(QString::fromLocal8Bit(copyPath), QFileInfo(path).canonicalFilePath() + ".saving");
+    EXPECT_EQ(contents(path), fresh);
+}
+
+// A failed write never reaches the steps that put the copy in place.
+TEST(File, ASaveWhoseCopyCannotBeWrittenNeverRenamesIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/data.xml";
+    putFile(path, "old");
+    std::vector<SaveStep> steps;
+    SetSaveStepHookForTests(
+        [&](SaveStep step, const QByteArray&, const QByteArray&) { steps.push_back(step); });
+    File writer;
+    ASSERT_TRUE(writer.open(path, Access::ReadWriteCreate));
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool saved = writer.replace("new contents", 12);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    SetSaveStepHookForTests(nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(writer.error(), 0u);
+    EXPECT_TRUE(steps.empty());
+    writer.close();
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.xml"});
+}
+
+TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeld)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file; // the copy's file, or null when it has none
+        std::optional<Access> holder;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"beside_its_file", "content", std::nullopt, true},
+        {"beside_an_empty_file", "", std::nullopt, true},
+        {"without_its_file", nullptr, std::nullopt, true},
+        {"file_held_by_a_writer", "content", Access::ReadWriteExisting, false},
+        {"file_held_by_a_reader_that_locks", "content", Access::ReadSharedCreate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/Staffs.xml";
+        if (c.file)
+            putFile(file, c.file);
+        putFile(file + ".saving", "half a copy");
+        File holder;
+        if (c.holder)
+            ASSERT_TRUE(holder.open(file, *c.holder));
+        EXPECT_EQ(RemoveAbandonedSaves(dir.path()), c.goes ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(file + ".saving"), !c.goes);
+        // The file itself is left as it was, and none is made where there was none.
+        EXPECT_EQ(QFileInfo::exists(file), c.file != nullptr);
+        if (c.file)
+            EXPECT_EQ(contents(file), c.file);
+    }
+}
+
+TEST(File, OnlyRegularCopiesInTheFolderItselfAreTakenAway)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("sub");
+    QDir(dir.path()).mkpath("folder.saving");
+    putFile(dir.path() + "/sub/a.xml.saving", "x");
+    putFile(dir.path() + "/b.xml.saving.old", "x");
+    putFile(dir.path() + "/outside.xml", "kept");
+    ASSERT_EQ(symlink((dir.path() + "/outside.xml").toLocal8Bit().constData(),
+                      (dir.path() + "/link.xml.saving").toLocal8Bit().constData()),
+              0);
+    putFile(dir.path() + "/c.xml.saving", "x");
+    EXPECT_EQ(RemoveAbandonedSaves(dir.path() + "/"), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/c.xml.saving"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/sub/a.xml.saving"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/b.xml.saving.old"));
+    EXPECT_TRUE(QFileInfo(dir.path() + "/folder.saving").isDir());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/link.xml.saving").isSymLink());
+    EXPECT_EQ(contents(dir.path() + "/outside.xml"), "kept");
+    EXPECT_EQ(RemoveAbandonedSaves(QString()), 0);
+}
+
+TEST(File, SetAsideNamesSayWhyAndNeverTakeAnExistingName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/20240401.xml";
+    const QString first = SetAsideName(path, "other-ward");
+    const QRegularExpression shape(QRegularExpression::escape(path) + "\\.other-ward-\\d{8}-\\d{6}$");
+    EXPECT_TRUE(shape.match(first).hasMatch()) << first.toStdString();
+    putFile(first, "taken");
+    const QString second = SetAsideName(path, "other-ward");
+    // Within the same second the name is numbered; a second later it is a new time.
+    EXPECT_TRUE(second == first + "-2" || shape.match(second).hasMatch()) << second.toStdString();
+    EXPECT_NE(second, first);
+    putFile(first + "-2", "taken");
+    ASSERT_EQ(symlink("/nowhere", (first + "-3").toLocal8Bit().constData()), 0);
+    const QString third = SetAsideName(path, "other-ward");
+    EXPECT_FALSE(QFileInfo::exists(third) || QFileInfo(third).isSymLink()) << third.toStdString();
 }
