@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,7 +128,10 @@ class CoArchive
     BOOL ExchangeText(const char16_t* name, QString& text, int capacity, std::int32_t* itemId = nullptr);
     QString GetText(const char16_t* name, std::int32_t* itemId = nullptr);
 
-    // Opening, closing and the forms live in the core library only.
+    // Opening, closing and the forms live in the core library only. A store whose file another
+    // holder has waits for it (kArchiveWaitBudgetMs) before it fails with the sharing violation;
+    // a load reads the contents from before another holder's save. A store under a name that
+    // IsStorableFileName refuses fails with ERROR_INVALID_NAME.
     BOOL OpenFile(const QString& folder, const QString& subPath, const QString& fileName,
                   std::int32_t fileKind, BOOL load, int format, ArchiveHeader* header);
     BOOL OpenMemory(plat::HGLOBAL block, BOOL load, int format, ArchiveHeader* header);
@@ -179,3 +183,13 @@ BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expecte
                         DWORD* error);
 // Checks the header of a memory block of the archive's memory form.
 BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header);
+
+// Whether a file of that name can be stored and read back: its root name (the name before its
+// first full stop) must be one the reader finds again, so not empty and without a blank or ">".
+bool IsStorableFileName(const QString& fileName);
+
+// A store waits for another holder of its file this long in all, in growing steps, before it fails
+// with the sharing violation.
+constexpr int kArchiveWaitBudgetMs = 5000;
+// Tests only: called with each wait of a store instead of sleeping it. Null restores the sleeps.
+void SetArchiveWaitHookForTests(std::function<void(int milliseconds)> hook);

@@ -27,6 +27,23 @@ std::u16string rootNameFor(const QString& fileName)
     return name.toStdU16String();
 }
 
+std::function<void(int)>& waitHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void waitFor(int milliseconds)
+{
+    if (waitHook())
+        waitHook()(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+constexpr int kFirstWaitMs = 5;
+constexpr int kLongestWaitMs = 100;
+
 std::unique_ptr<CoArchiveNode> emptyRoot(const std::u16string& name, std::int32_t kind)
 {
     auto root = std::make_unique<CoArchiveNode>();
@@ -37,6 +54,17 @@ std::unique_ptr<CoArchiveNode> emptyRoot(const std::u16string& name, std::int32_
 }
 
 } // namespace
+
+void SetArchiveWaitHookForTests(std::function<void(int milliseconds)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
+bool IsStorableFileName(const QString& fileName)
+{
+    const std::u16string root = rootNameFor(fileName);
+    return !root.empty() && root.find_first_of(u" >") == std::u16string::npos;
+}
 
 void CoArchive::reset()
 {
@@ -98,6 +126,11 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
         m_lastError = plat::ERROR_INVALID_PARAMETER;
         return 0;
     }
+    if (!load && !IsStorableFileName(fileName)) {
+        // Written, such a file could never be opened again.
+        m_lastError = plat::ERROR_INVALID_NAME;
+        return 0;
+    }
     m_rootName = rootNameFor(fileName);
     m_path = folder + subPath + fileName;
     m_storing = !load;
@@ -107,8 +140,13 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
     auto file = std::make_unique<plat::File>();
     const auto access = load ? plat::File::Access::ReadShared : plat::File::Access::ReadWriteCreate;
     bool opened = file->open(m_path, access);
-    if (!opened && file->error() == plat::ERROR_SHARING_VIOLATION) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Others' saves hold a file for a moment each; growing waits let several pass in turn.
+    for (int waited = 0, wait = kFirstWaitMs;
+         !opened && file->error() == plat::ERROR_SHARING_VIOLATION && waited < kArchiveWaitBudgetMs;
+         wait = std::min(wait * 2, kLongestWaitMs)) {
+        wait = std::min(wait, kArchiveWaitBudgetMs - waited);
+        waitFor(wait);
+        waited += wait;
         opened = file->open(m_path, access);
     }
     if (!opened) {

@@ -528,39 +528,55 @@ TEST(ArchiveFile, LocksOfAnotherProcess)
     QTemporaryDir dir;
     ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("first"), ARF_TEXT));
     const QString path = dir.path() + "/Hospital.xml";
+    // The waits of a store are counted, not slept.
+    int waited = 0;
+    SetArchiveWaitHookForTests([&](int ms) { waited += ms; });
     {
         LockHolder reader(path, plat::File::Access::ReadShared);
         ASSERT_TRUE(reader.holding());
-        // A reader beside a reader succeeds; a store waits once and fails with a sharing violation.
+        // A reader beside a reader succeeds; a store waits and fails with a sharing violation.
         EXPECT_EQ(loadHospitalName(dir.path()), u"first");
+        EXPECT_EQ(waited, 0);
         CoArchive ar;
         EXPECT_FALSE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr));
         EXPECT_EQ(ar.GetLastError(), plat::ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(waited, kArchiveWaitBudgetMs);
     }
     {
         LockHolder writer(path, plat::File::Access::ReadWriteExisting);
         ASSERT_TRUE(writer.holding());
+        // A reader beside a writer reads what the writer has not replaced yet, without waiting.
+        waited = 0;
         DWORD error = 0;
-        EXPECT_EQ(loadHospitalName(dir.path(), &error), u"<error>");
-        EXPECT_EQ(error, plat::ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(loadHospitalName(dir.path(), &error), u"first");
+        EXPECT_EQ(error, 0u);
+        EXPECT_EQ(waited, 0);
         writer.release();
         // The lock ends with its process.
         EXPECT_TRUE(storeHospital(dir.path(), QStringLiteral("second"), ARF_TEXT));
     }
     EXPECT_EQ(loadHospitalName(dir.path()), u"second");
+    SetArchiveWaitHookForTests(nullptr);
 }
 
 TEST(ArchiveFile, TwoHandlesInOneProcessConflict)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(storeHospital(dir.path(), QStringLiteral("x"), ARF_TEXT));
+    int waited = 0;
+    SetArchiveWaitHookForTests([&](int ms) { waited += ms; });
     CoArchive storing;
     ASSERT_TRUE(storing.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr));
-    plat::File reader;
-    EXPECT_FALSE(reader.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadShared));
-    EXPECT_EQ(reader.error(), plat::ERROR_SHARING_VIOLATION);
+    CoArchive second;
+    EXPECT_FALSE(second.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, false, ARF_TEXT, nullptr));
+    EXPECT_EQ(second.GetLastError(), plat::ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(waited, kArchiveWaitBudgetMs);
+    plat::File locker;
+    EXPECT_FALSE(locker.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadSharedCreate));
+    EXPECT_EQ(locker.error(), plat::ERROR_SHARING_VIOLATION);
     storing.Close();
-    EXPECT_TRUE(reader.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadShared));
+    SetArchiveWaitHookForTests(nullptr);
+    EXPECT_TRUE(locker.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadSharedCreate));
 }
 
 TEST(ArchiveFile, ElementsNamedLikeAnEnclosingElementReadBack)
