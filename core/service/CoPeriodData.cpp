@@ -16,6 +16,10 @@
 #include "platform/system/SysError.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -32,11 +36,21 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
     const QString folder = path.left(slash + 1);
     if (!load)
         QDir().mkpath(folder);
-    if (!archive.OpenFile(folder, QString(), path.mid(slash + 1), DFK_PERIOD, load, ARF_TEXT, header)) {
-        ShowErrorMessage(archive.GetLastError(), fileName);
+    while (!archive.OpenFile(folder, QString(), path.mid(slash + 1), DFK_PERIOD, load, ARF_TEXT, header)) {
+        const svc::InUse asked = load ? svc::InUse::Other : svc::askWhenInUse(archive.GetLastError(), path);
+        if (asked == svc::InUse::Retry)
+            continue;
+        if (asked == svc::InUse::Other)
+            ShowErrorMessage(archive.GetLastError(), fileName);
         return 0;
     }
     return 1;
+}
+
+// How a file that is not the period's own is described to the user.
+QString whoseText(CoPeriodData::Found found)
+{
+    return found == CoPeriodData::Found::OtherWard ? QStringLiteral("他の病棟") : QStringLiteral("他の期間");
 }
 
 // 0 when the object refused what it read.
@@ -87,13 +101,8 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
         m_found = Found::NoFile;
     } else {
         archive.GetFileTimes(nullptr, nullptr, &m_savedTime);
-        const bool matches = int(header.Words[PHW_SECTION]) == m_sectionId &&
-                             (!checkDates || (header.Words[PHW_FIRST] == std::uint32_t(m_first.Pack()) &&
-                                              header.Words[PHW_LAST] == std::uint32_t(m_last.Pack())));
-        if (!matches) {
-            m_found = Found::OtherWard;
-        } else {
-            m_found = Found::Read;
+        m_found = headerFound(header, checkDates);
+        if (m_found == Found::Read) {
             m_loaded = 1;
             m_periodKind = int(header.Words[PHW_KIND]);
             if (mask & PPM_COMMENT) {
@@ -132,6 +141,42 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
     return 1;
 }
 
+CoPeriodData::Found CoPeriodData::headerFound(const ArchiveHeader& header, bool checkDates) const
+{
+    if (int(header.Words[PHW_SECTION]) != m_sectionId)
+        return Found::OtherWard;
+    if (checkDates && (header.Words[PHW_FIRST] != std::uint32_t(m_first.Pack()) ||
+                       header.Words[PHW_LAST] != std::uint32_t(m_last.Pack())))
+        return Found::OtherPeriod;
+    return Found::Read;
+}
+
+QString CoPeriodData::SkippedText(const QString& wardFolder) const
+{
+    if (m_found != Found::OtherWard && m_found != Found::OtherPeriod)
+        return QString();
+    return QStringLiteral("勤務表ファイル「%1」は%2のものなので読み込みませんでした。\n"
+                          "保存するときは上書きせずに別の名前で残します。")
+        .arg(QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)), whoseText(m_found));
+}
+
+BOOL CoPeriodData::setAside(const QString& wardFolder, Found found)
+{
+    const QString path = svc::wardFilePath(wardFolder, m_fileName);
+    const QString aside = plat::SetAsideName(
+        path, found == Found::OtherWard ? QStringLiteral("other-ward") : QStringLiteral("other-period"));
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        ShowErrorMessage(plat::errorFromErrno(errno), QDir::toNativeSeparators(path));
+        return 0;
+    }
+    ServiceMessageBox(
+        nullptr,
+        QStringLiteral("勤務表ファイル「%1」は%2のものなので、上書きせずに「%3」に名前を変えて残しました。")
+            .arg(QDir::toNativeSeparators(path), whoseText(found), QDir::toNativeSeparators(aside)),
+        MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+}
+
 void CoPeriodData::ensureWishConditions()
 {
     if (m_conditions->GetByID(WishDuty))
@@ -144,7 +189,15 @@ BOOL CoPeriodData::Write(const QString& wardFolder, const QString& fileName, int
 {
     m_fileName = fileName.isEmpty() ? MainFileName() : fileName;
     CoArchive archive;
-    if (!openPeriodFile(archive, wardFolder, m_fileName, 0, nullptr))
+    ArchiveHeader existing;
+    if (!openPeriodFile(archive, wardFolder, m_fileName, 0, &existing))
+        return 0;
+    // Another ward's or period's roster is kept whole under a name of its own; the parts are then
+    // written whole into a new file.
+    const Found found = archive.IsEmpty() ? Found::Read : headerFound(existing, true);
+    const bool fresh = found != Found::Read;
+    if (fresh &&
+        (!setAside(wardFolder, found) || !openPeriodFile(archive, wardFolder, m_fileName, 0, nullptr)))
         return 0;
     if (mask & PPM_COMMENT) {
         std::int32_t saveCondition = m_saveCondition;
@@ -157,6 +210,8 @@ BOOL CoPeriodData::Write(const QString& wardFolder, const QString& fileName, int
     const auto part = [&](int bit, const char16_t* element, CoItem* object) {
         if (!(mask & bit))
             return;
+        if (fresh)
+            object->MarkModified();
         exchangePart(archive, element, object);
         written[count++] = object;
     };

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+struct ArchiveHeader;
 class CoConditionSets;
 class CoDateInfos;
 class CoHolidays;
@@ -41,9 +42,10 @@ class CoPeriodData
   public:
     // What the last Read found.
     enum class Found {
-        Nothing,   // no read yet, or the file could not be opened or its data was refused
-        NoFile,    // no file, or an empty one
-        OtherWard, // a file of another ward or of other dates: nothing was read
+        Nothing,     // no read yet, or the file could not be opened or its data was refused
+        NoFile,      // no file, or an empty one
+        OtherWard,   // a file of another ward: nothing was read
+        OtherPeriod, // a file of this ward for other dates: nothing was read
         Read,
     };
 
@@ -56,8 +58,13 @@ class CoPeriodData
     // 0 when the file cannot be opened or read or a part refuses its data, after showing why;
     // a missing file or one of another ward or other dates is no failure (see GetFound).
     BOOL Read(const QString& wardFolder, const QString& fileName, int mask, BOOL checkDates);
-    // Writes the parts of the mask with the period's header; 0 after showing why on failure.
+    // Writes the parts of the mask with the period's header; 0 after showing why on failure. A
+    // file there of another ward or period is renamed aside first (SetAsideName), and the user
+    // is told where it went.
     BOOL Write(const QString& wardFolder, const QString& fileName, int mask);
+    // What the user is told when the last Read skipped a file of another ward or period; empty
+    // after any other read.
+    QString SkippedText(const QString& wardFolder) const;
     BOOL IsModified() const;
     // Brings the roster, staff order and day information in line with the master data.
     BOOL Rebuild(CoStaffs* staffs, CoHolidays* holidays, BOOL linked, CoPeriodData* current);
@@ -92,6 +99,9 @@ class CoPeriodData
 
   private:
     void ensureWishConditions();
+    // Read, OtherWard or OtherPeriod for a period file's header.
+    Found headerFound(const ArchiveHeader& header, bool checkDates) const;
+    BOOL setAside(const QString& wardFolder, Found found);
 
     CoScheduleInterface* m_owner;
     CoItemPtr<CoRoster> m_roster;

@@ -46,7 +46,9 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
     const QString dataFolder = service->GetDataFolder();
     if (dataFolder.isEmpty() || !svc::isPlainFolderName(section->GetFolder()))
         return;
-    m_wardFolder = svc::folderPath(dataFolder, section->GetFolder());
+    m_wardFolder = svc::folderInside(dataFolder, section->GetFolder());
+    if (m_wardFolder.isEmpty())
+        return;
 
     const auto makeEntry = [&] {
         auto made = std::make_unique<CoPeriodData>(service);

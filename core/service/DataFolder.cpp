@@ -1,5 +1,7 @@
 #include "core/service/DataFolder.h"
 
+#include "core/model/CoArchive.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,6 +61,19 @@ QString filePath(const QString& parent, const QString& name)
     return entryPath(parent, name, QDir::Files);
 }
 
+QString folderInside(const QString& dataFolder, const QString& name)
+{
+    const QString path = folderPath(dataFolder, name);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return path;
+    QString root = QFileInfo(dataFolder).canonicalFilePath();
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    const QString real = info.canonicalFilePath();
+    return !real.isEmpty() && real.startsWith(root) && real.size() > root.size() ? path : QString();
+}
+
 bool isDataFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir() &&
@@ -73,7 +88,8 @@ bool isWardFileName(const QString& name)
 bool isTempFileName(const QString& name)
 {
     const QStringList parts = wardFileParts(name);
-    return parts.size() == 2 && parts.back().endsWith(u".xml", Qt::CaseInsensitive);
+    return parts.size() == 2 && parts.back().endsWith(u".xml", Qt::CaseInsensitive) &&
+           IsStorableFileName(parts.back());
 }
 
 QString wardFilePath(const QString& wardFolder, const QString& name)

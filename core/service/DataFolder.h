@@ -16,6 +16,10 @@ QString folderPath(const QString& parent, const QString& name);
 // The same for a file.
 QString filePath(const QString& parent, const QString& name);
 
+// A folder of the data folder by name (as folderPath finds it); empty when the name leads, through
+// a link, out of the data folder or nowhere, since files written there would land elsewhere.
+QString folderInside(const QString& dataFolder, const QString& name);
+
 // An existing folder that holds a "common" folder.
 bool isDataFolder(const QString& path);
 
@@ -23,7 +27,8 @@ bool isDataFolder(const QString& path);
 // "Temp" and one plain name, separated by "\" or "/".
 bool isWardFileName(const QString& name);
 // A temporary save's name: "Temp", a separator and one plain name ending in ".xml", so that a
-// temporary save never takes the place of a main roster or a data file of the ward.
+// temporary save never takes the place of a main roster or a data file of the ward, and one the
+// archive can store and read back (IsStorableFileName).
 bool isTempFileName(const QString& name);
 // The path of such a name inside the ward folder (no trailing separator on the folder); empty
 // for a name that is not one.

@@ -23,6 +23,7 @@
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
 #include "core/service/WeekMaskText.h"
+#include "platform/system/File.h"
 #include "platform/system/Locale.h"
 
 namespace svc {
@@ -137,6 +138,8 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
         return 0;
     }
     m_dataFolder = path;
+    // Saves killed midway leave their new copies behind until the folder is opened again.
+    plat::RemoveAbandonedSaves(sectionFolder(1));
     // A list that cannot be read has shown its message; the folder is set all the same.
     LoadCommonToolModules();
     AttachTools(1, 1);

@@ -50,7 +50,8 @@ QString ScheduleService::sectionFolder(int sectionId) const
     if (sectionId == kCommonSection ? !isPlainFolderName(section->GetFolder())
                                     : !isWardFolderName(section->GetFolder()))
         return QString();
-    return folderPath(m_dataFolder, section->GetFolder()) + u'/';
+    const QString folder = folderInside(m_dataFolder, section->GetFolder());
+    return folder.isEmpty() ? QString() : folder + u'/';
 }
 
 BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind,
@@ -74,8 +75,14 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
         return 0;
     }
     CoArchive archive;
-    if (!archive.OpenFile(folder, QString(), fileName, fileKind, load ? 1 : 0, ARF_TEXT, nullptr)) {
-        report(archive.GetLastError(), kOpenFailed);
+    while (!archive.OpenFile(folder, QString(), fileName, fileKind, load ? 1 : 0, ARF_TEXT, nullptr)) {
+        const InUse asked = load || failures != Failures::Shown
+                                ? InUse::Other
+                                : askWhenInUse(archive.GetLastError(), folder + fileName);
+        if (asked == InUse::Retry)
+            continue;
+        if (asked == InUse::Other)
+            report(archive.GetLastError(), kOpenFailed);
         return 0;
     }
     const std::u16string element = elementName.toStdU16String();

@@ -14,6 +14,7 @@
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
+#include "platform/system/File.h"
 #include "platform/system/SysError.h"
 
 namespace svc {
@@ -94,6 +95,13 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
                         MB_YESNO) != IDYES)
             return failOpen();
         m_readOnly = 1;
+    }
+    // Saves killed midway leave their new copies behind until the folder is opened again; a
+    // reference opener leaves the ward's files to their holder.
+    plat::RemoveAbandonedSaves(commonFolder);
+    if (!m_readOnly) {
+        plat::RemoveAbandonedSaves(wardFolder);
+        plat::RemoveAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")));
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
@@ -193,6 +201,10 @@ BOOL ScheduleService::readPeriods(const QString& wardFolder, const QString& temp
         }
         if (!held.Read(wardFolder, QString(), mask, 1))
             return 0;
+        // The period opens empty; the user learns why before a save would seem to lose a roster.
+        const QString skipped = held.SkippedText(wardFolder);
+        if (!skipped.isEmpty())
+            ShowMessage(m_owner, skipped, MB_OK | MB_ICONEXCLAMATION);
     }
     return 1;
 }

@@ -6,6 +6,8 @@
 #include "core/model/CoArchive.h"
 #include "platform/system/SysError.h"
 
+#include <QDir>
+
 namespace svc {
 namespace {
 
@@ -80,6 +82,17 @@ QString errorMessageText(DWORD code, const QString& detail)
         text = detail;
     text.truncate(kMessageCapacity - 1);
     return text;
+}
+
+InUse askWhenInUse(DWORD error, const QString& path)
+{
+    if (error != plat::ERROR_SHARING_VIOLATION)
+        return InUse::Other;
+    const QString text = QStringLiteral("ファイル「%1」は他のユーザーが使用中です。\n再試行しますか？")
+                             .arg(QDir::toNativeSeparators(path));
+    return messageBox(nullptr, text, kProductName, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY
+               ? InUse::Retry
+               : InUse::Cancel;
 }
 
 } // namespace svc

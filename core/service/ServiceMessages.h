@@ -45,6 +45,15 @@ QString coreString(plat::UINT id);
 // The text ShowErrorMessage shows for a code and an optional detail.
 QString errorMessageText(DWORD code, const QString& detail);
 
+// What a save does after it waited in vain for a file that others hold.
+enum class InUse {
+    Other,  // the error is another one: the caller shows it
+    Retry,  // the user asked to try again
+    Cancel, // the user gave up; nothing more is shown
+};
+// Asks whether to try again when the error is the sharing violation, naming the file.
+InUse askWhenInUse(DWORD error, const QString& path);
+
 } // namespace svc
 
 // The error display of the core library: system error texts and the data-file codes.

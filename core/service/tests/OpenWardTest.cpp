@@ -30,42 +30,8 @@ class EventLog : public CoScheduleListener
     std::vector<std::pair<int, int>> events;
 };
 
-class OpenWardTest : public vtest::WardTest
+class OpenWardTest : public vtest::NurseWardTest
 {
-  protected:
-    void SetUp() override
-    {
-        WardTest::SetUp();
-        ward = folder.addWard(vtest::WardSettings{});
-        nurse = folder.addStaff(QStringLiteral("看護 花子"), ward, packed(2000, 1, 1));
-    }
-
-    // The day index of a date of the open ward.
-    int day(int year, int month, int d) { return service->GetDayIndex(packed(year, month, d)); }
-
-    void setDuty(int dayIndex, int duty)
-    {
-        CoRosterCell* cell = service->GetCell(dayIndex, service->GetStaffPosition(nurse));
-        ASSERT_NE(cell, nullptr);
-        ASSERT_EQ(cell->SetDuty(duty), 1);
-    }
-    int dutyOn(int dayIndex) { return service->GetCellDuty(dayIndex, service->GetStaffPosition(nurse)); }
-
-    // Every file under the data folder with its contents.
-    std::map<QString, QByteArray> snapshot() const
-    {
-        std::map<QString, QByteArray> files;
-        QDirIterator it(dataFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!path.endsWith(QStringLiteral(".LCK")))
-                files[path] = bytesOf(path);
-        }
-        return files;
-    }
-
-    int ward = 0;
-    int nurse = 0;
 };
 
 TEST_F(OpenWardTest, SavedCellsComeBackAtTheNextOpen)
@@ -205,17 +171,31 @@ TEST_F(OpenWardTest, PeriodFilesOfAnotherWardOrOtherDatesAreIgnored)
         QFile::copy(wardPath(QStringLiteral("20040201.xml")), wardPath(QStringLiteral("20040301.xml"))));
 
     ASSERT_EQ(service->OpenWard(other, kFeb2004, QString(), 0), 1);
+    // Each file passed over is named, with the reason.
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{
+                  QStringLiteral("勤務表ファイル「%1」は他の病棟のものなので読み込みませんでした。\n"
+                                 "保存するときは上書きせずに別の名前で残します。")
+                      .arg(dataFolder + QStringLiteral("/other/20040201.xml"))});
+    EXPECT_EQ(service->period(1)->GetFound(), CoPeriodData::Found::OtherWard);
     EXPECT_EQ(service->period(1)->m_loaded, 0);
     EXPECT_EQ(currentRoster()->RowOfStaff(DWORD(nurse)), -1);
     for (int d = 0; d < service->GetDayCount(); ++d)
         EXPECT_EQ(service->GetCellDuty(d, 0), 0);
 
+    messages.shown.clear();
     ASSERT_EQ(service->OpenWard(ward, packed(2004, 3, 1), QString(), 0), 1);
     EXPECT_EQ(service->period(0)->m_loaded, 1);
     EXPECT_EQ(service->period(1)->m_loaded, 0);
+    EXPECT_EQ(service->period(1)->GetFound(), CoPeriodData::Found::OtherPeriod);
+    EXPECT_EQ(service->period(2)->GetFound(), CoPeriodData::Found::NoFile);
     EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
     EXPECT_EQ(dutyOn(day(2004, 3, 3)), 0);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{
+                  QStringLiteral("勤務表ファイル「%1」は他の期間のものなので読み込みませんでした。\n"
+                                 "保存するときは上書きせずに別の名前で残します。")
+                      .arg(wardPath(QStringLiteral("20040301.xml")))});
 }
 
 TEST_F(OpenWardTest, ATemporarySaveWithConditionsKeepsTheRosterApartFromTheMainFile)
@@ -320,7 +300,9 @@ TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
          {QStringLiteral("../escape.xml"), QStringLiteral("Temp/../../escape.xml"),
           outside.filePath(QStringLiteral("escape.xml")), QStringLiteral("Temp\\a\\b.xml"),
           QStringLiteral("Temp\\.."), QStringLiteral("Duties.xml"), QStringLiteral("20040201.xml"),
-          QStringLiteral("Temp\\20040201_1.txt")}) {
+          QStringLiteral("Temp\\20040201_1.txt"),
+          // Files that could not be opened again.
+          QStringLiteral("Temp\\.xml"), QStringLiteral("Temp/.a.xml"), QStringLiteral("Temp\\a b.xml")}) {
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(name, QString(), 0, 0), 0) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;

@@ -4,11 +4,15 @@
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoRoster.h"
+#include "core/model/CoRosterCell.h"
 #include "core/service/CoPeriodData.h"
 #include "core/service/tests/ServiceFixture.h"
 #include "testing/WardFolder.h"
 
+#include <QDirIterator>
 #include <QFile>
+
+#include <map>
 
 namespace vtest {
 
@@ -42,6 +46,45 @@ class WardTest : public ServiceTest
     CoRoster* currentRoster() const { return service->period(1)->GetRoster(); }
 
     WardFolder folder{*service};
+};
+
+// A ward with one nurse in it, and the files of the data folder as a test compares them.
+class NurseWardTest : public WardTest
+{
+  protected:
+    void SetUp() override
+    {
+        WardTest::SetUp();
+        ward = folder.addWard(vtest::WardSettings{});
+        nurse = folder.addStaff(QStringLiteral("看護 花子"), ward, vtest::packed(2000, 1, 1));
+    }
+
+    // The day index of a date of the open ward.
+    int day(int year, int month, int d) { return service->GetDayIndex(vtest::packed(year, month, d)); }
+
+    void setDuty(int dayIndex, int duty)
+    {
+        CoRosterCell* cell = service->GetCell(dayIndex, service->GetStaffPosition(nurse));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->SetDuty(duty), 1);
+    }
+    int dutyOn(int dayIndex) { return service->GetCellDuty(dayIndex, service->GetStaffPosition(nurse)); }
+
+    // Every file under the data folder with its contents.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(dataFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral(".LCK")))
+                files[path] = bytesOf(path);
+        }
+        return files;
+    }
+
+    int ward = 0;
+    int nurse = 0;
 };
 
 } // namespace vtest
