@@ -387,14 +387,16 @@ TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeld)
             putFile(file, c.file);
         putFile(file + ".saving", "half a copy");
         File holder;
-        if (c.holder)
+        if (c.holder) {
             ASSERT_TRUE(holder.open(file, *c.holder));
+        }
         EXPECT_EQ(RemoveAbandonedSaves(dir.path()), c.goes ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(file + ".saving"), !c.goes);
         // The file itself is left as it was, and none is made where there was none.
         EXPECT_EQ(QFileInfo::exists(file), c.file != nullptr);
-        if (c.file)
+        if (c.file) {
             EXPECT_EQ(contents(file), c.file);
+        }
     }
 }
 

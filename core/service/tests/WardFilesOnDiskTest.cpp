@@ -75,6 +75,8 @@ TEST_P(ForeignPeriodFileTest, IsNamedAtTheOpenAndSetAsideWholeBeforeASaveTakesIt
 {
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     setDuty(day(2004, 2, 3), 7);
+    // A saved January keeps cells from being carried over from files of other dates.
+    setDuty(day(2004, 1, 31), 4);
     ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
     service->CloseWard();
     const QString file = wardPath(QStringLiteral("20040201.xml"));
