@@ -48,6 +48,15 @@ class FilesInUseTest : public vtest::NurseWardTest, public ::testing::WithParamI
     std::function<void()> atWait;
 };
 
+// Another user's save in a child process, holding the file until the child is released.
+std::function<int()> holding(const QString& path)
+{
+    return [path] {
+        auto* file = new plat::File; // held until the child ends
+        return file->open(path, plat::File::Access::ReadWriteExisting) ? 1 : 0;
+    };
+}
+
 QString askText(const QString& path)
 {
     return QStringLiteral("ファイル「%1」は他のユーザーが使用中です。\n再試行しますか？").arg(path);
@@ -57,10 +66,7 @@ TEST_P(FilesInUseTest, ASaveAsksAfterItsWaitsAndCancellingKeepsTheEdits)
 {
     const QString path = dataFolder + u'/' + QString::fromUtf8(GetParam().file);
     const QByteArray before = bytesOf(path);
-    vtest::ChildProcess holder([&path] {
-        auto* file = new plat::File; // held until the child ends
-        return file->open(path, plat::File::Access::ReadWriteExisting) ? 1 : 0;
-    });
+    vtest::ChildProcess holder(holding(path));
     ASSERT_EQ(holder.result(), 1);
     messages.shown.clear();
     messages.answer = IDCANCEL;
@@ -75,10 +81,7 @@ TEST_P(FilesInUseTest, ASaveAsksAfterItsWaitsAndCancellingKeepsTheEdits)
 TEST_P(FilesInUseTest, RetryingAfterTheOtherUserLetGoSaves)
 {
     const QString path = dataFolder + u'/' + QString::fromUtf8(GetParam().file);
-    vtest::ChildProcess holder([&path] {
-        auto* file = new plat::File;
-        return file->open(path, plat::File::Access::ReadWriteExisting) ? 1 : 0;
-    });
+    vtest::ChildProcess holder(holding(path));
     ASSERT_EQ(holder.result(), 1);
     // The other user lets go while the retried save waits.
     atWait = [&] {
@@ -95,10 +98,7 @@ TEST_P(FilesInUseTest, RetryingAfterTheOtherUserLetGoSaves)
 TEST_P(FilesInUseTest, ALoadBesideAnotherUsersSaveNeitherWaitsNorAsks)
 {
     const QString path = dataFolder + u'/' + QString::fromUtf8(GetParam().file);
-    vtest::ChildProcess holder([&path] {
-        auto* file = new plat::File;
-        return file->open(path, plat::File::Access::ReadWriteExisting) ? 1 : 0;
-    });
+    vtest::ChildProcess holder(holding(path));
     ASSERT_EQ(holder.result(), 1);
     messages.shown.clear();
     vtest::ServicePtr reader{new svc::ScheduleService};
