@@ -188,8 +188,10 @@ BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header);
 // first full stop) must be one the reader finds again, so not empty and without a blank or ">".
 bool IsStorableFileName(const QString& fileName);
 
-// A store waits for another holder of its file this long in all, in growing steps, before it fails
-// with the sharing violation.
+// A store waits for another holder of its file this long, in growing steps, before it fails with
+// the sharing violation; the wait starts again each time another save is seen to finish, up to
+// kArchiveWaitLimitMs in all.
 constexpr int kArchiveWaitBudgetMs = 5000;
+constexpr int kArchiveWaitLimitMs = 6 * kArchiveWaitBudgetMs;
 // Tests only: called with each wait of a store instead of sleeping it. Null restores the sleeps.
 void SetArchiveWaitHookForTests(std::function<void(int milliseconds)> hook);

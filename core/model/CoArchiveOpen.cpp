@@ -5,6 +5,9 @@
 #include "platform/system/MemoryBlock.h"
 #include "platform/system/SysError.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -43,6 +46,22 @@ void waitFor(int milliseconds)
 
 constexpr int kFirstWaitMs = 5;
 constexpr int kLongestWaitMs = 100;
+
+// Which file the path names now: every finished save puts a new file in the path's place.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
 
 std::unique_ptr<CoArchiveNode> emptyRoot(const std::u16string& name, std::int32_t kind)
 {
@@ -140,14 +159,26 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
     auto file = std::make_unique<plat::File>();
     const auto access = load ? plat::File::Access::ReadShared : plat::File::Access::ReadWriteCreate;
     bool opened = file->open(m_path, access);
-    // Others' saves hold a file for a moment each; growing waits let several pass in turn.
-    for (int waited = 0, wait = kFirstWaitMs;
-         !opened && file->error() == plat::ERROR_SHARING_VIOLATION && waited < kArchiveWaitBudgetMs;
+    // Others' saves hold a file for a moment each; growing waits let several pass in turn. The
+    // budget counts from the last save seen to finish, so a crowd of savers that keeps taking the
+    // file first never makes this one give up while they all get through.
+    FileIdentity holder = opened ? FileIdentity{} : identityOf(m_path);
+    for (int waited = 0, waitedInAll = 0, wait = kFirstWaitMs;
+         !opened && file->error() == plat::ERROR_SHARING_VIOLATION && waited < kArchiveWaitBudgetMs &&
+         waitedInAll < kArchiveWaitLimitMs;
          wait = std::min(wait * 2, kLongestWaitMs)) {
-        wait = std::min(wait, kArchiveWaitBudgetMs - waited);
+        wait = std::min({wait, kArchiveWaitBudgetMs - waited, kArchiveWaitLimitMs - waitedInAll});
         waitFor(wait);
         waited += wait;
+        waitedInAll += wait;
         opened = file->open(m_path, access);
+        if (!opened) {
+            const FileIdentity now = identityOf(m_path);
+            if (!(now == holder)) {
+                holder = now;
+                waited = 0;
+            }
+        }
     }
     if (!opened) {
         const DWORD error = file->error();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -165,6 +166,60 @@ TEST(ArchiveStore, AStoreGoesThroughOnceTheHolderLetsGoDuringItsWaits)
     EXPECT_EQ(storeName(dir.path(), QStringLiteral("Own.xml"), QStringLiteral("new")), 1);
     EXPECT_EQ(waits.list.size(), 4u);
     EXPECT_EQ(loadName(dir.path(), QStringLiteral("Own.xml")), QStringLiteral("new"));
+}
+
+// Another save that finishes while a store waits: its new file takes the path's place, and the
+// next saver holds that one.
+void replaceAsASave(const QString& path, const QString& name)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(storeName(other.path(), QStringLiteral("Own.xml"), name));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other.path() + QStringLiteral("/Own.xml"), path));
+}
+
+TEST(ArchiveStore, AStoreKeepsWaitingWhileOthersSavesGetThroughAndStopsAtItsLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Own.xml");
+    ASSERT_TRUE(storeName(dir.path(), QStringLiteral("Own.xml"), QStringLiteral("old")));
+    auto first = std::make_unique<Holder>(path, plat::File::Access::ReadShared);
+    ASSERT_TRUE(first->holding());
+    std::unique_ptr<Holder> second;
+    Waits waits;
+    constexpr int kReplacedAt = 8;
+    waits.atWaitNumber = kReplacedAt;
+    waits.atWait = [&] {
+        replaceAsASave(path, QStringLiteral("other"));
+        second = std::make_unique<Holder>(path, plat::File::Access::ReadShared);
+        first->release();
+    };
+    DWORD error = 0;
+    EXPECT_EQ(storeName(dir.path(), QStringLiteral("Own.xml"), QStringLiteral("new"), &error), 0);
+    EXPECT_EQ(error, plat::ERROR_SHARING_VIOLATION);
+    ASSERT_TRUE(second && second->holding());
+    const int beforeTheSave = std::accumulate(waits.list.begin(), waits.list.begin() + kReplacedAt, 0);
+    EXPECT_EQ(waits.total(), beforeTheSave + kArchiveWaitBudgetMs);
+    second->release();
+    EXPECT_EQ(loadName(dir.path(), QStringLiteral("Own.xml")), QStringLiteral("other"));
+
+    // Saves that never stop finishing still leave the store a limit.
+    Holder holder(path, plat::File::Access::ReadShared);
+    ASSERT_TRUE(holder.holding());
+    Waits endless;
+    int saves = 0;
+    std::vector<std::unique_ptr<plat::File>> nextHolders;
+    endless.atWaitNumber = 1;
+    endless.atWait = [&] {
+        // Every wait sees a new file, held by the next saver, as if another save had finished.
+        endless.atWaitNumber = int(endless.list.size()) + 1;
+        replaceAsASave(path, QStringLiteral("save %1").arg(++saves));
+        nextHolders.push_back(std::make_unique<plat::File>());
+        ASSERT_TRUE(nextHolders.back()->open(path, plat::File::Access::ReadShared));
+    };
+    EXPECT_EQ(storeName(dir.path(), QStringLiteral("Own.xml"), QStringLiteral("new"), &error), 0);
+    EXPECT_EQ(endless.total(), kArchiveWaitLimitMs);
+    holder.release();
 }
 
 TEST(ArchiveStore, ALoadBesideAStoreReadsTheFileAsItWasWithoutWaiting)
