@@ -101,7 +101,7 @@ constexpr int kCrowdAdds = 100;
 [[noreturn]] void addAsAUser(const QString& dataFolder, int process)
 {
     int boxes = 0;
-    svc::setMessageBoxHandler([&boxes](plat::Window*, const QString&, const QString&, plat::UINT) {
+    svc::setMessageBoxHandler([&boxes](plat::HWND, const QString&, const QString&, plat::UINT) {
         ++boxes;
         return IDRETRY;
     });
