@@ -75,6 +75,11 @@ TEST_F(ButtonTest, ReleaseOutsideCancelsAndDisabledButtonsStaySilent)
     uitest::mouseUp(b, 200, 5);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(spy.reports().empty());
+    // The state tells the focus apart from the press.
+    SetFocus(b);
+    EXPECT_EQ(SendMessage(b, BM_GETSTATE), LRESULT(BST_FOCUS));
+    SetFocus(nullptr);
+    EXPECT_EQ(SendMessage(b, BM_GETSTATE), 0);
 
     EnableWindow(b, FALSE);
     uitest::click(b, 5, 5);
@@ -340,4 +345,21 @@ TEST_F(ButtonTest, AStaticLabelUnderlinesItsAccessKeyUnlessItAsksNotTo)
         EXPECT_EQ(ink, c.underlined ? x1 - x0 : 0);
         DestroyWindow(label);
     }
+}
+
+TEST_F(ButtonTest, AStaticIconAnswersTheIconItReplaces)
+{
+    ParentSpy spy;
+    HWND label = CreateWindowEx(0, WC_STATIC, nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 32, 32, spy,
+                                idAsMenu(8), nullptr, nullptr);
+    ASSERT_TRUE(label);
+    QImage red(16, 16, QImage::Format_ARGB32), blue(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    const Icon first(red), second(blue);
+    EXPECT_EQ(SendMessage(label, STM_SETICON, reinterpret_cast<WPARAM>(&first)), 0);
+    EXPECT_EQ(SendMessage(label, STM_SETICON, reinterpret_cast<WPARAM>(&second)),
+              reinterpret_cast<LRESULT>(&first));
+    EXPECT_EQ(SendMessage(label, STM_GETICON), reinterpret_cast<LRESULT>(&second));
+    DestroyWindow(label);
 }

@@ -121,6 +121,8 @@ TEST_F(ComboBoxTest, ItemsAndSelectionByMessageAndTheFaceHeight)
         {CB_SETCURSEL, 2, 0, 2, 2},           // sorted: day, Early, late, 夜勤
         {CB_ADDSTRING, 0, p(u"Alpha"), 0, 3}, // the selection follows its item
         {CB_DELETESTRING, 0, 0, 4, 2},
+        {CB_SETCURSEL, 3, 0, 3, 3},                    // the last item
+        {CB_SETCURSEL, 4, 0, CB_ERR, -1},              // the count is past the end
         {CB_SETCURSEL, 9, 0, CB_ERR, -1},              // out of range clears
         {CB_SELECTSTRING, WPARAM(-1), p(u"EA"), 1, 1}, // a prefix, without regard to case
         {CB_SELECTSTRING, WPARAM(-1), p(u"zz"), CB_ERR, 1},
@@ -145,6 +147,13 @@ TEST_F(ComboBoxTest, ItemsAndSelectionByMessageAndTheFaceHeight)
     char16_t buf[8] = {};
     EXPECT_EQ(SendMessage(cb, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buf)), 1);
     EXPECT_EQ(std::u16string(buf), u"一");
+    // The face's height goes up to 255; a drop-down list has no text to limit.
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), 255), CB_OKAY);
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1)), 255);
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), 256), CB_ERR);
+    EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), 0), CB_ERR);
+    EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1)), 255);
+    EXPECT_EQ(SendMessage(cb, CB_LIMITTEXT, 5), CB_ERR);
     EXPECT_TRUE(spy.reports().empty()); // nothing of this was the user's doing
 }
 

@@ -35,6 +35,12 @@ TEST_F(EditTest, MultiLineBreaksWrapsAndReportsLines)
     EXPECT_EQ(QString::fromUtf16(buf, 3), "cde");
     buf[0] = 2;
     EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 2);
+    buf[0] = 8;
+    EXPECT_EQ(SendMessage(e, EM_GETLINE, 2, reinterpret_cast<LPARAM>(buf)), 0); // the empty last line
+    buf[0] = 8;
+    EXPECT_EQ(SendMessage(e, EM_GETLINE, 3, reinterpret_cast<LPARAM>(buf)), 0); // no such line
+    SendMessage(e, EM_SETSEL, 1, 5);
+    EXPECT_EQ(SendMessage(e, EM_GETSEL), MAKELRESULT(1, 5)); // start low, end high
     SendMessage(e, EM_SETSEL, 5, 5);
     EXPECT_EQ(SendMessage(e, EM_LINEINDEX, WPARAM(-1)), 4);
     EXPECT_EQ(SendMessage(e, EM_LINELENGTH, WPARAM(-1)), 3);

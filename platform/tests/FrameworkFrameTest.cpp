@@ -464,6 +464,9 @@ TEST_F(FrameworkFrameTest, ComposedFrameShowsMenuBarOnTopStatusBarAtTheBottomAnd
     ASSERT_NE(status, nullptr);
     status->setPaneText(2, u"病棟"_s);
     EXPECT_EQ(status->paneText(2), u"病棟"_s);
+    status->setPaneText(3, u"外"_s); // past the last pane: nothing
+    EXPECT_EQ(status->paneText(3), QString());
+    EXPECT_EQ(status->paneCount(), 3);
     EXPECT_EQ(status->paneText(1), (GetKeyState(VK_CAPITAL) & 1) ? u"CAP"_s : QString());
     // The stretching pane ends where the fixed ones begin, at the bar's right end before the grip.
     RECT client;

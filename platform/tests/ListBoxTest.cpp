@@ -231,6 +231,7 @@ TEST_F(ListBoxTest, MultipleAndExtendedSelection)
     EXPECT_EQ(selected(multi), (std::vector<int>{3}));
     uitest::pressKey(VK_SPACE);
     EXPECT_EQ(selected(multi), (std::vector<int>{2, 3}));
+    EXPECT_EQ(spy.reportsOf({LBN_SELCHANGE}).size(), 4u); // Space told like a click
     EXPECT_EQ(SendMessage(multi, LB_SETCURSEL, 1), LB_ERR);
     SendMessage(multi, LB_SETSEL, TRUE, -1);
     EXPECT_EQ(selected(multi), (std::vector<int>{0, 1, 2, 3, 4}));
@@ -454,4 +455,65 @@ TEST_F(ListBoxTest, RowsTakeTheirFontsHeightWithAPixelAboveAndBelowSoJapaneseRow
         EXPECT_LT(first.back() + 1, next.front()) << "the rows' ink touches";
         DestroyWindow(lb);
     }
+}
+
+TEST_F(ListBoxTest, IndexesSizesAndPointsAtTheEndsOfTheirRanges)
+{
+    ParentSpy spy;
+    HWND lb = make(spy, 0);
+    auto p = [](const char16_t* s) { return reinterpret_cast<LPARAM>(s); };
+    EXPECT_EQ(SendMessage(lb, LB_GETCARETINDEX), LB_ERR); // an empty list has no caret
+    add(lb, {u"a1", u"a2", u"b"});
+    // Inserting at the count appends; one past it fails and inserts nothing.
+    EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 3, p(u"c")), 3);
+    EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 5, p(u"x")), LB_ERR);
+    EXPECT_EQ(texts(lb), (std::vector<std::u16string>{u"a1", u"a2", u"b", u"c"}));
+
+    // The selection stays on its item when one comes in at its place or goes just before it.
+    SendMessage(lb, LB_SETCURSEL, 2);
+    SendMessage(lb, LB_INSERTSTRING, 2, p(u"n"));
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL), 3);
+    SendMessage(lb, LB_DELETESTRING, 2);
+    EXPECT_EQ(SendMessage(lb, LB_GETCURSEL), 2);
+    EXPECT_EQ(text(lb, 2), u"b");
+
+    RECT client;
+    GetClientRect(lb, &client);
+    RECT r;
+    struct Case
+    {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+        LRESULT result;
+    };
+    const Case cases[] = {
+        {LB_FINDSTRING, 4, p(u"a"), 0}, // a start at the count searches from the top
+        {LB_FINDSTRING, 3, p(u"a"), 0}, // from the last item it goes around
+        {LB_FINDSTRING, 0, p(u"a"), 1},
+        {LB_GETITEMRECT, 3, LPARAM(&r), 1},
+        {LB_GETITEMRECT, 4, LPARAM(&r), LB_ERR},
+        {LB_SETTOPINDEX, 4, 0, LB_ERR},
+        {LB_GETTOPINDEX, 0, 0, 0},
+        {LB_SETITEMHEIGHT, 0, 0, LB_ERR},
+        {LB_SETITEMHEIGHT, 0, 255, LB_OKAY},
+        {LB_SETITEMHEIGHT, 0, 256, LB_ERR},
+        {LB_GETITEMHEIGHT, 0, 0, 255},
+        {LB_SETITEMHEIGHT, 0, 20, LB_OKAY},
+        {LB_ITEMFROMPOINT, 0, MAKELPARAM(WORD(client.right - 1), 5), MAKELRESULT(0, 0)},
+        {LB_ITEMFROMPOINT, 0, MAKELPARAM(WORD(client.right), 5), MAKELRESULT(0, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessage(lb, c.msg, c.w, c.l), c.result) << std::hex << c.msg << " " << std::dec << c.w;
+
+    // LB_GETSELITEMS writes no more indexes than it was given room for.
+    HWND multi = make(spy, LBS_MULTIPLESEL, 100, 200);
+    add(multi, {u"0", u"1", u"2"});
+    SendMessage(multi, LB_SETSEL, TRUE, -1);
+    int out[3] = {-1, -1, -1};
+    EXPECT_EQ(SendMessage(multi, LB_GETSELITEMS, 2, reinterpret_cast<LPARAM>(out)), 2);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 1);
+    EXPECT_EQ(out[2], -1);
+    EXPECT_TRUE(spy.reports().empty());
 }

@@ -361,6 +361,51 @@ TEST_F(ListViewTest, ItemsAndColumnsByMessage)
     EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT), 0);
 }
 
+TEST_F(ListViewTest, IndexesAtTheEndsOfTheRowsAndColumns)
+{
+    make(0, LVS_EX_FULLROWSELECT, 3);
+    // Setting the extended styles answers those before.
+    EXPECT_EQ(SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT),
+              LRESULT(LVS_EX_FULLROWSELECT));
+    EXPECT_EQ(SendMessage(list, LVM_GETEXTENDEDLISTVIEWSTYLE),
+              LRESULT(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT));
+    LVITEM got;
+    got.mask = LVIF_PARAM;
+    got.iSubItem = 0;
+    got.iItem = 2;
+    EXPECT_TRUE(SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(got.lParam, 102);
+    got.iItem = 3;
+    EXPECT_FALSE(SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 1), 80);
+    EXPECT_EQ(SendMessage(list, LVM_GETCOLUMNWIDTH, 2), 0);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER));
+    ASSERT_TRUE(header);
+    HDITEM hdi;
+    hdi.mask = HDI_WIDTH;
+    hdi.cxy = 50;
+    EXPECT_TRUE(SendMessage(header, HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&hdi)));
+    EXPECT_EQ(hdi.cxy, 80);
+    EXPECT_FALSE(SendMessage(header, HDM_GETITEM, 2, reinterpret_cast<LPARAM>(&hdi)));
+    hdi.cxy = 33;
+    EXPECT_FALSE(SendMessage(header, HDM_SETITEM, 2, reinterpret_cast<LPARAM>(&hdi)));
+    EXPECT_FALSE(SendMessage(header, HDM_DELETEITEM, 2));
+    EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT), 2);
+
+    // Rows the owner keeps and then shortens: a range from the old anchor stays inside them.
+    DestroyWindow(list);
+    list = CreateWindowEx(0, WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, 10, 10,
+                          300, 200, *spy, idAsMenu(1), nullptr, nullptr);
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    addColumn(0, u"名前", 200, LVCFMT_LEFT);
+    SendMessage(list, LVM_SETITEMCOUNT, 8);
+    uitest::click(list, 20, rowY(6));
+    EXPECT_EQ(selected(), std::vector<int>{6});
+    SendMessage(list, LVM_SETITEMCOUNT, 3);
+    uitest::withKey(VK_SHIFT, [&] { uitest::click(list, 20, rowY(0)); });
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ListViewTest, SubItemsOnlyOfTheColumnsTakeText)
 {
     make(0, LVS_EX_FULLROWSELECT, 2);

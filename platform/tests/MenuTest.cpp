@@ -67,10 +67,31 @@ TEST_F(MenuTest, ItemsByCommandAndByPosition)
     EXPECT_EQ(GetSubMenu(menu, GetMenuItemCount(menu) - 1), sub);
     EXPECT_EQ(GetMenuItemID(menu, GetMenuItemCount(menu) - 1), UINT(-1));
     EXPECT_EQ(menuString(menu, 0x20001, MF_BYCOMMAND), u"下位"); // found through the submenu
+    // A popup item's state tells how many items its submenu has; the default is the menu's own.
+    EXPECT_EQ((GetMenuState(menu, UINT(GetMenuItemCount(menu) - 1), MF_BYPOSITION) >> 8) & 0xFF, 1u);
+    EXPECT_FALSE(SetMenuDefaultItem(menu, 0x20001, FALSE));
+    EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), 0x10001u);
     EXPECT_TRUE(DeleteMenu(menu, GetMenuItemCount(menu) - 1, MF_BYPOSITION));
     EXPECT_FALSE(IsMenu(sub)); // deleting a submenu item destroys the submenu
+    EXPECT_EQ(GetMenuItemCount(sub), -1);
     EXPECT_TRUE(DeleteMenu(menu, 0x10004, MF_BYCOMMAND));
     EXPECT_EQ(GetMenuItemID(menu, 1), 0x10002u);
+
+    // Positions run from 0 to the count less one; the count itself names no item.
+    EXPECT_TRUE(InsertMenu(menu, 1, MF_BYPOSITION | MF_STRING, 0x10006, u"中"));
+    EXPECT_EQ(GetMenuItemID(menu, 1), 0x10006u);
+    EXPECT_EQ(GetMenuItemID(menu, 2), 0x10002u);
+    const UINT n = UINT(GetMenuItemCount(menu));
+    EXPECT_EQ(GetMenuItemID(menu, int(n) - 1), 0x10005u);
+    EXPECT_EQ(GetMenuItemID(menu, int(n)), UINT(-1));
+    EXPECT_EQ(GetSubMenu(menu, int(n)), nullptr);
+    EXPECT_EQ(GetMenuState(menu, n, MF_BYPOSITION), UINT(-1));
+    EXPECT_EQ(EnableMenuItem(menu, n, MF_BYPOSITION | MF_GRAYED), UINT(-1));
+    EXPECT_FALSE(DeleteMenu(menu, n, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemCount(menu), int(n));
+    // The place of an item just deleted from the end names nothing either.
+    EXPECT_TRUE(DeleteMenu(menu, n - 1, MF_BYPOSITION));
+    EXPECT_EQ(GetMenuItemID(menu, int(n) - 1), UINT(-1));
 }
 
 TEST_F(MenuTest, ReturnCommandFormAnswersThePickedIdAndSendsNoCommand)
@@ -144,6 +165,24 @@ TEST_F(MenuTest, ChangesWhileOpenShowAtOnceAndAPressOutsideCancels)
         EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
         RECT item;
         ASSERT_TRUE(GetMenuItemRect(window, m, 5, &item));
+        // An insertion by position shows at once too.
+        InsertMenu(m, 1, MF_BYPOSITION | MF_STRING, 0x1000B, u"挿入");
+        RECT inserted;
+        GetWindowRect(window, &inserted);
+        EXPECT_GT(inserted.bottom - inserted.top, after.bottom - after.top);
+        // The highlighted item taken away leaves nothing highlighted, even one put in its place.
+        uitest::pressKey(VK_UP);
+        const auto hot = [&] {
+            for (int i = 0; i < GetMenuItemCount(m); ++i)
+                if (GetMenuState(m, UINT(i), MF_BYPOSITION) & MF_HILITE)
+                    return i;
+            return -1;
+        };
+        const int was = hot();
+        ASSERT_EQ(was, GetMenuItemCount(m) - 1);
+        EXPECT_TRUE(DeleteMenu(m, UINT(was), MF_BYPOSITION));
+        AppendMenu(m, MF_STRING, 0x1000C, u"代わり");
+        EXPECT_EQ(hot(), -1);
         uitest::click(owner, 190, 190); // outside the menu
     });
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u);

@@ -32,6 +32,8 @@ TEST(ProgressTest, PositionStaysInRangeStepsWrapAndNothingNotifies)
         {PBM_SETSTEP, 25, 0, 10, 10},
         {PBM_STEPIT, 0, 0, 10, 35},
         {PBM_STEPIT, 0, 0, 35, 20}, // 60 wraps to 10 + 10
+        {PBM_SETPOS, 25, 0, 20, 25},
+        {PBM_STEPIT, 0, 0, 25, 50}, // the end itself is reached, not wrapped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SendMessage(p, c.msg, c.w, c.l), c.result) << c.msg;

@@ -172,6 +172,28 @@ TEST_F(TabControlTest, ItemsAreInsertedReadChangedAndDeleted)
     EXPECT_TRUE(spy->reports().empty());
 }
 
+TEST_F(TabControlTest, IndexesAtTheEndsOfTheTabs)
+{
+    // A selection by message answers the one before; -1 and the count select nothing.
+    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, 2), 0);
+    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, 3), 2);
+    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, WPARAM(-1)), -1);
+    EXPECT_EQ(SendMessage(tab, TCM_SETCURSEL, 4), -1);
+    EXPECT_EQ(cur(), 3);
+    // A tab inserted at the selected tab's place pushes it on.
+    EXPECT_EQ(insert(3, u"間"), 3);
+    EXPECT_EQ(cur(), 4);
+    RECT r{};
+    EXPECT_TRUE(SendMessage(tab, TCM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_FALSE(SendMessage(tab, TCM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_FALSE(SendMessage(tab, TCM_DELETEITEM, 5));
+    EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT), 5);
+    EXPECT_TRUE(SendMessage(tab, TCM_DELETEITEM, 4));
+    EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT), 4);
+    EXPECT_EQ(cur(), -1);
+    EXPECT_TRUE(spy->reports().empty());
+}
+
 TEST_F(TabControlTest, GeometryHitTestsAndTheDisplayArea)
 {
     const RECT r0 = itemRect(0), r1 = itemRect(1);

@@ -148,6 +148,26 @@ TEST_F(ToolbarTest, ButtonsSitSideBySideAndAnswerForTheirStates)
     EXPECT_EQ(rectOf(kLocked), (RECT{54, 2, 77, 25}));
 }
 
+TEST_F(ToolbarTest, IndexesAtTheEndOfTheBarAndHiddenButtonsGiveUpTheirPlace)
+{
+    RECT r{};
+    EXPECT_TRUE(SendMessage(bar, TB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r, rectOf(kLocked));
+    EXPECT_FALSE(SendMessage(bar, TB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_FALSE(SendMessage(bar, TB_DELETEBUTTON, 4));
+    EXPECT_EQ(SendMessage(bar, TB_BUTTONCOUNT), 4);
+
+    // Hiding a button by its whole state closes the row up; showing it opens it again.
+    ASSERT_TRUE(SendMessage(bar, TB_SETSTATE, kBold, TBSTATE_ENABLED | TBSTATE_HIDDEN));
+    EXPECT_EQ(rectOf(kLocked), (RECT{31, 2, 54, 25}));
+    ASSERT_TRUE(SendMessage(bar, TB_SETSTATE, kBold, TBSTATE_ENABLED));
+    EXPECT_EQ(rectOf(kLocked), (RECT{54, 2, 77, 25}));
+
+    EXPECT_TRUE(SendMessage(bar, TB_DELETEBUTTON, 3));
+    EXPECT_EQ(SendMessage(bar, TB_BUTTONCOUNT), 3);
+    EXPECT_EQ(SendMessage(bar, TB_COMMANDTOINDEX, kLocked), -1);
+}
+
 TEST_F(ToolbarTest, ClicksOnEnabledButtonsReportTheirCommand)
 {
     clickButton(kOpen);
@@ -308,6 +328,10 @@ TEST(RebarTest, BandsFillRowsTellTheParentTheirHeightAndPassOnTheirChildrensRepo
     SendMessage(rebar, RB_SHOWBAND, 2, TRUE);
     EXPECT_TRUE(IsWindowVisible(c));
     EXPECT_EQ(SendMessage(rebar, RB_GETBARHEIGHT), 52);
+    // The count is past the last band.
+    EXPECT_FALSE(SendMessage(rebar, RB_SHOWBAND, 3, FALSE));
+    EXPECT_FALSE(SendMessage(rebar, RB_DELETEBAND, 3));
+    EXPECT_EQ(SendMessage(rebar, RB_GETBANDCOUNT), 3);
 
     // A child's command reaches the rebar's parent.
     spy.clear();

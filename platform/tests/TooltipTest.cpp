@@ -179,6 +179,8 @@ TEST_F(TooltipTest, ToolsAreAddedChangedAndRemovedByMessage)
     addTool(1, {}, nullptr, TTM_DELTOOL);
     EXPECT_FALSE(shown());
     EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT), 1);
+    addTool(1, {}, nullptr, TTM_DELTOOL); // a tool no longer there: nothing more goes
+    EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT), 1);
     uitest::mouseMove(*spy, 121, 60);
     testClock().advance(kInitial);
     EXPECT_FALSE(shown());

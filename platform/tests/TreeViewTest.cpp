@@ -862,6 +862,8 @@ TEST_F(TreeViewTest, HugeHeightsAndIndentsAreCut)
         {TVM_SETINDENT, TVM_GETINDENT, 0x40000000, 32767},
         {TVM_SETINDENT, TVM_GETINDENT, WPARAM(INT_MAX), 32767},
         {TVM_SETINDENT, TVM_GETINDENT, 40, 40},
+        {TVM_SETINDENT, TVM_GETINDENT, 0, 1}, // every level steps in at least a pixel
+        {TVM_SETINDENT, TVM_GETINDENT, 1, 1},
     };
     for (const Case& k : cases) {
         make(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
