@@ -375,3 +375,27 @@ TEST_F(ColorDialogTest, ArrowKeysWalkTheBasicColoursAndEnterTakesTheOneReached)
     EXPECT_TRUE(r);
     EXPECT_EQ(cc.rgbResult, rgb(0xFF0000));
 }
+
+TEST_F(ColorDialogTest, TypedNumbersAreCutToTheirScalesLastValueIncluded)
+{
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+    struct Case
+    {
+        int field;
+        const char* typed;
+        int shown;
+    };
+    const Case cases[] = {
+        {COLOR_HUE, "239", 239}, {COLOR_HUE, "240", 239},  {COLOR_SAT, "240", 240},
+        {COLOR_SAT, "241", 240}, {COLOR_LUM, "241", 240},  {COLOR_RED, "255", 255},
+        {COLOR_RED, "256", 255}, {COLOR_BLUE, "256", 255}, {COLOR_GREEN, "0", 0},
+    };
+    const BOOL r = run([&](HWND dlg) {
+        for (const Case& c : cases) {
+            typeInto(dlg, c.field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(fieldOf(dlg, c.field), c.shown) << c.field << " " << c.typed;
+        }
+        clickControl(GetDlgItem(dlg, IDCANCEL));
+    });
+    EXPECT_FALSE(r);
+}

@@ -875,3 +875,47 @@ TEST_F(ListViewTest, RowsTheOwnerKeepsAreInsertedAndDeletedInPlaceWithTheirState
     EXPECT_EQ(selected(), std::vector<int>{3});
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 3);
 }
+
+TEST_F(ListViewTest, AChangeOfEveryRowAsksTheParentAndARefusalChangesNone)
+{
+    const std::string sel = std::to_string(LVIS_SELECTED);
+    struct Case
+    {
+        const char* what;
+        DWORD style;
+        bool refused;
+        Log heard;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {"rows of the list, each asked", 0, false,
+         Log{"changing 0 0>" + sel, "changed 0 0>" + sel, "changing 1 0>" + sel, "changed 1 0>" + sel,
+             "changing 2 0>" + sel, "changed 2 0>" + sel},
+         3},
+        {"rows of the list, each refusing", 0, true,
+         Log{"changing 0 0>" + sel, "changing 1 0>" + sel, "changing 2 0>" + sel}, 0},
+        {"rows the owner keeps, asked once", LVS_OWNERDATA, false,
+         Log{"changing -1 0>" + sel, "changed -1 0>" + sel}, 3},
+        {"rows the owner keeps, refused once", LVS_OWNERDATA, true, Log{"changing -1 0>" + sel}, 0},
+    };
+    for (const Case& c : cases) {
+        list = CreateWindowEx(0, WC_LISTVIEW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT | c.style, 10, 10,
+                              300, 200, *spy, idAsMenu(1), nullptr, nullptr);
+        addColumn(0, u"名前", 100, LVCFMT_LEFT);
+        if (c.style & LVS_OWNERDATA) {
+            SendMessage(list, LVM_SETITEMCOUNT, 3);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                LVITEM item;
+                item.iItem = i;
+                SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+            }
+        }
+        refuse = c.refused;
+        log.clear();
+        setState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(log, c.heard) << c.what;
+        EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT), c.selectedAfter) << c.what;
+        DestroyWindow(list);
+    }
+}

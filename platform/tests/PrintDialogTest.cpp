@@ -316,6 +316,43 @@ TEST_F(PrintDialogTest, PageSetupRaisesMarginsToThePrintersBorderAndRefusesLess)
     GlobalFree(psd.hDevNames);
 }
 
+TEST_F(PrintDialogTest, PageSetupTakesMarginsLeavingExactlyACentimetreAndRefusesAHundredthMore)
+{
+    PAGESETUPDLG psd;
+    psd.hwndOwner = owner;
+    psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        // A4: 210 mm wide and 297 mm high.
+        setText(dlg, kPsdMarginLeft, QStringLiteral("150"));
+        setText(dlg, kPsdMarginRight, QStringLiteral("50.01"));
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kPsdMarginRight));
+        setText(dlg, kPsdMarginRight, QStringLiteral("50"));
+        setText(dlg, kPsdMarginTop, QStringLiteral("200"));
+        setText(dlg, kPsdMarginBottom, QStringLiteral("87.01"));
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kPsdMarginBottom));
+        setText(dlg, kPsdMarginBottom, QStringLiteral("87"));
+        clickItem(dlg, IDOK);
+    });
+    script.pressKey(VK_RETURN);
+    script.pressKey(VK_RETURN);
+    ASSERT_TRUE(PageSetupDlg(&psd));
+    ASSERT_EQ(script.messageBoxes().size(), 2u);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("左右の余白が用紙の幅に対して大きすぎます。"));
+    EXPECT_EQ(script.messageBoxes()[1].text, QStringLiteral("上下の余白が用紙の高さに対して大きすぎます。"));
+    EXPECT_EQ(psd.rtMargin.left, 15000);
+    EXPECT_EQ(psd.rtMargin.right, 5000);
+    EXPECT_EQ(psd.rtMargin.top, 20000);
+    EXPECT_EQ(psd.rtMargin.bottom, 8700);
+    GlobalFree(psd.hDevMode);
+    GlobalFree(psd.hDevNames);
+}
+
 TEST_F(PrintDialogTest, SettingsStoredAsByteBlocksComeBackWithTheirOrientationPaperAndMargins)
 {
     PAGESETUPDLG psd;
