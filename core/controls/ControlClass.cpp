@@ -118,11 +118,11 @@ LRESULT popupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 HWND createPopup(std::unique_ptr<plat::WindowObject> object, plat::DWORD exStyle, const char16_t* className,
-                 plat::DWORD style, int x, int y, int width, int height, HWND owner)
+                 const QString& text, plat::DWORD style, int x, int y, int width, int height, HWND owner)
 {
     PopupSeed seed{std::move(object)};
-    return plat::CreateWindowEx(exStyle, className, u"", style, x, y, width, height, owner, nullptr,
-                                coreInstance(), &seed);
+    return plat::CreateWindowEx(exStyle, className, reinterpret_cast<plat::LPCWSTR>(text.utf16()), style, x,
+                                y, width, height, owner, nullptr, coreInstance(), &seed);
 }
 
 } // namespace ctl

@@ -8,6 +8,8 @@
 #include "core/model/CoTypes.h"
 #include "platform/windows/WindowObject.h"
 
+#include <QString>
+
 #include <memory>
 
 class CoScheduleInterface;
@@ -82,6 +84,6 @@ template <class T> struct ControlClass
 LRESULT popupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Creates a window of a popup class served by `object`; null (and the object gone) on failure.
 HWND createPopup(std::unique_ptr<plat::WindowObject> object, plat::DWORD exStyle, const char16_t* className,
-                 plat::DWORD style, int x, int y, int width, int height, HWND owner);
+                 const QString& text, plat::DWORD style, int x, int y, int width, int height, HWND owner);
 
 } // namespace ctl

@@ -1,6 +1,10 @@
 #include "core/controls/ControlRegistry.h"
 
+#include "core/controls/CoConditionNameLabel.h"
+#include "core/controls/CoErrorInfo.h"
 #include "core/controls/CoGrid.h"
+#include "core/controls/CoHighIcon.h"
+#include "core/controls/CoLevelComboBox.h"
 #include "core/controls/ControlClass.h"
 
 namespace ctl {
@@ -10,7 +14,11 @@ const std::vector<RegistrarEntry>& registrars()
     // The order of the window classes' registration; a control's registrar takes its place here
     // when the control is built.
     static const std::vector<RegistrarEntry> list = {
+        {"RegisterInfoClasses", RegisterInfoClasses},
         {"RegisterGridClass", RegisterGridClass},
+        {"RegisterLevelClass", RegisterLevelClass},
+        {"RegisterHighIconClass", RegisterHighIconClass},
+        {"RegisterConditionNameClass", RegisterConditionNameClass},
     };
     return list;
 }

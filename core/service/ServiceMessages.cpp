@@ -1,5 +1,7 @@
 #include "core/service/ServiceMessages.h"
 
+#include "core/controls/CoMsgBoxDlg.h"
+
 #include "platform/windows/Input.h"
 
 #include "core/interfaces/CoDataFiles.h"
@@ -31,7 +33,7 @@ int messageBox(plat::HWND parent, const QString& text, const QString& caption, p
 {
     if (handler())
         return handler()(parent, text, caption, style);
-    return plat::messageBox(parent, text, caption, style);
+    return runMessageBox(parent, text, caption, style);
 }
 
 QString coreString(plat::UINT id)

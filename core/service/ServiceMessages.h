@@ -31,8 +31,9 @@ namespace svc {
 // The caption of every message box of the system.
 inline const QString kProductName = QStringLiteral("Dorvane");
 
-// Shows a modal message box and answers the pressed button's id: the platform's message box,
-// or a handler in its place that tests set to record and answer the boxes.
+// Shows a modal message box and answers the pressed button's id: the system's own message box,
+// or a handler in its place that tests set to record and answer the boxes (it sees the style as
+// given).
 using MessageBoxHandler =
     std::function<int(plat::HWND parent, const QString& text, const QString& caption, plat::UINT style)>;
 // A null handler brings back the platform's message box.

@@ -1,13 +1,13 @@
 #include "platform/controls/ComboBox.h"
 
-#include "platform/graphics/Edges.h"
 #include "platform/controls/Edit.h"
-#include "platform/windows/Hooks.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/ListBox.h"
-#include "platform/windows/OwnerDraw.h"
+#include "platform/graphics/Edges.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Hooks.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/OwnerDraw.h"
 #include "platform/windows/WindowObject.h"
 
 #include <algorithm>
@@ -435,6 +435,10 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         const LONG st = GetWindowLong(hwnd(), GWL_STYLE);
         listScrolls_ = st & WS_VSCROLL;
         SetWindowLong(hwnd(), GWL_STYLE, st & ~LONG(WS_VSCROLL | WS_HSCROLL));
+        // The face draws its sunken edge itself; a client edge asked for is that one.
+        const LONG ex = GetWindowLong(hwnd(), GWL_EXSTYLE);
+        if (ex & WS_EX_CLIENTEDGE)
+            SetWindowLong(hwnd(), GWL_EXSTYLE, ex & ~LONG(WS_EX_CLIENTEDGE));
         break;
     }
     case WM_CREATE:

@@ -1,7 +1,7 @@
 #include "platform/controls/Static.h"
 
-#include "platform/graphics/Dc.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Dc.h"
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
@@ -43,7 +43,11 @@ void Static::paint(Dc& dc)
             : nullptr;
     dc.fillRect(rc, brush ? *brush : *GetSysColorBrush(COLOR_3DFACE));
     if (type == SS_ICON) {
-        if (icon_)
+        // SS_CENTERIMAGE keeps the icon in the middle of a control larger than it.
+        if (icon_ && (style() & SS_CENTERIMAGE))
+            dc.drawIcon((rectWidth(rc) - icon_->size().cx) / 2, (rectHeight(rc) - icon_->size().cy) / 2,
+                        *icon_);
+        else if (icon_)
             dc.drawIcon(0, 0, *icon_);
         return;
     }

@@ -10,6 +10,7 @@ constexpr DWORD SS_LEFT = 0x00;
 constexpr DWORD SS_CENTER = 0x01;
 constexpr DWORD SS_RIGHT = 0x02;
 constexpr DWORD SS_ICON = 0x03;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0C;
 constexpr DWORD SS_ETCHEDHORZ = 0x10;
 constexpr DWORD SS_ETCHEDVERT = 0x11;
 constexpr DWORD SS_ETCHEDFRAME = 0x12;

@@ -1,11 +1,12 @@
 #include "platform/dialogs/MessageBox.h"
 
 #include "platform/controls/Button.h"
-#include "platform/graphics/Dc.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/Static.h"
+#include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Input.h"
 
+#include <map>
 #include <vector>
 
 namespace plat {
@@ -216,10 +217,30 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
                       caption ? QString::fromUtf16(caption) : QString(), type);
 }
 
+namespace {
+
+std::map<HWND, const MessageBoxParams*>& otherBoxes()
+{
+    static std::map<HWND, const MessageBoxParams*> boxes;
+    return boxes;
+}
+
+} // namespace
+
 const MessageBoxParams* messageBoxParams(HWND dialog)
 {
-    const Box* box = boxOf(dialog);
-    return box ? &box->params : nullptr;
+    if (const Box* box = boxOf(dialog))
+        return &box->params;
+    const auto it = otherBoxes().find(dialog);
+    return it != otherBoxes().end() && IsWindow(dialog) ? it->second : nullptr;
+}
+
+void setMessageBoxParams(HWND dialog, const MessageBoxParams* params)
+{
+    if (params)
+        otherBoxes()[dialog] = params;
+    else
+        otherBoxes().erase(dialog);
 }
 
 } // namespace plat

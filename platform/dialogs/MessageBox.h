@@ -1,8 +1,8 @@
 #pragma once
 // The platform's message box: a modal dialog of an icon, a text sized to fit and a row of
 // buttons, made by the dialog manager from a template built for each call.
-#include "platform/system/Beep.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/system/Beep.h"
 
 #include <QString>
 
@@ -39,5 +39,7 @@ struct MessageBoxParams
     UINT type = 0;
 };
 const MessageBoxParams* messageBoxParams(HWND dialog);
+// A message box of a module's own announces what it shows while it is up; null withdraws it.
+void setMessageBoxParams(HWND dialog, const MessageBoxParams* params);
 
 } // namespace plat

@@ -1,8 +1,8 @@
 #include "TestWindows.h"
 
 #include "platform/graphics/Edges.h"
-#include "platform/windows/ScrollBar.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/ScrollBar.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,33 @@ TEST_F(PaintTest, InvalidationPaintsFromTheEventLoop)
     EXPECT_TRUE(log().messages(w, {WM_PAINT}).empty());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(log().messages(w, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(PaintTest, AWindowThatResizesItselfWhilePaintingIsPaintedAgain)
+{
+    Owned w(makeTopLevel(20, 20));
+    UpdateWindow(w);
+    static int paints = 0;
+    paints = 0;
+    log().handler = [](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_PAINT)
+            return false;
+        PaintDc dc(h);
+        // The first painting changes the size, which asks for painting anew; the second keeps it.
+        if (++paints == 1)
+            SetWindowPos(h, nullptr, 0, 0, 30, 25, SWP_NOMOVE | SWP_NOZORDER);
+        dc.dc()->fillRect(RECT{0, 0, 30, 25}, RGB(0, 128, 0));
+        r = 0;
+        return true;
+    };
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(paints, 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(surfacePixel(w, 25, 22), RGB(0, 128, 0));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(PaintTest, BordersShrinkTheClientAreaAndDrawClassicEdges)

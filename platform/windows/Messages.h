@@ -111,6 +111,12 @@ constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_PRINTCLIENT = 0x0318;
 constexpr UINT WM_THEMECHANGED = 0x031A;
 constexpr UINT WM_USER = 0x0400;
+// Reports a parent's default procedure hands back to the control that sent them, so that a
+// control can draw its own items and hear its own notifications: the message plus OCM__BASE.
+constexpr UINT OCM__BASE = 0x2000;
+constexpr UINT OCM_COMMAND = OCM__BASE + WM_COMMAND;
+constexpr UINT OCM_DRAWITEM = OCM__BASE + WM_DRAWITEM;
+constexpr UINT OCM_MEASUREITEM = OCM__BASE + WM_MEASUREITEM;
 constexpr UINT WM_APP = 0x8000;
 
 // WM_SIZE

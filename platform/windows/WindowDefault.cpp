@@ -2,6 +2,7 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/OwnerDraw.h"
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
@@ -95,6 +96,22 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE)
             SetFocus(hwnd);
         return 0;
+    case WM_DRAWITEM: {
+        // Items of menus are the window's own; those of a control go back to it.
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        HWND control = item && item->CtlType != ODT_MENU ? static_cast<HWND>(item->hwndItem) : nullptr;
+        return control && control != hwnd && live(control) ? SendMessage(control, OCM_DRAWITEM, wParam, lParam)
+                                                        : 0;
+    }
+    case WM_MEASUREITEM: {
+        const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        HWND control = item && item->CtlType != ODT_MENU ? GetDlgItem(hwnd, int(item->CtlID)) : nullptr;
+        return control ? SendMessage(control, OCM_MEASUREITEM, wParam, lParam) : 0;
+    }
+    case WM_COMMAND: {
+        Window* control = live(reinterpret_cast<HWND>(lParam));
+        return control && control->parent == w ? SendMessage(control->handle, OCM_COMMAND, wParam, lParam) : 0;
+    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:

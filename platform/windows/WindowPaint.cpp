@@ -259,9 +259,11 @@ BOOL UpdateWindow(HWND hwnd)
         SendMessage(hwnd, WM_NCPAINT, 1, 0);
     }
     if (live(hwnd) && !w->update.isEmpty()) {
+        const QRegion asked = w->update;
         SendMessage(hwnd, WM_PAINT, 0, 0);
-        // A procedure that neither validates nor calls the default would be asked forever.
-        if (Window* still = live(hwnd)) {
+        // A procedure that neither validates nor calls the default would be asked forever; what
+        // was invalidated after the painting validated (a window moved while it paints) stays.
+        if (Window* still = live(hwnd); still && still->update == asked) {
             still->update = QRegion();
             still->erase = false;
         }

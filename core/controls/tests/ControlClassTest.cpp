@@ -184,29 +184,49 @@ TEST_F(ControlClassTest, PopupObjectServesItsWindowFromCreationAndIsFreedWhenCre
     const int before = g_alive;
     ++g_alive;
     HWND popup = ctl::createPopup(std::make_unique<ToyPopup>(&created), WS_EX_TOOLWINDOW, u"Vantor ToyPopup",
-                                  WS_POPUP, 0, 0, 20, 20, nullptr);
+                                  QStringLiteral("吹き出し"), WS_POPUP, 0, 0, 20, 20, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(created);
+    EXPECT_EQ(windowText(popup), QStringLiteral("吹き出し"));
     DestroyWindow(popup);
     EXPECT_EQ(g_alive, before);
 
     ++g_alive;
-    EXPECT_EQ(ctl::createPopup(std::make_unique<ToyPopup>(&created), 0, u"No Such Popup", WS_POPUP, 0, 0, 20,
-                               20, nullptr),
+    EXPECT_EQ(ctl::createPopup(std::make_unique<ToyPopup>(&created), 0, u"No Such Popup", QString(), WS_POPUP,
+                               0, 0, 20, 20, nullptr),
               nullptr);
     EXPECT_EQ(g_alive, before); // the object did not outlive the failure
     UnregisterClass(u"Vantor ToyPopup", nullptr);
 }
 
-TEST(ControlRegistry, StartUpRegistersEveryListedClassAndRemembersTheService)
+TEST(ControlRegistry, StartUpRegistersEveryListedClassInTheTablesOrderAndRemembersTheService)
 {
-    for (const ctl::RegistrarEntry& entry : ctl::registrars())
+    // The registrars in the order start-up calls them; those built so far must keep it.
+    const std::vector<std::string> order = {
+        "RegisterColorClasses",      "RegisterDateEditClass",      "RegisterInfoClasses",
+        "RegisterGridClass",         "RegisterGroupTreeClass",     "RegisterDutyListClass",
+        "RegisterGroupComboClass",   "RegisterWeekBoxClass",       "RegisterLevelClass",
+        "RegisterGroupListClasses",  "RegisterCalendarCheckClass", "RegisterHighIconClass",
+        "RegisterConditionNameClass"};
+    std::size_t next = 0;
+    for (const ctl::RegistrarEntry& entry : ctl::registrars()) {
         ASSERT_NE(entry.registrar, nullptr) << entry.name;
+        const auto at = std::find(order.begin() + std::ptrdiff_t(next), order.end(), std::string(entry.name));
+        ASSERT_NE(at, order.end()) << entry.name << " is out of order or unknown";
+        next = std::size_t(at - order.begin()) + 1;
+    }
+    for (const char16_t* name :
+         {u"Vantor Info", u"Vantor InfoWnd", u"Vantor Level", u"Vantor HighIcon", u"Vantor ConditionName"})
+        UnregisterClass(name, nullptr);
     // The registrars ask the service (the grid for its state pictures).
     vtest::FakeSchedule fake;
     CoScheduleInterface* service = &fake;
     ctl::registerSharedControls(service);
     EXPECT_EQ(ctl::controlService(), service);
+    WNDCLASS wc;
+    for (const char16_t* name :
+         {u"Vantor Info", u"Vantor InfoWnd", u"Vantor Level", u"Vantor HighIcon", u"Vantor ConditionName"})
+        EXPECT_TRUE(GetClassInfo(nullptr, name, &wc)) << QString::fromUtf16(name).toStdString();
     ctl::forgetControlService(reinterpret_cast<CoScheduleInterface*>(0x2000));
     EXPECT_EQ(ctl::controlService(), service);
     ctl::forgetControlService(service);

@@ -1,3 +1,4 @@
+#include "core/controls/CoMsgBoxDlg.h"
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "core/service/tests/ServiceFixture.h"
@@ -62,7 +63,7 @@ TEST(ServiceMessagesTest, CoreStringsByIdAndThePressedButton)
     EXPECT_EQ(messages.shown[0].style, plat::UINT(MB_YESNO));
 }
 
-TEST(ServiceMessagesTest, WithoutAHandlerThePlatformMessageBoxAsks)
+TEST(ServiceMessagesTest, WithoutAHandlerTheSystemMessageBoxAsks)
 {
     struct Case
     {
@@ -87,7 +88,7 @@ TEST(ServiceMessagesTest, WithoutAHandlerThePlatformMessageBoxAsks)
         EXPECT_EQ(script.messageBoxes()[0].type, c.style | MB_ICONQUESTION);
     }
     uitest::ModalScript script;
-    script.clickButton(IDOK);
+    script.clickButton(IDC_MSGBOX_FIRST); // the box's own OK button
     EXPECT_EQ(ShowErrorMessage(ARCERR_CORRUPT), IDOK);
     ASSERT_EQ(script.messageBoxes().size(), 1u);
     EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("データが壊れています。"));
