@@ -40,6 +40,32 @@ enum : int {
     SPQ_NEXTEND,
 };
 
+// Kinds of RunSettingsDialog: the settings dialogs the service runs (10 is not used).
+enum : int {
+    SDK_HOSPITAL = 1,
+    SDK_SECTIONS = 2,
+    SDK_COMMONDUTIES = 3,
+    SDK_WARDDUTIES = 4,
+    SDK_COMMONGROUPS = 5,
+    SDK_WARDGROUPS = 6,
+    SDK_STAFF = 7,
+    SDK_GROUPSTAFF = 8,
+    SDK_HOLIDAYS = 9,
+    SDK_STAFFMOVE = 11,
+    SDK_OPEN = 12,
+    SDK_STAFFORDER = 13,
+    SDK_MODULES = 14,
+    SDK_SAVE = 15,
+};
+
+// Kinds of ShowHelp: who asks, which the main window turns into a help topic.
+enum : int {
+    HCK_MAIN = 16,      // the main program's dialogs: context id = the dialog's id
+    HCK_CORE = 17,      // the core library's dialogs: their topic
+    HCK_CONDITION = 18, // condition modules: control id = the condition kind
+    HCK_PAPER = 19,     // the paper module: control id = a value of the paper
+};
+
 class CoItem;
 class CoCollection;
 class CoItemList;
@@ -84,6 +110,7 @@ class CoScheduleInterface
     virtual int ShowMessage(plat::HWND parent, const QString& text, plat::UINT style) = 0;
     virtual int GetSectionId() const = 0;
     virtual PackedDate GetBeginDate() const = 0;
+    // The owner window's answer to the help request; 0 without an owner window.
     virtual plat::LRESULT ShowHelp(int contextKind, int controlId, int contextId) = 0;
     virtual BOOL IsReadOnly() const = 0;
     virtual BOOL IsWardOpen() const = 0;
@@ -171,6 +198,8 @@ class CoScheduleInterface
                             const QString& elementName) = 0;
     virtual BOOL SaveObject(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
                             const QString& elementName) = 0;
+    // 1 when the dialog was closed with OK and its data saved (also when a listener vetoed the
+    // acceptance), for SDK_OPEN whether the ward opened; 0 otherwise.
     virtual BOOL RunSettingsDialog(plat::HWND parent, int kind, std::intptr_t a1, std::intptr_t a2,
                                    std::intptr_t a3) = 0;
 

@@ -151,12 +151,6 @@ int ScheduleService::ShowMessage(plat::HWND parent, const QString& text, plat::U
     return ServiceMessageBox(parent, text, style);
 }
 
-plat::LRESULT ScheduleService::ShowHelp(int, int, int)
-{
-    // Help requests go to the owner window once windows can receive them.
-    return 0;
-}
-
 // Listeners ---------------------------------------------------------------------------------
 
 BOOL ScheduleService::AddListener(CoScheduleListener* listener, int value)
@@ -197,12 +191,7 @@ BOOL ScheduleService::Notify(int kind, int stage)
     return !vetoed;
 }
 
-// Settings dialogs, markup and the reserved slots. -------------------------------------------
-
-BOOL ScheduleService::RunSettingsDialog(plat::HWND, int, std::intptr_t, std::intptr_t, std::intptr_t)
-{
-    return 0;
-}
+// Markup and the reserved slots. -------------------------------------------
 
 QString ScheduleService::FormatMarkup(const QString& markup, BOOL html)
 {

@@ -21,6 +21,8 @@ class CoStaffView;
 
 namespace svc {
 
+struct SettingsDialogData;
+
 class ScheduleService final : public CoScheduleInterface
 {
   public:
@@ -190,6 +192,16 @@ class ScheduleService final : public CoScheduleInterface
 
   private:
     ~ScheduleService();
+
+    // The settings-dialog runner's steps; each failure has shown its message.
+    struct DialogCopies;
+    BOOL reloadForDialog(int kind);
+    void prepareDialog(SettingsDialogData& data, DialogCopies& copies);
+    BOOL openChosenWard(const SettingsDialogData& data);
+    BOOL acceptDialog(SettingsDialogData& data, DialogCopies& copies);
+    BOOL acceptWards(CoSections* wards);
+    BOOL acceptStaff(SettingsDialogData& data);
+    BOOL acceptModules(SettingsDialogData& data);
 
     // The open steps after the ward lock; each failure has shown its message.
     BOOL openPeriods(CoSection* section, PackedDate date);
