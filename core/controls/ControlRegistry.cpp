@@ -1,11 +1,14 @@
 #include "core/controls/ControlRegistry.h"
 
+#include "core/controls/CoColorComboBox.h"
 #include "core/controls/CoConditionNameLabel.h"
+#include "core/controls/CoDutyListBox.h"
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/CoGrid.h"
 #include "core/controls/CoHighIcon.h"
 #include "core/controls/CoLevelComboBox.h"
 #include "core/controls/ControlClass.h"
+#include "core/controls/DateEdit.h"
 
 namespace ctl {
 
@@ -14,8 +17,11 @@ const std::vector<RegistrarEntry>& registrars()
     // The order of the window classes' registration; a control's registrar takes its place here
     // when the control is built.
     static const std::vector<RegistrarEntry> list = {
+        {"RegisterColorClasses", RegisterColorClasses},
+        {"RegisterDateEditClass", RegisterDateEditClass},
         {"RegisterInfoClasses", RegisterInfoClasses},
         {"RegisterGridClass", RegisterGridClass},
+        {"RegisterDutyListClass", RegisterDutyListClass},
         {"RegisterLevelClass", RegisterLevelClass},
         {"RegisterHighIconClass", RegisterHighIconClass},
         {"RegisterConditionNameClass", RegisterConditionNameClass},
@@ -33,7 +39,7 @@ void registerSharedControls(CoScheduleInterface* service)
 void removeControlHooks()
 {
     // The hook removals, in the order of the registrars that install the hooks.
-    static const std::vector<BOOL (*)()> unhooks = {};
+    static const std::vector<BOOL (*)()> unhooks = {UnhookColorListHook};
     for (auto unhook : unhooks)
         unhook();
 }
