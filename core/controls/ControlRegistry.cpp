@@ -5,8 +5,11 @@
 #include "core/controls/CoDutyListBox.h"
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/CoGrid.h"
+#include "core/controls/CoGroupList.h"
+#include "core/controls/CoGroupTree.h"
 #include "core/controls/CoHighIcon.h"
 #include "core/controls/CoLevelComboBox.h"
+#include "core/controls/CoWeekBox.h"
 #include "core/controls/ControlClass.h"
 #include "core/controls/DateEdit.h"
 
@@ -21,8 +24,13 @@ const std::vector<RegistrarEntry>& registrars()
         {"RegisterDateEditClass", RegisterDateEditClass},
         {"RegisterInfoClasses", RegisterInfoClasses},
         {"RegisterGridClass", RegisterGridClass},
+        {"RegisterGroupTreeClass", RegisterGroupTreeClass},
         {"RegisterDutyListClass", RegisterDutyListClass},
+        {"RegisterGroupComboClass", RegisterGroupComboClass},
+        {"RegisterWeekBoxClass", RegisterWeekBoxClass},
         {"RegisterLevelClass", RegisterLevelClass},
+        {"RegisterGroupListClasses", RegisterGroupListClasses},
+        {"RegisterCalendarCheckClass", RegisterCalendarCheckClass},
         {"RegisterHighIconClass", RegisterHighIconClass},
         {"RegisterConditionNameClass", RegisterConditionNameClass},
     };
@@ -39,7 +47,7 @@ void registerSharedControls(CoScheduleInterface* service)
 void removeControlHooks()
 {
     // The hook removals, in the order of the registrars that install the hooks.
-    static const std::vector<BOOL (*)()> unhooks = {UnhookColorListHook};
+    static const std::vector<BOOL (*)()> unhooks = {UnhookColorListHook, UnhookGroupListHook};
     for (auto unhook : unhooks)
         unhook();
 }

@@ -226,9 +226,10 @@ void Button::paint(Dc& dc)
         const int box = 13;
         RECT b{rc.left, rc.top + (rectHeight(rc) - box) / 2, rc.left + box,
                rc.top + (rectHeight(rc) - box) / 2 + box};
-        UINT state = isRadio()                                          ? DFCS_BUTTONRADIO
-                     : (type() == BS_3STATE || type() == BS_AUTO3STATE) ? DFCS_BUTTON3STATE
-                                                                        : DFCS_BUTTONCHECK;
+        // Only an undecided box shows the mixed mark; a checked three-state box looks like any other.
+        UINT state = isRadio()                     ? DFCS_BUTTONRADIO
+                     : check_ == BST_INDETERMINATE ? DFCS_BUTTON3STATE
+                                                   : DFCS_BUTTONCHECK;
         if (check_)
             state |= DFCS_CHECKED;
         if (pushed_)
