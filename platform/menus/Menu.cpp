@@ -770,7 +770,8 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         return 0;
     if (flags & TPM_RETURNCMD)
         return t.command;
-    PostMessage(owner, WM_COMMAND, MAKEWPARAM(WORD(t.command), 0), 0);
+    // The whole id: controls number entries past 16 bits.
+    PostMessage(owner, WM_COMMAND, WPARAM(t.command), 0);
     return TRUE;
 }
 
