@@ -389,22 +389,19 @@ int DutyCountItem::penalty(const CalcContext* ctx, CalcWork* work, int r, int co
 {
     const int min = m_rowMin[std::size_t(r)];
     const int max = m_rowMax[std::size_t(r)];
-    int p = 0;
     // Limits of 0 are kept by the restriction and the report but never scored.
-    const bool shortOf = min > 0 && count < min;
-    const bool over = max > 0 && count > max;
-    if (shortOf)
-        p = wholeUp(min - count);
-    if (over)
-        p = wholeUp(count - max);
-    if (ctx->WantMarks && (shortOf || over)) {
+    const int shortBy = min > 0 && count < min ? wholeUp(min - count) : 0;
+    const int overBy = max > 0 && count > max ? wholeUp(count - max) : 0;
+    // A stored minimum above the maximum breaks both: each cell takes the penalty of the limit it
+    // works against, the row the excess.
+    if (ctx->WantMarks && (shortBy || overBy)) {
         for (int c = ctx->PeriodFirstColumn; c <= ctx->PeriodLastColumn; ++c) {
-            const bool listed = m_dutyFlags[std::size_t(ctx->Roster[r][c])] != 0;
-            if (!m_excluded.Get(r, c) && ((shortOf && !listed) || (over && listed)))
-                work->Marks[r][c] = p;
+            const int mark = m_dutyFlags[std::size_t(ctx->Roster[r][c])] != 0 ? overBy : shortBy;
+            if (mark && !m_excluded.Get(r, c))
+                work->Marks[r][c] = mark;
         }
     }
-    return p;
+    return overBy ? overBy : shortBy;
 }
 
 int DutyCountItem::Evaluate(CalcContext* ctx, CalcWork* work)

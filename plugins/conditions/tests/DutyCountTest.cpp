@@ -107,6 +107,69 @@ TEST_P(CountRow, RowValueAndReport)
 INSTANTIATE_TEST_SUITE_P(Rows, CountRow, testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// One person over 14 days, rest where no day duty is named: the marks of the period cells, unlisted
+// and listed, and the row's penalty. A stored minimum above the maximum can break both limits.
+struct MarkCase
+{
+    const char* what;
+    int min, max;
+    int dayDuties; // on the first days of the period
+    int unlistedMark, listedMark;
+    int score;
+};
+
+const MarkCase kMarkCases[] = {
+    {"ShortOnly", 3, 5, 1, 2, 0, 2},
+    {"AtTheMinimum", 1, 5, 1, 0, 0, 0},
+    {"AtTheMaximum", 0, 2, 2, 0, 0, 0},
+    {"OverOnly", -1, 1, 3, 0, 2, 2},
+    // Each cell takes the penalty of the limit it works against; the row the excess.
+    {"BothBroken", 6, 1, 3, 3, 2, 2},
+    {"MinimumAboveMaximumAtTheMaximum", 6, 1, 1, 5, 0, 5},
+    {"MinimumAboveMaximumAtTheMinimum", 2, 1, 2, 0, 1, 1},
+};
+
+class CountMarks : public testing::TestWithParam<MarkCase>
+{
+};
+
+TEST_P(CountMarks, EachCellTakesThePenaltyOfItsOwnLimit)
+{
+    const MarkCase& c = GetParam();
+    FakeWard ward;
+    countDuties(ward);
+    ward.staff(10, u"山田");
+    for (int d = 0; d < ward.periodLength(1); ++d)
+        ward.cell(ward.periodDay(d), 10, d < c.dayDuties ? kDay : kRest);
+    CoItemPtr<DutyCountItem> item(new DutyCountItem(&ward));
+    item->SetDuties({kDay});
+    item->SetAllRecord(given(0, c.min, c.max));
+    item->SetLevel(1);
+    MiniRun run(ward);
+    run.add(item.get());
+    ASSERT_EQ(run.start(), MiniRun::Started);
+    const auto expectMarks = [&](const char* after) {
+        EXPECT_EQ(run.score(item.get()), c.score) << after;
+        const CalcWork& work = run.work(item.get());
+        EXPECT_EQ(work.RowHit[0], c.score > 0 ? 1 : 0) << after;
+        for (int d = 0; d < ward.periodLength(1); ++d) {
+            const int column = run.column(ward.periodDay(d));
+            EXPECT_EQ(work.Marks[0][column], d < c.dayDuties ? c.listedMark : c.unlistedMark)
+                << after << ", day " << d;
+        }
+    };
+    run.evaluate();
+    expectMarks("full evaluation");
+    // The same roster reached by a change: the last day from rest to a day duty and back.
+    const int last = run.column(ward.periodDay(ward.periodLength(1) - 1));
+    run.change(0, last, run.dutyIndex(kDay));
+    run.change(0, last, run.dutyIndex(kRest));
+    expectMarks("change");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CountMarks, testing::ValuesIn(kMarkCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(DutyCountLimits, DayKindsOfThePeriod)
 {
     // 28 days from Monday 1 April: four Saturdays and four Sundays; the 6th (a Saturday) and
@@ -324,7 +387,8 @@ TEST_P(DutyCountProperty, KeepsUpWithAFullEvaluation)
     item->SetHalfCount(GetParam().halfCount);
     item->SetAllStaffs(GetParam().allStaffs);
     item->SetAllRecord(given(0, 4, 6));
-    item->SetRecords({given(10, 3, 3), given(12, 5, -1), given(14, -1, 2), given(15, 0, 0)});
+    // 11's minimum above its maximum, as a stored file may hold, breaks both at some counts.
+    item->SetRecords({given(10, 3, 3), given(11, 6, 2), given(12, 5, -1), given(14, -1, 2), given(15, 0, 0)});
     expectKeepsUp(ward, *item, {51, 52});
 }
 
