@@ -117,8 +117,8 @@ MiniRun::StartResult MiniRun::start()
     for (Entry& e : m_entries) {
         const int bytes =
             e.item->GetWorkSize(m_context.StaffCount, m_context.ColumnCount, m_context.DutyCount);
-        e.work = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes);
-        e.fresh = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes);
+        e.work = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes, e.axis);
+        e.fresh = std::make_unique<CalcWorkArea>(m_context.StaffCount, m_context.ColumnCount, bytes, e.axis);
     }
     for (Entry& e : m_entries)
         e.item->Prepare(&m_context);
@@ -218,7 +218,7 @@ int MiniRun::evaluate()
     for (Entry& e : m_entries) {
         e.work->reset();
         e.item->Evaluate(&m_context, e.work->get());
-        CalcScoring::addFull(m_record, {e.axis, e.level, e.work->get()});
+        CalcScoring::addFull(m_record, {e.axis, e.level, e.work.get()});
     }
     return CalcScoring::finish(m_record);
 }
@@ -228,7 +228,7 @@ int MiniRun::change(int row, int column, int duty)
     CalcContext& ctx = m_context;
     const int old = ctx.Roster[row][column];
     ctx.Roster[row][column] = duty;
-    CalcScoring::beginChange(m_record, row, column);
+    CalcScoring::beginChange(m_record);
     for (Entry& e : m_entries) {
         // Items may use these four as they like in a full evaluation, so each call gets them anew.
         ctx.ChangedRow = row;
@@ -236,7 +236,7 @@ int MiniRun::change(int row, int column, int duty)
         ctx.OldDuty = old;
         ctx.NewDuty = duty;
         e.lastAnswer = e.item->EvaluateChange(&m_context, e.work->get());
-        CalcScoring::addChange(m_record, {e.axis, e.level, e.work->get()}, e.lastAnswer, row, column);
+        CalcScoring::addChange(m_record, {e.axis, e.level, e.work.get()}, e.lastAnswer, row, column);
     }
     return CalcScoring::finishChange(m_record);
 }
@@ -271,7 +271,7 @@ MiniRun::Totals MiniRun::evaluateFresh()
         e.fresh->reset();
         e.item->Evaluate(&m_context, e.fresh->get());
         t.scores.push_back(e.fresh->work().Score);
-        CalcScoring::addFull(fresh, {e.axis, e.level, e.fresh->get()});
+        CalcScoring::addFull(fresh, {e.axis, e.level, e.fresh.get()});
     }
     std::copy(std::begin(fresh.Levels), std::end(fresh.Levels), t.levels);
     // A full evaluation may use the fields of the last change as it likes.

@@ -12,26 +12,59 @@ int weightOf(int level)
     return kCalcLevelWeights[std::clamp(level, 0, 2)];
 }
 
-// The total marks follow the row and column marks as they change, so that a change evaluation
-// need not add the whole roster up again.
-void addRow(CalcRoster& record, const CalcWork& work, int row, int w)
+// Row r of a row-axis condition from the marks last added to its marks now (on) or to none:
+// the sums move by the weighted difference, so that the total marks follow without adding the
+// whole roster up again.
+void refreshRow(CalcRoster& record, CalcWorkArea& area, int r, bool on, int w)
 {
-    // Three separate tables: told so, the compiler adds whole vectors at a time.
-    int* __restrict target = record.RowMarks[row];
-    int* __restrict total = record.TotalMarks[row];
-    const int* __restrict marks = work.Marks[row];
+    CalcAddedLines& kept = area.added();
+    const bool was = kept.added[size_t(r)] != 0;
+    if (!was && !on)
+        return;
+    kept.added[size_t(r)] = on ? 1 : 0;
+    // Separate tables: told so, the compiler works on whole vectors at a time.
+    int* __restrict target = record.RowMarks[r];
+    int* __restrict total = record.TotalMarks[r];
+    int* __restrict last = kept.marks[r];
+    const int* __restrict marks = area.work().Marks[r];
     const int columns = record.RowMarks.ColumnCount;
-    for (int c = 0; c < columns; ++c) {
-        target[c] += w * marks[c];
-        total[c] += w * marks[c];
+    if (was && on) {
+        for (int c = 0; c < columns; ++c) {
+            const int d = w * (marks[c] - last[c]);
+            target[c] += d;
+            total[c] += d;
+            last[c] = marks[c];
+        }
+    } else if (on) {
+        for (int c = 0; c < columns; ++c) {
+            target[c] += w * marks[c];
+            total[c] += w * marks[c];
+            last[c] = marks[c];
+        }
+    } else {
+        for (int c = 0; c < columns; ++c) {
+            target[c] -= w * last[c];
+            total[c] -= w * last[c];
+        }
     }
 }
 
-void addColumn(CalcRoster& record, const CalcWork& work, int column, int w)
+// The same for column c of a column-axis condition.
+void refreshColumn(CalcRoster& record, CalcWorkArea& area, int c, bool on, int w)
 {
+    CalcAddedLines& kept = area.added();
+    const bool was = kept.added[size_t(c)] != 0;
+    if (!was && !on)
+        return;
+    kept.added[size_t(c)] = on ? 1 : 0;
+    int* last = kept.marks[c];
+    int** marks = area.get()->Marks;
     for (int r = 0; r < record.ColumnMarks.RowCount; ++r) {
-        record.ColumnMarks[r][column] += w * work.Marks[r][column];
-        record.TotalMarks[r][column] += w * work.Marks[r][column];
+        const int now = on ? marks[r][c] : 0;
+        const int d = w * (now - (was ? last[r] : 0));
+        record.ColumnMarks[r][c] += d;
+        record.TotalMarks[r][c] += d;
+        last[r] = now;
     }
 }
 
@@ -57,58 +90,51 @@ void beginFull(CalcRoster& record)
 
 void addFull(CalcRoster& record, const CalcScored& condition)
 {
-    CalcWork& work = *condition.work;
+    CalcWorkArea& area = *condition.area;
+    CalcWork& work = *area.get();
     const int w = weightOf(condition.level);
     record.Levels[std::clamp(condition.level, 0, 2)] += work.Score;
+    std::vector<int>& added = area.added().added;
+    std::fill(added.begin(), added.end(), 0);
     if (condition.axis == 1) {
-        for (int r = 0; r < record.RowMarks.RowCount; ++r) {
-            if (work.RowHit[r])
-                addRow(record, work, r, w);
-        }
+        for (int r = 0; r < record.RowMarks.RowCount; ++r)
+            refreshRow(record, area, r, work.RowHit[r] != 0, w);
     } else {
-        for (int c = 0; c < record.ColumnMarks.ColumnCount; ++c) {
-            if (work.ColumnHit[c])
-                addColumn(record, work, c, w);
-        }
+        for (int c = 0; c < record.ColumnMarks.ColumnCount; ++c)
+            refreshColumn(record, area, c, work.ColumnHit[c] != 0, w);
     }
     clearDeltas(work);
 }
 
-void beginChange(CalcRoster& record, int row, int column)
+void beginChange(CalcRoster& record)
 {
     std::fill(std::begin(record.Levels), std::end(record.Levels), 0);
-    for (int r = 0; r < record.TotalMarks.RowCount; ++r)
-        record.TotalMarks[r][column] -= record.ColumnMarks[r][column];
-    int* total = record.TotalMarks[row];
-    const int* rows = record.RowMarks[row];
-    for (int c = 0; c < record.TotalMarks.ColumnCount; ++c)
-        total[c] -= rows[c];
-    record.ColumnMarks.FillColumn(column, 0);
-    record.RowMarks.FillRow(row, 0);
 }
 
 void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column)
 {
-    CalcWork& work = *condition.work;
-    const int w = weightOf(condition.level);
+    CalcWorkArea& area = *condition.area;
+    CalcWork& work = *area.get();
     record.Levels[std::clamp(condition.level, 0, 2)] += work.Score;
+    // An item that answers 0 has left its marks and hit flags as they were added.
+    if (answer == CALC_UNCHANGED)
+        return;
+    const int w = weightOf(condition.level);
     if (condition.axis == 1) {
-        if (work.RowHit[row])
-            addRow(record, work, row, w);
+        refreshRow(record, area, row, work.RowHit[row] != 0, w);
         if (answer == CALC_CHANGED_MORE) {
             for (int j = 0; j < work.RowSize; ++j) {
                 if (j != row && work.RowDelta[j] != 0)
-                    addRow(record, work, j, work.RowDelta[j] > 0 ? w : -w);
+                    refreshRow(record, area, j, work.RowDelta[j] > 0, w);
             }
             std::fill_n(work.RowDelta, work.RowSize, 0);
         }
     } else {
-        if (work.ColumnHit[column])
-            addColumn(record, work, column, w);
+        refreshColumn(record, area, column, work.ColumnHit[column] != 0, w);
         if (answer == CALC_CHANGED_MORE) {
             for (int j = 0; j < work.ColumnSize; ++j) {
                 if (j != column && work.ColumnDelta[j] != 0)
-                    addColumn(record, work, j, work.ColumnDelta[j] > 0 ? w : -w);
+                    refreshColumn(record, area, j, work.ColumnDelta[j] > 0, w);
             }
             std::fill_n(work.ColumnDelta, work.ColumnSize, 0);
         }

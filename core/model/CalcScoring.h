@@ -10,20 +10,24 @@
 //
 // and for a change of cell (row, column), after writing the new duty into the record:
 //
-//     CalcScoring::beginChange(record, row, column);
+//     CalcScoring::beginChange(record);
 //     for each condition: set the changed cell into the context; a = EvaluateChange;
 //                         CalcScoring::addChange(record, condition, a, row, column);
 //     fitness = CalcScoring::finishChange(record);
 //
-// The total marks are kept up to date by the change; finish adds them up again from scratch.
+// A change re-adds only what its answer says may have changed: nothing for 0, the changed row
+// (column) for 1, and the lines of the deltas too for 2, each by the difference from the marks
+// the work area says were added last. The total marks are kept up to date by the change; finish
+// adds them up again from scratch.
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CalcRoster.h"
+#include "core/model/CalcWorkArea.h"
 
 struct CalcScored
 {
     int axis;  // 1 staff rows; 0 or 2 day columns
     int level; // 0..2
-    CalcWork* work;
+    CalcWorkArea* area;
 };
 
 namespace CalcScoring {
@@ -31,9 +35,9 @@ namespace CalcScoring {
 void beginFull(CalcRoster& record);
 // Adds the condition's Score and the weighted marks of its hit rows (columns); zeroes its deltas.
 void addFull(CalcRoster& record, const CalcScored& condition);
-// Drops the marks of the changed row (row axis) and column (column axis).
-void beginChange(CalcRoster& record, int row, int column);
-// Re-adds the changed row's (column's) marks when hit; with answer 2 applies and zeroes the deltas.
+void beginChange(CalcRoster& record);
+// Brings the changed row's (column's) marks up to date when the answer is 1 or 2; with answer 2
+// applies and zeroes the deltas.
 void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column);
 // Total marks and fitness; answers the fitness.
 int finish(CalcRoster& record);

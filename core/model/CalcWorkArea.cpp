@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-CalcWorkArea::CalcWorkArea(int rows, int columns, int scratchBytes)
+CalcWorkArea::CalcWorkArea(int rows, int columns, int scratchBytes, int axis)
     : m_rowArrays(size_t(std::max(rows, 0)) * 4), m_columnArrays(size_t(std::max(columns, 0)) * 4),
       m_scratch(size_t(std::max(scratchBytes, 0)))
 {
@@ -24,6 +24,9 @@ CalcWorkArea::CalcWorkArea(int rows, int columns, int scratchBytes)
     m_work.RowSize = rows;
     m_work.ColumnSize = columns;
     m_work.ScratchSize = int(m_scratch.size());
+    const bool byRow = axis == 1;
+    m_added.marks.Resize(byRow ? rows : columns, byRow ? columns : rows);
+    m_added.added.assign(size_t(byRow ? rows : columns), 0);
 }
 
 void CalcWorkArea::reset()

@@ -500,4 +500,94 @@ TEST_F(Bookkeeping, OtherColumnsAreAddedAndTakenAwayByTheirDeltas)
         EXPECT_EQ(run.work(cap).ColumnDelta[c], 0) << "the engine zeroes the deltas it applied";
 }
 
+// An item that writes, at each evaluation, the marks, hit flags and deltas of the lines (rows or
+// columns) it is told, whatever the roster, and answers as told.
+class ScriptedLines : public CoConditionItem
+{
+  public:
+    struct Line
+    {
+        int line;
+        std::vector<int> marks; // one per cell of the line
+        int hit;
+        int delta = 0;
+    };
+    struct Step
+    {
+        const char* what;
+        int answer;
+        std::vector<Line> lines;
+        std::vector<std::vector<int>> sums; // the engine's weighted sums per line after the step
+    };
+
+    ScriptedLines(CoScheduleInterface* owner, int axis) : CoConditionItem(owner), m_axis(axis) {}
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+    int GetAxis() const override { return m_axis; }
+    int Evaluate(CalcContext*, CalcWork* work) override { return apply(work); }
+    int EvaluateChange(CalcContext*, CalcWork* work) override { return apply(work); }
+    const Step* step = nullptr;
+
+  private:
+    int apply(CalcWork* work) const
+    {
+        for (const Line& l : step->lines) {
+            for (size_t i = 0; i < l.marks.size(); ++i)
+                (m_axis == 1 ? work->Marks[l.line][i] : work->Marks[i][l.line]) = l.marks[i];
+            (m_axis == 1 ? work->RowHit : work->ColumnHit)[l.line] = l.hit;
+            (m_axis == 1 ? work->RowDelta : work->ColumnDelta)[l.line] = l.delta;
+        }
+        return step->answer;
+    }
+    int m_axis;
+};
+
+class LineBookkeeping : public Bookkeeping, public testing::WithParamInterface<int>
+{
+};
+
+// Changes are made to line 0; line 1 changes only through deltas.
+TEST_P(LineBookkeeping, AChangeMovesTheSumsByWhatItsAnswerSaysChanged)
+{
+    const int axis = GetParam();
+    const ScriptedLines::Step steps[] = {
+        {"full evaluation: a line hit, a line not", 0, {{0, {1, 2}, 1}, {1, {5, 5}, 0}}, {{10, 20}, {0, 0}}},
+        {"new marks of the changed line", CALC_CHANGED, {{0, {3, 0}, 1}}, {{30, 0}, {0, 0}}},
+        {"not concerned", CALC_UNCHANGED, {}, {{30, 0}, {0, 0}}},
+        {"the changed line no longer hit", CALC_CHANGED, {{0, {3, 0}, 0}}, {{0, 0}, {0, 0}}},
+        {"hit again with other marks", CALC_CHANGED, {{0, {4, 4}, 1}}, {{40, 40}, {0, 0}}},
+        {"another line added by its delta", CALC_CHANGED_MORE, {{1, {5, 6}, 1, 1}}, {{40, 40}, {50, 60}}},
+        // Whatever the item wrote since: what was added goes.
+        {"another line taken away by its delta", CALC_CHANGED_MORE, {{1, {9, 9}, 0, -1}}, {{40, 40}, {0, 0}}},
+        {"no deltas read with answer 1",
+         CALC_CHANGED,
+         {{0, {4, 4}, 1}, {1, {7, 7}, 1, 1}},
+         {{40, 40}, {0, 0}}},
+    };
+    auto* item = new ScriptedLines(&ward, axis);
+    item->SetLevel(1);
+    items.emplace_back(item);
+    MiniRun run(ward);
+    run.add(item);
+    ASSERT_EQ(run.start(), MiniRun::Started);
+    for (size_t s = 0; s < std::size(steps); ++s) {
+        item->step = &steps[s];
+        if (s == 0)
+            run.evaluate();
+        else
+            run.change(0, 0, 1 + int(s % 2));
+        for (int line = 0; line < 2; ++line) {
+            for (int i = 0; i < 2; ++i) {
+                const int sum = axis == 1 ? run.rowMarks()[line][i] : run.columnMarks()[i][line];
+                EXPECT_EQ(sum, steps[s].sums[size_t(line)][size_t(i)]) << steps[s].what << ", line " << line;
+                const int total = axis == 1 ? run.totalMarks()[line][i] : run.totalMarks()[i][line];
+                EXPECT_EQ(total, sum) << steps[s].what << ", line " << line;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, LineBookkeeping, testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 1 ? "Rows" : "Columns"; });
+
 } // namespace

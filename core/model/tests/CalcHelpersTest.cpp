@@ -139,7 +139,7 @@ TEST_F(ForbiddenCell, ForbiddingSetsChangedOnlyForSomethingNew)
 
 TEST(CalcWorkArea, ResetZeroesEverythingButTheSizes)
 {
-    CalcWorkArea area(2, 3, 5);
+    CalcWorkArea area(2, 3, 5, 1);
     CalcWork& w = *area.get();
     EXPECT_EQ(w.RowSize, 2);
     EXPECT_EQ(w.ColumnSize, 3);
@@ -161,7 +161,7 @@ TEST(CalcWorkArea, ResetZeroesEverythingButTheSizes)
     EXPECT_EQ(w.Scratch[4], 0);
     EXPECT_EQ(w.RowSize, 2);
     EXPECT_EQ(w.ScratchSize, 5);
-    EXPECT_EQ(CalcWorkArea(1, 1, 0).work().Scratch, nullptr);
+    EXPECT_EQ(CalcWorkArea(1, 1, 0, 1).work().Scratch, nullptr);
 }
 
 TEST(CalcIndexMaps, AnswerOnlyDuringARun)

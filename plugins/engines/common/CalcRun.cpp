@@ -229,7 +229,7 @@ int CalcRun::buildTables()
     for (CalcCondition& c : m_conditions) {
         const int bytes = c.isItem ? c.item->GetWorkSize(rows, columns, ctx.DutyCount)
                                    : c.set->GetWorkSizeAt(c.entry, rows, columns, ctx.DutyCount);
-        c.work = std::make_unique<CalcWorkArea>(rows, columns, bytes);
+        c.work = std::make_unique<CalcWorkArea>(rows, columns, bytes, c.axis);
     }
     m_forbidden.resize(rows, columns, ctx.DutyCount);
     ctx.Roster = m_working.Duties.Rows;
@@ -303,7 +303,7 @@ int CalcRun::Evaluate(CalcRoster& record)
     for (CalcCondition& c : m_conditions) {
         c.work->reset();
         m_figures.fullTime += callEvaluate(c);
-        CalcScoring::addFull(record, {c.axis, c.level, c.work->get()});
+        CalcScoring::addFull(record, {c.axis, c.level, c.work.get()});
     }
     ++m_figures.fullCount;
     return CalcScoring::finish(record);
@@ -316,7 +316,7 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
     const unsigned serial = m_changeSerial++ % kChangeSample;
     const bool whole = serial == 0, each = serial == kChangeSample / 2;
     const std::int64_t begin = whole ? conditionClock() : 0;
-    CalcScoring::beginChange(record, row, column);
+    CalcScoring::beginChange(record);
     for (CalcCondition& c : m_conditions) {
         m_context.ChangedRow = row;
         m_context.ChangedColumn = column;
@@ -330,7 +330,7 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         } else {
             answer = callEvaluateChange(c);
         }
-        CalcScoring::addChange(record, {c.axis, c.level, c.work->get()}, answer, row, column);
+        CalcScoring::addChange(record, {c.axis, c.level, c.work.get()}, answer, row, column);
     }
     const int fitness = CalcScoring::finishChange(record);
     if (whole)
