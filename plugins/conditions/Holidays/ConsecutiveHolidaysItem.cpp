@@ -12,6 +12,7 @@
 #include "plugins/conditions/common/HeadcountReport.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -24,24 +25,31 @@ constexpr int kSaturday = 6;
 
 } // namespace
 
-// A staff row of the run as the tally reads it.
+// A staff row of the run as the tally reads it: as the roster holds it, or with one column's duty
+// taken as another (the row before a change).
 class ConsecutiveHolidaysItem::RunDays
 {
   public:
-    RunDays(const ConsecutiveHolidaysItem& item, const CalcContext* ctx, int row) : m_item(item), m_ctx(ctx), m_row(row) {}
+    RunDays(const ConsecutiveHolidaysItem& item, const CalcContext* ctx, int row, int column = -1,
+            int duty = 0)
+        : m_item(item), m_row(ctx->Roster[row]), m_columns(ctx->ColumnCount), m_column(column), m_duty(duty)
+    {
+    }
     bool off(int j) const { return flag(m_item.m_off, j); }
     bool before(int j) const { return flag(m_item.m_before, j); }
     bool after(int j) const { return flag(m_item.m_after, j); }
-    bool saturday(int j) const { return j >= 0 && j < m_ctx->ColumnCount && m_item.m_saturday[std::size_t(j)]; }
+    bool saturday(int j) const { return j >= 0 && j < m_columns && m_item.m_saturday[std::size_t(j)]; }
 
   private:
     bool flag(const std::vector<int>& flags, int j) const
     {
-        return j >= 0 && j < m_ctx->ColumnCount && flags[std::size_t(m_ctx->Roster[m_row][j])] != 0;
+        return j >= 0 && j < m_columns && flags[std::size_t(j == m_column ? m_duty : m_row[j])] != 0;
     }
     const ConsecutiveHolidaysItem& m_item;
-    const CalcContext* m_ctx;
-    int m_row;
+    const int* m_row;
+    int m_columns;
+    int m_column;
+    int m_duty;
 };
 
 ConsecutiveHolidaysItem::ConsecutiveHolidaysItem(CoScheduleInterface* owner) : SequenceItemOf(owner)
@@ -134,33 +142,60 @@ BOOL ConsecutiveHolidaysItem::Prepare(CalcContext* ctx)
     return 1;
 }
 
-int ConsecutiveHolidaysItem::scoreRow(const CalcContext* ctx, CalcWork* work) const
+int ConsecutiveHolidaysItem::GetWorkSize(int rows, int, int) const
 {
-    const int n = ctx->ChangedRow;
-    const Requirement& need = m_required[std::size_t(n)];
-    const RunDays days(*this, ctx, n);
-    const int start = std::max(0, ctx->PeriodFirstColumn - (m_settings.countBorder ? 1 : 0));
-    const bool spreading = m_settings.decentralize && need.pairs >= 2;
-    const HolidayTally t =
-        HolidayTally::count(days, start, ctx->PeriodFirstColumn, ctx->PeriodLastColumn, spreading);
-    int v = std::max(0, need.pairs - t.pairs);
+    return std::max(rows, 0) * int(sizeof(RowPairs));
+}
+
+namespace {
+
+template <class Pairs> Pairs pairsOf(const CalcWork* work, int row)
+{
+    Pairs p;
+    std::memcpy(&p, work->Scratch + std::size_t(row) * sizeof(Pairs), sizeof(Pairs));
+    return p;
+}
+
+template <class Pairs> void keepPairs(CalcWork* work, int row, const Pairs& p)
+{
+    std::memcpy(work->Scratch + std::size_t(row) * sizeof(Pairs), &p, sizeof(Pairs));
+}
+
+} // namespace
+
+int ConsecutiveHolidaysItem::firstStart(const CalcContext* ctx) const
+{
+    return std::max(0, ctx->PeriodFirstColumn - (m_settings.countBorder ? 1 : 0));
+}
+
+int ConsecutiveHolidaysItem::violations(const CalcContext* ctx, const RunDays& days, const Requirement& need,
+                                        const RowPairs& counted) const
+{
+    int v = std::max(0, need.pairs - counted.pairs);
     if (need.weekend >= 0)
-        v += std::max(0, need.weekend - t.weekendPairs);
+        v += std::max(0, need.weekend - counted.weekend);
     if (need.free >= 0)
-        v += std::max(0, need.free - t.freePairs);
-    if (v == 0 && spreading)
-        v = t.halvesWithout;
-    if (!ctx->WantMarks)
-        return v;
-    int* marks = work->Marks[n];
-    std::fill_n(marks, ctx->ColumnCount, 0);
-    if (v == 0)
-        return v;
+        v += std::max(0, need.free - counted.free);
+    if (v == 0 && spreads(need))
+        v = HolidayTally::halvesWithoutPair(days, firstStart(ctx), ctx->PeriodFirstColumn,
+                                            ctx->PeriodLastColumn);
+    return v;
+}
+
+void ConsecutiveHolidaysItem::markCells(const CalcContext* ctx, CalcWork* work, const RunDays& days,
+                                        const Requirement& need, int from, int to) const
+{
+    from = std::max(from, 0);
+    to = std::min(to, ctx->ColumnCount - 1);
+    int* marks = work->Marks[ctx->ChangedRow];
+    std::fill(marks + from, marks + to + 1, 0);
     const auto mark = [&](int j) {
-        if (j >= 0 && j < ctx->ColumnCount)
+        if (j >= from && j <= to)
             marks[j] = 1;
     };
-    for (int j = start; j < ctx->PeriodLastColumn; ++j) {
+    // A pair starting at j marks from j - 1 to j + 2.
+    const int last = std::min(ctx->PeriodLastColumn - 1, to + 1);
+    for (int j = std::max(firstStart(ctx), from - 2); j <= last; ++j) {
         if (days.off(j) && !days.off(j - 1) && !days.off(j + 1)) {
             mark(j - 1);
             mark(j);
@@ -179,7 +214,6 @@ int ConsecutiveHolidaysItem::scoreRow(const CalcContext* ctx, CalcWork* work) co
                 mark(j + 2);
         }
     }
-    return v;
 }
 
 void ConsecutiveHolidaysItem::keepRow(CalcWork* work, int n, int value) const
@@ -193,11 +227,31 @@ void ConsecutiveHolidaysItem::keepRow(CalcWork* work, int n, int value) const
 
 int ConsecutiveHolidaysItem::Evaluate(CalcContext* ctx, CalcWork* work)
 {
+    const int start = firstStart(ctx);
+    const int last = ctx->PeriodLastColumn;
     for (int r = 0; r < ctx->StaffCount; ++r) {
         if (m_rowExcluded[std::size_t(r)])
             continue;
         ctx->ChangedRow = r;
-        keepRow(work, r, scoreRow(ctx, work));
+        const Requirement& need = m_required[std::size_t(r)];
+        const RunDays days(*this, ctx, r);
+        RowPairs counted;
+        counted.pairs =
+            HolidayTally::greedy(start, last, [&](int j) { return HolidayTally::pairAt(days, j); });
+        if (need.weekend >= 0)
+            counted.weekend =
+                HolidayTally::greedy(start, last, [&](int j) { return HolidayTally::weekendAt(days, j); });
+        if (need.free >= 0)
+            counted.free =
+                HolidayTally::greedy(start, last, [&](int j) { return HolidayTally::freeAt(days, j); });
+        keepPairs(work, r, counted);
+        const int v = violations(ctx, days, need, counted);
+        if (ctx->WantMarks) {
+            std::fill_n(work->Marks[r], ctx->ColumnCount, 0);
+            if (v > 0)
+                markCells(ctx, work, days, need, 0, ctx->ColumnCount - 1);
+        }
+        keepRow(work, r, v);
     }
     return work->Score;
 }
@@ -211,9 +265,55 @@ int ConsecutiveHolidaysItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
     const auto same = [&](const std::vector<int>& flags) {
         return flags[std::size_t(ctx->OldDuty)] == flags[std::size_t(ctx->NewDuty)];
     };
-    if (same(m_off) && same(m_before) && same(m_after))
+    const bool offAlike = same(m_off);
+    if (offAlike && same(m_before) && same(m_after))
         return CALC_UNCHANGED;
-    keepRow(work, n, scoreRow(ctx, work));
+    const Requirement& need = m_required[std::size_t(n)];
+    const int k = ctx->ChangedColumn;
+    const int start = firstStart(ctx);
+    const RunDays days(*this, ctx, n), was(*this, ctx, n, k, ctx->OldDuty);
+    const auto move = [&](int lo, int hi, auto test) {
+        return HolidayTally::moved(
+            start, ctx->PeriodLastColumn, lo, hi, [&](int j) { return test(days, j); },
+            [&](int j) { return test(was, j); });
+    };
+    const RowPairs before = pairsOf<RowPairs>(work, n);
+    RowPairs counted = before;
+    // A pair at j reads off days j and j + 1; a free pair also j - 1 and j + 2.
+    if (!offAlike) {
+        counted.pairs += move(k - 1, k, [](const RunDays& d, int j) { return HolidayTally::pairAt(d, j); });
+        if (need.weekend >= 0)
+            counted.weekend +=
+                move(k - 1, k, [](const RunDays& d, int j) { return HolidayTally::weekendAt(d, j); });
+    }
+    if (need.free >= 0)
+        counted.free +=
+            move(k - 2, k + 1, [](const RunDays& d, int j) { return HolidayTally::freeAt(d, j); });
+    const int v = violations(ctx, days, need, counted);
+    const int kept = work->RowState[n];
+    bool remarked = false;
+    if (ctx->WantMarks) {
+        int* marks = work->Marks[n];
+        if (v == 0) {
+            remarked = kept > 0;
+            if (remarked)
+                std::fill_n(marks, ctx->ColumnCount, 0);
+        } else if (kept == 0) {
+            markCells(ctx, work, days, need, 0, ctx->ColumnCount - 1);
+            remarked = true;
+        } else {
+            // Only the cells within three days of the change can take other marks.
+            const int from = std::max(k - 3, 0), to = std::min(k + 3, ctx->ColumnCount - 1);
+            int saved[7];
+            std::copy(marks + from, marks + to + 1, saved);
+            markCells(ctx, work, days, need, from, to);
+            remarked = !std::equal(marks + from, marks + to + 1, saved);
+        }
+    }
+    if (!remarked && v == kept && counted == before)
+        return CALC_UNCHANGED;
+    keepPairs(work, n, counted);
+    keepRow(work, n, v);
     return CALC_CHANGED;
 }
 

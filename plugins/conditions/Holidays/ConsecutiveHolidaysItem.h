@@ -21,6 +21,8 @@ class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
     BOOL Serialize(CoArchive* archive) override;
     int GetDaysBefore() const override;
     int GetDaysAfter() const override;
+    // Room for every row's pair counts, which a change moves.
+    int GetWorkSize(int rows, int columns, int duties) const override;
     BOOL Prepare(CalcContext* context) override;
     int Evaluate(CalcContext* context, CalcWork* work) override;
     int EvaluateChange(CalcContext* context, CalcWork* work) override;
@@ -62,8 +64,20 @@ class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
         int pairs = -1, weekend = -1, free = -1; // -1 none
     };
     class RunDays;
-    // The row's shortfalls, and its marks when WantMarks; the context's ChangedRow.
-    int scoreRow(const CalcContext* context, CalcWork* work) const;
+    // A row's pair counts as the work area keeps them; the counts not required stay 0.
+    struct RowPairs
+    {
+        int pairs = 0, weekend = 0, free = 0;
+        bool operator==(const RowPairs&) const = default;
+    };
+    int firstStart(const CalcContext* context) const;
+    bool spreads(const Requirement& need) const { return m_settings.decentralize && need.pairs >= 2; }
+    // The row's violations: its shortfalls, or without one the halves lacking a pair.
+    int violations(const CalcContext* context, const RunDays& days, const Requirement& need,
+                   const RowPairs& counted) const;
+    // The marks of the row's cells from..to (clipped to the columns), from every reason reaching them.
+    void markCells(const CalcContext* context, CalcWork* work, const RunDays& days, const Requirement& need,
+                   int from, int to) const;
     void keepRow(CalcWork* work, int row, int value) const;
 
     Settings m_settings;

@@ -167,6 +167,45 @@ TEST(ConsecutiveHolidays, MarksLoneDaysOffAndMissedWeekends)
     EXPECT_EQ(marked, (std::vector<int>{1, 2, 3, 5, 6, 7, 12, 13}));
 }
 
+// Fifteen days off in a row, from the day before the period to its end, pair into seven; a day
+// duty put on one of them splits the run, which moves the pairing of every day after it.
+TEST(ConsecutiveHolidays, AChangeMovesThePairingToTheRowsEnd)
+{
+    auto ward = smallWard(7, 14, 7);
+    for (int d = 0; d < 28; ++d)
+        ward->cell(d, 10, D);
+    ward->cell(ward->periodDay(6, 0), 10, R);
+    for (int d = 0; d < 14; ++d)
+        ward->cell(ward->periodDay(d), 10, R);
+    CoItemPtr<ConsecutiveHolidaysItem> item(new ConsecutiveHolidaysItem(ward.get()));
+    item->SetSettings(pairs(8));
+    item->SetLevel(1);
+    item->SetAllStaffs(0);
+    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
+    MiniRun run(*ward);
+    run.add(item.get());
+    ASSERT_EQ(run.start(), MiniRun::Started);
+    run.evaluate();
+    ASSERT_EQ(run.score(item.get()), 1);
+    struct Case
+    {
+        int day; // given a day duty
+        int score;
+    };
+    // Pairs: half the days off before the day, rounded down, and half those after it.
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{2, 2}, Case{7, 1}, Case{12, 2}, Case{13, 1}}) {
+        const int row = run.row(10), column = run.column(ward->periodDay(c.day));
+        for (const int duty : {D, R}) {
+            run.change(row, column, run.dutyIndex(duty));
+            const MiniRun::Totals fresh = run.evaluateFresh();
+            const MiniRun::Totals kept = run.keptUp();
+            EXPECT_EQ(run.score(item.get()), duty == D ? c.score : 1) << "day " << c.day;
+            EXPECT_EQ(kept.scores, fresh.scores) << "day " << c.day;
+            EXPECT_EQ(kept.rowMarks, fresh.rowMarks) << "day " << c.day;
+        }
+    }
+}
+
 class ConsecutiveHolidaysProperty : public testing::TestWithParam<PropertyCase>
 {
 };
