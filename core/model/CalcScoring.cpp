@@ -12,6 +12,20 @@ int weightOf(int level)
     return kCalcLevelWeights[std::clamp(level, 0, 2)];
 }
 
+// Moves the sums by W times what changed from last to now, and keeps now as last. Separate
+// tables, told so, and a known weight let the compiler work on whole vectors at a time.
+template <int W>
+void moveRow(int* __restrict target, int* __restrict total, int* __restrict last, const int* __restrict now,
+             int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        const int d = W * (now[c] - last[c]);
+        target[c] += d;
+        total[c] += d;
+        last[c] = now[c];
+    }
+}
+
 // Row r of a row-axis condition from the marks last added to its marks now (on) or to none:
 // the sums move by the weighted difference, so that the total marks follow without adding the
 // whole roster up again.
@@ -22,30 +36,24 @@ void refreshRow(CalcRoster& record, CalcWorkArea& area, int r, bool on, int w)
     if (!was && !on)
         return;
     kept.added[size_t(r)] = on ? 1 : 0;
-    // Separate tables: told so, the compiler works on whole vectors at a time.
-    int* __restrict target = record.RowMarks[r];
-    int* __restrict total = record.TotalMarks[r];
-    int* __restrict last = kept.marks[r];
-    const int* __restrict marks = area.work().Marks[r];
     const int columns = record.RowMarks.ColumnCount;
-    if (was && on) {
-        for (int c = 0; c < columns; ++c) {
-            const int d = w * (marks[c] - last[c]);
-            target[c] += d;
-            total[c] += d;
-            last[c] = marks[c];
-        }
-    } else if (on) {
-        for (int c = 0; c < columns; ++c) {
-            target[c] += w * marks[c];
-            total[c] += w * marks[c];
-            last[c] = marks[c];
-        }
-    } else {
-        for (int c = 0; c < columns; ++c) {
-            target[c] -= w * last[c];
-            total[c] -= w * last[c];
-        }
+    int* last = kept.marks[r];
+    if (!was)
+        std::fill_n(last, columns, 0);
+    const int* now = on ? area.work().Marks[r] : kept.none.data();
+    int* target = record.RowMarks[r];
+    int* total = record.TotalMarks[r];
+    switch (w) {
+    case 1:
+        moveRow<1>(target, total, last, now, columns);
+        break;
+    case 10:
+        moveRow<10>(target, total, last, now, columns);
+        break;
+    default:
+        assert(w == 100);
+        moveRow<100>(target, total, last, now, columns);
+        break;
     }
 }
 
@@ -57,14 +65,26 @@ void refreshColumn(CalcRoster& record, CalcWorkArea& area, int c, bool on, int w
     if (!was && !on)
         return;
     kept.added[size_t(c)] = on ? 1 : 0;
+    const int rows = record.ColumnMarks.RowCount;
     int* last = kept.marks[c];
-    int** marks = area.get()->Marks;
-    for (int r = 0; r < record.ColumnMarks.RowCount; ++r) {
-        const int now = on ? marks[r][c] : 0;
-        const int d = w * (now - (was ? last[r] : 0));
-        record.ColumnMarks[r][c] += d;
-        record.TotalMarks[r][c] += d;
-        last[r] = now;
+    if (!was)
+        std::fill_n(last, rows, 0);
+    int* const* target = record.ColumnMarks.Rows;
+    int* const* total = record.TotalMarks.Rows;
+    if (on) {
+        int* const* marks = area.get()->Marks;
+        for (int r = 0; r < rows; ++r) {
+            const int now = marks[r][c];
+            const int d = w * (now - last[r]);
+            target[r][c] += d;
+            total[r][c] += d;
+            last[r] = now;
+        }
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            target[r][c] -= w * last[r];
+            total[r][c] -= w * last[r];
+        }
     }
 }
 
@@ -111,14 +131,10 @@ void beginChange(CalcRoster& record)
     std::fill(std::begin(record.Levels), std::end(record.Levels), 0);
 }
 
-void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column)
+void refreshChange(CalcRoster& record, CalcScored condition, int answer, int row, int column)
 {
     CalcWorkArea& area = *condition.area;
     CalcWork& work = *area.get();
-    record.Levels[std::clamp(condition.level, 0, 2)] += work.Score;
-    // An item that answers 0 has left its marks and hit flags as they were added.
-    if (answer == CALC_UNCHANGED)
-        return;
     const int w = weightOf(condition.level);
     if (condition.axis == 1) {
         refreshRow(record, area, row, work.RowHit[row] != 0, w);

@@ -23,6 +23,8 @@
 #include "core/model/CalcRoster.h"
 #include "core/model/CalcWorkArea.h"
 
+#include <algorithm>
+
 struct CalcScored
 {
     int axis;  // 1 staff rows; 0 or 2 day columns
@@ -36,9 +38,17 @@ void beginFull(CalcRoster& record);
 // Adds the condition's Score and the weighted marks of its hit rows (columns); zeroes its deltas.
 void addFull(CalcRoster& record, const CalcScored& condition);
 void beginChange(CalcRoster& record);
-// Brings the changed row's (column's) marks up to date when the answer is 1 or 2; with answer 2
-// applies and zeroes the deltas.
-void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column);
+// With answer 1 or 2: the changed row's (column's) marks brought up to date; with 2 also the
+// deltas applied and zeroed.
+void refreshChange(CalcRoster& record, CalcScored condition, int answer, int row, int column);
+// Adds the condition's Score, and brings its marks up to date as its answer says.
+inline void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column)
+{
+    record.Levels[std::clamp(condition.level, 0, 2)] += condition.area->work().Score;
+    // An item that answers 0 has left its marks and hit flags as they were added.
+    if (answer != CALC_UNCHANGED)
+        refreshChange(record, condition, answer, row, column);
+}
 // Total marks and fitness; answers the fitness.
 int finish(CalcRoster& record);
 // The fitness after a change, whose total marks the change has kept; answers it.

@@ -27,6 +27,7 @@ CalcWorkArea::CalcWorkArea(int rows, int columns, int scratchBytes, int axis)
     const bool byRow = axis == 1;
     m_added.marks.Resize(byRow ? rows : columns, byRow ? columns : rows);
     m_added.added.assign(size_t(byRow ? rows : columns), 0);
+    m_added.none.assign(size_t(byRow ? columns : rows), 0);
 }
 
 void CalcWorkArea::reset()

@@ -14,6 +14,7 @@ struct CalcAddedLines
 {
     IntMatrix marks; // lines x line length; a line's entries are stale while it is not added
     std::vector<int> added;
+    std::vector<int> none; // a line's length of zeros
 };
 
 class CalcWorkArea

@@ -27,7 +27,7 @@ void HeadcountRun::begin(const CalcContext* ctx, const CoEngine* engine,
         if (index >= 0 && index < ctx->DutyCount)
             m_dutyFlags[std::size_t(index)] = 1;
     }
-    m_excluded.Resize(ctx->StaffCount, ctx->ColumnCount);
+    m_excluded.Resize(ctx->ColumnCount, ctx->StaffCount);
     const std::size_t columns = std::size_t(ctx->ColumnCount);
     m_settled.assign(columns, 0);
     m_columnMin.assign(columns, -1);
@@ -38,8 +38,8 @@ void HeadcountRun::begin(const CalcContext* ctx, const CoEngine* engine,
 
 void HeadcountRun::excludeRow(int row)
 {
-    if (row >= 0 && row < m_excluded.RowCount)
-        m_excluded.FillRow(row, 1);
+    if (row >= 0 && row < m_excluded.ColumnCount)
+        m_excluded.FillColumn(row, 1);
 }
 
 void HeadcountRun::settleColumn(int c)
@@ -47,7 +47,7 @@ void HeadcountRun::settleColumn(int c)
     m_settled[std::size_t(c)] = 1;
     m_columnMin[std::size_t(c)] = -1;
     m_columnMax[std::size_t(c)] = -1;
-    m_excluded.FillColumn(c, 1);
+    m_excluded.FillRow(c, 1);
 }
 
 void HeadcountRun::limitColumn(int c, int min, int max)
@@ -63,10 +63,10 @@ BOOL HeadcountRun::restrict(CalcContext* ctx)
         m_restrictMin = m_columnMin;
         m_restrictMax = m_columnMax;
         m_restrictDone = m_settled;
-        m_blocked.Resize(m_excluded.RowCount, m_excluded.ColumnCount);
-        for (int r = 0; r < m_excluded.RowCount; ++r)
-            for (int c = 0; c < m_excluded.ColumnCount; ++c)
-                m_blocked.Set(r, c, m_excluded.Get(r, c));
+        m_blocked.Resize(m_excluded.ColumnCount, m_excluded.RowCount);
+        for (int r = 0; r < m_blocked.RowCount; ++r)
+            for (int c = 0; c < m_blocked.ColumnCount; ++c)
+                m_blocked.Set(r, c, excluded(r, c) ? 1 : 0);
         m_restrictReady = true;
     }
     for (int c = ctx->PeriodFirstColumn; c <= ctx->LastColumn; ++c) {
@@ -136,25 +136,22 @@ int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int
 {
     const int min = m_columnMin[std::size_t(c)];
     const int max = m_columnMax[std::size_t(c)];
-    int penalty = 0;
     // Limits of 0 are kept by the restriction and the report but never scored.
-    if (min > 0 && count < min) {
-        penalty = min - count;
-        if (ctx->WantMarks) {
-            for (int r = 0; r < ctx->StaffCount; ++r) {
-                if (!m_excluded.Get(r, c) && !listed(ctx->Roster[r][c]))
-                    work->Marks[r][c] = penalty;
-            }
-        }
-    }
-    if (max > 0 && count > max) {
-        penalty = count - max;
-        if (ctx->WantMarks) {
-            for (int r = 0; r < ctx->StaffCount; ++r) {
-                if (!m_excluded.Get(r, c) && listed(ctx->Roster[r][c]))
-                    work->Marks[r][c] = penalty;
-            }
-        }
+    const int shortBy = min > 0 && count < min ? min - count : 0;
+    const int overBy = max > 0 && count > max ? count - max : 0;
+    // A minimum above the maximum can break both: each cell takes the penalty of the limit it
+    // works against, the column the excess.
+    const int penalty = overBy ? overBy : shortBy;
+    // A column without penalty has no marks, so one that stays without needs none written.
+    if (ctx->WantMarks && (penalty > 0 || work->ColumnPenalty[c] > 0)) {
+        // Read once: a mark written could otherwise be any of them.
+        const int* excluded = m_excluded[c];
+        const int* flags = m_dutyFlags.data();
+        const int* const* roster = ctx->Roster;
+        int* const* marks = work->Marks;
+        const int rows = ctx->StaffCount;
+        for (int r = 0; r < rows; ++r)
+            marks[r][c] = excluded[r] ? 0 : flags[roster[r][c]] ? overBy : shortBy;
     }
     work->ColumnPenalty[c] = penalty;
     work->ColumnHit[c] = penalty > 0 ? 1 : 0;
@@ -172,9 +169,10 @@ int HeadcountRun::evaluate(CalcContext* ctx, CalcWork* work, bool hint) const
             work->Marks[r][c] = 0;
         if (m_settled[std::size_t(c)])
             continue;
+        const int* excluded = m_excluded[c];
         int count = 0;
         for (int r = 0; r < ctx->StaffCount; ++r) {
-            if (!m_excluded.Get(r, c) && listed(ctx->Roster[r][c]))
+            if (!excluded[r] && listed(ctx->Roster[r][c]))
                 ++count;
         }
         work->ColumnState[c] = count;
@@ -188,7 +186,7 @@ int HeadcountRun::evaluateChange(CalcContext* ctx, CalcWork* work, bool hint) co
 {
     const int r = ctx->ChangedRow;
     const int c = ctx->ChangedColumn;
-    if (m_excluded.Get(r, c) || m_settled[std::size_t(c)])
+    if (m_settled[std::size_t(c)] || excluded(r, c))
         return CALC_UNCHANGED;
     const bool was = listed(ctx->OldDuty);
     const bool is = listed(ctx->NewDuty);
@@ -196,7 +194,6 @@ int HeadcountRun::evaluateChange(CalcContext* ctx, CalcWork* work, bool hint) co
         return CALC_UNCHANGED;
     work->ColumnState[c] += is ? 1 : -1;
     const int before = work->ColumnPenalty[c];
-    CalcMarks(ctx, work).ClearChangedColumn();
     const int after = scoreColumn(ctx, work, c, work->ColumnState[c]);
     work->Score = hint ? 0 : work->Score + after - before;
     return CALC_CHANGED;

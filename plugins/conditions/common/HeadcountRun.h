@@ -36,18 +36,19 @@ class HeadcountRun
 
     // For tests of the prepared tables.
     bool listed(int duty) const { return m_dutyFlags[std::size_t(duty)] != 0; }
-    bool excluded(int row, int column) const { return m_excluded.Get(row, column) != 0; }
+    bool excluded(int row, int column) const { return m_excluded.Get(column, row) != 0; }
     bool settled(int column) const { return m_settled[std::size_t(column)] != 0; }
     int columnMin(int column) const { return m_columnMin[std::size_t(column)]; }
     int columnMax(int column) const { return m_columnMax[std::size_t(column)]; }
 
   private:
-    // Penalty and marks of one column from its count; the column's marks are zero on entry.
+    // Penalty and marks of one column from its count; the column's penalty is the one its marks
+    // were written for.
     int scoreColumn(const CalcContext* context, CalcWork* work, int column, int count) const;
     int restrictColumn(CalcContext* context, int column);
 
     std::vector<int> m_dutyFlags;
-    IntMatrix m_excluded;
+    IntMatrix m_excluded; // per column, 1 for the rows that do not count there
     std::vector<int> m_settled;
     std::vector<int> m_columnMin;
     std::vector<int> m_columnMax;
