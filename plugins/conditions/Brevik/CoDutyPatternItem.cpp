@@ -82,6 +82,11 @@ int CoDutyPatternItem::GetDaysAfter() const
     return std::max(0, m_lists.length() - 1);
 }
 
+int CoDutyPatternItem::GetWorkSize(int rows, int columns, int) const
+{
+    return windowBytes(rows, columns);
+}
+
 BOOL CoDutyPatternItem::Prepare(CalcContext* ctx)
 {
     m_length = m_lists.length();

@@ -28,6 +28,7 @@ class CoDutyPatternItem : public SequenceItemOf<CoDutyPatternItem>
     int GetDuty(int index) const override;
     int GetDaysBefore() const override;
     int GetDaysAfter() const override;
+    int GetWorkSize(int rows, int columns, int duties) const override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
     int Evaluate(CalcContext* context, CalcWork* work) override;

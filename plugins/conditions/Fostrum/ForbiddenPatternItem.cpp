@@ -64,6 +64,11 @@ int ForbiddenPatternItem::GetDaysAfter() const
     return m_lists.length() - 1;
 }
 
+int ForbiddenPatternItem::GetWorkSize(int rows, int columns, int) const
+{
+    return windowBytes(rows, columns);
+}
+
 int ForbiddenPatternItem::firstStart(const CalcContext* ctx) const
 {
     // The run may hold fewer days before the period than the pattern would look back.

@@ -19,6 +19,7 @@ class ForbiddenPatternItem : public SequenceItemOf<ForbiddenPatternItem>
     int GetDuty(int index) const override;
     int GetDaysBefore() const override;
     int GetDaysAfter() const override;
+    int GetWorkSize(int rows, int columns, int duties) const override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
     int Evaluate(CalcContext* context, CalcWork* work) override;

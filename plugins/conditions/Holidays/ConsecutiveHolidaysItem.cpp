@@ -10,9 +10,9 @@
 #include "plugins/conditions/Holidays/HolidayTally.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
+#include "plugins/conditions/common/ScratchRecords.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -144,24 +144,8 @@ BOOL ConsecutiveHolidaysItem::Prepare(CalcContext* ctx)
 
 int ConsecutiveHolidaysItem::GetWorkSize(int rows, int, int) const
 {
-    return std::max(rows, 0) * int(sizeof(RowPairs));
+    return ScratchRecords<RowPairs>::bytes(rows);
 }
-
-namespace {
-
-template <class Pairs> Pairs pairsOf(const CalcWork* work, int row)
-{
-    Pairs p;
-    std::memcpy(&p, work->Scratch + std::size_t(row) * sizeof(Pairs), sizeof(Pairs));
-    return p;
-}
-
-template <class Pairs> void keepPairs(CalcWork* work, int row, const Pairs& p)
-{
-    std::memcpy(work->Scratch + std::size_t(row) * sizeof(Pairs), &p, sizeof(Pairs));
-}
-
-} // namespace
 
 int ConsecutiveHolidaysItem::firstStart(const CalcContext* ctx) const
 {
@@ -244,7 +228,7 @@ int ConsecutiveHolidaysItem::Evaluate(CalcContext* ctx, CalcWork* work)
         if (need.free >= 0)
             counted.free =
                 HolidayTally::greedy(start, last, [&](int j) { return HolidayTally::freeAt(days, j); });
-        keepPairs(work, r, counted);
+        ScratchRecords<RowPairs>::set(work, r, counted);
         const int v = violations(ctx, days, need, counted);
         if (ctx->WantMarks) {
             std::fill_n(work->Marks[r], ctx->ColumnCount, 0);
@@ -277,7 +261,7 @@ int ConsecutiveHolidaysItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
             start, ctx->PeriodLastColumn, lo, hi, [&](int j) { return test(days, j); },
             [&](int j) { return test(was, j); });
     };
-    const RowPairs before = pairsOf<RowPairs>(work, n);
+    const RowPairs before = ScratchRecords<RowPairs>::get(work, n);
     RowPairs counted = before;
     // A pair at j reads off days j and j + 1; a free pair also j - 1 and j + 2.
     if (!offAlike) {
@@ -312,7 +296,7 @@ int ConsecutiveHolidaysItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
     }
     if (!remarked && v == kept && counted == before)
         return CALC_UNCHANGED;
-    keepPairs(work, n, counted);
+    ScratchRecords<RowPairs>::set(work, n, counted);
     keepRow(work, n, v);
     return CALC_CHANGED;
 }

@@ -6,6 +6,7 @@
 #include "core/interfaces/CalcRecords.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoInstanceSet.h"
+#include "plugins/conditions/common/ScratchRecords.h"
 #include "plugins/conditions/common/StaffAllowance.h"
 
 #include <algorithm>
@@ -52,6 +53,12 @@ class SequenceItem : public CoConditionItem
         unsigned marks = 0;
         unsigned carry = 0;
     };
+    // The scratch bytes for every window's last result, so that a change compares the windows it
+    // reaches with what they gave before instead of reading them again.
+    static int windowBytes(int rows, int columns)
+    {
+        return ScratchRecords<WindowResult>::bytes(rows * columns);
+    }
     // The windows of a row a change can reach, and every window start of the row.
     struct WindowSpan
     {
@@ -62,12 +69,12 @@ class SequenceItem : public CoConditionItem
         int cells = 1;        // the most cells a window marks
         bool carries = false; // whether a window hands anything on
     };
-    // countRow through window(row, start, carry) over every start.
+    // countRow through window(row, start, carry) over every start, each result kept.
     template <class Window>
     int countWindows(const CalcContext* context, CalcWork* work, const WindowSpan& span, Window window) const;
-    // EvaluateChange through the windows the changed cell reaches, with the old duty and the
-    // new: the kept row count moves by their difference and the marks of the cells they mark are
-    // redone from every window marking those cells. 0 when none of them gives anything else.
+    // EvaluateChange through the windows the changed cell reaches, against their kept results:
+    // the kept row count moves by the difference and the marks of the cells they mark are redone
+    // from every window marking those cells. 0 when none of them gives anything else.
     template <class Window>
     int settleChangedWindows(CalcContext* context, CalcWork* work, WindowSpan span, Window window) const;
     StaffAllowance allowance() const;
@@ -90,10 +97,12 @@ int SequenceItem::countWindows(const CalcContext* ctx, CalcWork* work, const Win
     if (ctx->WantMarks)
         std::fill_n(marks, ctx->ColumnCount, 0);
     const int* row = ctx->Roster[n];
+    const int kept = n * ctx->ColumnCount;
     int count = 0;
     unsigned carry = 0;
     for (int s = span.lowest; s <= span.highest; ++s) {
         const WindowResult result = window(row, s, carry);
+        ScratchRecords<WindowResult>::set(work, kept + s, result);
         carry = result.carry;
         count += result.counted;
         if (ctx->WantMarks) {
@@ -118,40 +127,33 @@ int SequenceItem::settleChangedWindows(CalcContext* ctx, CalcWork* work, WindowS
     if (reached > kMost)
         return settleChangedRow(ctx, work);
     const int n = ctx->ChangedRow;
-    int* row = ctx->Roster[n];
-    int* cell = row + ctx->ChangedColumn;
+    const int* row = ctx->Roster[n];
+    const int kept = n * ctx->ColumnCount;
+    const auto before = [&](int s) { return ScratchRecords<WindowResult>::get(work, kept + s); };
     // The window before the first reached one does not read the changed cell.
-    const unsigned carryIn =
-        span.carries && span.first > span.lowest ? window(row, span.first - 1, 0u).carry : 0u;
-    WindowResult now[kMost], before[kMost];
-    const auto run = [&](WindowResult* into) {
-        unsigned carry = carryIn;
-        for (int i = 0; i < reached; ++i) {
-            into[i] = window(row, span.first + i, carry);
-            carry = into[i].carry;
-        }
-    };
-    run(now);
-    // The roster as it stood, for as long as the old windows are read.
-    *cell = ctx->OldDuty;
-    run(before);
-    *cell = ctx->NewDuty;
+    unsigned carry = span.carries && span.first > span.lowest ? before(span.first - 1).carry : 0u;
+    WindowResult now[kMost];
     int moved = 0;
-    bool remark = false;
+    bool changed = false, remark = false;
     for (int i = 0; i < reached; ++i) {
-        moved += now[i].counted - before[i].counted;
-        remark = remark || now[i].marks != before[i].marks;
+        now[i] = window(row, span.first + i, carry);
+        carry = now[i].carry;
+        const WindowResult was = before(span.first + i);
+        moved += now[i].counted - was.counted;
+        remark = remark || now[i].marks != was.marks;
+        changed = changed || remark || now[i].counted != was.counted || now[i].carry != was.carry;
     }
-    if (moved == 0 && !remark)
+    if (!changed)
         return CALC_UNCHANGED;
+    for (int i = 0; i < reached; ++i)
+        ScratchRecords<WindowResult>::set(work, kept + span.first + i, now[i]);
     if (remark && ctx->WantMarks) {
         int* marks = work->Marks[n];
         const int from = span.first, to = std::min(span.last + span.cells - 1, ctx->ColumnCount - 1);
         std::fill(marks + from, marks + to + 1, 0);
         const int lo = std::max(span.lowest, from - span.cells + 1), hi = std::min(span.highest, to);
         for (int s = lo; s <= hi; ++s) {
-            const bool kept = s >= span.first && s <= span.last;
-            const unsigned bits = kept ? now[s - span.first].marks : window(row, s, 0u).marks;
+            const unsigned bits = before(s).marks;
             for (int c = std::max(s, from); c <= std::min(s + span.cells - 1, to); ++c) {
                 if (bits & (1u << (c - s)))
                     marks[c] = 1;
