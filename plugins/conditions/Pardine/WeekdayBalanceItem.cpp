@@ -10,6 +10,7 @@
 
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
+#include "plugins/conditions/common/ScratchRecords.h"
 
 #include <QStringList>
 
@@ -87,6 +88,13 @@ bool WeekdayBalanceItem::outside(int count) const
     return std::uint32_t(count) < std::uint32_t(m_countBegin) || std::uint32_t(count) > std::uint32_t(m_countEnd);
 }
 
+WeekdayBalanceItem::Standing WeekdayBalanceItem::standing(int count) const
+{
+    if (!outside(count))
+        return Standing::Within;
+    return std::uint32_t(count) > std::uint32_t(m_countEnd) ? Standing::Over : Standing::Short;
+}
+
 bool WeekdayBalanceItem::selected(int day) const
 {
     // A day without day information matches no week rule.
@@ -149,6 +157,11 @@ BOOL WeekdayBalanceItem::Restrict(CalcContext* ctx)
     return 1;
 }
 
+int WeekdayBalanceItem::GetWorkSize(int rows, int, int) const
+{
+    return ScratchRecords<int>::bytes(rows);
+}
+
 int WeekdayBalanceItem::judgeRow(const CalcContext* ctx, CalcWork* work, int r)
 {
     int n = 0;
@@ -156,17 +169,32 @@ int WeekdayBalanceItem::judgeRow(const CalcContext* ctx, CalcWork* work, int r)
         if (!m_columnExcluded[std::size_t(c)] && listed(ctx->Roster[r][c]))
             ++n;
     }
-    if (!outside(n))
+    ScratchRecords<int>::set(work, r, n);
+    const Standing now = standing(n);
+    if (now == Standing::Within)
         return 0;
     if (ctx->WantMarks) {
-        const bool over = std::uint32_t(n) > std::uint32_t(m_countEnd);
         for (int c = ctx->PeriodFirstColumn; c <= ctx->PeriodLastColumn; ++c) {
             // Short: the cells that could take a chosen duty; over: every counted cell.
-            if (!m_columnExcluded[std::size_t(c)] && (over || !listed(ctx->Roster[r][c])))
+            if (!m_columnExcluded[std::size_t(c)] && (now == Standing::Over || !listed(ctx->Roster[r][c])))
                 work->Marks[r][c] = 1;
         }
     }
     return 1;
+}
+
+int WeekdayBalanceItem::judgeChange(const CalcContext* ctx, CalcWork* work, int r)
+{
+    const int before = ScratchRecords<int>::get(work, r);
+    const int n = before + (listed(ctx->NewDuty) ? 1 : -1);
+    const Standing now = standing(n);
+    if (now != standing(before))
+        return judgeAnew(ctx, work, r);
+    ScratchRecords<int>::set(work, r, n);
+    // Short, only the changed cell's mark follows its duty; over, every counted cell stays marked.
+    if (now == Standing::Short && ctx->WantMarks)
+        work->Marks[r][ctx->ChangedColumn] = listed(ctx->NewDuty) ? 0 : 1;
+    return now == Standing::Within ? 0 : 1;
 }
 
 WeekdayBalanceItem::Counts WeekdayBalanceItem::report(CoWarningItem* into)

@@ -15,6 +15,8 @@ class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
+    // Room for every row's count, which a change moves.
+    int GetWorkSize(int rows, int columns, int duties) const override;
 
     // The report without warnings: targeted staff members without and with a violation.
     struct Counts
@@ -35,10 +37,14 @@ class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
     void Assign(const WeekdayBalanceItem& source);
     bool countsColumn(const CalcContext* context, int column) const override;
     int judgeRow(const CalcContext* context, CalcWork* work, int row) override;
+    int judgeChange(const CalcContext* context, CalcWork* work, int row) override;
 
   private:
     // The bounds are compared as unsigned numbers.
     bool outside(int count) const;
+    // Where a count stands: the marks of a row differ by it.
+    enum class Standing { Within, Short, Over };
+    Standing standing(int count) const;
     bool selected(int day) const;
     Counts report(CoWarningItem* into);
 

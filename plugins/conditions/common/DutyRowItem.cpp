@@ -64,11 +64,20 @@ BOOL DutyRowItem::Prepare(CalcContext* ctx)
     return 1;
 }
 
-void DutyRowItem::keepRow(const CalcContext* ctx, CalcWork* work, int r)
+int DutyRowItem::judgeAnew(const CalcContext* ctx, CalcWork* work, int r)
 {
     if (ctx->WantMarks)
         std::fill(work->Marks[r], work->Marks[r] + ctx->ColumnCount, 0);
-    const int value = judgeRow(ctx, work, r);
+    return judgeRow(ctx, work, r);
+}
+
+int DutyRowItem::judgeChange(const CalcContext* ctx, CalcWork* work, int r)
+{
+    return judgeAnew(ctx, work, r);
+}
+
+void DutyRowItem::keepRow(CalcWork* work, int r, int value)
+{
     work->RawTotal += value - work->RowState[r];
     work->RowState[r] = value;
     work->RowHit[r] = value;
@@ -81,7 +90,7 @@ int DutyRowItem::Evaluate(CalcContext* ctx, CalcWork* work)
 {
     for (int r = 0; r < ctx->StaffCount; ++r) {
         if (!m_rowExcluded[std::size_t(r)])
-            keepRow(ctx, work, r);
+            keepRow(work, r, judgeAnew(ctx, work, r));
     }
     work->PenaltySum = permitted(work->RawTotal, m_totalPermit);
     work->Score = m_isHint ? 0 : work->PenaltySum;
@@ -95,6 +104,6 @@ int DutyRowItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
     if (m_rowExcluded[std::size_t(r)] || c < ctx->PeriodFirstColumn || c > ctx->PeriodLastColumn ||
         !countsColumn(ctx, c) || listed(ctx->OldDuty) == listed(ctx->NewDuty))
         return CALC_UNCHANGED;
-    keepRow(ctx, work, r);
+    keepRow(work, r, judgeChange(ctx, work, r));
     return CALC_CHANGED;
 }

@@ -32,6 +32,11 @@ class DutyRowItem : public CoConditionItem
     virtual bool countsColumn(const CalcContext* context, int column) const = 0;
     // 1 when the row violates the item, else 0; writes the row's marks (cleared on entry).
     virtual int judgeRow(const CalcContext* context, CalcWork* work, int row) = 0;
+    // The same after the context's change of one counted cell of the row, from one chosen duty to
+    // an unchosen or back; by default the row judged anew.
+    virtual int judgeChange(const CalcContext* context, CalcWork* work, int row);
+    // The row's marks cleared and judgeRow.
+    int judgeAnew(const CalcContext* context, CalcWork* work, int row);
 
     bool listed(int dutyIndex) const { return m_dutyFlags[std::size_t(dutyIndex)] != 0; }
     bool chosen(int dutyId) const;
@@ -45,5 +50,5 @@ class DutyRowItem : public CoConditionItem
     std::vector<int> m_rowExcluded;
 
   private:
-    void keepRow(const CalcContext* context, CalcWork* work, int row);
+    void keepRow(CalcWork* work, int row, int value);
 };

@@ -247,8 +247,13 @@ TEST_P(DutyRowProperty, BalanceKeepsUpWithAFullEvaluation)
 {
     CoItemPtr<WeekdayBalanceItem> item(new WeekdayBalanceItem(&ward));
     item->SetWeeks(0x7F3E | 0x10000);
-    item->SetCounts(2, 4);
-    keepsUp(*item, 31);
+    // Rows mostly over, mostly short, a lower bound above the upper (as a stored file may hold),
+    // and none allowed: a change moves a row within its standing or across.
+    for (const auto& [begin, end] : {std::pair{2, 4}, std::pair{6, 8}, std::pair{5, 3}, std::pair{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "bounds " << begin << ".." << end);
+        item->SetCounts(begin, end);
+        keepsUp(*item, 31);
+    }
 }
 
 TEST_P(DutyRowProperty, SpreadKeepsUpWithAFullEvaluation)
