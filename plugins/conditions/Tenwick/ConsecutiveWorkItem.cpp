@@ -113,9 +113,41 @@ int ConsecutiveWorkItem::Evaluate(CalcContext* ctx, CalcWork* work)
 
 int ConsecutiveWorkItem::EvaluateChange(CalcContext* ctx, CalcWork* work)
 {
-    if (m_rowExcluded[std::size_t(ctx->ChangedRow)] || rest(ctx->OldDuty) == rest(ctx->NewDuty))
+    const int n = ctx->ChangedRow;
+    if (m_rowExcluded[std::size_t(n)] || rest(ctx->OldDuty) == rest(ctx->NewDuty))
         return CALC_UNCHANGED;
-    return settleChangedRow(ctx, work);
+    // The working days around the changed one form one run with it, or two without it; no other
+    // run changes.
+    const int k = ctx->ChangedColumn;
+    const int* row = ctx->Roster[n];
+    int from = k, to = k;
+    while (from > m_first && !rest(row[from - 1]))
+        --from;
+    while (to < m_last && !rest(row[to + 1]))
+        ++to;
+    const auto beyond = [&](int a, int b) { return std::max(0, b - a + 1 - m_days); };
+    const int joined = beyond(from, to);
+    const int split = beyond(from, k - 1) + beyond(k + 1, to);
+    // Two runs are never beyond the limit by as much as the one they make together, unless neither is.
+    if (joined == 0)
+        return CALC_UNCHANGED;
+    const bool working = !rest(ctx->NewDuty);
+    if (ctx->WantMarks) {
+        int* marks = work->Marks[n];
+        std::fill(marks + from, marks + to + 1, 0);
+        const auto mark = [&](int a, int b) {
+            if (beyond(a, b) > 0)
+                std::fill(marks + a, marks + b + 1, 1);
+        };
+        if (working) {
+            mark(from, to);
+        } else {
+            mark(from, k - 1);
+            mark(k + 1, to);
+        }
+    }
+    const int moved = working ? joined - split : split - joined;
+    return allowance().settle(work, n, work->RowState[n] + moved, ctx->StaffCount);
 }
 
 BOOL ConsecutiveWorkItem::Restrict(CalcContext* ctx)
