@@ -55,14 +55,15 @@ std::int64_t clockOverhead()
 }
 
 // Reading the clock costs about as much as a whole change evaluation of a ward's conditions, so
-// one change in kChangeSample is timed as a whole and stands for the others, and another one is
-// timed condition by condition for their shares.
-constexpr unsigned kChangeSample = 256;
+// one change in kWholeSample is timed as a whole and stands for the others, and one in
+// kConditionSample, which reads it twice per condition, condition by condition for their shares.
+constexpr unsigned kWholeSample = 1024;
+constexpr unsigned kConditionSample = 8192;
 
-// ns measured over sampled calls, less the clock's own share, in 100 ns units for all the calls.
-std::int64_t sampledTime(std::int64_t spent, std::int64_t overhead)
+// ns measured over one call in every, less the clock's own share, in 100 ns units for all the calls.
+std::int64_t sampledTime(std::int64_t spent, std::int64_t overhead, unsigned every)
 {
-    return std::max<std::int64_t>(spent - overhead, 0) * kChangeSample / 100;
+    return std::max<std::int64_t>(spent - overhead, 0) * every / 100;
 }
 
 class Locked
@@ -313,8 +314,8 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
 {
     const int old = record.Duties[row][column];
     record.Duties[row][column] = duty;
-    const unsigned serial = m_changeSerial++ % kChangeSample;
-    const bool whole = serial == 0, each = serial == kChangeSample / 2;
+    const unsigned serial = m_changeSerial++ % kConditionSample;
+    const bool whole = serial % kWholeSample == 0, each = serial == kWholeSample / 2;
     const std::int64_t begin = whole ? conditionClock() : 0;
     CalcScoring::beginChange(record);
     for (CalcCondition& c : m_conditions) {
@@ -326,7 +327,7 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         if (each) {
             const std::int64_t before = conditionClock();
             answer = callEvaluateChange(c);
-            c.cpuTime += sampledTime(conditionClock() - before, m_clockOverhead);
+            c.cpuTime += sampledTime(conditionClock() - before, m_clockOverhead, kConditionSample);
         } else {
             answer = callEvaluateChange(c);
         }
@@ -334,7 +335,7 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
     }
     const int fitness = CalcScoring::finishChange(record);
     if (whole)
-        m_figures.deltaTime += sampledTime(conditionClock() - begin, m_clockOverhead);
+        m_figures.deltaTime += sampledTime(conditionClock() - begin, m_clockOverhead, kWholeSample);
     ++m_figures.deltaCount;
     return fitness;
 }
