@@ -23,8 +23,10 @@
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
 #include "core/service/WeekMaskText.h"
+#include "platform/dialogs/Dialog.h"
 #include "platform/system/File.h"
 #include "platform/system/Locale.h"
+#include "platform/windows/Input.h"
 
 namespace svc {
 

@@ -425,7 +425,8 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
 
 plat::LRESULT ScheduleService::ShowHelp(int contextKind, int controlId, int contextId)
 {
-    if (!m_owner)
+    // The owner window turns the request into a help page.
+    if (!m_owner || !plat::IsWindow(m_owner))
         return 0;
     plat::HELPINFO help;
     help.iContextType = contextKind;

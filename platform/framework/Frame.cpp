@@ -352,6 +352,14 @@ bool Frame::translateKey(MSG& msg)
     return taken || barTook;
 }
 
+RECT Frame::normalRect() const
+{
+    RECT r = normalRect_;
+    if (!IsIconic(hwnd_) && !IsZoomed(hwnd_))
+        GetWindowRect(hwnd_, &r);
+    return r;
+}
+
 bool Frame::savePlacement(const QString& keyPath, const QString& valueName) const
 {
     RECT r = normalRect_;

@@ -92,6 +92,8 @@ class Frame : public CmdTarget
     bool savePlacement(const QString& keyPath, const QString& valueName) const;
     // False (and nothing changed) when the value is missing or not a placement.
     bool restorePlacement(const QString& keyPath, const QString& valueName);
+    // The rectangle (on the screen) the window has when neither maximised nor minimised.
+    RECT normalRect() const;
 
   protected:
     // Once the window exists, before it is shown: the frame builds its bars here. False fails

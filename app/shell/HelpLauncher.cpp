@@ -1,0 +1,194 @@
+#include "app/shell/HelpLauncher.h"
+
+#include "platform/system/Registry.h"
+#include "platform/system/Shell.h"
+#include "platform/system/SysError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <array>
+
+namespace mesk5 {
+
+using namespace plat;
+
+namespace {
+
+constexpr const char16_t* kIdx8 = u"?Index=8_frmset.html";
+constexpr const char16_t* kIdx7 = u"?Index=7_frmset.html";
+constexpr const char16_t* kIdx3 = u"?Index=3_frmset.html";
+constexpr const char16_t* kIdx2 = u"?Index=2_frmset.html";
+constexpr const char16_t* kIdx5 = u"?Index=5_frmset.html";
+constexpr const char16_t* kIdx4 = u"?Index=4_frmset.html";
+
+const HelpTopic kTopics[] = {
+    {16, 197, kIdx8, u"&Right=5_2_open.html#calender"},
+    {16, 235, kIdx8, u"&Right=5_2_open.html#calender"},
+    {16, 2030, nullptr, nullptr},
+    {16, 259, nullptr, nullptr},
+    {16, 256, kIdx7, u"&Right=7_4_option.html"},
+    {16, 107, kIdx7, u"&Right=7_4_option.html"},
+    {16, 253, kIdx7, u"&Right=7_4_option.html"},
+    {16, 260, kIdx7, u"&Right=7_4_option.html"},
+    {16, 255, kIdx7, u"&Right=7_4_option.html"},
+    {16, 254, kIdx7, u"&Right=7_4_option.html"},
+    {16, 252, kIdx7, u"&Right=7_4_option.html"},
+    {16, 2029, kIdx7, u"&Right=7_1_GA.html"},
+    {16, 222, kIdx7, u"&Right=7_2_log.html"},
+    {16, 221, kIdx7, u"&Right=7_2_log.html"},
+    {17, 1, kIdx3, u"&Right=3_2_kinmu.html"},
+    {17, 2, kIdx3, u"&Right=3_2_kinmu.html"},
+    {17, 3, kIdx3, u"&Right=3_3_group.html"},
+    {17, 4, kIdx3, u"&Right=3_3_group.html"},
+    {17, 5, kIdx2, u"&Right=2_6_holiday.html"},
+    {17, 6, kIdx2, u"&Right=2_2_hospital.html"},
+    {17, 7, nullptr, nullptr},
+    {17, 8, nullptr, nullptr},
+    {17, 9, kIdx3, u"&Right=3_1_open.html"},
+    {17, 10, kIdx3, u"&Right=3_6_save.html"},
+    {17, 11, kIdx2, u"&Right=2_3_hospital_bldg.html"},
+    {17, 12, kIdx2, u"&Right=2_3_hospital_bldg.html"},
+    {17, 13, kIdx3, u"&Right=3_4_staff.html"},
+    {17, 14, kIdx3, u"&Right=3_4_staff.html"},
+    {17, 15, kIdx5, u"&Right=5_3_idohenko.html"},
+    {17, 16, kIdx3, u"&Right=3_4_staff.html#sort"},
+    {18, 1, kIdx4, u"&Right=4_x_kinmuninzu.html"},
+    {18, 2, kIdx4, u"&Right=4_x_kinmukaisu.html"},
+    {18, 3, kIdx4, u"&Right=4_x_kinsikinmu.html"},
+    {18, 4, kIdx5, u"&Right=5_4_kibouenter.html"},
+    {18, 5, kIdx4, u"&Right=4_x_renzoku.html"},
+    {18, 6, kIdx4, u"&Right=4_x_kinmuintvl.html"},
+    {18, 7, kIdx4, u"&Right=4_x_kinmuptn.html"},
+    {18, 8, kIdx4, u"&Right=4_x_renkyu.html"},
+    {18, 9, kIdx4, u"&Right="},
+    {18, 10, kIdx4, u"&Right=4_x_gr.html"},
+    {18, 11, kIdx4, u"&Right=4_x_kinshigr.html"},
+    {18, 12, kIdx4, u"&Right=4_x_grninzu.html"},
+    {18, 13, kIdx4, u"&Right=4_x_bunsan.html"},
+    {18, 14, kIdx4, u"&Right=4_x_youbiavrg.html"},
+    {19, 1, kIdx5, u"&Right=5_9_print.html"},
+    {20, -1, nullptr, nullptr},
+    {21, -1, nullptr, nullptr},
+    {22, -1, nullptr, nullptr},
+};
+
+HelpLauncher::Opener& opener()
+{
+    static HelpLauncher::Opener instance = [](const QString& address) {
+        return ShellExecute(nullptr, u"open", reinterpret_cast<LPCWSTR>(address.utf16()), nullptr, nullptr,
+                            SW_SHOWNORMAL) > 32;
+    };
+    return instance;
+}
+
+QString text(const char16_t* t)
+{
+    return t ? QString::fromUtf16(t) : QString();
+}
+
+// The file a page part names ("?Index=a.html" or "&Right=b.html#x" -> "a.html", "b.html").
+QString pageFile(const QString& part)
+{
+    QString file = part.mid(part.indexOf(u'=') + 1);
+    const qsizetype hash = file.indexOf(u'#');
+    return hash < 0 ? file : file.left(hash);
+}
+
+// Whether every page the page part names lies in the base's folder. Only a base on this
+// computer can be checked; a web address is trusted.
+bool pagesPresent(const QString& base, const HelpTopic* row)
+{
+    const QUrl url(base);
+    if (!url.isLocalFile())
+        return true;
+    const QDir folder = QFileInfo(url.toLocalFile()).dir();
+    for (const char16_t* part : {row->index, row->right}) {
+        const QString file = pageFile(text(part));
+        if (!file.isEmpty() && !QFileInfo(folder.filePath(file)).isFile())
+            return false;
+    }
+    return true;
+}
+
+const HelpTopic* matchingRow(const HELPINFO& request)
+{
+    const HelpTopic* found = nullptr;
+    for (const HelpTopic& row : kTopics)
+        if (row.kind == request.iContextType &&
+            (std::uintptr_t(std::intptr_t(row.id)) == request.dwContextId || row.id == request.iCtrlId))
+            found = &row;
+    return found;
+}
+
+} // namespace
+
+std::span<const HelpTopic> helpTopicTable()
+{
+    return kTopics;
+}
+
+QString helpPage(const HELPINFO& request)
+{
+    const HelpTopic* row = matchingRow(request);
+    return row ? text(row->index) + text(row->right) : QString();
+}
+
+void HelpLauncher::setOpener(Opener o)
+{
+    opener() = std::move(o);
+}
+
+QString HelpLauncher::builtInBase()
+{
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"))
+        .toString(QUrl::FullyEncoded);
+}
+
+QString HelpLauncher::webPage()
+{
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/web.html"))
+        .toString(QUrl::FullyEncoded);
+}
+
+QString HelpLauncher::storedBase()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return QString();
+    std::array<char16_t, 256> buffer{};
+    DWORD type = 0;
+    DWORD size = DWORD(sizeof buffer);
+    const LONG rc =
+        RegQueryValueEx(key, u"HelpFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || type != REG_SZ)
+        return QString();
+    QString value = QString::fromUtf16(buffer.data(), qsizetype(size / sizeof(char16_t)));
+    const qsizetype end = value.indexOf(QChar(0));
+    return end < 0 ? value : value.left(end);
+}
+
+QString HelpLauncher::address(const HELPINFO* request, int command)
+{
+    if (command == 187)
+        return webPage();
+    QString base = storedBase();
+    if (base.isEmpty())
+        base = builtInBase();
+    if (command != 0 || !request)
+        return base;
+    const HelpTopic* row = matchingRow(*request);
+    if (!row || !pagesPresent(base, row))
+        return base;
+    return base + text(row->index) + text(row->right);
+}
+
+bool HelpLauncher::show(const HELPINFO* request, int command)
+{
+    return opener()(address(request, command));
+}
+
+} // namespace mesk5

@@ -1,0 +1,48 @@
+#pragma once
+// Help requests become addresses of help pages shown in the desktop's browser. The pages are
+// found by the help-topic table: a request's kind (16 the program's dialogs, 17 the core
+// library's settings dialogs, 18 the condition modules, 19 the paper module) and id select an
+// index page and a page beside it, appended to the help base address as "?Index=...&Right=...".
+// The base address is the registry value HelpFile, or the pages installed beside the program.
+#include "platform/dialogs/Dialog.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace mesk5 {
+
+struct HelpTopic
+{
+    int kind;
+    int id;
+    const char16_t* index; // null: none
+    const char16_t* right; // null: none
+};
+
+std::span<const HelpTopic> helpTopicTable();
+// The page part of a request: the last matching row's index and right page; empty for none.
+QString helpPage(const plat::HELPINFO& request);
+
+class HelpLauncher
+{
+  public:
+    // Shows an address; answers whether the desktop took it. Tests replace it by a recorder.
+    using Opener = std::function<bool(const QString& address)>;
+    static void setOpener(Opener opener);
+
+    // The pages installed beside the program (help/index.html).
+    static QString builtInBase();
+    // The product page shown by command 187.
+    static QString webPage();
+    // HelpFile of the program's registry key; empty when missing or not text.
+    static QString storedBase();
+
+    // request null: no page; command 0 a page, 186 the base alone, 187 the product page.
+    // A page that is not among the installed pages gives the base alone, never a broken address.
+    static QString address(const plat::HELPINFO* request, int command);
+    static bool show(const plat::HELPINFO* request, int command);
+};
+
+} // namespace mesk5

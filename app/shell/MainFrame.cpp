@@ -1,0 +1,139 @@
+#include "app/shell/MainFrame.h"
+
+#include "app/shell/CoWindowPlacement.h"
+#include "app/shell/Commands.h"
+#include "app/shell/HelpLauncher.h"
+#include "app/shell/ToolImages.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
+
+#include <array>
+#include <cstring>
+
+using namespace plat;
+using namespace mesk5;
+
+namespace {
+
+const StatusPane kPanes[] = {
+    {-1, 0, u"レディ"},
+    {44, VK_CAPITAL, u"CAP"},
+    {44, VK_NUMLOCK, u"NUM"},
+    {44, VK_SCROLL, u"SCRL"},
+};
+
+constexpr UINT kMaximiseLater = WM_APP + 1;
+
+LPCWSTR wide(const char16_t* text)
+{
+    return reinterpret_cast<LPCWSTR>(text);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    onCommand(ID_DEFERRED_HELP, [this] { ShowHelp(&m_deferredHelp, 0); });
+}
+
+void CMainFrame::ShowHelp(const HELPINFO* request, int command)
+{
+    HelpLauncher::show(request, command);
+}
+
+void CMainFrame::OnUpdateFrameTitle(const QString& wardTitle)
+{
+    const QString text = wardTitle.isEmpty() ? QString::fromUtf16(kAppTitle) : wardTitle;
+    SetWindowText(hwnd(), reinterpret_cast<LPCWSTR>(text.utf16()));
+}
+
+bool CMainFrame::onCreate()
+{
+    const Bitmap small = drawToolImages(smallToolbar(), 16);
+    const Bitmap large = drawToolImages(largeToolbar(), 32);
+    m_rebar = createReBar(*this, RBS_BANDBORDERS);
+    if (!m_rebar)
+        return false;
+    m_small = ToolBar::create(*this, m_rebar, smallToolbar(), {&small, SIZE{16, 16}});
+    m_large = ToolBar::create(*this, m_rebar, largeToolbar(), {&large, SIZE{32, 32}});
+    if (!m_small || !m_large ||
+        !addReBarBand(m_rebar, m_small->barWindow(), RBBS_NOGRIPPER | RBBS_FIXEDBMP) ||
+        !addReBarBand(m_rebar, m_large->barWindow(), RBBS_NOGRIPPER | RBBS_FIXEDBMP))
+        return false;
+    m_status = StatusBar::create(*this, kPanes);
+    if (!m_status)
+        return false;
+    showBar(m_small->barWindow(), false);
+    return true;
+}
+
+bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_HELP: {
+        const auto* request = reinterpret_cast<const HELPINFO*>(lParam);
+        result = TRUE;
+        if (!request)
+            return true;
+        // F1 on a menu item: shown once the menu has closed.
+        if (request->iContextType == kHelpMenuItem) {
+            m_deferredHelp = *request;
+            PostMessage(hwnd(), WM_COMMAND, ID_DEFERRED_HELP, 0);
+        } else {
+            ShowHelp(request, 0);
+        }
+        return true;
+    }
+    case WM_SHOWWINDOW:
+        if (wParam && m_firstShow) {
+            m_firstShow = false;
+            restoreStoredPlacement();
+        }
+        break;
+    case kMaximiseLater:
+        ShowWindow(hwnd(), SW_MAXIMIZE);
+        return true;
+    case WM_DESTROY:
+        storePlacement();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CMainFrame::restoreStoredPlacement()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    std::array<BYTE, 256> buffer{};
+    DWORD type = 0;
+    DWORD size = DWORD(buffer.size());
+    const LONG rc = RegQueryValueEx(key, wide(kPlacementValue), nullptr, &type, buffer.data(), &size);
+    RegCloseKey(key);
+    // Fewer than the five values is a damaged record, not a placement.
+    if (rc != ERROR_SUCCESS || type != REG_BINARY || size < sizeof(CoWindowPlacement))
+        return;
+    CoWindowPlacement placement;
+    std::memcpy(&placement, buffer.data(), sizeof placement);
+    // The window is being shown: maximising now would show it twice.
+    const bool maximise = placement.Maximize != 0;
+    placement.Maximize = 0;
+    placement.ApplyTo(*this);
+    if (maximise)
+        PostMessage(hwnd(), kMaximiseLater, 0, 0);
+}
+
+void CMainFrame::storePlacement() const
+{
+    CoWindowPlacement placement;
+    placement.CaptureFrom(*this);
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    RegSetValueEx(key, wide(kPlacementValue), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
+                  sizeof placement);
+    RegCloseKey(key);
+}

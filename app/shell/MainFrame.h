@@ -1,0 +1,50 @@
+#pragma once
+// The roster window's frame: menu bar, the two toolbars in a rebar (the large one shown, the
+// small one hidden, its pictures kept for the menus), the status bar with the key states, and
+// the frame's place on the screen kept in the registry value MainFramePos.
+// Its title is the open ward's (set by the roster document), "Dorvane" without a ward.
+// not built yet: the owner-drawn menus and the duty palette that follows the frame.
+#include "platform/dialogs/Dialog.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/StatusBar.h"
+#include "platform/framework/ToolBar.h"
+
+#include <QString>
+
+class CMainFrame : public plat::Frame
+{
+  public:
+    CMainFrame();
+
+    static constexpr char16_t kKeyPath[] = u"Software\\Halvenar\\Mesk5";
+    static constexpr char16_t kPlacementValue[] = u"MainFramePos";
+    static constexpr char16_t kAppTitle[] = u"Dorvane";
+
+    // The window text: `wardTitle` while a ward is open, else "Dorvane".
+    void OnUpdateFrameTitle(const QString& wardTitle);
+    // A help page in the browser: for `request` (null: none) with command 0, the help's first
+    // page with 186, the product page with 187.
+    void ShowHelp(const plat::HELPINFO* request, int command);
+    static constexpr int kHelpMenuItem = 2;
+
+    plat::ToolBar* largeToolBar() const { return m_large; }
+    plat::ToolBar* smallToolBar() const { return m_small; }
+    plat::StatusBar* statusBarControl() const { return m_status; }
+    plat::HWND reBar() const { return m_rebar; }
+
+  protected:
+    bool onCreate() override;
+    bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
+                       plat::LRESULT& result) override;
+
+  private:
+    void restoreStoredPlacement();
+    void storePlacement() const;
+
+    plat::HWND m_rebar = nullptr;
+    plat::ToolBar* m_small = nullptr; // toolbar 128
+    plat::ToolBar* m_large = nullptr; // toolbar 189
+    plat::StatusBar* m_status = nullptr;
+    bool m_firstShow = true;
+    plat::HELPINFO m_deferredHelp;
+};

@@ -1,0 +1,226 @@
+#include "app/shell/Mesk5App.h"
+
+#include "app/roster/Mesk5Doc.h"
+#include "app/shell/AboutDlg.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Commands.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/SplashWnd.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/framework/View.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <array>
+
+using namespace plat;
+using namespace mesk5;
+
+extern "C" CoScheduleInterface* GetScheduleInterface();
+
+namespace {
+
+CMesk5App* theApp = nullptr;
+
+LPCWSTR wide(const char16_t* text)
+{
+    return reinterpret_cast<LPCWSTR>(text);
+}
+
+// The initial frame rectangle before a stored placement is applied.
+constexpr RECT kFrameRect{40, 40, 40 + 1000, 40 + 700};
+
+} // namespace
+
+CMesk5App::CMesk5App(QStringList arguments)
+    : App(std::move(arguments)), m_splashMillis(CoSplashWnd::kDefaultMillis)
+{
+    if (!theApp)
+        theApp = this;
+    onCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    onCommand(ID_HELP_CONTENTS, [this] {
+        if (CMainFrame* frame = mainFrame())
+            frame->ShowHelp(nullptr, ID_HELP_CONTENTS);
+    });
+    onCommand(ID_WEB_PAGE, [this] {
+        if (CMainFrame* frame = mainFrame())
+            frame->ShowHelp(nullptr, ID_WEB_PAGE);
+    });
+    onCommand(ID_APP_EXIT, [this] {
+        if (HWND main = mainWindow())
+            PostMessage(main, WM_CLOSE);
+    });
+}
+
+CMesk5App::~CMesk5App()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+CMesk5App* CMesk5App::instance()
+{
+    return theApp;
+}
+
+BOOL CMesk5App::ReadStartupSettings()
+{
+    QString dataFolder;
+    if (!startedWithArguments()) {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        std::array<char16_t, 256> buffer{};
+        DWORD type = 0;
+        DWORD size = DWORD(sizeof buffer);
+        const LONG rc = RegQueryValueEx(key, u"DataFolder", nullptr, &type,
+                                        reinterpret_cast<BYTE*>(buffer.data()), &size);
+        if (rc != ERROR_SUCCESS || type != REG_SZ) {
+            RegCloseKey(key);
+            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        // The stored text may lack its terminator: never read past what was returned.
+        dataFolder = QString::fromUtf16(buffer.data(), qsizetype(size / sizeof(char16_t)));
+        dataFolder.truncate(dataFolder.indexOf(QChar(0)) < 0 ? dataFolder.size()
+                                                             : dataFolder.indexOf(QChar(0)));
+        const auto readDword = [key](const char16_t* name) {
+            DWORD value = 0, valueType = 0, valueSize = sizeof value;
+            if (RegQueryValueEx(key, wide(name), nullptr, &valueType, reinterpret_cast<BYTE*>(&value),
+                                &valueSize) != ERROR_SUCCESS ||
+                valueType != REG_DWORD)
+                return 0;
+            return int(value);
+        };
+        m_nOpenSection = readDword(u"OpenSection");
+        m_nOpenDate = readDword(u"OpenDate");
+        RegCloseKey(key);
+    } else {
+        m_bCommandLine = TRUE;
+        const auto values = parseCommandLine(commandArguments());
+        if (!values) {
+            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kCommandLineFault),
+                                     MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        dataFolder = values->dataFolder;
+        m_nOpenSection = values->section;
+        m_nOpenDate = values->date;
+        m_bReference = values->reference ? TRUE : FALSE;
+    }
+    return m_pSchedule->SetDataFolder(dataFolder);
+}
+
+bool CMesk5App::initInstance()
+{
+    m_pSchedule = GetScheduleInterface();
+    if (!m_pSchedule)
+        return false;
+    m_pSchedule->Initialize();
+    if (!ReadStartupSettings())
+        return false;
+
+    m_pSplash = std::make_unique<CoSplashWnd>();
+    m_pSplash->Create(m_splashMillis);
+
+    m_cfPrivate = RegisterClipboardFormat(u"Vantor Private Format");
+    plat::DocTemplate::Parts parts;
+    parts.document = [] { return std::make_unique<CMesk5Doc>(); };
+    parts.frame = [] { return new CMainFrame; };
+    parts.view = [] { return new plat::View; };
+    parts.title = QString::fromUtf16(CMainFrame::kAppTitle);
+    parts.menu = mainMenu();
+    parts.accelerators = mainAccelerators();
+    m_rosterTemplate = std::make_unique<plat::DocTemplate>(parts);
+
+    // The main window waits until the splash window has gone.
+    while (m_pSplash->exists())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    if (!m_rosterTemplate->openDocument(kFrameRect))
+        return false;
+    CMainFrame* frame = mainFrame();
+    if (!frame)
+        return false;
+    setMainWindow(frame->hwnd());
+    frame->OnUpdateFrameTitle(QString());
+    m_pSchedule->SetOwnerWindow(frame->hwnd());
+
+    if (m_nOpenSection != 0 && m_pRosterDoc)
+        m_pRosterDoc->OpenStartupWard(m_nOpenSection, m_nOpenDate, m_bReference);
+    return true;
+}
+
+int CMesk5App::exitInstance()
+{
+    if (!startedWithArguments())
+        writeLastWard();
+    if (m_pSchedule) {
+        m_pSchedule->SetOwnerWindow(nullptr);
+        if (m_pSchedule->IsWardOpen())
+            m_pSchedule->CloseWard();
+    }
+    m_rosterTemplate.reset();
+    m_pSplash.reset();
+    return App::exitInstance();
+}
+
+void CMesk5App::writeLastWard() const
+{
+    HKEY key = nullptr;
+    // Only an existing key: the installer makes it, and a program without one keeps nothing.
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    const DWORD date = DWORD(m_nOpenDate);
+    const DWORD section = DWORD(m_nOpenSection);
+    RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), sizeof date);
+    RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), sizeof section);
+    RegCloseKey(key);
+}
+
+void CMesk5App::DisableOtherFrames(int kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    m_nModalFrame = kind;
+    if (kind != 0)
+        if (HWND main = mainWindow())
+            EnableWindow(main, FALSE);
+}
+
+void CMesk5App::EnableOtherFrames()
+{
+    if (m_nModalFrame != 0)
+        if (HWND main = mainWindow())
+            EnableWindow(main, TRUE);
+}
+
+CMainFrame* CMesk5App::mainFrame() const
+{
+    if (!m_rosterTemplate)
+        return nullptr;
+    for (plat::Document* doc : m_rosterTemplate->documents())
+        if (plat::View* view = doc->firstView())
+            return dynamic_cast<CMainFrame*>(view->frame());
+    return nullptr;
+}
+
+plat::Window* CMesk5App::mainFrameWindow() const
+{
+    CMainFrame* frame = mainFrame();
+    return frame ? frame->hwnd() : nullptr;
+}
+
+void CMesk5App::OnAppAbout()
+{
+    DisableOtherFrames(0);
+    CoAboutDlg dialog;
+    dialog.DoModal(mainFrameWindow());
+    EnableOtherFrames();
+}

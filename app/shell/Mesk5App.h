@@ -1,0 +1,69 @@
+#pragma once
+// The main program's application object: it takes the service of the core library, decides
+// the data folder, ward and date from the registry or the command line, shows the splash
+// window, opens the roster window and its start-up ward, and on exit keeps the last ward and
+// date in the registry when the program was started without arguments.
+// not built yet: the duty palette, the automatic-scheduling window, the condition and
+// violation windows (their templates and frames), and the clipboard's roster cells.
+#include "core/interfaces/CoScheduleInterface.h"
+#include "platform/framework/App.h"
+#include "platform/framework/Document.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+class CMesk5Doc;
+class CoSplashWnd;
+
+class CMesk5App : public plat::App
+{
+  public:
+    static constexpr char16_t kKeyPath[] = u"Software\\Halvenar\\Mesk5";
+    static constexpr char16_t kRegistryFault[] = u"レジストリの設定に問題があります";
+    static constexpr char16_t kCommandLineFault[] = u"コマンドラインの指定に誤りがあります。";
+
+    explicit CMesk5App(QStringList arguments);
+    ~CMesk5App() override;
+    static CMesk5App* instance();
+
+    // Fills the start-up ward, date and switches and hands the data folder to the service;
+    // false (a message shown) ends the start.
+    plat::BOOL ReadStartupSettings();
+
+    // The modal-state pair around every modal dialog and message box of the top-level windows
+    // (kind 0 the roster window).
+    void DisableOtherFrames(int kind);
+    void EnableOtherFrames();
+
+    void OnAppAbout();
+
+    CMainFrame* mainFrame() const;
+    plat::Window* mainFrameWindow() const;
+    plat::DocTemplate* rosterTemplate() const { return m_rosterTemplate.get(); }
+
+    // How long the splash window stays; tests shorten it.
+    void setSplashMillis(plat::UINT millis) { m_splashMillis = millis; }
+
+    CoScheduleInterface* m_pSchedule = nullptr;
+    int m_nOpenSection = 0;
+    PackedDate m_nOpenDate = 0;
+    plat::BOOL m_bCommandLine = 0;
+    plat::BOOL m_bReference = 0;
+    plat::UINT m_cfPrivate = 0;
+    CMesk5Doc* m_pRosterDoc = nullptr;
+    std::unique_ptr<CoSplashWnd> m_pSplash;
+    int m_nModalFrame = 0;
+
+  protected:
+    bool initInstance() override;
+    int exitInstance() override;
+
+  private:
+    void writeLastWard() const;
+
+    std::unique_ptr<plat::DocTemplate> m_rosterTemplate;
+    plat::UINT m_splashMillis;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The pictures of the main frame's toolbars, drawn by the program itself in the classic style:
+// small, flat, a few clear colours, magenta (RGB 255, 0, 255) where the bar shows through.
+#include "platform/graphics/Gdi.h"
+
+#include <span>
+
+namespace mesk5 {
+
+// One picture of `size` (16 or 32) pixels per command, side by side in the order given; a
+// separator (0) takes no picture.
+plat::Bitmap drawToolImages(std::span<const plat::UINT> commands, int size);
+
+} // namespace mesk5

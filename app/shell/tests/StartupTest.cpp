@@ -1,0 +1,266 @@
+// Start-up and exit of the main program: the data folder, ward and date from the registry or
+// the command line, the messages that end a start, the ward opened at start, and the last ward
+// and date kept only when the program was started without arguments.
+#include "Mesk5Fixture.h"
+
+#include "app/shell/CommandLine.h"
+#include "core/service/tests/ChildLockHolder.h"
+#include "platform/windows/Input.h"
+#include "testing/UiScript.h"
+
+using namespace mesk5test;
+using mesk5::parseCommandLine;
+
+namespace {
+
+const QString kRegistryFault = QString::fromUtf16(CMesk5App::kRegistryFault);
+const QString kCommandLineFault = QString::fromUtf16(CMesk5App::kCommandLineFault);
+
+TEST(CommandLine, SwitchesAreReadOrRefusedAsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        bool accepted;
+        QString folder = {};
+        int section = 0;
+        PackedDate date = 0;
+        bool reference = false;
+    };
+    const PackedDate april1 = CoDate(2004, 4, 1).Pack();
+    const std::vector<Case> cases{
+        {"all three", {"-F:D:\\data", "-S:2", "-D:20040401"}, true, "D:\\data", 2, april1},
+        {"lower case and slashes", {"/f:D:\\data", "/s:2", "/d:20040401"}, true, "D:\\data", 2, april1},
+        {"reference", {"-F:/data", "-S:7", "-D:20040401", "-R:"}, true, "/data", 7, april1, true},
+        {"reference with a value",
+         {"-R:yes", "-F:/data", "-S:7", "-D:20040401"},
+         true,
+         "/data",
+         7,
+         april1,
+         true},
+        {"quoted folder", {"-F:\"/my data\"ignored", "-S:1", "-D:20040401"}, true, "/my data", 1, april1},
+        {"later switch replaces", {"-F:/a", "-F:/b", "-S:3", "-S:4", "-D:20040401"}, true, "/b", 4, april1},
+        {"last day of february in a leap year",
+         {"-F:/d", "-S:1", "-D:20040229"},
+         true,
+         "/d",
+         1,
+         CoDate(2004, 2, 29).Pack()},
+        {"thirtieth of february", {"-F:/d", "-S:2", "-D:20040230"}, false},
+        {"month 13", {"-F:/d", "-S:2", "-D:20041301"}, false},
+        {"day 0", {"-F:/d", "-S:2", "-D:20040400"}, false},
+        {"seven digits", {"-F:/d", "-S:2", "-D:2004041"}, false},
+        {"date followed by a letter", {"-F:/d", "-S:2", "-D:20040401x"}, false},
+        {"ward followed by a letter", {"-F:/d", "-S:2a", "-D:20040401"}, false},
+        {"negative ward", {"-F:/d", "-S:-2", "-D:20040401"}, false},
+        {"empty ward reads as 0", {"-F:/d", "-S:", "-D:20040401"}, false},
+        {"no ward", {"-F:/d", "-D:20040401"}, false},
+        {"folder alone", {"-F:/d"}, false},
+        {"no folder", {"-S:2", "-D:20040401"}, false},
+        {"letter X", {"-X:1", "-F:/d", "-S:2", "-D:20040401"}, false},
+        {"no colon", {"-F", "/d", "-S:2", "-D:20040401"}, false},
+        {"no switch character", {"F:/d", "-S:2", "-D:20040401"}, false},
+        {"unclosed quote stops the reading", {"-S:2", "-D:20040401", "-F:\"/d", "-X:"}, false},
+        {"lone quote stops the reading", {"-F:/d", "-S:2", "-D:20040401", "-F:\""}, true, "/d", 2, april1},
+        {"no arguments", {}, false},
+    };
+    for (const Case& c : cases) {
+        const auto values = parseCommandLine(c.arguments);
+        ASSERT_EQ(values.has_value(), c.accepted) << c.what;
+        if (!values)
+            continue;
+        EXPECT_EQ(values->dataFolder, c.folder) << c.what;
+        EXPECT_EQ(values->section, c.section) << c.what;
+        EXPECT_EQ(values->date, c.date) << c.what;
+        EXPECT_EQ(values->reference, c.reference) << c.what;
+    }
+}
+
+TEST_F(Mesk5Test, WithoutArgumentsAndWithoutALastWardTheEmptyRosterWindowShows)
+{
+    writeKey(dataFolder);
+    uitest::ModalScript script;
+    ASSERT_TRUE(start());
+    EXPECT_EQ(script.dialogsSeen(), 0);
+    EXPECT_FALSE(app->m_bCommandLine);
+    EXPECT_EQ(app->m_nOpenSection, 0);
+    EXPECT_FALSE(GetScheduleInterface()->IsWardOpen());
+    EXPECT_EQ(caption(), QStringLiteral("Dorvane"));
+    EXPECT_EQ(GetScheduleInterface()->GetOwnerWindow(), app->mainFrame()->hwnd());
+    EXPECT_TRUE(IsWindowVisible(app->mainFrame()->hwnd()));
+    EXPECT_EQ(GetScheduleInterface()->GetDataFolder(), dataFolder);
+}
+
+TEST_F(Mesk5Test, WithoutArgumentsTheLastWardOpensAndItsPeriodNamesTheCaption)
+{
+    writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(GetScheduleInterface()->IsWardOpen());
+    EXPECT_EQ(GetScheduleInterface()->GetSectionId(), wardId);
+    EXPECT_FALSE(GetScheduleInterface()->IsReadOnly());
+    EXPECT_EQ(caption(), monthTitle(wardName, GetScheduleInterface()->GetBeginDate()));
+}
+
+TEST_F(Mesk5Test, ARegistryWithoutAUsableDataFolderEndsTheStartWithItsMessage)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Mesk5Test&)> prepare;
+    };
+    const std::vector<Case> cases{
+        {"no key", [](Mesk5Test&) {}},
+        {"key without DataFolder", [](Mesk5Test& t) { t.writeKey(std::nullopt, 1, 1); }},
+        {"DataFolder not text",
+         [](Mesk5Test&) {
+             HKEY key = nullptr;
+             RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+             const DWORD n = 5;
+             RegSetValueEx(key, u"DataFolder", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), 4);
+             RegCloseKey(key);
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+                RegDeleteValue(key, u"DataFolder");
+                RegCloseKey(key);
+                RegDeleteKey(HKEY_LOCAL_MACHINE, kKey);
+            }
+        }
+        c.prepare(*this);
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        EXPECT_FALSE(start()) << c.what;
+        ASSERT_EQ(script.messageBoxes().size(), 1u) << c.what;
+        EXPECT_EQ(script.messageBoxes()[0].text, kRegistryFault) << c.what;
+        EXPECT_EQ(app->mainFrame(), nullptr) << c.what;
+        app->exitInstance();
+        app.reset();
+    }
+}
+
+TEST_F(Mesk5Test, AFolderThatIsNoDataFolderEndsTheStartWithTheServicesMessage)
+{
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    writeKey(empty);
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("データフォルダではありません")));
+    EXPECT_EQ(app->mainFrame(), nullptr);
+}
+
+TEST_F(Mesk5Test, AFaultyCommandLineEndsTheStartWithItsMessageAndLeavesTheRegistryAlone)
+{
+    writeKey(dataFolder, 77, 88);
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    EXPECT_FALSE(
+        start({QStringLiteral("-F:") + dataFolder, QStringLiteral("-D:20040230"), QStringLiteral("-S:1")}));
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text, kCommandLineFault);
+    app->exitInstance();
+    app.reset();
+    EXPECT_EQ(readDword(u"OpenSection"), 77u);
+    EXPECT_EQ(readDword(u"OpenDate"), 88u);
+}
+
+TEST_F(Mesk5Test, TheCommandLineOpensItsWardAndTheRegistryIsNeitherReadNorWritten)
+{
+    writeKey(QStringLiteral("/no/such/folder"), 77, 88);
+    ASSERT_TRUE(start(
+        {QStringLiteral("-F:") + dataFolder, QStringLiteral("-S:%1").arg(wardId), dateArgument(today())}));
+    EXPECT_TRUE(app->m_bCommandLine);
+    ASSERT_TRUE(GetScheduleInterface()->IsWardOpen());
+    EXPECT_EQ(caption(), monthTitle(wardName, GetScheduleInterface()->GetBeginDate()));
+    finish();
+    EXPECT_EQ(readDword(u"OpenSection"), 77u);
+    EXPECT_EQ(readDword(u"OpenDate"), 88u);
+}
+
+TEST_F(Mesk5Test, ReferenceOnTheCommandLineOpensTheWardReadOnly)
+{
+    ASSERT_TRUE(start({QStringLiteral("-F:") + dataFolder, QStringLiteral("-S:%1").arg(wardId),
+                       dateArgument(today()), QStringLiteral("-R:")}));
+    EXPECT_TRUE(app->m_bReference);
+    ASSERT_TRUE(GetScheduleInterface()->IsWardOpen());
+    EXPECT_TRUE(GetScheduleInterface()->IsReadOnly());
+}
+
+TEST_F(Mesk5Test, AnUnknownWardIsReportedAndTheEmptyWindowStays)
+{
+    writeKey(dataFolder, 9999, DWORD(today()));
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_FALSE(GetScheduleInterface()->IsWardOpen());
+    EXPECT_EQ(caption(), QStringLiteral("Dorvane"));
+    // The ward asked for is kept: the user sees the same message next time, not a silent change.
+    finish();
+    EXPECT_EQ(readDword(u"OpenSection"), 9999u);
+}
+
+TEST_F(Mesk5Test, AWardAnotherProcessHoldsOpensForReferenceOnlyWhenTheUserSaysSo)
+{
+    CoSections* sections = nullptr;
+    GetScheduleInterface()->GetSections(&sections);
+    const QString folder = static_cast<CoSection*>(sections->GetByID(wardId))->GetFolder();
+    vtest::ChildHolder other(dataFolder + u'/' + folder, 1);
+    ASSERT_EQ(other.result(), 0u);
+    struct Case
+    {
+        const char* what;
+        UINT answer;
+        bool open;
+    };
+    for (const Case& c : {Case{"yes", 'Y', true}, Case{"no", 'N', false}}) {
+        writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+        uitest::ModalScript script;
+        script.pressKey(c.answer);
+        ASSERT_TRUE(start()) << c.what;
+        ASSERT_EQ(script.messageBoxes().size(), 1u) << c.what;
+        EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("使用中"))) << c.what;
+        EXPECT_EQ(bool(GetScheduleInterface()->IsWardOpen()), c.open) << c.what;
+        if (c.open) {
+            EXPECT_TRUE(GetScheduleInterface()->IsReadOnly());
+            EXPECT_EQ(caption(), monthTitle(wardName, GetScheduleInterface()->GetBeginDate()));
+        } else {
+            EXPECT_EQ(caption(), QStringLiteral("Dorvane"));
+        }
+        finish();
+    }
+}
+
+TEST_F(Mesk5Test, ExitWithoutArgumentsKeepsTheWardAndTheMonthLastOpened)
+{
+    writeKey(dataFolder, DWORD(wardId), DWORD(CoDate(2027, 3, 17).Pack()));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(GetScheduleInterface()->IsWardOpen());
+    const PackedDate begin = GetScheduleInterface()->GetBeginDate();
+    finish();
+    EXPECT_EQ(readDword(u"OpenSection"), DWORD(wardId));
+    EXPECT_EQ(readDword(u"OpenDate"), DWORD(begin));
+    EXPECT_EQ(CoDate::FromPacked(begin).Month, 3);
+}
+
+TEST_F(Mesk5Test, ExitMakesNoKeyWhenTheKeyIsGone)
+{
+    writeKey(dataFolder);
+    ASSERT_TRUE(start());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValue(key, u"DataFolder");
+    RegCloseKey(key);
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, kKey), ERROR_SUCCESS);
+    finish();
+    EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+}
+
+} // namespace
