@@ -1,5 +1,7 @@
 #include "app/roster/Mesk5Doc.h"
 
+#include "app/roster/CoTotals.h"
+#include "app/roster/Options.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
@@ -20,6 +22,10 @@ CMesk5Doc::CMesk5Doc()
 
 CMesk5Doc::~CMesk5Doc()
 {
+    for (CoItem* item :
+         std::initializer_list<CoItem*>{m_pDayTotals, m_pStaffTotals, m_pOptions, m_pColorSets})
+        if (item)
+            item->Delete();
     if (CMesk5App* app = CMesk5App::instance(); app && app->m_pRosterDoc == this)
         app->m_pRosterDoc = nullptr;
 }
@@ -82,6 +88,32 @@ void CMesk5Doc::afterOpen()
     if (section->GetRange() == CoSection::RangeMonth && section->GetIsMonthNext())
         begin = begin.NextMonth();
     app->m_nOpenDate = begin.Pack();
+    loadWardObjects(section->GetID());
+}
+
+void CMesk5Doc::loadWardObjects(int sectionId)
+{
+    CoScheduleInterface* service = schedule();
+    // A missing file leaves a new object at its defaults.
+    const auto replace = [](auto*& member, auto* fresh) {
+        if (member)
+            member->Delete();
+        member = fresh;
+    };
+    replace(m_pColorSets, new ColorSets(service));
+    service->LoadObject(1, m_pColorSets, kColorSetsFileKind, QStringLiteral("ColorSets.xml"),
+                        QStringLiteral("ColorSets"));
+    replace(m_pOptions, new Options(service));
+    m_pOptions->m_pColorSets = m_pColorSets;
+    service->LoadObject(sectionId, m_pOptions, kOptionsFileKind, QStringLiteral("Options.xml"),
+                        QStringLiteral("Options"));
+    m_pOptions->SelectColorSet();
+    replace(m_pDayTotals, new DayTotals(service));
+    service->LoadObject(sectionId, m_pDayTotals, kDayTotalsFileKind, QStringLiteral("DayTotals.xml"),
+                        QStringLiteral("DayTotals"));
+    replace(m_pStaffTotals, new StaffTotals(service));
+    service->LoadObject(sectionId, m_pStaffTotals, kStaffTotalsFileKind, QStringLiteral("StaffTotals.xml"),
+                        QStringLiteral("StaffTotals"));
 }
 
 QString CMesk5Doc::BuildTitle() const

@@ -1,12 +1,16 @@
 #pragma once
 // The roster window's document: the ward the service holds open, seen from the main program.
-// It opens the start-up ward, closes the ward, and keeps the frame's title to the open ward
-// and period.
-// not built yet: the open dialog of the open command is the service's, and the per-ward
-// objects (display options, totals), the tools menu and the editing commands come with the
-// roster view.
+// It opens the start-up ward, closes the ward, keeps the frame's title to the open ward and
+// period, and holds the open ward's display options, colour designs and totals.
+// not built yet: the open dialog of the open command is the service's; the tools menu, the
+// totals and options dialogs and the editing commands come with the roster view.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/Document.h"
+
+class ColorSets;
+class DayTotals;
+class Options;
+class StaffTotals;
 
 #include <QString>
 
@@ -27,7 +31,14 @@ class CMesk5Doc : public plat::Document
     QString BuildTitle() const;
     void UpdateTitle();
 
+    // The open ward's objects, replaced by every open (null before the first).
+    DayTotals* m_pDayTotals = nullptr;
+    StaffTotals* m_pStaffTotals = nullptr;
+    Options* m_pOptions = nullptr;
+    ColorSets* m_pColorSets = nullptr;
+
   private:
     void afterOpen();
+    void loadWardObjects(int sectionId);
     CoScheduleInterface* schedule() const;
 };

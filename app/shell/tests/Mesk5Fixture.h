@@ -27,6 +27,20 @@ using namespace plat;
 
 inline const char16_t* const kKey = u"Software\\Halvenar\\Mesk5";
 
+// A data object freed with its own Delete at the end of a scope.
+template <class T> struct Owned
+{
+    T* p;
+    explicit Owned(T* item) : p(item) {}
+    ~Owned()
+    {
+        if (p)
+            p->Delete();
+    }
+    T* operator->() const { return p; }
+    T& operator*() const { return *p; }
+};
+
 // The application object with its start and end callable one by one.
 class TestApp : public CMesk5App
 {

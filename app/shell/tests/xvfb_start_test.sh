@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The program as a new user starts it (scripts/start.sh: the data folder made by the installer
+# from the default data, then mesk5) on a virtual screen: its first window is the roster frame
+# with the first ward and this month in its caption. The screenshot is kept in artefacts/.
+# Usage: xvfb_start_test.sh BUILDFOLDER SOURCEFOLDER. Exit 77 (skipped) without Xvfb.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+for tool in xvfb-run xwininfo xwd python3; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$build/artefacts"
+export DORVANE_REGISTRY="$work/Registry.json" DORVANE_DATA="$work/Data"
+export LSAN_OPTIONS="detect_leaks=0"
+unset QT_QPA_PLATFORM
+
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 120); do
+        sleep 1
+        xwininfo -root -tree >"$3/tree.txt" 2>/dev/null
+        grep -q "年[0-9]*月\"" "$3/tree.txt" && break
+        kill -0 $pid 2>/dev/null || break
+    done
+    sleep 1
+    xwininfo -root -tree >"$3/tree.txt"
+    xwd -root -silent >"$3/shot.xwd"
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    true
+' _ "$source" "$build" "$work"
+
+ward=$(iconv -f UTF-16LE -t UTF-8 "$work/Data/common/Sections.xml" |
+       sed -n 's/.*<Name DataID="[-0-9]*" ItemID="1">\(.*\)<\/Name>.*/\1/p' | head -n 1)
+caption="$ward $(date +%Y)年$(date +%-m)月"
+line=$(grep -F "\"$caption\"" "$work/tree.txt")
+if [ -z "$ward" ] || [ -z "$line" ]; then
+    echo "no window \"$caption\" on the screen:"; cat "$work/tree.txt"; cat "$work/start.log"; exit 1
+fi
+# The frame's place on the screen, "WxH+X+Y"; its caption bar is a dark blue, its client white.
+geometry=$(echo "$line" | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)
+IFS='x+' read -r w h x y <<<"$geometry"
+pixels=$(python3 "$source/app/shell/tests/xwd_to_png.py" "$work/shot.xwd" "$build/artefacts/mesk5_xvfb_start.png" \
+         "$((x + w - 80)),$((y + 10))" "$((x + w / 2)),$((y + h / 2))") || exit 1
+echo "$pixels"
+read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"
+[ "$b" -gt 80 ] && [ "$r" -lt 60 ] || { echo "the caption bar is not the active caption's blue"; exit 1; }
+read -r _ r g b <<<"$(echo "$pixels" | sed -n 2p)"
+[ "$r" -eq 255 ] && [ "$g" -eq 255 ] && [ "$b" -eq 255 ] || { echo "the client area is not the empty white view"; exit 1; }
+echo "shown: \"$caption\" at $geometry"
