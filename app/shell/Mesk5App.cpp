@@ -211,7 +211,7 @@ CMainFrame* CMesk5App::mainFrame() const
     return nullptr;
 }
 
-plat::Window* CMesk5App::mainFrameWindow() const
+plat::HWND CMesk5App::mainFrameWindow() const
 {
     CMainFrame* frame = mainFrame();
     return frame ? frame->hwnd() : nullptr;

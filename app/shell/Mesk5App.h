@@ -41,7 +41,7 @@ class CMesk5App : public plat::App
     void OnAppAbout();
 
     CMainFrame* mainFrame() const;
-    plat::Window* mainFrameWindow() const;
+    plat::HWND mainFrameWindow() const;
     plat::DocTemplate* rosterTemplate() const { return m_rosterTemplate.get(); }
 
     // How long the splash window stays; tests shorten it.
