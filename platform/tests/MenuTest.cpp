@@ -413,7 +413,8 @@ TEST_F(SubmenuTest, KeysOpenAndCloseOneLevelAndThePickIsPostedToTheOwner)
     for (const Entry& e : log().entries)
         if (e.hwnd == owner.hwnd && e.msg == WM_COMMAND)
             commands.push_back(e.wParam);
-    EXPECT_EQ(commands, std::vector<WPARAM>{MAKEWPARAM(WORD(0x30002 & 0xFFFF), 0)});
+    // The whole id: controls number entries past 16 bits.
+    EXPECT_EQ(commands, std::vector<WPARAM>{WPARAM(0x30002)});
 }
 
 TEST_F(SubmenuTest, AnotherItemClosesTheSubmenuAfterTheDelayUnlessThePointerComesBack)

@@ -14,10 +14,11 @@ struct Hook
 
 namespace {
 
+// Never destroyed: libraries unhook from their own exit handlers, which may run after this file's.
 std::vector<std::unique_ptr<Hook>>& hooks() // newest first
 {
-    static std::vector<std::unique_ptr<Hook>> h;
-    return h;
+    static auto* h = new std::vector<std::unique_ptr<Hook>>;
+    return *h;
 }
 
 LRESULT callFrom(std::size_t start, int kind, int code, WPARAM wParam, LPARAM lParam)
@@ -37,8 +38,8 @@ struct Translator
 
 std::vector<Translator>& translators() // oldest first
 {
-    static std::vector<Translator> t;
-    return t;
+    static auto* t = new std::vector<Translator>;
+    return *t;
 }
 
 } // namespace
