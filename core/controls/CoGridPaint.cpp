@@ -86,13 +86,19 @@ void CoGrid::paint(Dc& dc)
         paintHeader(dc, update);
     if (m_footerHeight && update.bottom > footerTop())
         paintFooter(dc);
-    for (int row = m_top; row < m_rowCount && rowTop(row) < m_dataBottom; ++row) {
-        const int top = rowTop(row);
-        if (top + pitch() <= update.top || top >= update.bottom)
-            continue;
-        paintRow(dc, row);
-        if (!IsWindow(hwnd()))
-            return;
+    {
+        // A row cut by the footer stays above it: a scroll moves only the rows' band, so
+        // anything drawn over the footer would stay there.
+        SavedDc rows(dc);
+        dc.intersectClipRect(0, m_headerHeight, m_clientWidth, footerTop());
+        for (int row = m_top; row < m_rowCount && rowTop(row) < m_dataBottom; ++row) {
+            const int top = rowTop(row);
+            if (top + pitch() <= update.top || top >= update.bottom)
+                continue;
+            paintRow(dc, row);
+            if (!IsWindow(hwnd()))
+                return;
+        }
     }
     if (m_rowCount == 0)
         return;

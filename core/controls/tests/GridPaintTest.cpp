@@ -421,3 +421,62 @@ TEST_F(GridPaintTest, FrozenColumnsStayWhenTheRestScrolls)
     const RECT rest{inkBox(after, name, text, window).right + 1, name.top, name.right, name.bottom};
     EXPECT_FALSE(anyInk(after, rest, text, window));
 }
+
+TEST_F(GridPaintTest, AWheelStepLeavesNothingOfTheOldRowsAboveTheFooter)
+{
+    for (int i = 0; i < 30; ++i) {
+        CoItem* added = nullptr;
+        items->AddNew(&added);
+        added->SetID(101 + i);
+        added->SetIsUse(i % 2);
+        static_cast<CoGroupItem*>(added)->SetFullName(QString::fromUtf16(u"職員") + QString::number(i * 111));
+    }
+    makeGrid(10, 10, 300, 280);
+    useFont();
+    setColumns({{GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"U", 30, nullptr, 0},
+                {GRCF_TEXT | GRCF_SIZABLE, u"名前", 120, fullNameOf, 1}});
+    send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
+    SetFocus(grid);
+    const int pitch = int(send(GRM_GETROWPITCH));
+    const int header = cell(0, 1).top;
+    ASSERT_GT(pitch, 1);
+    // The footer's shadow line at its top, found right of the columns where no row reaches.
+    const auto footerTopIn = [&](const QImage& image) {
+        RECT c{};
+        GetClientRect(grid, &c);
+        for (int y = c.bottom - 1; y > header; --y)
+            if (screenPixel(image, c.right - 30, y) == GetSysColor(COLOR_BTNSHADOW))
+                return y;
+        return -1;
+    };
+    RECT client{};
+    GetClientRect(grid, &client);
+    const int footerTop = footerTopIn(shot());
+    ASSERT_GT(footerTop, header);
+    const int border = 280 - client.bottom, footer = client.bottom - footerTop;
+    // The last row shown whole, then cut by the footer at every height of its shown part.
+    for (int cut = 0; cut < pitch; ++cut) {
+        SCOPED_TRACE("cut " + std::to_string(cut));
+        send(GRM_SETTOPROW, 0);
+        MoveWindow(grid, 10, 10, 300, border + header + 12 * pitch + cut + footer, TRUE);
+        GetClientRect(grid, &client);
+        const QImage before = shot();
+        const int top = footerTopIn(before);
+        ASSERT_EQ(top, header + 12 * pitch + cut);
+        // Right of the buttons the shadow line runs under the rows' columns too.
+        for (int x : {100, 125, 150})
+            EXPECT_EQ(screenPixel(before, x, top), GetSysColor(COLOR_BTNSHADOW)) << x;
+
+        uitest::wheel(grid, 50, 50, -WHEEL_DELTA);
+        ASSERT_EQ(send(GRM_GETTOPROW), 1);
+        const QImage scrolled = shot();
+        InvalidateRect(grid, nullptr, TRUE);
+        const QImage repainted = shot();
+        keep(scrolled, ("grid-wheel-" + std::to_string(cut)).c_str());
+        int stale = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                stale += screenPixel(scrolled, x, y) != screenPixel(repainted, x, y);
+        EXPECT_EQ(stale, 0);
+    }
+}
