@@ -5,19 +5,31 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
+#include "core/model/CoModuleCollection.h"
 #include "core/model/CoSection.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/framework/View.h"
+#include "platform/menus/Menu.h"
 
 using namespace mesk5;
+using namespace plat;
+
+namespace {
+
+constexpr int kOpenDialog = 12;
+constexpr int kSaveDialog = 15;
+constexpr int kRequestSetId = 4;
+constexpr int kEditMenu = 1;
+
+} // namespace
 
 CMesk5Doc::CMesk5Doc()
 {
     if (CMesk5App* app = CMesk5App::instance())
         app->m_pRosterDoc = this;
-    onCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
-    onCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
-    onUpdate(ID_FILE_CLOSE, [this](plat::CmdUI& ui) { ui.enable(schedule() && schedule()->IsWardOpen()); });
+    registerCommands();
 }
 
 CMesk5Doc::~CMesk5Doc()
@@ -36,59 +48,120 @@ CoScheduleInterface* CMesk5Doc::schedule() const
     return app ? app->m_pSchedule : nullptr;
 }
 
+HWND CMesk5Doc::mainWindow() const
+{
+    CMesk5App* app = CMesk5App::instance();
+    return app ? app->mainFrameWindow() : nullptr;
+}
+
+CoSection* CMesk5Doc::currentSection() const
+{
+    CoScheduleInterface* service = schedule();
+    CoSections* sections = nullptr;
+    if (!service || !service->IsWardOpen() || !service->GetSections(&sections) || !sections)
+        return nullptr;
+    return static_cast<CoSection*>(sections->GetByID(service->GetSectionId()));
+}
+
+BOOL CMesk5Doc::IsModified() const
+{
+    CoScheduleInterface* service = schedule();
+    return service && service->IsModified() ? 1 : 0;
+}
+
+BOOL CMesk5Doc::IsCalculating() const
+{
+    CoScheduleInterface* service = schedule();
+    return service && service->IsCalculating() ? 1 : 0;
+}
+
 bool CMesk5Doc::OpenStartupWard(int sectionId, PackedDate date, BOOL reference)
 {
     CoScheduleInterface* service = schedule();
     if (!service)
         return false;
     if (service->OpenWard(sectionId, date, QString(), reference))
-        afterOpen();
+        afterOpen(false);
     UpdateTitle();
     return service->IsWardOpen();
+}
+
+QString CMesk5Doc::BuildAskSaveText() const
+{
+    CoScheduleInterface* service = schedule();
+    int bits = 0;
+    for (int period = 0; service && period < 3; ++period)
+        bits |= service->GetPeriodModified(period);
+    QString text;
+    static const std::pair<int, const char16_t*> kParts[] = {
+        {1, u"勤務表\n"}, {2, u"カレンダーの設定\n"}, {4, u"スケジュール条件\n"}, {8, u"スタッフの並び順\n"}};
+    for (const auto& [bit, line] : kParts)
+        if (bits & bit)
+            text += QString::fromUtf16(line);
+    return text + QStringLiteral("が変更されています\n保存しますか？");
+}
+
+bool CMesk5Doc::askSave()
+{
+    if (!IsModified())
+        return true;
+    const int answer = schedule()->ShowMessage(mainWindow(), BuildAskSaveText(), MB_YESNOCANCEL);
+    // A save that failed, was refused or was cancelled keeps the ward and its changes; so does
+    // any answer but Yes and No.
+    if (answer == IDYES)
+        return OnFileSave() && !IsModified();
+    return answer == IDNO;
+}
+
+bool CMesk5Doc::SaveModified()
+{
+    return askSave();
 }
 
 void CMesk5Doc::OnFileOpen()
 {
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
-    if (!app || !service)
+    if (!app || !service || !askSave())
         return;
+    SaveFramePlacements();
     const std::intptr_t flags = (app->m_bCommandLine ? 1 : 0) | (app->m_bReference ? 2 : 0);
     app->DisableOtherFrames(0);
     const BOOL opened =
-        service->RunSettingsDialog(app->mainFrameWindow(), 12, app->m_nOpenSection, app->m_nOpenDate, flags);
+        service->RunSettingsDialog(mainWindow(), kOpenDialog, app->m_nOpenSection, app->m_nOpenDate, flags);
     app->EnableOtherFrames();
-    if (opened && service->IsWardOpen())
-        afterOpen();
-    UpdateTitle();
-}
-
-void CMesk5Doc::OnFileClose()
-{
-    CoScheduleInterface* service = schedule();
-    if (!service || !service->IsWardOpen())
+    if (!opened) {
+        if (!service->IsWardOpen()) {
+            UpdateAllViews(HINT_CLOSE);
+            UpdateTitle();
+        }
         return;
-    service->CloseWard();
-    UpdateTitle();
+    }
+    afterOpen(true);
 }
 
-void CMesk5Doc::afterOpen()
+void CMesk5Doc::afterOpen(bool withDialog)
 {
     CMesk5App* app = CMesk5App::instance();
-    CoScheduleInterface* service = schedule();
-    CoSections* sections = nullptr;
-    if (!service->GetSections(&sections) || !sections)
-        return;
-    auto* section = static_cast<CoSection*>(sections->GetByID(service->GetSectionId()));
-    if (!section)
-        return;
-    app->m_nOpenSection = section->GetID();
-    CoDate begin = CoDate::FromPacked(service->GetBeginDate());
-    // A period that begins late in the month before belongs to the month after its first day.
-    if (section->GetRange() == CoSection::RangeMonth && section->GetIsMonthNext())
-        begin = begin.NextMonth();
-    app->m_nOpenDate = begin.Pack();
-    loadWardObjects(section->GetID());
+    CoSection* section = currentSection();
+    if (section) {
+        m_violations.Clear();
+        UpdateTitle();
+        UpdateStaffMenu(section);
+        app->m_nOpenSection = section->GetID();
+        CoDate begin = CoDate::FromPacked(schedule()->GetBeginDate());
+        // A period that begins late in the month before belongs to the month after its first day.
+        if (section->GetRange() == CoSection::RangeMonth && section->GetIsMonthNext())
+            begin = begin.NextMonth();
+        app->m_nOpenDate = begin.Pack();
+        loadWardObjects(section->GetID());
+        FindRequestSet();
+    }
+    UpdateAllViews(HINT_OPEN);
+    // Without the ward's section its options were never loaded: the frame stays where it is.
+    if (withDialog && section && m_pOptions)
+        if (CMainFrame* frame = app->mainFrame())
+            RestoreFramePlacement(0, *frame);
 }
 
 void CMesk5Doc::loadWardObjects(int sectionId)
@@ -116,15 +189,39 @@ void CMesk5Doc::loadWardObjects(int sectionId)
                         QStringLiteral("StaffTotals"));
 }
 
+void CMesk5Doc::OnFileClose()
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !askSave())
+        return;
+    SaveFramePlacements();
+    service->CloseWard();
+    UpdateAllViews(HINT_CLOSE);
+    UpdateTitle();
+}
+
+bool CMesk5Doc::OnFileSave()
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen() || service->IsReadOnly() || IsCalculating())
+        return false;
+    if (service->HasTempRoster())
+        return OnTemporarySave();
+    return service->SaveWard(QString(), QString(), 0, 0) != 0;
+}
+
+bool CMesk5Doc::OnTemporarySave()
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen() || service->IsReadOnly() || IsCalculating())
+        return false;
+    return RunSettingsDialog(kSaveDialog, 0);
+}
+
 QString CMesk5Doc::BuildTitle() const
 {
     CoScheduleInterface* service = schedule();
-    if (!service || !service->IsWardOpen())
-        return QString();
-    CoSections* sections = nullptr;
-    if (!service->GetSections(&sections) || !sections)
-        return QString();
-    auto* section = static_cast<CoSection*>(sections->GetByID(service->GetSectionId()));
+    CoSection* section = currentSection();
     if (!section)
         return QString();
     CoDate begin = CoDate::FromPacked(service->GetBeginDate());
@@ -142,7 +239,163 @@ QString CMesk5Doc::BuildTitle() const
 
 void CMesk5Doc::UpdateTitle()
 {
-    for (plat::View* view : views())
+    for (View* view : views())
         if (auto* frame = dynamic_cast<CMainFrame*>(view->frame()))
             frame->OnUpdateFrameTitle(BuildTitle());
+}
+
+CoConditionSet* CMesk5Doc::FindRequestSet()
+{
+    m_pRequestSet = nullptr;
+    CoScheduleInterface* service = schedule();
+    CoConditionSets* sets = nullptr;
+    if (!service || !service->IsWardOpen() || !service->GetPeriodConditions(&sets, 1) || !sets)
+        return nullptr;
+    for (int i = 0; i < sets->GetCount(); ++i) {
+        auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
+        if (set && set->GetID() == kRequestSetId && set->GetIsUse()) {
+            m_pRequestSet = set;
+            break;
+        }
+    }
+    return m_pRequestSet;
+}
+
+namespace {
+
+CoWindowPlacement* placementOf(Options* options, int kind)
+{
+    if (!options)
+        return nullptr;
+    switch (kind) {
+    case 0:
+        return &options->Main;
+    case 1:
+        return &options->Condition;
+    case 2:
+        return &options->Warning;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CMesk5Doc::RestoreFramePlacement(int kind, Frame& frame)
+{
+    const CoWindowPlacement* placement = placementOf(m_pOptions, kind);
+    if (!placement || placement->Width < 1)
+        return;
+    placement->ApplyTo(frame);
+}
+
+void CMesk5Doc::SaveFramePlacement(int kind, const Frame& frame)
+{
+    CoWindowPlacement* placement = placementOf(m_pOptions, kind);
+    if (!placement)
+        return;
+    CoWindowPlacement now;
+    now.CaptureFrom(frame);
+    m_pOptions->SetValue(placement->XPos, now.XPos);
+    m_pOptions->SetValue(placement->YPos, now.YPos);
+    m_pOptions->SetValue(placement->Width, now.Width);
+    m_pOptions->SetValue(placement->Height, now.Height);
+    m_pOptions->SetValue(placement->Maximize, now.Maximize);
+}
+
+void CMesk5Doc::SaveFramePlacements()
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen() || service->IsReadOnly() || !m_pOptions)
+        return;
+    if (CMesk5App* app = CMesk5App::instance())
+        if (CMainFrame* frame = app->mainFrame())
+            SaveFramePlacement(0, *frame);
+    if (m_pOptions->IsModified())
+        service->SaveObject(service->GetSectionId(), m_pOptions, kOptionsFileKind,
+                            QStringLiteral("Options.xml"), QStringLiteral("Options"));
+}
+
+void CMesk5Doc::UpdateStaffMenu(const CoSection* section)
+{
+    CMesk5App* app = CMesk5App::instance();
+    CMainFrame* frame = app ? app->mainFrame() : nullptr;
+    HMENU edit = frame ? GetSubMenu(frame->menu(), kEditMenu) : nullptr;
+    if (!edit || !section)
+        return;
+    DeleteMenu(edit, ID_ADD_STAFF, MF_BYCOMMAND);
+    DeleteMenu(edit, ID_DELETE_STAFF, MF_BYCOMMAND);
+    if (section->GetIsNormal())
+        return;
+    // In front of the staff order item, the add item first.
+    int at = GetMenuItemCount(edit);
+    for (int i = 0; i < GetMenuItemCount(edit); ++i)
+        if (GetMenuItemID(edit, i) == ID_STAFF_ORDER)
+            at = i;
+    InsertMenu(edit, UINT(at), MF_BYPOSITION | MF_STRING, ID_DELETE_STAFF, u"スタッフの削除(&E)...");
+    InsertMenu(edit, UINT(at), MF_BYPOSITION | MF_STRING, ID_ADD_STAFF, u"スタッフの追加(&N)...");
+}
+
+bool CMesk5Doc::DeleteStaff(const std::vector<int>& staffIds)
+{
+    CoScheduleInterface* service = schedule();
+    CoSection* section = currentSection();
+    if (!section || section->GetIsNormal() || staffIds.empty())
+        return false;
+    bool removed = false;
+    for (int id : staffIds)
+        removed = service->RemoveStaffFromOrder(id) || removed;
+    // The marks are keyed by order positions, which the removal shifted.
+    if (removed)
+        m_violations.Clear();
+    UpdateAllViews(HINT_STAFF);
+    return removed;
+}
+
+void CMesk5Doc::OnClearViolations()
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen() || !m_violations.HasAny())
+        return;
+    m_violations.Clear();
+    UpdateAllViews(HINT_VIOLATIONS);
+}
+
+bool CMesk5Doc::RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2)
+{
+    CMesk5App* app = CMesk5App::instance();
+    CoScheduleInterface* service = schedule();
+    if (!app || !service)
+        return false;
+    app->DisableOtherFrames(0);
+    const BOOL ok = service->RunSettingsDialog(mainWindow(), kind, a1, a2, 0);
+    app->EnableOtherFrames();
+    return ok != 0;
+}
+
+void CMesk5Doc::runWardDialog(int kind, RosterHint hint, std::intptr_t a2)
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen())
+        return;
+    if (!RunSettingsDialog(kind, IsCalculating(), a2))
+        return;
+    m_violations.Clear();
+    UpdateAllViews(hint);
+}
+
+void CMesk5Doc::runCommonDialog(int kind)
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || service->IsWardOpen())
+        return;
+    RunSettingsDialog(kind, 0);
+}
+
+void CMesk5Doc::EditStaff(int staffId)
+{
+    CoSection* section = currentSection();
+    if (!section || !section->GetIsNormal())
+        return;
+    runWardDialog(7, HINT_STAFF, staffId);
 }

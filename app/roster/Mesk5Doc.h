@@ -1,18 +1,49 @@
 #pragma once
 // The roster window's document: the ward the service holds open, seen from the main program.
-// It opens the start-up ward, closes the ward, keeps the frame's title to the open ward and
-// period, and holds the open ward's display options, colour designs and totals.
-// not built yet: the open dialog of the open command is the service's; the tools menu, the
-// totals and options dialogs and the editing commands come with the roster view.
+// It opens, saves, saves temporarily and closes wards through the service, runs the service's
+// settings dialogs, keeps the frame's title to the open ward and period, holds the open ward's
+// display options, colour designs, totals and violation marks, and tells its views what
+// changed by the update hints below.
+// not built yet: the Tools menu entries (tools have no menu operations yet), the totals,
+// display-options, calendar, staff add and delete and engine dialogs, the duty palette, the
+// automatic-scheduling, condition and violation windows.
+#include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/Document.h"
 
+#include <QString>
+
+#include <vector>
+
 class ColorSets;
+class CoConditionSet;
+class CoSection;
 class DayTotals;
 class Options;
 class StaffTotals;
 
-#include <QString>
+namespace plat {
+class Frame;
+}
+
+// Update hints sent to every view.
+enum RosterHint : plat::LPARAM {
+    HINT_ALL = 0,
+    HINT_OPEN = 1,
+    HINT_DUTIES = 2,
+    HINT_GROUPS = 3,
+    HINT_STAFF = 4,
+    HINT_CLOSE = 5,
+    HINT_DAYTOTALS = 6,
+    HINT_STAFFTOTALS = 7,
+    HINT_OPTIONS = 8,
+    HINT_CALENDAR = 9,
+    HINT_STAFFORDER = 10,
+    HINT_STAFFGROUPS = 11,
+    HINT_CALCSTART = 12,
+    HINT_CALCEND = 13,
+    HINT_VIOLATIONS = 14,
+};
 
 class CMesk5Doc : public plat::Document
 {
@@ -27,18 +58,62 @@ class CMesk5Doc : public plat::Document
     void OnFileOpen();
     // Command 57602.
     void OnFileClose();
+    // Command 57603; true when the roster was written (a temporary roster through its dialog).
+    bool OnFileSave();
+    // Command 57604; true when the save dialog wrote the roster.
+    bool OnTemporarySave();
+    // Before the program exits: false keeps it running.
+    bool SaveModified();
+
+    BOOL IsModified() const;
+    BOOL IsCalculating() const;
+    // The text of the save question: the modified parts, one a line.
+    QString BuildAskSaveText() const;
     // The window title of the open ward ("<ward> 2024年5月"), empty without one.
     QString BuildTitle() const;
     void UpdateTitle();
+    // The current period's requested-duty set when in use, else null.
+    CoConditionSet* FindRequestSet();
+
+    // Frame placements kept in the options: kind 0 main, 1 condition, 2 violation frame.
+    void RestoreFramePlacement(int kind, plat::Frame& frame);
+    void SaveFramePlacement(int kind, const plat::Frame& frame);
+    void SaveFramePlacements();
+    // The Edit menu's add and delete staff items for wards without a staff master.
+    void UpdateStaffMenu(const CoSection* section);
+
+    // Removes the staff members from the order in that order; the violation marks go with
+    // them, since they are keyed by order positions. True when at least one was removed.
+    bool DeleteStaff(const std::vector<int>& staffIds);
+    // Command 220.
+    void OnClearViolations();
+
+    // A service settings dialog between the modal-state pair; true on OK.
+    bool RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2 = 0);
+    // Command 163 and the roster's staff column: the staff dialog at that staff member.
+    void EditStaff(int staffId);
+
+    void UpdateAllViews(RosterHint hint) { updateAllViews(nullptr, hint); }
+    CoScheduleInterface* schedule() const;
+    CoSection* currentSection() const;
 
     // The open ward's objects, replaced by every open (null before the first).
+    CoConditionSet* m_pRequestSet = nullptr;
     DayTotals* m_pDayTotals = nullptr;
     StaffTotals* m_pStaffTotals = nullptr;
     Options* m_pOptions = nullptr;
+    CoViolationIndex m_violations;
     ColorSets* m_pColorSets = nullptr;
 
   private:
-    void afterOpen();
+    void registerCommands();
+    void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
-    CoScheduleInterface* schedule() const;
+    // The save question before another ward opens, the ward closes or the program ends: false
+    // when the user cancelled or a save they asked for did not happen.
+    bool askSave();
+    // A ward-level settings dialog: the violation marks go and the hint follows an OK.
+    void runWardDialog(int kind, RosterHint hint, std::intptr_t a2 = 0);
+    void runCommonDialog(int kind);
+    plat::HWND mainWindow() const;
 };

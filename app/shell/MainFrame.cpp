@@ -1,8 +1,10 @@
 #include "app/shell/MainFrame.h"
 
+#include "app/roster/Mesk5Doc.h"
 #include "app/shell/CoWindowPlacement.h"
 #include "app/shell/Commands.h"
 #include "app/shell/HelpLauncher.h"
+#include "app/shell/Mesk5App.h"
 #include "app/shell/ToolImages.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
@@ -136,4 +138,10 @@ void CMainFrame::storePlacement() const
     RegSetValueEx(key, wide(kPlacementValue), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
                   sizeof placement);
     RegCloseKey(key);
+}
+
+bool CMainFrame::canClose()
+{
+    CMesk5App* app = CMesk5App::instance();
+    return !app || !app->m_pRosterDoc || app->m_pRosterDoc->SaveModified();
 }

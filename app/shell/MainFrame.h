@@ -36,6 +36,8 @@ class CMainFrame : public plat::Frame
     bool onCreate() override;
     bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
                        plat::LRESULT& result) override;
+    // The roster document's save question before the window closes.
+    bool canClose() override;
 
   private:
     void restoreStoredPlacement();

@@ -1,0 +1,99 @@
+#pragma once
+// The main program started on the first ward of the three-shift default data, with helpers
+// that reach the roster document, its frame and the service.
+#include "Mesk5Fixture.h"
+
+#include "app/roster/Mesk5Doc.h"
+#include "core/model/CoDateInfo.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoRosterCell.h"
+#include "core/model/CoWarning.h"
+#include "platform/graphics/Paint.h"
+
+#include <array>
+#include <vector>
+
+namespace rostertest {
+
+using namespace plat;
+
+// Adds a warning set with one warning of `level` at each position given as (staff, date, duty).
+inline void addWarning(CoWarningSets* list, int level, const std::vector<std::array<int, 3>>& positions)
+{
+    CoItem* set = nullptr;
+    list->AddNew(&set);
+    CoItem* item = nullptr;
+    static_cast<CoCollection*>(set)->AddNew(&item);
+    CoItem* warning = nullptr;
+    static_cast<CoCollection*>(item)->AddNew(&warning);
+    static_cast<CoWarning*>(warning)->SetLevel(level);
+    for (const auto& [staff, date, duty] : positions) {
+        CoItem* pos = nullptr;
+        static_cast<CoCollection*>(warning)->AddNew(&pos);
+        static_cast<CoWarningPos*>(pos)->SetStaff(staff);
+        static_cast<CoWarningPos*>(pos)->SetDate(date);
+        static_cast<CoWarningPos*>(pos)->SetDuty(duty);
+    }
+}
+
+// A new warning list holding that one warning.
+inline CoWarningSets* warnings(CoScheduleInterface* service, int level,
+                               const std::vector<std::array<int, 3>>& positions)
+{
+    CoWarningSets* list = service->CreateWarningList();
+    addWarning(list, level, positions);
+    return list;
+}
+
+class RosterTest : public mesk5test::Mesk5Test
+{
+  protected:
+    void startWithWard(bool reference = false)
+    {
+        if (reference) {
+            writeKey(dataFolder);
+            QStringList args{QStringLiteral("-F:") + dataFolder, QStringLiteral("-S:%1").arg(wardId),
+                             dateArgument(today()), QStringLiteral("-R:")};
+            ASSERT_TRUE(start(args));
+        } else {
+            writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+            ASSERT_TRUE(start());
+        }
+        ASSERT_TRUE(service()->IsWardOpen());
+        app->runIdle();
+    }
+    void startWithoutWard()
+    {
+        writeKey(dataFolder);
+        ASSERT_TRUE(start());
+        app->runIdle();
+    }
+    static CoScheduleInterface* service() { return GetScheduleInterface(); }
+    CMesk5Doc* doc() const { return app->m_pRosterDoc; }
+    CMainFrame* frame() const { return app->mainFrame(); }
+    bool enabled(UINT id) const { return frame()->commandState(id).enabled(); }
+    struct Change
+    {
+        int day = -1, position = -1, duty = 0;
+    };
+    // Puts a duty other than the cell's own into the first member cell of the current period.
+    Change changeOneCell()
+    {
+        CoDuties* duties = nullptr;
+        service()->GetDuties(&duties, 0);
+        const int first = service()->GetPeriodInfo(5);
+        for (int p = 0; duties && p < service()->GetStaffCount(); ++p) {
+            CoRosterCell* cell = service()->GetCell(first, p);
+            if (cell && !cell->GetNonMember()) {
+                const int a = duties->GetItem(1)->GetID(), b = duties->GetItem(2)->GetID();
+                const int duty = cell->GetDuty() == a ? b : a;
+                cell->SetDuty(duty);
+                return {first, p, duty};
+            }
+        }
+        ADD_FAILURE() << "no member cell";
+        return {};
+    }
+};
+
+} // namespace rostertest
