@@ -1,6 +1,7 @@
 #include "app/shell/Mesk5App.h"
 
 #include "app/roster/Mesk5Doc.h"
+#include "app/roster/Mesk5View.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/Commands.h"
@@ -133,7 +134,7 @@ bool CMesk5App::initInstance()
     plat::DocTemplate::Parts parts;
     parts.document = [] { return std::make_unique<CMesk5Doc>(); };
     parts.frame = [] { return new CMainFrame; };
-    parts.view = [] { return new plat::View; };
+    parts.view = [] { return new CMesk5View; };
     parts.title = QString::fromUtf16(CMainFrame::kAppTitle);
     parts.menu = mainMenu();
     parts.accelerators = mainAccelerators();

@@ -40,7 +40,8 @@ line=$(grep -F "\"$caption\"" "$work/tree.txt")
 if [ -z "$ward" ] || [ -z "$line" ]; then
     echo "no window \"$caption\" on the screen:"; cat "$work/tree.txt"; cat "$work/start.log"; exit 1
 fi
-# The frame's place on the screen, "WxH+X+Y"; its caption bar is a dark blue, its client white.
+# The frame's place on the screen, "WxH+X+Y"; its caption bar is a dark blue, and its client shows
+# the ward's roster, not the pink band of a window without a ward.
 geometry=$(echo "$line" | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)
 IFS='x+' read -r w h x y <<<"$geometry"
 pixels=$(python3 "$source/app/shell/tests/xwd_to_png.py" "$work/shot.xwd" "$build/artefacts/mesk5_xvfb_start.png" \
@@ -49,5 +50,7 @@ echo "$pixels"
 read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"
 [ "$b" -gt 80 ] && [ "$r" -lt 60 ] || { echo "the caption bar is not the active caption's blue"; exit 1; }
 read -r _ r g b <<<"$(echo "$pixels" | sed -n 2p)"
-[ "$r" -eq 255 ] && [ "$g" -eq 255 ] && [ "$b" -eq 255 ] || { echo "the client area is not the empty white view"; exit 1; }
+if [ "$r" -ge 244 ] && [ "$r" -le 251 ] && [ "$g" -ge 133 ] && [ "$g" -le 214 ] && [ "$b" -ge 142 ] && [ "$b" -le 217 ]; then
+    echo "the client area shows no roster"; exit 1
+fi
 echo "shown: \"$caption\" at $geometry"

@@ -1,0 +1,215 @@
+#pragma once
+// The roster window's view: the open ward as one grid of staff rows and the day columns of the
+// three periods the service holds, with name columns at the left, three header lines, a pane of
+// per-staff totals behind a vertical splitter and a pane of per-day totals behind a horizontal
+// one, four scroll bars, and the highlight of the row and column under the mouse. Everything it
+// shows is read from the service and the document at each draw; it keeps no roster data.
+// not built yet: input modes, editing and undo, selection by mouse and keys, the context menu,
+// clipboard, printing, the hover tip and wishes.
+#include "platform/framework/ScrollBarCtrl.h"
+#include "platform/framework/View.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/LogFont.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class CMesk5Doc;
+class CoCalendarDay;
+class CoGroupSet;
+class CoItemList;
+class CoScheduleInterface;
+class CoStaff;
+class CoStaffTotal;
+class CoDayTotal;
+class Options;
+
+// Where a point of the view lies.
+enum RosterArea : int {
+    RH_CORNER = 0,
+    RH_DAYHEADER = 1,
+    RH_STAFFTOTALHEADER = 2,
+    RH_STAFFTOTAL = 3,
+    RH_NAME = 4,
+    RH_CELL = 5,
+    RH_DAYTOTALNAME = 6,
+    RH_DAYTOTAL = 7,
+    RH_TOTALSCORNER = 8,
+    RH_HSPLITTER = 9,
+    RH_VSPLITTER = 10,
+    RH_NONE = 11,
+};
+
+// Column and row: day index or staff-total index, display row or day-total index; -1 the
+// header or name side, -2 a splitter.
+struct RosterHit
+{
+    int x = -1, y = -1;
+    int visibleColumn = -1, visibleRow = -1;
+    int column = -1, row = -1;
+    int area = RH_NONE;
+};
+
+struct RosterRow
+{
+    int staffId = 0; // 0: a blank line of the staff order
+    CoStaff* staff = nullptr;
+    int lineNumber = 0;
+    int position = 0;           // in the current period's staff order
+    std::vector<QString> texts; // one per name column
+};
+
+struct NameColumn
+{
+    int kind = 0; // -1 line numbers, 0 name, 1..3 a common group set, other a ward group set
+    CoGroupSet* groupSet = nullptr;
+    int x = 0;
+    int width = 0;
+};
+
+class CMesk5View : public plat::View
+{
+  public:
+    CMesk5View();
+    ~CMesk5View() override;
+
+    CMesk5Doc* GetDocument() const;
+    CoScheduleInterface* schedule() const;
+    bool wardOpen() const;
+
+    void onUpdate(plat::View* sender, plat::LPARAM hint, void* object) override;
+
+    // Rows and options.
+    void ApplyOptions();
+    void BuildRows();
+    void UpdateNameAreaWidth();
+    // out: the normalised selection; `visible` subtracts the scroll positions.
+    bool GetSelection(plat::RECT* out, bool visible) const;
+
+    // Layout, scrolling and hit-testing.
+    void RecalcLayout();
+    void PlaceScrollBars();
+    void MeasureStaffTotalColumns();
+    RosterHit HitTest(int x, int y) const;
+    // (visible column, visible row); -1 before the first, -2 past the last visible one.
+    plat::POINT VisibleCellFromPoint(int x, int y) const;
+    plat::POINT CellFromPoint(int x, int y) const;
+    // Scroll request `code` (SB_) on bar id 1 rows, 2 days, 3 day totals, 4 staff totals.
+    void Scroll(int barId, plat::WORD code, int thumb = 0);
+    int scrollPos(int barId) const;
+    plat::HWND scrollBar(int barId) const;
+    plat::SIZE minimumSize() const { return m_minSize; }
+
+    // Drawing.
+    void BuildDutyStrip();
+    void FitWeekdayFont();
+    void Draw(plat::HDC dc);
+    void DrawCells(plat::HDC dc);
+    void DrawCell(plat::HDC dc, int a, int d, bool highlight);
+    void DrawOverview(plat::HDC dc);
+    void DrawMonthLine(plat::HDC dc);
+    void DrawDayHeaders(plat::HDC dc);
+    void DrawDayHeader(plat::HDC dc, int b, bool highlight);
+    void DrawNameArea(plat::HDC dc);
+    void DrawNameRow(plat::HDC dc, int r, bool highlight);
+    void DrawStaffTotalPane(plat::HDC dc);
+    void DrawStaffTotalCells(plat::HDC dc, int r, bool highlight);
+    void DrawDayTotalPane(plat::HDC dc);
+    void DrawDayTotalCells(plat::HDC dc, int a, bool highlight);
+    void DrawCrossHighlight(plat::HDC dc, bool column, bool row, bool on);
+    void DrawSelectionFrame(plat::HDC dc);
+    void DrawVSplitterLine(plat::HDC dc);
+    void DrawHSplitterLine(plat::HDC dc);
+    int CountDayTotal(const CoDayTotal& total, int day) const;
+    // The text and sum of a per-staff total for display row `row`.
+    QString StaffTotalText(const CoStaffTotal& total, int row) const;
+    int StaffTotalSum(const CoStaffTotal& total, int row) const;
+
+    // Counts and geometry (names as in the layout).
+    int m_nRows = 0;
+    int m_nColumns = 0;
+    int m_nFirstDay = 0, m_nLastDay = -1;
+    int m_nLineWidth = 2;
+    int m_nSplitterWidth = 4;
+    int m_nTwoLineGap = 0;
+    int m_nSymbolWidth = 0, m_nSymbolHeight = 0;
+    int m_nColumnWidth = 0;
+    int m_nRowHeight = 0;
+    int m_nNameWidth = 0;
+    int m_nHeaderHeight = 0;
+    int m_nSplitX = 0, m_nSplitY = 0;
+    int m_nStaffTotalPaneWidth = 0, m_nDayTotalPaneHeight = 0;
+    int m_nStaffTotalExtent = 0, m_nDayTotalExtent = 0;
+    int m_nVisibleColumns = 0, m_nVisibleRows = 0;
+    int m_nDrawColumns = 0, m_nDrawRows = 0;
+    int m_nStaffTotalCount = 0, m_nDayTotalCount = 0;
+    int m_nShownStaffTotals = 0, m_nShownDayTotals = 0;
+    int m_nStaffTotalWidth = 0;
+    std::vector<int> m_arrStaffTotalTextWidth;
+    CoItemList* m_pDayTotalList = nullptr;
+    CoItemList* m_pStaffTotalList = nullptr;
+    Options* m_pOptions = nullptr;
+
+    // Mouse.
+    int m_nHoverColumn = -1, m_nHoverRow = -1; // -1 none, -2 beyond the last visible one
+    int m_nAnchorColumn = -1, m_nAnchorRow = -1, m_nEndColumn = -1, m_nEndRow = -1;
+    int m_nDragMode = 0; // 1 selecting, 2 vertical splitter, 3 horizontal splitter
+    int m_nSplitDragX = 0, m_nSplitDragY = 0;
+    bool m_bLeftScrollBar = false;
+    int m_cxVScroll = 0, m_cyHScroll = 0;
+    plat::RECT m_rcClient{};
+    std::vector<RosterRow> m_rows;
+    std::vector<NameColumn> m_nameColumns;
+    int m_nInputMode = 0;
+    bool m_bTwoLine = false;
+
+    // Look.
+    plat::LogFont m_lfText;
+    plat::LogFont m_lfNumber;
+    plat::Font m_fontText, m_fontNumber, m_fontWeekday;
+    plat::Bitmap m_bmpStrip;
+    plat::Bitmap m_bmpMask;
+    std::map<int, int> m_mapStripColumn;
+    plat::BYTE m_nBlendAlpha = 127;
+    plat::COLORREF m_crText = 0, m_crBack = 0xFFFFFF, m_crSunday = 0xFF, m_crSaturday = 0xFF0000,
+                   m_crCross = 0xFFFF, m_crSelect = 0xFF, m_crLine = 0, m_crVertLine = 0xC0C0C0,
+                   m_crHorzLine = 0xC0C0C0, m_crTwoVertLine = 0xC0C0C0, m_crTwoHorzLine = 0xC0C0C0,
+                   m_crTwoLine = 0xC0C0C0, m_crSumLine = 0x808080, m_crSumMove = 0x808080,
+                   m_crRangeBack = 0xFFFFFF, m_crRangeWindow = 0xC0C0C0, m_crBlank = 0xC0C0C0,
+                   m_crNowhere = 0x808080, m_crFourWeekLine = 0xFF, m_crPlanBack = 0xFFFFFF,
+                   m_crActualBack = 0xFFFFFF;
+
+  protected:
+    bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
+                       plat::LRESULT& result) override;
+    void onDraw(plat::HDC dc) override;
+
+  private:
+    void onCreate();
+    void onSize();
+    void onMouseMove(int x, int y);
+    bool onLButtonDown(int x, int y, plat::WPARAM keys);
+    void onLButtonUp();
+    void onMouseWheel(int x, int y, int delta);
+    bool onSetCursor();
+    void dragVerticalSplitter(int x);
+    void dragHorizontalSplitter(int y);
+    void rebuildTotalsLists(bool day, bool staff);
+    void takeColours();
+    void publishMinimumSize(int width, int height);
+    void relayout();
+    bool marksHidden() const;
+    bool levelShown(int level) const;
+    plat::COLORREF lit(plat::COLORREF c, bool highlight) const;
+    void copyMark(plat::HDC dc, int level, int x, int y);
+    CoDayTotal* dayTotal(int index) const;
+    CoStaffTotal* staffTotal(int index) const;
+
+    plat::ScrollBarCtrl m_barRows, m_barDays, m_barDayTotals, m_barStaffTotals;
+    plat::HCURSOR m_hcurVSplit = nullptr, m_hcurHSplit = nullptr;
+    plat::SIZE m_minSize{};
+    bool m_barsShown = false;
+    plat::Dc m_stripDc;
+};
