@@ -1,0 +1,184 @@
+// Painting the roster window: a ward of 60 staff over three monthly periods with three per-day
+// and three per-staff totals shown, in a 1280 x 800 frame. Times a full paint of the view, the
+// repaint after a one-cell change, and a page of rows scrolled with the paint that follows, in
+// milliseconds per frame. The ward is made in a copy of the three-shift default data.
+//
+// Usage: roster_bench [--quick]
+#include "app/roster/CoTotals.h"
+#include "app/roster/Mesk5Doc.h"
+#include "app/roster/Mesk5View.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/Mesk5App.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoRosterCell.h"
+#include "platform/graphics/Paint.h"
+#include "platform/system/Registry.h"
+#include "platform/windows/ScrollBar.h"
+#include "testing/WardFolder.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace plat;
+
+// The service lives to the end of the process: torn down at exit, it would reach into the
+// platform's hooks after they are gone.
+extern "C" CoScheduleInterface* GetScheduleInterface()
+{
+    static auto* service = new svc::ScheduleService;
+    return service;
+}
+
+namespace {
+
+class BenchApp : public CMesk5App
+{
+  public:
+    BenchApp() : CMesk5App({QStringLiteral("mesk5")}) { setSplashMillis(1); }
+    using CMesk5App::exitInstance;
+    using CMesk5App::initInstance;
+};
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+double perFrame(const QElapsedTimer& t, int frames)
+{
+    return double(t.nsecsElapsed()) / 1e6 / frames;
+}
+
+// A ward of `staff` members beside the default wards, with the first default ward's duties.
+int makeWard(const QString& dataFolder, int staff)
+{
+    auto& service = static_cast<svc::ScheduleService&>(*GetScheduleInterface());
+    if (!service.SetDataFolder(dataFolder) || !service.LoadSections())
+        return 0;
+    CoSections* sections = nullptr;
+    service.GetSections(&sections);
+    QString dutiesFrom;
+    for (int i = 0; i < sections->GetCount() && dutiesFrom.isEmpty(); ++i)
+        if (auto* s = static_cast<CoSection*>(sections->GetItem(i)); s->GetID() != 1)
+            dutiesFrom = dataFolder + u'/' + s->GetFolder() + QStringLiteral("/Duties.xml");
+    vtest::WardFolder folder(service);
+    vtest::WardSettings settings;
+    settings.folder = QStringLiteral("bench60");
+    const int ward = folder.addWard(settings);
+    QFile::copy(dutiesFrom, dataFolder + QStringLiteral("/bench60/Duties.xml"));
+    for (int i = 0; i < staff; ++i)
+        folder.addStaff(QStringLiteral("看護 %1").arg(i + 1), ward, vtest::packed(2000, 1, 1));
+    return ward;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int frames = quick ? 3 : 100;
+    QTemporaryDir dir;
+    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    if (!copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
+        std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
+        return 1;
+    }
+    const int ward = makeWard(data, 60);
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                   &key, nullptr);
+    const DWORD section = DWORD(ward), date = DWORD(CoDate::Today().Pack());
+    RegSetValueEx(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.utf16()),
+                  DWORD((data.size() + 1) * 2));
+    RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), 4);
+    RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), 4);
+    RegCloseKey(key);
+
+    BenchApp app;
+    if (!app.initInstance() || !app.m_pSchedule->IsWardOpen()) {
+        std::fprintf(stderr, "the ward did not open\n");
+        return 1;
+    }
+    CMainFrame* frame = app.mainFrame();
+    MoveWindow(frame->hwnd(), 0, 0, 1280, 800, TRUE);
+    CMesk5Doc* doc = app.m_pRosterDoc;
+    CoScheduleInterface* service = app.m_pSchedule;
+    CoDuties* duties = nullptr;
+    service->GetDuties(&duties, 0);
+    // Every cell of the current period filled, the three totals of each kind over the duties.
+    const int first = service->GetPeriodInfo(5), last = service->GetPeriodInfo(8);
+    for (int p = 0; p < service->GetStaffCount(); ++p)
+        for (int c = first; c <= last; ++c)
+            if (CoRosterCell* cell = service->GetCell(c, p))
+                cell->SetDuty(duties->GetItem(1 + (p + c) % (duties->GetCount() - 1))->GetID());
+    for (int i = 0; i < 3; ++i) {
+        CoItem* item = nullptr;
+        doc->m_pDayTotals->AddNew(&item);
+        static_cast<CoDayTotal*>(item)->AddDuty(duties->GetItem(1 + i)->GetID());
+        doc->m_pStaffTotals->AddNew(&item);
+        static_cast<CoStaffTotal*>(item)->AddDuty(duties->GetItem(1 + i)->GetID());
+        static_cast<CoStaffTotal*>(item)->SetCountType(i);
+    }
+    doc->UpdateAllViews(HINT_DAYTOTALS);
+    doc->UpdateAllViews(HINT_STAFFTOTALS);
+    auto* view = static_cast<CMesk5View*>(frame->activeView());
+    view->m_nShownDayTotals = 3;
+    view->m_nShownStaffTotals = 3;
+    view->PlaceScrollBars();
+    app.runIdle();
+    std::printf("roster, %d staff x %d days, %d x %d cells shown, %d day and %d staff totals\n",
+                view->m_nRows, view->m_nColumns, view->m_nVisibleColumns, view->m_nVisibleRows,
+                view->m_nShownDayTotals, view->m_nShownStaffTotals);
+
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < frames; ++i) {
+        InvalidateRect(view->hwnd(), nullptr, TRUE);
+        UpdateWindow(view->hwnd());
+    }
+    std::printf("roster, full paint: %.2f ms per frame\n", perFrame(t, frames));
+
+    // One cell changed and its box repainted, as the editing does.
+    const int L = view->m_nLineWidth;
+    const int a = first - view->scrollPos(2), d = 2;
+    const RECT box{view->m_nNameWidth + L + a * (L + view->m_nColumnWidth),
+                   view->m_nHeaderHeight + L + d * (L + view->m_nRowHeight),
+                   view->m_nNameWidth + L + a * (L + view->m_nColumnWidth) + view->m_nColumnWidth,
+                   view->m_nHeaderHeight + L + d * (L + view->m_nRowHeight) + view->m_nRowHeight};
+    t.restart();
+    for (int i = 0; i < frames; ++i) {
+        service->GetCell(first, view->m_rows[2].position)->SetDuty(duties->GetItem(1 + i % 3)->GetID());
+        InvalidateRect(view->hwnd(), &box, FALSE);
+        UpdateWindow(view->hwnd());
+    }
+    std::printf("roster, one cell changed: %.2f ms per frame\n", perFrame(t, frames));
+
+    t.restart();
+    for (int i = 0; i < frames; ++i) {
+        view->Scroll(1, i % 2 ? SB_PAGEUP : SB_PAGEDOWN);
+        UpdateWindow(view->hwnd());
+    }
+    std::printf("roster, scrolled by a page of rows: %.2f ms per frame\n", perFrame(t, frames));
+
+    DestroyWindow(frame->hwnd());
+    app.exitInstance();
+    return 0;
+}
