@@ -127,9 +127,10 @@ std::int64_t threadNanoseconds()
 }
 
 // Change evaluations of the whole condition set per second over random changes of free cells to
-// allowed duties, timed as a whole: the engine times a sample of single changes, and reading the
-// thread's clock slows what comes after it, so its figure runs low.
-double changeRate(CalcRun& run, CalcRoster& record, int count)
+// allowed duties, timed as a whole, the best of rounds from the same roster: the engine times a
+// sample of single changes, and reading the thread's clock slows what comes after it, so its
+// figure runs low; on a shared machine a round can be slowed by others.
+double changeRate(CalcRun& run, CalcRoster& record, int count, int rounds)
 {
     const CalcContext& ctx = run.Context();
     std::mt19937 pick(12345);
@@ -143,17 +144,26 @@ double changeRate(CalcRun& run, CalcRoster& record, int count)
     }
     if (changes.empty())
         return 0;
-    run.Evaluate(record);
-    int made = 0;
-    const std::int64_t begin = threadNanoseconds();
-    for (const auto& [r, c, duty] : changes) {
-        if (record.Duties[r][c] != duty) {
-            run.EvaluateChange(record, r, c, duty);
-            ++made;
+    CalcRoster start;
+    start.Resize(record.Duties.RowCount, record.Duties.ColumnCount);
+    start.CopyFrom(record);
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        record.CopyFrom(start);
+        run.Evaluate(record);
+        int made = 0;
+        const std::int64_t begin = threadNanoseconds();
+        for (const auto& [r, c, duty] : changes) {
+            if (record.Duties[r][c] != duty) {
+                run.EvaluateChange(record, r, c, duty);
+                ++made;
+            }
         }
+        const std::int64_t spent = threadNanoseconds() - begin;
+        if (spent > 0)
+            best = std::max(best, double(made) * 1e9 / double(spent));
     }
-    const std::int64_t spent = threadNanoseconds() - begin;
-    return spent > 0 ? double(made) * 1e9 / double(spent) : 0;
+    return best;
 }
 
 // Cells whose total mark after the change evaluations differs from a full evaluation of the
@@ -215,7 +225,8 @@ Figures runOnce(const Ward& spec, int seed, double seconds, int changes,
     run.Evaluate(check);
     f.checked = check.Fitness;
     run.ScoreByKind(check, &f.units);
-    f.loopRate = changeRate(run, check, changes);
+    // A quick run times a single round.
+    f.loopRate = changeRate(run, check, changes, changes >= 1000000 ? 3 : 1);
     f.markFaults = marksAgainstFull(run, check);
     f.firstFree = figures.FirstOfferTime >= 0 ? double(figures.FirstOfferTime) / 1e7 : -1;
     f.fullRate = figures.FullTime > 0 ? double(figures.FullEvaluations) * 1e7 / double(figures.FullTime) : 0;
