@@ -228,6 +228,11 @@ BOOL DutyHeadcountItem::Restrict(CalcContext* ctx)
     return m_run.restrict(ctx);
 }
 
+int DutyHeadcountItem::GetWorkSize(int rows, int columns, int) const
+{
+    return HeadcountRun::workBytes(rows, columns);
+}
+
 int DutyHeadcountItem::Evaluate(CalcContext* ctx, CalcWork* work)
 {
     return m_run.evaluate(ctx, work, m_isHint != 0);

@@ -28,6 +28,7 @@ class DutyHeadcountItem : public DayLimitItem
     int GetDuty(int index) const override;
     BOOL ApplyTemplate(PackedDate firstDay) override;
     int GetAxis() const override;
+    int GetWorkSize(int rows, int columns, int duties) const override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
     int Evaluate(CalcContext* context, CalcWork* work) override;

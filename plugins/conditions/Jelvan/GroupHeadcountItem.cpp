@@ -218,6 +218,11 @@ BOOL GroupHeadcountItem::Restrict(CalcContext* ctx)
     return m_run.restrict(ctx);
 }
 
+int GroupHeadcountItem::GetWorkSize(int rows, int columns, int) const
+{
+    return HeadcountRun::workBytes(rows, columns);
+}
+
 int GroupHeadcountItem::Evaluate(CalcContext* ctx, CalcWork* work)
 {
     return m_run.evaluate(ctx, work, m_isHint != 0);

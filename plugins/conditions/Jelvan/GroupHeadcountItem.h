@@ -27,6 +27,7 @@ class GroupHeadcountItem : public DayLimitItem
     int GetDuty(int index) const override;
     int CountViolations(CoWarningSet* warnings) override;
     int GetAxis() const override;
+    int GetWorkSize(int rows, int columns, int duties) const override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
     int Evaluate(CalcContext* context, CalcWork* work) override;

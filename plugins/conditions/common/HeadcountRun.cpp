@@ -132,6 +132,11 @@ int HeadcountRun::restrictColumn(CalcContext* ctx, int c)
     return 1;
 }
 
+int HeadcountRun::workBytes(int rows, int columns)
+{
+    return rows > 0 && columns > 0 ? rows * columns : 0;
+}
+
 int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int count) const
 {
     const int min = m_columnMin[std::size_t(c)];
@@ -144,14 +149,12 @@ int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int
     const int penalty = overBy ? overBy : shortBy;
     // A column without penalty has no marks, so one that stays without needs none written.
     if (ctx->WantMarks && (penalty > 0 || work->ColumnPenalty[c] > 0)) {
-        // Read once: a mark written could otherwise be any of them.
-        const int* excluded = m_excluded[c];
-        const int* flags = m_dutyFlags.data();
-        const int* const* roster = ctx->Roster;
+        const int markOf[3] = {0, overBy, shortBy};
+        const unsigned char* side = sides(work, ctx->StaffCount, c);
         int* const* marks = work->Marks;
         const int rows = ctx->StaffCount;
         for (int r = 0; r < rows; ++r)
-            marks[r][c] = excluded[r] ? 0 : flags[roster[r][c]] ? overBy : shortBy;
+            marks[r][c] = markOf[side[r]];
     }
     work->ColumnPenalty[c] = penalty;
     work->ColumnHit[c] = penalty > 0 ? 1 : 0;
@@ -161,19 +164,25 @@ int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int
 int HeadcountRun::evaluate(CalcContext* ctx, CalcWork* work, bool hint) const
 {
     int score = 0;
+    const int rows = ctx->StaffCount;
     for (int c = ctx->PeriodFirstColumn; c <= ctx->LastColumn; ++c) {
         work->ColumnPenalty[c] = 0;
         work->ColumnState[c] = 0;
         work->ColumnHit[c] = 0;
-        for (int r = 0; r < ctx->StaffCount; ++r)
+        for (int r = 0; r < rows; ++r)
             work->Marks[r][c] = 0;
+        // Scratch is all 0 (left out) here.
         if (m_settled[std::size_t(c)])
             continue;
         const int* excluded = m_excluded[c];
+        unsigned char* side = sides(work, rows, c);
         int count = 0;
-        for (int r = 0; r < ctx->StaffCount; ++r) {
-            if (!excluded[r] && listed(ctx->Roster[r][c]))
-                ++count;
+        for (int r = 0; r < rows; ++r) {
+            if (excluded[r])
+                continue;
+            const bool counted = listed(ctx->Roster[r][c]);
+            side[r] = counted ? kCounted : kOther;
+            count += counted;
         }
         work->ColumnState[c] = count;
         score += scoreColumn(ctx, work, c, count);
@@ -186,12 +195,14 @@ int HeadcountRun::evaluateChange(CalcContext* ctx, CalcWork* work, bool hint) co
 {
     const int r = ctx->ChangedRow;
     const int c = ctx->ChangedColumn;
-    if (m_settled[std::size_t(c)] || excluded(r, c))
+    // Settled columns have every row left out.
+    unsigned char& side = sides(work, ctx->StaffCount, c)[r];
+    if (side == kLeftOut)
         return CALC_UNCHANGED;
-    const bool was = listed(ctx->OldDuty);
     const bool is = listed(ctx->NewDuty);
-    if (was == is)
+    if ((side == kCounted) == is)
         return CALC_UNCHANGED;
+    side = is ? kCounted : kOther;
     work->ColumnState[c] += is ? 1 : -1;
     const int before = work->ColumnPenalty[c];
     const int after = scoreColumn(ctx, work, c, work->ColumnState[c]);

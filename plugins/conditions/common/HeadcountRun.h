@@ -33,6 +33,8 @@ class HeadcountRun
     BOOL restrict(CalcContext* context);
     int evaluate(CalcContext* context, CalcWork* work, bool hint) const;
     int evaluateChange(CalcContext* context, CalcWork* work, bool hint) const;
+    // The scratch bytes evaluate and evaluateChange keep in the work area.
+    static int workBytes(int rows, int columns);
 
     // For tests of the prepared tables.
     bool listed(int duty) const { return m_dutyFlags[std::size_t(duty)] != 0; }
@@ -42,6 +44,14 @@ class HeadcountRun
     int columnMax(int column) const { return m_columnMax[std::size_t(column)]; }
 
   private:
+    // What each row is in a column, kept in the work area's scratch column by column, so that a
+    // change reads one short run of bytes instead of the roster, the duty flags and the
+    // left-out rows of every row.
+    enum : unsigned char { kLeftOut = 0, kCounted = 1, kOther = 2 };
+    static unsigned char* sides(CalcWork* work, int rows, int column)
+    {
+        return work->Scratch + std::size_t(column) * std::size_t(rows);
+    }
     // Penalty and marks of one column from its count; the column's penalty is the one its marks
     // were written for.
     int scoreColumn(const CalcContext* context, CalcWork* work, int column, int count) const;
