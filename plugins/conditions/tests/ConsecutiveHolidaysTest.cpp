@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace conditiontest;
@@ -83,6 +85,37 @@ const HolidayCase kCases[] = {
     {"EmptyCellsAreDaysOff", pairs(1), D, {0, 0}, {}, 0, {}},
 };
 
+// Persons 10 and 11 on day duties over the three periods; person 10 takes the given duty on
+// the day before the period and on the given period days (-1 keeps a day duty). One item, of
+// level 1, measures person 10 alone.
+struct PersonTen
+{
+    std::unique_ptr<FakeWard> ward = smallWard(7, 14, 7);
+    CoItemPtr<ConsecutiveHolidaysItem> item;
+    std::unique_ptr<MiniRun> run;
+
+    PersonTen(const Settings& settings, int lastBefore, const std::vector<int>& cells,
+              const std::vector<int>& holidays = {})
+    {
+        for (int d = 0; d < 28; ++d)
+            ward->cell(d, 10, D).cell(d, 11, D);
+        ward->cell(ward->periodDay(6, 0), 10, lastBefore);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (cells[k] >= 0)
+                ward->cell(ward->periodDay(int(k)), 10, cells[k]);
+        }
+        for (const int d : holidays)
+            ward->holiday(ward->periodDay(d));
+        item.reset(new ConsecutiveHolidaysItem(ward.get()));
+        item->SetSettings(settings);
+        item->SetLevel(1);
+        item->SetAllStaffs(0);
+        item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
+        run = std::make_unique<MiniRun>(*ward);
+        run->add(item.get());
+    }
+};
+
 class ConsecutiveHolidaysCase : public testing::TestWithParam<HolidayCase>
 {
 };
@@ -90,33 +123,18 @@ class ConsecutiveHolidaysCase : public testing::TestWithParam<HolidayCase>
 TEST_P(ConsecutiveHolidaysCase, EngineAndListingAgreeWithTheHandWorkedRoster)
 {
     const HolidayCase& c = GetParam();
-    auto ward = smallWard(7, 14, 7);
-    for (int d = 0; d < 28; ++d) {
-        ward->cell(d, 10, D);
-        ward->cell(d, 11, D);
-    }
-    ward->cell(ward->periodDay(6, 0), 10, c.lastBefore);
-    for (std::size_t k = 0; k < c.cells.size(); ++k) {
-        if (c.cells[k] >= 0)
-            ward->cell(ward->periodDay(int(k)), 10, c.cells[k]);
-    }
-    for (const int d : c.holidays)
-        ward->holiday(ward->periodDay(d));
-    CoItemPtr<ConsecutiveHolidaysItem> item(new ConsecutiveHolidaysItem(ward.get()));
-    item->SetSettings(c.settings);
-    item->SetLevel(1);
-    item->SetAllStaffs(0);
-    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
-    MiniRun run(*ward);
-    run.add(item.get());
+    PersonTen ten(c.settings, c.lastBefore, c.cells, c.holidays);
+    FakeWard* ward = ten.ward.get();
+    ConsecutiveHolidaysItem* item = ten.item.get();
+    MiniRun& run = *ten.run;
     ASSERT_EQ(run.start(), MiniRun::Started);
     run.evaluate();
-    EXPECT_EQ(run.score(item.get()), c.score);
-    EXPECT_EQ(run.work(item.get()).RowHit[run.row(10)], c.score > 0 ? 1 : 0);
-    EXPECT_EQ(run.work(item.get()).RowState[run.row(11)], 0); // not in the include list
+    EXPECT_EQ(run.score(item), c.score);
+    EXPECT_EQ(run.work(item).RowHit[run.row(10)], c.score > 0 ? 1 : 0);
+    EXPECT_EQ(run.work(item).RowState[run.row(11)], 0); // not in the include list
     run.finish();
 
-    CoItemPtr<CoWarningSet> warnings(new CoWarningSet(ward.get()));
+    CoItemPtr<CoWarningSet> warnings(new CoWarningSet(ward));
     EXPECT_EQ(item->CountViolations(warnings.get()), int(c.texts.size()));
     auto* into = static_cast<CoWarningItem*>(warnings->GetItem(0));
     ASSERT_EQ(into->GetCount(), int(c.texts.size()));
@@ -171,22 +189,13 @@ TEST(ConsecutiveHolidays, MarksLoneDaysOffAndMissedWeekends)
 // duty put on one of them splits the run, which moves the pairing of every day after it.
 TEST(ConsecutiveHolidays, AChangeMovesThePairingToTheRowsEnd)
 {
-    auto ward = smallWard(7, 14, 7);
-    for (int d = 0; d < 28; ++d)
-        ward->cell(d, 10, D);
-    ward->cell(ward->periodDay(6, 0), 10, R);
-    for (int d = 0; d < 14; ++d)
-        ward->cell(ward->periodDay(d), 10, R);
-    CoItemPtr<ConsecutiveHolidaysItem> item(new ConsecutiveHolidaysItem(ward.get()));
-    item->SetSettings(pairs(8));
-    item->SetLevel(1);
-    item->SetAllStaffs(0);
-    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
-    MiniRun run(*ward);
-    run.add(item.get());
+    PersonTen ten(pairs(8), R, std::vector<int>(14, R));
+    FakeWard* ward = ten.ward.get();
+    ConsecutiveHolidaysItem* item = ten.item.get();
+    MiniRun& run = *ten.run;
     ASSERT_EQ(run.start(), MiniRun::Started);
     run.evaluate();
-    ASSERT_EQ(run.score(item.get()), 1);
+    ASSERT_EQ(run.score(item), 1);
     struct Case
     {
         int day; // given a day duty
@@ -199,7 +208,7 @@ TEST(ConsecutiveHolidays, AChangeMovesThePairingToTheRowsEnd)
             run.change(row, column, run.dutyIndex(duty));
             const MiniRun::Totals fresh = run.evaluateFresh();
             const MiniRun::Totals kept = run.keptUp();
-            EXPECT_EQ(run.score(item.get()), duty == D ? c.score : 1) << "day " << c.day;
+            EXPECT_EQ(run.score(item), duty == D ? c.score : 1) << "day " << c.day;
             EXPECT_EQ(kept.scores, fresh.scores) << "day " << c.day;
             EXPECT_EQ(kept.rowMarks, fresh.rowMarks) << "day " << c.day;
         }

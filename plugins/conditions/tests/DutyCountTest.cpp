@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using namespace conditiontest;
@@ -65,27 +68,47 @@ void countDuties(FakeWard& ward)
     static_cast<CoDuty*>(half)->SetShiftClasses(0x80000000u | DutyCountItem::kHalfDay);
 }
 
+// Person 10 alone over 14 days, the duty of each period day from dutyOn, with one duty count
+// item of level 1 on the given duties and limits.
+struct OnePerson
+{
+    FakeWard ward;
+    CoItemPtr<DutyCountItem> item;
+    std::unique_ptr<MiniRun> run;
+
+    OnePerson(const std::function<int(int)>& dutyOn, const Ids& duties, const StaffCountRecord& limits)
+    {
+        countDuties(ward);
+        ward.staff(10, u"山田");
+        for (int d = 0; d < ward.periodLength(1); ++d)
+            ward.cell(ward.periodDay(d), 10, dutyOn(d));
+        item.reset(new DutyCountItem(&ward));
+        item->SetDuties(duties);
+        item->SetAllRecord(limits);
+        item->SetLevel(1);
+        run = std::make_unique<MiniRun>(ward);
+        run->add(item.get());
+    }
+};
+
 TEST_P(CountRow, RowValueAndReport)
 {
     const CountCase& c = GetParam();
-    FakeWard ward;
-    countDuties(ward);
-    ward.staff(10, u"山田");
-    for (int d = 0; d < ward.periodLength(1); ++d)
-        ward.cell(ward.periodDay(d), 10, kRest);
-    for (const auto& [offset, duty] : c.cells)
-        ward.cell(ward.periodDay(offset), 10, duty);
-    CoItemPtr<DutyCountItem> item(new DutyCountItem(&ward));
-    item->SetDuties({kDay, kNight, kHalf});
-    item->SetAllRecord(given(0, c.min, c.max));
+    const auto dutyOn = [&](int d) {
+        int duty = kRest;
+        for (const auto& [offset, named] : c.cells)
+            duty = offset == d ? named : duty;
+        return duty;
+    };
+    OnePerson one(dutyOn, {kDay, kNight, kHalf}, given(0, c.min, c.max));
+    FakeWard& ward = one.ward;
+    DutyCountItem* item = one.item.get();
+    MiniRun& run = *one.run;
     item->SetHalfCount(c.halfCount);
-    item->SetLevel(1);
     item->SetSubName(u"夜勤回数"_qs);
-    MiniRun run(ward);
-    run.add(item.get());
     ASSERT_EQ(run.start(), MiniRun::Started);
     run.evaluate();
-    EXPECT_EQ(run.score(item.get()), c.score);
+    EXPECT_EQ(run.score(item), c.score);
     run.finish();
     CoItemPtr<CoWarningSet> warnings(new CoWarningSet(&ward));
     EXPECT_EQ(item->CountViolations(warnings.get()), c.warning ? 1 : 0);
@@ -136,21 +159,14 @@ class CountMarks : public testing::TestWithParam<MarkCase>
 TEST_P(CountMarks, EachCellTakesThePenaltyOfItsOwnLimit)
 {
     const MarkCase& c = GetParam();
-    FakeWard ward;
-    countDuties(ward);
-    ward.staff(10, u"山田");
-    for (int d = 0; d < ward.periodLength(1); ++d)
-        ward.cell(ward.periodDay(d), 10, d < c.dayDuties ? kDay : kRest);
-    CoItemPtr<DutyCountItem> item(new DutyCountItem(&ward));
-    item->SetDuties({kDay});
-    item->SetAllRecord(given(0, c.min, c.max));
-    item->SetLevel(1);
-    MiniRun run(ward);
-    run.add(item.get());
+    OnePerson one([&](int d) { return d < c.dayDuties ? kDay : kRest; }, {kDay}, given(0, c.min, c.max));
+    FakeWard& ward = one.ward;
+    DutyCountItem* item = one.item.get();
+    MiniRun& run = *one.run;
     ASSERT_EQ(run.start(), MiniRun::Started);
     const auto expectMarks = [&](const char* after) {
-        EXPECT_EQ(run.score(item.get()), c.score) << after;
-        const CalcWork& work = run.work(item.get());
+        EXPECT_EQ(run.score(item), c.score) << after;
+        const CalcWork& work = run.work(item);
         EXPECT_EQ(work.RowHit[0], c.score > 0 ? 1 : 0) << after;
         for (int d = 0; d < ward.periodLength(1); ++d) {
             const int column = run.column(ward.periodDay(d));
