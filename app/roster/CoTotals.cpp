@@ -2,7 +2,9 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoDuty.h"
 #include "core/model/CoItemFields.h"
+#include "core/model/CoRosterCell.h"
 
 #include <QStringList>
 
@@ -332,4 +334,80 @@ int CountDayTotal(CoScheduleInterface* schedule, const CoDayTotal& total, int da
             ++count;
     }
     return count;
+}
+
+namespace {
+
+constexpr DWORD kHalfDayClass = 0x8000;
+
+// What one cell of a duty adds to a staff total of the given type. An unset time (below 0) adds
+// nothing rather than taking minutes away.
+int dutyWeight(CoDuties* duties, int type, int dutyId)
+{
+    if (type == CoStaffTotal::CountDuties)
+        return 1;
+    const auto* duty = duties ? static_cast<const CoDuty*>(duties->GetByID(dutyId)) : nullptr;
+    if (!duty || duty->GetID() != dutyId)
+        return 0;
+    switch (type) {
+    case CoStaffTotal::CountHalfDays:
+        return duty->GetShiftClasses() & kHalfDayClass ? 1 : 2;
+    case CoStaffTotal::WorkingHours:
+        return std::max(0, duty->GetTime());
+    case CoStaffTotal::NightHours:
+        return std::max(0, duty->GetNightTime());
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int CountStaffTotal(CoScheduleInterface* schedule, const CoStaffTotal& total, int position)
+{
+    if (!schedule || position < 0 || position >= schedule->GetStaffCount())
+        return 0;
+    CoDuties* duties = nullptr;
+    schedule->GetDuties(&duties, 0);
+    const int type = total.GetCountType();
+    // Weighed once per listed duty, before the days are walked.
+    std::vector<std::pair<int, int>> weights;
+    for (int i = 0; i < total.GetDutyCount(); ++i) {
+        const int id = total.GetDuty(i);
+        if (std::none_of(weights.begin(), weights.end(), [id](const auto& w) { return w.first == id; }))
+            weights.emplace_back(id, dutyWeight(duties, type, id));
+    }
+    int sum = 0;
+    const int last = schedule->GetPeriodInfo(SPQ_LAST);
+    for (int day = schedule->GetPeriodInfo(SPQ_FIRST); day <= last; ++day) {
+        if (!schedule->MatchesWeekMask(day, total.GetWeeks()))
+            continue;
+        const CoRosterCell* cell = schedule->GetCell(day, position);
+        if (!cell || cell->GetNonMember())
+            continue;
+        int duty = cell->GetActual() ? cell->GetActual() : cell->GetDuty();
+        if (duty == 0)
+            duty = CoDuties::BlankID;
+        for (const auto& [id, weight] : weights)
+            if (id == duty) {
+                sum += weight;
+                break;
+            }
+    }
+    return sum;
+}
+
+QString StaffTotalText(const CoStaffTotal& total, int sum)
+{
+    if (sum < 1)
+        return total.GetZero();
+    switch (total.GetCountType()) {
+    case CoStaffTotal::CountHalfDays:
+        return QStringLiteral("%1.%2").arg(sum / 2).arg(sum % 2 ? 5 : 0);
+    case CoStaffTotal::WorkingHours:
+    case CoStaffTotal::NightHours:
+        return QStringLiteral("%1:%2").arg(sum / 60).arg(sum % 60, 2, 10, QChar(u'0'));
+    default:
+        return QString::number(sum);
+    }
 }

@@ -137,3 +137,12 @@ class StaffTotals : public CoCollectionOf<StaffTotals, CoStaffTotal>
 // of the current order whose cell that day is a member cell, who are not excepted, and whose
 // shown duty (the actual one when there is one, else the planned one) is one of its duties.
 int CountDayTotal(CoScheduleInterface* schedule, const CoDayTotal& total, int day);
+
+// The sum a staff total shows for the staff member at staff-order position `position`, over the
+// current period's member cells on the kinds of day its week mask takes, in the unit of its
+// counting type: duties for type 0, half days for type 1, minutes for types 2 and 3. An empty
+// cell is the blank duty (id 1) here.
+int CountStaffTotal(CoScheduleInterface* schedule, const CoStaffTotal& total, int position);
+// The text of such a sum: the zero text below 1, "2.5" for type 1, "7:30" for types 2 and 3,
+// else the count.
+QString StaffTotalText(const CoStaffTotal& total, int sum);

@@ -3,7 +3,10 @@
 #include "Mesk5Fixture.h"
 
 #include "app/roster/CoTotals.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
+#include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
 
 using namespace mesk5test;
@@ -234,6 +237,100 @@ TEST_F(TotalsFileTest, ADayTotalCountsTheShownDutiesOfTheStaffItDoesNotLeaveOut)
     all->AddDuty(a);
     EXPECT_EQ(CountDayTotal(service(), *all, service()->GetDayCount()), 0);
     EXPECT_EQ(CountDayTotal(service(), *all, -1), 0);
+}
+
+TEST_F(TotalsFileTest, AStaffTotalAddsUpItsStaffMembersDutiesHalfDaysOrMinutesOnTheDaysItTakes)
+{
+    CoDuties* duties = nullptr;
+    ASSERT_TRUE(service()->GetDuties(&duties, 0));
+    std::vector<CoDuty*> picked;
+    for (int i = 0; i < duties->GetCount() && picked.size() < 3; ++i)
+        if (duties->GetItem(i)->GetID() > 2)
+            picked.push_back(static_cast<CoDuty*>(duties->GetItem(i)));
+    ASSERT_EQ(picked.size(), 3u);
+    // a: a whole day of 7:30 without night hours set; b: a half day of 4:30 with no night
+    // hours; n: a night of 16:00 with 7:00 at night.
+    CoDuty* a = picked[0];
+    CoDuty* b = picked[1];
+    CoDuty* n = picked[2];
+    a->SetShiftClasses(a->GetShiftClasses() & ~DWORD(0x8000));
+    a->SetTime(450);
+    a->SetNightTime(-1);
+    b->SetShiftClasses(b->GetShiftClasses() | 0x8000);
+    b->SetTime(270);
+    b->SetNightTime(0);
+    n->SetShiftClasses(n->GetShiftClasses() & ~DWORD(0x8000));
+    n->SetTime(960);
+    n->SetNightTime(420);
+
+    // Staff position 0 of the current period: a on the first two days, b planned on days 2, 3
+    // and 6, a planned with n as the actual duty on day 4, a on day 5 while not a member, the
+    // rest empty.
+    const int first = service()->GetPeriodInfo(SPQ_FIRST);
+    const int days = service()->GetPeriodInfo(SPQ_LAST) - first + 1;
+    ASSERT_GE(days, 28);
+    for (int d = 0; d < days; ++d) {
+        CoRosterCell* cell = service()->GetCell(first + d, 0);
+        ASSERT_NE(cell, nullptr);
+        cell->GetRoster()->SetNonMember(cell->GetRow(), cell->GetColumn(), d == 5 ? 1 : 0);
+        const int planned[] = {a->GetID(), a->GetID(), b->GetID(), b->GetID(),
+                               a->GetID(), a->GetID(), b->GetID()};
+        cell->SetDuty(d < 7 ? planned[d] : 0);
+        cell->SetActual(d == 4 ? n->GetID() : 0);
+    }
+    const int empty = days - 7;
+    // The weekday of the period's first day, on ordinary days and holidays alike.
+    const int weekday = CoDate::FromPacked(service()->GetDayDate(first)).GetWeekday();
+    const DWORD firstWeekday = (1u << weekday) | (1u << (weekday + weekmask::kHolidayShift));
+
+    struct Case
+    {
+        const char* what;
+        int type;
+        std::vector<int> duties;
+        DWORD weeks;
+        int sum;
+        QString text;
+    };
+    const int ia = a->GetID(), ib = b->GetID(), in = n->GetID();
+    const std::vector<Case> cases{
+        {"nothing listed", 0, {}, 0x7F7F, 0, "-"},
+        {"a: days 0 and 1; the non-member day 5 and day 4's actual n do not count", 0, {ia}, 0x7F7F, 2, "2"},
+        {"a and n", 0, {ia, in}, 0x7F7F, 3, "3"},
+        {"a listed twice counts once", 0, {ia, ia}, 0x7F7F, 2, "2"},
+        {"the blank duty counts the empty cells", 0, {1}, 0x7F7F, empty, QString::number(empty)},
+        {"no kind of day", 0, {ia, ib, in}, 0, 0, "-"},
+        {"only the first day's weekday: day 0", 0, {ia}, firstWeekday, 1, "1"},
+        {"half days: b three times", 1, {ib}, 0x7F7F, 3, "1.5"},
+        {"half days: a twice and b three times", 1, {ia, ib}, 0x7F7F, 7, "3.5"},
+        {"half days: a and n whole", 1, {ia, in}, 0x7F7F, 6, "3.0"},
+        {"hours: a once on the first weekday", 2, {ia}, firstWeekday, 450, "7:30"},
+        {"hours: a, b and n", 2, {ia, ib, in}, 0x7F7F, 900 + 810 + 960, "44:30"},
+        {"night hours: n", 3, {in}, 0x7F7F, 420, "7:00"},
+        {"night hours: a's unset time takes nothing away", 3, {ia, in}, 0x7F7F, 420, "7:00"},
+        {"night hours: b has none", 3, {ib}, 0x7F7F, 0, "-"},
+        {"an unknown type weighs nothing", 7, {ia, ib, in}, 0x7F7F, 0, "-"},
+    };
+    for (const Case& c : cases) {
+        Owned<CoStaffTotal> total(new CoStaffTotal(service()));
+        total->SetCountType(c.type);
+        total->SetWeeks(c.weeks);
+        total->SetZero(QStringLiteral("-"));
+        for (int d : c.duties)
+            total->AddDuty(d);
+        const int sum = CountStaffTotal(service(), *total, 0);
+        EXPECT_EQ(sum, c.sum) << c.what;
+        EXPECT_EQ(StaffTotalText(*total, sum), c.text) << c.what;
+    }
+    // Positions outside the staff order count nothing.
+    Owned<CoStaffTotal> all(new CoStaffTotal(service()));
+    all->AddDuty(1);
+    EXPECT_EQ(CountStaffTotal(service(), *all, -1), 0);
+    EXPECT_EQ(CountStaffTotal(service(), *all, service()->GetStaffCount()), 0);
+    // An empty zero text shows nothing, "0" the digit.
+    EXPECT_EQ(StaffTotalText(*all, 0), QString());
+    all->SetZero(QStringLiteral("0"));
+    EXPECT_EQ(StaffTotalText(*all, 0), QStringLiteral("0"));
 }
 
 } // namespace
