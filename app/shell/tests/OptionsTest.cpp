@@ -6,7 +6,13 @@
 #include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
 
+#include "platform/windows/Input.h"
+#include "testing/UiScript.h"
+
 #include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
 
 using namespace mesk5test;
 
@@ -108,6 +114,79 @@ TEST_F(OptionsTest, EveryKindOfFieldComesBackFromTheFile)
     back->GetColorSet()->GetNumberFont(&number);
     EXPECT_EQ(number, font);
     EXPECT_FALSE(back->IsModified());
+}
+
+// The stored file with its text changed as a user's editor would: the archive's CR LF line ends
+// and byte-order mark kept.
+void editFile(const QString& path, const std::function<QString(QString)>& edit)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    // Qt drops the byte-order mark on reading; the archive wants it back.
+    const QString edited = QChar(0xFEFF) + edit(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(edited.utf16()), edited.size() * 2);
+}
+
+// The leaf of a list entry: its line with the line end.
+QRegularExpression leaf(const char* name, int itemId)
+{
+    return QRegularExpression(QStringLiteral("<%1 DataID=\"-1\" ItemID=\"%2\">[^<]*</%1>\r\n")
+                                  .arg(QLatin1String(name))
+                                  .arg(itemId));
+}
+
+TEST_F(OptionsTest, ATabStopListEndsAtItsFirstMissingItemIdWhileTheGroupListSkipsIt)
+{
+    Owned<Options> saved(new Options(service()));
+    saved->DispGroup = {7, 8, 9};
+    saved->TabStopDuty[0] = {4, 5, 6};
+    saved->TabStopDuty[1] = {4, 5, 6};
+    saved->TabStopDuty[2] = {4, 5, 6};
+    saved->TabStopDuty[3] = {4, 5, 6};
+    ASSERT_TRUE(save(*saved));
+    const QString path = wardFolder + QStringLiteral("/Options.xml");
+    editFile(path, [](QString text) {
+        // Gaps after the first entry, before the first, at the end; one list turned around.
+        text.remove(leaf("DispGroup", 2));
+        text.remove(leaf("TabStopDuty1", 2));
+        text.remove(leaf("TabStopDuty2", 1));
+        text.remove(leaf("TabStopDuty3", 3));
+        const QRegularExpressionMatch first = leaf("TabStopDuty4", 1).match(text);
+        text.remove(first.capturedStart(), first.capturedLength());
+        const QRegularExpressionMatch third = leaf("TabStopDuty4", 3).match(text);
+        text.insert(third.capturedEnd(), first.captured());
+        return text;
+    });
+    uitest::ModalScript script; // a refused file would ask the user; none may come
+    Owned<Options> back(new Options(service()));
+    ASSERT_TRUE(load(*back));
+    EXPECT_EQ(script.dialogsSeen(), 0);
+    EXPECT_EQ(back->DispGroup, (std::vector<std::int32_t>{7, 9}));
+    EXPECT_EQ(back->TabStopDuty[0], std::vector<std::int32_t>{4}) << "a gap after the first";
+    EXPECT_TRUE(back->TabStopDuty[1].empty()) << "no first entry";
+    EXPECT_EQ(back->TabStopDuty[2], (std::vector<std::int32_t>{4, 5})) << "the last gone";
+    EXPECT_EQ(back->TabStopDuty[3], (std::vector<std::int32_t>{4, 5, 6})) << "by ItemID, not by place";
+    EXPECT_TRUE(back->TabStopDuty[4].empty());
+}
+
+TEST_F(OptionsTest, AFileSavedWithBareLineFeedsIsRefusedWithAMessageAndTheOptionsStayAsTheyWere)
+{
+    Owned<Options> saved(new Options(service()));
+    saved->TabStopDuty[0] = {4, 5};
+    ASSERT_TRUE(save(*saved));
+    editFile(wardFolder + QStringLiteral("/Options.xml"),
+             [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); });
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    Owned<Options> back(new Options(service()));
+    EXPECT_FALSE(load(*back));
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_TRUE(back->TabStopDuty[0].empty());
 }
 
 ColorSet* addDesign(ColorSets& sets, const QString& name, DWORD back)
