@@ -1,15 +1,12 @@
 #include "app/shell/HelpLauncher.h"
 
-#include "platform/system/Registry.h"
+#include "app/shell/ProgramKey.h"
 #include "platform/system/Shell.h"
-#include "platform/system/SysError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <array>
 
 namespace mesk5 {
 
@@ -155,20 +152,7 @@ QString HelpLauncher::webPage()
 
 QString HelpLauncher::storedBase()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return QString();
-    std::array<char16_t, 256> buffer{};
-    DWORD type = 0;
-    DWORD size = DWORD(sizeof buffer);
-    const LONG rc =
-        RegQueryValueEx(key, u"HelpFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || type != REG_SZ)
-        return QString();
-    QString value = QString::fromUtf16(buffer.data(), qsizetype(size / sizeof(char16_t)));
-    const qsizetype end = value.indexOf(QChar(0));
-    return end < 0 ? value : value.left(end);
+    return readKeyText(u"HelpFile").value_or(QString());
 }
 
 QString HelpLauncher::address(const HELPINFO* request, int command)

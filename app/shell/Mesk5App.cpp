@@ -6,6 +6,7 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ProgramKey.h"
 #include "app/shell/SplashWnd.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/framework/View.h"
@@ -16,7 +17,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include <array>
+#include <optional>
 
 using namespace plat;
 using namespace mesk5;
@@ -72,36 +73,26 @@ BOOL CMesk5App::ReadStartupSettings()
 {
     QString dataFolder;
     if (!startedWithArguments()) {
+        const std::optional<QString> stored = readKeyText(u"DataFolder");
+        if (!stored) {
+            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        dataFolder = *stored;
         HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-        std::array<char16_t, 256> buffer{};
-        DWORD type = 0;
-        DWORD size = DWORD(sizeof buffer);
-        const LONG rc = RegQueryValueEx(key, u"DataFolder", nullptr, &type,
-                                        reinterpret_cast<BYTE*>(buffer.data()), &size);
-        if (rc != ERROR_SUCCESS || type != REG_SZ) {
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, wide(kKeyPath), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            const auto readDword = [key](const char16_t* name) {
+                DWORD value = 0, valueType = 0, valueSize = sizeof value;
+                if (RegQueryValueEx(key, wide(name), nullptr, &valueType, reinterpret_cast<BYTE*>(&value),
+                                    &valueSize) != ERROR_SUCCESS ||
+                    valueType != REG_DWORD)
+                    return 0;
+                return int(value);
+            };
+            m_nOpenSection = readDword(u"OpenSection");
+            m_nOpenDate = readDword(u"OpenDate");
             RegCloseKey(key);
-            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
         }
-        // The stored text may lack its terminator: never read past what was returned.
-        dataFolder = QString::fromUtf16(buffer.data(), qsizetype(size / sizeof(char16_t)));
-        dataFolder.truncate(dataFolder.indexOf(QChar(0)) < 0 ? dataFolder.size()
-                                                             : dataFolder.indexOf(QChar(0)));
-        const auto readDword = [key](const char16_t* name) {
-            DWORD value = 0, valueType = 0, valueSize = sizeof value;
-            if (RegQueryValueEx(key, wide(name), nullptr, &valueType, reinterpret_cast<BYTE*>(&value),
-                                &valueSize) != ERROR_SUCCESS ||
-                valueType != REG_DWORD)
-                return 0;
-            return int(value);
-        };
-        m_nOpenSection = readDword(u"OpenSection");
-        m_nOpenDate = readDword(u"OpenDate");
-        RegCloseKey(key);
     } else {
         m_bCommandLine = TRUE;
         const auto values = parseCommandLine(commandArguments());

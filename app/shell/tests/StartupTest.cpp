@@ -4,12 +4,14 @@
 #include "Mesk5Fixture.h"
 
 #include "app/shell/CommandLine.h"
+#include "app/shell/ProgramKey.h"
 #include "core/service/tests/ChildLockHolder.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 
 using namespace mesk5test;
 using mesk5::parseCommandLine;
+using mesk5::readKeyText;
 
 namespace {
 
@@ -141,6 +143,44 @@ TEST_F(Mesk5Test, ARegistryWithoutAUsableDataFolderEndsTheStartWithItsMessage)
         app->exitInstance();
         app.reset();
     }
+}
+
+TEST_F(Mesk5Test, TheKeysTextValuesAreReadWholeUpToTheirFirstTerminator)
+{
+    EXPECT_EQ(readKeyText(u"HelpFile"), std::nullopt) << "no key";
+    const QString longText(600, QChar(u'あ'));
+    struct Case
+    {
+        const char* what;
+        DWORD type;
+        QByteArray bytes;
+        std::optional<QString> text;
+    };
+    const auto utf16 = [](const QString& s, bool terminated) {
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), (s.size() + (terminated ? 1 : 0)) * 2);
+    };
+    const DWORD five = 5;
+    const std::vector<Case> cases{
+        {"terminated", REG_SZ, utf16(QStringLiteral("/data/病棟"), true), QStringLiteral("/data/病棟")},
+        {"without its terminator", REG_SZ, utf16(QStringLiteral("/data"), false), QStringLiteral("/data")},
+        {"a terminator inside", REG_SZ, utf16(QStringLiteral("/a") + QChar(0) + QStringLiteral("b"), true),
+         QStringLiteral("/a")},
+        {"empty", REG_SZ, utf16(QString(), true), QString()},
+        {"longer than a path", REG_SZ, utf16(longText, true), longText},
+        {"a number", REG_DWORD, QByteArray(reinterpret_cast<const char*>(&five), 4), std::nullopt},
+        {"text naming variables", REG_EXPAND_SZ, utf16(QStringLiteral("$HOME"), true), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        RegSetValueEx(key, u"HelpFile", 0, c.type, reinterpret_cast<const BYTE*>(c.bytes.constData()),
+                      DWORD(c.bytes.size()));
+        RegCloseKey(key);
+        EXPECT_EQ(readKeyText(u"HelpFile"), c.text) << c.what;
+    }
+    EXPECT_EQ(readKeyText(u"DataFolder"), std::nullopt) << "no value";
 }
 
 TEST_F(Mesk5Test, AFolderThatIsNoDataFolderEndsTheStartWithTheServicesMessage)
