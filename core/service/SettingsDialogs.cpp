@@ -1,5 +1,7 @@
 #include "core/service/SettingsDialogs.h"
 
+#include "core/controls/ControlClass.h"
+#include "core/dialogs/CoManagerDlg.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/controls/Button.h"
 #include "platform/windows/Input.h"
@@ -14,7 +16,16 @@ namespace {
 // The dialogs built so far, by kind.
 const std::map<int, SettingsDialog>& builtInDialogs()
 {
-    static const std::map<int, SettingsDialog> dialogs = {};
+    static const std::map<int, SettingsDialog> dialogs = {
+        {SDK_MODULES,
+         [](SettingsDialogData& data) {
+             CoManagerDlg dialog(
+                 ctl::controlService(),
+                 {data.engineManager, data.conditionManager, data.paperManager, data.toolManager},
+                 data.noWard, data.readOnly);
+             return dialog.DoModal(data.parent);
+         }},
+    };
     return dialogs;
 }
 

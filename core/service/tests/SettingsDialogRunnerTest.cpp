@@ -1,6 +1,8 @@
 // The settings-dialog runner with fake dialogs: events and vetoes, working copies, saves and
 // copying back, ward folders, the numbering of new staff, module lists, open and save, and help
 // requests reaching the main window.
+#include "core/controls/CoGrid.h"
+#include "core/dialogs/CoManagerDlg.h"
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoHospital.h"
 #include "core/model/CoModuleManager.h"
@@ -11,6 +13,7 @@
 #include "core/service/SettingsDialogs.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
@@ -592,6 +595,31 @@ TEST_F(RunnerTest, ModuleListsOfTheWardOrOnlyTheCommonToolList)
         if (!withWard) {
             EXPECT_FALSE(QFile::exists(wardPath(QStringLiteral("ToolManager.xml"))));
         }
+    }
+}
+
+TEST_F(RunnerTest, TheModulesKindShowsTheModuleManagerOnTheListsOfTheWardOrTheCommonTools)
+{
+    // The grid class of this process, not one a loaded and unloaded copy of the library left behind.
+    ASSERT_TRUE(RegisterGridClass());
+    for (bool withWard : {false, true}) {
+        SCOPED_TRACE(withWard);
+        if (withWard) {
+            ASSERT_TRUE(openWard());
+        }
+        int tabs = -1;
+        uitest::ModalScript script;
+        script.then([&](plat::HWND dlg) {
+            EXPECT_EQ(plat::windowText(dlg), QStringLiteral("DLLの整理"));
+            tabs = int(plat::SendDlgItemMessage(dlg, CoManagerDlg::IDC_TAB, plat::TCM_GETITEMCOUNT, 0, 0));
+            uitest::pressKey(plat::VK_ESCAPE);
+        });
+        log.events.clear();
+        EXPECT_EQ(service->RunSettingsDialog(nullptr, SDK_MODULES, 0, 0, 0), 0);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_EQ(tabs, withWard ? 4 : 1);
+        EXPECT_EQ(log.events, (Events{{SEV_MODULESDLG, SES_SHOW}, {SEV_MODULESDLG, SES_CANCEL}}));
+        EXPECT_TRUE(messages.shown.empty());
     }
 }
 
