@@ -9,6 +9,7 @@
 // Reported to it: changes of the current row, toggled checks, added, deleted and moved rows,
 // double clicks and header clicks. Every call out may run the parent's code: the window is
 // checked to be alive, and indexes to be in range, before state is touched again.
+#include "core/controls/ButtonStrip.h"
 #include "core/controls/ControlClass.h"
 #include "core/controls/ThemeApi.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -273,9 +274,6 @@ class CoGrid : public ctl::ControlObject
     std::vector<StaffGroupRow> m_staffRows;
     std::vector<QString> m_staffHeaders; // the group-set columns' header texts
 };
-
-// The core library's strip of footer pictures, before the grid adds the disabled ones.
-Bitmap drawButtonStrip();
 
 // Context menu commands: "使用する", then the six actions in button order.
 enum : UINT { kMenuUse = 1, kMenuToTop = 2, kMenuAdd = 6, kMenuDelete = 7 };

@@ -59,16 +59,17 @@ Bitmap drawButtonStrip()
     return strip;
 }
 
-void CoGrid::createFooter()
+ButtonPictures makeButtonPictures(COLORREF shadow)
 {
-    m_strip = drawButtonStrip();
-    const int width = m_strip.width(), half = m_strip.height() / 2;
-    m_imageWidth = width / kImages;
-    m_imageHeight = half;
+    ButtonPictures pictures;
+    Bitmap& strip = pictures.strip;
+    strip = drawButtonStrip();
+    const int width = strip.width(), half = strip.height() / 2;
+    pictures.width = width / kImages;
+    pictures.height = half;
     // The lower half becomes the disabled pictures: etched in white and the shadow colour.
-    const COLORREF transparent = m_strip.pixel(0, 0);
-    const COLORREF shadow = sysColor(COLOR_BTNSHADOW);
-    QImage& image = m_strip.image();
+    const COLORREF transparent = strip.pixel(0, 0);
+    QImage& image = strip.image();
     const QRgb key = toQRgb(transparent);
     for (int y = half; y < 2 * half; ++y)
         for (int x = 0; x < width; ++x)
@@ -76,18 +77,28 @@ void CoGrid::createFooter()
     for (const auto& [dx, dy, colour] : {std::tuple{1, 1, COLORREF(0xFFFFFF)}, std::tuple{0, 0, shadow}}) {
         for (int y = 0; y < half; ++y) {
             for (int x = 0; x < width; ++x) {
-                if (m_strip.pixel(x, y) == transparent)
+                if (strip.pixel(x, y) == transparent)
                     continue;
                 if (x + dx < width && y + dy < half)
                     image.setPixel(x + dx, half + y + dy, toQRgb(colour));
             }
         }
     }
-    m_stripMask = Bitmap(width, 2 * half, 1);
-    QImage& mask = m_stripMask.image();
+    pictures.mask = Bitmap(width, 2 * half, 1);
+    QImage& mask = pictures.mask.image();
     for (int y = 0; y < 2 * half; ++y)
         for (int x = 0; x < width; ++x)
-            mask.setPixel(x, y, m_strip.pixel(x, y) == transparent ? 0xFFFFFFFFu : 0xFF000000u);
+            mask.setPixel(x, y, strip.pixel(x, y) == transparent ? 0xFFFFFFFFu : 0xFF000000u);
+    return pictures;
+}
+
+void CoGrid::createFooter()
+{
+    ButtonPictures pictures = makeButtonPictures(sysColor(COLOR_BTNSHADOW));
+    m_strip = std::move(pictures.strip);
+    m_stripMask = std::move(pictures.mask);
+    m_imageWidth = pictures.width;
+    m_imageHeight = pictures.height;
     m_tooltip = CreateWindowEx(0, TOOLTIPS_CLASS, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
                                hwnd(), nullptr, nullptr, nullptr);
     m_menu = CreatePopupMenu();

@@ -141,6 +141,10 @@ LRESULT CoGroupTree::create(WPARAM wParam, LPARAM lParam)
     ImmAssociateContext(hwnd(), nullptr);
     OpenControlTheme(m_theme, hwnd(), u"listbox");
     m_footerHeight = kImageHeight + 4;
+    // The grid's pictures, of which the bar shows the four moves.
+    grid::ButtonPictures pictures = grid::makeButtonPictures(GetThemedSysColor(m_theme, COLOR_BTNSHADOW));
+    m_strip = std::move(pictures.strip);
+    m_stripMask = std::move(pictures.mask);
     m_tooltip = CreateWindowEx(0, TOOLTIPS_CLASS, u"", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
                                hwnd(), nullptr, nullptr, nullptr);
     m_menu = CreatePopupMenu();

@@ -7,6 +7,7 @@
 //
 // Reported to the parent: CoGroupTreeNotify records (selection changing and changed, added,
 // double click, deleting); the move actions report nothing.
+#include "core/controls/ButtonStrip.h"
 #include "core/controls/ControlClass.h"
 #include "core/controls/ThemeApi.h"
 #include "core/interfaces/CoGroupTreeProtocol.h"
@@ -95,7 +96,7 @@ class CoGroupTree : public ctl::ControlObject
     HWND m_tree = nullptr;
     HWND m_tooltip = nullptr;
     HMENU m_menu = nullptr;
-    Bitmap m_strip; // the pictures over their disabled forms; null: the bar shows none
+    Bitmap m_strip; // the grid's pictures over their disabled forms
     Bitmap m_stripMask;
     bool m_toolsAdded = false;
     HFONT m_font = nullptr;

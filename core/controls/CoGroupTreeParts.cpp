@@ -225,14 +225,8 @@ void CoGroupTree::barUp(POINT p)
 
 void CoGroupTree::relayToTip(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_tooltip || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONDOWN && msg != WM_LBUTTONUP))
-        return;
-    MSG m;
-    m.hwnd = hwnd();
-    m.message = msg;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    SendMessage(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP)
+        relayToTooltip(m_tooltip, hwnd(), msg, wParam, lParam);
 }
 
 // ---- painting ----

@@ -4,9 +4,11 @@
 
 #include "core/controls/CoGroupTree.h"
 #include "core/model/CoGroup.h"
+#include "platform/controls/Tooltip.h"
 #include "platform/controls/TreeView.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiScript.h"
 
 #include <QCoreApplication>
@@ -458,6 +460,53 @@ TEST_F(GroupTreeTest, HeaderBandAndBarAreDrawnInTheFaceColour)
     RECT tr;
     GetWindowRect(tree(), &tr);
     EXPECT_EQ(rectHeight(tr), rc.bottom - h - gtree::kImageHeight - 4);
+}
+
+TEST_F(GroupTreeTest, TheBarShowsTheGridsMovePicturesEtchedWhereTheyCannotRunAndTheirTips)
+{
+    load();
+    select(QStringLiteral("資格")); // the first set: it cannot move up
+    const QImage image = screen();
+    RECT rc;
+    GetClientRect(control, &rc);
+    const int w = gtree::kImageWidth + 4;
+    const int top = rc.bottom - gtree::kImageHeight - 4;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    // Pixels of a colour inside a button's raised edge.
+    const auto count = [&](int button, COLORREF colour) {
+        int n = 0;
+        for (int y = top + 2; y < rc.bottom - 2; ++y)
+            for (int x = button * w + 2; x < (button + 1) * w - 2; ++x)
+                n += pixelAt(image, control, x, y) == colour;
+        return n;
+    };
+    for (int button : {0, 1}) {
+        EXPECT_EQ(count(button, RGB(0, 0, 0)), 0) << button;
+        EXPECT_GE(count(button, shadow), 10) << button << ": etched";
+        EXPECT_GE(count(button, RGB(255, 255, 255)), 10) << button << ": etched";
+    }
+    for (int button : {2, 3}) {
+        EXPECT_GE(count(button, RGB(0, 0, 0)), 10) << button;
+        EXPECT_EQ(count(button, RGB(255, 255, 255)), 0) << button;
+    }
+
+    HWND tip = nullptr;
+    static HWND* seen;
+    static WNDPROC previous;
+    seen = &tip;
+    previous = subclassWindow(control, [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == TTN_SHOW)
+            *seen = reinterpret_cast<NMHDR*>(lp)->hwndFrom;
+        return CallWindowProc(previous, h, msg, wp, lp);
+    });
+    uitest::mouseMove(control, 2 * w + w / 2, rc.bottom - 5);
+    testClock().advance(1000);
+    ASSERT_TRUE(IsWindow(tip));
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(windowText(tip), QStringLiteral("下へ移動"));
+    uitest::mouseMove(control, rc.right / 2, rc.bottom / 2);
+    testClock().advance(1000);
+    EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 } // namespace
