@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoSection.h"
+#include "core/service/CoLockFile.h"
 #include "core/service/CoPeriodData.h"
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Numbers stay far enough below the int limit that the next one still fits.
 constexpr int kMaxDigits = 9;
+// OK with the exclamation icon.
+constexpr plat::UINT kRefusedStyle = 0x30;
 
 } // namespace
 
@@ -37,6 +40,8 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
 {
     if (!service || !section)
         return;
+    m_service = service;
+    m_sectionId = section->GetID();
     const CoDate begin = CoDate::FromPacked(first);
     if (begin.IsEmpty())
         return;
@@ -135,6 +140,23 @@ BOOL CoRosterFileList::DeleteEntry(int index)
     const QString path = svc::wardFilePath(m_wardFolder, found->m_fileName);
     if (path.isEmpty()) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, found->m_fileName);
+        return 0;
+    }
+    if (!svc::isTempFileName(found->m_fileName)) {
+        if (m_service)
+            m_service->ShowMessage(nullptr, QStringLiteral("メインの勤務表は削除できません。"),
+                                   kRefusedStyle);
+        return 0;
+    }
+    // The ward lock, held while the file goes, keeps other users from opening the ward meanwhile;
+    // this process's own lock stands for itself.
+    const bool ownWard = m_service && m_service->GetSectionId() == m_sectionId && !m_service->IsReadOnly();
+    CoLockFile ward;
+    if (m_service && !ownWard && !ward.Lock(m_wardFolder, 1) &&
+        ward.GetError() == plat::ERROR_SHARING_VIOLATION) {
+        m_service->ShowMessage(
+            nullptr, QStringLiteral("この病棟は他のユーザーが使用中のため、一時保存を削除できません。"),
+            kRefusedStyle);
         return 0;
     }
     if (::unlink(path.toLocal8Bit().constData()) != 0) {

@@ -28,7 +28,9 @@ class CoRosterFileList
     QString GetComment(int index) const;
     BOOL HasConditions(int index) const;
     BOOL GetSavedTime(int index, plat::FileTime* out) const;
-    // Deletes the entry's file and the entry; 0 after showing why when the file stays.
+    // Deletes the entry's file and the entry; 0 after showing why when the file stays. Only a
+    // temporary save goes: never the main roster, and never while another user has the ward open,
+    // since that user may be working on the save.
     BOOL DeleteEntry(int index);
 
     QString GetWardFolder() const { return m_wardFolder; }
@@ -42,4 +44,6 @@ class CoRosterFileList
 
     std::vector<std::unique_ptr<CoPeriodData>> m_entries;
     QString m_wardFolder;
+    CoScheduleInterface* m_service = nullptr;
+    int m_sectionId = 0;
 };

@@ -158,6 +158,7 @@ BOOL ScheduleService::reloadForDialog(int kind)
 
 void ScheduleService::prepareDialog(SettingsDialogData& data, DialogCopies& copies)
 {
+    data.service = this;
     data.readOnly = (data.a1 || IsReadOnly()) ? 1 : 0;
     switch (data.kind) {
     case SDK_HOSPITAL:

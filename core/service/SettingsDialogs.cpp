@@ -2,6 +2,7 @@
 
 #include "core/controls/ControlClass.h"
 #include "core/dialogs/CoManagerDlg.h"
+#include "core/dialogs/SettingsDialogKinds.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/controls/Button.h"
 #include "platform/windows/Input.h"
@@ -25,6 +26,8 @@ const std::map<int, SettingsDialog>& builtInDialogs()
                  data.noWard, data.readOnly);
              return dialog.DoModal(data.parent);
          }},
+        {SDK_OPEN, dlg::runOpenDialog},
+        {SDK_SAVE, dlg::runSaveDialog},
     };
     return dialogs;
 }

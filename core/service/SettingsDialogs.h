@@ -28,7 +28,8 @@ namespace svc {
 struct SettingsDialogData
 {
     int kind = 0;
-    plat::HWND parent = nullptr; // null for the kinds that run without a parent
+    CoScheduleInterface* service = nullptr; // the runner's service, for messages and help
+    plat::HWND parent = nullptr;            // null for the kinds that run without a parent
     BOOL readOnly = 0;
     std::intptr_t a1 = 0, a2 = 0, a3 = 0;
 

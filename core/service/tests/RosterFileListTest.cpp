@@ -3,6 +3,7 @@
 #include "core/model/CoHoliday.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
+#include "core/service/CoLockFile.h"
 #include "core/service/CoRosterFileList.h"
 #include "core/service/tests/WardFixture.h"
 
@@ -107,6 +108,46 @@ TEST_F(RosterFileListTest, TemporarySavesOfThisWardAndPeriodAreListedAndNumbered
     EXPECT_EQ(list.DeleteEntry(1), 0);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(RosterFileListTest, OnlyATemporarySaveNoOtherUserHoldsIsDeleted)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("案"), 0, 0), 1);
+    ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_2.xml"), QStringLiteral("案"), 0, 0), 1);
+    service->CloseWard();
+    const QString mainFile = wardPath(QStringLiteral("20040201.xml"));
+    const QString first = wardPath(QStringLiteral("Temp/20040201_1.xml"));
+    CoRosterFileList list(service.get(), section(), packed(2004, 2, 1), 1);
+    ASSERT_EQ(list.GetCount(), 4);
+
+    // The main roster is never a save to delete.
+    EXPECT_EQ(list.DeleteEntry(0), 0);
+    EXPECT_TRUE(QFile::exists(mainFile));
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("メインの勤務表は削除できません。")});
+
+    // Another user with the ward open may be working on any of its saves.
+    messages.shown.clear();
+    {
+        CoLockFile otherUser;
+        ASSERT_EQ(otherUser.Lock(dataFolder + QStringLiteral("/ward"), 1), 1);
+        EXPECT_EQ(list.DeleteEntry(1), 0);
+        EXPECT_TRUE(QFile::exists(first));
+        EXPECT_EQ(list.GetCount(), 4);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral(
+                                        "この病棟は他のユーザーが使用中のため、一時保存を削除できません。")});
+    }
+    ASSERT_EQ(list.DeleteEntry(1), 1);
+    EXPECT_FALSE(QFile::exists(first));
+
+    // The ward this process has open holds its lock for itself.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    ASSERT_EQ(list.GetFileName(1), QStringLiteral("Temp\\20040201_2.xml"));
+    EXPECT_EQ(list.DeleteEntry(1), 1);
+    EXPECT_FALSE(QFile::exists(wardPath(QStringLiteral("Temp/20040201_2.xml"))));
+    EXPECT_TRUE(QFile::exists(mainFile));
 }
 
 TEST(RosterFileNames, TemporaryNumbersAreCheckedForFormAndRange)

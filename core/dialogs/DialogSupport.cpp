@@ -1,0 +1,104 @@
+#include "core/dialogs/DialogSupport.h"
+
+#include "core/controls/CoErrorInfo.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/service/ServiceMessages.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Paint.h"
+#include "platform/system/Beep.h"
+#include "platform/windows/Ime.h"
+
+namespace dlg {
+
+using namespace plat;
+
+namespace {
+
+constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
+
+void setIme(HWND control, BOOL open)
+{
+    HIMC context = ImmGetContext(control);
+    if (!context)
+        return;
+    ImmSetOpenStatus(context, open);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_AUTOMATIC);
+    ImmReleaseContext(control, context);
+}
+
+} // namespace
+
+void imeHiragana(HWND control)
+{
+    setIme(control, TRUE);
+}
+
+void imeHiraganaClosed(HWND control)
+{
+    setIme(control, FALSE);
+}
+
+void imeOff(HWND control)
+{
+    if (control)
+        ImmAssociateContext(control, nullptr);
+}
+
+void Balloon::clear() const
+{
+    SendMessage(m_info, EIM_CLEAR, 0, 0);
+}
+
+void Balloon::add(HWND control, const QString& text) const
+{
+    SendMessage(m_info, EIM_ADD, reinterpret_cast<WPARAM>(control), reinterpret_cast<LPARAM>(text.utf16()));
+}
+
+bool Balloon::show() const
+{
+    return SendMessage(m_info, EIM_SHOW, 0, 0) != 0;
+}
+
+QString itemText(HWND dialog, int id)
+{
+    return windowText(GetDlgItem(dialog, id));
+}
+
+void setItemText(HWND dialog, int id, const QString& text)
+{
+    SetWindowText(GetDlgItem(dialog, id), reinterpret_cast<LPCWSTR>(text.utf16()));
+}
+
+void enableItem(HWND dialog, int id, bool enable)
+{
+    EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE);
+}
+
+void showItem(HWND dialog, int id, bool show)
+{
+    ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+}
+
+bool isChecked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+void check(HWND dialog, int id, bool checked)
+{
+    CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool dropChanges(CoScheduleInterface* service, HWND dialog)
+{
+    return service && service->ShowMessage(dialog, svc::coreString(2020), kDiscardStyle) == IDOK;
+}
+
+QString notEnteredText()
+{
+    return svc::coreString(2019);
+}
+
+} // namespace dlg

@@ -1,0 +1,49 @@
+#pragma once
+// What the settings dialogs of the core library share: the input method of their fields, the
+// information balloon that reports faulty input, and the question before changes are dropped.
+#include "core/model/CoTypes.h"
+#include "platform/windows/Window.h"
+
+#include <QString>
+
+class CoScheduleInterface;
+
+namespace dlg {
+
+// Text fields for Japanese: the input method opens in hiragana with automatic conversion.
+void imeHiragana(plat::HWND control);
+// Fields for codes: hiragana is set, but the input method stays closed until the user opens it.
+void imeHiraganaClosed(plat::HWND control);
+// Fields for numbers, dates and lists: no input method at all.
+void imeOff(plat::HWND control);
+
+// The dialog's information balloon control: cleared, then one report per faulty field, then
+// shown at once.
+class Balloon
+{
+  public:
+    explicit Balloon(plat::HWND info = nullptr) : m_info(info) {}
+    void clear() const;
+    void add(plat::HWND control, const QString& text) const;
+    // True when a report was added.
+    bool show() const;
+
+  private:
+    plat::HWND m_info;
+};
+
+// The text of a dialog's control.
+QString itemText(plat::HWND dialog, int id);
+void setItemText(plat::HWND dialog, int id, const QString& text);
+void enableItem(plat::HWND dialog, int id, bool enable);
+void showItem(plat::HWND dialog, int id, bool show);
+bool isChecked(plat::HWND dialog, int id);
+void check(plat::HWND dialog, int id, bool checked);
+
+// Asks whether the user's changes go unsaved; true when the dialog may end.
+bool dropChanges(CoScheduleInterface* service, plat::HWND dialog);
+
+// The messages of the dialogs: "未入力です", "設定が変更されましたが保存せずに終了しますか？".
+QString notEnteredText();
+
+} // namespace dlg

@@ -1,0 +1,11 @@
+#pragma once
+// The settings dialogs of the core library as the runner starts them by kind: each hands the
+// dialog what the runner prepared and, after OK, leaves the dialog's choice in the data.
+#include "core/service/SettingsDialogs.h"
+
+namespace dlg {
+
+plat::INT_PTR runOpenDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runSaveDialog(svc::SettingsDialogData& data);
+
+} // namespace dlg

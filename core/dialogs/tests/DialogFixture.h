@@ -1,0 +1,162 @@
+#pragma once
+// What the dialog tests share: a service with its data folder and the shared controls, a modal
+// run driven by a script, the dialog's picture kept as an artefact, and the check that every
+// label of a dialog shows whole inside it.
+#include "core/controls/CoErrorInfo.h"
+#include "core/controls/ControlClass.h"
+#include "core/controls/ControlRegistry.h"
+#include "core/service/tests/WardFixture.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Timer.h"
+#include "platform/windows/WindowObject.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <tuple>
+
+namespace dtest {
+
+using namespace plat;
+
+// Where the pictures go: $VANTOR_SHOTS, else build/artefacts beside the test program.
+inline void keepPicture(const QImage& shot, const QString& name)
+{
+    QByteArray folder = qgetenv("VANTOR_SHOTS");
+    QString path = folder.isEmpty() ? QStringLiteral(VANTOR_ARTEFACTS) : QString::fromLocal8Bit(folder);
+    QDir().mkpath(path);
+    shot.save(QDir(path).filePath(name + QStringLiteral(".png")));
+}
+
+// The visible labels, buttons and boxes whose text does not fit their rectangle, or that stand
+// outside the dialog's client area, as "text: why".
+inline std::vector<QString> clippedLabels(HWND dialog)
+{
+    std::vector<QString> out;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EnumChildWindows(dialog, [&](HWND control) {
+        if (!IsWindowVisible(control) || GetParent(control) != dialog)
+            return TRUE;
+        RECT r{};
+        GetWindowRect(control, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        MapWindowPoints(nullptr, dialog, corners, 2);
+        QString text = windowText(control);
+        if (corners[0].x < 0 || corners[0].y < 0 || corners[1].x > client.right ||
+            corners[1].y > client.bottom)
+            out.push_back(text + QStringLiteral(": outside the dialog"));
+        const QString cls = className(control).toLower();
+        if (text.isEmpty() || (cls != QStringLiteral("static") && cls != QStringLiteral("button")))
+            return TRUE;
+        text.remove(u'&');
+        WindowDc dc(control);
+        auto* font = reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT));
+        if (font)
+            dc.dc()->selectFont(*font);
+        const SIZE extent = dc.dc()->textExtent(text);
+        int room = r.right - r.left;
+        const DWORD kind = DWORD(GetWindowLongPtr(control, GWL_STYLE)) & BS_TYPEMASK;
+        if (cls == QStringLiteral("button")) {
+            if (kind == BS_GROUPBOX)
+                room -= 16;
+            else if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX || kind == BS_AUTORADIOBUTTON ||
+                     kind == BS_RADIOBUTTON || kind == BS_AUTO3STATE || kind == BS_3STATE)
+                room -= 17; // the box and the gap after it
+            else
+                room -= 6;
+        }
+        if (extent.cx > room)
+            out.push_back(text + QStringLiteral(": %1 pixels wide in %2").arg(extent.cx).arg(room));
+        if (extent.cy > r.bottom - r.top && kind != BS_GROUPBOX)
+            out.push_back(text +
+                          QStringLiteral(": %1 pixels high in %2").arg(extent.cy).arg(r.bottom - r.top));
+        return TRUE;
+    });
+    return out;
+}
+
+// The pixel of the dialog's picture at a point of one of its controls.
+inline COLORREF pixelOf(const QImage& shot, HWND dialog, HWND control, POINT p)
+{
+    ClientToScreen(control, &p);
+    RECT w{};
+    GetWindowRect(dialog, &w);
+    return fromQRgb(shot.pixel(p.x - w.left, p.y - w.top));
+}
+
+// The texts of the balloons the dialog's information control shows.
+inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
+{
+    std::vector<QString> out;
+    auto* object = windowObjectOf<CoErrorInfo>(GetDlgItem(dialog, infoId));
+    if (object)
+        for (HWND b : object->balloons())
+            if (IsWindowVisible(b))
+                out.push_back(windowText(b));
+    return out;
+}
+
+// A service that notes the help it is asked for is the real one: help reaches its owner window.
+class DialogTest : public vtest::WardTest
+{
+  protected:
+    void SetUp() override
+    {
+        WardTest::SetUp();
+        testClock();
+        ReleaseCapture();
+        ctl::registerSharedControls(service.get());
+        service->SetOwnerWindow(owner);
+        owner.other = [this](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+            if (msg != WM_HELP)
+                return false;
+            const auto* help = reinterpret_cast<const HELPINFO*>(lParam);
+            helps.emplace_back(help->iContextType, help->iCtrlId, int(help->dwContextId));
+            result = 1;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        service->SetOwnerWindow(nullptr);
+        ctl::setControlService(nullptr);
+        WardTest::TearDown();
+    }
+
+    // Runs a dialog whose step does what the user does and must close it.
+    template <class Dialog> INT_PTR run(Dialog& dialog, uitest::Step step)
+    {
+        uitest::ModalScript script;
+        script.then(std::move(step));
+        const INT_PTR result = dialog.DoModal(owner);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        return result;
+    }
+
+    static void clickItem(HWND dialog, int id) { uitest::click(GetDlgItem(dialog, id), 4, 4); }
+    static QString itemTextOf(HWND dialog, int id) { return windowText(GetDlgItem(dialog, id)); }
+    // Replaces a field's text as the user would: focus, select all, type.
+    static void typeInto(HWND dialog, int id, const QString& text)
+    {
+        HWND field = GetDlgItem(dialog, id);
+        SetFocus(field);
+        SendMessage(field, EM_SETSEL, 0, -1);
+        if (text.isEmpty())
+            uitest::pressKey(VK_DELETE);
+        else
+            uitest::typeText(text);
+    }
+
+    uitest::ParentSpy owner{640, 480};
+    std::vector<std::tuple<int, int, int>> helps;
+};
+
+} // namespace dtest
