@@ -26,6 +26,8 @@ const std::map<int, SettingsDialog>& builtInDialogs()
                  data.noWard, data.readOnly);
              return dialog.DoModal(data.parent);
          }},
+        {SDK_HOSPITAL, dlg::runHospitalDialog},
+        {SDK_SECTIONS, dlg::runSectionsDialog},
         {SDK_OPEN, dlg::runOpenDialog},
         {SDK_SAVE, dlg::runSaveDialog},
     };
