@@ -29,6 +29,8 @@ const std::map<int, SettingsDialog>& builtInDialogs()
         {SDK_HOSPITAL, dlg::runHospitalDialog},
         {SDK_SECTIONS, dlg::runSectionsDialog},
         {SDK_OPEN, dlg::runOpenDialog},
+        {SDK_HOSPITAL, dlg::runHospitalDialog}, {SDK_SECTIONS, dlg::runSectionsDialog},
+        {SDK_HOLIDAYS, dlg::runHolidayDialog},  {SDK_OPEN, dlg::runOpenDialog},
         {SDK_SAVE, dlg::runSaveDialog},
     };
     return dialogs;
