@@ -122,24 +122,7 @@ CoHolidayDlg::CoHolidayDlg(CoScheduleInterface* service, CoHolidays* holidays)
 
 INT_PTR CoHolidayDlg::DoModal(HWND parent)
 {
-    const DialogTemplate* t = findDialogTemplate(moduleOf(&kRegistration), MAKEINTRESOURCE(IDD));
-    if (!t)
-        return -1;
-    return DialogBoxIndirectParam(moduleOf(&kRegistration), t, parent, dialogProc,
-                                  reinterpret_cast<LPARAM>(this));
-}
-
-INT_PTR CoHolidayDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        auto* self = reinterpret_cast<CoHolidayDlg*>(lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoHolidayDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
 INT_PTR CoHolidayDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 // text colour. It edits the copy its runner hands it through the rules' setters and never saves;
 // out-of-range fields keep the row or the dialog with balloons at them. Help goes to the main
 // window as the core library's topic 5.
+#include "core/dialogs/DialogSupport.h"
 #include "core/model/CoTypes.h"
 #include "platform/windows/Window.h"
 
@@ -15,7 +16,7 @@ class CoHolidays;
 class CoScheduleInterface;
 struct CoGridNotify;
 
-class CoHolidayDlg
+class CoHolidayDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2009); the labels after the fields have ids from 2100.
@@ -51,10 +52,9 @@ class CoHolidayDlg
     static int thWeekOf(int entry);
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
-    void initDialog();
+    void initDialog() override;
     void gridReport(CoGridNotify* nm);
     QString cellText(const CoHoliday& holiday, int column) const;
     void holidayChosen(CoHoliday* holiday);
@@ -68,7 +68,6 @@ class CoHolidayDlg
 
     CoScheduleInterface* m_service;
     CoHolidays* m_holidays;
-    plat::HWND m_dlg = nullptr;
     plat::HWND m_grid = nullptr;
     CoHoliday* m_current = nullptr;
     bool m_filling = false;

@@ -76,14 +76,6 @@ const DialogTemplate kDialogs[] = {
 const ResourceTable kResources{{}, kDialogs, {}, {}};
 const ResourceRegistration kRegistration(kResources);
 
-INT_PTR runTemplate(UINT id, HWND parent, DLGPROC proc, void* self)
-{
-    const DialogTemplate* t = findDialogTemplate(moduleOf(&kRegistration), MAKEINTRESOURCE(id));
-    if (!t)
-        return -1;
-    return DialogBoxIndirectParam(moduleOf(&kRegistration), t, parent, proc, reinterpret_cast<LPARAM>(self));
-}
-
 enum Column { kSavedAt, kConditions, kComment };
 
 // A save's time as the user reads it: local date and time, minutes last.
@@ -142,6 +134,21 @@ void CoRosterGrid::setList(CoRosterFileList* list)
 {
     m_list = list;
     SendMessage(m_grid, GRM_SETROWCOUNT, WPARAM(list ? list->GetCount() : 0));
+}
+
+CoRosterGrid::Report CoRosterGrid::report(CoGridNotify* nm)
+{
+    switch (nm->hdr.code) {
+    case GRN_GETCELLVALUE:
+        cellValue(nm);
+        return Report::None;
+    case GRN_SELCHANGED:
+        return Report::RowChosen;
+    case GRN_DBLCLK:
+        return Report::Accept;
+    default:
+        return Report::None;
+    }
 }
 
 int CoRosterGrid::current() const
@@ -207,20 +214,7 @@ CoOpenDlg::~CoOpenDlg() = default;
 
 INT_PTR CoOpenDlg::DoModal(HWND parent)
 {
-    return runTemplate(IDD, parent, dialogProc, this);
-}
-
-INT_PTR CoOpenDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<CoOpenDlg*>(lParam);
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoOpenDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
 INT_PTR CoOpenDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -230,19 +224,11 @@ INT_PTR CoOpenDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         auto* nm = reinterpret_cast<CoGridNotify*>(lParam);
         if (nm->hdr.idFrom != UINT_PTR(IDC_GRID))
             return FALSE;
-        switch (nm->hdr.code) {
-        case GRN_GETCELLVALUE:
-            m_grid.cellValue(nm);
-            break;
-        case GRN_SELCHANGED:
+        const CoRosterGrid::Report report = m_grid.report(nm);
+        if (report == CoRosterGrid::Report::RowChosen)
             rowChosen();
-            break;
-        case GRN_DBLCLK:
+        else if (report == CoRosterGrid::Report::Accept)
             accept();
-            break;
-        default:
-            break;
-        }
         return TRUE;
     }
     case WM_COMMAND:
@@ -479,20 +465,7 @@ CoSaveDlg::~CoSaveDlg() = default;
 
 INT_PTR CoSaveDlg::DoModal(HWND parent)
 {
-    return runTemplate(IDD, parent, dialogProc, this);
-}
-
-INT_PTR CoSaveDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<CoSaveDlg*>(lParam);
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoSaveDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
 INT_PTR CoSaveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -502,19 +475,11 @@ INT_PTR CoSaveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         auto* nm = reinterpret_cast<CoGridNotify*>(lParam);
         if (nm->hdr.idFrom != UINT_PTR(IDC_GRID))
             return FALSE;
-        switch (nm->hdr.code) {
-        case GRN_GETCELLVALUE:
-            m_grid.cellValue(nm);
-            break;
-        case GRN_SELCHANGED:
+        const CoRosterGrid::Report report = m_grid.report(nm);
+        if (report == CoRosterGrid::Report::RowChosen)
             rowChosen();
-            break;
-        case GRN_DBLCLK:
+        else if (report == CoRosterGrid::Report::Accept)
             accept();
-            break;
-        default:
-            break;
-        }
         return TRUE;
     }
     case WM_COMMAND:

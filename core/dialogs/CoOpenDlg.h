@@ -7,6 +7,7 @@
 // the conditions. Neither opens nor saves anything: whoever runs them reads the choice after OK.
 // Deleting a saved roster from either removes its file at once. Help goes to the main window as
 // the core library's topics 9 and 10.
+#include "core/dialogs/DialogSupport.h"
 #include "core/model/CoTypes.h"
 #include "platform/windows/Window.h"
 
@@ -28,21 +29,24 @@ class CoRosterGrid
   public:
     void setUp(plat::HWND grid, bool withNewEntry);
     void setList(CoRosterFileList* list);
-    // Answers the grid's request for a cell's text.
-    void cellValue(CoGridNotify* nm);
+    enum class Report { None, RowChosen, Accept };
+    // Answers the grid's requests for cell texts; what the dialog has to do about a report.
+    Report report(CoGridNotify* nm);
     // Removes the current row's save after the user agreed; true when it went.
     bool deleteCurrent(CoScheduleInterface* service, plat::HWND dialog);
     int current() const;
     plat::HWND window() const { return m_grid; }
 
   private:
+    void cellValue(CoGridNotify* nm);
+
     plat::HWND m_grid = nullptr;
     CoRosterFileList* m_list = nullptr;
     bool m_withNewEntry = false;
     QString m_text; // the text a cell value points at while the grid draws it
 };
 
-class CoOpenDlg
+class CoOpenDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2003).
@@ -75,10 +79,9 @@ class CoOpenDlg
     QString GetTempFile() const { return m_resultTempFile; } // empty: the main roster
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
-    void initDialog();
+    void initDialog() override;
     const CoSection* selectedWard() const;
     void wardChosen();
     void dateNotified(int code);
@@ -94,7 +97,6 @@ class CoOpenDlg
     int m_wardId;
     PackedDate m_initialDate;
     DWORD m_flags;
-    plat::HWND m_dlg = nullptr;
     PackedDate m_date = 0;
     bool m_fourWeeks = false;
     bool m_expanded = false;
@@ -108,7 +110,7 @@ class CoOpenDlg
     QString m_resultTempFile;
 };
 
-class CoSaveDlg
+class CoSaveDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2029).
@@ -135,15 +137,13 @@ class CoSaveDlg
     BOOL GetRewriteAll() const { return m_resultRewriteAll; }
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
-    void initDialog();
+    void initDialog() override;
     void rowChosen();
     void accept();
 
     CoScheduleInterface* m_service;
-    plat::HWND m_dlg = nullptr;
     std::unique_ptr<CoRosterFileList> m_list;
     CoRosterGrid m_grid;
     int m_startRow = 0;

@@ -92,26 +92,6 @@ const DialogTemplate kDialogs[] = {
 const ResourceTable kResources{{}, kDialogs, {}, {}};
 const ResourceRegistration kRegistration(kResources);
 
-INT_PTR runTemplate(UINT id, HWND parent, DLGPROC proc, void* self)
-{
-    const DialogTemplate* t = findDialogTemplate(moduleOf(&kRegistration), MAKEINTRESOURCE(id));
-    if (!t)
-        return -1;
-    return DialogBoxIndirectParam(moduleOf(&kRegistration), t, parent, proc, reinterpret_cast<LPARAM>(self));
-}
-
-// Binds the dialog's object to its window at WM_INITDIALOG and hands it every later message.
-template <class D> INT_PTR dispatch(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        reinterpret_cast<D*>(lParam)->bind(dlg);
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<D*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
-}
-
 const QString kDuplicate = QStringLiteral("名称が重複しています");
 const QString kMonthStartRange = QStringLiteral("１日～28日を指定して下さい。");
 const QString kRangeChanged = QStringLiteral("計算範囲が変更されました\n既存のスケジュール条件、日付情報、ス"
@@ -132,20 +112,12 @@ CoHospitalDlg::CoHospitalDlg(CoScheduleInterface* service, CoHospital* hospital)
 
 INT_PTR CoHospitalDlg::DoModal(HWND parent)
 {
-    return runTemplate(IDD, parent, dialogProc, this);
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
-INT_PTR CoHospitalDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+void CoHospitalDlg::initDialog()
 {
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        auto* self = reinterpret_cast<CoHospitalDlg*>(lParam);
-        self->m_dlg = dlg;
-        dlg::setItemText(dlg, IDC_NAME, self->m_hospital->GetName());
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoHospitalDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    dlg::setItemText(m_dlg, IDC_NAME, m_hospital->GetName());
 }
 
 INT_PTR CoHospitalDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -212,20 +184,7 @@ CoSectionsDlg::CoSectionsDlg(CoScheduleInterface* service, CoSections* wards)
 
 INT_PTR CoSectionsDlg::DoModal(HWND parent)
 {
-    return runTemplate(IDD, parent, dialogProc, this);
-}
-
-INT_PTR CoSectionsDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        auto* self = reinterpret_cast<CoSectionsDlg*>(lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoSectionsDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
 INT_PTR CoSectionsDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -426,20 +385,7 @@ CoSectionAdvDlg::CoSectionAdvDlg(CoScheduleInterface* service, CoSection* ward)
 
 INT_PTR CoSectionAdvDlg::DoModal(HWND parent)
 {
-    return runTemplate(IDD, parent, dialogProc, this);
-}
-
-INT_PTR CoSectionAdvDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        auto* self = reinterpret_cast<CoSectionAdvDlg*>(lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CoSectionAdvDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return runModal(moduleOf(&kRegistration), IDD, parent);
 }
 
 INT_PTR CoSectionAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

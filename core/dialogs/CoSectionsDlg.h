@@ -5,6 +5,7 @@
 // and use; and, in the advanced dialog, one ward's period settings. Faulty input keeps the dialog
 // open with a balloon at the field. Cancelling after changes asks first. Help goes to the main
 // window as the core library's topics 6, 11 and 12.
+#include "core/dialogs/DialogSupport.h"
 #include "core/model/CoTypes.h"
 #include "platform/windows/Window.h"
 
@@ -14,7 +15,7 @@ class CoSection;
 class CoSections;
 struct CoGridNotify;
 
-class CoHospitalDlg
+class CoHospitalDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2000).
@@ -25,17 +26,16 @@ class CoHospitalDlg
     plat::INT_PTR DoModal(plat::HWND parent);
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+    void initDialog() override;
     void accept();
     void cancel();
 
     CoScheduleInterface* m_service;
     CoHospital* m_hospital;
-    plat::HWND m_dlg = nullptr;
 };
 
-class CoSectionsDlg
+class CoSectionsDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2001).
@@ -56,10 +56,9 @@ class CoSectionsDlg
     plat::INT_PTR DoModal(plat::HWND parent);
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
-    void initDialog();
+    void initDialog() override;
     plat::LRESULT gridReport(CoGridNotify* nm);
     void wardChosen(CoSection* ward);
     bool validate();
@@ -68,13 +67,12 @@ class CoSectionsDlg
 
     CoScheduleInterface* m_service;
     CoSections* m_wards;
-    plat::HWND m_dlg = nullptr;
     plat::HWND m_grid = nullptr;
     CoSection* m_current = nullptr;
     bool m_filling = false;
 };
 
-class CoSectionAdvDlg
+class CoSectionAdvDlg : public dlg::ModalDialog
 {
   public:
     // Ids of the template (dialog resource 2025); the labels that follow the choice of period
@@ -104,10 +102,9 @@ class CoSectionAdvDlg
     plat::INT_PTR DoModal(plat::HWND parent);
 
   private:
-    static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
-    void initDialog();
+    void initDialog() override;
     void applyEnabling();
     void touched();
     bool validate();
@@ -115,6 +112,5 @@ class CoSectionAdvDlg
 
     CoScheduleInterface* m_service;
     CoSection* m_ward;
-    plat::HWND m_dlg = nullptr;
     bool m_initialising = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
+#include "platform/system/Resources.h"
 #include "platform/windows/Ime.h"
 
 namespace dlg {
@@ -29,6 +30,27 @@ void setIme(HWND control, BOOL open)
 }
 
 } // namespace
+
+INT_PTR ModalDialog::runModal(HINSTANCE module, UINT id, HWND parent)
+{
+    const DialogTemplate* t = findDialogTemplate(module, MAKEINTRESOURCE(id));
+    if (!t)
+        return -1;
+    return DialogBoxIndirectParam(module, t, parent, proc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<ModalDialog*>(lParam);
+        self->m_dlg = dlg;
+        self->initDialog();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
+    return self ? self->handle(msg, wParam, lParam) : FALSE;
+}
 
 void imeHiragana(HWND control)
 {

@@ -10,6 +10,25 @@ class CoScheduleInterface;
 
 namespace dlg {
 
+// A dialog object run modally from a template of its module: WM_INITDIALOG binds the object to
+// its window and calls initDialog; every later message goes to handle.
+class ModalDialog
+{
+  public:
+    virtual ~ModalDialog() = default;
+
+  protected:
+    // The result EndDialog gave; -1 when the module has no such template.
+    plat::INT_PTR runModal(plat::HINSTANCE module, plat::UINT id, plat::HWND parent);
+    virtual void initDialog() = 0;
+    virtual plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) = 0;
+
+    plat::HWND m_dlg = nullptr;
+
+  private:
+    static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+};
+
 // Text fields for Japanese: the input method opens in hiragana with automatic conversion.
 void imeHiragana(plat::HWND control);
 // Fields for codes: hiragana is set, but the input method stays closed until the user opens it.

@@ -8,6 +8,7 @@ namespace dlg {
 plat::INT_PTR runHospitalDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runSectionsDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runHolidayDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runDutiesDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runOpenDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runSaveDialog(svc::SettingsDialogData& data);
 

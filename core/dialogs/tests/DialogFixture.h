@@ -7,6 +7,7 @@
 #include "core/controls/ControlRegistry.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Dc.h"
@@ -102,6 +103,20 @@ inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
             if (IsWindowVisible(b))
                 out.push_back(windowText(b));
     return out;
+}
+
+// The text of a list's chosen entry; empty when none is chosen.
+inline QString selectedText(HWND dialog, int id)
+{
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT at = SendMessage(list, CB_GETCURSEL);
+    if (at < 0)
+        return QString();
+    char16_t buffer[256] = {};
+    if (SendMessage(list, CB_GETLBTEXTLEN, WPARAM(at)) >= 255)
+        return QString();
+    SendMessage(list, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(buffer));
+    return QString::fromUtf16(buffer);
 }
 
 // A service that notes the help it is asked for is the real one: help reaches its owner window.
