@@ -7,6 +7,7 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoDuty.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/graphics/FontFaces.h"
 #include "platform/graphics/Gdi.h"
 
@@ -364,7 +365,8 @@ TEST_F(DutiesDlgTest, ThePreviewDrawsTheDutyInItsColours)
                   uitest::pressKey(VK_ESCAPE);
               }});
     EXPECT_EQ(helps, (std::vector<std::tuple<int, int, int>>{{17, 0, 1}}));
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("設定が変更されましたが保存せずに終了しますか？")});
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("設定が変更されましたが保存せずに終了しますか？")});
 }
 
 TEST_F(DutiesDlgTest, DutiesAcceptedThroughTheRunnerReachTheirFile)
@@ -383,6 +385,34 @@ TEST_F(DutiesDlgTest, DutiesAcceptedThroughTheRunnerReachTheirFile)
     ASSERT_EQ(held->GetCount(), 3);
     EXPECT_EQ(static_cast<CoDuty*>(held->GetItem(2))->GetName(), QStringLiteral("夜勤"));
     EXPECT_EQ(static_cast<CoDuty*>(held->GetItem(2))->GetSymbol(1), QStringLiteral("夜"));
+}
+
+TEST_F(DutiesDlgTest, TheFontButtonOpensTheFontDialogWithoutItsColourChoice)
+{
+    stored({{3, u"日勤", {u"日", u"日", u"日"}}});
+    LogFont before;
+    duty(1)->GetFont(&before, 0);
+    runDuties(1, 0,
+              {[&](HWND dlg) {
+                   clickItem(dlg, CoDutiesDlg::IDC_FONTMORE);
+                   clickItem(dlg, IDOK);
+               },
+               [&](HWND fonts) {
+                   EXPECT_FALSE(IsWindowVisible(GetDlgItem(fonts, cmb4)));
+                   EXPECT_FALSE(IsWindowVisible(GetDlgItem(fonts, stc4)));
+                   EXPECT_TRUE(IsWindowVisible(GetDlgItem(fonts, lst1)));
+                   // Another face from the list of faces.
+                   SetFocus(GetDlgItem(fonts, lst1));
+                   uitest::pressKey(VK_HOME);
+                   uitest::pressKey(VK_DOWN);
+                   uitest::pressKey(VK_RETURN);
+               }});
+    LogFont after;
+    duty(1)->GetFont(&after, 0);
+    EXPECT_NE(QString::fromUtf16(after.lfFaceName), QString::fromUtf16(before.lfFaceName));
+    LogFont fixed;
+    duty(1)->GetFont(&fixed, 1);
+    EXPECT_EQ(QString::fromUtf16(fixed.lfFaceName), QString::fromUtf16(after.lfFaceName)) << "followed";
 }
 
 } // namespace

@@ -399,4 +399,18 @@ TEST_F(OpenDlgTest, PicturesShowEveryLabelWhole)
     });
 }
 
+// A month start no day has (a damaged file) leaves the date as it is instead of searching forever.
+TEST_F(OpenDlgTest, AMonthStartNoDayHasLeavesTheDate)
+{
+    for (const int start : {0, 32}) {
+        auto* east = static_cast<CoSection*>(folder.sections()->GetByID(month16));
+        east->SetMonthStart(start);
+        const INT_PTR result = runOpen(month16, packed(2026, 3, 5), 0, [&](HWND dlg) {
+            EXPECT_EQ(dateOf(dlg), packed(2026, 3, 5)) << start;
+            uitest::pressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
 } // namespace
