@@ -72,14 +72,14 @@ TEST_F(RosterTest, OpenDialogCancelledWithoutAWardLeavesTheEmptyWindow)
     EXPECT_EQ(doc()->m_pOptions, nullptr);
 }
 
-TEST_F(RosterTest, OpenCommandWithoutTheOpenDialogSaysSoAndKeepsTheWard)
+TEST_F(RosterTest, OpenCommandCancelledInTheOpenDialogKeepsTheWard)
 {
     startWithWard();
     uitest::ModalScript script;
-    answer(script, IDOK);
+    script.pressKey(VK_ESCAPE);
     ASSERT_TRUE(frame()->runCommand(ID_FILE_OPEN));
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("この設定画面はまだ用意されていません。"));
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_TRUE(script.messageBoxes().empty());
     EXPECT_TRUE(service()->IsWardOpen());
     EXPECT_EQ(caption(), monthTitle(wardName, today()));
 }

@@ -29,7 +29,8 @@ bool near(QRgb pixel, COLORREF colour, int tolerance = 8)
 TEST(Splash, ATopmostPictureCentredOnTheScreenThatGoesByItself)
 {
     CoSplashWnd splash;
-    ASSERT_TRUE(splash.Create(60));
+    // Long enough that a loaded machine still finds it before its timer ends it.
+    ASSERT_TRUE(splash.Create(1000));
     const HWND hwnd = splash.hwnd();
     ASSERT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
