@@ -28,10 +28,10 @@ const std::map<int, SettingsDialog>& builtInDialogs()
          }},
         {SDK_HOSPITAL, dlg::runHospitalDialog},
         {SDK_SECTIONS, dlg::runSectionsDialog},
+        {SDK_HOLIDAYS, dlg::runHolidayDialog},
         {SDK_OPEN, dlg::runOpenDialog},
-        {SDK_HOSPITAL, dlg::runHospitalDialog}, {SDK_SECTIONS, dlg::runSectionsDialog},
-        {SDK_HOLIDAYS, dlg::runHolidayDialog},  {SDK_OPEN, dlg::runOpenDialog},
-        {SDK_SAVE, dlg::runSaveDialog},         {SDK_COMMONDUTIES, dlg::runDutiesDialog},
+        {SDK_SAVE, dlg::runSaveDialog},
+        {SDK_COMMONDUTIES, dlg::runDutiesDialog},
         {SDK_WARDDUTIES, dlg::runDutiesDialog},
     };
     return dialogs;
