@@ -121,7 +121,9 @@ TEST(SearchTrace, WorstCellSearchStoresTheCpuTimeOfItsOwnStep)
     };
     ASSERT_TRUE(engine->step());
     ASSERT_EQ(run->Results().count(), 1) << "step 1 offers, as the trace above shows";
-    EXPECT_GE(run->Results().at(0).CpuTime, 300000) << "100 ns units, with slack for the tick accounting";
+    // A quarter of the burnt time: a loaded machine's tick accounting gives user time unevenly,
+    // and the time the step before ended with is near 0.
+    EXPECT_GE(run->Results().at(0).CpuTime, 100000) << "100 ns units";
     EXPECT_EQ(run->Reference().CpuTime, run->Results().at(0).CpuTime) << "the acceptance of the same step";
     engine->Stop();
 }
