@@ -221,54 +221,14 @@ void CMesk5View::DrawNameRow(HDC dc, int r, bool highlightAllowed)
 
 int CMesk5View::StaffTotalSum(const CoStaffTotal& total, int rowIndex) const
 {
-    CoScheduleInterface* service = schedule();
-    CoDuties* duties = nullptr;
-    if (!service->GetDuties(&duties, 0) || !duties || rowIndex < 0 || rowIndex >= m_nRows)
+    if (rowIndex < 0 || rowIndex >= m_nRows)
         return 0;
-    const RosterRow& row = m_rows[std::size_t(rowIndex)];
-    const auto weight = [&](int id) {
-        auto* duty = static_cast<CoDuty*>(duties->GetByID(id));
-        switch (total.GetCountType()) {
-        case CoStaffTotal::CountDuties:
-            return 1;
-        case CoStaffTotal::CountHalfDays:
-            return duty ? ((duty->GetShiftClasses() & 0x8000) ? 1 : 2) : 0;
-        case CoStaffTotal::WorkingHours:
-            return duty ? duty->GetTime() : 0;
-        case CoStaffTotal::NightHours:
-            return duty ? duty->GetNightTime() : 0;
-        default:
-            return 0;
-        }
-    };
-    int sum = 0;
-    for (int c = m_nFirstDay; c <= m_nLastDay; ++c) {
-        CoRosterCell* cell = service->GetCell(c, row.position);
-        if (!cell || cell->GetNonMember() || !service->MatchesWeekMask(c, total.GetWeeks()))
-            continue;
-        int shown = cell->HasActual() && cell->GetActual() ? cell->GetActual() : cell->GetDuty();
-        if (shown == 0)
-            shown = 1;
-        if (total.HasDuty(shown))
-            sum += weight(shown);
-    }
-    return sum;
+    return CountStaffTotal(schedule(), total, m_rows[std::size_t(rowIndex)].position);
 }
 
 QString CMesk5View::StaffTotalText(const CoStaffTotal& total, int rowIndex) const
 {
-    const int sum = StaffTotalSum(total, rowIndex);
-    if (sum < 1)
-        return total.GetZero();
-    switch (total.GetCountType()) {
-    case CoStaffTotal::CountHalfDays:
-        return QStringLiteral("%1.%2").arg(sum / 2).arg(sum % 2 ? 5 : 0);
-    case CoStaffTotal::WorkingHours:
-    case CoStaffTotal::NightHours:
-        return QStringLiteral("%1:%2").arg(sum / 60).arg(sum % 60, 2, 10, QChar(u'0'));
-    default:
-        return QString::number(sum);
-    }
+    return ::StaffTotalText(total, StaffTotalSum(total, rowIndex));
 }
 
 void CMesk5View::DrawStaffTotalPane(HDC dc)
