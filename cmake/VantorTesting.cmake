@@ -5,6 +5,11 @@ function(vantor_add_gtest name)
   cmake_parse_arguments(ARG "QT_GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vantor_testmain GTest::gtest GTest::gmock ${ARG_LIBS})
+  if(VANTOR_SANITIZE)
+    # Optimising the test bodies under the sanitizers costs two thirds of the build and saves
+    # little: the time is spent in the libraries they call.
+    target_compile_options(${name} PRIVATE -O0 -g1)
+  endif()
   list(LENGTH ARG_SOURCES count)
   if(count GREATER 3) # below that, building the header costs more than it saves
     if(ARG_QT_GUI)
