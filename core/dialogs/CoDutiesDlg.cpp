@@ -266,8 +266,8 @@ INT_PTR CoDutiesDlg::command(int id, int code)
         m_service->ShowHelp(HCK_CORE, 0, kHelpDuties);
         return TRUE;
     case IDC_ADD:
-        SendMessage(m_grid, GRM_ADDROW);
-        SetFocus(GetDlgItem(m_dlg, IDC_NAME));
+        if (SendMessage(m_grid, GRM_ADDROW))
+            dlg::focusWhole(m_dlg, IDC_NAME);
         return TRUE;
     case IDC_DELETE:
         SendMessage(m_grid, GRM_DELETEROW);
@@ -388,7 +388,7 @@ void CoDutiesDlg::gridReport(CoGridNotify* nm)
         fill();
         break;
     case GRN_ADDED:
-        SetFocus(GetDlgItem(m_dlg, IDC_NAME));
+        dlg::focusWhole(m_dlg, IDC_NAME);
         break;
     case GRN_DELETING:
         if (duty && !deleting(duty))

@@ -306,10 +306,7 @@ void CoOpenDlg::initDialog()
     }
 
     HWND date = GetDlgItem(m_dlg, IDC_DATE);
-    SendMessage(date, DEM_SETSTYLE, 0, LPARAM(kDateStyle));
-    const LRESULT ideal = SendMessage(date, DEM_GETIDEALSIZE);
-    SetWindowPos(date, nullptr, 0, 0, LOWORD(ideal) + 8, HIWORD(ideal) + 4,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    dlg::fitDateControl(date, kDateStyle);
     const CoDate initial = m_initialDate ? CoDate::FromPacked(m_initialDate) : CoDate::Today();
     setDate(initial.IsEmpty() ? CoDate::Today() : initial);
     dlg::imeOff(date);

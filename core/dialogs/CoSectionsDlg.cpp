@@ -285,7 +285,7 @@ LRESULT CoSectionsDlg::gridReport(CoGridNotify* nm)
         wardChosen(ward);
         break;
     case GRN_ADDED:
-        SetFocus(GetDlgItem(m_dlg, IDC_NAME));
+        dlg::focusWhole(m_dlg, IDC_NAME);
         break;
     case GRN_DELETING:
         // A ward only just added goes without a word; one from the file is worth a question.
@@ -443,10 +443,7 @@ void CoSectionAdvDlg::initDialog()
 {
     for (int id : {int(IDC_SEPBASE), int(IDC_FOURWEEKSTART)}) {
         HWND date = GetDlgItem(m_dlg, id);
-        SendMessage(date, DEM_SETSTYLE, 0, LPARAM(DES_NOTIFY | DES_WESTERNYEAR));
-        const LRESULT ideal = SendMessage(date, DEM_GETIDEALSIZE);
-        SetWindowPos(date, nullptr, 0, 0, LOWORD(ideal) + 8, HIWORD(ideal) + 4,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        dlg::fitDateControl(date, DES_NOTIFY | DES_WESTERNYEAR);
         dlg::imeOff(date);
     }
     HWND monthStart = GetDlgItem(m_dlg, IDC_MONTHSTART);

@@ -1,15 +1,19 @@
 #include "core/dialogs/DialogSupport.h"
 
 #include "core/controls/CoErrorInfo.h"
+#include "core/interfaces/CoDateEditProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
 
 namespace dlg {
 
@@ -111,6 +115,34 @@ bool isChecked(HWND dialog, int id)
 void check(HWND dialog, int id, bool checked)
 {
     CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void addListEntry(HWND dialog, int id, const QString& text, LPARAM data)
+{
+    const LRESULT at =
+        SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.utf16()));
+    SendDlgItemMessage(dialog, id, CB_SETITEMDATA, WPARAM(at), data);
+}
+
+LPARAM chosenData(HWND dialog, int id)
+{
+    const LRESULT at = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
+    return at < 0 ? 0 : SendDlgItemMessage(dialog, id, CB_GETITEMDATA, WPARAM(at), 0);
+}
+
+void fitDateControl(HWND date, DWORD style)
+{
+    SendMessage(date, DEM_SETSTYLE, 0, LPARAM(style));
+    const LRESULT ideal = SendMessage(date, DEM_GETIDEALSIZE);
+    SetWindowPos(date, nullptr, 0, 0, LOWORD(ideal) + 8, HIWORD(ideal) + 4,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void focusWhole(HWND dialog, int id)
+{
+    HWND field = GetDlgItem(dialog, id);
+    SetFocus(field);
+    SendMessage(field, EM_SETSEL, 0, -1);
 }
 
 bool dropChanges(CoScheduleInterface* service, HWND dialog)

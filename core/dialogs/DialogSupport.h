@@ -58,6 +58,13 @@ void enableItem(plat::HWND dialog, int id, bool enable);
 void showItem(plat::HWND dialog, int id, bool show);
 bool isChecked(plat::HWND dialog, int id);
 void check(plat::HWND dialog, int id, bool checked);
+// A drop-down list's entries: one added with its data; the chosen one's data, 0 when none is.
+void addListEntry(plat::HWND dialog, int id, const QString& text, plat::LPARAM data);
+plat::LPARAM chosenData(plat::HWND dialog, int id);
+// Gives a date control its style and the size its parts ask for, with a margin.
+void fitDateControl(plat::HWND date, plat::DWORD style);
+// Moves the focus to a field with its whole text selected, so that typing replaces it.
+void focusWhole(plat::HWND dialog, int id);
 
 // Asks whether the user's changes go unsaved; true when the dialog may end.
 bool dropChanges(CoScheduleInterface* service, plat::HWND dialog);

@@ -1,11 +1,14 @@
 #include "TestWindows.h"
 
 #include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WindowObject.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 using namespace plat;
 using namespace testwin;
@@ -455,4 +458,23 @@ TEST_F(WindowTest, AWindowLeftOpenAtExitIsHarmless)
 {
     // Deliberately not destroyed: the process must still end cleanly.
     EXPECT_TRUE(makeTopLevel(10, 10));
+}
+
+TEST(DesktopWindow, MadeAfterOtherWindowsItLiesBeneathThem)
+{
+    // The desktop is made on first use: only a fresh process makes it after another window.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto inFreshProcess = [] {
+        HWND top = makeTopLevel(200, 100);
+        ShowWindow(top, SW_SHOW);
+        RECT r{};
+        GetWindowRect(top, &r);
+        const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const bool before = WindowFromPoint(middle) == top;
+        const HWND desktop = GetDesktopWindow();
+        const bool after = WindowFromPoint(middle) == top;
+        const bool outside = WindowFromPoint(POINT{r.right + 5, r.bottom + 5}) == desktop;
+        _exit(before && after && outside ? 0 : 1);
+    };
+    EXPECT_EXIT(inFreshProcess(), testing::ExitedWithCode(0), "");
 }

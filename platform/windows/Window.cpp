@@ -160,6 +160,13 @@ std::vector<Window*> liveWindows()
     return out;
 }
 
+void placeBeneathAll(Window* w)
+{
+    auto& order = windows().order;
+    order.erase(std::remove(order.begin(), order.end(), w), order.end());
+    order.insert(order.begin(), w);
+}
+
 void flushDestroyed()
 {
     Windows& ws = windows();

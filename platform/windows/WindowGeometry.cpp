@@ -132,6 +132,8 @@ HWND GetDesktopWindow()
         w->surface->fill(toQRgb(GetSysColor(COLOR_BACKGROUND)));
         Window* raw = w.get();
         detail::adopt(std::move(w));
+        // Made on first use, it must not cover the windows made before it.
+        detail::placeBeneathAll(raw);
         return raw->handle;
     }();
     return desktop;

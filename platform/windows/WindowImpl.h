@@ -97,6 +97,8 @@ bool adopt(std::unique_ptr<Window> w);
 bool postable(HWND hwnd);           // any thread: the handle names a window not yet destroyed
 void flushDestroyed();              // frees destroyed windows once no message is being handled
 std::vector<Window*> liveWindows(); // in creation order
+// Puts a top-level window beneath every other one, as the desktop lies however late it is made.
+void placeBeneathAll(Window* w);
 void paintPendingWindows();
 int& messageDepth();
 // While it lives no destroyed window is freed, so Window pointers held across calls that run

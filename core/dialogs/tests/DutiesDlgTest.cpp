@@ -11,6 +11,8 @@
 #include "platform/graphics/FontFaces.h"
 #include "platform/graphics/Gdi.h"
 
+#include <unistd.h>
+
 namespace {
 
 using namespace plat;
@@ -160,11 +162,59 @@ TEST_F(DutiesDlgTest, TypingANameSuggestsItsFirstCharacterAsTheSymbol)
                       EXPECT_EQ(dtest::balloonTexts(dlg, CoDutiesDlg::IDC_INFO),
                                 std::vector<QString>{QStringLiteral("未入力です")});
                       typeInto(dlg, CoDutiesDlg::IDC_NAME, QStringLiteral("遅番"));
-                      uitest::pressKey(VK_RETURN);
+                      clickItem(dlg, IDOK);
                   }});
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(duty(2)->GetName(), QStringLiteral("遅番"));
     EXPECT_EQ(symbols(2), (std::vector<QString>{"遅", "遅", "遅"}));
+}
+
+TEST_F(DutiesDlgTest, WhatIsTypedAfterAddingReplacesTheNewDutysDefaultName)
+{
+    stored({{3, u"日勤", {u"日", u"日", u"日"}}});
+    const INT_PTR result = runDuties(
+        1, 0, {[&](HWND dlg) {
+            // The button, then the grid's own menu.
+            clickItem(dlg, CoDutiesDlg::IDC_ADD);
+            ASSERT_EQ(duties->GetCount(), 3);
+            uitest::typeText(QStringLiteral("東"));
+            EXPECT_EQ(itemTextOf(dlg, CoDutiesDlg::IDC_NAME), QStringLiteral("東"));
+            {
+                uitest::MenuScript menu;
+                menu.clickItem(7); // 新規追加
+                testClock().advance(2000);
+                RECT r{};
+                SendMessage(gridOf(dlg), GRM_GETCELLRECT, MAKEWPARAM(1, 4), reinterpret_cast<LPARAM>(&r));
+                uitest::click(gridOf(dlg), (r.left + r.right) / 2, (r.top + r.bottom) / 2,
+                              MouseButton::Right);
+                EXPECT_EQ(menu.menusSeen(), 1);
+            }
+            ASSERT_EQ(duties->GetCount(), 4);
+            EXPECT_EQ(GetFocus(), GetDlgItem(dlg, CoDutiesDlg::IDC_NAME));
+            uitest::typeText(QStringLiteral("西"));
+            uitest::pressKey(VK_RETURN);
+        }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(duty(2)->GetName(), QStringLiteral("東"));
+    EXPECT_EQ(duty(3)->GetName(), QStringLiteral("西"));
+    EXPECT_EQ(symbols(3), (std::vector<QString>{"西", "西", "西"}));
+}
+
+TEST_F(DutiesDlgTest, OkTakesAClickWhileTheBalloonOfARefusedRowChangeShows)
+{
+    // The first balloon of a process makes the desktop window, which must stay beneath the dialog.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    stored({{3, u"日勤", {u"日", u"日", u"日"}}});
+    const auto inFreshProcess = [&] {
+        const INT_PTR result = runDuties(1, 0, {[&](HWND dlg) {
+                                             typeInto(dlg, CoDutiesDlg::IDC_NAME, QString());
+                                             clickRow(dlg, 0);
+                                             typeInto(dlg, CoDutiesDlg::IDC_NAME, QStringLiteral("日勤A"));
+                                             clickItem(dlg, IDOK);
+                                         }});
+        _exit(result == IDOK && duty(1)->GetName() == QStringLiteral("日勤A") ? 0 : 1);
+    };
+    EXPECT_EXIT(inFreshProcess(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DutiesDlgTest, BuiltInDutiesKeepTheirPlaceAndOnlyOthersCanBeDeleted)

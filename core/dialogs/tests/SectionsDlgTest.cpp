@@ -201,6 +201,20 @@ TEST_F(SectionsDlgTest, AddedWardsGoWithoutAQuestionAndWardsFromTheFileAfterOne)
     EXPECT_EQ(messages.shown[0].style, 0x31u);
 }
 
+TEST_F(SectionsDlgTest, WhatIsTypedAfterAddingReplacesTheNewWardsDefaultName)
+{
+    const INT_PTR result = runWards({[&](HWND dlg) {
+        clickItem(dlg, CoSectionsDlg::IDC_ADD);
+        ASSERT_EQ(wards->GetCount(), 3);
+        uitest::typeText(QStringLiteral("東"));
+        EXPECT_EQ(itemTextOf(dlg, CoSectionsDlg::IDC_NAME), QStringLiteral("東"));
+        uitest::typeText(QStringLiteral("３"));
+        uitest::pressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ward(2)->GetName(), QStringLiteral("東３"));
+}
+
 TEST_F(SectionsDlgTest, TheUseBoxAndTheGridsUseCellFollowEachOther)
 {
     runWards({[&](HWND dlg) {
