@@ -9,6 +9,11 @@ plat::INT_PTR runHospitalDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runSectionsDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runHolidayDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runDutiesDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runGroupDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runGroupStaffDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runStaffDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runStaffMoveDialog(svc::SettingsDialogData& data);
+plat::INT_PTR runStaffOrderDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runOpenDialog(svc::SettingsDialogData& data);
 plat::INT_PTR runSaveDialog(svc::SettingsDialogData& data);
 

@@ -33,6 +33,12 @@ const std::map<int, SettingsDialog>& builtInDialogs()
         {SDK_SAVE, dlg::runSaveDialog},
         {SDK_COMMONDUTIES, dlg::runDutiesDialog},
         {SDK_WARDDUTIES, dlg::runDutiesDialog},
+        {SDK_COMMONGROUPS, dlg::runGroupDialog},
+        {SDK_WARDGROUPS, dlg::runGroupDialog},
+        {SDK_GROUPSTAFF, dlg::runGroupStaffDialog},
+        {SDK_STAFF, dlg::runStaffDialog},
+        {SDK_STAFFMOVE, dlg::runStaffMoveDialog},
+        {SDK_STAFFORDER, dlg::runStaffOrderDialog},
     };
     return dialogs;
 }

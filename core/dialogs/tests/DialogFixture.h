@@ -5,6 +5,7 @@
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/ControlClass.h"
 #include "core/controls/ControlRegistry.h"
+#include "core/interfaces/CoGridProtocol.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
@@ -103,6 +104,34 @@ inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
             if (IsWindowVisible(b))
                 out.push_back(windowText(b));
     return out;
+}
+
+// A grid cell's text as the grid asks the dialog for it when it paints; empty for none.
+inline QString gridCell(HWND dialog, int gridId, int row, int column)
+{
+    HWND grid = GetDlgItem(dialog, gridId);
+    CoGridNotify nm;
+    nm.hdr = {grid, UINT_PTR(gridId), GRN_GETCELLVALUE};
+    nm.Row = row;
+    nm.Column = column;
+    nm.Item = reinterpret_cast<CoItem*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(row)));
+    SendMessage(dialog, WM_NOTIFY, WPARAM(gridId), reinterpret_cast<LPARAM>(&nm));
+    return nm.Result > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result)) : QString();
+}
+
+// A grid's rows as the user reads them, cell by cell.
+inline std::vector<std::vector<QString>> gridRows(HWND dialog, int gridId)
+{
+    HWND grid = GetDlgItem(dialog, gridId);
+    std::vector<std::vector<QString>> rows;
+    const int columns = int(SendMessage(grid, GRM_GETCOLUMNCOUNT));
+    for (int r = 0; r < int(SendMessage(grid, GRM_GETROWCOUNT)); ++r) {
+        std::vector<QString> row;
+        for (int c = 0; c < columns; ++c)
+            row.push_back(gridCell(dialog, gridId, r, c));
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // The text of a list's chosen entry; empty when none is chosen.
