@@ -87,6 +87,11 @@ class CMesk5Doc : public plat::Document
     bool DeleteStaff(const std::vector<int>& staffIds);
     // Command 220.
     void OnClearViolations();
+    // Counts the violations of the current period's conditions into the marks; interactive,
+    // the pre-run tests come first and "no violation" is told with `owner` as the parent. TRUE
+    // when violations were found, or the marks are switched off (nothing counted); FALSE for
+    // none, a failed test, or no ward or staff.
+    BOOL CheckRoster(BOOL interactive, int ownerKind, plat::HWND owner);
 
     // A service settings dialog between the modal-state pair; true on OK.
     bool RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2 = 0);

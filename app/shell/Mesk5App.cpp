@@ -56,6 +56,7 @@ CMesk5App::CMesk5App(QStringList arguments)
         if (HWND main = mainWindow())
             PostMessage(main, WM_CLOSE);
     });
+    registerCheckCommands();
 }
 
 CMesk5App::~CMesk5App()

@@ -15,8 +15,12 @@
 #include <memory>
 
 class CMainFrame;
+class CoConditionSets;
 class CMesk5Doc;
 class CoSplashWnd;
+namespace plat {
+class Frame;
+}
 
 class CMesk5App : public plat::App
 {
@@ -40,6 +44,18 @@ class CMesk5App : public plat::App
 
     void OnAppAbout();
 
+    // Command 150: the roster check with the roster window owning its messages.
+    void OnCheck();
+    // The check command of the three windows (owner kind 0 roster, 1 condition, 2 violation
+    // window): marks the violations in the roster.
+    // not built yet: the violation window, which the check opens, refreshes or closes.
+    void CheckRosterAndShow(int ownerKind);
+    // The tests run before the conditions are evaluated, in order; the first that fails shows
+    // its message (Yes opens the offending item's settings) and answers FALSE.
+    plat::BOOL CheckSettings(int ownerKind, CoConditionSets* sets);
+    // The frame of an owner kind; null when that window is not open.
+    plat::HWND ownerWindow(int ownerKind) const;
+
     CMainFrame* mainFrame() const;
     plat::HWND mainFrameWindow() const;
     plat::DocTemplate* rosterTemplate() const { return m_rosterTemplate.get(); }
@@ -54,6 +70,9 @@ class CMesk5App : public plat::App
     plat::BOOL m_bReference = 0;
     plat::UINT m_cfPrivate = 0;
     CMesk5Doc* m_pRosterDoc = nullptr;
+    // Set by the condition and violation frames while they exist; not owned.
+    plat::Frame* m_pConditionFrame = nullptr;
+    plat::Frame* m_pViolationFrame = nullptr;
     std::unique_ptr<CoSplashWnd> m_pSplash;
     int m_nModalFrame = 0;
 
@@ -63,6 +82,7 @@ class CMesk5App : public plat::App
 
   private:
     void writeLastWard() const;
+    void registerCheckCommands();
 
     std::unique_ptr<plat::DocTemplate> m_rosterTemplate;
     plat::UINT m_splashMillis;
