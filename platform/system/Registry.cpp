@@ -25,6 +25,12 @@ using detail::SettingsKey;
 using detail::SettingsValue;
 
 const QString kMachineRoot = QStringLiteral("HKEY_LOCAL_MACHINE");
+const QString kUserRoot = QStringLiteral("HKEY_CURRENT_USER");
+
+bool isRoot(HKEY key)
+{
+    return key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER;
+}
 
 struct Handles
 {
@@ -43,6 +49,8 @@ std::optional<RegKey> resolve(HKEY key)
 {
     if (key == HKEY_LOCAL_MACHINE)
         return RegKey{{kMachineRoot}, KEY_ALL_ACCESS};
+    if (key == HKEY_CURRENT_USER)
+        return RegKey{{kUserRoot}, KEY_ALL_ACCESS};
     Handles& h = handles();
     std::lock_guard lock(h.mutex);
     if (!h.open.count(key))
@@ -174,7 +182,7 @@ LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM acces
 
 LONG RegCloseKey(HKEY key)
 {
-    if (key == HKEY_LOCAL_MACHINE)
+    if (isRoot(key))
         return ERROR_SUCCESS;
     Handles& h = handles();
     std::lock_guard lock(h.mutex);

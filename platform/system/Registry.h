@@ -1,6 +1,6 @@
 #pragma once
-// The registry: keys and typed values (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY) under the root
-// HKEY_LOCAL_MACHINE, kept in the settings store (SettingsStore.h). Every call reads the store
+// The registry: keys and typed values (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY) under the roots
+// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, kept in the settings store (SettingsStore.h). Every call reads the store
 // as it is now, so values another process wrote are seen; every change is written at once.
 // Calls answer a system error code: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND for a missing key or
 // value; ERROR_ACCESS_DENIED for a handle without the access a call needs, or a store that
@@ -17,6 +17,7 @@ struct RegKey;
 using HKEY = RegKey*;
 using REGSAM = DWORD;
 
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t(0x80000001));
 inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t(0x80000002));
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;

@@ -206,3 +206,20 @@ TEST_F(RegistryTest, AChangeKeepsTheFilesPermissions)
     EXPECT_EQ(QFile::permissions(path) & 0x7077, shared); // owner, group and others
     EXPECT_EQ(onDisk().key(QStringLiteral("HKEY_LOCAL_MACHINE"))->keys.size(), 1u);
 }
+
+TEST_F(RegistryTest, TheUsersRootKeepsItsOwnKeysApartFromTheMachines)
+{
+    HKEY user = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kApp, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr),
+              ERROR_SUCCESS);
+    Key held{user};
+    ASSERT_EQ(set(held, u"DevMode", REG_BINARY, QByteArray("\x01\x02", 2)), ERROR_SUCCESS);
+    EXPECT_EQ(query(held, u"DevMode").data, QByteArray("\x01\x02", 2));
+    HKEY machine = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &machine), ERROR_FILE_NOT_FOUND);
+    const detail::SettingsKey disk = onDisk();
+    const detail::SettingsKey* root = disk.key(QStringLiteral("HKEY_CURRENT_USER"));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->key(QStringLiteral("Software")));
+    EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS) << "a root is never closed";
+}
