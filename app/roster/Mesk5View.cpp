@@ -27,6 +27,7 @@ CMesk5View::CMesk5View()
     m_fontText = Font(m_lfText);
     m_fontNumber = Font(m_lfNumber);
     m_fontWeekday = m_fontText;
+    registerPrintCommands();
 }
 
 CMesk5View::~CMesk5View()
@@ -135,6 +136,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         m_barRows.setScrollPos(0, false);
         m_nAnchorColumn = m_nEndColumn = m_nFirstDay;
         m_nAnchorRow = m_nEndRow = 0;
+        takePapers(true);
         relayout();
         break;
     case HINT_DUTIES:
@@ -150,6 +152,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         break;
     case HINT_CLOSE:
         m_nInputMode = 0;
+        takePapers(false);
         relayout();
         break;
     case HINT_DAYTOTALS:

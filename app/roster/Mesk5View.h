@@ -5,7 +5,8 @@
 // one, four scroll bars, and the highlight of the row and column under the mouse. Everything it
 // shows is read from the service and the document at each draw; it keeps no roster data.
 // not built yet: input modes, editing and undo, selection by mouse and keys, the context menu,
-// clipboard, printing, the hover tip and wishes.
+// clipboard, the hover tip and wishes.
+#include "app/printing/PaperPrinting.h"
 #include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Dc.h"
@@ -20,6 +21,8 @@ class CMesk5Doc;
 class CoCalendarDay;
 class CoGroupSet;
 class CoItemList;
+class CoPaper;
+class CoPapers;
 class CoScheduleInterface;
 class CoStaff;
 class CoStaffTotal;
@@ -127,6 +130,26 @@ class CMesk5View : public plat::View
     QString StaffTotalText(const CoStaffTotal& total, int row) const;
     int StaffTotalSum(const CoStaffTotal& total, int row) const;
 
+    // Printing (Mesk5ViewPrint.cpp): the default paper (id 1) through the File menu's own
+    // commands, paper j of the others through the popup the menu gets for it.
+    static constexpr int kMaxPaperMenus = 20;
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    void OnPaperSettings();
+    void OnPaperPrint(int j);
+    void OnPaperPreview(int j);
+    void OnPaperPrintSetup(int j);
+    void OnPaperSettings2(int j);
+    // The j-th paper (from 0) of the papers whose id is not 1; null when there is none.
+    CoPaper* GetExtraPaper(int j) const;
+    // Replaces the File menu's paper popups by those of the open ward's papers.
+    void BuildPaperMenus();
+    CoPapers* m_pPapers = nullptr;
+    CoPaper* m_pCurrentPaper = nullptr;
+    int m_nPaperMenuPos = -1; // the File menu's exit item at the first build
+    bool m_bPreviewMaximized = false;
+
     // Counts and geometry (names as in the layout).
     int m_nRows = 0;
     int m_nColumns = 0;
@@ -187,6 +210,14 @@ class CMesk5View : public plat::View
     void onDraw(plat::HDC dc) override;
 
   private:
+    void registerPrintCommands();
+    void takePapers(bool open);
+    CoPaper* defaultPaper() const;
+    bool printingAllowed() const;
+    void printPaper(CoPaper* paper);
+    void previewPaper(CoPaper* paper, plat::UINT printCommand);
+    enum class PaperDialog { PrinterSetup, Settings };
+    void runPaperDialog(CoPaper* paper, PaperDialog which);
     void onCreate();
     void onSize();
     void onMouseMove(int x, int y);
@@ -212,4 +243,5 @@ class CMesk5View : public plat::View
     plat::SIZE m_minSize{};
     bool m_barsShown = false;
     plat::Dc m_stripDc;
+    PaperPrintJob m_printJob{nullptr};
 };

@@ -239,7 +239,8 @@ BOOL CMesk5Doc::CheckRoster(BOOL interactive, int ownerKind, HWND owner)
     m_violations.Clear();
     CoConditionSets* sets = nullptr;
     service->GetPeriodConditions(&sets, 1);
-    if (interactive && !app->CheckSettings(ownerKind, sets)) {
+    // The tests speak over the roster window whichever window asked.
+    if (interactive && !app->CheckSettings(0, sets)) {
         UpdateAllViews(HINT_VIOLATIONS);
         return FALSE;
     }

@@ -290,7 +290,8 @@ class RealCheckTest : public RosterCheckTest
     {
         RosterCheckTest::SetUp();
         ASSERT_TRUE(QDir(dataFolder).removeRecursively());
-        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"), dataFolder));
+        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"),
+                                          dataFolder));
         CoScheduleInterface* service = GetScheduleInterface();
         ASSERT_TRUE(service->SetDataFolder(dataFolder));
         ASSERT_TRUE(service->LoadSections());

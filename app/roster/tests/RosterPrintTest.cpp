@@ -1,0 +1,456 @@
+// The roster window's printing: the print flow between the view and a paper, the File menu's
+// paper popups, the preview and its print command, on a real ward with papers made here.
+#include "RosterFixture.h"
+
+#include "app/printing/PrintContext.h"
+#include "app/roster/Mesk5View.h"
+#include "app/roster/Options.h"
+#include "app/shell/Commands.h"
+#include "core/interfaces/CoModuleInterface.h"
+#include "core/interfaces/CoPrintContext.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
+#include "core/model/CoPaper.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/framework/PrintPreview.h"
+#include "platform/menus/Menu.h"
+#include "platform/printing/PrinterDc.h"
+#include "platform/printing/Printers.h"
+#include "platform/tests/PrintingFixture.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+using namespace rostertest;
+using namespace mesk5;
+
+// Every call a paper gets, with what the context told it, in order; shared by all papers.
+std::vector<std::string> gCalls;
+
+std::string selectionText(CoPrintContext* context)
+{
+    RECT r{};
+    context->GetSelection(&r);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// A paper of two pages, each a black frame inset by a tenth of the drawing area and a black
+// bar in its top left corner, so that a page shows where it lies and which way up.
+class FakePaper : public CoPaper
+{
+  public:
+    explicit FakePaper(const QString& name) : CoPaper(nullptr, name) {}
+
+    BOOL Clone(CoItem** out) const override
+    {
+        auto* copy = new FakePaper(m_name);
+        copy->Assign(*this);
+        *out = copy;
+        return 1;
+    }
+    BOOL CopyFrom(const CoItem* source) override
+    {
+        if (!source || source->GetType() != GetType())
+            return 0;
+        Assign(*static_cast<const CoPaper*>(source));
+        return 1;
+    }
+    BOOL PreparePrinting(CoPrintContext* context) override
+    {
+        gCalls.push_back(tag() + " prepare preview=" + std::to_string(context->IsPreview()) +
+                         " selection=" + selectionText(context));
+        if (cancel)
+            return 0;
+        CoPaper::PreparePrinting(context);
+        context->SetMinPage(1);
+        context->SetMaxPage(2);
+        m_jobTitle = QStringLiteral("%1の印刷").arg(m_name);
+        return 1;
+    }
+    BOOL BeginPrinting(plat::HDC dc, plat::HDC attrib, CoPrintContext* context) override
+    {
+        gCalls.push_back(tag() + " begin pages=" + std::to_string(context->GetMinPage()) + "-" +
+                         std::to_string(context->GetMaxPage()));
+        return CoPaper::BeginPrinting(dc, attrib, context);
+    }
+    BOOL EndPrinting(plat::HDC dc, plat::HDC attrib, CoPrintContext* context) override
+    {
+        gCalls.push_back(tag() + " end");
+        return CoPaper::EndPrinting(dc, attrib, context);
+    }
+
+    bool cancel = false;
+
+  protected:
+    void DrawPage(plat::Dc& dc, CoPrintContext* context) override
+    {
+        gCalls.push_back(tag() + " page " + std::to_string(context->GetCurrentPage()));
+        const Geometry& g = geometry();
+        const int dx = g.width / 10, dy = g.height / 10;
+        const plat::RECT frame{g.left + dx, g.top + dy, g.right - dx, g.bottom - dy};
+        dc.fillRect(plat::RECT{frame.left, frame.top, frame.right, frame.top + 12}, 0);
+        dc.fillRect(plat::RECT{frame.left, frame.bottom - 12, frame.right, frame.bottom}, 0);
+        dc.fillRect(plat::RECT{frame.left, frame.top, frame.left + 12, frame.bottom}, 0);
+        dc.fillRect(plat::RECT{frame.right - 12, frame.top, frame.right, frame.bottom}, 0);
+        dc.fillRect(plat::RECT{frame.left, frame.top, frame.left + dx, frame.top + dy}, 0);
+    }
+
+  private:
+    std::string tag() const { return m_name.toStdString(); }
+};
+
+// Makes the papers: kind 1 the default paper, kind k + 2 the k-th other one.
+class PaperModule : public CoModuleInterface
+{
+  public:
+    int GetModuleType() override { return 3; }
+    int GetCount() override { return 1; }
+    int GetKindID(int) override { return 0; }
+    CoItem* Create(int index) override
+    {
+        return new FakePaper(index == 1 ? QStringLiteral("勤務表") : QStringLiteral("帳票%1").arg(index - 1));
+    }
+};
+
+PaperModule gModule;
+
+class RosterPrintTest : public RosterTest
+{
+  protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        gCalls.clear();
+        plat::detail::setSystemPrintersShown(false);
+        plat::PrinterInfo p;
+        p.name = printtest::kPrinter;
+        p.kind = plat::PrinterInfo::Kind::Simulated;
+        p.isDefault = true;
+        p.minMargins = plat::RECT{423, 423, 423, 847};
+        plat::detail::setSimulatedPrinters({p});
+        QDir().mkpath(dir.filePath(QStringLiteral("out")));
+        plat::setFileOutputFolder(dir.filePath(QStringLiteral("out")));
+    }
+    void TearDown() override
+    {
+        RosterTest::TearDown();
+        QCoreApplication::processEvents();
+        plat::resetAppPrinter();
+        plat::detail::setSimulatedPrinters({});
+        plat::detail::setSystemPrintersShown(true);
+        plat::setFileOutputFolder(QString());
+    }
+    CMesk5View* view() const { return static_cast<CMesk5View*>(doc()->firstView()); }
+    // The ward's papers: the default one and `extra` others, as a paper module would add them.
+    void addPapers(int extra)
+    {
+        CoModuleManager* manager = nullptr;
+        ASSERT_TRUE(service()->GetPaperManager(&manager));
+        CoPapers* papers = nullptr;
+        ASSERT_TRUE(service()->GetPapers(&papers));
+        papers->SetManager(manager);
+        for (int kind = 1; kind <= extra + 1; ++kind) {
+            CoItem* item = nullptr;
+            manager->AddNew(&item);
+            auto* entry = static_cast<CoConditionModule*>(item);
+            entry->SetContentID(kind);
+            entry->SetNo(kind);
+            entry->SetInterface(&gModule);
+            ASSERT_TRUE(papers->AddKind(kind, &item)) << kind;
+        }
+        view()->BuildPaperMenus();
+        app->runIdle();
+    }
+    FakePaper* paper(int id) const
+    {
+        CoPapers* papers = nullptr;
+        service()->GetPapers(&papers);
+        return static_cast<FakePaper*>(papers->GetByID(id));
+    }
+    HMENU fileMenu() const { return GetSubMenu(frame()->menu(), 0); }
+    // The print dialog: the PDF file printer, OK; then the message telling where the file went.
+    static void printToFile(uitest::ModalScript& script, QString* title = nullptr)
+    {
+        script.then([title](HWND dialog) {
+            if (title)
+                *title = windowText(dialog);
+            HWND combo = GetDlgItem(dialog, kPdPrinter);
+            const QString file = QString::fromUtf16(kFilePrinterName);
+            const LRESULT i =
+                SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()));
+            SendMessage(combo, CB_SETCURSEL, WPARAM(i));
+            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
+        });
+        script.pressKey(VK_RETURN);
+    }
+    void pressPreviewButton(UINT id)
+    {
+        PreviewView* preview = PreviewView::of(*frame());
+        ASSERT_TRUE(preview);
+        HWND b = GetDlgItem(preview->hwnd(), int(id));
+        ASSERT_TRUE(b);
+        RECT r;
+        GetClientRect(b, &r);
+        uitest::click(b, r.right / 2, r.bottom / 2);
+    }
+};
+
+TEST_F(RosterPrintTest, TheFileMenuGetsAPopupForEachOtherPaperUpToTwenty)
+{
+    startWithWard();
+    const int before = GetMenuItemCount(fileMenu());
+    EXPECT_FALSE(enabled(mesk5::ID_FILE_PRINT)) << "a ward without its default paper";
+    addPapers(25);
+    HMENU file = fileMenu();
+    const int p = before - 1;
+    ASSERT_EQ(GetMenuItemCount(file), before + 21);
+    for (int j = 0; j < 20; ++j) {
+        SCOPED_TRACE(j);
+        HMENU popup = GetSubMenu(file, p + j);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(menuString(file, UINT(p + j), MF_BYPOSITION), QStringLiteral("帳票%1").arg(j + 1));
+        ASSERT_EQ(GetMenuItemCount(popup), 4);
+        EXPECT_EQ(GetMenuItemID(popup, 0), ID_PAPER_PRINT + UINT(j));
+        EXPECT_EQ(GetMenuItemID(popup, 1), ID_PAPER_PREVIEW + UINT(j));
+        EXPECT_EQ(GetMenuItemID(popup, 2), ID_PAPER_PRINTSETUP + UINT(j));
+        EXPECT_EQ(GetMenuItemID(popup, 3), ID_PAPER_SETTINGS2 + UINT(j));
+        EXPECT_EQ(menuString(popup, 1, MF_BYPOSITION), QStringLiteral("プレビュー..."));
+    }
+    EXPECT_TRUE(GetMenuState(file, UINT(p + 20), MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(file, GetMenuItemCount(file) - 1), UINT(ID_APP_EXIT));
+    EXPECT_TRUE(enabled(mesk5::ID_FILE_PRINT));
+    EXPECT_TRUE(enabled(ID_PAPER_PRINT + 19));
+    EXPECT_EQ(view()->GetExtraPaper(24)->GetName(), QStringLiteral("帳票25"));
+
+    // A calculation running disables printing; closing the ward takes the popups away.
+    service()->SetCalculating(1);
+    EXPECT_FALSE(enabled(mesk5::ID_FILE_PRINT));
+    EXPECT_FALSE(enabled(ID_PAPER_PREVIEW));
+    service()->SetCalculating(0);
+    frame()->runCommand(ID_FILE_CLOSE);
+    EXPECT_EQ(GetMenuItemCount(fileMenu()), before);
+    EXPECT_FALSE(enabled(mesk5::ID_FILE_PRINT));
+}
+
+TEST_F(RosterPrintTest, PrintingToTheFilePrinterRunsThePaperStepsAndKeepsItsPrinter)
+{
+    startWithWard();
+    addPapers(0);
+    uitest::ModalScript script;
+    QString title;
+    printToFile(script, &title);
+    uitest::withKey(VK_CONTROL, [] { uitest::pressKey('P'); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title, QStringLiteral("印刷（勤務表）"));
+    RECT selection{};
+    ASSERT_TRUE(view()->GetSelection(&selection, false));
+    const std::string sel = std::to_string(selection.left) + "," + std::to_string(selection.top) + "," +
+                            std::to_string(selection.right) + "," + std::to_string(selection.bottom);
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"勤務表 prepare preview=0 selection=" + sel, "勤務表 begin pages=1-2",
+                                        "勤務表 page 1", "勤務表 page 2", "勤務表 end"}));
+    const QString file = plat::lastPrintedFile();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), dir.filePath(QStringLiteral("out")));
+    EXPECT_EQ(QFileInfo(file).suffix(), QStringLiteral("pdf"));
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("PDF ファイルに保存しました。\n") + file);
+    EXPECT_TRUE(QFile::exists(file));
+    // The printer chosen is the paper's from now on, in the user's settings.
+    const auto names = readDevNamesBlock(paper(1)->devNames());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->device, QString::fromUtf16(kFilePrinterName));
+}
+
+TEST_F(RosterPrintTest, APrintedPageIsThePagePreviewed)
+{
+    startWithWard();
+    addPapers(0);
+    uitest::ModalScript script;
+    printToFile(script);
+    frame()->runCommand(mesk5::ID_FILE_PRINT);
+    const QImage printed = printtest::renderPdfPage(plat::lastPrintedFile(), 1, 300, dir.path());
+    ASSERT_FALSE(printed.isNull()) << "pdftoppm renders the file";
+
+    // The preview runs on the printer the paper printed on last.
+    frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+    PreviewView* preview = PreviewView::of(*frame());
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(windowText(frame()->hwnd()).contains(QStringLiteral("勤務表の印刷"))) << "the job's title";
+    const QImage shown = preview->pagePicture(1);
+    ASSERT_FALSE(shown.isNull());
+    InvalidateRect(preview->hwnd(), nullptr, TRUE);
+    app->runIdle();
+    uitest::screenImage(frame()->hwnd()).save(QStringLiteral(VANTOR_ARTEFACTS "/roster-print-preview.png"));
+    // The page's frame shows on screen, inside the shown paper.
+    const RECT onScreen = preview->printableRect(0);
+    const QImage client = uitest::renderToImage(preview->hwnd());
+    int inkShown = 0;
+    for (int y = onScreen.top; y < onScreen.bottom; ++y)
+        for (int x = onScreen.left; x < onScreen.right; ++x)
+            inkShown += printtest::ink(client.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(inkShown, 0);
+    HDC dc = plat::createPrinterDc(paper(1)->devMode(), paper(1)->devNames());
+    ASSERT_TRUE(dc);
+    const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    DeleteDC(dc);
+    pressPreviewButton(ID_PREVIEW_CLOSE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+
+    // The PDF holds the whole paper; the preview's picture is the printable area.
+    QImage page(printed.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (int y = 0; y < shown.height() && y + oy < page.height(); ++y)
+        for (int x = 0; x < shown.width() && x + ox < page.width(); ++x)
+            page.setPixel(x + ox, y + oy, shown.pixel(x, y));
+    QImage blank(page.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_GT(printtest::inkMissingFrom(page, blank), 1000) << "ink on the page";
+    EXPECT_EQ(printtest::inkMissingFrom(page, printed), 0);
+    EXPECT_EQ(printtest::inkMissingFrom(printed, page), 0);
+}
+
+TEST_F(RosterPrintTest, PrintingFromAPapersPreviewPrintsThatPaper)
+{
+    startWithWard();
+    addPapers(4);
+    frame()->runCommand(ID_PAPER_PREVIEW + 2);
+    ASSERT_TRUE(PreviewView::of(*frame()));
+    EXPECT_EQ(
+        gCalls.front(), "帳票3 prepare preview=1 selection=" + [this] {
+            RECT r{};
+            view()->GetSelection(&r, false);
+            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                   "," + std::to_string(r.bottom);
+        }());
+    gCalls.clear();
+    uitest::ModalScript script;
+    script.then([](HWND dialog) { SendMessage(GetDlgItem(dialog, IDCANCEL), BM_CLICK); });
+    pressPreviewButton(ID_PREVIEW_PRINT);
+    QCoreApplication::processEvents();
+    const auto prepare = std::find_if(gCalls.begin(), gCalls.end(), [](const std::string& call) {
+        return call.find("prepare") != std::string::npos;
+    });
+    ASSERT_NE(prepare, gCalls.end());
+    EXPECT_EQ(prepare->rfind("帳票3 prepare preview=0", 0), 0u) << *prepare;
+    for (const std::string& call : gCalls)
+        EXPECT_EQ(call.rfind("勤務表", 0), std::string::npos) << "not the default paper: " << call;
+}
+
+TEST_F(RosterPrintTest, MaxPreviewMaximisesTheFrameForThePreviewOnly)
+{
+    startWithWard();
+    addPapers(0);
+    const QString wardTitle = windowText(frame()->hwnd());
+    for (const bool maximisedBefore : {false, true}) {
+        SCOPED_TRACE(maximisedBefore);
+        ShowWindow(frame()->hwnd(), maximisedBefore ? SW_MAXIMIZE : SW_RESTORE);
+        doc()->m_pOptions->MaxPreview = 1;
+        frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+        ASSERT_TRUE(PreviewView::of(*frame()));
+        EXPECT_TRUE(IsZoomed(frame()->hwnd()));
+        pressPreviewButton(ID_PREVIEW_CLOSE);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bool(IsZoomed(frame()->hwnd())), maximisedBefore);
+        EXPECT_EQ(windowText(frame()->hwnd()), wardTitle) << "the ward's title is back";
+    }
+    ShowWindow(frame()->hwnd(), SW_RESTORE);
+    doc()->m_pOptions->MaxPreview = 0;
+    frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+    EXPECT_FALSE(IsZoomed(frame()->hwnd()));
+    pressPreviewButton(ID_PREVIEW_CLOSE);
+}
+
+TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
+{
+    startWithWard();
+    addPapers(1);
+    paper(2)->cancel = true;
+    frame()->runCommand(ID_PAPER_PRINT);
+    EXPECT_EQ(gCalls.size(), 1u) << "no dialog, no pages";
+    // A preview that cannot start says so.
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    frame()->runCommand(ID_PAPER_PREVIEW);
+    EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コマンドを実行できませんでした。"));
+}
+
+TEST_F(RosterPrintTest, PrinterSetupOfAPaperIsTitledWithItsNameAndSavesThePapers)
+{
+    startWithWard();
+    addPapers(2);
+    const QString papersFile = service()->GetDataFolder() +
+                               QStringLiteral("/%1/Papers.xml").arg(doc()->currentSection()->GetFolder());
+    QFile::remove(papersFile);
+    paper(3)->MarkModified();
+    for (const int button : {IDCANCEL, IDOK}) {
+        QString title;
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            title = windowText(dialog);
+            SendMessage(GetDlgItem(dialog, button), BM_CLICK);
+        });
+        frame()->runCommand(ID_PAPER_PRINTSETUP + 1);
+        EXPECT_EQ(title, QStringLiteral("プリンタの設定（帳票2）"));
+        EXPECT_EQ(QFile::exists(papersFile), button == IDOK) << "the papers are saved after OK only";
+    }
+}
+
+TEST(PrintContext, ReadsAndWritesTheJobsRecord)
+{
+    plat::PrintInfo job;
+    CPrintContext context(&job);
+    RECT r{};
+    context.GetSelection(&r);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.top, -1);
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.bottom, -1);
+    const RECT chosen{3, 0, 40, 7};
+    context.SetSelection(&chosen);
+    context.GetSelection(&r);
+    EXPECT_EQ(r.left, 3);
+    EXPECT_EQ(r.bottom, 7);
+
+    EXPECT_EQ(context.SetMinPage(2), 1);
+    EXPECT_EQ(context.SetMaxPage(9), 1);
+    EXPECT_EQ(job.minPage(), 2u);
+    EXPECT_EQ(context.GetMaxPage(), 9);
+    EXPECT_EQ(context.GetMinPage(), 2);
+    job.currentPage = 4;
+    EXPECT_EQ(context.GetCurrentPage(), 4);
+    EXPECT_EQ(context.IsPreview(), 0);
+    job.preview = true;
+    EXPECT_NE(context.IsPreview(), 0);
+    EXPECT_EQ(context.StopPrinting(), 1);
+    EXPECT_FALSE(job.continuePrinting);
+
+    plat::PRINTDLG pd;
+    pd.nFromPage = 5;
+    pd.nToPage = 6;
+    pd.hDevMode = plat::makeDevModeBlock(plat::DEVMODE());
+    EXPECT_EQ(context.SetPrintDlg(pd), 1);
+    EXPECT_EQ(context.GetFromPage(), 5);
+    EXPECT_EQ(context.GetToPage(), 6);
+    EXPECT_EQ(context.GetDevMode(), pd.hDevMode);
+    EXPECT_EQ(context.GetDevNames(), nullptr);
+    plat::PRINTDLG out;
+    context.GetPrintDlg(&out);
+    EXPECT_EQ(out.hDevMode, pd.hDevMode);
+    EXPECT_EQ(out.nToPage, 6);
+    plat::GlobalFree(pd.hDevMode);
+}
+
+} // namespace
