@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <iterator>
 
 namespace {
@@ -57,7 +58,8 @@ void refreshRow(CalcRoster& record, CalcWorkArea& area, int r, bool on, int w)
     }
 }
 
-// The same for column c of a column-axis condition.
+// The same for column c of a column-axis condition. The tables are single blocks of rows of one
+// length, so the column is walked by that step.
 void refreshColumn(CalcRoster& record, CalcWorkArea& area, int c, bool on, int w)
 {
     CalcAddedLines& kept = area.added();
@@ -66,24 +68,30 @@ void refreshColumn(CalcRoster& record, CalcWorkArea& area, int c, bool on, int w
         return;
     kept.added[size_t(c)] = on ? 1 : 0;
     const int rows = record.ColumnMarks.RowCount;
+    if (rows == 0)
+        return;
+    const ptrdiff_t step = record.ColumnMarks.ColumnCount;
+    assert(record.TotalMarks.ColumnCount == step && area.get()->ColumnSize == step);
     int* last = kept.marks[c];
     if (!was)
         std::fill_n(last, rows, 0);
-    int* const* target = record.ColumnMarks.Rows;
-    int* const* total = record.TotalMarks.Rows;
+    int* target = record.ColumnMarks[0] + c;
+    int* total = record.TotalMarks[0] + c;
     if (on) {
-        int* const* marks = area.get()->Marks;
+        const int* marks = area.get()->Marks[0] + c;
         for (int r = 0; r < rows; ++r) {
-            const int now = marks[r][c];
+            const ptrdiff_t at = r * step;
+            const int now = marks[at];
             const int d = w * (now - last[r]);
-            target[r][c] += d;
-            total[r][c] += d;
+            target[at] += d;
+            total[at] += d;
             last[r] = now;
         }
     } else {
         for (int r = 0; r < rows; ++r) {
-            target[r][c] -= w * last[r];
-            total[r][c] -= w * last[r];
+            const ptrdiff_t at = r * step;
+            target[at] -= w * last[r];
+            total[at] -= w * last[r];
         }
     }
 }
@@ -174,6 +182,12 @@ int finishChange(CalcRoster& record)
 {
     record.Fitness = calcFitness(record.Levels);
     return record.Fitness;
+}
+
+int finishChange(CalcRoster& record, const int (&levels)[3])
+{
+    std::copy(std::begin(levels), std::end(levels), std::begin(record.Levels));
+    return finishChange(record);
 }
 
 } // namespace CalcScoring

@@ -41,17 +41,27 @@ void beginChange(CalcRoster& record);
 // With answer 1 or 2: the changed row's (column's) marks brought up to date; with 2 also the
 // deltas applied and zeroed.
 void refreshChange(CalcRoster& record, CalcScored condition, int answer, int row, int column);
-// Adds the condition's Score, and brings its marks up to date as its answer says.
-inline void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column)
+// Adds the condition's Score to levels, and brings its marks up to date as its answer says.
+// A caller that keeps the levels in its own variables spares the record's a reload after
+// every refresh.
+inline void addChange(int (&levels)[3], CalcRoster& record, const CalcScored& condition, int answer, int row,
+                      int column)
 {
-    record.Levels[std::clamp(condition.level, 0, 2)] += condition.area->work().Score;
+    levels[std::clamp(condition.level, 0, 2)] += condition.area->work().Score;
     // An item that answers 0 has left its marks and hit flags as they were added.
     if (answer != CALC_UNCHANGED)
         refreshChange(record, condition, answer, row, column);
+}
+// The same into the record's levels.
+inline void addChange(CalcRoster& record, const CalcScored& condition, int answer, int row, int column)
+{
+    addChange(record.Levels, record, condition, answer, row, column);
 }
 // Total marks and fitness; answers the fitness.
 int finish(CalcRoster& record);
 // The fitness after a change, whose total marks the change has kept; answers it.
 int finishChange(CalcRoster& record);
+// The same with the levels the caller added up.
+int finishChange(CalcRoster& record, const int (&levels)[3]);
 
 } // namespace CalcScoring

@@ -1,18 +1,25 @@
 #include "core/model/IntMatrix.h"
 
+#include <algorithm>
+#include <cstddef>
+
 void AllocIntMatrix(IntMatrix& table, int rows, int columns)
 {
-    table.Rows = new int*[rows > 0 ? rows : 0];
+    rows = std::max(rows, 0);
+    columns = std::max(columns, 0);
+    table.Rows = new int*[size_t(rows)];
+    // One block, so that a column is walked by a fixed step instead of a pointer per row.
+    int* block = rows > 0 ? new int[size_t(rows) * size_t(columns)]() : nullptr;
     for (int r = 0; r < rows; ++r)
-        table.Rows[r] = new int[columns > 0 ? columns : 0]();
+        table.Rows[r] = block + size_t(r) * size_t(columns);
 }
 
 void FreeIntMatrix(IntMatrix& table, int rows)
 {
     if (!table.Rows)
         return;
-    for (int r = 0; r < rows; ++r)
-        delete[] table.Rows[r];
+    if (rows > 0)
+        delete[] table.Rows[0];
     delete[] table.Rows;
     table.Rows = nullptr;
 }

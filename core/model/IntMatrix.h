@@ -1,7 +1,7 @@
 #pragma once
-// A plain owning table of ints, rows of equal length, zeroed when allocated. Condition items
-// keep their lookup tables in it; the engines allocate every staff-by-day table of a run with
-// the two free functions.
+// A plain owning table of ints, rows of equal length, zeroed when allocated, the rows one after
+// another in one block. Condition items keep their lookup tables in it; the engines allocate
+// every staff-by-day table of a run with the two free functions.
 #include <cstdint>
 
 struct IntMatrix
@@ -26,7 +26,7 @@ struct IntMatrix
     int* operator[](int row) const { return Rows[row]; }
 };
 
-// Allocates rows zeroed rows of columns ints into table.Rows without freeing what it held.
+// Allocates rows zeroed rows of columns ints, one block, into table.Rows without freeing what it held.
 void AllocIntMatrix(IntMatrix& table, int rows, int columns);
-// Frees the first rows rows and the row array; nothing when table.Rows is null.
+// Frees the block of a table of rows rows and the row array; nothing when table.Rows is null.
 void FreeIntMatrix(IntMatrix& table, int rows);

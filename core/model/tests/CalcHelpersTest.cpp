@@ -54,6 +54,23 @@ TEST(IntMatrix, FreeFunctionsWorkOnTheRowsTheyAreGiven)
     EXPECT_EQ(m.Rows, nullptr);
 }
 
+// The engine walks a column of a table by the row length from its first row.
+TEST(IntMatrix, RowsFollowOneAnotherInOneBlock)
+{
+    for (const auto& [rows, columns] : std::vector<std::pair<int, int>>{{1, 1}, {3, 2}, {60, 42}, {2, 0}}) {
+        IntMatrix m;
+        m.Resize(rows, columns);
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(m.Rows[r], m.Rows[0] + r * columns) << rows << "x" << columns << " row " << r;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                m.Rows[r][c] = r * 100 + c;
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < rows; ++r)
+                ASSERT_EQ(m.Rows[0][c + r * columns], r * 100 + c);
+    }
+}
+
 TEST(FindIndex, FirstMatchOrMinusOne)
 {
     EXPECT_EQ(FindIndex({}, 3), -1);

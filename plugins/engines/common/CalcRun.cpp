@@ -317,12 +317,13 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
     const unsigned serial = m_changeSerial++ % kConditionSample;
     const bool whole = serial % kWholeSample == 0, each = serial == kWholeSample / 2;
     const std::int64_t begin = whole ? conditionClock() : 0;
-    CalcScoring::beginChange(record);
+    // No item's change evaluation writes the changed cell back, so it is set once per change.
+    m_context.ChangedRow = row;
+    m_context.ChangedColumn = column;
+    m_context.OldDuty = old;
+    m_context.NewDuty = duty;
+    int levels[3] = {0, 0, 0};
     for (CalcCondition& c : m_conditions) {
-        m_context.ChangedRow = row;
-        m_context.ChangedColumn = column;
-        m_context.OldDuty = old;
-        m_context.NewDuty = duty;
         int answer = 0;
         if (each) {
             const std::int64_t before = conditionClock();
@@ -331,9 +332,9 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         } else {
             answer = callEvaluateChange(c);
         }
-        CalcScoring::addChange(record, {c.axis, c.level, c.work.get()}, answer, row, column);
+        CalcScoring::addChange(levels, record, {c.axis, c.level, c.work.get()}, answer, row, column);
     }
-    const int fitness = CalcScoring::finishChange(record);
+    const int fitness = CalcScoring::finishChange(record, levels);
     if (whole)
         m_figures.deltaTime += sampledTime(conditionClock() - begin, m_clockOverhead, kWholeSample);
     ++m_figures.deltaCount;
