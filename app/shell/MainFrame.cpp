@@ -1,6 +1,7 @@
 #include "app/shell/MainFrame.h"
 
 #include "app/roster/Mesk5Doc.h"
+#include "app/roster/Mesk5View.h"
 #include "app/shell/CoWindowPlacement.h"
 #include "app/shell/Commands.h"
 #include "app/shell/HelpLauncher.h"
@@ -99,10 +100,27 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_DESTROY:
         storePlacement();
         break;
+    case WM_GETMINMAXINFO:
+        keepViewMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        result = 0;
+        return true;
     default:
         break;
     }
     return false;
+}
+
+void CMainFrame::keepViewMinimum(MINMAXINFO& info) const
+{
+    const auto* view = dynamic_cast<const CMesk5View*>(activeView());
+    if (!view || !view->hwnd())
+        return;
+    RECT window{}, client{};
+    GetWindowRect(hwnd(), &window);
+    GetClientRect(view->hwnd(), &client);
+    const SIZE least = view->minimumSize();
+    info.ptMinTrackSize = POINT{least.cx + rectWidth(window) - rectWidth(client),
+                                least.cy + rectHeight(window) - rectHeight(client)};
 }
 
 void CMainFrame::restoreStoredPlacement()

@@ -8,6 +8,7 @@
 #include "platform/framework/Frame.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/ToolBar.h"
+#include "platform/windows/MinMaxInfo.h"
 
 #include <QString>
 
@@ -41,6 +42,8 @@ class CMainFrame : public plat::Frame
 
   private:
     void restoreStoredPlacement();
+    // The smallest frame that leaves the roster view its published minimum client size.
+    void keepViewMinimum(plat::MINMAXINFO& info) const;
     void storePlacement() const;
 
     plat::HWND m_rebar = nullptr;

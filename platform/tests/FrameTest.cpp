@@ -6,6 +6,7 @@
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/MinMaxInfo.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -165,6 +166,56 @@ TEST_F(FrameTest, DraggingTheCaptionMovesAndDraggingABorderSizes)
         // The screen shows the window where it now is.
         EXPECT_EQ(windowWidget(w)->geometry(), after);
     }
+}
+
+TEST_F(FrameTest, ASizableWindowStaysWithinTheTrackingSizesItAnswers)
+{
+    Owned w(makeTopLevel(400, 300, kMain));
+    Owned popup(makeTopLevel(400, 300));
+    Owned silent(makeTopLevel(400, 300, kMain));
+    int asked = 0;
+    log().handler = [&](HWND h, UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (msg != WM_GETMINMAXINFO || (h != w && h != popup))
+            return false;
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        EXPECT_EQ(info->ptMinTrackSize, (POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)}));
+        info->ptMinTrackSize = POINT{300, 200};
+        info->ptMaxTrackSize = POINT{800, 600};
+        ++asked;
+        result = 0;
+        return true;
+    };
+    struct Case
+    {
+        HWND window;
+        QSize asked, got;
+    };
+    const QSize smallest(GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN));
+    const Case cases[] = {
+        {w, {500, 400}, {500, 400}}, {w, {300, 200}, {300, 200}}, {w, {299, 199}, {300, 200}},
+        {w, {0, 0}, {300, 200}},     {w, {800, 600}, {800, 600}}, {w, {801, 601}, {800, 600}},
+        {w, {100, 700}, {300, 600}}, {popup, {10, 10}, {10, 10}}, // a frame that does not size
+        {silent, {1, 1}, smallest},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(c.window, nullptr, 20, 30, c.asked.width(), c.asked.height(), SWP_NOZORDER);
+        EXPECT_EQ(rectOf(c.window), QRect(QPoint(20, 30), c.got))
+            << c.asked.width() << "x" << c.asked.height();
+    }
+    // A move alone does not ask.
+    asked = 0;
+    SetWindowPos(w, nullptr, 40, 50, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(rectOf(w), QRect(40, 50, 300, 600));
+
+    // Sizing by the frame stops at the tracking sizes with the other edge in place.
+    SetWindowPos(w, nullptr, 40, 50, 500, 400, SWP_NOZORDER);
+    drag(at(w, QPoint(1, 150)), QPoint(1000, 0));
+    EXPECT_EQ(rectOf(w), QRect(240, 50, 300, 400));
+    drag(at(w, QPoint(299, 150)), QPoint(2000, 0));
+    EXPECT_EQ(rectOf(w), QRect(240, 50, 800, 400));
+    drag(at(w, QPoint(150, 399)), QPoint(0, -1000));
+    EXPECT_EQ(rectOf(w), QRect(240, 50, 800, 200));
 }
 
 TEST_F(FrameTest, TheCloseButtonClosesOnAReleaseOverItOnly)

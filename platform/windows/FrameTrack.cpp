@@ -7,6 +7,7 @@
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowObject.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace plat::detail {
@@ -29,6 +30,7 @@ class FrameTrack : public CaptureHelper
         part_ = part;
         from_ = screen;
         GetWindowRect(target, &start_);
+        limits_ = minMaxInfo(target);
         last_ = screen;
         SetCapture(hwnd());
         if (part_ == HTCAPTION || isSizing(part_)) {
@@ -103,7 +105,8 @@ class FrameTrack : public CaptureHelper
         w->frameDirty = true;
         schedulePaint();
     }
-    // The rectangle the drag asks for, kept above the smallest size a frame may have.
+    // The rectangle the drag asks for, within the tracking sizes the window gave at the press, so
+    // that the edge not dragged stays where it is.
     RECT dragged(POINT to) const
     {
         const int dx = to.x - from_.x, dy = to.y - from_.y;
@@ -112,15 +115,17 @@ class FrameTrack : public CaptureHelper
             OffsetRect(&r, dx, dy);
             return r;
         }
-        const int minW = GetSystemMetrics(SM_CXMIN), minH = GetSystemMetrics(SM_CYMIN);
+        const int minW = limits_.ptMinTrackSize.x, minH = limits_.ptMinTrackSize.y;
+        const int maxW = std::max(minW, limits_.ptMaxTrackSize.x),
+                  maxH = std::max(minH, limits_.ptMaxTrackSize.y);
         if (part_ == HTLEFT || part_ == HTTOPLEFT || part_ == HTBOTTOMLEFT)
-            r.left = std::min(r.left + dx, r.right - minW);
+            r.left = std::clamp(r.left + dx, r.right - maxW, r.right - minW);
         if (part_ == HTRIGHT || part_ == HTTOPRIGHT || part_ == HTBOTTOMRIGHT)
-            r.right = std::max(r.right + dx, r.left + minW);
+            r.right = std::clamp(r.right + dx, r.left + minW, r.left + maxW);
         if (part_ == HTTOP || part_ == HTTOPLEFT || part_ == HTTOPRIGHT)
-            r.top = std::min(r.top + dy, r.bottom - minH);
+            r.top = std::clamp(r.top + dy, r.bottom - maxH, r.bottom - minH);
         if (part_ == HTBOTTOM || part_ == HTBOTTOMLEFT || part_ == HTBOTTOMRIGHT)
-            r.bottom = std::max(r.bottom + dy, r.top + minH);
+            r.bottom = std::clamp(r.bottom + dy, r.top + minH, r.top + maxH);
         return r;
     }
     void follow(POINT to)
@@ -171,6 +176,7 @@ class FrameTrack : public CaptureHelper
     POINT from_{};
     POINT last_{}; // where the pointer, or the keys, last took the frame
     RECT start_{};
+    MINMAXINFO limits_{};
     std::unique_ptr<TranslatorScope> keys_;
 };
 

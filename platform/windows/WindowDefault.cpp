@@ -43,6 +43,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return copyOut(w->text, reinterpret_cast<LPWSTR>(lParam), int(wParam));
     case WM_GETTEXTLENGTH:
         return w->text.size();
+    case WM_WINDOWPOSCHANGING:
+        if (auto* wp = reinterpret_cast<WINDOWPOS*>(lParam))
+            detail::keepTrackingSize(w, *wp);
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (wp && !(wp->flags & SWP_NOMOVE)) {
@@ -100,8 +104,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Items of menus are the window's own; those of a control go back to it.
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         HWND control = item && item->CtlType != ODT_MENU ? static_cast<HWND>(item->hwndItem) : nullptr;
-        return control && control != hwnd && live(control) ? SendMessage(control, OCM_DRAWITEM, wParam, lParam)
-                                                        : 0;
+        return control && control != hwnd && live(control)
+                   ? SendMessage(control, OCM_DRAWITEM, wParam, lParam)
+                   : 0;
     }
     case WM_MEASUREITEM: {
         const auto* item = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
@@ -110,7 +115,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND: {
         Window* control = live(reinterpret_cast<HWND>(lParam));
-        return control && control->parent == w ? SendMessage(control->handle, OCM_COMMAND, wParam, lParam) : 0;
+        return control && control->parent == w ? SendMessage(control->handle, OCM_COMMAND, wParam, lParam)
+                                               : 0;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

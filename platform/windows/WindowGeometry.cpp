@@ -78,6 +78,29 @@ QPoint screenOrigin(const Window* w)
     return screenOrigin(w->parent) + w->parent->client.topLeft() + w->rect.topLeft();
 }
 
+MINMAXINFO minMaxInfo(HWND hwnd)
+{
+    MINMAXINFO info;
+    RECT area{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    info.ptMaxSize = POINT{rectWidth(area), rectHeight(area)};
+    info.ptMaxPosition = POINT{area.left, area.top};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+    info.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+    if (live(hwnd))
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+void keepTrackingSize(Window* w, WINDOWPOS& wp)
+{
+    if (w->parent || !(w->style & WS_THICKFRAME) || (w->style & WS_MINIMIZE) || (wp.flags & SWP_NOSIZE))
+        return;
+    const MINMAXINFO info = minMaxInfo(w->handle);
+    wp.cx = std::clamp(wp.cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+    wp.cy = std::clamp(wp.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+}
+
 QPoint clientOriginInParent(const Window* w)
 {
     return w->rect.topLeft() + w->client.topLeft();

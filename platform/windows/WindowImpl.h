@@ -1,6 +1,7 @@
 #pragma once
 // Internal state of windows, shared by the platform's window sources only.
 #include "platform/graphics/Dc.h"
+#include "platform/windows/MinMaxInfo.h"
 #include "platform/windows/ScrollBarParts.h"
 #include "platform/windows/Window.h"
 
@@ -146,6 +147,10 @@ void drawCaption(const Window* w, Dc& dc); // caption bar, text and buttons, win
 // (moving), a sizing border (HTLEFT to HTBOTTOMRIGHT) or a caption button, which is pushed
 // while the pointer is over it and sends its system command on a release there.
 void trackFrame(HWND hwnd, LRESULT part, POINT screen);
+// The system's proposal for a top-level window as the window answered WM_GETMINMAXINFO.
+MINMAXINFO minMaxInfo(HWND hwnd);
+// A sizable top-level window's new size kept within its tracking sizes.
+void keepTrackingSize(Window* w, WINDOWPOS& wp);
 // SW_MAXIMIZE, SW_MINIMIZE, SW_RESTORE and their kin on a top-level window; false for others.
 bool showState(Window* w, int cmd);
 // The window system moved, sized, minimised or closed the top-level window's widget.
