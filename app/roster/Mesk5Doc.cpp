@@ -2,9 +2,11 @@
 
 #include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
+#include "app/roster/TotalsDlg.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
@@ -247,6 +249,7 @@ void CMesk5Doc::UpdateTitle()
 CoConditionSet* CMesk5Doc::FindRequestSet()
 {
     m_pRequestSet = nullptr;
+    m_pRequestWishes = nullptr;
     CoScheduleInterface* service = schedule();
     CoConditionSets* sets = nullptr;
     if (!service || !service->IsWardOpen() || !service->GetPeriodConditions(&sets, 1) || !sets)
@@ -255,6 +258,8 @@ CoConditionSet* CMesk5Doc::FindRequestSet()
         auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
         if (set && set->GetID() == kRequestSetId && set->GetIsUse()) {
             m_pRequestSet = set;
+            // The set comes from its module; a stand-in for a missing module has no wishes.
+            m_pRequestWishes = dynamic_cast<CoRequestSetInterface*>(set);
             break;
         }
     }
@@ -398,4 +403,29 @@ void CMesk5Doc::EditStaff(int staffId)
     if (!section || !section->GetIsNormal())
         return;
     runWardDialog(7, HINT_STAFF, staffId);
+}
+
+void CMesk5Doc::editTotals(CoCollection* held, int mode, int id, RosterHint hint)
+{
+    CoScheduleInterface* service = schedule();
+    CMesk5App* app = CMesk5App::instance();
+    if (!app || !service || !service->IsWardOpen() || !held)
+        return;
+    const BOOL readOnly = IsCalculating() || service->IsReadOnly();
+    app->DisableOtherFrames(0);
+    const bool accepted = EditTotals(service, mainWindow(), held, CoDayTotalsDlg::Mode(mode), id, readOnly);
+    app->EnableOtherFrames();
+    // After OK the views follow even when the save failed: the user was told.
+    if (accepted)
+        UpdateAllViews(hint);
+}
+
+void CMesk5Doc::EditDayTotals(int id)
+{
+    editTotals(m_pDayTotals, CoDayTotalsDlg::DayTotalsMode, id, HINT_DAYTOTALS);
+}
+
+void CMesk5Doc::EditStaffTotals(int id)
+{
+    editTotals(m_pStaffTotals, CoDayTotalsDlg::StaffTotalsMode, id, HINT_STAFFTOTALS);
 }

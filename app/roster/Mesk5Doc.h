@@ -4,7 +4,7 @@
 // settings dialogs, keeps the frame's title to the open ward and period, holds the open ward's
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
-// not built yet: the Tools menu entries (tools have no menu operations yet), the totals,
+// not built yet: the Tools menu entries (tools have no menu operations yet), the
 // display-options, calendar, staff add and delete and engine dialogs, the duty palette, the
 // automatic-scheduling, condition and violation windows.
 #include "app/roster/CoViolationIndex.h"
@@ -16,7 +16,9 @@
 #include <vector>
 
 class ColorSets;
+class CoCollection;
 class CoConditionSet;
+class CoRequestSetInterface;
 class CoSection;
 class DayTotals;
 class Options;
@@ -74,6 +76,8 @@ class CMesk5Doc : public plat::Document
     void UpdateTitle();
     // The current period's requested-duty set when in use, else null.
     CoConditionSet* FindRequestSet();
+    // The wish operations of the set FindRequestSet last found; null without one.
+    CoRequestSetInterface* RequestWishes() const { return m_pRequestWishes; }
 
     // Frame placements kept in the options: kind 0 main, 1 condition, 2 violation frame.
     void RestoreFramePlacement(int kind, plat::Frame& frame);
@@ -97,6 +101,10 @@ class CMesk5Doc : public plat::Document
     bool RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2 = 0);
     // Command 163 and the roster's staff column: the staff dialog at that staff member.
     void EditStaff(int staffId);
+    // Commands 181 and 182 (id 0) and the roster's totals: the totals dialog on a copy of the
+    // ward's totals, starting at that total; the copy is saved and taken over on OK.
+    void EditDayTotals(int id);
+    void EditStaffTotals(int id);
 
     void UpdateAllViews(RosterHint hint) { updateAllViews(nullptr, hint); }
     CoScheduleInterface* schedule() const;
@@ -111,6 +119,8 @@ class CMesk5Doc : public plat::Document
     ColorSets* m_pColorSets = nullptr;
 
   private:
+    CoRequestSetInterface* m_pRequestWishes = nullptr;
+
     void registerCommands();
     void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
@@ -120,5 +130,6 @@ class CMesk5Doc : public plat::Document
     // A ward-level settings dialog: the violation marks go and the hint follows an OK.
     void runWardDialog(int kind, RosterHint hint, std::intptr_t a2 = 0);
     void runCommonDialog(int kind);
+    void editTotals(CoCollection* held, int mode, int id, RosterHint hint);
     plat::HWND mainWindow() const;
 };

@@ -64,4 +64,9 @@ void CMesk5Doc::registerCommands()
             runWardDialog(8, HINT_STAFFGROUPS);
     });
     state(ID_STAFF_GROUPS, staff);
+
+    onCommand(ID_EDIT_DAY_TOTALS, [this] { EditDayTotals(0); });
+    state(ID_EDIT_DAY_TOTALS, ward);
+    onCommand(ID_EDIT_STAFF_TOTALS, [this] { EditStaffTotals(0); });
+    state(ID_EDIT_STAFF_TOTALS, ward);
 }

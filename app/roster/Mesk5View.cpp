@@ -9,14 +9,31 @@
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/AtomTable.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Timer.h"
 
 #include <algorithm>
 
 using namespace plat;
+
+namespace {
+
+// The input modes' idle check runs on it from creation to destruction.
+constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT kIdleMillis = 500;
+
+// What an engine posts when its run ended by itself.
+UINT engineMessage()
+{
+    static const UINT message = RegisterWindowMessage(u"Vantor Engine Message");
+    return message;
+}
+
+} // namespace
 
 CMesk5View::CMesk5View()
 {
@@ -64,6 +81,7 @@ void CMesk5View::onCreate()
     make(m_barDays, SBS_HORZ, 2);
     make(m_barDayTotals, SBS_VERT, 3);
     make(m_barStaffTotals, SBS_HORZ, 4);
+    SetTimer(hwnd(), kIdleTimer, kIdleMillis);
     m_hcurVSplit = LoadCursor(nullptr, IDC_SIZEWE);
     m_hcurHSplit = LoadCursor(nullptr, IDC_SIZENS);
     BuildDutyStrip();
@@ -380,9 +398,12 @@ bool CMesk5View::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_MOUSEWHEEL: {
         POINT p{x, y};
         ScreenToClient(hwnd(), &p);
-        onMouseWheel(p.x, p.y, short(HIWORD(DWORD(wParam))));
+        onMouseWheel(p.x, p.y, LOWORD(DWORD(wParam)), short(HIWORD(DWORD(wParam))));
         return true;
     }
+    case WM_DESTROY:
+        KillTimer(hwnd(), kIdleTimer);
+        return false;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == hwnd() && onSetCursor()) {
             result = TRUE;
@@ -405,6 +426,20 @@ bool CMesk5View::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
             InvalidateRect(hwnd(), nullptr, FALSE);
         return false;
     default:
+        if (msg == engineMessage()) {
+            onEngineMessage(wParam);
+            result = 0;
+            return true;
+        }
         return false;
     }
+}
+
+void CMesk5View::onEngineMessage(WPARAM wParam)
+{
+    if (wParam != 1)
+        return;
+    onUpdate(nullptr, HINT_CALCEND, nullptr);
+    if (CoScheduleInterface* service = schedule())
+        service->ShowMessage(hwnd(), QStringLiteral("計算終了"), MB_ICONEXCLAMATION);
 }

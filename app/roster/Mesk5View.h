@@ -5,7 +5,7 @@
 // one, four scroll bars, and the highlight of the row and column under the mouse. Everything it
 // shows is read from the service and the document at each draw; it keeps no roster data.
 // not built yet: input modes, editing and undo, selection by mouse and keys, the context menu,
-// clipboard, the hover tip and wishes.
+// clipboard, the hover tip and the wish command.
 #include "app/printing/PaperPrinting.h"
 #include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/View.h"
@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -175,6 +176,10 @@ class CMesk5View : public plat::View
     CoItemList* m_pStaffTotalList = nullptr;
     Options* m_pOptions = nullptr;
 
+    // Where a turn of the wheel over the roster cells goes (the duty palette, with the message's
+    // key state and delta); unset, such a turn does nothing.
+    std::function<void(plat::UINT keys, int delta)> m_wheelToPalette;
+
     // Mouse.
     int m_nHoverColumn = -1, m_nHoverRow = -1; // -1 none, -2 beyond the last visible one
     int m_nAnchorColumn = -1, m_nAnchorRow = -1, m_nEndColumn = -1, m_nEndRow = -1;
@@ -223,7 +228,8 @@ class CMesk5View : public plat::View
     void onMouseMove(int x, int y);
     bool onLButtonDown(int x, int y, plat::WPARAM keys);
     void onLButtonUp();
-    void onMouseWheel(int x, int y, int delta);
+    void onMouseWheel(int x, int y, plat::UINT keys, int delta);
+    void onEngineMessage(plat::WPARAM wParam);
     bool onSetCursor();
     void dragVerticalSplitter(int x);
     void dragHorizontalSplitter(int y);

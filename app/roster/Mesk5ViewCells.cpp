@@ -4,6 +4,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
+#include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr COLORREF kLevelColours[5] = {RGB(255, 51, 0), RGB(255, 204, 51), RGB(204, 255, 204),
                                        RGB(191, 191, 191), RGB(245, 245, 255)};
 constexpr COLORREF kNoColour = 0xFFFFFFFF;
+// The black square at a cell's top-left corner that marks a staff member's wish.
+constexpr int kWishMark = 5;
 
 } // namespace
 
@@ -296,7 +299,9 @@ void CMesk5View::DrawCell(HDC dc, int a, int d, bool highlightAllowed)
         paintBox(y, stripColumn(actual), 2, m_crPlanBack);
     else
         paintBox(y, stripColumn(planned), fixed ? 1 : 0, m_crPlanBack);
-    // not built yet: the requested-duty mark, which needs the requested-duty set's wishes.
+    if (CoRequestSetInterface* wishes = doc ? doc->RequestWishes() : nullptr;
+        member && wishes && wishes->HasWish(row.staffId, service->GetDayDate(c)))
+        dc->fillRect(RECT{x, y, x + kWishMark, y + kWishMark}, lit(RGB(0, 0, 0), highlight));
     if (!hidden && doc)
         copyMark(dc, doc->m_violations.GetCellLevel(row.position, c), x, y);
     if (m_bTwoLine)

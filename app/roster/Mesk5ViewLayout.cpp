@@ -306,7 +306,7 @@ void CMesk5View::Scroll(int barId, WORD code, int thumb)
     }
 }
 
-void CMesk5View::onMouseWheel(int x, int y, int delta)
+void CMesk5View::onMouseWheel(int x, int y, UINT keys, int delta)
 {
     const RosterHit hit = HitTest(x, y);
     int barId = 0;
@@ -326,7 +326,8 @@ void CMesk5View::onMouseWheel(int x, int y, int delta)
         barId = 3;
         break;
     default:
-        // not built yet: the duty palette, which takes the wheel over the cells.
+        if (m_wheelToPalette)
+            m_wheelToPalette(keys, delta);
         return;
     }
     if (delta != 0)

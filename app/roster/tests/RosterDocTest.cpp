@@ -3,14 +3,18 @@
 // follows each answer, the settings dialogs' hints, the staff menu and the violation marks.
 #include "RosterFixture.h"
 
+#include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
+#include "app/roster/TotalsDlg.h"
 #include "app/shell/Commands.h"
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/service/SettingsDialogs.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/View.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
+#include "testing/UiTest.h"
 
 using namespace rostertest;
 using namespace mesk5;
@@ -145,6 +149,8 @@ TEST_F(RosterTest, CommandsFollowTheWardState)
         {ID_STAFF_SETTINGS,   false, true,  true,  true},
         {ID_STAFF_TRANSFERS,  false, true,  true,  true},
         {ID_STAFF_GROUPS,     false, true,  true,  true},
+        {ID_EDIT_DAY_TOTALS,  false, true,  true,  true},
+        {ID_EDIT_STAFF_TOTALS,false, true,  true,  true},
         {ID_APP_ABOUT,        true,  true,  true,  true},
     };
     // clang-format on
@@ -291,6 +297,69 @@ TEST_F(RosterTest, WardDialogsClearTheMarksOnlyOnOk)
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].a1, 1) << "read-only while a calculation runs";
         EXPECT_EQ(doc()->m_violations.HasAny(), !cleared) << answer;
+    }
+}
+
+TEST_F(RosterTest, TotalsCommandsEditTheWardsTotalsAndTellTheViews)
+{
+    struct Case
+    {
+        UINT id;
+        const char16_t* caption;
+        bool reference, calculating, ok;
+        int added; // totals the ward has afterwards
+    };
+    const Case cases[] = {
+        {ID_EDIT_DAY_TOTALS, u"縦計の設定", false, false, true, 1},
+        {ID_EDIT_DAY_TOTALS, u"縦計の設定", false, false, false, 0},
+        {ID_EDIT_DAY_TOTALS, u"縦計の設定", true, false, true, 0},
+        {ID_EDIT_STAFF_TOTALS, u"横計の設定", false, false, true, 1},
+        {ID_EDIT_STAFF_TOTALS, u"横計の設定", false, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        startWithWard(c.reference);
+        service()->SetCalculating(c.calculating ? 1 : 0);
+        const bool day = c.id == ID_EDIT_DAY_TOTALS;
+        const auto held = [&]() -> CoCollection* {
+            return day ? static_cast<CoCollection*>(doc()->m_pDayTotals) : doc()->m_pStaffTotals;
+        };
+        const int before = held()->GetCount();
+        int hints = 0;
+        struct Counter : View
+        {
+            int* hints;
+            LPARAM wanted;
+            void onUpdate(View*, LPARAM hint, void*) override { *hints += hint == wanted; }
+        } counter;
+        counter.hints = &hints;
+        counter.wanted = day ? HINT_DAYTOTALS : HINT_STAFFTOTALS;
+        doc()->addView(&counter);
+        bool readOnly = false;
+        QString seen;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            seen = windowText(dlg);
+            readOnly = !IsWindowEnabled(GetDlgItem(dlg, IDOK));
+            // A new total, then OK or Esc (a read-only dialog only closes).
+            HWND add = GetDlgItem(dlg, totalsdlg::IDC_ADD);
+            if (IsWindowEnabled(add))
+                uitest::click(add, 4, 4);
+            if (c.ok && !readOnly)
+                uitest::click(GetDlgItem(dlg, IDOK), 4, 4);
+            else
+                uitest::pressKey(VK_ESCAPE);
+        });
+        if (!c.ok && !c.reference && !c.calculating)
+            script.then([](HWND) { uitest::pressKey(VK_RETURN); }); // leaving without the changes
+        ASSERT_TRUE(frame()->runCommand(c.id));
+        doc()->removeView(&counter);
+        service()->SetCalculating(0);
+        const bool shouldBeReadOnly = c.reference || c.calculating;
+        EXPECT_EQ(seen, QString::fromUtf16(c.caption)) << c.id;
+        EXPECT_EQ(readOnly, shouldBeReadOnly) << c.id;
+        EXPECT_EQ(held()->GetCount(), before + c.added) << c.id;
+        EXPECT_EQ(hints, c.ok && !shouldBeReadOnly ? 1 : 0) << c.id;
+        finish();
     }
 }
 

@@ -7,12 +7,16 @@
 #include "app/roster/CoTotals.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
+#include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoCalendarDay.h"
+#include "core/model/CoConditionSet.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoWarning.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/Input.h"
+#include "plugins/conditions/Request/CoRequestItem.h"
+#include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <QDir>
@@ -401,6 +405,57 @@ TEST_F(RosterDrawTest, TheRowAndColumnUnderTheMouseAreHighlightedButNotItsCell)
         const RECT above = cellBox(c, other);
         EXPECT_EQ(at(after, above.left, above.top), plain);
     }
+}
+
+TEST_F(RosterDrawTest, AWishMarksItsCellWithABlackSquareAtTheTopLeft)
+{
+    CMesk5View* v = view();
+    doc()->FindRequestSet();
+    CoRequestSetInterface* wishes = doc()->RequestWishes();
+    ASSERT_NE(wishes, nullptr) << "the requested-duty module is in use";
+    const int r = memberRow();
+    ASSERT_GE(r, 0);
+    const int other = r == 0 ? 1 : 0;
+    const int c = dayWithWeekday(2, v->m_nFirstDay), plainDay = dayWithWeekday(3, v->m_nFirstDay);
+    ASSERT_TRUE(c >= 0 && plainDay >= 0);
+    for (int day : {c, plainDay})
+        for (int row : {r, other}) {
+            cell(day, row)->SetActual(0);
+            cell(day, row)->SetDuty(dutyA->GetID());
+        }
+    ASSERT_FALSE(cell(c, other)->GetNonMember());
+    // A wish of each of the two staff members for that day.
+    for (int row : {r, other}) {
+        const int staffId = v->m_rows[std::size_t(row)].staffId;
+        const PackedDate date = service()->GetDayDate(c);
+        CoItem* added = nullptr;
+        ASSERT_TRUE(doc()->m_pRequestSet->AddNew(&added));
+        auto* wish = static_cast<CoRequestItem*>(added);
+        wish->SetStaff(staffId);
+        wish->SetDates({date});
+        wish->SetList(0, {dutyB->GetID()});
+        ASSERT_TRUE(wishes->HasWish(staffId, date));
+        ASSERT_FALSE(wishes->HasWish(staffId, service()->GetDayDate(plainDay)));
+    }
+    const QRgb black = qRgb(0, 0, 0), back = rgb(dutyA->GetBackColor(0));
+    const QImage image = shot();
+    for (int row : {r, other}) {
+        const RECT box = cellBox(c, row);
+        EXPECT_EQ(countColour(image, RECT{box.left, box.top, box.left + 5, box.top + 5}, black), 25) << row;
+        EXPECT_NE(at(image, box.left + 5, box.top + 1), black) << "five pixels wide";
+        EXPECT_NE(at(image, box.left + 1, box.top + 5), black) << "five pixels high";
+        const RECT none = cellBox(plainDay, row);
+        EXPECT_EQ(at(image, none.left, none.top), back) << "a cell without a wish";
+    }
+    // In the highlighted row the mark is mixed with the highlight colour like the rest of the row.
+    const RECT under = cellBox(plainDay, other);
+    uitest::mouseMove(v->hwnd(), under.left + 2, under.top + 2);
+    app->runIdle();
+    const QImage lit = uitest::screenImage(frame()->hwnd());
+    const RECT marked = cellBox(c, other);
+    EXPECT_EQ(at(lit, marked.left + 1, marked.top + 1),
+              rgb(BlendColor(RGB(0, 0, 0), colour(ColorSet::Cross), 127)));
+    EXPECT_EQ(at(lit, cellBox(c, r).left + 1, cellBox(c, r).top + 1), black);
 }
 
 } // namespace

@@ -8,9 +8,14 @@
 #include "app/roster/Options.h"
 #include "core/model/CoSection.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/AtomTable.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/ScrollBar.h"
+#include "platform/windows/Timer.h"
+#include "testing/UiScript.h"
 #include "testing/UiTest.h"
+
+#include <QCoreApplication>
 
 using namespace rostertest;
 
@@ -248,11 +253,48 @@ TEST_F(RosterViewTest, BarsAndWheelScrollByLinesAndPages)
     uitest::wheel(v->hwnd(), v->m_nNameWidth + 2, 2, 120);
     app->runIdle();
     EXPECT_EQ(v->scrollPos(2), days);
-    // Over the cells the wheel belongs to the duty palette: nothing scrolls.
+    // Over the cells the wheel belongs to the duty palette: nothing scrolls, the palette gets the turn.
+    std::vector<int> turns;
     uitest::wheel(v->hwnd(), v->m_nNameWidth + 2, v->m_nHeaderHeight + 2, -120);
     app->runIdle();
-    EXPECT_EQ(v->scrollPos(1), 1);
+    v->m_wheelToPalette = [&](UINT, int delta) { turns.push_back(delta); };
+    uitest::wheel(v->hwnd(), v->m_nNameWidth + 2, v->m_nHeaderHeight + 2, -120);
+    uitest::wheel(v->hwnd(), v->m_nNameWidth + 2, v->m_nHeaderHeight + 2, 240);
+    uitest::wheel(v->hwnd(), 2, v->m_nHeaderHeight + 2, 120); // the names scroll, as before
+    app->runIdle();
+    EXPECT_EQ(turns, (std::vector<int>{-120, 240}));
+    EXPECT_EQ(v->scrollPos(1), 0);
     EXPECT_EQ(v->scrollPos(2), days);
+    v->m_wheelToPalette = nullptr;
+}
+
+TEST_F(RosterViewTest, AnEnginesEndMessageSaysTheCalculationEnded)
+{
+    startWithWard();
+    const UINT message = RegisterWindowMessage(u"Vantor Engine Message");
+    for (const auto& [wParam, boxes] :
+         {std::pair{WPARAM(1), 1u}, std::pair{WPARAM(0), 0u}, std::pair{WPARAM(2), 0u}}) {
+        uitest::ModalScript script;
+        if (boxes)
+            script.then([](HWND) { uitest::pressKey(VK_RETURN); });
+        PostMessage(view()->hwnd(), message, wParam, 7);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script.messageBoxes().size(), boxes) << wParam;
+        if (boxes) {
+            EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("計算終了"));
+            EXPECT_EQ(script.messageBoxes()[0].type & 0xF0, UINT(MB_ICONEXCLAMATION));
+        }
+    }
+}
+
+TEST_F(RosterViewTest, TheIdleTimerRunsFromTheViewsCreation)
+{
+    startWithoutWard();
+    const HWND v = view()->hwnd();
+    // The timer exists: killing it succeeds once; it is made again for the rest of the run.
+    EXPECT_TRUE(KillTimer(v, 1));
+    EXPECT_FALSE(KillTimer(v, 1));
+    SetTimer(v, 1, 500);
 }
 
 TEST_F(RosterViewTest, DraggingTheVerticalSplitterShowsAnotherStaffTotal)
@@ -281,8 +323,11 @@ TEST_F(RosterViewTest, ASmallWindowKeepsTheSplittersAtTheNamesAndNoCountNegative
     startWithWard();
     addTotals(2, 2);
     for (const auto& [width, height] : {std::pair{40, 30}, std::pair{1, 1}, std::pair{120, 400}}) {
-        resizeView(width, height);
+        // The frame keeps the view above its minimum: the view alone is made that small.
+        MoveWindow(view()->hwnd(), 0, 0, width, height, TRUE);
+        app->runIdle();
         CMesk5View* v = view();
+        ASSERT_EQ(v->m_rcClient.right, width);
         SCOPED_TRACE(testing::Message() << width << "x" << height);
         EXPECT_GE(v->m_nSplitX, v->m_nNameWidth);
         EXPECT_GE(v->m_nSplitY, v->m_nHeaderHeight);
@@ -294,6 +339,57 @@ TEST_F(RosterViewTest, ASmallWindowKeepsTheSplittersAtTheNamesAndNoCountNegative
         EXPECT_GE(v->m_nShownDayTotals, 0);
         const RosterHit hit = v->HitTest(v->m_nNameWidth, v->m_nHeaderHeight);
         EXPECT_NE(hit.area, RH_CELL);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RosterViewTest, TheFrameKeepsTheViewAtLeastAtItsPublishedMinimum)
+{
+    for (bool ward : {false, true}) {
+        SCOPED_TRACE(ward ? "a ward open" : "no ward");
+        if (ward) {
+            startWithWard();
+            addTotals(2, 2);
+        } else {
+            startWithoutWard();
+        }
+        CMesk5View* v = view();
+        const SIZE least = v->minimumSize();
+        ASSERT_GT(least.cx, 0);
+        ASSERT_GT(least.cy, 0);
+        if (ward) {
+            // The layout's minimum: the names, one column, the totals pane, one row and the header.
+            EXPECT_EQ(least.cx,
+                      v->m_nNameWidth + v->m_nColumnWidth + v->m_nStaffTotalPaneWidth + v->m_nLineWidth);
+            EXPECT_EQ(least.cy,
+                      v->m_nRowHeight + v->m_nDayTotalPaneHeight + v->m_nHeaderHeight + v->m_nLineWidth);
+        }
+        RECT r{};
+        GetWindowRect(frame()->hwnd(), &r);
+        MoveWindow(frame()->hwnd(), r.left, r.top, 10, 10, TRUE);
+        app->runIdle();
+        RECT client{};
+        GetClientRect(v->hwnd(), &client);
+        EXPECT_EQ(client.right, least.cx);
+        EXPECT_EQ(client.bottom, least.cy);
+
+        // A user dragging the bottom right corner inwards stops there too.
+        MoveWindow(frame()->hwnd(), r.left, r.top, least.cx + 400, least.cy + 300, TRUE);
+        app->runIdle();
+        GetWindowRect(frame()->hwnd(), &r);
+        const SIZE atPress = v->minimumSize();
+        const POINT corner{r.right - 2, r.bottom - 2};
+        routeMouse(nullptr, MouseAction::Press, MouseButton::Left, corner);
+        routeMouse(nullptr, MouseAction::Move, MouseButton::None, POINT{corner.x - 1000, corner.y - 1000});
+        routeMouse(nullptr, MouseAction::Release, MouseButton::Left, POINT{corner.x - 1000, corner.y - 1000});
+        app->runIdle();
+        GetClientRect(v->hwnd(), &client);
+        EXPECT_EQ(client.right, atPress.cx);
+        EXPECT_EQ(client.bottom, atPress.cy);
+        finish();
     }
 }
 
