@@ -80,3 +80,8 @@ int CoViolationIndex::GetStaffTotalLevel(int staffPosition, int dutyId) const
 {
     return lowest(m_staffTotals, key(dutyId, staffPosition));
 }
+
+void CoViolationIndex::ClearCell(int staffPosition, int day)
+{
+    m_cells.erase(key(day, staffPosition));
+}

@@ -22,6 +22,8 @@ class CoViolationIndex
     int Build(CoWarningSets* warnings);
     void Clear();
     bool HasAny() const;
+    // Forgets the marks of one cell; the totals keep theirs.
+    void ClearCell(int staffPosition, int day);
 
     // The lowest (most severe) level among the warnings of the key, -1 when none.
     int GetCellLevel(int staffPosition, int day) const;

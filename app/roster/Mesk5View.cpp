@@ -45,6 +45,7 @@ CMesk5View::CMesk5View()
     m_fontNumber = Font(m_lfNumber);
     m_fontWeekday = m_fontText;
     registerPrintCommands();
+    registerInputCommands();
 }
 
 CMesk5View::~CMesk5View()
@@ -52,6 +53,8 @@ CMesk5View::~CMesk5View()
     for (CoItemList* list : {m_pDayTotalList, m_pStaffTotalList})
         if (list)
             list->Delete();
+    if (m_menuContext)
+        DestroyMenu(m_menuContext);
 }
 
 CMesk5Doc* CMesk5View::GetDocument() const
@@ -85,6 +88,7 @@ void CMesk5View::onCreate()
     m_hcurVSplit = LoadCursor(nullptr, IDC_SIZEWE);
     m_hcurHSplit = LoadCursor(nullptr, IDC_SIZENS);
     BuildDutyStrip();
+    SetTimer(hwnd(), 1, 500);
 }
 
 HWND CMesk5View::scrollBar(int barId) const
@@ -145,8 +149,10 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         BuildDutyStrip();
         ApplyOptions();
         BuildDutyStrip();
-        m_nInputMode = 0;
+        m_undo.clear();
         m_bTwoLine = false;
+        fillPalette();
+        setInputMode(0);
         rebuildTotalsLists(true, true);
         // The ranges first, so that the positions are cut to the new ward's.
         PlaceScrollBars();
@@ -158,6 +164,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         relayout();
         break;
     case HINT_DUTIES:
+        fillPalette();
         BuildDutyStrip();
         relayout();
         break;
@@ -169,7 +176,9 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         relayout();
         break;
     case HINT_CLOSE:
-        m_nInputMode = 0;
+        m_undo.clear();
+        fillPalette();
+        setInputMode(0);
         takePapers(false);
         relayout();
         break;
@@ -190,7 +199,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         relayout();
         break;
     case HINT_CALCSTART:
-        m_nInputMode = 0;
+        setInputMode(0);
         break;
     case HINT_CALCEND:
         break;
@@ -226,6 +235,8 @@ void CMesk5View::ApplyOptions()
     m_nLineWidth = std::max(0, m_pOptions->LineWidth);
     m_nSplitterWidth = std::max(0, m_pOptions->SumLineWidth);
     m_nTwoLineGap = std::max(0, m_pOptions->TwoLineWidth);
+    m_nCancelTime = m_pOptions->CancelTime;
+    m_bInputCancel = m_pOptions->InputCancel != 0;
     BuildRows();
     FitWeekdayFont();
 }
@@ -418,11 +429,23 @@ bool CMesk5View::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_LBUTTONUP:
         onLButtonUp();
         return true;
+    case WM_LBUTTONDBLCLK:
+        return onLButtonDblClk(x, y);
+    case WM_RBUTTONUP:
+        // The default handling then brings the context menu.
+        onRButtonUp(x, y);
+        return false;
+    case WM_CONTEXTMENU:
+        onContextMenu(x, y);
+        return true;
+    case WM_TIMER:
+        onTimer(UINT_PTR(wParam));
+        return true;
     case WM_KEYDOWN:
+        return onKeyDown(UINT(wParam), lParam) && wParam != VK_ESCAPE;
     case WM_KEYUP:
         // Holding Escape hides the marks until it is released.
-        if (wParam == VK_ESCAPE && (msg == WM_KEYUP || !(lParam & (1 << 30))) && GetDocument() &&
-            GetDocument()->m_violations.HasAny())
+        if (wParam == VK_ESCAPE && GetDocument() && GetDocument()->m_violations.HasAny())
             InvalidateRect(hwnd(), nullptr, FALSE);
         return false;
     default:

@@ -4,13 +4,15 @@
 // per-staff totals behind a vertical splitter and a pane of per-day totals behind a horizontal
 // one, four scroll bars, and the highlight of the row and column under the mouse. Everything it
 // shows is read from the service and the document at each draw; it keeps no roster data.
-// not built yet: input modes, editing and undo, selection by mouse and keys, the context menu,
-// clipboard, the hover tip and the wish command.
+// Duties are entered into the selection under the input mode; every change pushes an undo step
+// keyed by staff member and day, so rows rebuilt meanwhile never receive another's values.
+// not built yet: the hover tip and the wish command.
 #include "app/printing/PaperPrinting.h"
 #include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/LogFont.h"
+#include "platform/system/MemoryBlock.h"
 
 #include <QString>
 
@@ -28,6 +30,8 @@ class CoScheduleInterface;
 class CoStaff;
 class CoStaffTotal;
 class CoDayTotal;
+class CoDuties;
+class CoRosterCell;
 class Options;
 
 // Where a point of the view lies.
@@ -65,6 +69,22 @@ struct RosterRow
     std::vector<QString> texts; // one per name column
 };
 
+// A cell's values before a change, found again by staff member and day index.
+struct UndoCell
+{
+    int staffId = 0;
+    int column = 0;
+    int planned = 0, actual = 0, fixed = 0;
+};
+
+struct UndoStep
+{
+    // The raw selection at the time of the change; a row is found again by its staff member.
+    int anchorColumn = 0, anchorRow = 0, endColumn = 0, endRow = 0;
+    int anchorStaff = 0, endStaff = 0;
+    std::vector<UndoCell> cells;
+};
+
 struct NameColumn
 {
     int kind = 0; // -1 line numbers, 0 name, 1..3 a common group set, other a ward group set
@@ -76,6 +96,9 @@ struct NameColumn
 class CMesk5View : public plat::View
 {
   public:
+    // The context menu's duty list: one command per palette entry, never into the paper commands from 1101.
+    static constexpr plat::UINT kPaletteMenuFirst = 1001, kPaletteMenuLast = 1100;
+
     CMesk5View();
     ~CMesk5View() override;
 
@@ -91,6 +114,43 @@ class CMesk5View : public plat::View
     void UpdateNameAreaWidth();
     // out: the normalised selection; `visible` subtracts the scroll positions.
     bool GetSelection(plat::RECT* out, bool visible) const;
+
+    // Input modes, editing and undo.
+    // Writes duty `dutyId` (0 clears) into the selection by the input mode; true when a cell was
+    // written, otherwise a beep.
+    bool EditSelection(int dutyId);
+    void OnInputPlanned() { toggleInputMode(1); }
+    void OnInputFixed() { toggleInputMode(2); }
+    void OnInputActual() { toggleInputMode(3); }
+    void OnInputModeChanged();
+    void OnUndo();
+    void OnEditClear();
+    void OnSelectAll();
+    void OnTwoLine();
+    void OnDayTotals();
+    void OnStaffTotals();
+    // The display row of the staff member, -1 when not shown.
+    int rowOfStaff(int staffId) const;
+
+    // Selection, keyboard and context menu.
+    // A navigation key with its modifiers; false when it is none.
+    bool MoveByKey(plat::UINT vk, bool ctrl, bool shift);
+    bool IsTabStop(int row, int column) const;
+    void BuildPaletteMenu();
+    // The selection becomes anchor and end as given (raw members), the frame redrawn.
+    void SetSelection(int anchorColumn, int anchorRow, int endColumn, int endRow);
+
+    // Clipboard.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    QString WriteText() const;
+    plat::HGLOBAL WritePrivateBlock() const;
+    plat::Bitmap CopyAsBitmap();
+    // out: lines and columns of a tab-separated text; false when it is refused.
+    static bool ParseClipboardText(const char16_t* text, std::size_t capacity, int* lines, int* columns);
+    bool PastePrivateBlock(plat::HGLOBAL block);
+    bool PasteText(const char16_t* text, int lines, int columns);
 
     // Layout, scrolling and hit-testing.
     void RecalcLayout();
@@ -192,6 +252,12 @@ class CMesk5View : public plat::View
     std::vector<NameColumn> m_nameColumns;
     int m_nInputMode = 0;
     bool m_bTwoLine = false;
+    std::vector<UndoStep> m_undo;
+    plat::DWORD m_dwLastInput = 0;
+    int m_nCancelTime = 5000;
+    bool m_bInputCancel = true;
+    plat::HMENU m_menuContext = nullptr;
+    bool m_bContextMenu = false; // while the context menu is tracked
 
     // Look.
     plat::LogFont m_lfText;
@@ -223,10 +289,42 @@ class CMesk5View : public plat::View
     void previewPaper(CoPaper* paper, plat::UINT printCommand);
     enum class PaperDialog { PrinterSetup, Settings };
     void runPaperDialog(CoPaper* paper, PaperDialog which);
+    void registerInputCommands();
+    void onTimer(plat::UINT_PTR id);
+    // The palette lists the open ward's duties, none without a ward.
+    void fillPalette();
+    bool canPaste();
+    // The pastes' common frame: the target rectangle at the selection cut to the roster, one undo
+    // step for it, each target cell of a ward member handed to `write` with its place in the
+    // pasted block, then the new selection, the repaint and the marks gone.
+    bool pasteInto(int columns, int rows, const std::function<void(CoRosterCell*, int, int)>& write);
+    // The id of the ward duty with that symbol in any style, 0 for an empty one, -1 for none.
+    static int dutyOfSymbol(CoDuties* duties, const QString& symbol);
+    void toggleInputMode(int mode);
+    void setInputMode(int mode);
+    void onInputTimer();
+    bool onPaletteKey(plat::UINT vk);
+    // Cells, per-staff totals of the rows and per-day totals of the columns (absolute).
+    void invalidateBlock(const plat::RECT& cells);
+    void clearMarksAfterEdit();
+    void bringIntoView(const plat::RECT& cells);
+    bool onKeyDown(plat::UINT vk, plat::LPARAM flags);
+    bool onLButtonDblClk(int x, int y);
+    void onRButtonUp(int x, int y);
+    void onContextMenu(int x, int y);
+    void onSelectTimer();
+    void redrawSelection(const std::function<void()>& change);
     void onCreate();
     void onSize();
     void onMouseMove(int x, int y);
     bool onLButtonDown(int x, int y, plat::WPARAM keys);
+    bool onSplitterPress(int x, int y);
+    void dragSelection(int x, int y);
+    void endSelecting();
+    void ensureContextMenu();
+    plat::HMENU contextPopup();
+    void showMovedEdges(const plat::RECT& was, const plat::RECT& now);
+    bool moveToTabStop(bool backwards, int l, int t, int b);
     void onLButtonUp();
     void onMouseWheel(int x, int y, plat::UINT keys, int delta);
     void onEngineMessage(plat::WPARAM wParam);

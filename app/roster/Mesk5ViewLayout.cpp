@@ -460,10 +460,8 @@ bool CMesk5View::onSetCursor()
     return false;
 }
 
-bool CMesk5View::onLButtonDown(int x, int y, WPARAM keys)
+bool CMesk5View::onSplitterPress(int x, int y)
 {
-    if (!wardOpen() || (keys & (MK_SHIFT | MK_CONTROL)))
-        return false;
     const int S = m_nSplitterWidth;
     if (m_nStaffTotalCount > 0 && x > m_nSplitX && x <= m_nSplitX + S) {
         SetCapture(hwnd());
@@ -494,6 +492,11 @@ void CMesk5View::onMouseMove(int x, int y)
     }
     if (m_nDragMode == 3) {
         dragHorizontalSplitter(y);
+        return;
+    }
+    if (m_nDragMode == 1) {
+        if (GetCapture() == hwnd())
+            dragSelection(x, y);
         return;
     }
     const POINT cell = VisibleCellFromPoint(x, y);
@@ -581,6 +584,10 @@ void CMesk5View::dragHorizontalSplitter(int y)
 
 void CMesk5View::onLButtonUp()
 {
+    if (m_nDragMode == 1 && GetCapture() == hwnd()) {
+        endSelecting();
+        return;
+    }
     if (m_nDragMode != 2 && m_nDragMode != 3)
         return;
     ReleaseCapture();

@@ -1,5 +1,6 @@
 #include "app/shell/MainFrame.h"
 
+#include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/shell/CoWindowPlacement.h"
@@ -97,6 +98,12 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case kMaximiseLater:
         ShowWindow(hwnd(), SW_MAXIMIZE);
         return true;
+    case WM_MOVE:
+    case WM_SIZE:
+        // The duty palette moves along with the frame.
+        if (CMesk5App* app = CMesk5App::instance(); app && app->m_pDutyList)
+            app->m_pDutyList->FollowMainFrame();
+        break;
     case WM_DESTROY:
         storePlacement();
         break;

@@ -1,5 +1,6 @@
 #include "app/shell/Mesk5App.h"
 
+#include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/shell/AboutDlg.h"
@@ -144,6 +145,8 @@ bool CMesk5App::initInstance()
     setMainWindow(frame->hwnd());
     frame->OnUpdateFrameTitle(QString());
     m_pSchedule->SetOwnerWindow(frame->hwnd());
+    m_pDutyList = std::make_unique<CoDutyList>();
+    m_pDutyList->Create(frame->hwnd());
 
     if (m_nOpenSection != 0 && m_pRosterDoc)
         m_pRosterDoc->OpenStartupWard(m_nOpenSection, m_nOpenDate, m_bReference);
@@ -159,6 +162,7 @@ int CMesk5App::exitInstance()
         if (m_pSchedule->IsWardOpen())
             m_pSchedule->CloseWard();
     }
+    m_pDutyList.reset();
     m_rosterTemplate.reset();
     m_pSplash.reset();
     return App::exitInstance();

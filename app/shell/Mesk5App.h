@@ -3,7 +3,7 @@
 // the data folder, ward and date from the registry or the command line, shows the splash
 // window, opens the roster window and its start-up ward, and on exit keeps the last ward and
 // date in the registry when the program was started without arguments.
-// not built yet: the duty palette, the automatic-scheduling window, the condition and
+// not built yet: the automatic-scheduling window, the condition and
 // violation windows (their templates and frames), and the clipboard's roster cells.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
@@ -16,6 +16,7 @@
 
 class CMainFrame;
 class CoConditionSets;
+class CoDutyList;
 class CMesk5Doc;
 class CoSplashWnd;
 namespace plat {
@@ -74,6 +75,8 @@ class CMesk5App : public plat::App
     plat::Frame* m_pConditionFrame = nullptr;
     plat::Frame* m_pViolationFrame = nullptr;
     std::unique_ptr<CoSplashWnd> m_pSplash;
+    // The floating duty palette, made after the main frame.
+    std::unique_ptr<CoDutyList> m_pDutyList;
     int m_nModalFrame = 0;
 
   protected:

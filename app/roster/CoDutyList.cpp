@@ -1,0 +1,338 @@
+#include "app/roster/CoDutyList.h"
+
+#include "app/roster/Mesk5View.h"
+#include "app/shell/Commands.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoCollection.h"
+#include "core/model/CoDuty.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Timer.h"
+#include "platform/windows/WindowClass.h"
+#include "platform/windows/WindowStyles.h"
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+constexpr UINT_PTR kReactivateTimer = 1;
+constexpr int kSystemClose = 0xF060;
+// Columns: key, planned, fixed, actual, name.
+constexpr int kKeyColumn = 0, kNameColumn = 4;
+
+} // namespace
+
+CoDutyList::CoDutyList() = default;
+
+CoDutyList::~CoDutyList()
+{
+    if (m_hwnd && IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
+}
+
+bool CoDutyList::Create(HWND mainFrame)
+{
+    m_mainFrame = mainFrame;
+    WNDCLASS wc;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = reinterpret_cast<LPCWSTR>(kClassName);
+    RegisterClass(&wc);
+    RECT owner{};
+    if (mainFrame)
+        GetWindowRect(mainFrame, &owner);
+    m_rcMain = owner;
+    m_hwnd =
+        CreateWindowEx(WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kClassName),
+                       reinterpret_cast<LPCWSTR>(kTitle), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                       owner.right, owner.top, 200, 300, mainFrame, nullptr, nullptr, this);
+    return m_hwnd != nullptr;
+}
+
+LRESULT CoDutyList::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<CoDutyList*>(GetWindowLongPtr(hwnd, 0));
+    if (msg == WM_CREATE) {
+        self = static_cast<CoDutyList*>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams);
+        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
+        self->m_hwnd = hwnd;
+        self->onCreate();
+        return 0;
+    }
+    if (!self)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY) {
+        self->m_hwnd = nullptr;
+        self->m_grid = nullptr;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    return self->windowProc(msg, wParam, lParam);
+}
+
+LRESULT CoDutyList::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SIZE:
+        onSize();
+        onMoved();
+        return 0;
+    case WM_MOVE:
+        onMoved();
+        return 0;
+    case WM_CLOSE:
+        HidePalette();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kSystemClose) {
+            HidePalette();
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->idFrom == UINT_PTR(kGridId)) {
+            auto* nm = reinterpret_cast<CoGridNotify*>(lParam);
+            onGridReport(nm);
+            return nm->Result;
+        }
+        break;
+    }
+    case WM_NCACTIVATE:
+        // The main window's caption looks as active as the palette's.
+        if (m_mainFrame && IsWindow(m_mainFrame))
+            DefWindowProc(m_mainFrame, WM_NCACTIVATE, wParam, 0);
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(DWORD(wParam)) != WA_INACTIVE)
+            SetTimer(m_hwnd, kReactivateTimer, 500);
+        break;
+    case WM_TIMER:
+        if (wParam == kReactivateTimer) {
+            // The keyboard belongs to the roster.
+            KillTimer(m_hwnd, kReactivateTimer);
+            if (m_mainFrame && IsWindow(m_mainFrame))
+                SetActiveWindow(m_mainFrame);
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(LOWORD(DWORD(wParam)), short(HIWORD(DWORD(wParam))),
+                     POINT{short(LOWORD(DWORD(lParam))), short(HIWORD(DWORD(lParam)))});
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProc(m_hwnd, msg, wParam, lParam);
+}
+
+void CoDutyList::onCreate()
+{
+    if (HMENU menu = GetSystemMenu(m_hwnd, FALSE)) {
+        for (UINT command : {UINT(SC_MAXIMIZE), UINT(SC_MINIMIZE), UINT(SC_RESTORE), UINT(kSystemClose)})
+            DeleteMenu(menu, command, MF_BYCOMMAND);
+        AppendMenu(menu, MF_STRING, kSystemClose, u"閉じる");
+    }
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    m_grid = CreateWindowEx(0, reinterpret_cast<LPCWSTR>(kGridClassName), u"", WS_CHILD | WS_VISIBLE, 0, 0,
+                            client.right, client.bottom, m_hwnd, idAsMenu(kGridId), nullptr, nullptr);
+    if (!m_grid)
+        return;
+    const CoGridColumn columns[] = {
+        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"S", 15, nullptr, 0},
+        {GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER | GRCF_SORTABLE, u"予", 15, nullptr, 0},
+        {GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER | GRCF_SORTABLE, u"固", 15, nullptr, 1},
+        {GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER | GRCF_SORTABLE, u"実", 15, nullptr, 2},
+        {GRCF_TEXT, u"名称", 60, nullptr, 0},
+    };
+    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
+    for (std::size_t c = 0; c < std::size(columns); ++c)
+        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(m_grid, GRM_SETUSEDONLY, 1);
+    SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
+    SendMessage(m_grid, GRM_DISABLEWHEEL, 1);
+    const int zero = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int pitch = int(SendMessage(m_grid, GRM_GETROWPITCH));
+    m_minGrid = SIZE{24 * zero, 3 * pitch + 2};
+    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+}
+
+void CoDutyList::onSize()
+{
+    if (!m_grid)
+        return;
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    MoveWindow(m_grid, 0, 0, client.right, client.bottom, TRUE);
+    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+}
+
+void CoDutyList::onMoved()
+{
+    if (m_bMoving || !m_mainFrame || !IsWindow(m_mainFrame))
+        return;
+    RECT mine{}, main{};
+    GetWindowRect(m_hwnd, &mine);
+    GetWindowRect(m_mainFrame, &main);
+    m_bRight = std::abs(mine.left - main.left) >= std::abs(mine.right - main.right);
+}
+
+void CoDutyList::FollowMainFrame()
+{
+    if (!m_hwnd || !m_mainFrame)
+        return;
+    const RECT before = m_rcMain;
+    RECT after{};
+    GetWindowRect(m_mainFrame, &after);
+    m_rcMain = after;
+    RECT mine{};
+    GetWindowRect(m_hwnd, &mine);
+    int dx = after.left - before.left;
+    const int dy = after.top - before.top;
+    if (m_bRight)
+        dx += (after.right - after.left) - (before.right - before.left);
+    if (dx == 0 && dy == 0)
+        return;
+    m_bMoving = true;
+    SetWindowPos(m_hwnd, nullptr, mine.left + dx, mine.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bMoving = false;
+}
+
+CMesk5View* CoDutyList::activeView() const
+{
+    auto* frame = m_mainFrame ? Frame::fromWindow(m_mainFrame) : nullptr;
+    return frame ? dynamic_cast<CMesk5View*>(frame->activeView()) : nullptr;
+}
+
+void CoDutyList::onGridReport(CoGridNotify* nm)
+{
+    switch (nm->hdr.code) {
+    case GRN_GETCELLVALUE:
+        nm->Result = 0;
+        if (nm->Column == kKeyColumn) {
+            const int row = nm->Row;
+            m_keyText = row >= 0 && row < 10    ? QString(QChar(u'0' + row))
+                        : row >= 10 && row < 36 ? QString(QChar(u'a' + row - 10))
+                                                : QString();
+            nm->Result = m_keyText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_keyText.utf16());
+        } else if (nm->Column == kNameColumn && nm->Item) {
+            m_keyText = static_cast<CoDuty*>(nm->Item)->GetName();
+            nm->Result = reinterpret_cast<LRESULT>(m_keyText.utf16());
+        }
+        break;
+    case GRN_DBLCLK:
+        if (CMesk5View* view = activeView(); view && nm->Row >= 0) {
+            const int id = GetDutyAt(nm->Row);
+            if (id >= 0)
+                view->EditSelection(id);
+        }
+        break;
+    case GRN_HEADERCLICK: {
+        static constexpr UINT kCommands[] = {mesk5::ID_INPUT_PLANNED, mesk5::ID_INPUT_FIXED,
+                                             mesk5::ID_INPUT_ACTUAL};
+        if (nm->Column >= 1 && nm->Column <= 3 && !m_bReadOnly && m_mainFrame)
+            SendMessage(m_mainFrame, WM_COMMAND, kCommands[nm->Column - 1]);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CoDutyList::SetDuties(CoCollection* duties)
+{
+    if (!m_grid)
+        return;
+    SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(duties));
+    SendMessage(m_grid, GRM_SETCURROW, 0, 0);
+    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+}
+
+int CoDutyList::GetRowCount() const
+{
+    return m_grid ? int(SendMessage(m_grid, GRM_GETROWCOUNT)) : 0;
+}
+
+int CoDutyList::GetCurrentRow() const
+{
+    return m_grid ? int(SendMessage(m_grid, GRM_GETCURROW)) : -1;
+}
+
+int CoDutyList::GetDutyAt(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return -1;
+    return int(SendMessage(m_grid, GRM_GETROWID, WPARAM(row)));
+}
+
+void CoDutyList::SetInputMode(int mode)
+{
+    if (!m_grid)
+        return;
+    for (int c = 1; c <= 3; ++c)
+        SendMessage(m_grid, GRM_SETHEADERPRESSED, WPARAM(c), c == mode ? 1 : 0);
+}
+
+void CoDutyList::SetReadOnly(BOOL readOnly)
+{
+    m_bReadOnly = readOnly != 0;
+    if (!m_grid)
+        return;
+    for (int c = 1; c <= 3; ++c) {
+        CoGridColumn column;
+        SendMessage(m_grid, GRM_GETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column));
+        column.Flags = m_bReadOnly ? (column.Flags & ~DWORD(GRCF_SORTABLE)) : (column.Flags | GRCF_SORTABLE);
+        column.Width = 0;
+        SendMessage(m_grid, GRM_SETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column));
+    }
+    InvalidateRect(m_grid, nullptr, TRUE);
+}
+
+void CoDutyList::ShowPalette()
+{
+    if (!m_hwnd)
+        return;
+    ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    if (m_mainFrame && IsWindow(m_mainFrame))
+        SetActiveWindow(m_mainFrame);
+    m_bShown = true;
+}
+
+void CoDutyList::HidePalette()
+{
+    if (m_hwnd)
+        ShowWindow(m_hwnd, SW_HIDE);
+    m_bShown = false;
+}
+
+void CoDutyList::OnMouseWheel(UINT keys, int delta, POINT screen)
+{
+    if (screen.x != -1 || screen.y != -1) {
+        if (CMesk5View* view = activeView()) {
+            RECT r{};
+            GetWindowRect(view->hwnd(), &r);
+            if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+                SendMessage(view->hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(short(delta))),
+                            MAKELPARAM(screen.x, screen.y));
+                return;
+            }
+        }
+    }
+    const int count = GetRowCount();
+    if (delta == 0 || count <= 0)
+        return;
+    int row = GetCurrentRow();
+    if (delta < 0)
+        row = row + 1 >= count ? 0 : row + 1;
+    else
+        row = row - 1 < 0 ? count - 1 : row - 1;
+    SendMessage(m_grid, GRM_SETCURROW, WPARAM(row), 1);
+}

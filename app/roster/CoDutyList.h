@@ -1,0 +1,73 @@
+#pragma once
+// The duty palette "勤務ボックス": a floating tool window beside the main window that lists the
+// ward's duties in use, each with its shortcut key, its planned, fixed and actual looks and its
+// name. A double click on a row enters that duty into the active roster view; the headers 予, 固
+// and 実 run the view's three input-mode commands. Closing it only hides it. It belongs to the
+// application, which creates it after the main frame; the frame moves it along with itself.
+#include "platform/graphics/Geometry.h"
+#include "platform/windows/Window.h"
+
+#include <QString>
+
+class CoCollection;
+class CMesk5View;
+
+class CoDutyList
+{
+  public:
+    static constexpr char16_t kClassName[] = u"CoDutyList";
+    static constexpr char16_t kTitle[] = u"勤務ボックス";
+    static constexpr int kGridId = 1;
+
+    CoDutyList();
+    ~CoDutyList();
+    CoDutyList(const CoDutyList&) = delete;
+    CoDutyList& operator=(const CoDutyList&) = delete;
+
+    // Hidden, 200 x 300, its top-left corner at the owner's top-right corner.
+    bool Create(plat::HWND mainFrame);
+    plat::HWND hwnd() const { return m_hwnd; }
+    plat::HWND grid() const { return m_grid; }
+
+    // Binds the grid to the duties (those in use) and makes row 0 current without a report.
+    void SetDuties(CoCollection* duties);
+    // The duty id of that row, -1 when there is none.
+    int GetDutyAt(int row) const;
+    int GetCurrentRow() const;
+    int GetRowCount() const;
+    // Mode 1, 2 or 3 shows that header pressed and the others released; any other releases all.
+    void SetInputMode(int mode);
+    void SetReadOnly(plat::BOOL readOnly);
+    void ShowPalette();
+    void HidePalette();
+    bool isShown() const { return m_bShown; }
+    // A turn of the wheel: sent on to the active view when `screen` lies over it, otherwise the
+    // next (negative delta) or previous row becomes current, wrapping round. (-1, -1): no point.
+    void OnMouseWheel(plat::UINT keys, int delta, plat::POINT screen);
+    // The main frame moved or was sized: the palette follows by the offset since the last call,
+    // and by the change of width when it sits on the right.
+    void FollowMainFrame();
+    plat::SIZE minimumGridSize() const { return m_minGrid; }
+
+    // Kept in the options as "DutyRight" and "DutyView".
+    bool m_bRight = true;
+    bool m_bShown = false;
+
+  private:
+    static plat::LRESULT proc(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    void onCreate();
+    void onSize();
+    void onMoved();
+    void onGridReport(struct CoGridNotify* nm);
+    CMesk5View* activeView() const;
+
+    plat::HWND m_hwnd = nullptr;
+    plat::HWND m_grid = nullptr;
+    plat::HWND m_mainFrame = nullptr;
+    plat::SIZE m_minGrid{};
+    plat::RECT m_rcMain{}; // the main frame's window rectangle the palette last followed
+    bool m_bMoving = false;
+    bool m_bReadOnly = false;
+    QString m_keyText;
+};

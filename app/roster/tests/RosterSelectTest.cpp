@@ -1,0 +1,314 @@
+// Selecting in the roster as a user does: presses on cells, names and headers, Shift presses and
+// drags; the navigation keys with Ctrl and Shift across the period borders; the Tab stops; the
+// right click and the context menu with its duty list, from the mouse and from the keyboard.
+#include "InputFixture.h"
+
+#include "app/roster/Options.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoDuty.h"
+#include "platform/menus/Menu.h"
+#include "testing/UiScript.h"
+
+#include <QCoreApplication>
+
+using namespace rostertest;
+
+namespace {
+
+class RosterSelectTest : public InputTest
+{
+  protected:
+    void expectSelection(const char* what, int l, int t, int r, int b)
+    {
+        const RECT s = selection();
+        EXPECT_EQ(s.left, l) << what;
+        EXPECT_EQ(s.top, t) << what;
+        EXPECT_EQ(s.right, r) << what;
+        EXPECT_EQ(s.bottom, b) << what;
+    }
+    void pressWith(std::initializer_list<UINT> modifiers, UINT vk)
+    {
+        std::function<void()> act = [vk] { uitest::pressKey(vk); };
+        for (UINT m : modifiers)
+            act = [m, act] { uitest::withKey(m, act); };
+        act();
+        app->runIdle();
+    }
+};
+
+TEST_F(RosterSelectTest, PressesSelectCellsWholeRowsAndWholeColumns)
+{
+    CMesk5View* v = view();
+    const int F = first(), Z = v->m_nLastDay, last = v->m_nRows - 1;
+    clickCell(F + 2, 3);
+    expectSelection("a cell", F + 2, 3, F + 2, 3);
+    shiftClick(F + 5, 1);
+    expectSelection("Shift moves the end only", F + 2, 1, F + 5, 3);
+    EXPECT_EQ(v->m_nAnchorColumn, F + 2);
+    EXPECT_EQ(v->m_nAnchorRow, 3);
+    const POINT name = cellPoint(F, 4);
+    uitest::click(v->hwnd(), 5, name.y);
+    app->runIdle();
+    expectSelection("a name selects the row over this period", F, 4, Z, 4);
+    const POINT header = cellPoint(F + 1, 0);
+    uitest::click(v->hwnd(), header.x, 5);
+    app->runIdle();
+    expectSelection("a header selects the column over all rows", F + 1, 0, F + 1, last);
+    // A drag extends from the cell pressed.
+    const POINT from = cellPoint(F + 1, 1), to = cellPoint(F + 3, 2);
+    uitest::mouseDown(v->hwnd(), from.x, from.y);
+    uitest::mouseMove(v->hwnd(), to.x, to.y);
+    EXPECT_EQ(v->m_nDragMode, 1);
+    uitest::mouseUp(v->hwnd(), to.x, to.y);
+    app->runIdle();
+    expectSelection("a drag", F + 1, 1, F + 3, 2);
+    EXPECT_EQ(v->m_nDragMode, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    command(mesk5::ID_EDIT_SELECT_ALL);
+    expectSelection("select all", F, 0, Z, last);
+}
+
+TEST_F(RosterSelectTest, TheSelectionFrameIsDrawnWhereTheSelectionIs)
+{
+    const int F = first();
+    clickCell(F + 1, 1);
+    InvalidateRect(view()->hwnd(), nullptr, TRUE);
+    const QImage image = shot();
+    CMesk5View* v = view();
+    const int L = v->m_nLineWidth;
+    const POINT c = cellPoint(F + 1, 1);
+    // The frame's left edge lies inside the cell's first pixel column; the cell beside has none.
+    const POINT edge{v->m_nNameWidth + L + (F + 1 - v->scrollPos(2)) * (L + v->m_nColumnWidth), c.y};
+    const QRgb frameColour =
+        qRgb(GetRValue(v->m_crSelect), GetGValue(v->m_crSelect), GetBValue(v->m_crSelect));
+    const QRgb beside = at(image, POINT{edge.x - L - 1, c.y});
+    EXPECT_NE(at(image, edge), beside);
+    (void)frameColour;
+    clickCell(F + 3, 1);
+    const QImage moved = shot();
+    EXPECT_EQ(at(moved, edge), at(moved, POINT{edge.x + 2 * (L + v->m_nColumnWidth), c.y - v->m_nRowHeight}))
+        << "the old frame is gone";
+}
+
+TEST_F(RosterSelectTest, NavigationKeysMoveTheBlockOrItsEnd)
+{
+    CoScheduleInterface* s = service();
+    const int F = first(), Z = view()->m_nLastDay, last = view()->m_nRows - 1;
+    const int PF = s->GetPeriodInfo(4), NF = s->GetPeriodInfo(6), PZ = s->GetPeriodInfo(7),
+              NZ = s->GetPeriodInfo(9);
+    const int lastColumn = view()->m_nColumns - 1;
+    struct Case
+    {
+        const char* what;
+        int from[4]; // anchor column, anchor row, end column, end row
+        std::initializer_list<UINT> modifiers;
+        UINT vk;
+        int to[4];
+    };
+    const Case cases[] = {
+        {"Left", {F + 3, 2, F + 3, 2}, {}, VK_LEFT, {F + 2, 2, F + 2, 2}},
+        {"Left at the first column", {0, 2, 1, 2}, {}, VK_LEFT, {0, 2, 1, 2}},
+        {"Right at the last column",
+         {lastColumn, 1, lastColumn, 1},
+         {},
+         VK_RIGHT,
+         {lastColumn, 1, lastColumn, 1}},
+        {"Up from row 0 stays", {F, 0, F, 0}, {}, VK_UP, {F, 0, F, 0}},
+        {"Down moves a block", {F, 1, F + 1, 2}, {}, VK_DOWN, {F, 2, F + 1, 3}},
+        {"Down at the last row stays", {F, last, F, last}, {}, VK_DOWN, {F, last, F, last}},
+        {"Ctrl+Left to the period's first day", {F + 5, 1, F + 5, 1}, {VK_CONTROL}, VK_LEFT, {F, 1, F, 1}},
+        {"Ctrl+Left from the first day to the previous period",
+         {F, 1, F, 1},
+         {VK_CONTROL},
+         VK_LEFT,
+         {PF, 1, PF, 1}},
+        {"Ctrl+Left from the next period", {NF + 2, 1, NF + 2, 1}, {VK_CONTROL}, VK_LEFT, {NF, 1, NF, 1}},
+        {"Ctrl+Right to the period's last day", {F + 2, 1, F + 2, 1}, {VK_CONTROL}, VK_RIGHT, {Z, 1, Z, 1}},
+        {"Ctrl+Right from the previous period", {PF, 1, PF, 1}, {VK_CONTROL}, VK_RIGHT, {PZ, 1, PZ, 1}},
+        {"Ctrl+Right from the last day", {Z, 1, Z, 1}, {VK_CONTROL}, VK_RIGHT, {NZ, 1, NZ, 1}},
+        {"Ctrl+Up", {F, 3, F + 1, 4}, {VK_CONTROL}, VK_UP, {F, 0, F + 1, 1}},
+        {"Ctrl+Down", {F, 3, F + 1, 4}, {VK_CONTROL}, VK_DOWN, {F, last - 1, F + 1, last}},
+        {"Shift+Right", {F, 1, F, 1}, {VK_SHIFT}, VK_RIGHT, {F, 1, F + 1, 1}},
+        {"Shift+Up", {F, 1, F, 1}, {VK_SHIFT}, VK_UP, {F, 1, F, 0}},
+        {"Ctrl+Shift+Left", {F + 4, 1, F + 4, 1}, {VK_CONTROL, VK_SHIFT}, VK_LEFT, {F + 4, 1, F, 1}},
+        {"Ctrl+Shift+Down", {F, 1, F, 1}, {VK_CONTROL, VK_SHIFT}, VK_DOWN, {F, 1, F, last}},
+        {"Home", {F + 6, 2, F + 7, 2}, {}, VK_HOME, {F, 2, F + 1, 2}},
+        {"Ctrl+Home", {F + 6, 2, F + 7, 3}, {VK_CONTROL}, VK_HOME, {F, 0, F + 1, 1}},
+        {"Shift+End", {F + 2, 2, F + 2, 2}, {VK_SHIFT}, VK_END, {F + 2, 2, Z, 2}},
+        {"Ctrl+End", {F + 2, 2, F + 2, 2}, {VK_CONTROL}, VK_END, {Z, last, Z, last}},
+        {"Enter goes to the next row's first day", {F + 6, 2, F + 6, 2}, {}, VK_RETURN, {F, 3, F, 3}},
+        {"Enter on the last row stays",
+         {F + 6, last, F + 6, last},
+         {},
+         VK_RETURN,
+         {F + 6, last, F + 6, last}},
+        {"Ctrl+Enter collapses the block",
+         {F + 6, 4, F + 3, 2},
+         {VK_CONTROL},
+         VK_RETURN,
+         {F + 3, 2, F + 3, 2}},
+    };
+    for (const Case& c : cases) {
+        view()->SetSelection(c.from[0], c.from[1], c.from[2], c.from[3]);
+        pressWith(c.modifiers, c.vk);
+        EXPECT_EQ(view()->m_nAnchorColumn, c.to[0]) << c.what;
+        EXPECT_EQ(view()->m_nAnchorRow, c.to[1]) << c.what;
+        EXPECT_EQ(view()->m_nEndColumn, c.to[2]) << c.what;
+        EXPECT_EQ(view()->m_nEndRow, c.to[3]) << c.what;
+    }
+    // A move beyond the visible days scrolls them along.
+    view()->SetSelection(F, 0, F, 0);
+    view()->Scroll(2, SB_THUMBPOSITION, 0);
+    ASSERT_LT(view()->m_nVisibleColumns - 1, Z);
+    pressWith({VK_CONTROL}, VK_RIGHT);
+    EXPECT_EQ(view()->scrollPos(2) + view()->m_nVisibleColumns - 1, Z);
+}
+
+TEST_F(RosterSelectTest, TabGoesFromStopToStopAndBeepsAtTheEnds)
+{
+    Options* o = doc()->m_pOptions;
+    o->TabStopType = 1;
+    o->TabStopDays = 7;
+    o->TabStopBefore = 0;
+    const int F = first(), Z = view()->m_nLastDay, last = view()->m_nRows - 1;
+    view()->SetSelection(F, 0, F, 0);
+    press(VK_TAB);
+    expectSelection("the next stop", F + 7, 0, F + 7, 0);
+    const int lastStop = F + (Z - F) / 7 * 7;
+    view()->SetSelection(lastStop, 0, lastStop, 0);
+    press(VK_TAB);
+    expectSelection("on to the next row's first stop", F, 1, F, 1);
+    pressWith({VK_SHIFT}, VK_TAB);
+    expectSelection("Shift+Tab goes back to the row above", lastStop, 0, lastStop, 0);
+    // A taller selection keeps its height.
+    view()->SetSelection(F + 1, 1, F + 2, 2);
+    press(VK_TAB);
+    expectSelection("a block moves by the rows passed", F + 7, 1, F + 7, 2);
+    clearBeeps();
+    view()->SetSelection(lastStop, last, lastStop, last);
+    press(VK_TAB);
+    expectSelection("no stop after the last one", lastStop, last, lastStop, last);
+    EXPECT_EQ(beeps().size(), 1u);
+    view()->SetSelection(F, 0, F, 0);
+    pressWith({VK_SHIFT}, VK_TAB);
+    expectSelection("no stop before the first one", F, 0, F, 0);
+    EXPECT_EQ(beeps().size(), 2u);
+    // By weekday and by duty sequence.
+    o->TabStopType = 0;
+    o->TabStopWeek = service()->GetDay(F + 3)->GetWeekday();
+    EXPECT_TRUE(view()->IsTabStop(0, F + 3));
+    EXPECT_FALSE(view()->IsTabStop(0, F + 4));
+    o->TabStopType = 2;
+    setCell(F + 2, 0, {dutyA, 0, 0});
+    setCell(F + 3, 0, {dutyB, 0, 0});
+    o->TabStopDuty = {std::vector<std::int32_t>{dutyA}, std::vector<std::int32_t>{dutyB, dutyC}, {}, {}, {}};
+    EXPECT_TRUE(view()->IsTabStop(0, F + 2));
+    EXPECT_FALSE(view()->IsTabStop(0, F + 3));
+    o->TabStopType = 9;
+    EXPECT_FALSE(view()->IsTabStop(0, F + 2));
+}
+
+TEST_F(RosterSelectTest, RightClickSelectsOutsideAndTheMenuEntersItsDuty)
+{
+    const int F = first();
+    setCell(F + 1, 1, {});
+    setCell(F + 2, 1, {});
+    clickCell(F + 1, 1);
+    shiftClick(F + 2, 1);
+    press(VK_F1 + 1);
+    HMENU seen = nullptr;
+    uitest::MenuScript menus;
+    // Inside the selection the block stays, and the menu's duty entry writes both cells.
+    menus.then([&](HMENU menu, HWND window) {
+        seen = menu;
+        HMENU list = GetSubMenu(menu, 4);
+        ASSERT_TRUE(list != nullptr);
+        EXPECT_EQ(menuString(menu, 4, MF_BYPOSITION), QStringLiteral("勤務"));
+        EXPECT_EQ(GetMenuItemCount(list), palette()->GetRowCount());
+        EXPECT_EQ(GetMenuDefaultItem(list, FALSE, 0), CMesk5View::kPaletteMenuFirst);
+        auto* duty = static_cast<CoDuty*>(duties->GetByID(dutyB));
+        EXPECT_EQ(menuString(list, CMesk5View::kPaletteMenuFirst + 2, MF_BYCOMMAND), duty->GetName());
+        // The user points at "勤務", opens it with Right and picks its third entry.
+        RECT r{};
+        ASSERT_TRUE(GetMenuItemRect(window, menu, 4, &r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(window, &p);
+        uitest::mouseMove(window, p.x, p.y);
+        for (UINT vk : {VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN})
+            uitest::pressKey(vk);
+    });
+    const POINT inside = cellPoint(F + 2, 1);
+    uitest::click(view()->hwnd(), inside.x, inside.y, uitest::MouseButton::Right);
+    // The pick arrives as a posted command.
+    QCoreApplication::processEvents();
+    app->runIdle();
+    EXPECT_TRUE(seen != nullptr);
+    expectSelection("a right click inside keeps the block", F + 1, 1, F + 2, 1);
+    EXPECT_EQ(values(F + 1, 1).planned, dutyB);
+    EXPECT_EQ(values(F + 2, 1).planned, dutyB);
+    // Outside it selects that one cell first.
+    menus.cancel();
+    const POINT outside = cellPoint(F + 4, 3);
+    uitest::click(view()->hwnd(), outside.x, outside.y, uitest::MouseButton::Right);
+    app->runIdle();
+    expectSelection("a right click outside", F + 4, 3, F + 4, 3);
+    EXPECT_EQ(menus.menusSeen(), 2);
+    // On the names no menu opens.
+    uitest::click(view()->hwnd(), 3, outside.y, uitest::MouseButton::Right);
+    app->runIdle();
+    EXPECT_EQ(menus.menusSeen(), 2);
+}
+
+TEST_F(RosterSelectTest, TheKeyboardsMenuOpensAtTheSelectionsCornerWithTheCurrentDuty)
+{
+    const int F = first();
+    view()->SetSelection(F + 1, 1, F + 2, 3);
+    SendMessage(palette()->grid(), GRM_SETCURROW, 3, 0);
+    RECT where{};
+    uitest::MenuScript menus;
+    menus.then([&](HMENU menu, HWND window) {
+        GetWindowRect(window, &where);
+        EXPECT_EQ(GetMenuDefaultItem(GetSubMenu(menu, 4), FALSE, 0), CMesk5View::kPaletteMenuFirst + 3);
+        EndMenu();
+    });
+    press(VK_APPS);
+    ASSERT_EQ(menus.menusSeen(), 1);
+    CMesk5View* v = view();
+    const int L = v->m_nLineWidth;
+    POINT corner{v->m_nNameWidth + (L + v->m_nColumnWidth) * (F + 2 - v->scrollPos(2) + 1),
+                 v->m_nHeaderHeight + (L + v->m_nRowHeight) * (3 + 1)};
+    ClientToScreen(v->hwnd(), &corner);
+    EXPECT_EQ(where.left, corner.x);
+    EXPECT_EQ(where.top, corner.y);
+}
+
+// Command numbers from 1101 belong to the papers' print commands: a long duty list stops before.
+TEST_F(RosterSelectTest, TheMenusDutyListStopsBeforeThePrintCommands)
+{
+    for (int i = 0; i < 110; ++i) {
+        CoItem* item = nullptr;
+        duties->AddNew(&item);
+        auto* duty = static_cast<CoDuty*>(item);
+        duty->SetName(QStringLiteral("勤務%1").arg(i));
+        duty->SetIsUse(TRUE);
+    }
+    doc()->UpdateAllViews(HINT_DUTIES);
+    app->runIdle();
+    ASSERT_GT(palette()->GetRowCount(), 100);
+    press(VK_F1 + 1);
+    int count = -1;
+    UINT lastId = 0;
+    uitest::MenuScript menus;
+    menus.then([&](HMENU menu, HWND) {
+        HMENU list = GetSubMenu(menu, 4);
+        count = GetMenuItemCount(list);
+        lastId = GetMenuItemID(list, count - 1);
+        EndMenu();
+    });
+    press(VK_APPS);
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(lastId, 1100u);
+}
+
+} // namespace
