@@ -1,7 +1,8 @@
 // Painting the roster window: a ward of 60 staff over three monthly periods with three per-day
 // and three per-staff totals shown, in a 1280 x 800 frame. Times a full paint of the view, the
-// repaint after a one-cell change, and a page of rows scrolled with the paint that follows, in
-// milliseconds per frame. The ward is made in a copy of the three-shift default data.
+// repaint after a one-cell change, a page of rows scrolled with the paint that follows, and a
+// duty typed by its palette key until the cell is repainted, in milliseconds per frame. The ward is made in a
+// copy of the three-shift default data.
 //
 // Usage: roster_bench [--quick]
 #include "app/roster/CoTotals.h"
@@ -177,6 +178,19 @@ int main(int argc, char** argv)
         UpdateWindow(view->hwnd());
     }
     std::printf("roster, scrolled by a page of rows: %.2f ms per frame\n", perFrame(t, frames));
+
+    // A palette key in planned input: the cell written, the cursor moved on and the view
+    // repainted, as a user typing a row of duties sees it.
+    view->Scroll(1, SB_TOP);
+    SendMessage(frame->hwnd(), WM_COMMAND, 142, 0);
+    t.restart();
+    for (int i = 0; i < frames; ++i) {
+        if (i % (last - first + 1) == 0)
+            view->SetSelection(first, 2, first, 2);
+        SendMessage(view->hwnd(), WM_KEYDOWN, WPARAM('1' + i % 3), 1);
+        UpdateWindow(view->hwnd());
+    }
+    std::printf("roster, key press to the repainted cell: %.2f ms per key\n", perFrame(t, frames));
 
     DestroyWindow(frame->hwnd());
     app.exitInstance();
