@@ -307,6 +307,8 @@ class CMesk5View : public plat::View
     // Cells, per-staff totals of the rows and per-day totals of the columns (absolute).
     void invalidateBlock(const plat::RECT& cells);
     void clearMarksAfterEdit();
+    // Writes the duty into a member's cell by the input mode's rules; false when they skip it.
+    bool writeByMode(CoRosterCell* cell, int dutyId, bool twoLine) const;
     void bringIntoView(const plat::RECT& cells);
     bool onKeyDown(plat::UINT vk, plat::LPARAM flags);
     bool onLButtonDblClk(int x, int y);

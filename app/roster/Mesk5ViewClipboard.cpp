@@ -408,25 +408,9 @@ bool CMesk5View::PasteText(const char16_t* text, int lines, int columns)
         }
         i += std::size_t(lineEndAt(text, i));
     }
+    // Text has no two-line form: it is written as typing in one-line display writes.
     return pasteInto(columns, lines, [&](CoRosterCell* cell, int x, int y) {
-        const int id = ids[std::size_t(y) * std::size_t(columns) + std::size_t(x)];
-        switch (m_nInputMode) {
-        case 1:
-            if (!cell->HasActual() && !cell->GetFixed())
-                cell->SetDuty(id);
-            break;
-        case 2:
-            if (!cell->HasActual()) {
-                cell->SetDuty(id);
-                cell->SetFixed(1);
-            }
-            break;
-        case 3:
-            cell->SetActual(id);
-            break;
-        default:
-            break;
-        }
+        writeByMode(cell, ids[std::size_t(y) * std::size_t(columns) + std::size_t(x)], false);
     });
 }
 

@@ -153,31 +153,9 @@ bool CMesk5View::EditSelection(int dutyId)
             CoRosterCell* cell = service->GetCell(c, row.position);
             if (!cell)
                 continue;
-            const bool fixed = cell->GetFixed() != 0;
-            const bool hasActual = cell->HasActual() != 0;
-            const bool editable = cell->GetNonMember() == 0;
             step.cells.push_back({row.staffId, c, cell->GetDuty(), cell->GetActual(), cell->GetFixed()});
-            if (!editable)
-                continue;
-            switch (m_nInputMode) {
-            case 1:
-                if (fixed || (!m_bTwoLine && hasActual))
-                    continue;
-                cell->SetDuty(dutyId);
-                break;
-            case 2:
-                if (!m_bTwoLine && hasActual)
-                    continue;
-                cell->SetDuty(dutyId);
-                cell->SetFixed(1);
-                break;
-            case 3:
-                cell->SetActual(dutyId);
-                break;
-            default:
-                continue;
-            }
-            written = true;
+            if (cell->GetNonMember() == 0 && writeByMode(cell, dutyId, m_bTwoLine))
+                written = true;
         }
     }
     if (!written) {
@@ -188,6 +166,29 @@ bool CMesk5View::EditSelection(int dutyId)
     clearMarksAfterEdit();
     invalidateBlock(s);
     return true;
+}
+
+bool CMesk5View::writeByMode(CoRosterCell* cell, int dutyId, bool twoLine) const
+{
+    const bool fixed = cell->GetFixed() != 0, hasActual = cell->HasActual() != 0;
+    switch (m_nInputMode) {
+    case 1:
+        if (fixed || (!twoLine && hasActual))
+            return false;
+        cell->SetDuty(dutyId);
+        return true;
+    case 2:
+        if (!twoLine && hasActual)
+            return false;
+        cell->SetDuty(dutyId);
+        cell->SetFixed(1);
+        return true;
+    case 3:
+        cell->SetActual(dutyId);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CMesk5View::clearMarksAfterEdit()

@@ -59,16 +59,21 @@ class RosterClipboardTest : public InputTest
         setCell(column + 1, 1, {dutyC, dutyB, 1});
         setCell(column + 2, 1, {dutyB, 0, 0});
     }
+    // That block selected by the mouse and copied by Ctrl+C; the private block's bytes.
+    QByteArray copyBlock(int column)
+    {
+        fillBlock(column);
+        clickCell(column, 0);
+        shiftClick(column + 2, 1);
+        ctrl('C');
+        return privateBytes();
+    }
 };
 
 TEST_F(RosterClipboardTest, CopyPutsTheBlockTheTextAndThePicture)
 {
     const int column = first() + 1;
-    fillBlock(column);
-    clickCell(column, 0);
-    shiftClick(column + 2, 1);
-    ctrl('C');
-    const QByteArray block = privateBytes();
+    const QByteArray block = copyBlock(column);
     ASSERT_EQ(block.size(), 96);
     EXPECT_EQ(intAt(block, 0), 3);
     EXPECT_EQ(intAt(block, 4), 2);
@@ -145,11 +150,7 @@ TEST_F(RosterClipboardTest, TwoLineTextHasTwoLinesPerRowAndPastesIntoTwiceTheRow
 TEST_F(RosterClipboardTest, ABlockPastesIntoAnotherWardsRosterByTheInputMode)
 {
     const int column = first() + 1;
-    fillBlock(column);
-    clickCell(column, 0);
-    shiftClick(column + 2, 1);
-    ctrl('C');
-    const QByteArray block = privateBytes();
+    const QByteArray block = copyBlock(column);
     ASSERT_EQ(block.size(), 96);
     int other = 0;
     CoSections* sections = nullptr;
@@ -350,6 +351,21 @@ TEST_F(RosterClipboardTest, BlocksTooSmallForWhatTheyAnnounceAreRefused)
         GlobalFree(block);
     }
     EXPECT_EQ(view()->m_undo.size(), steps);
+}
+
+TEST_F(RosterClipboardTest, CutCopiesThenClearsUnderTheMode)
+{
+    const int column = first() + 1;
+    fillBlock(column);
+    clickCell(column, 0);
+    shiftClick(column + 1, 0);
+    EXPECT_FALSE(enabled(mesk5::ID_EDIT_CUT)) << "no mode, no cut";
+    press(VK_F1 + 1);
+    ctrl('X');
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              symbol(dutyA, 0) + u'\t' + symbol(dutyB, 1) + QStringLiteral("\r\n"));
+    EXPECT_EQ(values(column, 0).planned, 0);
+    EXPECT_EQ(values(column + 1, 0), (CellValues{dutyB, 0, 1})) << "planned input keeps a fixed cell";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the rows were rebuilt, and the violation marks an edit and an undo take away.
 #include "InputFixture.h"
 
+#include "app/roster/CoTotals.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/windows/Timer.h"
 
@@ -445,6 +446,41 @@ TEST_F(RosterInputTest, TheInputModeEndsAfterTheIdleTime)
     press(VK_F1 + 3);
     idleFor(60000);
     EXPECT_EQ(v->m_nInputMode, 3);
+}
+
+TEST_F(RosterInputTest, ViewCommandsSwitchTwoLinesAndTheTotalsPanes)
+{
+    CMesk5View* v = view();
+    const int oneLine = v->m_nRowHeight;
+    command(mesk5::ID_TWO_LINES);
+    EXPECT_TRUE(v->m_bTwoLine);
+    EXPECT_GT(v->m_nRowHeight, oneLine);
+    command(mesk5::ID_TWO_LINES);
+    EXPECT_FALSE(v->m_bTwoLine);
+    EXPECT_EQ(v->m_nRowHeight, oneLine);
+    // Without totals the pane commands are disabled; with them each opens all and closes again.
+    if (v->m_nDayTotalCount == 0)
+        EXPECT_FALSE(enabled(mesk5::ID_DAY_TOTALS));
+    CoItem* item = nullptr;
+    doc()->m_pDayTotals->AddNew(&item);
+    static_cast<CoDayTotal*>(item)->AddDuty(dutyA);
+    doc()->m_pStaffTotals->AddNew(&item);
+    static_cast<CoStaffTotal*>(item)->AddDuty(dutyA);
+    doc()->UpdateAllViews(HINT_DAYTOTALS);
+    doc()->UpdateAllViews(HINT_STAFFTOTALS);
+    app->runIdle();
+    v->m_nShownDayTotals = 0;
+    v->m_nShownStaffTotals = 0;
+    for (const auto& [id, shown, count] :
+         {std::tuple{mesk5::ID_DAY_TOTALS, &v->m_nShownDayTotals, &v->m_nDayTotalCount},
+          std::tuple{mesk5::ID_STAFF_TOTALS, &v->m_nShownStaffTotals, &v->m_nStaffTotalCount}}) {
+        ASSERT_TRUE(enabled(id));
+        command(id);
+        EXPECT_EQ(*shown, *count) << id;
+        EXPECT_TRUE(frame()->commandState(id).checked()) << id;
+        command(id);
+        EXPECT_EQ(*shown, 0) << id;
+    }
 }
 
 } // namespace
