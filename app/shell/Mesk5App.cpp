@@ -147,6 +147,12 @@ bool CMesk5App::initInstance()
     m_pSchedule->SetOwnerWindow(frame->hwnd());
     m_pDutyList = std::make_unique<CoDutyList>();
     m_pDutyList->Create(frame->hwnd());
+    // A wheel turn over the cells changes the palette's choice; the app outlives the view.
+    if (auto* view = dynamic_cast<CMesk5View*>(frame->activeView()))
+        view->m_wheelToPalette = [this](UINT keys, int delta) {
+            if (m_pDutyList)
+                m_pDutyList->OnMouseWheel(keys, delta, POINT{-1, -1});
+        };
 
     if (m_nOpenSection != 0 && m_pRosterDoc)
         m_pRosterDoc->OpenStartupWard(m_nOpenSection, m_nOpenDate, m_bReference);
