@@ -40,7 +40,9 @@ const char16_t* const kMen[] = {u"健太", u"翔太", u"大輔", u"拓也", u"�
 
 std::vector<DutySpec> dutiesOf(Shifts shifts)
 {
-    std::vector<DutySpec> duties{kDayDuty};
+    std::vector<DutySpec> duties;
+    duties.reserve(3 + std::size(kLeaveDuties));
+    duties.push_back(kDayDuty);
     if (shifts == Shifts::Three) {
         duties.push_back({Evening, u"準夜", u"準", u"E", kGreen, kNight, 990, 75, 465, 1320, 75, 195});
         duties.push_back({Night, u"深夜", u"深", u"N", kBlue, kNight, 30, 555, 465, 30, 300, 270});
