@@ -37,100 +37,99 @@ bool validLevel(int level)
     return level >= 0 && level <= 2;
 }
 
-// The names of the open ward, taken once per call, and the group set named last.
-class MarkupNames
+// The text a token shows as plain text; levels 0..2 included.
+QString plainText(CoMarkupNames& names, int& groupSet, CoMarkupText::Kind kind, int value,
+                  const QString& text)
 {
-  public:
-    explicit MarkupNames(CoScheduleInterface* service) : m_service(service)
-    {
-        if (!service)
-            return;
-        service->GetDuties(&m_duties, 0);
-        service->GetStaffs(&m_staffs);
-        service->GetGroups(&m_commonGroups, 1);
-        service->GetGroups(&m_wardGroups, 0);
-        m_begin = service->GetBeginDate();
+    switch (kind) {
+    case CoMarkupText::KindPlain:
+        return text;
+    case CoMarkupText::KindDuty:
+        return names.duty(value)->GetName();
+    case CoMarkupText::KindStaff:
+        return names.staffName(value);
+    case CoMarkupText::KindDate:
+        return names.dateText(value);
+    case CoMarkupText::KindLevel:
+        return CoMarkupNames::levelText(value);
+    case CoMarkupText::KindGroupSet: {
+        groupSet = value;
+        CoGroupSet* set = names.findGroupSet(value);
+        return set ? set->GetFullName() + u'：' : kUnknownGroupSet;
     }
-
-    // The duty of the id, or the unknown duty for an id the ward duties do not hold.
-    const CoDuty* duty(int id)
-    {
-        if (m_duties) {
-            if (auto* found = static_cast<CoDuty*>(m_duties->GetByID(id)))
-                return found;
-            return static_cast<CoDuty*>(m_duties->GetByID(CoDuties::UnknownID));
-        }
-        if (!m_fallback)
-            m_fallback.reset(new CoDuties(nullptr));
-        return m_fallback->GetUnknown();
+    case CoMarkupText::KindGroupItem:
+        return names.groupItemName(groupSet, value);
+    case CoMarkupText::KindOther:
+        break;
     }
-
-    // The text a token shows as plain text; levels 0..2 included.
-    QString plain(CoMarkupText::Kind kind, int value, const QString& text)
-    {
-        switch (kind) {
-        case CoMarkupText::KindPlain:
-            return text;
-        case CoMarkupText::KindDuty:
-            return duty(value)->GetName();
-        case CoMarkupText::KindStaff:
-            return staffName(value);
-        case CoMarkupText::KindDate:
-            return dateText(value);
-        case CoMarkupText::KindLevel:
-            return validLevel(value) ? kLevelTexts[value] : kUnknownLevel;
-        case CoMarkupText::KindGroupSet:
-            return groupSetName(value);
-        case CoMarkupText::KindGroupItem:
-            return groupItemName(value);
-        case CoMarkupText::KindOther:
-            break;
-        }
-        return QString();
-    }
-
-  private:
-    QString staffName(int id) const
-    {
-        auto* staff = m_staffs ? static_cast<CoStaff*>(m_staffs->GetByID(id)) : nullptr;
-        return staff ? staff->GetNameAt(m_begin) : kUnknownStaff;
-    }
-
-    QString dateText(int day) const
-    {
-        const PackedDate packed = day >= 0 && m_service ? m_service->GetDayDate(day) : 0;
-        if (packed == 0)
-            return kUnknownDate;
-        const CoDate date = CoDate::FromPacked(packed);
-        return QStringLiteral("%1月%2日").arg(int(date.Month)).arg(int(date.Day));
-    }
-
-    QString groupSetName(int id)
-    {
-        m_groupSet = id;
-        CoItem* set = m_commonGroups ? m_commonGroups->GetByID(id) : nullptr;
-        if (!set && m_wardGroups)
-            set = m_wardGroups->GetByID(id);
-        return set ? static_cast<CoGroupSet*>(set)->GetFullName() + u'：' : kUnknownGroupSet;
-    }
-
-    QString groupItemName(int id) const
-    {
-        CoGroupItem* item = m_service ? m_service->FindGroupItem(m_groupSet, id) : nullptr;
-        return item ? item->GetName() : kUnknownGroupItem;
-    }
-
-    CoScheduleInterface* m_service;
-    CoDuties* m_duties = nullptr;
-    CoStaffs* m_staffs = nullptr;
-    CoGroupSets* m_commonGroups = nullptr;
-    CoGroupSets* m_wardGroups = nullptr;
-    PackedDate m_begin = 0;
-    int m_groupSet = 0;
-    CoItemPtr<CoDuties> m_fallback;
-};
+    return QString();
+}
 
 } // namespace
+
+CoMarkupNames::CoMarkupNames(CoScheduleInterface* service) : m_service(service)
+{
+    if (!service)
+        return;
+    service->GetDuties(&m_duties, 0);
+    service->GetStaffs(&m_staffs);
+    service->GetGroups(&m_commonGroups, 1);
+    service->GetGroups(&m_wardGroups, 0);
+    m_begin = service->GetBeginDate();
+}
+
+CoMarkupNames::~CoMarkupNames() = default;
+
+CoDuty* CoMarkupNames::findDuty(int id) const
+{
+    return m_duties ? static_cast<CoDuty*>(m_duties->GetByID(id)) : nullptr;
+}
+
+const CoDuty* CoMarkupNames::duty(int id)
+{
+    if (m_duties) {
+        if (CoDuty* found = findDuty(id))
+            return found;
+        return static_cast<CoDuty*>(m_duties->GetByID(CoDuties::UnknownID));
+    }
+    if (!m_fallback)
+        m_fallback.reset(new CoDuties(nullptr));
+    return m_fallback->GetUnknown();
+}
+
+QString CoMarkupNames::staffName(int id) const
+{
+    auto* staff = m_staffs ? static_cast<CoStaff*>(m_staffs->GetByID(id)) : nullptr;
+    return staff ? staff->GetNameAt(m_begin) : kUnknownStaff;
+}
+
+QString CoMarkupNames::dateText(int day) const
+{
+    const PackedDate packed = day >= 0 && m_service ? m_service->GetDayDate(day) : 0;
+    if (packed == 0)
+        return kUnknownDate;
+    const CoDate date = CoDate::FromPacked(packed);
+    return QStringLiteral("%1月%2日").arg(int(date.Month)).arg(int(date.Day));
+}
+
+CoGroupSet* CoMarkupNames::findGroupSet(int id) const
+{
+    CoItem* set = m_commonGroups ? m_commonGroups->GetByID(id) : nullptr;
+    if (!set && m_wardGroups)
+        set = m_wardGroups->GetByID(id);
+    return static_cast<CoGroupSet*>(set);
+}
+
+QString CoMarkupNames::levelText(int level)
+{
+    return validLevel(level) ? kLevelTexts[level] : kUnknownLevel;
+}
+
+QString CoMarkupNames::groupItemName(int groupSet, int id) const
+{
+    CoGroupItem* item = m_service ? m_service->FindGroupItem(groupSet, id) : nullptr;
+    return item ? item->GetName() : kUnknownGroupItem;
+}
 
 QString EscapeHtml(const QString& text)
 {
@@ -216,16 +215,21 @@ void CoMarkupText::Parse(const QString& markup)
 
 int CoMarkupText::number(const Token& token) const
 {
-    qsizetype i = token.start;
-    const qsizetype end = token.start + token.length;
-    while (i < end && m_markup[i].isSpace())
+    return readNumber(QStringView(m_markup).mid(token.start, token.length));
+}
+
+int CoMarkupText::readNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype end = text.size();
+    while (i < end && text[i].isSpace())
         ++i;
     bool negative = false;
-    if (i < end && (m_markup[i] == u'-' || m_markup[i] == u'+'))
-        negative = m_markup[i++] == u'-';
+    if (i < end && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
     long long value = 0;
-    for (; i < end && m_markup[i] >= u'0' && m_markup[i] <= u'9'; ++i)
-        value = std::min<long long>(value * 10 + (m_markup[i].unicode() - u'0'), 1LL << 32);
+    for (; i < end && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min<long long>(value * 10 + (text[i].unicode() - u'0'), 1LL << 32);
     value = negative ? -value : value;
     return int(
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -233,7 +237,8 @@ int CoMarkupText::number(const Token& token) const
 
 QString CoMarkupText::Format(CoScheduleInterface* service, BOOL html) const
 {
-    MarkupNames names(service);
+    CoMarkupNames names(service);
+    int groupSet = 0;
     QString out;
     for (const Token& token : m_tokens) {
         const int value = token.kind == KindPlain ? 0 : number(token);
@@ -248,7 +253,7 @@ QString CoMarkupText::Format(CoScheduleInterface* service, BOOL html) const
                 QStringLiteral("<IMG alt=\"%1\" src=\"..\\..\\Common\\Bitmaps\\Level%2.bmp\" align=middle> ")
                     .arg(EscapeHtml(kLevelTexts[value]), QString::number(value));
         } else {
-            const QString text = names.plain(token.kind, value, this->text(token));
+            const QString text = plainText(names, groupSet, token.kind, value, this->text(token));
             out += html ? EscapeHtml(text) : text;
         }
     }
@@ -260,7 +265,8 @@ BOOL CoMarkupText::Draw(plat::Dc* dc, plat::RECT* rect, const QString& note, CoS
 {
     if (!dc || !rect)
         return 0;
-    MarkupNames names(service);
+    CoMarkupNames names(service);
+    int groupSet = 0;
     const int saved = dc->save();
     if (!measureOnly)
         dc->intersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
@@ -304,7 +310,7 @@ BOOL CoMarkupText::Draw(plat::Dc* dc, plat::RECT* rect, const QString& note, CoS
             }
         }
         if (token.kind != KindOther)
-            text(names.plain(token.kind, value, this->text(token)));
+            text(plainText(names, groupSet, token.kind, value, this->text(token)));
     }
     if (!note.isEmpty())
         text(QStringLiteral("（") + note + QStringLiteral("）"));

@@ -7,6 +7,7 @@
 // A tag holds a comma-separated list, one token per element. Tag names compare without case; a
 // tag of any other name shows nothing, and a tag without its closing tag leaves the rest of the
 // text plain. HTML output escapes every name and text, so no name can break a report.
+#include "core/model/CoItem.h"
 #include "core/model/CoTypes.h"
 
 #include <QString>
@@ -14,6 +15,11 @@
 #include <vector>
 
 class CoScheduleInterface;
+class CoDuty;
+class CoDuties;
+class CoStaffs;
+class CoGroupSet;
+class CoGroupSets;
 namespace plat {
 class Dc;
 struct RECT;
@@ -47,6 +53,7 @@ class CoMarkupText
     // The token's number: leading blanks, an optional sign, decimal digits up to the first
     // other character; no digits give 0.
     int number(const Token& token) const;
+    static int readNumber(QStringView text);
 
     // Plain text (html 0) or HTML (html 1) with the names of the service's open ward.
     QString Format(CoScheduleInterface* service, BOOL html) const;
@@ -59,6 +66,40 @@ class CoMarkupText
   private:
     QString m_markup; // a shared copy, so the tokens stay valid whatever the caller does
     std::vector<Token> m_tokens;
+};
+
+// The names of the open ward's duties, staff, days and groups, the collections fetched once, with
+// the placeholders of ids the ward does not hold.
+class CoMarkupNames
+{
+  public:
+    explicit CoMarkupNames(CoScheduleInterface* service);
+    ~CoMarkupNames();
+    CoMarkupNames(const CoMarkupNames&) = delete;
+    CoMarkupNames& operator=(const CoMarkupNames&) = delete;
+
+    // Null for an id the ward duties do not hold.
+    CoDuty* findDuty(int id) const;
+    // The unknown duty for an id the ward duties do not hold.
+    const CoDuty* duty(int id);
+    // The name in force on the period's first day.
+    QString staffName(int id) const;
+    // "4月1日" for a day index of the service's day array.
+    QString dateText(int day) const;
+    // Among the common group sets first, then the ward's.
+    CoGroupSet* findGroupSet(int id) const;
+    QString groupItemName(int groupSet, int id) const;
+    // "絶対！", "できれば", "可能なら…", or the unknown level's placeholder.
+    static QString levelText(int level);
+
+  private:
+    CoScheduleInterface* m_service;
+    CoDuties* m_duties = nullptr;
+    CoStaffs* m_staffs = nullptr;
+    CoGroupSets* m_commonGroups = nullptr;
+    CoGroupSets* m_wardGroups = nullptr;
+    PackedDate m_begin = 0;
+    CoItemPtr<CoDuties> m_fallback;
 };
 
 // "&", "<", ">" and '"' as character references, for element text and attribute values alike.

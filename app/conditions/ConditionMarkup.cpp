@@ -1,0 +1,173 @@
+#include "app/conditions/ConditionMarkup.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
+#include "core/service/CoMarkupText.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/SysColors.h"
+
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+enum class Tag { Duty, Staff, Date, Level, GroupSet, GroupItem };
+
+struct TagText
+{
+    QStringView start;
+    QStringView end;
+    Tag tag;
+};
+
+constexpr TagText kTags[] = {
+    {u"<Duty>", u"</Duty>", Tag::Duty},
+    {u"<Staff>", u"</Staff>", Tag::Staff},
+    {u"<Date>", u"</Date>", Tag::Date},
+    {u"<Level>", u"</Level>", Tag::Level},
+    {u"<GroupSet>", u"</GroupSet>", Tag::GroupSet},
+    {u"<GroupItem>", u"</GroupItem>", Tag::GroupItem},
+};
+
+const QString kUnknownDuty = QStringLiteral("#不明な勤務#");
+const QString kUnknownGroup = QStringLiteral("#不明なグループ#");
+
+std::vector<int> tokens(const QString& content)
+{
+    std::vector<int> values;
+    for (QStringView token : QStringView(content).split(u',', Qt::SkipEmptyParts))
+        values.push_back(CoMarkupText::readNumber(token));
+    return values;
+}
+
+// Lays pieces out from the pen position, one line, each clipped to its own extent.
+class Layout
+{
+  public:
+    Layout(Dc& dc, const RECT& rect, bool measureOnly)
+        : m_dc(dc), m_r(rect), m_measure(measureOnly), m_end(rect.left)
+    {
+    }
+
+    void piece(const QString& text)
+    {
+        m_dc.drawText(text, &m_r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM);
+        if (!m_measure)
+            m_dc.extTextOut(m_r.left, m_r.top + 2, ETO_CLIPPED, &m_r, text);
+        m_end = m_r.right;
+        m_r.left = m_r.right;
+    }
+    // The duty's box in a square of the current height, then its name.
+    void duty(const CoDuty& duty, const plat::Pen& frame)
+    {
+        const int side = m_r.bottom - m_r.top;
+        if (!m_measure) {
+            const int saved = m_dc.save();
+            m_dc.selectPen(frame);
+            m_dc.selectBrush(Brush::null());
+            m_dc.rectangle(m_r.left + 1, m_r.top + 1, m_r.left + side - 1, m_r.top + side - 1);
+            m_dc.restore(saved);
+            const RECT inner{m_r.left + 2, m_r.top + 2, m_r.left + side - 2, m_r.top + side - 2};
+            duty.Draw(&m_dc, &inner, CoDuty::StylePlanned);
+        }
+        m_r.left += side + 1;
+        piece(duty.GetName());
+    }
+    void gap() { m_r.left = m_r.right + 1; }
+    int end() const { return m_end; }
+
+  private:
+    Dc& m_dc;
+    RECT m_r;
+    bool m_measure;
+    int m_end;
+};
+
+} // namespace
+
+QString ExtractTagContent(const QString& text, QStringView startTag, QStringView endTag, qsizetype* position)
+{
+    const qsizetype from = *position;
+    const qsizetype start = text.indexOf(startTag, from);
+    const qsizetype end = text.indexOf(endTag, from);
+    if (start < 0 || end < 0 || end < start + startTag.size())
+        return QString();
+    *position = end + endTag.size();
+    return text.mid(start + startTag.size(), end - start - startTag.size());
+}
+
+ConditionMarkupRenderer::ConditionMarkupRenderer(CoScheduleInterface* service)
+    : m_service(service), m_shadowPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))
+{
+}
+
+int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& markup, bool measureOnly)
+{
+    CoMarkupNames names(m_service);
+    Layout pen(dc, rect, measureOnly);
+    const qsizetype size = markup.size();
+    qsizetype p = 0;
+    // Pieces of a list, with "," between them; duties leave a pixel after each piece.
+    auto list = [&](const std::vector<int>& ids, bool gaps, auto&& one) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0) {
+                pen.piece(QStringLiteral(","));
+                if (gaps)
+                    pen.gap();
+            }
+            one(ids[i]);
+        }
+    };
+    while (p < size) {
+        const TagText* found = nullptr;
+        for (const TagText& tag : kTags) {
+            if (QStringView(markup).sliced(p).startsWith(tag.start)) {
+                found = &tag;
+                break;
+            }
+        }
+        qsizetype next = p;
+        const QString content =
+            found ? ExtractTagContent(markup, found->start, found->end, &next) : QString();
+        if (!found || next == p) {
+            pen.piece(markup.mid(p, 1));
+            ++p;
+            continue;
+        }
+        p = next;
+        const std::vector<int> ids = tokens(content);
+        switch (found->tag) {
+        case Tag::Duty:
+            list(ids, true, [&](int id) {
+                if (const CoDuty* duty = names.findDuty(id))
+                    pen.duty(*duty, m_shadowPen);
+                else
+                    pen.piece(kUnknownDuty);
+                pen.gap();
+            });
+            break;
+        case Tag::Staff:
+            list(ids, false, [&](int id) { pen.piece(names.staffName(id)); });
+            break;
+        case Tag::Date:
+            list(ids, false, [&](int day) { pen.piece(names.dateText(day)); });
+            break;
+        case Tag::Level:
+            pen.piece(CoMarkupNames::levelText(ids.empty() ? -1 : ids.back()));
+            break;
+        case Tag::GroupSet: {
+            if (!ids.empty())
+                m_groupSet = ids.back();
+            const CoGroupSet* set = names.findGroupSet(m_groupSet);
+            pen.piece(set ? set->GetFullName() + u'の' : kUnknownGroup);
+            break;
+        }
+        case Tag::GroupItem:
+            list(ids, false, [&](int id) { pen.piece(names.groupItemName(m_groupSet, id)); });
+            break;
+        }
+    }
+    return pen.end();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The condition list's markup renderer: plain characters one at a time, duties as a small duty
+// box followed by the duty's name, every other tag as the current name of what it names. Tags
+// compare with their exact case; a start tag without its end tag shows as plain characters.
+// The renderer keeps the group set named last, so that a later row's group items refer to it.
+#include "platform/graphics/Gdi.h"
+#include "platform/graphics/Geometry.h"
+
+#include <QString>
+#include <QStringView>
+
+class CoScheduleInterface;
+namespace plat {
+class Dc;
+}
+
+// The text between the start tag at or after `position` and the first end tag after it; the
+// position then moves past the end tag. Empty, the position kept, when either tag is missing.
+QString ExtractTagContent(const QString& text, QStringView startTag, QStringView endTag, qsizetype* position);
+
+class ConditionMarkupRenderer
+{
+  public:
+    explicit ConditionMarkupRenderer(CoScheduleInterface* service);
+
+    // Draws the markup from (rect.left, rect.top) in the context's font and text colour; the
+    // caller clips to its column. With measureOnly nothing is painted. Returns the right edge of
+    // the last piece (rect.left for an empty text), the same in both modes.
+    int Draw(plat::Dc& dc, const plat::RECT& rect, const QString& markup, bool measureOnly = false);
+
+    int groupSet() const { return m_groupSet; }
+    void setService(CoScheduleInterface* service) { m_service = service; }
+
+  private:
+    CoScheduleInterface* m_service;
+    plat::Pen m_shadowPen;
+    int m_groupSet = 0;
+};
