@@ -81,6 +81,8 @@ bool printDocument(HWND owner, PrintClient& client)
     info.docName = client.printTitle();
     if (!client.onPreparePrinting(info))
         return false;
+    // The client may have named the job while preparing it.
+    info.docName = client.printTitle();
     HDC dc = info.pd.hDC ? info.pd.hDC : createPrinterDc(info.pd.hDevMode, info.pd.hDevNames);
     info.pd.hDC = nullptr;
     if (!dc) {
