@@ -3,8 +3,8 @@
 // rows again and again as a scroll does, and drawing one printed page of the condition list.
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
+#include "app/conditions/tests/ConditionFixture.h"
 #include "app/printing/PrintContext.h"
-#include "core/model/CoMissingCondition.h"
 #include "platform/graphics/Dc.h"
 #include "platform/printing/PrinterDc.h"
 #include "platform/printing/Printers.h"
@@ -23,32 +23,8 @@ using namespace plat;
 
 namespace {
 
-struct Row
-{
-    int flags;
-    CoConditionSet* set;
-    CoConditionItem* item;
-};
-
-class Rows : public ConditionListRows
-{
-  public:
-    explicit Rows(const std::vector<Row>& rows) : m_rows(rows) {}
-    bool showsTemplate() const override { return false; }
-    int rowCount() const override { return int(m_rows.size()); }
-    bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const override
-    {
-        if (row < 0 || row >= rowCount())
-            return false;
-        *flags = m_rows[std::size_t(row)].flags;
-        *set = m_rows[std::size_t(row)].set;
-        *item = m_rows[std::size_t(row)].item;
-        return true;
-    }
-
-  private:
-    const std::vector<Row>& m_rows;
-};
+using condtest::Rows;
+using Row = Rows::Row;
 
 double ms(const QElapsedTimer& t)
 {
@@ -71,10 +47,11 @@ int main(int argc, char** argv)
     ward.staff(10, u"山田").staff(11, u"佐藤").staff(12, u"鈴木");
     ward.groupSet(5, u"チーム", {{1, u"A班"}, {2, u"B班"}});
     const int kinds = 10;
-    std::vector<CoItemPtr<CoMissingConditionSet>> sets;
-    std::vector<Row> rows;
+    std::vector<CoItemPtr<condtest::NamedSet>> sets;
+    Rows listRows;
+    std::vector<Row>& rows = listRows.rows;
     for (int k = 0; k < kinds; ++k) {
-        sets.emplace_back(new CoMissingConditionSet(&ward));
+        sets.emplace_back(new condtest::NamedSet(&ward, QStringLiteral("条件の種類 %1").arg(k + 1)));
         rows.push_back({CRF_SET | CRF_EXPANDED, sets.back().get(), nullptr});
         const int items = conditions / kinds + (k < conditions % kinds ? 1 : 0);
         for (int i = 0; i < items; ++i) {
@@ -132,10 +109,9 @@ int main(int argc, char** argv)
     // One printed page at 300 dots per inch on a preview context of the PDF file printer.
     detail::setSystemPrintersShown(false);
     CoItemPtr<CoConditionPaper> paper{new CoConditionPaper(&ward)};
-    Rows listRows(rows);
     paper->SetRows(&listRows);
     HDC preview = createPreviewDc(nullptr, nullptr);
-    double printed = -1;
+    double printed = -1, drawing = 0;
     if (preview) {
         PrintInfo info;
         CPrintContext context(&info);
@@ -143,14 +119,18 @@ int main(int argc, char** argv)
         StartDoc(preview, &doc);
         paper->BeginPrinting(preview, preview, &context);
         const int printRepeats = quick ? 1 : 10;
-        t.restart();
+        QElapsedTimer whole;
+        whole.start();
         for (int n = 0; n < printRepeats; ++n) {
             StartPage(preview);
+            t.restart();
             paper->PrintPage(preview, preview, &context);
+            drawing += ms(t);
             EndPage(preview);
             clearPreviewPages(preview);
         }
-        printed = ms(t) / printRepeats;
+        printed = ms(whole) / printRepeats;
+        drawing /= printRepeats;
         EndDoc(preview);
         DeleteDC(preview);
     }
@@ -161,7 +141,8 @@ int main(int argc, char** argv)
     std::printf("  drawing every row once             %8.2f ms\n", all);
     std::printf("  measuring every row                %8.2f ms (widest %d pixels)\n", measure, measured);
     std::printf("  drawing one screen page of rows    %8.3f ms (average of %d)\n", page, repeats);
-    std::printf("  drawing one printed page           %8.2f ms (300 dpi, with the page's start and end)\n",
-                printed);
+    std::printf(
+        "  drawing one printed page           %8.2f ms (300 dpi; %.2f ms with the page's start and end)\n",
+        drawing, printed);
     return 0;
 }

@@ -3,9 +3,10 @@
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/PaperMarginDlg.h"
+#include "app/conditions/tests/ConditionFixture.h"
 #include "app/printing/PaperPrinting.h"
 #include "app/printing/PrintContext.h"
-#include "core/model/CoMissingCondition.h"
+#include "core/model/tests/RoundTrip.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
@@ -22,47 +23,16 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstring>
+
 #include <vector>
 
 namespace {
 
 using namespace plat;
 
-// A condition set of a missing kind under a name of its own.
-class NamedSet : public CoMissingConditionSet
-{
-  public:
-    NamedSet(CoScheduleInterface* owner, const QString& name) : CoMissingConditionSet(owner)
-    {
-        m_name = name;
-    }
-};
-
-// The rows of a list window, as its row model would locate them.
-class Rows : public ConditionListRows
-{
-  public:
-    struct Row
-    {
-        int flags;
-        CoConditionSet* set;
-        CoConditionItem* item;
-    };
-    bool showsTemplate() const override { return isTemplate; }
-    int rowCount() const override { return int(rows.size()); }
-    bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const override
-    {
-        if (row < 0 || row >= rowCount())
-            return false;
-        *flags = rows[std::size_t(row)].flags;
-        *set = rows[std::size_t(row)].set;
-        *item = rows[std::size_t(row)].item;
-        return true;
-    }
-
-    bool isTemplate = false;
-    std::vector<Row> rows;
-};
+using condtest::NamedSet;
+using condtest::Rows;
 
 class ConditionPaperTest : public printtest::PrintingTest
 {
@@ -116,12 +86,12 @@ class ConditionPaperTest : public printtest::PrintingTest
         }
         FAIL() << "no margin leaves " << lines << " lines";
     }
-    // Page `page` drawn into a preview context of the default printer.
-    QImage drawn(int page, int* maxPage = nullptr)
+    // Page `page` drawn into a preview context of the printer (the default one).
+    QImage drawn(int page, int* maxPage = nullptr, HGLOBAL devMode = nullptr, HGLOBAL devNames = nullptr)
     {
         PrintInfo info;
         CPrintContext context(&info);
-        HDC dc = createPreviewDc(nullptr, nullptr);
+        HDC dc = createPreviewDc(devMode, devNames);
         const DOCINFO doc{QStringLiteral("test"), QString()};
         StartDoc(dc, &doc);
         paper->BeginPrinting(dc, dc, &context);
@@ -321,20 +291,11 @@ TEST_F(ConditionPaperTest, ThePrintedPdfIsThePagePreviewed)
     ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils) renders the file";
 
     // The preview context of the printer the paper printed on.
-    PrintInfo info;
-    CPrintContext context(&info);
-    HDC dc = createPreviewDc(paper->devMode(), paper->devNames());
-    ASSERT_TRUE(dc);
-    const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
-    const DOCINFO doc{QStringLiteral("preview"), QString()};
-    StartDoc(dc, &doc);
-    paper->BeginPrinting(dc, dc, &context);
-    StartPage(dc);
-    paper->PrintPage(dc, dc, &context);
-    EndPage(dc);
-    EndDoc(dc);
-    const QImage shown = previewPage(dc, 0);
-    DeleteDC(dc);
+    HDC printer = createPrinterDc(paper->devMode(), paper->devNames());
+    ASSERT_TRUE(printer);
+    const int ox = GetDeviceCaps(printer, PHYSICALOFFSETX), oy = GetDeviceCaps(printer, PHYSICALOFFSETY);
+    DeleteDC(printer);
+    const QImage shown = drawn(1, nullptr, paper->devMode(), paper->devNames());
     shown.save(QStringLiteral(VANTOR_ARTEFACTS "/condition-list-preview.png"));
     printed.save(QStringLiteral(VANTOR_ARTEFACTS "/condition-list-printed.png"));
 
@@ -362,6 +323,69 @@ TEST_F(ConditionPaperTest, ACloneIsAConditionPaperWithTheTitleFormat)
     other->SetTitleFormat(QString());
     EXPECT_TRUE(paper->CopyFrom(other));
     EXPECT_EQ(paper->GetTitleFormat(), QString());
+}
+
+// Both key sets hold the margins; on loading the base's keys win where present.
+TEST_F(ConditionPaperTest, MarginsAreStoredUnderBothKeySets)
+{
+    paper->SetMargins(RECT{1100, 1200, 1300, 1400});
+    CoArchiveNode root;
+    vtest::storeTree(*paper, root);
+    struct Key
+    {
+        const char16_t* name;
+        std::int32_t value;
+    } keys[] = {{u"Margin.Top", 1200},   {u"Margin.Bottom", 1400}, {u"Margin.Left", 1100},
+                {u"Margin.Right", 1300}, {u"MarginTop", 1200},     {u"MarginBottom", 1400},
+                {u"MarginLeft", 1100},   {u"MarginRight", 1300}};
+    for (const Key& key : keys) {
+        CoArchiveNode* leaf = root.FindChild(key.name, DID_INT, 1);
+        ASSERT_TRUE(leaf) << QString::fromUtf16(key.name).toStdString();
+        std::int32_t value = 0;
+        ASSERT_EQ(leaf->Data.size(), 4u);
+        std::memcpy(&value, leaf->Data.data(), 4);
+        EXPECT_EQ(value, key.value) << QString::fromUtf16(key.name).toStdString();
+    }
+
+    // A file of the dotted keys alone, and one where both sets differ.
+    CoArchiveNode dotted;
+    vtest::setIntLeaf(dotted, u"Margin.Top", 500);
+    vtest::setIntLeaf(dotted, u"Margin.Left", 600);
+    CoItemPtr<CoConditionPaper> loaded{new CoConditionPaper(&ward)};
+    EXPECT_TRUE(vtest::loadTree(*loaded, dotted));
+    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 500, 0, 0}));
+    vtest::setIntLeaf(dotted, u"MarginTop", 700);
+    EXPECT_TRUE(vtest::loadTree(*loaded, dotted));
+    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 700, 0, 0}));
+}
+
+// The settings command: the dialog's margins become the paper's and mark it modified; a cancel
+// or an untouched OK leaves it as it was.
+TEST_F(ConditionPaperTest, EditSettingsTakesTheMarginsTypedAndMarksThePaper)
+{
+    paper->SetMargins(RECT{1000, 1000, 1000, 1000});
+    paper->SetModified(0);
+    uitest::ModalScript script;
+    script.then([](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("条件一覧の印刷設定"));
+        HWND edit = GetDlgItem(dlg, PaperMarginDlg::IDC_LEFT);
+        SetFocus(edit);
+        SendMessage(edit, EM_SETSEL, 0, -1);
+        uitest::typeText(QStringLiteral("25"));
+        SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+    });
+    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_EQ(paper->GetMargins(), (RECT{2500, 1000, 1000, 1000}));
+    EXPECT_TRUE(paper->IsModified());
+
+    paper->SetModified(0);
+    script.clickButton(IDOK);
+    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_FALSE(paper->IsModified());
+    script.clickButton(IDCANCEL);
+    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_EQ(paper->GetMargins(), (RECT{2500, 1000, 1000, 1000}));
+    EXPECT_EQ(script.pending(), 0u);
 }
 
 // The dialog as a user fills it in: typed millimetres, the printer's border as the least.

@@ -2,7 +2,7 @@
 // and item rows, drawn into pictures and checked at the pixels that show each part.
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionMarkup.h"
-#include "core/model/CoMissingCondition.h"
+#include "app/conditions/tests/ConditionFixture.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
 #include "testing/FakeWard.h"
@@ -16,15 +16,7 @@ namespace {
 
 using namespace plat;
 
-// A condition set of a missing kind under a name of its own.
-class NamedSet : public CoMissingConditionSet
-{
-  public:
-    NamedSet(CoScheduleInterface* owner, const QString& name) : CoMissingConditionSet(owner)
-    {
-        m_name = name;
-    }
-};
+using condtest::NamedSet;
 
 // A picture to draw into, white, with the list font selected.
 struct Canvas
