@@ -109,6 +109,7 @@ int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& marku
     Layout pen(dc, rect, measureOnly);
     const qsizetype size = markup.size();
     qsizetype p = 0;
+    qsizetype plain = 0; // the first character not drawn yet
     // Pieces of a list, with "," between them; duties leave a pixel after each piece.
     auto list = [&](const std::vector<int>& ids, bool gaps, auto&& one) {
         for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -132,11 +133,15 @@ int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& marku
         const QString content =
             found ? ExtractTagContent(markup, found->start, found->end, &next) : QString();
         if (!found || next == p) {
-            pen.piece(markup.mid(p, 1));
             ++p;
             continue;
         }
+        // Plain characters go as one piece: their widths add up, so they land where one piece
+        // each would put them, at a fraction of the text calls.
+        if (p > plain)
+            pen.piece(markup.mid(plain, p - plain));
         p = next;
+        plain = next;
         const std::vector<int> ids = tokens(content);
         switch (found->tag) {
         case Tag::Duty:
@@ -169,5 +174,7 @@ int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& marku
             break;
         }
     }
+    if (size > plain)
+        pen.piece(markup.mid(plain));
     return pen.end();
 }
