@@ -1,5 +1,5 @@
 #pragma once
-// The condition list's markup renderer: plain characters one at a time, duties as a small duty
+// The condition list's markup renderer: plain characters as they stand, duties as a small duty
 // box followed by the duty's name, every other tag as the current name of what it names. Tags
 // compare with their exact case; a start tag without its end tag shows as plain characters.
 // The renderer keeps the group set named last, so that a later row's group items refer to it.
