@@ -419,6 +419,9 @@ TEST_F(PaperMarginDlgTest, ShowsWholeMillimetresAndStoresTypedOnesNeverBelowTheB
     QString title;
     script.then([&](HWND dlg) {
         title = windowText(dlg);
+        const QImage screen = uitest::screenImage(dlg);
+        screen.save(QStringLiteral(VANTOR_ARTEFACTS "/paper-margin-dialog.png"));
+        EXPECT_GT(printtest::inkCount(screen), 500) << "the texts and fields show";
         EXPECT_EQ(shown(dlg, PaperMarginDlg::IDC_TOP), QStringLiteral("5"));
         EXPECT_EQ(shown(dlg, PaperMarginDlg::IDC_LEFT), QStringLiteral("12"));
         EXPECT_EQ(shown(dlg, PaperMarginDlg::IDC_RIGHT), QStringLiteral("4")) << "the border, 423";
