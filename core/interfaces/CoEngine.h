@@ -15,7 +15,7 @@
 // first Start) every run command answers 0. The setup error members describe the last failed
 // Start.
 //
-// not built yet: Modify (the settings dialog) and WriteReport (the report).
+// not built yet: Modify (the settings dialog).
 #include "core/model/CoItem.h"
 #include "platform/system/Types.h"
 
@@ -112,6 +112,10 @@ class CoEngine : public CoItem
         (void)readOnly;
         return 0;
     }
+    // The HTML report of the last run, written into a new file: path, or the next number of its
+    // series ("-2" before the extension, "x-3.htm" after "x-2.htm") when a file has that name.
+    // 0 before the first Start, without an owner, for a run that searched nothing, or when no
+    // file could be written.
     virtual BOOL WriteReport(const QString& path, int reserved)
     {
         (void)path;

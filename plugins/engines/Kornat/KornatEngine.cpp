@@ -51,6 +51,11 @@ BOOL KornatEngine::SetCalcNum(int value)
     return 1;
 }
 
+BOOL KornatEngine::WriteReport(const QString& path, int reserved)
+{
+    return m_viewNoDuty ? 0 : CoEngineBase::WriteReport(path, reserved);
+}
+
 void KornatEngine::SerializeOwn(CoArchive* archive)
 {
     archive->ExchangeInt(u"ViewNoDuty", &m_viewNoDuty);

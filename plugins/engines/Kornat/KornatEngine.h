@@ -17,10 +17,13 @@ class KornatEngine : public CoEngineBase
     int GetCalcNum() const { return m_calcNum; }
     BOOL SetCalcNum(int value);
     void ResetDefaults();
+    // None in view mode: that run shows the forbidden duties and searches nothing.
+    BOOL WriteReport(const QString& path, int reserved) override;
 
   protected:
     std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) override;
     void SerializeOwn(CoArchive* archive) override;
+    bool ReportsConditionTimes() const override { return false; }
 
   private:
     std::int32_t m_viewNoDuty = 0;

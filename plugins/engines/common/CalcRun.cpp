@@ -15,6 +15,7 @@
 #include "platform/windows/Timer.h"
 #include "platform/windows/Window.h"
 #include "plugins/engines/common/CoEngineBase.h"
+#include "plugins/engines/common/EngineReport.h"
 
 #include <algorithm>
 #include <array>
@@ -557,6 +558,20 @@ void CalcRun::ScoreByKind(CalcRoster& record, CalcFigures* out)
     out->KindUnitsKnown = 1;
     // The worst-cell search points the context at its working roster for good.
     m_context.Roster = m_working.Duties.Rows;
+}
+
+void CalcRun::CommandReport(report::RunSummary* out)
+{
+    Locked lock(m_lock);
+    out->start = StartTime();
+    out->end = EndTime();
+    out->steps = m_stepCount;
+    out->cpuTime = m_cpuTime;
+    std::copy(std::begin(m_working.Levels), std::end(m_working.Levels), out->levels);
+    out->seed = m_seed;
+    out->conditions.clear();
+    for (const CalcCondition& c : m_conditions)
+        out->conditions.push_back({c.isItem && c.item ? c.item->GetName() : c.set->GetName(), c.cpuTime});
 }
 
 BOOL CalcRun::CommandFigures(CalcFigures* out)

@@ -35,6 +35,9 @@ class CoConditionSets;
 class CoEngineBase;
 class CoRoster;
 class CoScheduleInterface;
+namespace report {
+struct RunSummary;
+}
 namespace plat {
 struct HWND__;
 using HWND = HWND__*;
@@ -82,6 +85,8 @@ class CalcRun
     virtual BOOL CommandApply(int index, CoRoster* roster);
     virtual int CommandCount();
     BOOL CommandFigures(CalcFigures* out);
+    // What the report states of the run, apart from the period's begin date.
+    void CommandReport(report::RunSummary* out);
 
     // A run that only shows what setup found has no worker: it finishes as soon as it is set up.
     virtual bool RunsWorker() const { return true; }

@@ -1,11 +1,13 @@
 #include "plugins/engines/common/CoEngineBase.h"
 
+#include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoModuleCollection.h"
 #include "platform/system/Thread.h"
 #include "plugins/engines/common/CalcRun.h"
+#include "plugins/engines/common/EngineReport.h"
 
 #include <atomic>
 
@@ -294,4 +296,20 @@ int CoEngineBase::GetDateIndex(PackedDate date) const
 BOOL CoEngineBase::GetFigures(CalcFigures* out)
 {
     return m_run && m_run->SetUp() && out ? m_run->CommandFigures(out) : 0;
+}
+
+BOOL CoEngineBase::WriteReport(const QString& path, int reserved)
+{
+    (void)reserved;
+    CoScheduleInterface* service = GetOwner();
+    if (!m_conditions || !service)
+        return 0;
+    report::RunSummary summary;
+    if (m_run) {
+        m_run->CommandReport(&summary);
+        summary.beginDate = service->GetBeginDate();
+        summary.conditionTimes = ReportsConditionTimes();
+    }
+    const QString page = report::reportHtml(service, GetName(), m_run ? &summary : nullptr, m_conditions);
+    return report::writeNewReport(path, page).isEmpty() ? 0 : 1;
 }

@@ -54,6 +54,10 @@ class CoEngineBase : public CoEngine
     BOOL SetIsNonStop(int nonStop) override;
     BOOL TakeFinishMessage(plat::LPARAM lParam) override;
     BOOL GetFigures(CalcFigures* out) override;
+    // The HTML report of the last run into a new file: the path, or the next number of its
+    // series when the path is taken. 0 before the first Start, without an owner, or when no
+    // file could be written.
+    BOOL WriteReport(const QString& path, int reserved) override;
 
     // For the run: how many results it keeps, and its setup failure. setName names the
     // condition set whose Restrict refused (code 4).
@@ -73,6 +77,8 @@ class CoEngineBase : public CoEngine
     virtual std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) = 0;
     // The module's own keys, exchanged before the common ones.
     virtual void SerializeOwn(CoArchive* archive) { (void)archive; }
+    // Whether the report lists the CPU time per condition.
+    virtual bool ReportsConditionTimes() const { return true; }
     // A setting of the module's own that the run cannot take: its text for the error report,
     // empty when all are fine.
     virtual QString CheckOwnSettings() const { return {}; }
