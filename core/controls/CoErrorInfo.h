@@ -14,19 +14,12 @@
 // The reporter watches its top-level window's activation and moves through one subclass per
 // top-level window, shared by every reporter in that window (pages of one sheet).
 #include "core/controls/ControlClass.h"
+#include "core/interfaces/CoErrorInfoProtocol.h"
 
 #include <QString>
 
 #include <vector>
 
-enum : plat::UINT {
-    EIM_ADD = 0x400,
-    EIM_CLEAR = 0x401,
-    EIM_SHOW = 0x402,
-    EIM_PARENTMOVED = 0x403,
-};
-
-inline constexpr const char16_t* kInfoClass = u"Vantor Info";
 inline constexpr const char16_t* kInfoWndClass = u"Vantor InfoWnd";
 
 // Registers "Vantor Info", then its balloon class "Vantor InfoWnd"; the balloon class's result

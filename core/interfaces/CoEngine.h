@@ -14,8 +14,6 @@
 // Operations answer 1 for success and 0 for failure or "no run". Without a run (before the
 // first Start) every run command answers 0. The setup error members describe the last failed
 // Start.
-//
-// not built yet: Modify (the settings dialog).
 #include "core/model/CoItem.h"
 #include "platform/system/Types.h"
 

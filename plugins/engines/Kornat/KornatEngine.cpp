@@ -2,6 +2,7 @@
 
 #include "core/model/CoArchive.h"
 #include "plugins/engines/Kornat/KornatRun.h"
+#include "plugins/engines/common/EngineSettingsDlg.h"
 
 KornatEngine::KornatEngine() : CoEngineBase(QStringLiteral("Belloc"), kKindId) {}
 
@@ -54,6 +55,26 @@ BOOL KornatEngine::SetCalcNum(int value)
 BOOL KornatEngine::WriteReport(const QString& path, int reserved)
 {
     return m_viewNoDuty ? 0 : CoEngineBase::WriteReport(path, reserved);
+}
+
+BOOL KornatEngine::Modify(plat::HWND parent, BOOL readOnly)
+{
+    using namespace settings;
+    return modifyEngine(
+        *this, worstCellForm(),
+        [](CoEngine& clone) {
+            auto* e = &static_cast<KornatEngine&>(clone);
+            // The run's own two have no setter that marks the copy: the dialog marks it.
+            return std::vector<Field>{
+                {IDC_KORNAT_SEED, 8, kNoMinimum, [e] { return e->GetSeed(); }, [e](int v) { e->SetSeed(v); }},
+                {IDC_KORNAT_CALCNUM, 2, 1, [e] { return e->m_calcNum; }, [e](int v) { e->m_calcNum = v; }},
+                {IDC_KORNAT_VIEWNODUTY, 0, kNoMinimum, [e] { return e->m_viewNoDuty; },
+                 [e](int v) { e->m_viewNoDuty = v; }},
+                {IDC_KORNAT_NONSTOP, 0, kNoMinimum, [e] { return e->GetIsNonStop(); },
+                 [e](int v) { e->SetIsNonStop(v); }},
+            };
+        },
+        parent, readOnly, true, true);
 }
 
 void KornatEngine::SerializeOwn(CoArchive* archive)

@@ -19,6 +19,8 @@ class KornatEngine : public CoEngineBase
     void ResetDefaults();
     // None in view mode: that run shows the forbidden duties and searches nothing.
     BOOL WriteReport(const QString& path, int reserved) override;
+    // The settings dialog on a copy; after OK the engine takes it over and counts as modified.
+    BOOL Modify(plat::HWND parent, BOOL readOnly) override;
 
   protected:
     std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) override;

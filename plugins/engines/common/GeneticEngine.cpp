@@ -1,6 +1,7 @@
 #include "plugins/engines/common/GeneticEngine.h"
 
 #include "core/model/CoArchive.h"
+#include "plugins/engines/common/EngineSettingsDlg.h"
 
 GeneticEngine::GeneticEngine(const QString& name, int kindId, const GeneticDefaults& defaults)
     : CoEngineBase(name, kindId), m_defaults(defaults), m_population(defaults.population),
@@ -77,4 +78,26 @@ QString GeneticEngine::CheckOwnSettings() const
     if (m_retry < 1)
         return QStringLiteral("周期 %1").arg(m_retry);
     return {};
+}
+
+BOOL GeneticEngine::Modify(plat::HWND parent, BOOL readOnly)
+{
+    using namespace settings;
+    return modifyEngine(
+        *this, geneticForm(),
+        [](CoEngine& clone) {
+            auto* e = &static_cast<GeneticEngine&>(clone);
+            return std::vector<Field>{
+                {IDC_SEED, 8, kNoMinimum, [e] { return e->GetSeed(); }, [e](int v) { e->SetSeed(v); }},
+                {IDC_POPULATION, 4, 1, [e] { return e->GetPopulation(); },
+                 [e](int v) { e->SetPopulation(v); }},
+                {IDC_ISLAND, 2, 1, [e] { return e->GetIsland(); }, [e](int v) { e->SetIsland(v); }},
+                {IDC_RETRY, 8, 10000, [e] { return e->GetRetry(); }, [e](int v) { e->SetRetry(v); }},
+                {IDC_COMPLETEMAX, 2, 1, [e] { return e->GetCompleteMax(); },
+                 [e](int v) { e->SetCompleteMax(v); }},
+                {IDC_NONSTOP, 0, kNoMinimum, [e] { return e->GetIsNonStop(); },
+                 [e](int v) { e->SetIsNonStop(v); }},
+            };
+        },
+        parent, readOnly, false, false);
 }

@@ -28,6 +28,8 @@ class GeneticEngine : public CoEngineBase
     BOOL SetCompleteMax(int value);
     // The common settings and the module's own to their defaults.
     void ResetDefaults();
+    // The settings dialog on a copy; 1 after OK, the copy's settings then taken over.
+    BOOL Modify(plat::HWND parent, BOOL readOnly) override;
 
   protected:
     GeneticEngine(const QString& name, int kindId, const GeneticDefaults& defaults);
