@@ -5,7 +5,7 @@
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
 // not built yet: the Tools menu entries (tools have no menu operations yet), the
-// display-options, calendar, staff add and delete and engine dialogs, the duty palette, the
+// display-options, calendar and staff add and delete dialogs, the duty palette, the
 // automatic-scheduling, condition and violation windows.
 #include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -105,6 +105,10 @@ class CMesk5Doc : public plat::Document
     // ward's totals, starting at that total; the copy is saved and taken over on OK.
     void EditDayTotals(int id);
     void EditStaffTotals(int id);
+    // Command 247: the engine selection on a copy of the ward's engines, saved after OK.
+    void OnSelectEngine();
+    // Command 153: the settings dialog of the engine in use; the engines are saved after OK.
+    void OnEngineSettings();
 
     void UpdateAllViews(RosterHint hint) { updateAllViews(nullptr, hint); }
     CoScheduleInterface* schedule() const;
@@ -122,6 +126,7 @@ class CMesk5Doc : public plat::Document
     CoRequestSetInterface* m_pRequestWishes = nullptr;
 
     void registerCommands();
+    void registerEngineCommands();
     void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
     // The save question before another ward opens, the ward closes or the program ends: false

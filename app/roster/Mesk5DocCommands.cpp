@@ -69,4 +69,6 @@ void CMesk5Doc::registerCommands()
     state(ID_EDIT_DAY_TOTALS, ward);
     onCommand(ID_EDIT_STAFF_TOTALS, [this] { EditStaffTotals(0); });
     state(ID_EDIT_STAFF_TOTALS, ward);
+
+    registerEngineCommands();
 }
