@@ -105,6 +105,8 @@ QString CMesk5Doc::BuildAskSaveText() const
 
 bool CMesk5Doc::askSave()
 {
+    if (CMesk5App* app = CMesk5App::instance(); app && !app->SaveConditionWindow())
+        return false;
     if (!IsModified())
         return true;
     const int answer = schedule()->ShowMessage(mainWindow(), BuildAskSaveText(), MB_YESNOCANCEL);
@@ -127,6 +129,7 @@ void CMesk5Doc::OnFileOpen()
     if (!app || !service || !askSave())
         return;
     SaveFramePlacements();
+    app->CloseConditionWindow();
     const std::intptr_t flags = (app->m_bCommandLine ? 1 : 0) | (app->m_bReference ? 2 : 0);
     app->DisableOtherFrames(0);
     const BOOL opened =
@@ -197,6 +200,8 @@ void CMesk5Doc::OnFileClose()
     if (!service || !askSave())
         return;
     SaveFramePlacements();
+    if (CMesk5App* app = CMesk5App::instance())
+        app->CloseConditionWindow();
     service->CloseWard();
     UpdateAllViews(HINT_CLOSE);
     UpdateTitle();

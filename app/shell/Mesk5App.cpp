@@ -1,5 +1,9 @@
 #include "app/shell/Mesk5App.h"
 
+#include "app/conditions/ConditionCommands.h"
+#include "app/conditions/ConditionDoc.h"
+#include "app/conditions/ConditionFrame.h"
+#include "app/conditions/ConditionView.h"
 #include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
@@ -14,6 +18,7 @@
 #include "platform/system/Clipboard.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,6 +41,7 @@ LPCWSTR wide(const char16_t* text)
 
 // The initial frame rectangle before a stored placement is applied.
 constexpr RECT kFrameRect{40, 40, 40 + 1000, 40 + 700};
+constexpr RECT kConditionFrameRect{80, 80, 80 + 900, 80 + 600};
 
 } // namespace
 
@@ -58,6 +64,9 @@ CMesk5App::CMesk5App(QStringList arguments)
             PostMessage(main, WM_CLOSE);
     });
     registerCheckCommands();
+    onCommand(ID_CONDITION_SETTINGS, [this] { OnConditionSettings(); });
+    onUpdate(ID_CONDITION_SETTINGS,
+             [this](CmdUI& ui) { ui.enable(m_pSchedule && m_pSchedule->IsWardOpen()); });
 }
 
 CMesk5App::~CMesk5App()
@@ -133,6 +142,15 @@ bool CMesk5App::initInstance()
     parts.accelerators = mainAccelerators();
     m_rosterTemplate = std::make_unique<plat::DocTemplate>(parts);
 
+    plat::DocTemplate::Parts conditionParts;
+    conditionParts.document = [] { return std::make_unique<CConditionDocument>(); };
+    conditionParts.frame = [] { return new CConditionFrame; };
+    conditionParts.view = [] { return new CConditionView; };
+    conditionParts.title = QString::fromUtf16(CConditionFrame::kTitle);
+    conditionParts.menu = conditions::conditionMenu();
+    conditionParts.accelerators = conditions::conditionAccelerators();
+    m_pConditionTemplate = std::make_unique<plat::DocTemplate>(conditionParts);
+
     // The main window waits until the splash window has gone.
     while (m_pSplash->exists())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -168,7 +186,9 @@ int CMesk5App::exitInstance()
         if (m_pSchedule->IsWardOpen())
             m_pSchedule->CloseWard();
     }
+    CloseConditionWindow();
     m_pDutyList.reset();
+    m_pConditionTemplate.reset();
     m_rosterTemplate.reset();
     m_pSplash.reset();
     return App::exitInstance();
@@ -195,6 +215,8 @@ void CMesk5App::DisableOtherFrames(int kind)
     if (kind != 0)
         if (HWND main = mainWindow())
             EnableWindow(main, FALSE);
+    if (kind != 1 && conditionDocument() && m_pConditionFrame)
+        EnableWindow(m_pConditionFrame->hwnd(), FALSE);
 }
 
 void CMesk5App::EnableOtherFrames()
@@ -202,6 +224,45 @@ void CMesk5App::EnableOtherFrames()
     if (m_nModalFrame != 0)
         if (HWND main = mainWindow())
             EnableWindow(main, TRUE);
+    if (m_nModalFrame != 1 && conditionDocument() && m_pConditionFrame)
+        EnableWindow(m_pConditionFrame->hwnd(), TRUE);
+}
+
+CConditionDocument* CMesk5App::conditionDocument() const
+{
+    if (!m_pConditionTemplate)
+        return nullptr;
+    for (plat::Document* doc : m_pConditionTemplate->documents())
+        return static_cast<CConditionDocument*>(doc);
+    return nullptr;
+}
+
+void CMesk5App::OnConditionSettings()
+{
+    if (!m_pSchedule || !m_pSchedule->IsWardOpen() || !m_pConditionTemplate)
+        return;
+    if (CConditionDocument* doc = conditionDocument()) {
+        if (plat::View* view = doc->firstView(); view && view->frame()) {
+            ShowWindow(view->frame()->hwnd(), SW_SHOW);
+            SetActiveWindow(view->frame()->hwnd());
+        }
+        return;
+    }
+    plat::Document* doc = m_pConditionTemplate->openDocument(kConditionFrameRect);
+    if (auto* view = doc ? dynamic_cast<CConditionView*>(doc->firstView()) : nullptr)
+        view->CheckTemplateCopied();
+}
+
+bool CMesk5App::SaveConditionWindow()
+{
+    CConditionDocument* doc = conditionDocument();
+    return !doc || doc->SaveModified();
+}
+
+void CMesk5App::CloseConditionWindow()
+{
+    if (CConditionDocument* doc = conditionDocument())
+        doc->closeFrames();
 }
 
 CMainFrame* CMesk5App::mainFrame() const

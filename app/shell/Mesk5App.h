@@ -3,8 +3,8 @@
 // the data folder, ward and date from the registry or the command line, shows the splash
 // window, opens the roster window and its start-up ward, and on exit keeps the last ward and
 // date in the registry when the program was started without arguments.
-// not built yet: the automatic-scheduling window, the condition and
-// violation windows (their templates and frames), and the clipboard's roster cells.
+// not built yet: the automatic-scheduling window, the violation window (its template and
+// frame), and the clipboard's roster cells.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
@@ -44,6 +44,14 @@ class CMesk5App : public plat::App
     void EnableOtherFrames();
 
     void OnAppAbout();
+    // Command 151: activates the condition window, or opens it on the mode the period needs.
+    void OnConditionSettings();
+    // The condition window's save question, when it is open; false when the user cancelled.
+    bool SaveConditionWindow();
+    // Closes the condition window without asking.
+    void CloseConditionWindow();
+    // The condition window's document; null while the window is closed.
+    class CConditionDocument* conditionDocument() const;
 
     // Command 150: the roster check with the roster window owning its messages.
     void OnCheck();
@@ -60,6 +68,7 @@ class CMesk5App : public plat::App
     CMainFrame* mainFrame() const;
     plat::HWND mainFrameWindow() const;
     plat::DocTemplate* rosterTemplate() const { return m_rosterTemplate.get(); }
+    plat::DocTemplate* conditionTemplate() const { return m_pConditionTemplate.get(); }
 
     // How long the splash window stays; tests shorten it.
     void setSplashMillis(plat::UINT millis) { m_splashMillis = millis; }
@@ -88,5 +97,6 @@ class CMesk5App : public plat::App
     void registerCheckCommands();
 
     std::unique_ptr<plat::DocTemplate> m_rosterTemplate;
+    std::unique_ptr<plat::DocTemplate> m_pConditionTemplate;
     plat::UINT m_splashMillis;
 };

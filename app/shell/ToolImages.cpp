@@ -152,7 +152,7 @@ void help(Canvas& c)
     c.letter(QStringLiteral("?"), 2, 2, 14, 14, kBlue);
 }
 
-void draw(Canvas& c, UINT command)
+void draw(Canvas& c, UINT command, QString (*letterOf)(UINT))
 {
     switch (command) {
     case ID_FILE_OPEN:
@@ -189,12 +189,19 @@ void draw(Canvas& c, UINT command)
     // The hidden small bar's other pictures only mark menu items: a page with the item's first
     // letter is clear enough there.
     page(c);
-    c.letter(commandLetter(command), 3, 3, 13, 13, kBlue);
+    c.letter(letterOf(command), 3, 3, 13, 13, kBlue);
 }
 
 } // namespace
 
 Bitmap drawToolImages(std::span<const UINT> commands, int size)
+{
+    return drawToolImages(
+        commands, size, [](UINT id) { return id; }, commandLetter);
+}
+
+Bitmap drawToolImages(std::span<const UINT> commands, int size, UINT (*sameAs)(UINT),
+                      QString (*letterOf)(UINT))
 {
     const auto count = std::count_if(commands.begin(), commands.end(), [](UINT id) { return id != 0; });
     Bitmap strip(int(std::max<std::ptrdiff_t>(count, 1)) * size, size);
@@ -206,7 +213,11 @@ Bitmap drawToolImages(std::span<const UINT> commands, int size)
         if (id == 0)
             continue;
         Canvas canvas(dc, at * size, size);
-        draw(canvas, id);
+        const UINT shared = sameAs(id);
+        if (shared != id && shared != 0)
+            draw(canvas, shared, commandLetter);
+        else
+            draw(canvas, id, letterOf);
         ++at;
     }
     dc.selectBitmap(Bitmap());

@@ -3,6 +3,8 @@
 // small, flat, a few clear colours, magenta (RGB 255, 0, 255) where the bar shows through.
 #include "platform/graphics/Gdi.h"
 
+#include <QString>
+
 #include <span>
 
 namespace mesk5 {
@@ -10,5 +12,9 @@ namespace mesk5 {
 // One picture of `size` (16 or 32) pixels per command, side by side in the order given; a
 // separator (0) takes no picture.
 plat::Bitmap drawToolImages(std::span<const plat::UINT> commands, int size);
+// Pictures of another window's commands: `sameAs` names the roster command whose picture a
+// command shares (the command itself or 0 for none), `letterOf` the letter the others show.
+plat::Bitmap drawToolImages(std::span<const plat::UINT> commands, int size, plat::UINT (*sameAs)(plat::UINT),
+                            QString (*letterOf)(plat::UINT));
 
 } // namespace mesk5

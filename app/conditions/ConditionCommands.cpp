@@ -1,0 +1,139 @@
+#include "app/conditions/ConditionCommands.h"
+
+#include "platform/windows/Input.h"
+
+namespace conditions {
+
+using namespace plat;
+
+namespace {
+
+constexpr WORD kOemPlus = 187;
+constexpr WORD kOemMinus = 189;
+
+const MenuEntry kMenu[] = {
+    {0, 0, u"ファイル(&F)"},
+    {1, ID_COND_PRINT, u"印刷...\tCtrl+P(&P)"},
+    {1, ID_COND_PRINT_PREVIEW, u"印刷プレビュー(&V)"},
+    {1, ID_COND_PRINT_SETUP, u"プリンタの設定(&R)..."},
+    {1, ID_COND_PAPER_SETTINGS, u"帳票の設定(&T)..."},
+    {1, 0, nullptr},
+    {1, ID_COND_CLOSE, u"閉じる(&X)"},
+    {0, 0, u"編集&E)"},
+    {1, ID_COND_CUT, u"切り取り(&T)\tCtrl+X"},
+    {1, ID_COND_COPY, u"コピー(&C)\tCtrl+C"},
+    {1, ID_COND_PASTE, u"貼り付け(&V)\tCtrl+V"},
+    {1, 0, nullptr},
+    {1, ID_COND_ADD, u"条件アイテムの追加(&N)..."},
+    {1, ID_COND_MODIFY, u"条件アイテムの修正(&E)..."},
+    {1, ID_COND_DELETE, u"条件アイテムの削除\tDelete(&D)"},
+    {1, 0, nullptr},
+    {1, ID_COND_UP, u"上へ移動\tAlt+↑"},
+    {1, ID_COND_DOWN, u"下へ移動\tAlt+↓"},
+    {1, 0, nullptr},
+    {1, ID_COND_LEVEL0, u"絶対！(&1)"},
+    {1, ID_COND_LEVEL1, u"できれば(&2)"},
+    {1, ID_COND_LEVEL2, u"可能なら...(&3)"},
+    {1, 0, nullptr},
+    {1, ID_COND_USE, u"使用する(&U)"},
+    {0, 0, u"作成(&C)"},
+    {1, ID_COND_AUTO_SCHEDULE, u"自動スケジューリング(&A)\tF5"},
+    {1, ID_COND_CHECK, u"チェック(&C)\tF7"},
+    {1, 0, nullptr},
+    {1, ID_COND_APPLY_TEMPLATE, u"条件テンプレートの適用(&C)"},
+    {1, ID_COND_EXTRACT, u"条件の自動抽出(&X)..."},
+    {0, 0, u"表示(&V)"},
+    {1, ID_COND_SCHEDULE, u"スケジュール"},
+    {1, ID_COND_TEMPLATE, u"テンプレート"},
+    {1, 0, nullptr},
+    {1, ID_COND_MAIN_WINDOW, u"メイン画面へ(&M)"},
+};
+
+// F2 to F7 and the keys below do nothing here, so that they never reach the list.
+const ACCEL kKeys[] = {
+    {FVIRTKEY | FCONTROL, '1', ID_COND_LEVEL0},
+    {FVIRTKEY | FCONTROL, '2', ID_COND_LEVEL1},
+    {FVIRTKEY | FCONTROL, '3', ID_COND_LEVEL2},
+    {FVIRTKEY | FCONTROL, 'A', ID_COND_SELECT_ALL},
+    {FVIRTKEY | FCONTROL, 'C', ID_COND_COPY},
+    {FVIRTKEY | FCONTROL, 'V', ID_COND_PASTE},
+    {FVIRTKEY | FCONTROL, 'X', ID_COND_CUT},
+    {FVIRTKEY, WORD(VK_DELETE), ID_COND_DELETE},
+    {FVIRTKEY, WORD(VK_INSERT), ID_COND_ADD},
+    {FVIRTKEY, WORD(VK_RETURN), ID_COND_MODIFY},
+    {FVIRTKEY | FALT, WORD(VK_UP), ID_COND_UP},
+    {FVIRTKEY | FALT, WORD(VK_DOWN), ID_COND_DOWN},
+    {FVIRTKEY, WORD(VK_RIGHT), ID_COND_EXPAND},
+    {FVIRTKEY, kOemPlus, ID_COND_EXPAND},
+    {FVIRTKEY, WORD(VK_LEFT), ID_COND_COLLAPSE},
+    {FVIRTKEY, kOemMinus, ID_COND_COLLAPSE},
+    {FVIRTKEY | FCONTROL, WORD(VK_TAB), ID_COND_NEXT_TAB},
+    {FVIRTKEY | FCONTROL, 'O', ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, 'P', ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, 'S', ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, 'Z', ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, WORD(VK_ADD), ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, kOemPlus, ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_BACK), ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, WORD(VK_BACK), ID_COND_NOTHING},
+    {FVIRTKEY | FSHIFT, WORD(VK_DELETE), ID_COND_NOTHING},
+    {FVIRTKEY | FSHIFT, WORD(VK_INSERT), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 1), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 2), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 3), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 4), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 5), ID_COND_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 6), ID_COND_NOTHING},
+};
+
+const ToolButton kButtons[] = {ID_COND_MAIN_WINDOW,
+                               ID_COND_AUTO_SCHEDULE,
+                               ID_COND_CHECK,
+                               0,
+                               ID_COND_ADD,
+                               ID_COND_MODIFY,
+                               ID_COND_DELETE,
+                               0,
+                               ID_COND_CUT,
+                               ID_COND_COPY,
+                               ID_COND_PASTE,
+                               0,
+                               ID_COND_USE,
+                               0,
+                               ID_COND_LEVEL2,
+                               ID_COND_LEVEL1,
+                               ID_COND_LEVEL0,
+                               0,
+                               ID_COND_UP,
+                               ID_COND_DOWN,
+                               0,
+                               ID_COND_APPLY_TEMPLATE,
+                               0,
+                               ID_COND_CLOSE};
+
+} // namespace
+
+std::span<const MenuEntry> conditionMenu()
+{
+    return kMenu;
+}
+
+std::span<const ACCEL> conditionAccelerators()
+{
+    return kKeys;
+}
+
+std::span<const ToolButton> conditionToolbar()
+{
+    return kButtons;
+}
+
+QString conditionCommandLetter(UINT command)
+{
+    for (const MenuEntry& e : kMenu)
+        if (e.level > 0 && e.id == command && e.text)
+            return QString::fromUtf16(e.text).left(1);
+    return QStringLiteral("?");
+}
+
+} // namespace conditions

@@ -1,0 +1,496 @@
+#include "app/conditions/ConditionView.h"
+
+#include "app/conditions/ConditionCommands.h"
+#include "app/conditions/ConditionDoc.h"
+#include "app/roster/Mesk5Doc.h"
+#include "app/shell/Mesk5App.h"
+#include "core/model/CoConditionItem.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoModuleCollection.h"
+#include "platform/controls/Header.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/TabControl.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/MenuTable.h"
+#include "platform/graphics/Paint.h"
+#include "platform/menus/Menu.h"
+#include "platform/system/Clipboard.h"
+#include "platform/windows/Input.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kWishKind = WishDuty;
+constexpr UINT kStyleInformation = 64; // OK with the information icon
+
+struct Column
+{
+    int width;
+    const char16_t* text;
+};
+const Column kColumns[] = {{8, u""}, {8, u""}, {16, u""}, {16, u""}, {600, u"条件/アイテム"}, {300, u"参考"}};
+constexpr int kTextColumn = 4;
+constexpr int kMemoColumn = 5;
+
+bool otherThanWishesHoldItems(CoConditionSets* sets)
+{
+    for (int i = 0; sets && i < sets->GetCount(); ++i) {
+        auto* set = static_cast<CoCollection*>(sets->GetItem(i));
+        if (set && set->GetID() != kWishKind && set->GetCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CConditionView::CConditionView()
+{
+    m_painter = std::make_unique<ConditionRowPainter>(schedule());
+    registerCommands();
+}
+
+CConditionView::~CConditionView() = default;
+
+CConditionDocument* CConditionView::GetDocument() const
+{
+    return static_cast<CConditionDocument*>(document());
+}
+
+CoScheduleInterface* CConditionView::schedule() const
+{
+    CMesk5App* app = CMesk5App::instance();
+    return app ? app->m_pSchedule : nullptr;
+}
+
+BOOL CConditionView::IsReadOnly() const
+{
+    CoScheduleInterface* service = schedule();
+    return !service || service->IsReadOnly() ? TRUE : FALSE;
+}
+
+CoConditionSets* CConditionView::collection() const
+{
+    CoScheduleInterface* service = schedule();
+    CConditionDocument* doc = GetDocument();
+    if (!service || !service->IsWardOpen() || !doc)
+        return nullptr;
+    CoConditionSets* sets = nullptr;
+    const BOOL ok = doc->IsMode(CConditionDocument::ModeSchedule) ? service->GetPeriodConditions(&sets, 1)
+                                                                  : service->GetConditions(&sets);
+    return ok ? sets : nullptr;
+}
+
+HWND CConditionView::owner() const
+{
+    return hwnd();
+}
+
+int CConditionView::showMessage(const QString& text, UINT style) const
+{
+    CMesk5App* app = CMesk5App::instance();
+    CoScheduleInterface* service = schedule();
+    if (!service)
+        return 0;
+    if (app)
+        app->DisableOtherFrames(1);
+    const int answer = service->ShowMessage(owner(), text, style);
+    if (app)
+        app->EnableOtherFrames();
+    return answer;
+}
+
+// ---- creation and layout ----
+
+void CConditionView::onInitialUpdate()
+{
+    createControls();
+    Rebuild();
+}
+
+void CConditionView::createControls()
+{
+    if (m_list)
+        return;
+    m_cfCondition = RegisterClipboardFormat(u"Vantor Condition Format");
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    m_tab = CreateWindowEx(0, reinterpret_cast<LPCWSTR>(WC_TABCONTROL), u"", WS_CHILD | WS_VISIBLE, 0, 0,
+                           rectWidth(client), rectHeight(client), hwnd(), idAsMenu(kTabId), nullptr, nullptr);
+    SendMessage(m_tab, WM_SETFONT, reinterpret_cast<WPARAM>(&m_painter->font()));
+    const char16_t* tabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
+    for (int i = 0; i < 2; ++i) {
+        TCITEM item;
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(tabs[i]));
+        SendMessage(m_tab, TCM_INSERTITEM, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    }
+    m_list = CreateWindowEx(
+        0, reinterpret_cast<LPCWSTR>(WC_LISTVIEW), u"",
+        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA, 0, 0,
+        rectWidth(client), rectHeight(client), hwnd(), idAsMenu(kListId), nullptr, nullptr);
+    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    SendMessage(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(&m_painter->font()));
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        LVCOLUMN column;
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = kColumns[i].width;
+        column.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(kColumns[i].text));
+        column.iSubItem = i;
+        SendMessage(m_list, LVM_INSERTCOLUMN, WPARAM(i), reinterpret_cast<LPARAM>(&column));
+    }
+    SetWindowPos(m_list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    layoutControls();
+}
+
+void CConditionView::layoutControls()
+{
+    if (!m_tab || !m_list)
+        return;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    MoveWindow(m_tab, 0, 0, rectWidth(client), rectHeight(client), TRUE);
+    RECT area = client;
+    SendMessage(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    MoveWindow(m_list, area.left, area.top, rectWidth(area), rectHeight(area), TRUE);
+}
+
+// ---- modes and models ----
+
+void CConditionView::chooseMode()
+{
+    CConditionDocument* doc = GetDocument();
+    const bool schedule = doc && doc->IsMode(CConditionDocument::ModeSchedule);
+    m_model = schedule ? &m_scheduleModel : &m_templateModel;
+    if (m_tab)
+        SendMessage(m_tab, TCM_SETCURSEL, schedule ? 0 : 1);
+}
+
+void CConditionView::buildModel(CoConditionSets* sets)
+{
+    m_model->Clear();
+    for (int i = 0; sets && i < sets->GetCount(); ++i) {
+        auto* set = static_cast<CoCollection*>(sets->GetItem(i));
+        m_model->Append(i, set ? set->GetID() : 0, 1, set ? set->GetCount() : 0);
+    }
+}
+
+void CConditionView::setRowCount()
+{
+    if (m_list)
+        SendMessage(m_list, LVM_SETITEMCOUNT, WPARAM(m_model->RowCount()));
+    if (m_list)
+        InvalidateRect(m_list, nullptr, TRUE);
+}
+
+void CConditionView::Rebuild()
+{
+    chooseMode();
+    buildModel(collection());
+    setRowCount();
+}
+
+void CConditionView::onUpdate(View*, LPARAM, void*)
+{
+    chooseMode();
+    CoConditionSets* sets = collection();
+    // A model keeps its expansion states; one without entries (or out of step with a
+    // collection another window changed) is built again.
+    if (m_model->GroupCount() == 0 || !sets || m_model->GroupCount() != sets->GetCount())
+        buildModel(sets);
+    setRowCount();
+}
+
+void CConditionView::CheckTemplateCopied()
+{
+    CoScheduleInterface* service = schedule();
+    CConditionDocument* doc = GetDocument();
+    if (!service || !doc)
+        return;
+    CoConditionSets* templates = nullptr;
+    CoConditionSets* period = nullptr;
+    service->GetConditions(&templates);
+    service->GetPeriodConditions(&period, 1);
+    if (otherThanWishesHoldItems(period) || !templates || templates->GetCount() == 0) {
+        doc->SetMode(CConditionDocument::ModeSchedule);
+        return;
+    }
+    showMessage(QStringLiteral("この勤務表を作成する条件が\nテンプレートからコピーされていません。\n"
+                               "内容を確認してコピーしてください"),
+                kStyleInformation);
+}
+
+// ---- rows and selection ----
+
+std::vector<int> CConditionView::selectedRows() const
+{
+    std::vector<int> rows;
+    if (!m_list)
+        return rows;
+    int row = -1;
+    while ((row = int(SendMessage(m_list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0)
+        rows.push_back(row);
+    return rows;
+}
+
+int CConditionView::firstSelected() const
+{
+    return m_list ? int(SendMessage(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) : -1;
+}
+
+CoConditionSet* CConditionView::setOfRow(int row) const
+{
+    ConditionRowModel::Place place;
+    CoConditionSets* sets = collection();
+    if (!sets || !m_model->Locate(row, &place))
+        return nullptr;
+    return static_cast<CoConditionSet*>(sets->GetItem(place.group));
+}
+
+CoConditionItem* CConditionView::itemOfRow(int row) const
+{
+    ConditionRowModel::Place place;
+    if (!m_model->Locate(row, &place) || !(place.flags & CRF_ITEM))
+        return nullptr;
+    CoConditionSet* set = setOfRow(row);
+    return set ? static_cast<CoConditionItem*>(set->GetItem(place.item)) : nullptr;
+}
+
+void CConditionView::deselectAll()
+{
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED;
+    state.state = 0;
+    SendMessage(m_list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+}
+
+void CConditionView::selectRow(int row, bool focus)
+{
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED | (focus ? LVIS_FOCUSED : 0);
+    state.state = state.stateMask;
+    SendMessage(m_list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
+}
+
+void CConditionView::insertRow(int row)
+{
+    LVITEM item;
+    item.iItem = row;
+    SendMessage(m_list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void CConditionView::deleteRow(int row)
+{
+    SendMessage(m_list, LVM_DELETEITEM, WPARAM(row));
+}
+
+void CConditionView::redrawRow(int row)
+{
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (SendMessage(m_list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r)))
+        InvalidateRect(m_list, &r, TRUE);
+}
+
+void CConditionView::ensureVisible(int row)
+{
+    SendMessage(m_list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+}
+
+void CConditionView::selectAll()
+{
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = state.stateMask;
+    SendMessage(m_list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+}
+
+void CConditionView::expandSelected(bool expand)
+{
+    ConditionRowModel::Place place;
+    const int row = firstSelected();
+    if (!m_model->Locate(row, &place) || !(place.flags & CRF_SET))
+        return;
+    if (expand && (place.flags & CRF_COLLAPSED))
+        m_model->Expand(place.group);
+    else if (!expand && (place.flags & CRF_EXPANDED))
+        m_model->Collapse(place.group);
+    else
+        return;
+    setRowCount();
+}
+
+void CConditionView::nextTab()
+{
+    CConditionDocument* doc = GetDocument();
+    if (!doc || !m_tab)
+        return;
+    const int tab = int(SendMessage(m_tab, TCM_GETCURSEL));
+    doc->SetMode(tab == 0 ? CConditionDocument::ModeTemplate : CConditionDocument::ModeSchedule);
+}
+
+bool CConditionView::anyItemSelected() const
+{
+    for (int row : selectedRows()) {
+        ConditionRowModel::Place place;
+        if (m_model->Locate(row, &place) && (place.flags & CRF_ITEM))
+            return true;
+    }
+    return false;
+}
+
+bool CConditionView::canMove(bool down) const
+{
+    ConditionRowModel::Place place;
+    if (IsReadOnly() || !m_model->Locate(firstSelected(), &place))
+        return false;
+    if (place.flags & CRF_SET)
+        return down ? place.group < m_model->GroupCount() - 1 : place.group > 0;
+    return down ? place.item < m_model->ItemCountOf(place.group) - 1 : place.item > 0;
+}
+
+// ---- messages ----
+
+ConditionRowPainter::Columns CConditionView::columns() const
+{
+    ConditionRowPainter::Columns edges;
+    int left = 0;
+    for (int c = 0; c < ConditionRowPainter::kColumnCount; ++c) {
+        const int width = m_list ? int(SendMessage(m_list, LVM_GETCOLUMNWIDTH, WPARAM(c))) : 0;
+        edges[std::size_t(c)] = {left, left + width};
+        left += width;
+    }
+    return edges;
+}
+
+RECT CConditionView::expandBox(int row) const
+{
+    RECT rowRect{};
+    rowRect.left = LVIR_BOUNDS;
+    SendMessage(m_list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rowRect));
+    return ConditionRowPainter::BoxRect(rowRect.left + columns()[kTextColumn].left, rowRect.top, rowHeight());
+}
+
+void CConditionView::onClick(int row, POINT at)
+{
+    if (row < 0)
+        return;
+    const RECT box = expandBox(row);
+    ConditionRowModel::Place place;
+    if (!PtInRect(&box, at) || !m_model->Locate(firstSelected(), &place) || !(place.flags & CRF_SET))
+        return;
+    if (place.flags & CRF_EXPANDED)
+        m_model->Collapse(place.group);
+    else
+        m_model->Expand(place.group);
+    setRowCount();
+}
+
+void CConditionView::onDoubleClick()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty())
+        return;
+    ConditionRowModel::Place place;
+    if (rows.size() == 1 && m_model->Locate(rows.front(), &place) && (place.flags & CRF_SET)) {
+        if (!IsReadOnly())
+            AddItem();
+        return;
+    }
+    ModifyItems();
+}
+
+void CConditionView::onRightClick()
+{
+    if (firstSelected() < 0)
+        return;
+    Frame* f = frame();
+    HMENU bar = buildMenu(conditions::conditionMenu());
+    if (!bar)
+        return;
+    HMENU popup = GetSubMenu(bar, 1);
+    if (f)
+        f->updateMenu(popup);
+    POINT at{};
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, f ? f->hwnd() : hwnd(), nullptr);
+    DestroyMenu(bar);
+}
+
+bool CConditionView::onNotify(const NMHDR* hdr, LRESULT& result)
+{
+    if (!hdr)
+        return false;
+    if (m_list && hdr->hwndFrom == reinterpret_cast<HWND>(SendMessage(m_list, LVM_GETHEADER))) {
+        const auto* header = reinterpret_cast<const NMHEADER*>(hdr);
+        if (hdr->code == HDN_BEGINTRACK) {
+            // Only the text and memo columns can be resized.
+            result = (header->iItem == kTextColumn || header->iItem == kMemoColumn) ? 0 : 1;
+            return true;
+        }
+        if (hdr->code == HDN_DIVIDERDBLCLICK) {
+            result = 1;
+            return true;
+        }
+        return false;
+    }
+    if (hdr->idFrom == UINT_PTR(kListId) && hdr->hwndFrom == m_list) {
+        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(hdr);
+        switch (hdr->code) {
+        case NM_CLICK:
+            onClick(item->iItem, item->ptAction);
+            return true;
+        case NM_DBLCLK:
+            onDoubleClick();
+            return true;
+        case NM_RCLICK:
+            onRightClick();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (hdr->idFrom == UINT_PTR(kTabId) && hdr->code == TCN_SELCHANGE) {
+        if (CConditionDocument* doc = GetDocument())
+            doc->SetMode(SendMessage(m_tab, TCM_GETCURSEL) == 0 ? CConditionDocument::ModeSchedule
+                                                                : CConditionDocument::ModeTemplate);
+        return true;
+    }
+    return false;
+}
+
+bool CConditionView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_SIZE:
+        layoutControls();
+        return false;
+    case WM_SETFOCUS:
+        if (m_list)
+            SetFocus(m_list);
+        return false;
+    case WM_NOTIFY:
+        return onNotify(reinterpret_cast<const NMHDR*>(lParam), result);
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (!mis || mis->CtlID != UINT(kListId))
+            return false;
+        mis->itemHeight = UINT(rowHeight());
+        result = TRUE;
+        return true;
+    }
+    case WM_DRAWITEM: {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!dis || dis->CtlID != UINT(kListId))
+            return false;
+        drawRow(*dis);
+        result = TRUE;
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The condition window's view: the collection of the document's mode as a two-level list (one
+// row per condition set, under it one row per item while the set is expanded) on a tab control
+// whose tabs switch the mode. It carries every editing command of the window: add, modify and
+// delete items, cut, copy and paste them through "Vantor Condition Format", move rows, set the
+// level and the use flag, copy the template into the schedule conditions and run the
+// plug-ins' extraction wizards; and the window's commands that act on the roster window.
+// It asks of the service the collections, the read-only state and the messages; it reports
+// changes only to the collections themselves (the schedule conditions mark the period).
+// not built yet: printing (the condition-list paper), and the menu texts that follow the
+// selection (the delete, use and automatic-scheduling entries keep their first text).
+#include "app/conditions/ConditionRow.h"
+#include "app/conditions/ConditionRowModel.h"
+#include "platform/framework/View.h"
+#include "platform/graphics/Gdi.h"
+#include "platform/windows/OwnerDraw.h"
+
+#include <memory>
+#include <vector>
+
+class CConditionDocument;
+class CoConditionItem;
+class CoConditionSet;
+class CoConditionSets;
+class CoScheduleInterface;
+
+class CConditionView : public plat::View
+{
+  public:
+    static constexpr int kListId = 1;
+    static constexpr int kTabId = 2;
+
+    CConditionView();
+    ~CConditionView() override;
+
+    CConditionDocument* GetDocument() const;
+    void onInitialUpdate() override;
+    void onUpdate(plat::View* sender, plat::LPARAM hint, void* object) override;
+
+    // Chooses collection, model and tab by the mode and builds the model anew.
+    void Rebuild();
+    // On a newly opened window: the schedule mode unless the period lacks its conditions.
+    void CheckTemplateCopied();
+    plat::BOOL IsReadOnly() const;
+
+    void AddItem();
+    void ModifyItems();
+    void DeleteSelection();
+    void MoveSelection(bool down);
+    void SetLevelOfSelection(int level);
+    void ToggleUseOfSelection();
+    // 1 when the selected items are on the clipboard.
+    plat::BOOL CopyToClipboard();
+    void PasteFromClipboard();
+    void ApplyTemplate();
+    void RunExtraction();
+
+    plat::HWND listWindow() const { return m_list; }
+    plat::HWND tabWindow() const { return m_tab; }
+    // The collection of the current mode, fetched from the service; null without a ward.
+    CoConditionSets* collection() const;
+    ConditionRowModel& rowModel() { return *m_model; }
+    const ConditionRowModel& rowModel() const { return *m_model; }
+    int rowHeight() const { return m_painter->rowHeight(); }
+    const plat::Font& listFont() const { return m_painter->font(); }
+    plat::UINT clipboardFormat() const { return m_cfCondition; }
+
+    // The list's selected rows in order, and the first of them (-1: none).
+    std::vector<int> selectedRows() const;
+    int firstSelected() const;
+    // The set and item of a row; null when the row is not one of them or the object is missing.
+    CoConditionSet* setOfRow(int row) const;
+    CoConditionItem* itemOfRow(int row) const;
+
+  protected:
+    bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
+                       plat::LRESULT& result) override;
+
+  private:
+    CoScheduleInterface* schedule() const;
+    void registerCommands();
+    void createControls();
+    void layoutControls();
+    void chooseMode();
+    void buildModel(CoConditionSets* sets);
+    void setRowCount();
+    bool onNotify(const plat::NMHDR* hdr, plat::LRESULT& result);
+    void onClick(int row, plat::POINT at);
+    void onDoubleClick();
+    void onRightClick();
+    void expandSelected(bool expand);
+    void selectAll();
+    void nextTab();
+    // Selection and rows of the list.
+    void deselectAll();
+    void selectRow(int row, bool focus = true);
+    void insertRow(int row);
+    void deleteRow(int row);
+    void redrawRow(int row);
+    void ensureVisible(int row);
+    // The window a dialog or message of this view belongs to.
+    plat::HWND owner() const;
+    int showMessage(const QString& text, plat::UINT style) const;
+    // Which command states a selection gives.
+    bool anyItemSelected() const;
+    bool canMove(bool down) const;
+    void drawRow(const plat::DRAWITEMSTRUCT& dis);
+    // The list's column edges from the row's left, as the header has them now.
+    ConditionRowPainter::Columns columns() const;
+    // The expand box of a set row, in the list's client coordinates.
+    plat::RECT expandBox(int row) const;
+
+    plat::HWND m_list = nullptr;
+    plat::HWND m_tab = nullptr;
+    std::unique_ptr<ConditionRowPainter> m_painter;
+    plat::UINT m_cfCondition = 0;
+    ConditionRowModel m_templateModel;
+    ConditionRowModel m_scheduleModel;
+    ConditionRowModel* m_model = &m_templateModel;
+};

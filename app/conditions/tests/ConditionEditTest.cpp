@@ -1,0 +1,306 @@
+// The condition list's editing commands on a real ward, driven by the window's keys and clicks:
+// add through the kind's dialog, modify, delete, move, level and use, expansion and read-only.
+#include "ConditionWindowFixture.h"
+
+#include "core/model/CoConditionSet.h"
+
+namespace condwintest {
+namespace {
+
+CoCollection* fakeSet(CoConditionSets* sets)
+{
+    return static_cast<CoCollection*>(sets->GetByID(kFakeKind));
+}
+
+// The fake kind's set in the template holding `count` items named 1, 2, ...
+void fillFake(int count)
+{
+    CoConditionSets* sets = nullptr;
+    GetScheduleInterface()->GetConditions(&sets);
+    CoCollection* target = fakeSet(sets);
+    for (int i = 0; i < count; ++i) {
+        CoItem* made = nullptr;
+        ASSERT_TRUE(target->AddNew(&made));
+        static_cast<CoConditionItem*>(made)->SetName(QString::number(i + 1));
+    }
+}
+
+QStringList names(CoCollection* set)
+{
+    QStringList out;
+    for (int i = 0; i < set->GetCount(); ++i)
+        out << static_cast<CoConditionItem*>(set->GetItem(i))->GetName();
+    return out;
+}
+
+class EditTest : public ConditionTest
+{
+  protected:
+    void open(int fakeItems)
+    {
+        startWithWard();
+        addFakeKind();
+        fillFake(fakeItems);
+        openWindow();
+        doc()->SetMode(CConditionDocument::ModeTemplate);
+    }
+};
+
+TEST_F(EditTest, AddRunsTheKindsDialogAndKeepsTheItemOnlyWhenAccepted)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool collapsed;
+    } cases[] = {
+        {"accepted into an expanded set", 1, false},
+        {"accepted into a collapsed set", 1, true},
+        {"cancelled", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(2);
+        fake() = FakeScript{};
+        fake().editAnswer = c.answer;
+        clickRow(setRow(kFakeKind));
+        if (c.collapsed)
+            key(VK_LEFT);
+        const int rowsBefore = rowCount();
+        key(VK_INSERT);
+        EXPECT_EQ(fake().edits, 1);
+        ASSERT_EQ(fake().editReadOnly.size(), 1u);
+        EXPECT_EQ(fake().editReadOnly[0], FALSE);
+        CoCollection* set = fakeSet(templates());
+        if (c.answer == 1) {
+            EXPECT_EQ(names(set), (QStringList{"1", "2", "追加した条件"}));
+            EXPECT_TRUE(view()->rowModel().IsExpanded(groupOf(kFakeKind)));
+            // The new row is the set's last, selected alone.
+            EXPECT_EQ(selected(), std::vector<int>{itemRow(kFakeKind, 2)});
+            EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+        } else {
+            EXPECT_EQ(names(set), (QStringList{"1", "2"}));
+            EXPECT_EQ(rowCount(), rowsBefore);
+            EXPECT_EQ(selected(), std::vector<int>{itemRow(kFakeKind, 1)});
+        }
+        finish();
+    }
+}
+
+TEST_F(EditTest, AKindWithoutItsDialogAddsNothing)
+{
+    startWithWard();
+    openWindow();
+    doc()->SetMode(CConditionDocument::ModeTemplate);
+    auto* first = static_cast<CoCollection*>(templates()->GetItem(0));
+    const int before = first->GetCount();
+    clickRow(0);
+    key(VK_INSERT);
+    EXPECT_EQ(first->GetCount(), before);
+    EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+}
+
+TEST_F(EditTest, DoubleClickAddsOnASetRowAndModifiesOnItemRows)
+{
+    open(2);
+    fake().editAnswer = 1;
+    fake().editedName = QStringLiteral("直した");
+    // Enter on two selected items opens one dialog after the other.
+    clickRow(itemRow(kFakeKind, 0));
+    clickRow(itemRow(kFakeKind, 1), true);
+    key(VK_RETURN);
+    EXPECT_EQ(fake().edits, 2);
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"直した", "直した"}));
+
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessage(list(), LVM_GETITEMRECT, WPARAM(setRow(kFakeKind)), reinterpret_cast<LPARAM>(&r));
+    clickRow(setRow(kFakeKind));
+    uitest::doubleClick(list(), 300, (r.top + r.bottom) / 2);
+    app->runIdle();
+    EXPECT_EQ(fake().edits, 3);
+    EXPECT_EQ(fakeSet(templates())->GetCount(), 3);
+}
+
+TEST_F(EditTest, DeleteRemovesItemsOrAWholeSetNotInUse)
+{
+    open(4);
+    // Items: the last two rows of the set; the row after them takes the selection.
+    clickRow(itemRow(kFakeKind, 2));
+    clickRow(itemRow(kFakeKind, 3), true);
+    clickRow(setRow(kFakeKind), true);
+    EXPECT_TRUE(enabled(ID_COND_DELETE));
+    key(VK_DELETE);
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"1", "2"}));
+    ASSERT_NE(fakeSet(templates()), nullptr);
+    EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(selected()[0], std::min(itemRow(kFakeKind, 2), rowCount() - 1));
+
+    // A set row alone: only a set that is not in use can go.
+    clickRow(setRow(kFakeKind));
+    EXPECT_FALSE(enabled(ID_COND_DELETE));
+    key(VK_DELETE);
+    ASSERT_NE(fakeSet(templates()), nullptr);
+    templates()->SetIsUseAt(groupOf(kFakeKind), FALSE);
+    EXPECT_TRUE(enabled(ID_COND_DELETE));
+    const int sets = templates()->GetCount();
+    key(VK_DELETE);
+    EXPECT_EQ(templates()->GetCount(), sets - 1);
+    EXPECT_EQ(fakeSet(templates()), nullptr);
+    EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+}
+
+TEST_F(EditTest, DeletingTheLastRowsSelectsTheNewLastRow)
+{
+    open(3);
+    const int last = rowCount() - 1;
+    ASSERT_EQ(last, itemRow(kFakeKind, 2));
+    clickRow(last);
+    key(VK_DELETE);
+    EXPECT_EQ(selected(), std::vector<int>{last - 1});
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"1", "2"}));
+}
+
+TEST_F(EditTest, MoveUpAndDownExchangeOrdersAndStopAtTheEnds)
+{
+    open(3);
+    clickRow(itemRow(kFakeKind, 0));
+    EXPECT_FALSE(enabled(ID_COND_UP));
+    key(VK_UP, VK_MENU); // nothing past the top
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"1", "2", "3"}));
+    key(VK_DOWN, VK_MENU);
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"2", "1", "3"}));
+    EXPECT_EQ(selected(), std::vector<int>{itemRow(kFakeKind, 1)});
+    key(VK_DOWN, VK_MENU);
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"2", "3", "1"}));
+    EXPECT_FALSE(enabled(ID_COND_DOWN));
+    key(VK_DOWN, VK_MENU);
+    EXPECT_EQ(names(fakeSet(templates())), (QStringList{"2", "3", "1"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fakeSet(templates())->GetItem(i)->GetOrder(), i + 1);
+
+    // The fake set is the last: up takes it over its neighbour with its rows and state.
+    const int group = groupOf(kFakeKind);
+    ASSERT_EQ(group, templates()->GetCount() - 1);
+    const int neighbourKind = templates()->GetItem(group - 1)->GetID();
+    clickRow(setRow(kFakeKind));
+    key(VK_LEFT);
+    EXPECT_FALSE(enabled(ID_COND_DOWN));
+    key(VK_UP, VK_MENU);
+    EXPECT_EQ(groupOf(kFakeKind), group - 1);
+    EXPECT_EQ(templates()->GetItem(group)->GetID(), neighbourKind);
+    EXPECT_EQ(view()->rowModel().KindOf(group - 1), kFakeKind);
+    EXPECT_FALSE(view()->rowModel().IsExpanded(group - 1));
+    EXPECT_EQ(view()->rowModel().ItemCountOf(group - 1), 3);
+    EXPECT_EQ(selected(), std::vector<int>{setRow(kFakeKind)});
+    EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+}
+
+TEST_F(EditTest, LevelKeysAndTheUseCommandChangeEachSelectedItem)
+{
+    open(3);
+    auto item = [](int i) { return static_cast<CoConditionItem*>(fakeSet(templates())->GetItem(i)); };
+    item(1)->SetIsUse(FALSE);
+    clickRow(itemRow(kFakeKind, 0));
+    for (const auto& [vk, level] : {std::pair{'3', 2}, std::pair{'2', 1}, std::pair{'1', 0}}) {
+        key(UINT(vk), VK_CONTROL);
+        EXPECT_EQ(item(0)->GetLevel(), level);
+        for (int l = 0; l < 3; ++l)
+            EXPECT_EQ(checked(ID_COND_LEVEL0 + UINT(l)), l == level) << l;
+    }
+    EXPECT_TRUE(checked(ID_COND_USE));
+    clickRow(itemRow(kFakeKind, 1), true);
+    clickRow(setRow(kFakeKind), true);
+    key('3', VK_CONTROL);
+    EXPECT_EQ(item(0)->GetLevel(), 2);
+    EXPECT_EQ(item(1)->GetLevel(), 2);
+    EXPECT_EQ(item(2)->GetLevel(), 0);
+    // Several selected: no radio mark; the use flag flips item by item.
+    EXPECT_FALSE(checked(ID_COND_LEVEL2));
+    run(ID_COND_USE);
+    EXPECT_FALSE(item(0)->GetIsUse());
+    EXPECT_TRUE(item(1)->GetIsUse());
+    EXPECT_TRUE(item(2)->GetIsUse());
+    // Only set rows: the entries are off.
+    clickRow(setRow(kFakeKind));
+    EXPECT_FALSE(enabled(ID_COND_LEVEL0));
+    EXPECT_FALSE(enabled(ID_COND_USE));
+}
+
+TEST_F(EditTest, ClickOnTheExpandBoxAndKeysFoldASet)
+{
+    open(2);
+    const int row = setRow(kFakeKind);
+    const int rows = rowCount();
+    clickRow(row);
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessage(list(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r));
+    const int side = view()->rowHeight();
+    const int boxX = r.left + 8 + 8 + 16 + 16 + side / 2, boxY = r.top + side / 2;
+    uitest::click(list(), boxX, boxY);
+    app->runIdle();
+    EXPECT_EQ(rowCount(), rows - 2);
+    uitest::click(list(), boxX, boxY);
+    app->runIdle();
+    EXPECT_EQ(rowCount(), rows);
+    // A click beside the box leaves the set as it is.
+    uitest::click(list(), boxX + side, boxY);
+    app->runIdle();
+    EXPECT_EQ(rowCount(), rows);
+    key(VK_LEFT);
+    EXPECT_EQ(rowCount(), rows - 2);
+    key(VK_RIGHT);
+    EXPECT_EQ(rowCount(), rows);
+    // Typed letters and Ctrl+A: every row selected, letters move nothing.
+    key('A', VK_CONTROL);
+    EXPECT_EQ(int(selected().size()), rows);
+    clickRow(row);
+    SendMessage(list(), WM_CHAR, 'x', 0);
+    EXPECT_EQ(selected(), std::vector<int>{row});
+}
+
+TEST_F(EditTest, OnlyTheTextAndMemoColumnsCanBeResized)
+{
+    open(0);
+    HWND header = reinterpret_cast<HWND>(SendMessage(list(), LVM_GETHEADER));
+    for (int column = 0; column < 6; ++column) {
+        NMHEADER nm;
+        nm.hdr.hwndFrom = header;
+        nm.hdr.code = HDN_BEGINTRACK;
+        nm.iItem = column;
+        const LRESULT answer = SendMessage(view()->hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+        EXPECT_EQ(answer, column >= 4 ? 0 : 1) << column;
+    }
+}
+
+TEST_F(ConditionTest, ReadOnlyWardOffersNoChangeAndOpensEditorsReadOnly)
+{
+    startWithWard(true);
+    ASSERT_TRUE(service()->IsReadOnly());
+    addFakeKind();
+    CoItem* made = nullptr;
+    static_cast<CoCollection*>(templates()->GetByID(kFakeKind))->AddNew(&made);
+    openWindow();
+    doc()->SetMode(CConditionDocument::ModeTemplate);
+    clickRow(itemRow(kFakeKind, 0));
+    for (UINT id : {ID_COND_ADD, ID_COND_DELETE, ID_COND_CUT, ID_COND_PASTE, ID_COND_UP, ID_COND_DOWN,
+                    ID_COND_LEVEL0, ID_COND_USE, ID_COND_APPLY_TEMPLATE, ID_COND_EXTRACT})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(ID_COND_MODIFY));
+    EXPECT_TRUE(enabled(ID_COND_COPY));
+    const int count = rowCount();
+    key(VK_DELETE);
+    key('3', VK_CONTROL);
+    key(VK_INSERT);
+    EXPECT_EQ(rowCount(), count);
+    EXPECT_EQ(static_cast<CoConditionItem*>(made)->GetLevel(), 0);
+    fake().editAnswer = 1;
+    key(VK_RETURN);
+    ASSERT_EQ(fake().editReadOnly.size(), 1u);
+    EXPECT_EQ(fake().editReadOnly[0], TRUE);
+}
+
+} // namespace
+} // namespace condwintest
