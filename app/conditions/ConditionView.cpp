@@ -50,9 +50,16 @@ CConditionView::CConditionView()
 {
     m_painter = std::make_unique<ConditionRowPainter>(schedule());
     registerCommands();
+    registerPrintCommands();
 }
 
-CConditionView::~CConditionView() = default;
+CConditionView::~CConditionView()
+{
+    if (m_pPaper) {
+        m_pPaper->SetRows(nullptr);
+        m_pPaper->Delete();
+    }
+}
 
 CConditionDocument* CConditionView::GetDocument() const
 {
@@ -106,6 +113,7 @@ int CConditionView::showMessage(const QString& text, UINT style) const
 
 void CConditionView::onInitialUpdate()
 {
+    loadPaper();
     createControls();
     Rebuild();
 }

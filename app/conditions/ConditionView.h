@@ -6,11 +6,15 @@
 // level and the use flag, copy the template into the schedule conditions and run the
 // plug-ins' extraction wizards; and the window's commands that act on the roster window.
 // It asks of the service the collections, the read-only state and the messages; it reports
-// changes only to the collections themselves (the schedule conditions mark the period).
-// not built yet: printing (the condition-list paper), and the menu texts that follow the
-// selection (the delete, use and automatic-scheduling entries keep their first text).
+// changes only to the collections themselves (the schedule conditions mark the period). It
+// prints its rows, as the list shows them, through the condition-list paper it keeps in the
+// ward's "ConditionPaper.xml".
+// not built yet: the menu texts that follow the selection (the delete, use and
+// automatic-scheduling entries keep their first text).
+#include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionRowModel.h"
+#include "app/printing/PaperPrinting.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/OwnerDraw.h"
@@ -24,7 +28,7 @@ class CoConditionSet;
 class CoConditionSets;
 class CoScheduleInterface;
 
-class CConditionView : public plat::View
+class CConditionView : public plat::View, public ConditionListRows
 {
   public:
     static constexpr int kListId = 1;
@@ -55,6 +59,12 @@ class CConditionView : public plat::View
     void ApplyTemplate();
     void RunExtraction();
 
+    // The rows the paper prints.
+    bool showsTemplate() const override;
+    int rowCount() const override;
+    bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const override;
+    CoConditionPaper* paper() const { return m_pPaper; }
+
     plat::HWND listWindow() const { return m_list; }
     plat::HWND tabWindow() const { return m_tab; }
     // The collection of the current mode, fetched from the service; null without a ward.
@@ -79,6 +89,9 @@ class CConditionView : public plat::View
   private:
     CoScheduleInterface* schedule() const;
     void registerCommands();
+    void registerPrintCommands();
+    void loadPaper();
+    bool canPrint() const;
     void createControls();
     void layoutControls();
     void chooseMode();
@@ -113,6 +126,8 @@ class CConditionView : public plat::View
     plat::HWND m_list = nullptr;
     plat::HWND m_tab = nullptr;
     std::unique_ptr<ConditionRowPainter> m_painter;
+    CoConditionPaper* m_pPaper = nullptr;
+    PaperPrintJob m_printJob{nullptr};
     plat::UINT m_cfCondition = 0;
     ConditionRowModel m_templateModel;
     ConditionRowModel m_scheduleModel;
