@@ -2,6 +2,10 @@
 // Printing tests run against printers of their own: no system printer, a simulated printer with
 // an unprintable border of 50 device units at 300 dots per inch, and the PDF file printer, all
 // writing into a folder of the test.
+#include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/printing/PrintDlg.h"
 #include "platform/printing/PrinterDc.h"
 #include "platform/printing/Printers.h"
 
@@ -52,8 +56,8 @@ inline QImage renderPdfPage(const QString& pdf, int page, int dpi, const QString
     const QString out = workDir + QStringLiteral("/render-%1").arg(page);
     QProcess p;
     p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                   QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                   pdf, out});
+                   QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdf, out});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
     return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -102,6 +106,17 @@ inline QRect inkBox(const QImage& a, const QRect& area)
             if (x >= 0 && y >= 0 && x < a.width() && y < a.height() && ink(a.pixel(x, y)))
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// In the print dialog: the PDF file printer chosen and OK pressed.
+inline void printOnFilePrinter(HWND dialog)
+{
+    HWND combo = GetDlgItem(dialog, kPdPrinter);
+    const QString file = QString::fromUtf16(kFilePrinterName);
+    const LRESULT i =
+        SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()));
+    SendMessage(combo, CB_SETCURSEL, WPARAM(i));
+    SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
 }
 
 } // namespace printtest

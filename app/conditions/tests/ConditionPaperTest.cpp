@@ -275,14 +275,7 @@ TEST_F(ConditionPaperTest, ThePrintedPdfIsThePagePreviewed)
     PaperPrintJob job(nullptr);
     job.setPaper(paper.get());
     uitest::ModalScript script;
-    script.then([](HWND dialog) {
-        HWND combo = GetDlgItem(dialog, kPdPrinter);
-        const QString file = QString::fromUtf16(kFilePrinterName);
-        const LRESULT i =
-            SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()));
-        SendMessage(combo, CB_SETCURSEL, WPARAM(i));
-        SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
-    });
+    script.then(printtest::printOnFilePrinter);
     script.pressKey(VK_RETURN);
     ASSERT_TRUE(paperprint::print(job));
     const QString file = lastPrintedFile();

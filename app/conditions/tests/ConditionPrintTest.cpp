@@ -9,6 +9,7 @@
 #include "platform/framework/PrintJob.h"
 #include "platform/printing/PrintDlg.h"
 #include "platform/printing/Printers.h"
+#include "platform/tests/PrintingFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,10 +40,7 @@ TEST_F(PrintTest, PaperReadsTheRowsAsTheListShowsThem)
 {
     startWithWard();
     addFakeKind();
-    for (int i = 0; i < 2; ++i) {
-        CoItem* made = nullptr;
-        static_cast<CoCollection*>(templates()->GetByID(kFakeKind))->AddNew(&made);
-    }
+    addFakeItems(2);
     openWindow();
     doc()->SetMode(CConditionDocument::ModeTemplate);
     CConditionView* v = view();
@@ -74,14 +72,7 @@ TEST_F(PrintTest, PrintCommandWritesTheListOnThePdfPrinter)
     doc()->SetMode(CConditionDocument::ModeTemplate);
     EXPECT_TRUE(enabled(ID_COND_PRINT));
     uitest::ModalScript script;
-    script.then([](HWND dialog) {
-        HWND combo = GetDlgItem(dialog, kPdPrinter);
-        const QString file = QString::fromUtf16(kFilePrinterName);
-        const LRESULT i =
-            SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()));
-        SendMessage(combo, CB_SETCURSEL, WPARAM(i));
-        SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
-    });
+    script.then(printtest::printOnFilePrinter);
     script.pressKey(VK_RETURN);
     run(ID_COND_PRINT);
     const QString file = lastPrintedFile();

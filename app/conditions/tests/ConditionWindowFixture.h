@@ -185,6 +185,14 @@ class ConditionTest : public mesk5test::Mesk5Test
         if (toSchedule)
             ASSERT_TRUE(schedule()->AddKind(kFakeKind, nullptr));
     }
+    // Items of the fake kind at the end of its template set, with their default values.
+    static void addFakeItems(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            CoItem* made = nullptr;
+            ASSERT_TRUE(static_cast<CoCollection*>(templates()->GetByID(kFakeKind))->AddNew(&made));
+        }
+    }
     // Empties the current period's conditions but for the wishes, or fills them from the template.
     static void emptySchedule()
     {

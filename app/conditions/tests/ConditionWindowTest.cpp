@@ -265,10 +265,7 @@ TEST_F(ConditionTest, WindowShowsSetBandsItemsAndTheSelection)
 {
     startWithWard();
     addFakeKind();
-    for (int i = 0; i < 2; ++i) {
-        CoItem* made = nullptr;
-        static_cast<CoCollection*>(templates()->GetByID(kFakeKind))->AddNew(&made);
-    }
+    addFakeItems(2);
     openWindow();
     doc()->SetMode(CConditionDocument::ModeTemplate);
     MoveWindow(condFrame()->hwnd(), 0, 0, 900, 760, TRUE);

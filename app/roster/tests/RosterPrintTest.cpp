@@ -184,12 +184,7 @@ class RosterPrintTest : public RosterTest
         script.then([title](HWND dialog) {
             if (title)
                 *title = windowText(dialog);
-            HWND combo = GetDlgItem(dialog, kPdPrinter);
-            const QString file = QString::fromUtf16(kFilePrinterName);
-            const LRESULT i =
-                SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(file.utf16()));
-            SendMessage(combo, CB_SETCURSEL, WPARAM(i));
-            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
+            printtest::printOnFilePrinter(dialog);
         });
         script.pressKey(VK_RETURN);
     }
