@@ -1,10 +1,13 @@
 #pragma once
 // Commands and their states: handlers by command id, and the record an update handler sets
-// a command's enabling and check mark on.
+// a command's enabling, check mark and menu text on.
 #include "platform/system/Types.h"
+
+#include <QString>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace plat {
 
@@ -20,8 +23,11 @@ class CmdUI
         answered_ = true;
     }
     void setCheck(bool on = true) { checked_ = on; }
+    // The text its menu items show from now on; buttons keep theirs.
+    void setText(const QString& text) { text_ = text; }
     bool enabled() const { return enabled_; }
     bool checked() const { return checked_; }
+    const std::optional<QString>& text() const { return text_; }
     // Whether some handler spoke for the command; one nobody handles is disabled.
     bool answered() const { return answered_; }
 
@@ -30,6 +36,7 @@ class CmdUI
     bool enabled_ = false;
     bool checked_ = false;
     bool answered_ = false;
+    std::optional<QString> text_;
 };
 
 class CmdTarget

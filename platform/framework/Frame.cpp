@@ -280,6 +280,9 @@ void Frame::updateMenu(HMENU menu)
         if (id == 0 || id == UINT(-1)) // separators and submenus
             continue;
         const CmdUI ui = commandState(id);
+        if (ui.text() && *ui.text() != menuString(menu, UINT(i), MF_BYPOSITION))
+            ModifyMenu(menu, UINT(i), MF_BYPOSITION | MF_STRING, id,
+                       reinterpret_cast<LPCWSTR>(ui.text()->utf16()));
         EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (ui.enabled() ? MF_ENABLED : MF_GRAYED));
         CheckMenuItem(menu, UINT(i), MF_BYPOSITION | (ui.checked() ? MF_CHECKED : MF_UNCHECKED));
     }

@@ -7,6 +7,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/View.h"
+#include "platform/menus/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +184,41 @@ TEST_F(FrameworkRoutingTest, AViewWithoutADocumentPassesCommandsToTheFrame)
     EXPECT_TRUE(frame->commandState(212).enabled()) << "the application's own update handler decides";
     frame->setView(view);
     DestroyWindow(lone->hwnd());
+}
+
+TEST_F(FrameworkRoutingTest, AnUpdateHandlerRenamesTheMenuItemItSpeaksFor)
+{
+    bool twoLines = false;
+    doc->onUpdate(301, [&](CmdUI& ui) {
+        ui.enable(true);
+        ui.setCheck(twoLines);
+        ui.setText(twoLines ? QStringLiteral("１行表示へ") : QStringLiteral("２行表示へ"));
+    });
+    doc->onCommand(301, [] {});
+    doc->onUpdate(302, [](CmdUI& ui) { ui.enable(false); });
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 301, u"行表示切替");
+    AppendMenu(popup, MF_STRING, 302, u"そのまま");
+    AppendMenu(popup, MF_STRING, 303, u"");
+    struct Step
+    {
+        bool twoLines;
+        const char16_t* text;
+    };
+    for (const Step& step :
+         {Step{false, u"２行表示へ"}, Step{true, u"１行表示へ"}, Step{false, u"２行表示へ"}}) {
+        twoLines = step.twoLines;
+        SendMessage(frame->hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+        EXPECT_EQ(menuString(popup, 301, MF_BYCOMMAND), QString::fromUtf16(step.text));
+        EXPECT_EQ(GetMenuItemID(popup, 0), 301u) << "the item keeps its command and place";
+        EXPECT_EQ((GetMenuState(popup, 301, MF_BYCOMMAND) & MF_CHECKED) != 0, step.twoLines);
+        EXPECT_EQ(GetMenuState(popup, 301, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        // Items whose handlers say nothing of text keep theirs, an empty one included.
+        EXPECT_EQ(menuString(popup, 302, MF_BYCOMMAND), QStringLiteral("そのまま"));
+        EXPECT_NE(GetMenuState(popup, 302, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EXPECT_EQ(menuString(popup, 303, MF_BYCOMMAND), QString());
+    }
+    EXPECT_EQ(frame->commandState(301).text(), QStringLiteral("２行表示へ"));
+    EXPECT_FALSE(frame->commandState(302).text().has_value());
+    DestroyMenu(popup);
 }
