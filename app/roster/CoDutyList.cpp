@@ -10,7 +10,9 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
+#include "platform/windows/Animate.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/MinMaxInfo.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowClass.h"
 #include "platform/windows/WindowStyles.h"
@@ -22,6 +24,7 @@ using namespace plat;
 namespace {
 
 constexpr UINT_PTR kReactivateTimer = 1;
+constexpr DWORD kBlendMillis = 200;
 constexpr int kSystemClose = 0xF060;
 // Columns: key, planned, fixed, actual, name.
 constexpr int kKeyColumn = 0, kNameColumn = 4;
@@ -122,6 +125,9 @@ LRESULT CoDutyList::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_GETMINMAXINFO:
+        keepGridMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
     case WM_MOUSEWHEEL:
         OnMouseWheel(LOWORD(DWORD(wParam)), short(HIWORD(DWORD(wParam))),
                      POINT{short(LOWORD(DWORD(lParam))), short(HIWORD(DWORD(lParam)))});
@@ -172,6 +178,21 @@ void CoDutyList::onSize()
     GetClientRect(m_hwnd, &client);
     MoveWindow(m_grid, 0, 0, client.right, client.bottom, TRUE);
     SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+}
+
+void CoDutyList::keepGridMinimum(MINMAXINFO& info) const
+{
+    if (!m_grid)
+        return;
+    RECT window{}, client{};
+    GetWindowRect(m_hwnd, &window);
+    GetClientRect(m_hwnd, &client);
+    int width = m_minGrid.cx + rectWidth(window) - rectWidth(client);
+    const int height = m_minGrid.cy + rectHeight(window) - rectHeight(client);
+    // The grid's scroll bar takes the place of part of the names.
+    if (GetWindowLong(m_grid, GWL_STYLE) & WS_VSCROLL)
+        width -= GetSystemMetrics(SM_CXVSCROLL);
+    info.ptMinTrackSize = POINT{width, height};
 }
 
 void CoDutyList::onMoved()
@@ -300,7 +321,7 @@ void CoDutyList::ShowPalette()
 {
     if (!m_hwnd)
         return;
-    ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+    AnimateWindow(m_hwnd, kBlendMillis, AW_BLEND);
     if (m_mainFrame && IsWindow(m_mainFrame))
         SetActiveWindow(m_mainFrame);
     m_bShown = true;
@@ -309,7 +330,7 @@ void CoDutyList::ShowPalette()
 void CoDutyList::HidePalette()
 {
     if (m_hwnd)
-        ShowWindow(m_hwnd, SW_HIDE);
+        AnimateWindow(m_hwnd, kBlendMillis, AW_BLEND | AW_HIDE);
     m_bShown = false;
 }
 

@@ -5,6 +5,7 @@
 // and 実 run the view's three input-mode commands. Closing it only hides it. It belongs to the
 // application, which creates it after the main frame; the frame moves it along with itself.
 #include "platform/graphics/Geometry.h"
+#include "platform/windows/MinMaxInfo.h"
 #include "platform/windows/Window.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ class CoDutyList
     // Mode 1, 2 or 3 shows that header pressed and the others released; any other releases all.
     void SetInputMode(int mode);
     void SetReadOnly(plat::BOOL readOnly);
+    // Blended in and out over 200 ms where the screen can; showing leaves the keyboard with the
+    // main window.
     void ShowPalette();
     void HidePalette();
     bool isShown() const { return m_bShown; }
@@ -59,6 +62,7 @@ class CoDutyList
     void onCreate();
     void onSize();
     void onMoved();
+    void keepGridMinimum(plat::MINMAXINFO& info) const;
     void onGridReport(struct CoGridNotify* nm);
     CMesk5View* activeView() const;
 

@@ -1,11 +1,13 @@
 #include "app/roster/Mesk5Doc.h"
 
+#include "app/roster/CoDutyList.h"
 #include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
 #include "app/roster/TotalsDlg.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
@@ -138,6 +140,7 @@ void CMesk5Doc::OnFileOpen()
     if (!opened) {
         if (!service->IsWardOpen()) {
             UpdateAllViews(HINT_CLOSE);
+            hidePalette();
             UpdateTitle();
         }
         return;
@@ -162,11 +165,54 @@ void CMesk5Doc::afterOpen(bool withDialog)
         loadWardObjects(section->GetID());
         FindRequestSet();
     }
+    hidePalette();
     UpdateAllViews(HINT_OPEN);
     // Without the ward's section its options were never loaded: the frame stays where it is.
     if (withDialog && section && m_pOptions)
         if (CMainFrame* frame = app->mainFrame())
             RestoreFramePlacement(0, *frame);
+    if (section && m_pOptions)
+        placePalette();
+}
+
+void CMesk5Doc::placePalette()
+{
+    CMesk5App* app = CMesk5App::instance();
+    CoDutyList* palette = app ? app->m_pDutyList.get() : nullptr;
+    if (!palette || !palette->hwnd())
+        return;
+    const Options& o = *m_pOptions;
+    if (o.DutyWidth > 0) {
+        RECT r{o.DutyXPos, o.DutyYPos, o.DutyXPos + o.DutyWidth, o.DutyYPos + o.DutyHeight};
+        FitRectToWorkArea(r, TRUE);
+        SetWindowPos(palette->hwnd(), nullptr, r.left, r.top, rectWidth(r), rectHeight(r),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (o.DutyView)
+        palette->ShowPalette();
+    else
+        palette->HidePalette();
+    palette->SetReadOnly(schedule()->IsReadOnly());
+}
+
+void CMesk5Doc::hidePalette()
+{
+    CMesk5App* app = CMesk5App::instance();
+    if (app && app->m_pDutyList)
+        app->m_pDutyList->HidePalette();
+}
+
+void CMesk5Doc::OnDutyPalette()
+{
+    CMesk5App* app = CMesk5App::instance();
+    CoDutyList* palette = app ? app->m_pDutyList.get() : nullptr;
+    CoScheduleInterface* service = schedule();
+    if (!palette || !service || !service->IsWardOpen())
+        return;
+    if (IsWindowVisible(palette->hwnd()))
+        palette->HidePalette();
+    else
+        palette->ShowPalette();
 }
 
 void CMesk5Doc::loadWardObjects(int sectionId)
@@ -204,6 +250,7 @@ void CMesk5Doc::OnFileClose()
         app->CloseConditionWindow();
     service->CloseWard();
     UpdateAllViews(HINT_CLOSE);
+    hidePalette();
     UpdateTitle();
 }
 
@@ -321,6 +368,17 @@ void CMesk5Doc::SaveFramePlacements()
     if (CMesk5App* app = CMesk5App::instance())
         if (CMainFrame* frame = app->mainFrame())
             SaveFramePlacement(0, *frame);
+    if (CMesk5App* app = CMesk5App::instance(); app && app->m_pDutyList && app->m_pDutyList->hwnd()) {
+        const CoDutyList& palette = *app->m_pDutyList;
+        RECT r{};
+        GetWindowRect(palette.hwnd(), &r);
+        m_pOptions->SetValue(m_pOptions->DutyXPos, int(r.left));
+        m_pOptions->SetValue(m_pOptions->DutyYPos, int(r.top));
+        m_pOptions->SetValue(m_pOptions->DutyWidth, int(rectWidth(r)));
+        m_pOptions->SetValue(m_pOptions->DutyHeight, int(rectHeight(r)));
+        m_pOptions->SetValue(m_pOptions->DutyRight, palette.m_bRight ? 1 : 0);
+        m_pOptions->SetValue(m_pOptions->DutyView, palette.isShown() ? 1 : 0);
+    }
     if (m_pOptions->IsModified())
         service->SaveObject(service->GetSectionId(), m_pOptions, kOptionsFileKind,
                             QStringLiteral("Options.xml"), QStringLiteral("Options"));

@@ -5,7 +5,7 @@
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
 // not built yet: the Tools menu entries (tools have no menu operations yet), the
-// display-options, calendar and staff add and delete dialogs, the duty palette, the
+// display-options, calendar and staff add and delete dialogs, the
 // automatic-scheduling, condition and violation windows.
 #include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -83,6 +83,8 @@ class CMesk5Doc : public plat::Document
     void RestoreFramePlacement(int kind, plat::Frame& frame);
     void SaveFramePlacement(int kind, const plat::Frame& frame);
     void SaveFramePlacements();
+    // Command 179: hides the duty palette when it is shown, else shows it.
+    void OnDutyPalette();
     // The Edit menu's add and delete staff items for wards without a staff master.
     void UpdateStaffMenu(const CoSection* section);
 
@@ -129,6 +131,9 @@ class CMesk5Doc : public plat::Document
     void registerEngineCommands();
     void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
+    // Places the duty palette where the ward's options keep it and shows it when they say so.
+    void placePalette();
+    void hidePalette();
     // The save question before another ward opens, the ward closes or the program ends: false
     // when the user cancelled or a save they asked for did not happen.
     bool askSave();

@@ -1,6 +1,8 @@
 // The roster document's command table: handlers and the states the menus and toolbars show.
+#include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/Commands.h"
+#include "app/shell/Mesk5App.h"
 #include "core/model/CoSection.h"
 
 using namespace mesk5;
@@ -33,6 +35,13 @@ void CMesk5Doc::registerCommands()
             runWardDialog(13, HINT_STAFFORDER);
     });
     state(ID_STAFF_ORDER, [this, ward] { return ward() && schedule()->GetStaffCount() > 1; });
+
+    onCommand(ID_DUTY_PALETTE, [this] { OnDutyPalette(); });
+    onUpdate(ID_DUTY_PALETTE, [this, ward](CmdUI& ui) {
+        CMesk5App* app = CMesk5App::instance();
+        ui.enable(ward());
+        ui.setCheck(app && app->m_pDutyList && IsWindowVisible(app->m_pDutyList->hwnd()));
+    });
 
     onCommand(ID_CLEAR_VIOLATIONS, [this] { OnClearViolations(); });
     state(ID_CLEAR_VIOLATIONS, [this, ward] { return ward() && m_violations.HasAny(); });

@@ -168,5 +168,11 @@ void CMainFrame::storePlacement() const
 bool CMainFrame::canClose()
 {
     CMesk5App* app = CMesk5App::instance();
-    return !app || !app->m_pRosterDoc || app->m_pRosterDoc->SaveModified();
+    if (!app || !app->m_pRosterDoc)
+        return true;
+    if (!app->m_pRosterDoc->SaveModified())
+        return false;
+    // The ward's options keep the windows' places for the next run, while the palette still exists.
+    app->m_pRosterDoc->SaveFramePlacements();
+    return true;
 }
