@@ -55,7 +55,11 @@ void CMesk5View::registerInputCommands()
     onCommand(ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
     CmdTarget::onUpdate(ID_EDIT_SELECT_ALL, [rows](CmdUI& ui) { ui.enable(rows()); });
     onCommand(ID_TWO_LINES, [this] { OnTwoLine(); });
-    CmdTarget::onUpdate(ID_TWO_LINES, [ward](CmdUI& ui) { ui.enable(ward()); });
+    CmdTarget::onUpdate(ID_TWO_LINES, [this, ward](CmdUI& ui) {
+        ui.enable(ward());
+        ui.setText(m_bTwoLine ? QStringLiteral("１行表示へ切り替え(&L)")
+                              : QStringLiteral("２行表示へ切り替え(&L)"));
+    });
     onCommand(ID_DAY_TOTALS, [this] { OnDayTotals(); });
     CmdTarget::onUpdate(ID_DAY_TOTALS, [this, ward](CmdUI& ui) {
         ui.enable(ward() && m_nDayTotalCount > 0);

@@ -176,8 +176,16 @@ bool CMesk5View::onLButtonDblClk(int x, int y)
         if (hit.row >= 0 && hit.row < m_nRows && m_rows[std::size_t(hit.row)].staffId != 0)
             doc->EditStaff(m_rows[std::size_t(hit.row)].staffId);
         return true;
+    case RH_STAFFTOTALHEADER:
+        if (const CoStaffTotal* total = staffTotal(hit.column))
+            doc->EditStaffTotals(total->GetID());
+        return true;
+    case RH_DAYTOTALNAME:
+        if (const CoDayTotal* total = dayTotal(hit.row))
+            doc->EditDayTotals(total->GetID());
+        return true;
     default:
-        // not built yet: the calendar and totals dialogs of the header and total areas.
+        // not built yet: the calendar dialog of the day headers.
         return false;
     }
 }

@@ -63,7 +63,7 @@ const MenuEntry kMenu[] = {
     {1, ID_STAFF_GROUPS, u"スタッフとグループの設定(&A)..."},
     {0, 0, u"表示(&V)"},
     {1, ID_DUTY_PALETTE, u"勤務ボックス(&D)"},
-    {1, ID_TWO_LINES, u"２行表示へ切り替え(&L)"},
+    {1, ID_TWO_LINES, u"行表示切替(&L)"},
     {1, ID_DAY_TOTALS, u"縦計(&V)"},
     {1, ID_STAFF_TOTALS, u"横計(&H)."},
     {1, 0, nullptr},

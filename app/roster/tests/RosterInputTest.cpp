@@ -4,6 +4,8 @@
 // the rows were rebuilt, and the violation marks an edit and an undo take away.
 #include "InputFixture.h"
 
+#include "platform/menus/Menu.h"
+
 #include "app/roster/CoTotals.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/windows/Timer.h"
@@ -452,12 +454,26 @@ TEST_F(RosterInputTest, ViewCommandsSwitchTwoLinesAndTheTotalsPanes)
 {
     CMesk5View* v = view();
     const int oneLine = v->m_nRowHeight;
+    // The View menu names the display the command switches to, as it opens.
+    HMENU viewMenu = nullptr;
+    for (int i = 0; i < GetMenuItemCount(frame()->menu()) && !viewMenu; ++i)
+        if (HMENU sub = GetSubMenu(frame()->menu(), i);
+            sub && GetMenuState(sub, mesk5::ID_TWO_LINES, MF_BYCOMMAND) != UINT(-1))
+            viewMenu = sub;
+    ASSERT_NE(viewMenu, nullptr);
+    const auto itemText = [&] {
+        SendMessage(frame()->hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(viewMenu), 0);
+        return menuString(viewMenu, mesk5::ID_TWO_LINES, MF_BYCOMMAND);
+    };
+    EXPECT_EQ(itemText(), QStringLiteral("２行表示へ切り替え(&L)"));
     command(mesk5::ID_TWO_LINES);
     EXPECT_TRUE(v->m_bTwoLine);
     EXPECT_GT(v->m_nRowHeight, oneLine);
+    EXPECT_EQ(itemText(), QStringLiteral("１行表示へ切り替え(&L)"));
     command(mesk5::ID_TWO_LINES);
     EXPECT_FALSE(v->m_bTwoLine);
     EXPECT_EQ(v->m_nRowHeight, oneLine);
+    EXPECT_EQ(itemText(), QStringLiteral("２行表示へ切り替え(&L)"));
     // Without totals the pane commands are disabled; with them each opens all and closes again.
     if (v->m_nDayTotalCount == 0)
         EXPECT_FALSE(enabled(mesk5::ID_DAY_TOTALS));

@@ -1,9 +1,12 @@
 // Selecting in the roster as a user does: presses on cells, names and headers, Shift presses and
 // drags; the navigation keys with Ctrl and Shift across the period borders; the Tab stops; the
-// right click and the context menu with its duty list, from the mouse and from the keyboard.
+// right click and the context menu with its duty list, from the mouse and from the keyboard; the
+// double clicks on the totals' names and the drag that scrolls by its timer.
 #include "InputFixture.h"
 
+#include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
+#include "app/roster/TotalsDlg.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDuty.h"
@@ -11,6 +14,9 @@
 #include "testing/UiScript.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <optional>
 
 using namespace rostertest;
 
@@ -309,6 +315,144 @@ TEST_F(RosterSelectTest, TheMenusDutyListStopsBeforeThePrintCommands)
     press(VK_APPS);
     EXPECT_EQ(count, 100);
     EXPECT_EQ(lastId, 1100u);
+}
+
+} // namespace
+
+namespace {
+
+// A point of the view whose hit is `area` at that column or row of its pane.
+std::optional<POINT> pointOf(const CMesk5View* v, int area, int column, int row)
+{
+    RECT client{};
+    GetClientRect(v->hwnd(), &client);
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2) {
+            const RosterHit hit = v->HitTest(x, y);
+            if (hit.area == area && (column == -9 || hit.column == column) && (row == -9 || hit.row == row))
+                return POINT{x, y};
+        }
+    return std::nullopt;
+}
+
+TEST_F(RosterSelectTest, DoubleClicksOnATotalsNameOpenItsDialogAtThatTotal)
+{
+    CMesk5View* v = view();
+    // As the ward's files hold them: numbered and unchanged.
+    const auto addTotals = [&](CoCollection* list, const QStringList& names) {
+        for (const QString& name : names) {
+            CoItem* item = nullptr;
+            list->AddNew(&item);
+            item->SetID(700 + list->GetCount());
+            if (auto* day = dynamic_cast<CoDayTotal*>(item))
+                day->SetName(name), day->AddDuty(dutyA);
+            else if (auto* staff = dynamic_cast<CoStaffTotal*>(item))
+                staff->SetName(name), staff->AddDuty(dutyA);
+            item->SetModified(0);
+        }
+        list->SetModified(0);
+    };
+    addTotals(doc()->m_pDayTotals, {QStringLiteral("日勤計"), QStringLiteral("夜勤計")});
+    addTotals(doc()->m_pStaffTotals, {QStringLiteral("公休数"), QStringLiteral("深夜数")});
+    doc()->UpdateAllViews(HINT_DAYTOTALS);
+    doc()->UpdateAllViews(HINT_STAFFTOTALS);
+    app->runIdle();
+    // Each pane command opens all of its totals.
+    v->m_nShownDayTotals = 0;
+    v->m_nShownStaffTotals = 0;
+    command(mesk5::ID_DAY_TOTALS);
+    command(mesk5::ID_STAFF_TOTALS);
+    ASSERT_GE(v->m_nShownDayTotals, 2);
+    ASSERT_GE(v->m_nShownStaffTotals, 2);
+    struct Case
+    {
+        const char* what;
+        int area, column, row;
+        const char16_t *caption, *title;
+    };
+    const Case cases[] = {
+        {"first day total", RH_DAYTOTALNAME, -9, 0, u"縦計の設定", u"日勤計"},
+        {"last day total", RH_DAYTOTALNAME, -9, 1, u"縦計の設定", u"夜勤計"},
+        {"first staff total", RH_STAFFTOTALHEADER, 0, -9, u"横計の設定", u"公休数"},
+        {"last staff total", RH_STAFFTOTALHEADER, 1, -9, u"横計の設定", u"深夜数"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<POINT> p = pointOf(v, c.area, c.column, c.row);
+        ASSERT_TRUE(p) << c.what;
+        QString caption, title;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            caption = windowText(dlg);
+            title = windowText(GetDlgItem(dlg, totalsdlg::IDC_TITLE));
+            uitest::pressKey(VK_ESCAPE);
+        });
+        uitest::doubleClick(v->hwnd(), p->x, p->y);
+        app->runIdle();
+        EXPECT_EQ(script.dialogsSeen(), 1) << c.what;
+        EXPECT_EQ(caption, QString::fromUtf16(c.caption)) << c.what;
+        EXPECT_EQ(title, QString::fromUtf16(c.title)) << c.what;
+    }
+    // A total's own cells open nothing.
+    const std::optional<POINT> cellOfTotal = pointOf(v, RH_DAYTOTAL, -9, 0);
+    ASSERT_TRUE(cellOfTotal);
+    uitest::ModalScript none;
+    uitest::doubleClick(v->hwnd(), cellOfTotal->x, cellOfTotal->y);
+    app->runIdle();
+    EXPECT_EQ(none.dialogsSeen(), 0);
+}
+
+TEST_F(RosterSelectTest, ADragHeldBeyondTheDaysScrollsThemByTheTimer)
+{
+    CMesk5View* v = view();
+    RECT r{};
+    GetWindowRect(frame()->hwnd(), &r);
+    MoveWindow(frame()->hwnd(), r.left, r.top, 900, 360, TRUE);
+    app->runIdle();
+    ASSERT_GT(v->m_nColumns, v->m_nVisibleColumns) << "the days must not all fit";
+    ASSERT_GT(v->m_nRows, v->m_nVisibleRows) << "nor the rows";
+    const int F = first();
+    const POINT from = cellPoint(F + 1, 1);
+    uitest::mouseDown(v->hwnd(), from.x, from.y);
+    const int days = v->scrollPos(2);
+    RECT s = selection();
+    const int endBefore = s.right;
+    // Held to the right of the days: the timer scrolls on its own.
+    uitest::mouseMove(v->hwnd(), v->m_nSplitX + 5, from.y);
+    QElapsedTimer waited;
+    waited.start();
+    while (v->scrollPos(2) == days && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(v->scrollPos(2), days + 1);
+    s = selection();
+    EXPECT_GT(s.right, endBefore) << "the selection's end follows";
+
+    struct Step
+    {
+        const char* what;
+        int x, y;
+        int dDays, dRows;
+    };
+    const Step steps[] = {
+        {"right of the days", v->m_nSplitX + 5, from.y, 1, 0},
+        {"left of the days", v->m_nNameWidth - 3, from.y, -1, 0},
+        {"below the rows", from.x, v->m_nSplitY + 3, 0, 1},
+        {"back among the cells", from.x, from.y, 0, 0},
+    };
+    for (const Step& step : steps) {
+        uitest::mouseMove(v->hwnd(), step.x, step.y);
+        const int d = v->scrollPos(2), r = v->scrollPos(1);
+        SendMessage(v->hwnd(), WM_TIMER, 2, 0);
+        EXPECT_EQ(v->scrollPos(2) - d, step.dDays) << step.what;
+        EXPECT_EQ(v->scrollPos(1) - r, step.dRows) << step.what;
+    }
+    uitest::mouseUp(v->hwnd(), from.x, from.y);
+    app->runIdle();
+    // Once the mouse is let go, a late tick scrolls nothing.
+    uitest::mouseMove(v->hwnd(), v->m_nSplitX + 5, from.y);
+    const int d = v->scrollPos(2);
+    SendMessage(v->hwnd(), WM_TIMER, 2, 0);
+    EXPECT_EQ(v->scrollPos(2), d);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 } // namespace
