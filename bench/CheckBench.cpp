@@ -9,9 +9,9 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "bench/ProgramBench.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
-#include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
 #include "core/service/ScheduleService.h"
 #include "installer/datasets/DataSetWriter.h"
@@ -19,7 +19,6 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
-#include "platform/system/Registry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,26 +29,6 @@
 #include <cstring>
 
 using namespace plat;
-
-// The service lives to the end of the process: torn down at exit, it would reach into the
-// platform's hooks after they are gone.
-extern "C" CoScheduleInterface* GetScheduleInterface()
-{
-    static auto* service = new svc::ScheduleService;
-    return service;
-}
-
-namespace {
-
-class BenchApp : public CMesk5App
-{
-  public:
-    BenchApp() : CMesk5App({QStringLiteral("mesk5")}) { setSplashMillis(1); }
-    using CMesk5App::exitInstance;
-    using CMesk5App::initInstance;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -80,17 +59,9 @@ int main(int argc, char** argv)
         if (sections->GetItem(i)->GetID() != 1)
             ward = sections->GetItem(i)->GetID();
     writer->Destroy(1);
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                   &key, nullptr);
-    const DWORD section = DWORD(ward), date = DWORD(CoDate::Today().Pack());
-    RegSetValueEx(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.utf16()),
-                  DWORD((data.size() + 1) * 2));
-    RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), 4);
-    RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), 4);
-    RegCloseKey(key);
+    bench::keepStartWard(data, ward);
 
-    BenchApp app;
+    bench::BenchApp app;
     if (!app.initInstance() || !app.m_pSchedule->IsWardOpen()) {
         std::fprintf(stderr, "the ward did not open\n");
         return 1;
@@ -109,11 +80,8 @@ int main(int argc, char** argv)
     CoScheduleInterface* schedule = app.m_pSchedule;
     CoDuties* duties = nullptr;
     schedule->GetDuties(&duties, 0);
+    bench::fillPeriod(schedule, duties, 4);
     const int first = schedule->GetPeriodInfo(5), last = schedule->GetPeriodInfo(8);
-    for (int p = 0; p < schedule->GetStaffCount(); ++p)
-        for (int c = first; c <= last; ++c)
-            if (CoRosterCell* cell = schedule->GetCell(c, p))
-                cell->SetDuty(duties->GetItem(1 + (p + c) % 4)->GetID());
     auto* view = static_cast<CMesk5View*>(frame->activeView());
     app.runIdle();
 

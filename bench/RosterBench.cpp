@@ -10,11 +10,11 @@
 #include "app/roster/Mesk5View.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "bench/ProgramBench.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
 #include "platform/graphics/Paint.h"
-#include "platform/system/Registry.h"
 #include "platform/windows/ScrollBar.h"
 #include "testing/WardFolder.h"
 
@@ -29,23 +29,7 @@
 
 using namespace plat;
 
-// The service lives to the end of the process: torn down at exit, it would reach into the
-// platform's hooks after they are gone.
-extern "C" CoScheduleInterface* GetScheduleInterface()
-{
-    static auto* service = new svc::ScheduleService;
-    return service;
-}
-
 namespace {
-
-class BenchApp : public CMesk5App
-{
-  public:
-    BenchApp() : CMesk5App({QStringLiteral("mesk5")}) { setSplashMillis(1); }
-    using CMesk5App::exitInstance;
-    using CMesk5App::initInstance;
-};
 
 bool copyFolder(const QString& from, const QString& to)
 {
@@ -103,17 +87,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const int ward = makeWard(data, 60);
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                   &key, nullptr);
-    const DWORD section = DWORD(ward), date = DWORD(CoDate::Today().Pack());
-    RegSetValueEx(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.utf16()),
-                  DWORD((data.size() + 1) * 2));
-    RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), 4);
-    RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), 4);
-    RegCloseKey(key);
+    bench::keepStartWard(data, ward);
 
-    BenchApp app;
+    bench::BenchApp app;
     if (!app.initInstance() || !app.m_pSchedule->IsWardOpen()) {
         std::fprintf(stderr, "the ward did not open\n");
         return 1;
@@ -125,11 +101,8 @@ int main(int argc, char** argv)
     CoDuties* duties = nullptr;
     service->GetDuties(&duties, 0);
     // Every cell of the current period filled, the three totals of each kind over the duties.
+    bench::fillPeriod(service, duties, duties->GetCount() - 1);
     const int first = service->GetPeriodInfo(5), last = service->GetPeriodInfo(8);
-    for (int p = 0; p < service->GetStaffCount(); ++p)
-        for (int c = first; c <= last; ++c)
-            if (CoRosterCell* cell = service->GetCell(c, p))
-                cell->SetDuty(duties->GetItem(1 + (p + c) % (duties->GetCount() - 1))->GetID());
     for (int i = 0; i < 3; ++i) {
         CoItem* item = nullptr;
         doc->m_pDayTotals->AddNew(&item);
