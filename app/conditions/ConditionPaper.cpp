@@ -2,16 +2,10 @@
 
 #include "app/conditions/ConditionMarkup.h"
 #include "app/conditions/ConditionRow.h"
-#include "app/conditions/PaperMarginDlg.h"
 #include "core/interfaces/CoPrintContext.h"
-#include "core/interfaces/CoScheduleInterface.h"
-#include "core/model/CoArchive.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
-#include "core/model/CoDate.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Dc.h"
-#include "platform/printing/PrinterDc.h"
 
 #include <algorithm>
 
@@ -31,23 +25,12 @@ constexpr LevelLook kLevels[] = {{0x0000FF, 3}, {0x00F8FF, 2}, {0xCCFFCC, 1}};
 
 } // namespace
 
-CoConditionPaper::CoConditionPaper(CoScheduleInterface* owner) : CoPaper(owner, kName)
+CoConditionPaper::CoConditionPaper(CoScheduleInterface* owner)
+    : CoListPaper(owner, kName, QStringLiteral("条件一覧の印刷設定"), QString::fromUtf16(kPageTooShort), 4)
 {
-    m_jobTitle = kName;
 }
 
 CoConditionPaper::~CoConditionPaper() = default;
-
-BOOL CoConditionPaper::Serialize(CoArchive* archive)
-{
-    if (!archive)
-        return 0;
-    archive->ExchangeInt(u"Margin.Top", &m_margins.top);
-    archive->ExchangeInt(u"Margin.Bottom", &m_margins.bottom);
-    archive->ExchangeInt(u"Margin.Left", &m_margins.left);
-    archive->ExchangeInt(u"Margin.Right", &m_margins.right);
-    return CoPaper::Serialize(archive);
-}
 
 BOOL CoConditionPaper::Clone(CoItem** out) const
 {
@@ -68,73 +51,10 @@ BOOL CoConditionPaper::CopyFrom(const CoItem* source)
     return 1;
 }
 
-void CoConditionPaper::Assign(const CoPaper& source)
+int CoConditionPaper::pageCount() const
 {
-    CopyPaperBase(source);
-}
-
-int CoConditionPaper::selectFont(Dc& dc) const
-{
-    dc.selectFont(Font(ConditionRowPainter::ListFont(GetDeviceCaps(&dc, LOGPIXELSY))));
-    return std::max<int>(1, dc.textMetrics().tmHeight);
-}
-
-BOOL CoConditionPaper::PreparePrinting(CoPrintContext* context)
-{
-    const BOOL result = CoPaper::PreparePrinting(context);
-    if (!result)
-        return result;
-    BeginPrinting(m_printDlg.hDC, m_printDlg.hDC, context);
-    if (m_printDlg.hDC && rowsPerPage() < 1) {
-        if (m_owner)
-            m_owner->ShowMessage(nullptr, QString::fromUtf16(kPageTooShort), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    CoDate begin = CoDate::FromPacked(m_owner ? m_owner->GetBeginDate() : 0);
-    begin.Validate();
-    m_jobTitle =
-        QStringLiteral("%1 %2年%3月").arg(GetName()).arg(int(begin.Year), 4).arg(int(begin.Month), 2);
-    return result;
-}
-
-BOOL CoConditionPaper::BeginPrinting(HDC dc, HDC attribDc, CoPrintContext* context)
-{
-    if (!dc) {
-        m_linesPerPage = 0;
-        context->SetMinPage(1);
-        context->SetMaxPage(3);
-        return 1;
-    }
-    const BOOL result = CoPaper::BeginPrinting(dc, attribDc, context);
-    const int height = selectFont(*dc);
-    m_linesPerPage = std::max(0, m_geometry.height) / height;
     const int perPage = rowsPerPage();
-    const int rows = m_rows ? m_rows->rowCount() : 0;
-    // An empty list still prints its title; a page without room for a row prints no rows.
-    const int pages = perPage < 1 ? 1 : std::max(1, (rows + perPage - 1) / perPage);
-    context->SetMinPage(1);
-    context->SetMaxPage(pages);
-    return result;
-}
-
-BOOL CoConditionPaper::EndPrinting(HDC dc, HDC attribDc, CoPrintContext* context)
-{
-    return CoPaper::EndPrinting(dc, attribDc, context);
-}
-
-BOOL CoConditionPaper::EditSettings()
-{
-    RECT minimum{};
-    if (HDC printer = createPrinterDc(m_printDlg.hDevMode, m_printDlg.hDevNames)) {
-        GetUnprintableMargins(printer, &minimum);
-        DeleteDC(printer);
-    }
-    PaperMarginDlg dialog(m_owner, QStringLiteral("条件一覧の印刷設定"), m_margins, minimum);
-    if (dialog.DoModal(nullptr) == IDOK && dialog.changed()) {
-        SetMargins(dialog.margins());
-        SetModified(1);
-    }
-    return 1;
+    return ((m_rows ? m_rows->rowCount() : 0) + perPage - 1) / perPage;
 }
 
 void CoConditionPaper::DrawLevelMark(Dc& dc, const RECT& row, int level)
@@ -159,24 +79,15 @@ void CoConditionPaper::DrawLevelMark(Dc& dc, const RECT& row, int level)
 
 void CoConditionPaper::DrawPage(Dc& dc, CoPrintContext* context)
 {
-    const int t = selectFont(dc);
-    dc.setBkMode(TRANSPARENT);
-    dc.setTextColor(0x000000);
-    POINT thin{10, 10};
-    MarginToDevice(&dc, &thin);
-    const Pen pen(PS_SOLID, std::max<int>(1, thin.x), 0x000000);
+    Pen pen;
+    const int t = startPage(dc, &pen);
     const Geometry& g = geometry();
     const int page = context->GetCurrentPage(), pages = context->GetMaxPage();
 
     RECT line{g.left, g.top, g.right, g.top + t};
     const QString mode = m_rows && m_rows->showsTemplate() ? QStringLiteral("（条件テンプレート）")
                                                            : QStringLiteral("（スケジュール条件）");
-    dc.drawText(QStringLiteral("■□　条件一覧 %1　□■").arg(mode), &line, kLine | DT_CENTER);
-    const CoDate today = CoDate::Today();
-    dc.drawText(QStringLiteral("%1年%2月%3日出力").arg(today.Year).arg(today.Month).arg(today.Day), &line,
-                kLine | DT_RIGHT);
-    line.top += 2 * t;
-    line.bottom += 2 * t;
+    drawTitleLine(dc, line, QStringLiteral("■□　条件一覧 %1　□■").arg(mode));
 
     const int saved = dc.save();
     const int perPage = rowsPerPage();

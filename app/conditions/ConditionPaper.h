@@ -2,7 +2,7 @@
 // The built-in paper "条件一覧": the condition window's list printed as the window shows it, a
 // title line, one line per row (sets as headings, items with their level mark and name) and a
 // footer with the page number. Its settings are the four margins.
-#include "core/model/CoPaper.h"
+#include "app/conditions/ListPaper.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ class ConditionListRows
     virtual bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const = 0;
 };
 
-class CoConditionPaper : public CoPaper
+class CoConditionPaper : public CoListPaper
 {
   public:
     // The ward file the condition window keeps the paper in.
@@ -38,32 +38,18 @@ class CoConditionPaper : public CoPaper
 
     void SetRows(ConditionListRows* rows) { m_rows = rows; }
     ConditionListRows* rows() const { return m_rows; }
-    // Text lines of the current job's page, and the list rows each page holds (lines - 3).
-    int linesPerPage() const { return m_linesPerPage; }
-    int rowsPerPage() const { return m_linesPerPage - 3; }
 
-    BOOL Serialize(CoArchive* archive) override;
     BOOL Clone(CoItem** out) const override;
     BOOL CopyFrom(const CoItem* source) override;
-    // Refuses a page too short for one row, with a message.
-    BOOL PreparePrinting(CoPrintContext* context) override;
-    BOOL BeginPrinting(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context) override;
-    BOOL EndPrinting(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context) override;
-    // The margin dialog; always 1.
-    BOOL EditSettings() override;
 
     // The level mark of the printed list in the square at the row rectangle's left.
     static void DrawLevelMark(plat::Dc& dc, const plat::RECT& row, int level);
 
   protected:
     ~CoConditionPaper() override;
+    int pageCount() const override;
     void DrawPage(plat::Dc& dc, CoPrintContext* context) override;
-    void Assign(const CoPaper& source) override;
 
   private:
-    // The list font for the context's resolution; its character height.
-    int selectFont(plat::Dc& dc) const;
-
     ConditionListRows* m_rows = nullptr;
-    int m_linesPerPage = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/PaperMarginDlg.h"
 #include "app/conditions/tests/ConditionFixture.h"
+#include "app/conditions/tests/PaperPages.h"
 #include "app/printing/PaperPrinting.h"
 #include "app/printing/PrintContext.h"
 #include "core/model/tests/RoundTrip.h"
@@ -65,47 +66,9 @@ class ConditionPaperTest : public printtest::PrintingTest
             rows.rows.push_back({CRF_ITEM, set.get(), item});
         }
     }
-    // The page count the paper gives the job on the default printer.
-    int pages(PrintInfo& info)
-    {
-        CPrintContext context(&info);
-        HDC dc = createPrinterDc(nullptr, nullptr);
-        paper->BeginPrinting(dc, dc, &context);
-        DeleteDC(dc);
-        return int(info.maxPage());
-    }
-    // The bottom margin that leaves the page `lines` text lines.
-    void keepLines(int lines)
-    {
-        for (LONG bottom = 0; bottom < 30000; bottom += 50) {
-            paper->SetMargins(RECT{0, 0, 0, bottom});
-            PrintInfo info;
-            pages(info);
-            if (paper->linesPerPage() == lines)
-                return;
-        }
-        FAIL() << "no margin leaves " << lines << " lines";
-    }
-    // Page `page` drawn into a preview context of the printer (the default one).
-    QImage drawn(int page, int* maxPage = nullptr, HGLOBAL devMode = nullptr, HGLOBAL devNames = nullptr)
-    {
-        PrintInfo info;
-        CPrintContext context(&info);
-        HDC dc = createPreviewDc(devMode, devNames);
-        const DOCINFO doc{QStringLiteral("test"), QString()};
-        StartDoc(dc, &doc);
-        paper->BeginPrinting(dc, dc, &context);
-        info.currentPage = UINT(page);
-        StartPage(dc);
-        paper->PrintPage(dc, dc, &context);
-        EndPage(dc);
-        EndDoc(dc);
-        const QImage image = previewPage(dc, 0);
-        DeleteDC(dc);
-        if (maxPage)
-            *maxPage = int(info.maxPage());
-        return image;
-    }
+    int pages(PrintInfo& info) { return papertest::pages(*paper, info); }
+    void keepLines(int lines) { ASSERT_TRUE(papertest::keepLines(*paper, lines)) << lines << " lines"; }
+    QImage drawn(int page, int* maxPage = nullptr) { return papertest::drawn(*paper, page, maxPage); }
     // Whether line `line` of the page's text lines holds ink within the page's columns.
     bool lineInk(const QImage& page, int line, int fromX = 0, int toX = -1) const
     {
@@ -115,14 +78,7 @@ class ConditionPaperTest : public printtest::PrintingTest
                          (toX < 0 ? g.right : g.left + toX) - (g.left + fromX), t);
         return !printtest::inkBox(page, area).isEmpty();
     }
-    int lineHeight() const
-    {
-        HDC dc = createPrinterDc(nullptr, nullptr);
-        dc->selectFont(Font(ConditionRowPainter::ListFont(GetDeviceCaps(dc, LOGPIXELSY))));
-        const int t = dc->textMetrics().tmHeight;
-        DeleteDC(dc);
-        return t;
-    }
+    int lineHeight() const { return papertest::lineHeight(); }
 
     vtest::FakeWard ward;
     CoItemPtr<NamedSet> set;
@@ -272,34 +228,9 @@ TEST_F(ConditionPaperTest, ThePrintedPdfIsThePagePreviewed)
 {
     fill(5);
     rows.isTemplate = true;
-    PaperPrintJob job(nullptr);
-    job.setPaper(paper.get());
-    uitest::ModalScript script;
-    script.then(printtest::printOnFilePrinter);
-    script.pressKey(VK_RETURN);
-    ASSERT_TRUE(paperprint::print(job));
-    const QString file = lastPrintedFile();
+    const QString file = papertest::expectPdfIsPreview(*paper, dir.path(), QStringLiteral(VANTOR_ARTEFACTS),
+                                                       QStringLiteral("condition-list"), 2000);
     EXPECT_TRUE(file.endsWith(QStringLiteral("条件一覧 2024年 4月.pdf"))) << file.toStdString();
-    const QImage printed = printtest::renderPdfPage(file, 1, 300, dir.path());
-    ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils) renders the file";
-
-    // The preview context of the printer the paper printed on.
-    HDC printer = createPrinterDc(paper->devMode(), paper->devNames());
-    ASSERT_TRUE(printer);
-    const int ox = GetDeviceCaps(printer, PHYSICALOFFSETX), oy = GetDeviceCaps(printer, PHYSICALOFFSETY);
-    DeleteDC(printer);
-    const QImage shown = drawn(1, nullptr, paper->devMode(), paper->devNames());
-    shown.save(QStringLiteral(VANTOR_ARTEFACTS "/condition-list-preview.png"));
-    printed.save(QStringLiteral(VANTOR_ARTEFACTS "/condition-list-printed.png"));
-
-    QImage page(printed.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    for (int y = 0; y < shown.height() && y + oy < page.height(); ++y)
-        for (int x = 0; x < shown.width() && x + ox < page.width(); ++x)
-            page.setPixel(x + ox, y + oy, shown.pixel(x, y));
-    EXPECT_GT(printtest::inkCount(page), 2000) << "title, six rows and the footer";
-    EXPECT_EQ(printtest::inkMissingFrom(page, printed), 0);
-    EXPECT_EQ(printtest::inkMissingFrom(printed, page), 0);
 }
 
 TEST_F(ConditionPaperTest, ACloneIsAConditionPaperWithTheTitleFormat)
