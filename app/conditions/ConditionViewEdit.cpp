@@ -29,14 +29,19 @@ void CConditionView::registerCommands()
     onCommand(ID_COND_MODIFY, [this] { ModifyItems(); });
     state(ID_COND_MODIFY, [this] { return anyItemSelected(); });
     onCommand(ID_COND_DELETE, [this] { DeleteSelection(); });
-    state(ID_COND_DELETE, [this, writable] {
-        if (!writable())
-            return false;
-        if (anyItemSelected())
-            return true;
+    CmdTarget::onUpdate(ID_COND_DELETE, [this](CmdUI& ui) {
+        if (IsReadOnly())
+            return ui.enable(false);
+        if (anyItemSelected()) {
+            ui.enable();
+            ui.setText(QStringLiteral("条件アイテムの削除\tDelete"));
+            return;
+        }
         // Only a set whose module is missing (not in use) can go whole.
         CoConditionSet* set = setOfRow(firstSelected());
-        return set && !set->GetIsUse();
+        ui.enable(set && !set->GetIsUse());
+        if (set && !set->GetIsUse())
+            ui.setText(QStringLiteral("条件セットの削除\tDelete"));
     });
     onCommand(ID_COND_CUT, [this] {
         if (!IsReadOnly() && anyItemSelected() && CopyToClipboard() == 1)
@@ -65,10 +70,23 @@ void CConditionView::registerCommands()
     }
     onCommand(ID_COND_USE, [this] { ToggleUseOfSelection(); });
     CmdTarget::onUpdate(ID_COND_USE, [this](CmdUI& ui) {
-        ui.enable(!IsReadOnly() && anyItemSelected());
-        const std::vector<int> rows = selectedRows();
-        CoConditionItem* item = rows.size() == 1 ? itemOfRow(rows.front()) : nullptr;
-        ui.setCheck(item && item->GetIsUse());
+        if (IsReadOnly() || !anyItemSelected())
+            return ui.enable(false);
+        ui.enable();
+        int inUse = 0;
+        int items = 0;
+        for (int row : selectedRows())
+            if (CoConditionItem* item = itemOfRow(row)) {
+                ++items;
+                inUse += item->GetIsUse() ? 1 : 0;
+            }
+        if (items >= 2)
+            ui.setText(QStringLiteral("使用有無の反転"));
+        else if (inUse == 1)
+            ui.setText(QStringLiteral("使用しない(&U)"));
+        else
+            ui.setText(QStringLiteral("使用する(&U)"));
+        ui.setCheck(items == 1 && inUse == 1);
     });
     onCommand(ID_COND_APPLY_TEMPLATE, [this] { ApplyTemplate(); });
     state(ID_COND_APPLY_TEMPLATE, writable);
@@ -97,10 +115,17 @@ void CConditionView::registerCommands()
         if (Frame* f = frame())
             SetActiveWindow(f->hwnd());
     });
-    CmdTarget::onUpdate(ID_COND_AUTO_SCHEDULE, [](CmdUI& ui) {
+    CmdTarget::onUpdate(ID_COND_AUTO_SCHEDULE, [this](CmdUI& ui) {
         CMesk5App* app = CMesk5App::instance();
         CMainFrame* main = app ? app->mainFrame() : nullptr;
-        ui.enable(main && main->commandState(mesk5::ID_AUTO_SCHEDULE).enabled());
+        const CmdUI roster = main ? main->commandState(mesk5::ID_AUTO_SCHEDULE) : CmdUI(0);
+        ui.enable(roster.enabled());
+        if (roster.text())
+            ui.setText(*roster.text());
+        else
+            ui.setText(schedule() && schedule()->IsCalculating()
+                           ? QStringLiteral("停止(&A)\tF5")
+                           : QStringLiteral("自動スケジュール(&A)\tF5"));
     });
     onCommand(ID_COND_CHECK, [] {
         if (CMesk5App* app = CMesk5App::instance())

@@ -228,6 +228,48 @@ TEST_F(EditTest, LevelKeysAndTheUseCommandChangeEachSelectedItem)
     EXPECT_FALSE(enabled(ID_COND_USE));
 }
 
+TEST_F(EditTest, TheDeleteAndUseEntriesNameWhatTheyWouldDo)
+{
+    open(3);
+    static_cast<CoConditionItem*>(fakeSet(templates())->GetItem(1))->SetIsUse(FALSE);
+    const QString useOff = QStringLiteral("使用しない(&U)"), useOn = QStringLiteral("使用する(&U)"),
+                  flip = QStringLiteral("使用有無の反転");
+    const QString items = QStringLiteral("条件アイテムの削除\tDelete");
+    struct Case {
+        std::vector<int> rows; // items of the fake set; -1 is its set row
+        QString use;
+        bool useChecked;
+    };
+    const Case cases[] = {{{0}, useOff, true},     {{1}, useOn, false},     {{0, 1}, flip, false},
+                          {{1, 2}, flip, false}, {{-1, 0}, useOff, true}};
+    for (const Case& c : cases) {
+        bool first = true;
+        for (int i : c.rows) {
+            clickRow(i < 0 ? setRow(kFakeKind) : itemRow(kFakeKind, i), !first);
+            first = false;
+        }
+        EXPECT_EQ(menuText(ID_COND_USE), c.use) << c.rows.size() << " " << c.rows.back();
+        EXPECT_EQ(checked(ID_COND_USE), c.useChecked) << c.rows.back();
+        EXPECT_EQ(menuText(ID_COND_DELETE), items);
+    }
+    // A set row alone names the set once its module is gone.
+    clickRow(setRow(kFakeKind));
+    EXPECT_FALSE(enabled(ID_COND_DELETE));
+    templates()->SetIsUseAt(groupOf(kFakeKind), FALSE);
+    EXPECT_TRUE(enabled(ID_COND_DELETE));
+    EXPECT_EQ(menuText(ID_COND_DELETE), QStringLiteral("条件セットの削除\tDelete"));
+}
+
+TEST_F(EditTest, TheAutomaticSchedulingEntrySaysStopWhileACalculationRuns)
+{
+    open(1);
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("自動スケジュール(&A)\tF5"));
+    service()->SetCalculating(TRUE);
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("停止(&A)\tF5"));
+    service()->SetCalculating(FALSE);
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("自動スケジュール(&A)\tF5"));
+}
+
 TEST_F(EditTest, ClickOnTheExpandBoxAndKeysFoldASet)
 {
     open(2);

@@ -251,6 +251,7 @@ class ConditionTest : public mesk5test::Mesk5Test
     HWND list() const { return view()->listWindow(); }
     bool enabled(UINT id) const { return condFrame()->commandState(id).enabled(); }
     bool checked(UINT id) const { return condFrame()->commandState(id).checked(); }
+    QString menuText(UINT id) const { return condFrame()->commandState(id).text().value_or(QString()); }
     void run(UINT id) { condFrame()->runCommand(id); }
     int rowCount() const { return int(SendMessage(list(), LVM_GETITEMCOUNT)); }
     int groupOf(int kind) const { return view()->collection()->IndexOfID(kind); }
