@@ -1,0 +1,159 @@
+#include "app/autoschedule/CalcPictures.h"
+
+#include "platform/graphics/Dc.h"
+
+using namespace plat;
+
+namespace calcpictures {
+
+namespace {
+
+constexpr COLORREF kInk = RGB(0, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 160);
+constexpr COLORREF kGreen = RGB(0, 128, 0);
+constexpr COLORREF kRed = RGB(192, 0, 0);
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kLevelColors[3] = {RGB(255, 0, 0), RGB(255, 128, 0), RGB(128, 255, 128)};
+
+void triangle(Dc& dc, int x, POINT a, POINT b, POINT c, COLORREF color)
+{
+    const POINT points[] = {{x + a.x, a.y}, {x + b.x, b.y}, {x + c.x, c.y}};
+    dc.selectPen(Pen(PS_SOLID, 1, color));
+    dc.selectBrush(Brush(color));
+    dc.polygon(points, 3);
+}
+
+void box(Dc& dc, int x, RECT r, COLORREF color)
+{
+    dc.fillRect(RECT{x + r.left, r.top, x + r.right, r.bottom}, color);
+}
+
+// Picture `i` of the window's strip, at x.
+void drawCalcTool(Dc& dc, int i, int x)
+{
+    switch (i) {
+    case 0: // start
+        triangle(dc, x, {4, 2}, {12, 7}, {4, 12}, kGreen);
+        break;
+    case 1: // stop
+        box(dc, x, {3, 3, 12, 12}, kRed);
+        break;
+    case 2: // previous
+        triangle(dc, x, {11, 2}, {4, 7}, {11, 12}, kBlue);
+        break;
+    case 3: // list
+        box(dc, x, {2, 2, 14, 13}, kInk);
+        box(dc, x, {3, 3, 13, 12}, kPaper);
+        for (int y = 4; y < 12; y += 3)
+            box(dc, x, {4, y, 12, y + 1}, kInk);
+        break;
+    case 4: // next
+        triangle(dc, x, {4, 2}, {11, 7}, {4, 12}, kBlue);
+        break;
+    case 5: // apply
+        box(dc, x, {2, 2, 14, 13}, kInk);
+        box(dc, x, {3, 3, 13, 12}, kPaper);
+        triangle(dc, x, {5, 7}, {8, 10}, {12, 4}, kGreen);
+        break;
+    case 6: // reduce
+        box(dc, x, {2, 6, 14, 9}, kInk);
+        break;
+    case 7: // enlarge
+        box(dc, x, {2, 2, 14, 13}, kInk);
+        box(dc, x, {3, 4, 13, 12}, kPaper);
+        break;
+    case 8: // pause
+        box(dc, x, {4, 3, 7, 12}, kBlue);
+        box(dc, x, {9, 3, 12, 12}, kBlue);
+        break;
+    default:
+        break;
+    }
+}
+
+void drawListTool(Dc& dc, int i, int x)
+{
+    switch (i) {
+    case 0: // only the marked
+        box(dc, x, {2, 2, 13, 13}, kInk);
+        box(dc, x, {3, 3, 12, 12}, kPaper);
+        triangle(dc, x, {4, 7}, {7, 10}, {11, 4}, kInk);
+        break;
+    case 1: // all
+        for (int y = 2; y < 13; y += 4)
+            box(dc, x, {2, y, 14, y + 2}, kInk);
+        break;
+    case 2: // apply
+        drawCalcTool(dc, 5, x);
+        break;
+    case 3: // close
+        for (int d = 0; d < 9; ++d) {
+            box(dc, x, {3 + d, 3 + d, 5 + d, 4 + d}, kInk);
+            box(dc, x, {11 - d, 3 + d, 13 - d, 4 + d}, kInk);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Draw> Bitmap strip(int count, Draw draw)
+{
+    Bitmap bitmap(16 * count, 15);
+    Dc dc;
+    dc.selectBitmap(bitmap);
+    dc.fillRect(RECT{0, 0, bitmap.width(), 15}, kSeeThrough);
+    for (int i = 0; i < count; ++i)
+        draw(dc, i, 16 * i);
+    dc.selectBitmap(Bitmap());
+    return bitmap;
+}
+
+} // namespace
+
+Bitmap levelBitmap(int level)
+{
+    if (level < 0 || level > 2)
+        return {};
+    Bitmap bitmap(16, 16);
+    Dc dc;
+    dc.selectBitmap(bitmap);
+    dc.fillRect(RECT{0, 0, 16, 16}, kLevelColors[level]);
+    // Rising bars, as many as the level is severe.
+    for (int i = 0; i < 3 - level; ++i)
+        dc.fillRect(RECT{3 + i * 4, 10 - i * 3, 6 + i * 4, 14}, kInk);
+    dc.selectBitmap(Bitmap());
+    return bitmap;
+}
+
+Bitmap calcToolStrip()
+{
+    return strip(9, drawCalcTool);
+}
+
+Bitmap listToolStrip()
+{
+    return strip(4, drawListTool);
+}
+
+std::array<Icon, 4> trayIcons()
+{
+    std::array<Icon, 4> icons;
+    for (int i = 0; i < 4; ++i) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        // A quarter of the ring lit, turning a quarter at each frame.
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int dx = x - 8, dy = y - 8, r2 = dx * dx + dy * dy;
+                if (r2 > 56 || r2 < 12)
+                    continue;
+                const int quarter = (dx >= 0 ? (dy < 0 ? 0 : 1) : (dy >= 0 ? 2 : 3));
+                image.setPixel(x, y, quarter == i ? qRgb(0, 160, 0) : qRgb(128, 128, 128));
+            }
+        icons[std::size_t(i)] = Icon(image);
+    }
+    return icons;
+}
+
+} // namespace calcpictures
