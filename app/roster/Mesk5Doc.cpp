@@ -1,5 +1,6 @@
 #include "app/roster/Mesk5Doc.h"
 
+#include "app/autoschedule/CoCalcDlg.h"
 #include "app/roster/CoDutyList.h"
 #include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
@@ -42,8 +43,11 @@ CMesk5Doc::~CMesk5Doc()
          std::initializer_list<CoItem*>{m_pDayTotals, m_pStaffTotals, m_pOptions, m_pColorSets})
         if (item)
             item->Delete();
-    if (CMesk5App* app = CMesk5App::instance(); app && app->m_pRosterDoc == this)
+    if (CMesk5App* app = CMesk5App::instance(); app && app->m_pRosterDoc == this) {
         app->m_pRosterDoc = nullptr;
+        if (app->m_pCalcDlg)
+            app->m_pCalcDlg->DetachDocument();
+    }
 }
 
 CoScheduleInterface* CMesk5Doc::schedule() const
@@ -121,15 +125,16 @@ bool CMesk5Doc::askSave()
 
 bool CMesk5Doc::SaveModified()
 {
-    return askSave();
+    return queryEndCalc() && askSave();
 }
 
 void CMesk5Doc::OnFileOpen()
 {
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
-    if (!app || !service || !askSave())
+    if (!app || !service || !queryEndCalc() || !askSave())
         return;
+    endCalc();
     SaveFramePlacements();
     app->CloseConditionWindow();
     const std::intptr_t flags = (app->m_bCommandLine ? 1 : 0) | (app->m_bReference ? 2 : 0);
@@ -164,6 +169,10 @@ void CMesk5Doc::afterOpen(bool withDialog)
         app->m_nOpenDate = begin.Pack();
         loadWardObjects(section->GetID());
         FindRequestSet();
+        if (CoCalcDlg* calc = app->m_pCalcDlg.get()) {
+            calc->m_bReadOnly = schedule()->IsReadOnly();
+            calc->SelectEngine();
+        }
     }
     hidePalette();
     UpdateAllViews(HINT_OPEN);
@@ -243,8 +252,9 @@ void CMesk5Doc::loadWardObjects(int sectionId)
 void CMesk5Doc::OnFileClose()
 {
     CoScheduleInterface* service = schedule();
-    if (!service || !askSave())
+    if (!service || !queryEndCalc() || !askSave())
         return;
+    endCalc();
     SaveFramePlacements();
     if (CMesk5App* app = CMesk5App::instance())
         app->CloseConditionWindow();

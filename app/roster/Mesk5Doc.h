@@ -5,8 +5,7 @@
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
 // not built yet: the Tools menu entries (tools have no menu operations yet), the
-// display-options, calendar and staff add and delete dialogs, the
-// automatic-scheduling, condition and violation windows.
+// display-options, calendar and staff add and delete dialogs, the violation window.
 #include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/Document.h"
@@ -69,6 +68,11 @@ class CMesk5Doc : public plat::Document
 
     BOOL IsModified() const;
     BOOL IsCalculating() const;
+    // The automatic-scheduling window's engine is paused.
+    BOOL IsCalculationPaused() const;
+    // Command 149 (F5): starts the ward's engine in the automatic-scheduling window, or asks to
+    // stop the one that runs.
+    void OnAutoSchedule();
     // The text of the save question: the modified parts, one a line.
     QString BuildAskSaveText() const;
     // The window title of the open ward ("<ward> 2024年5月"), empty without one.
@@ -129,6 +133,11 @@ class CMesk5Doc : public plat::Document
 
     void registerCommands();
     void registerEngineCommands();
+    void registerAutoScheduleCommands();
+    // The automatic-scheduling window before the ward closes or another opens: false when the
+    // user keeps the run or its results.
+    bool queryEndCalc();
+    void endCalc();
     void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
     // Places the duty palette where the ward's options keep it and shows it when they say so.

@@ -80,4 +80,5 @@ void CMesk5Doc::registerCommands()
     state(ID_EDIT_STAFF_TOTALS, ward);
 
     registerEngineCommands();
+    registerAutoScheduleCommands();
 }

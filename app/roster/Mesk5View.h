@@ -124,6 +124,9 @@ class CMesk5View : public plat::View
     void OnInputActual() { toggleInputMode(3); }
     void OnInputModeChanged();
     void OnUndo();
+    // Before an engine's result replaces the roster: one undo step holding every staff member's
+    // cells as they are.
+    void RecordRosterUndo();
     void OnEditClear();
     void OnSelectAll();
     void OnTwoLine();

@@ -221,6 +221,28 @@ void CMesk5View::invalidateBlock(const RECT& cells)
     InvalidateRect(hwnd(), &dayTotals, FALSE);
 }
 
+void CMesk5View::RecordRosterUndo()
+{
+    CoScheduleInterface* service = schedule();
+    if (!wardOpen() || m_nRows == 0)
+        return;
+    UndoStep step{m_nAnchorColumn, m_nAnchorRow, m_nEndColumn, m_nEndRow, 0, 0, {}};
+    const auto staffAt = [this](int row) {
+        return row >= 0 && row < m_nRows ? m_rows[std::size_t(row)].staffId : 0;
+    };
+    step.anchorStaff = staffAt(m_nAnchorRow);
+    step.endStaff = staffAt(m_nEndRow);
+    for (const RosterRow& row : m_rows) {
+        if (row.staffId == 0)
+            continue;
+        for (int c = 0; c < m_nColumns; ++c)
+            if (CoRosterCell* cell = service->GetCell(c, row.position))
+                step.cells.push_back({row.staffId, c, cell->GetDuty(), cell->GetActual(), cell->GetFixed()});
+    }
+    if (!step.cells.empty())
+        m_undo.push_back(std::move(step));
+}
+
 void CMesk5View::OnUndo()
 {
     CoScheduleInterface* service = schedule();

@@ -1,5 +1,6 @@
 #include "app/shell/Mesk5App.h"
 
+#include "app/autoschedule/CoCalcDlg.h"
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionFrame.h"
@@ -165,6 +166,8 @@ bool CMesk5App::initInstance()
     m_pSchedule->SetOwnerWindow(frame->hwnd());
     m_pDutyList = std::make_unique<CoDutyList>();
     m_pDutyList->Create(frame->hwnd());
+    m_pCalcDlg = std::make_unique<CoCalcDlg>();
+    m_pCalcDlg->AttachDocument(m_pRosterDoc);
     // A wheel turn over the cells changes the palette's choice; the app outlives the view.
     if (auto* view = dynamic_cast<CMesk5View*>(frame->activeView()))
         view->m_wheelToPalette = [this](UINT keys, int delta) {
@@ -181,6 +184,9 @@ int CMesk5App::exitInstance()
 {
     if (!startedWithArguments())
         writeLastWard();
+    if (m_pCalcDlg)
+        m_pCalcDlg->EndCalc();
+    m_pCalcDlg.reset();
     if (m_pSchedule) {
         m_pSchedule->SetOwnerWindow(nullptr);
         if (m_pSchedule->IsWardOpen())

@@ -3,8 +3,8 @@
 // the data folder, ward and date from the registry or the command line, shows the splash
 // window, opens the roster window and its start-up ward, and on exit keeps the last ward and
 // date in the registry when the program was started without arguments.
-// not built yet: the automatic-scheduling window, the violation window (its template and
-// frame), and the clipboard's roster cells.
+// not built yet: the violation window (its template and frame), and the clipboard's roster
+// cells.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
@@ -15,6 +15,7 @@
 #include <memory>
 
 class CMainFrame;
+class CoCalcDlg;
 class CoConditionSets;
 class CoDutyList;
 class CMesk5Doc;
@@ -86,6 +87,8 @@ class CMesk5App : public plat::App
     std::unique_ptr<CoSplashWnd> m_pSplash;
     // The floating duty palette, made after the main frame.
     std::unique_ptr<CoDutyList> m_pDutyList;
+    // The automatic-scheduling window, made hidden after the main frame.
+    std::unique_ptr<CoCalcDlg> m_pCalcDlg;
     int m_nModalFrame = 0;
 
   protected:

@@ -1,0 +1,553 @@
+// The automatic-scheduling window: its life, the run's start and end, the timer and the engine's
+// finish message. Its commands, layout and notification area live in CoCalcDlgCommands.cpp.
+#include "app/autoschedule/CoCalcDlg.h"
+
+#include "app/autoschedule/CalcPictures.h"
+#include "app/autoschedule/CalcTexts.h"
+#include "app/autoschedule/CoCalcGraph.h"
+#include "app/autoschedule/CoCalcListDlg.h"
+#include "app/autoschedule/CoLevelLabel.h"
+#include "app/roster/CoDutyList.h"
+#include "app/roster/Mesk5Doc.h"
+#include "app/roster/Options.h"
+#include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/model/CoCalcProgress.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoRoster.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Static.h"
+#include "platform/controls/Toolbar.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/menus/Menu.h"
+#include "platform/system/AtomTable.h"
+#include "platform/system/DateFormat.h"
+#include "platform/system/Locale.h"
+#include "platform/tray/TrayIcon.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Messages.h"
+#include "platform/windows/Timer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace plat;
+using namespace calcdlg;
+
+namespace {
+
+constexpr UINT_PTR kTimer = 1;
+constexpr UINT kTick = 500;
+constexpr UINT kStyleNotice = 48;     // exclamation, OK
+constexpr UINT kStyleQuestion = 0x31; // exclamation, OK and Cancel
+
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+const DialogItem kItems[] = {
+    {CoCalcGraph::kClassName, u"", IDC_GRAPH, 4, 16, 192, 84, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_LEVEL0, 4, 104, 62, 12, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_LEVEL1, 69, 104, 62, 12, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_LEVEL2, 134, 104, 62, 12, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_STEP, 4, 119, 94, 12, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_TIME, 102, 119, 94, 12, WS_VISIBLE},
+    {CoLevelLabel::kClassName, u"", IDC_COUNT, 134, 2, 62, 11, WS_VISIBLE},
+    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 4, 135, 192, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"違反を表示する", IDC_AUTOCHECK, 4, 147, 192, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"開始", IDC_START, 4, 160, 36, 12, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"最良", IDC_BEST, 42, 160, 36, 12, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"次", IDC_NEXT, 80, 160, 36, 12, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"適用", IDC_APPLY, 118, 160, 36, 12, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"縮小", IDC_REDUCE, 156, 160, 36, 12, kTab | BS_AUTOCHECKBOX},
+};
+const DialogTemplate kTemplate{IDD_CALC,
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT |
+                                   DS_MODALFRAME,
+                               0,
+                               0,
+                               0,
+                               200,
+                               160,
+                               u"自動スケジュール",
+                               u"MS UI Gothic",
+                               9,
+                               kItems};
+
+} // namespace
+
+CoCalcDlg::CoCalcDlg()
+{
+    m_engineMessage = RegisterWindowMessage(u"Vantor Engine Message");
+    m_trayMessage = RegisterWindowMessage(u"Vantor Tray Message");
+    for (int level = 0; level < 3; ++level) {
+        m_levelBitmaps[std::size_t(level)] = calcpictures::levelBitmap(level);
+        Dc dc;
+        dc.selectBitmap(m_levelBitmaps[std::size_t(level)]);
+        m_levelColors[std::size_t(level)] = dc.getPixel(0, 0);
+    }
+    m_trayIcons = calcpictures::trayIcons();
+    m_toolImages.addMasked(calcpictures::calcToolStrip(), calcpictures::kSeeThrough);
+    m_trayMenu = CreatePopupMenu();
+    AppendMenu(m_trayMenu, MF_STRING, CMD_RESTORE, u"画面表示");
+}
+
+CoCalcDlg::~CoCalcDlg()
+{
+    if (m_bTimer && m_hwnd)
+        KillTimer(m_hwnd, kTimer);
+    if (m_bInTray && m_hwnd) {
+        NOTIFYICONDATA data;
+        data.hWnd = m_hwnd;
+        data.uID = 1;
+        Shell_NotifyIcon(NIM_DELETE, &data);
+    }
+    if (CoScheduleInterface* s = service(); s && m_pPreview)
+        s->SetPreviewRoster(nullptr);
+    if (m_pPreview)
+        m_pPreview->Delete();
+    m_pList.reset();
+    if (m_hwnd && IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
+    if (m_trayMenu)
+        DestroyMenu(m_trayMenu);
+}
+
+CoScheduleInterface* CoCalcDlg::service() const
+{
+    if (m_pDocument)
+        return m_pDocument->schedule();
+    CMesk5App* app = CMesk5App::instance();
+    return app ? app->m_pSchedule : nullptr;
+}
+
+HWND CoCalcDlg::mainWindow() const
+{
+    CMesk5App* app = CMesk5App::instance();
+    return app ? app->mainFrameWindow() : nullptr;
+}
+
+CoCalcGraph* CoCalcDlg::graph() const
+{
+    return CoCalcGraph::fromWindow(GetDlgItem(m_hwnd, IDC_GRAPH));
+}
+
+QString CoCalcDlg::labelText(int id) const
+{
+    CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, id));
+    return label ? label->text() : QString();
+}
+
+void CoCalcDlg::AttachDocument(CMesk5Doc* document)
+{
+    m_pDocument = document;
+    if (m_hwnd)
+        return;
+    CoCalcGraph::registerClass();
+    CoLevelLabel::registerClass();
+    m_hwnd = CreateDialogIndirectParam(nullptr, &kTemplate, mainWindow(), dialogProc,
+                                       reinterpret_cast<LPARAM>(this));
+}
+
+void CoCalcDlg::DetachDocument()
+{
+    if (IsRunning()) {
+        if (IsPaused())
+            m_pEngine->Resume();
+        m_pEngine->Stop();
+    }
+    if (CoScheduleInterface* s = service(); s && m_pPreview)
+        s->SetPreviewRoster(nullptr);
+    m_pDocument = nullptr;
+}
+
+INT_PTR CoCalcDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        reinterpret_cast<CoCalcDlg*>(lParam)->m_hwnd = dlg;
+    }
+    auto* self = reinterpret_cast<CoCalcDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
+    return self ? self->handle(msg, wParam, lParam) : FALSE;
+}
+
+void CoCalcDlg::ShowCalc()
+{
+    if (!m_hwnd)
+        return;
+    if (m_pList)
+        m_pList->Hide();
+    if (CoCalcGraph* g = graph())
+        g->Reset();
+    for (int id : {IDC_LEVEL0, IDC_LEVEL1, IDC_LEVEL2, IDC_TIME, IDC_STEP, IDC_COUNT})
+        if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, id)))
+            label->setText(QString());
+    // In the notification area the window waits there until it is brought back.
+    if (!IsWindowVisible(m_hwnd) && !m_bInTray) {
+        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+        const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
+        CheckDlgButton(m_hwnd, IDC_AUTOCHECK, options && options->AutoCheck ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(m_hwnd, IDC_AUTOVIEW, options && options->AutoView ? BST_CHECKED : BST_UNCHECKED);
+    }
+    if (IsRunning()) {
+        UpdateStartButton();
+        startTimer();
+    }
+}
+
+BOOL CoCalcDlg::SelectEngine()
+{
+    m_pEngine = nullptr;
+    if (m_pFixedEngine) {
+        m_pEngine = m_pFixedEngine;
+        return 1;
+    }
+    CoScheduleInterface* s = service();
+    CoEngines* engines = nullptr;
+    if (!s || !s->GetEngines(&engines) || !engines)
+        return 0;
+    for (int i = 0; i < engines->GetCount(); ++i) {
+        CoItem* item = engines->GetItem(i);
+        if (item && item->GetIsUse()) {
+            m_pEngine = static_cast<CoEngine*>(item);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+BOOL CoCalcDlg::IsRunning() const
+{
+    return m_pEngine && m_pEngine->IsRunning() ? 1 : 0;
+}
+
+BOOL CoCalcDlg::IsPaused() const
+{
+    return m_pEngine && m_pEngine->IsPaused() ? 1 : 0;
+}
+
+void CoCalcDlg::UpdateStartButton()
+{
+    SetDlgItemText(m_hwnd, IDC_START, IsRunning() ? u"中止" : u"開始");
+}
+
+void CoCalcDlg::startTimer()
+{
+    SetTimer(m_hwnd, kTimer, kTick);
+    m_bTimer = true;
+}
+
+void CoCalcDlg::killTimer()
+{
+    KillTimer(m_hwnd, kTimer);
+    m_bTimer = false;
+}
+
+int CoCalcDlg::ask(const QString& text)
+{
+    CoScheduleInterface* s = service();
+    return s ? s->ShowMessage(m_hwnd, text, kStyleQuestion) : IDCANCEL;
+}
+
+BOOL CoCalcDlg::StartCalc()
+{
+    if (m_pList)
+        m_pList->Hide();
+    if (!SelectEngine())
+        return 0;
+    CoScheduleInterface* s = service();
+    CMesk5App* app = CMesk5App::instance();
+    if (!s || !m_hwnd)
+        return 0;
+    CoConditionSets* conditions = nullptr;
+    s->GetPeriodConditions(&conditions, 1);
+    if (app && !app->CheckSettings(0, conditions))
+        return 0;
+    if (!m_pEngine->Start(m_hwnd, conditions)) {
+        showSetupError();
+        return 0;
+    }
+    m_bActive = true;
+    s->SetCalculating(1);
+    m_bApplied = false;
+    if (CoCalcGraph* g = graph())
+        g->Reset();
+    m_nShown = 0;
+    m_nResults = 1;
+    startTimer();
+    for (int id : {IDC_BEST, IDC_NEXT, IDC_APPLY})
+        enableItem(id, false);
+    setCommandLook(CMD_START, IMG_PAUSE, QStringLiteral("停止"));
+    setCommand(CMD_STOP, true);
+    for (UINT id : {CMD_PREVIOUS, CMD_LIST, CMD_NEXT, CMD_APPLY})
+        setCommand(id, false);
+    UpdateStartButton();
+    const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
+    if (options && options->CalcWindow == 1)
+        ShowWindow(mainWindow(), SW_MINIMIZE);
+    else if (options && options->CalcWindow == 2)
+        MinimizeToTray();
+    return 1;
+}
+
+void CoCalcDlg::showSetupError()
+{
+    CoScheduleInterface* s = service();
+    if (!s || !m_pEngine)
+        return;
+    QString dateText, nameText, dutyText;
+    const PackedDate date = m_pEngine->GetErrorDate();
+    if (date != 0 && s->GetDayIndex(date) >= 0) {
+        if (CoCalendarDay* day = s->GetDay(s->GetDayIndex(date))) {
+            const CoDate d = CoDate::FromPacked(day->GetDate());
+            dateText = formatDate(LOCALE_USER_DEFAULT, DATE_LONGDATE, d.Year, d.Month, d.Day, QString())
+                           .value_or(QString());
+        }
+    }
+    if (const int staffId = m_pEngine->GetErrorStaff(); staffId != 0) {
+        const int position = s->GetStaffPosition(staffId);
+        if (CoStaff* staff = position >= 0 ? s->GetStaff(position) : nullptr)
+            nameText = staff->GetNameAt(s->GetBeginDate());
+    }
+    if (const int dutyId = m_pEngine->GetErrorDuty(); dutyId != 0) {
+        CoDuties* duties = nullptr;
+        if (s->GetDuties(&duties, 0) && duties)
+            if (auto* duty = static_cast<CoDuty*>(duties->GetByID(dutyId)))
+                dutyText = duty->GetName();
+    }
+    QString text;
+    if (!dateText.isEmpty())
+        text += dateText + QStringLiteral("\n");
+    if (!nameText.isEmpty())
+        text += nameText + QStringLiteral(" さん\n");
+    if (!dutyText.isEmpty())
+        text += dutyText + QStringLiteral("\n");
+    text += m_pEngine->GetErrorText();
+    CMesk5App* app = CMesk5App::instance();
+    if (app)
+        app->DisableOtherFrames(0);
+    s->ShowMessage(mainWindow(), text, kStyleNotice);
+    if (app)
+        app->EnableOtherFrames();
+}
+
+void CoCalcDlg::OnTimer(int id)
+{
+    if (!m_pEngine || !m_hwnd)
+        return;
+    CoCalcProgress progress;
+    m_pEngine->GetProgress(&progress, id == -1 ? m_nShown : 0);
+    const int breaks[3] = {progress.GetBreak(0), progress.GetBreak(1), progress.GetBreak(2)};
+    const int ids[3] = {IDC_LEVEL0, IDC_LEVEL1, IDC_LEVEL2};
+    for (int level = 0; level < 3; ++level)
+        if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, ids[level])))
+            label->setText(QString::number(breaks[level]));
+    if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, IDC_STEP)))
+        label->setText(calctexts::number(progress.GetStep()));
+    if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, IDC_TIME)))
+        label->setText(calctexts::time(progress.GetTime()));
+    const int complete = progress.GetCompleteCount();
+    QString count;
+    if (complete >= 1) {
+        if (IsRunning() && !IsPaused())
+            count = QStringLiteral("完了数 %1").arg(complete);
+        else
+            count = QStringLiteral("%1/%2").arg(m_nShown + 1).arg(complete);
+    }
+    if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, IDC_COUNT)))
+        label->setText(count);
+    if (id != -1)
+        if (CoCalcGraph* g = graph())
+            g->AddSample(&progress);
+    const HWND main = mainWindow();
+    if (id == -1 ||
+        (main && !IsIconic(main) && IsWindowVisible(main) && IsDlgButtonChecked(m_hwnd, IDC_AUTOVIEW)))
+        updatePreview(m_nShown);
+    if (m_bInTray)
+        updateTray(complete, breaks);
+}
+
+void CoCalcDlg::updatePreview(int index)
+{
+    CoScheduleInterface* s = service();
+    if (!s || !m_pEngine)
+        return;
+    s->SetPreviewRoster(nullptr);
+    if (m_pPreview) {
+        m_pPreview->Delete();
+        m_pPreview = nullptr;
+    }
+    m_pPreview = s->CreateRoster();
+    if (!m_pPreview)
+        return;
+    m_pEngine->ApplyResult(m_pPreview, index);
+    s->SetPreviewRoster(m_pPreview);
+    if (!m_pDocument)
+        return;
+    if (IsDlgButtonChecked(m_hwnd, IDC_AUTOCHECK))
+        m_pDocument->CheckRoster(FALSE, 0, mainWindow());
+    else if (m_pDocument->m_violations.HasAny())
+        m_pDocument->OnClearViolations();
+    m_pDocument->UpdateAllViews(HINT_VIOLATIONS);
+}
+
+void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != 1 || !m_pEngine || !m_pEngine->TakeFinishMessage(lParam))
+        return;
+    if (CoScheduleInterface* s = service())
+        s->SetCalculating(0);
+    killTimer();
+    finishedButtons();
+    if (m_bInTray) {
+        OnCommand(CMD_RESTORE);
+        SetActiveWindow(mainWindow());
+    }
+    OnTimer(-1);
+    const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
+    if (options && options->OutReport)
+        writeReport();
+    if (CoScheduleInterface* s = service())
+        s->ShowMessage(m_hwnd, QStringLiteral("計算終了"), kStyleNotice);
+    UpdateStartButton();
+}
+
+// The buttons and commands of a run that has ended: paging through its results.
+void CoCalcDlg::finishedButtons()
+{
+    m_nResults = m_pEngine ? m_pEngine->GetResultCount() : 0;
+    if (m_nResults > 0) {
+        enableItem(IDC_BEST, true);
+        if (!m_bReadOnly)
+            enableItem(IDC_APPLY, true);
+    }
+    if (m_nResults > 1)
+        enableItem(IDC_NEXT, true);
+    m_nShown = 0;
+    setCommandLook(CMD_START, IMG_START, QStringLiteral("開始"));
+    setCommand(CMD_STOP, false);
+    setCommand(CMD_PREVIOUS, false);
+    setCommand(CMD_APPLY, !m_bReadOnly);
+    setCommand(CMD_LIST, m_nResults >= 2);
+    setCommand(CMD_NEXT, m_nResults >= 2);
+}
+
+void CoCalcDlg::writeReport()
+{
+    CoScheduleInterface* s = service();
+    CoSection* section = s ? s->GetCurrentSection() : nullptr;
+    if (!s || !section || !m_pEngine)
+        return;
+    const QString folder =
+        s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
+    // Only the last level is made: a missing ward folder means the report has nowhere to go.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return;
+    const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
+    for (int n = 1; n < 100000; ++n) {
+        const QString path = folder + QString::asprintf("/%04d%02d%02d-%d.htm", int(begin.Year),
+                                                        int(begin.Month), int(begin.Day), n);
+        if (!QFileInfo::exists(path)) {
+            m_pEngine->WriteReport(path, 0);
+            return;
+        }
+    }
+}
+
+BOOL CoCalcDlg::StopCalc()
+{
+    if (!IsRunning())
+        return 0;
+    if (IsPaused())
+        m_pEngine->Resume();
+    killTimer();
+    m_pEngine->Stop();
+    if (CoScheduleInterface* s = service())
+        s->SetCalculating(0);
+    finishedButtons();
+    UpdateStartButton();
+    OnTimer(-1);
+    return 1;
+}
+
+void CoCalcDlg::EndCalc()
+{
+    if (m_pList)
+        m_pList->Hide();
+    if (m_hwnd && IsWindow(m_hwnd)) {
+        killTimer();
+        if (IsRunning()) {
+            if (IsPaused())
+                m_pEngine->Resume();
+            m_pEngine->Stop();
+            // Otherwise the ward would stay read-only after a run ended this way.
+            if (CoScheduleInterface* s = service())
+                s->SetCalculating(0);
+        }
+        for (int id : {IDC_BEST, IDC_NEXT, IDC_APPLY})
+            enableItem(id, false);
+        for (int id : {IDC_LEVEL0, IDC_LEVEL1, IDC_LEVEL2, IDC_TIME, IDC_STEP})
+            if (CoLevelLabel* label = CoLevelLabel::fromWindow(GetDlgItem(m_hwnd, id)))
+                label->setText(QString());
+        if (CoScheduleInterface* s = service())
+            s->SetPreviewRoster(nullptr);
+        if (CMesk5App* app = CMesk5App::instance(); app && app->m_pDutyList && service())
+            app->m_pDutyList->SetReadOnly(service()->IsWardOpen() && service()->IsReadOnly());
+        if (m_pDocument) {
+            m_pDocument->OnClearViolations();
+            m_pDocument->UpdateAllViews(HINT_CALCEND);
+            m_pDocument->UpdateAllViews(HINT_VIOLATIONS);
+        }
+        if (IsWindowVisible(m_hwnd)) {
+            ShowWindow(m_hwnd, SW_HIDE);
+            SetActiveWindow(mainWindow());
+        }
+    }
+    m_bActive = false;
+}
+
+BOOL CoCalcDlg::QueryEndCalc()
+{
+    CoScheduleInterface* s = service();
+    if (!s || !s->IsWardOpen() || !m_bActive)
+        return 1;
+    if (IsRunning()) {
+        const bool wasPaused = IsPaused();
+        if (!wasPaused) {
+            killTimer();
+            m_pEngine->Pause();
+        }
+        if (ask(QStringLiteral("自動計算を中止しますか")) != IDOK) {
+            if (!wasPaused) {
+                m_pEngine->Resume();
+                startTimer();
+            }
+            return 0;
+        }
+        m_pEngine->Resume();
+        m_pEngine->Stop();
+        s->SetCalculating(0);
+    } else if (!m_bApplied && !m_bReadOnly) {
+        if (ask(QStringLiteral("計算結果を破棄しますか")) != IDOK)
+            return 0;
+    }
+    EndCalc();
+    return 1;
+}
+
+void CoCalcDlg::AskStop()
+{
+    OnCommand(CMD_STOP);
+}
+
+void CoCalcDlg::ShowResult(int index)
+{
+    if (index < 0 || index >= std::max(1, m_nResults))
+        return;
+    m_nShown = index;
+    UpdatePaging();
+    OnTimer(-1);
+}

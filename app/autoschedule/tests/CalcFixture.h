@@ -1,0 +1,258 @@
+#pragma once
+// The main program on the first ward of the three-shift default data with an engine the test
+// drives: it searches only when told, reports what the test sets and writes each result's duty
+// into every free cell, so the window's runs can be scripted step by step.
+#include "RosterFixture.h"
+
+#include "app/autoschedule/CoCalcDlg.h"
+#include "app/autoschedule/CoCalcListDlg.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoCalcProgress.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoRoster.h"
+#include "platform/controls/Toolbar.h"
+#include "platform/system/AtomTable.h"
+#include "platform/windows/Messages.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace calctest {
+
+using namespace plat;
+
+struct FakeResult
+{
+    int step = 0, time = 0;
+    int breaks[3] = {};
+    int duty = 0; // written into every free cell
+};
+
+class FakeEngine final : public CoEngine
+{
+  public:
+    int GetType() const override { return COT_ENGINE; }
+    BOOL Serialize(CoArchive*) override { return 1; }
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+    int GetDutyIndex(int) const override { return -1; }
+    int GetStaffIndex(int) const override { return -1; }
+    int GetDateIndex(PackedDate) const override { return -1; }
+    QString GetName() const override { return QStringLiteral("テスト"); }
+
+    BOOL IsRunning() const override { return running; }
+    BOOL IsPaused() const override { return running && paused; }
+    BOOL Start(HWND notify, CoConditionSets*) override
+    {
+        calls.push_back("start");
+        if (failSetup)
+            return 0;
+        window = notify;
+        running = true;
+        paused = false;
+        finishTaken = false;
+        ++run;
+        results.clear();
+        return 1;
+    }
+    BOOL Stop() override
+    {
+        calls.push_back(paused ? "stop paused" : "stop");
+        if (!running)
+            return 0;
+        running = paused = false;
+        return 1;
+    }
+    BOOL Pause() override
+    {
+        calls.push_back("pause");
+        if (!running || paused)
+            return 0;
+        paused = true;
+        return 1;
+    }
+    BOOL Resume() override
+    {
+        calls.push_back("resume");
+        paused = false;
+        return 0;
+    }
+    BOOL GetProgress(CoCalcProgress* out, int index) override
+    {
+        if (!out)
+            return 0;
+        const FakeResult* r = nullptr;
+        if (running && index == 0)
+            r = &current;
+        else if (!running && index >= 0 && index < int(results.size()))
+            r = &results[std::size_t(index)];
+        if (!r)
+            return 0;
+        out->SetStep(r->step);
+        out->SetTime(r->time);
+        for (int level = 0; level < 3; ++level)
+            out->SetBreak(level, r->breaks[level]);
+        out->SetCompleteCount(running ? completeWhileRunning : int(results.size()));
+        return 1;
+    }
+    int GetResultCount() override
+    {
+        if (run == 0)
+            return 0;
+        return std::max<int>(1, running ? completeWhileRunning : int(results.size()));
+    }
+    BOOL ApplyResult(CoRoster* roster, int index) override
+    {
+        const FakeResult* r =
+            running ? &current
+                    : (index >= 0 && index < int(results.size()) ? &results[std::size_t(index)] : nullptr);
+        if (!roster || !r)
+            return 0;
+        for (int row = 0; row < roster->GetStaffNum(); ++row)
+            for (int c = 0; c < roster->GetDateNum(); ++c)
+                if (!roster->GetFixed(row, c) && !roster->GetNonMember(row, c) && !roster->GetActual(row, c))
+                    roster->SetDuty(row, c, r->duty);
+        return 1;
+    }
+    BOOL TakeFinishMessage(LPARAM lParam) override
+    {
+        if (finishTaken || lParam != run)
+            return 0;
+        finishTaken = true;
+        return 1;
+    }
+    BOOL WriteReport(const QString& path, int) override
+    {
+        reports.push_back(path);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) ? 1 : 0;
+    }
+    int GetErrorCode() const override { return failSetup ? ErrorRestrictRefused : ErrorNone; }
+    int GetErrorStaff() const override { return errorStaff; }
+    PackedDate GetErrorDate() const override { return errorDate; }
+    int GetErrorDuty() const override { return errorDuty; }
+    QString GetErrorText() const override { return errorText; }
+
+    // The worker ends by itself with these results, as the engine posts it.
+    void finish(std::vector<FakeResult> stored)
+    {
+        results = std::move(stored);
+        running = paused = false;
+        PostMessage(window, RegisterWindowMessage(u"Vantor Engine Message"), 1, run);
+    }
+
+    bool running = false, paused = false, finishTaken = false;
+    int run = 0;
+    HWND window = nullptr;
+    FakeResult current;
+    int completeWhileRunning = 0;
+    std::vector<FakeResult> results;
+    std::vector<std::string> calls;
+    std::vector<QString> reports;
+    bool failSetup = false;
+    int errorStaff = 0, errorDuty = 0;
+    PackedDate errorDate = 0;
+    QString errorText;
+};
+
+// Events run until `done` or two seconds passed.
+inline bool pumpUntil(const std::function<bool()>& done, int millis = 2000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < millis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class CalcTest : public rostertest::RosterTest
+{
+  protected:
+    void SetUp() override
+    {
+        RosterTest::SetUp();
+        useSampleWard();
+        startWithWard();
+        ASSERT_NE(app->m_pCalcDlg, nullptr);
+        calc()->useEngine(&engine);
+        CoDuties* duties = nullptr;
+        service()->GetDuties(&duties, 0);
+        ASSERT_TRUE(duties && duties->GetCount() > 3);
+        dutyA = duties->GetItem(1)->GetID();
+        dutyB = duties->GetItem(2)->GetID();
+        dutyC = duties->GetItem(3)->GetID();
+    }
+    // The sample ward, whose conditions the checks before a run need.
+    void useSampleWard()
+    {
+        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
+        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"),
+                                          dataFolder));
+        ASSERT_TRUE(service()->SetDataFolder(dataFolder));
+        ASSERT_TRUE(service()->LoadSections());
+        CoSections* sections = nullptr;
+        ASSERT_TRUE(service()->GetSections(&sections));
+        wardId = 0;
+        for (int i = 0; i < sections->GetCount() && !wardId; ++i)
+            if (sections->GetItem(i)->GetID() != 1)
+                wardId = sections->GetItem(i)->GetID();
+        ASSERT_NE(wardId, 0);
+    }
+    CoCalcDlg* calc() const { return app->m_pCalcDlg.get(); }
+    HWND toolbar() const { return GetDlgItem(calc()->hwnd(), calcdlg::IDC_TOOLBAR); }
+    // F5 on the roster window, as the user presses it.
+    void pressF5()
+    {
+        SetActiveWindow(frame()->hwnd());
+        uitest::pressKey(VK_F1 + 4);
+        QCoreApplication::processEvents();
+    }
+    void clickTool(UINT command)
+    {
+        RECT r{};
+        ASSERT_TRUE(SendMessage(toolbar(), TB_GETRECT, command, reinterpret_cast<LPARAM>(&r)));
+        uitest::click(toolbar(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QCoreApplication::processEvents();
+    }
+    // A run started by F5 that has ended with these results; its "計算終了" answered.
+    void finishedRun(std::vector<FakeResult> stored)
+    {
+        pressF5();
+        ASSERT_TRUE(engine.running);
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        engine.finish(std::move(stored));
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("計算終了"));
+    }
+    std::vector<FakeResult> threeResults() const
+    {
+        return {{100, 1000, {0, 2, 4}, dutyA}, {200, 2000, {0, 3, 5}, dutyB}, {300, 3000, {1, 4, 6}, dutyC}};
+    }
+    // The duty of the first free cell of the current period as the roster window shows it.
+    int firstFreeDuty()
+    {
+        const int first = service()->GetPeriodInfo(5);
+        for (int p = 0; p < service()->GetStaffCount(); ++p) {
+            CoRosterCell* cell = service()->GetCell(first, p);
+            if (cell && !cell->GetNonMember() && !cell->GetFixed() && !cell->GetActual())
+                return cell->GetDuty();
+        }
+        return -1;
+    }
+
+    FakeEngine engine;
+    int dutyA = 0, dutyB = 0, dutyC = 0;
+};
+
+} // namespace calctest

@@ -1,0 +1,384 @@
+// The automatic-scheduling window driven through a run of an engine the test controls: F5,
+// progress, pause and resume, stop and close with both answers, paging through the results,
+// applying one and undoing it, a failed setup, the notification area and the report's name.
+#include "CalcFixture.h"
+
+#include "app/autoschedule/CoCalcGraph.h"
+#include "app/roster/Mesk5View.h"
+#include "app/roster/Options.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "platform/system/DateFormat.h"
+#include "platform/system/Locale.h"
+#include "platform/tray/TrayIcon.h"
+
+#include <QDir>
+
+using namespace calctest;
+using namespace calcdlg;
+using namespace plat;
+
+namespace {
+
+TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
+{
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_TRUE(service()->IsCalculating());
+    EXPECT_TRUE(calc()->calculationActive());
+    EXPECT_EQ(calc()->commandImage(CMD_START), IMG_PAUSE);
+    EXPECT_EQ(calc()->commandTip(CMD_START), QStringLiteral("停止"));
+    EXPECT_TRUE(calc()->commandEnabled(CMD_STOP));
+    for (UINT id : {CMD_PREVIOUS, CMD_LIST, CMD_NEXT, CMD_APPLY})
+        EXPECT_FALSE(calc()->commandEnabled(id)) << id;
+
+    engine.current = {1234567, 75300, {3, 5, 17}, dutyB};
+    // The window's own timer, every 500 ms.
+    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() == 1; }));
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("3"));
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL1), QStringLiteral("5"));
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL2), QStringLiteral("17"));
+    EXPECT_EQ(calc()->labelText(IDC_STEP), QStringLiteral("1,234,567"));
+    EXPECT_EQ(calc()->labelText(IDC_TIME), QStringLiteral("1:15.3"));
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QString());
+    // The best roster so far is previewed in the roster window.
+    EXPECT_EQ(firstFreeDuty(), dutyB);
+
+    engine.completeWhileRunning = 2;
+    calc()->OnTimer(1);
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("完了数 2"));
+    EXPECT_EQ(calc()->graph()->samples().size(), 2);
+}
+
+TEST_F(CalcTest, PauseAndResumeByTheFirstTool)
+{
+    pressF5();
+    engine.completeWhileRunning = 2;
+    clickTool(CMD_START);
+    EXPECT_TRUE(engine.paused);
+    EXPECT_EQ(calc()->commandImage(CMD_START), IMG_START);
+    EXPECT_EQ(calc()->commandTip(CMD_START), QStringLiteral("再開"));
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/2"));
+    EXPECT_TRUE(calc()->commandEnabled(CMD_NEXT));
+    EXPECT_FALSE(calc()->commandEnabled(CMD_PREVIOUS));
+    clickTool(CMD_START);
+    EXPECT_FALSE(engine.paused);
+    EXPECT_TRUE(engine.running);
+    EXPECT_EQ(calc()->commandImage(CMD_START), IMG_PAUSE);
+    EXPECT_EQ(calc()->commandTip(CMD_START), QStringLiteral("停止"));
+    for (UINT id : {CMD_PREVIOUS, CMD_LIST, CMD_NEXT})
+        EXPECT_FALSE(calc()->commandEnabled(id)) << id;
+}
+
+TEST_F(CalcTest, StopAskedAndCancelledLeavesTheRunAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        bool pausedBefore;
+    } cases[] = {{"searching", false}, {"paused", true}};
+    pressF5();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pausedBefore != engine.paused)
+            clickTool(CMD_START);
+        ASSERT_EQ(engine.paused, c.pausedBefore);
+        uitest::ModalScript script;
+        script.pressKey(VK_ESCAPE);
+        clickTool(CMD_STOP);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("自動計算を中止します"));
+        EXPECT_TRUE(engine.running);
+        EXPECT_EQ(engine.paused, c.pausedBefore);
+    }
+}
+
+TEST_F(CalcTest, StopAgreedEndsTheSearchAndPagesThroughItsResults)
+{
+    pressF5();
+    engine.results = threeResults();
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    clickTool(CMD_STOP);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_FALSE(engine.running);
+    EXPECT_EQ(engine.calls.back(), "stop");
+    EXPECT_FALSE(service()->IsCalculating());
+    EXPECT_EQ(calc()->resultCount(), 3);
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+    EXPECT_TRUE(calc()->commandEnabled(CMD_APPLY));
+    EXPECT_FALSE(calc()->commandEnabled(CMD_STOP));
+}
+
+TEST_F(CalcTest, NextAndPreviousPageThroughThreeResults)
+{
+    finishedRun(threeResults());
+    EXPECT_FALSE(service()->IsCalculating());
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL1), QStringLiteral("2"));
+    EXPECT_EQ(firstFreeDuty(), dutyA);
+    EXPECT_TRUE(calc()->commandEnabled(CMD_NEXT));
+    EXPECT_FALSE(calc()->commandEnabled(CMD_PREVIOUS));
+    clickTool(CMD_NEXT);
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("2/3"));
+    EXPECT_EQ(firstFreeDuty(), dutyB);
+    clickTool(CMD_NEXT);
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("3/3"));
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("1"));
+    EXPECT_EQ(calc()->labelText(IDC_STEP), QStringLiteral("300"));
+    EXPECT_FALSE(calc()->commandEnabled(CMD_NEXT));
+    EXPECT_TRUE(calc()->commandEnabled(CMD_PREVIOUS));
+    clickTool(CMD_NEXT);
+    EXPECT_EQ(calc()->shownIndex(), 2);
+    clickTool(CMD_PREVIOUS);
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("2/3"));
+    EXPECT_EQ(firstFreeDuty(), dutyB);
+}
+
+TEST_F(CalcTest, AppliedResultIsOneUndoStepOfTheRoster)
+{
+    const int before = firstFreeDuty();
+    ASSERT_NE(before, dutyB);
+    finishedRun(threeResults());
+    clickTool(CMD_NEXT);
+    clickTool(CMD_APPLY);
+    EXPECT_TRUE(calc()->resultApplied());
+    // Applied results are kept, so closing asks nothing.
+    uitest::ModalScript none;
+    SendMessage(calc()->hwnd(), WM_CLOSE);
+    EXPECT_EQ(none.dialogsSeen(), 0);
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_EQ(firstFreeDuty(), dutyB);
+    EXPECT_TRUE(doc()->IsModified());
+    auto* view = static_cast<CMesk5View*>(doc()->firstView());
+    view->OnInputPlanned();
+    SetActiveWindow(frame()->hwnd());
+    SetFocus(view->hwnd());
+    uitest::withKey(VK_CONTROL, [] { uitest::pressKey('Z'); });
+    EXPECT_EQ(firstFreeDuty(), before);
+}
+
+TEST_F(CalcTest, EscapeAsksBeforeResultsAreThrownAway)
+{
+    const int before = firstFreeDuty();
+    ASSERT_NE(before, dutyB);
+    std::vector<FakeResult> results = threeResults();
+    results[0].duty = dutyB;
+    finishedRun(results);
+    SetActiveWindow(calc()->hwnd());
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_ESCAPE);
+        uitest::pressKey(VK_ESCAPE);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("計算結果を破棄しますか"));
+    }
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_TRUE(calc()->calculationActive());
+    EXPECT_EQ(firstFreeDuty(), dutyB);
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        uitest::pressKey(VK_ESCAPE);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_FALSE(calc()->calculationActive());
+    EXPECT_EQ(firstFreeDuty(), before);
+}
+
+TEST_F(CalcTest, ClosingWhilePausedResumesThenStops)
+{
+    pressF5();
+    clickTool(CMD_START);
+    ASSERT_TRUE(engine.paused);
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_ESCAPE);
+        SendMessage(calc()->hwnd(), WM_CLOSE);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("自動計算を中止しますか"));
+    }
+    EXPECT_TRUE(engine.paused);
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    engine.calls.clear();
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        SendMessage(calc()->hwnd(), WM_CLOSE);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"resume", "stop"}));
+    EXPECT_FALSE(service()->IsCalculating());
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    // The ward is writable again.
+    EXPECT_FALSE(service()->IsReadOnly());
+}
+
+TEST_F(CalcTest, SetupFailureNamesDateAndPerson)
+{
+    const int first = service()->GetPeriodInfo(5);
+    CoStaff* staff = service()->GetStaff(0);
+    ASSERT_NE(staff, nullptr);
+    const PackedDate date = service()->GetDay(first + 2)->GetDate();
+    engine.failSetup = true;
+    engine.errorDate = date;
+    engine.errorStaff = staff->GetID();
+    engine.errorText = QStringLiteral("勤務を決められません");
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    pressF5();
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    const CoDate d = CoDate::FromPacked(date);
+    const QString dateText =
+        *formatDate(LOCALE_USER_DEFAULT, DATE_LONGDATE, d.Year, d.Month, d.Day, QString());
+    EXPECT_EQ(script.messageBoxes()[0].text, dateText + QStringLiteral("\n") +
+                                                 staff->GetNameAt(service()->GetBeginDate()) +
+                                                 QStringLiteral(" さん\n勤務を決められません"));
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_FALSE(service()->IsCalculating());
+    // Without a date or person only the text remains.
+    engine.errorDate = 0;
+    engine.errorStaff = 0;
+    uitest::ModalScript again;
+    again.pressKey(VK_RETURN);
+    pressF5();
+    ASSERT_EQ(again.messageBoxes().size(), 1u);
+    EXPECT_EQ(again.messageBoxes()[0].text, QStringLiteral("勤務を決められません"));
+}
+
+// A notification area that records what it shows.
+struct TrayShown
+{
+    QString tip;
+    std::function<void(detail::TrayEvent)>* events = nullptr;
+    bool visible = false;
+};
+class TrayStandIn : public detail::TrayIconView
+{
+  public:
+    explicit TrayStandIn(TrayShown& shown) : shown_(shown) { shown_.events = &onEvent; }
+    ~TrayStandIn() override { shown_.events = nullptr; }
+    void setIcon(const Icon&) override {}
+    void setTip(const QString& tip) override { shown_.tip = tip; }
+    void showBalloon(const QString&, const QString&, DWORD, int) override {}
+    void setVisible(bool visible) override { shown_.visible = visible; }
+
+  private:
+    TrayShown& shown_;
+};
+
+TEST_F(CalcTest, TrayModeHidesTheWindowsAndComesBackWhenTheRunEnds)
+{
+    TrayShown shown;
+    detail::setTrayViewMaker([&shown] { return std::make_unique<TrayStandIn>(shown); });
+    doc()->m_pOptions->CalcWindow = 2;
+    pressF5();
+    EXPECT_TRUE(calc()->inTray());
+    EXPECT_TRUE(shown.visible);
+    EXPECT_FALSE(IsWindowVisible(frame()->hwnd()));
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    engine.current = {10, 500, {3, 5, 7}, dutyA};
+    engine.completeWhileRunning = 1;
+    calc()->OnTimer(1);
+    EXPECT_EQ(shown.tip, QStringLiteral("絶対！ 3\nできれば 5\n可能なら… 7\n完成数 1"));
+    // A double click brings both back; the system menu's minimise sends them there again.
+    ASSERT_TRUE(shown.events && *shown.events);
+    (*shown.events)(detail::TrayEvent::DoubleClick);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(calc()->inTray());
+    EXPECT_TRUE(IsWindowVisible(frame()->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    SendMessage(calc()->hwnd(), WM_SYSCOMMAND, SC_MINIMIZE);
+    EXPECT_TRUE(calc()->inTray());
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    EXPECT_FALSE(calc()->inTray());
+    EXPECT_TRUE(IsWindowVisible(frame()->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    detail::setTrayViewMaker(nullptr);
+}
+
+TEST_F(CalcTest, WithoutATrayTheWindowsStay)
+{
+    doc()->m_pOptions->CalcWindow = 2;
+    pressF5();
+    EXPECT_FALSE(calc()->inTray());
+    EXPECT_TRUE(IsWindowVisible(frame()->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+}
+
+TEST_F(CalcTest, ReportTakesTheNextFreeNumber)
+{
+    doc()->m_pOptions->OutReport = 1;
+    const QString folder = dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder() +
+                           QStringLiteral("/Report");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const CoDate begin = CoDate::FromPacked(service()->GetBeginDate());
+    const QString stem =
+        folder + QString::asprintf("/%04d%02d%02d-", int(begin.Year), int(begin.Month), int(begin.Day));
+    QFile existing(stem + QStringLiteral("1.htm"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    finishedRun(threeResults());
+    ASSERT_EQ(engine.reports.size(), 1u);
+    EXPECT_EQ(engine.reports[0], stem + QStringLiteral("2.htm"));
+}
+
+TEST_F(CalcTest, ResultsListShowsPicksAndFiltersTheResults)
+{
+    finishedRun(threeResults());
+    clickTool(CMD_LIST);
+    CoCalcListDlg* list = calc()->resultsList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list->hwnd()));
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    ASSERT_EQ(list->GetGridRowCount(), 3);
+    EXPECT_EQ(list->cellText(2, 1), QStringLiteral("3"));
+    EXPECT_EQ(list->cellText(2, 4), QStringLiteral("6"));
+    EXPECT_EQ(list->cellText(2, 6), QStringLiteral("0:03.0"));
+    EXPECT_TRUE(list->commandEnabled(CoCalcListDlg::CMD_APPLY));
+    // Choosing a row shows that result and previews it.
+    SendMessage(list->grid(), GRM_SETCURROW, 2, 1);
+    EXPECT_EQ(calc()->shownIndex(), 2);
+    EXPECT_EQ(firstFreeDuty(), dutyC);
+    list->OnCommand(CoCalcListDlg::CMD_MARKED);
+    EXPECT_EQ(list->GetGridRowCount(), 0);
+    EXPECT_FALSE(list->commandEnabled(CoCalcListDlg::CMD_APPLY));
+    EXPECT_TRUE(list->commandEnabled(CoCalcListDlg::CMD_ALL));
+    list->OnCommand(CoCalcListDlg::CMD_ALL);
+    EXPECT_EQ(list->GetGridRowCount(), 3);
+    SendMessage(list->grid(), GRM_SETMARK, 1, 1);
+    list->OnCommand(CoCalcListDlg::CMD_MARKED);
+    ASSERT_EQ(list->GetGridRowCount(), 1);
+    EXPECT_EQ(list->cellText(0, 1), QStringLiteral("2"));
+    EXPECT_TRUE(list->commandEnabled(CoCalcListDlg::CMD_APPLY));
+    list->OnCommand(CoCalcListDlg::CMD_CLOSE);
+    EXPECT_FALSE(IsWindowVisible(list->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_TRUE(doc()->m_pOptions->IsModified());
+}
+
+TEST_F(CalcTest, ReducedLayoutHidesTheGraphAndShrinks)
+{
+    pressF5();
+    RECT normal{};
+    GetWindowRect(calc()->hwnd(), &normal);
+    clickTool(CMD_REDUCE);
+    EXPECT_TRUE(calc()->reduced());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(calc()->hwnd(), IDC_GRAPH)));
+    EXPECT_EQ(calc()->commandTip(CMD_REDUCE), QStringLiteral("拡大表示"));
+    RECT small{};
+    GetWindowRect(calc()->hwnd(), &small);
+    EXPECT_LT(small.bottom - small.top, normal.bottom - normal.top);
+    clickTool(CMD_REDUCE);
+    RECT back{};
+    GetWindowRect(calc()->hwnd(), &back);
+    EXPECT_EQ(back.bottom - back.top, normal.bottom - normal.top);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(calc()->hwnd(), IDC_GRAPH)));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The roster document's side of automatic scheduling: the F5 command and the automatic-scheduling
+// window's end when the ward closes.
+#include "app/autoschedule/CoCalcDlg.h"
+#include "app/roster/CoDutyList.h"
+#include "app/roster/Mesk5Doc.h"
+#include "app/shell/Commands.h"
+#include "app/shell/Mesk5App.h"
+
+using namespace mesk5;
+using namespace plat;
+
+namespace {
+
+CoCalcDlg* calcWindow()
+{
+    CMesk5App* app = CMesk5App::instance();
+    return app ? app->m_pCalcDlg.get() : nullptr;
+}
+
+} // namespace
+
+BOOL CMesk5Doc::IsCalculationPaused() const
+{
+    CoCalcDlg* calc = calcWindow();
+    return calc && calc->IsPaused() ? 1 : 0;
+}
+
+void CMesk5Doc::OnAutoSchedule()
+{
+    CoScheduleInterface* service = schedule();
+    CoCalcDlg* calc = calcWindow();
+    if (!calc || !service || !service->IsWardOpen() || service->GetStaffCount() < 1)
+        return;
+    if (!calc->IsRunning() && !calc->SelectEngine())
+        return;
+    if (calc->IsRunning()) {
+        calc->AskStop();
+        return;
+    }
+    calc->AttachDocument(this);
+    calc->ShowCalc();
+    if (!calc->StartCalc()) {
+        calc->EndCalc();
+        return;
+    }
+    calc->ShowCalc();
+    if (CMesk5App* app = CMesk5App::instance(); app && app->m_pDutyList)
+        app->m_pDutyList->SetReadOnly(TRUE);
+    UpdateAllViews(HINT_CALCSTART);
+}
+
+void CMesk5Doc::registerAutoScheduleCommands()
+{
+    onCommand(ID_AUTO_SCHEDULE, [this] { OnAutoSchedule(); });
+    onUpdate(ID_AUTO_SCHEDULE, [this](CmdUI& ui) {
+        CoScheduleInterface* service = schedule();
+        CoCalcDlg* calc = calcWindow();
+        ui.enable(calc && service && service->IsWardOpen() && service->GetStaffCount() > 0 &&
+                  (calc->engine() || calc->SelectEngine()));
+    });
+}
+
+bool CMesk5Doc::queryEndCalc()
+{
+    CoCalcDlg* calc = calcWindow();
+    return !calc || calc->QueryEndCalc();
+}
+
+void CMesk5Doc::endCalc()
+{
+    CoCalcDlg* calc = calcWindow();
+    if (calc && calc->hwnd() && IsWindowVisible(calc->hwnd()))
+        calc->EndCalc();
+}
