@@ -6,7 +6,6 @@
 #include "platform/graphics/LogFont.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Messages.h"
-#include "platform/windows/WindowClass.h"
 
 #include <algorithm>
 
@@ -136,22 +135,6 @@ int stepX(int step, int s0, int s1, int left, int width)
 
 // The control ----------------------------------------------------------------------------------
 
-void CoCalcGraph::registerClass()
-{
-    WNDCLASS wc;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = reinterpret_cast<LPCWSTR>(kClassName);
-    RegisterClass(&wc);
-}
-
-CoCalcGraph* CoCalcGraph::fromWindow(HWND hwnd)
-{
-    if (!IsWindow(hwnd) || className(hwnd).compare(QString::fromUtf16(kClassName), Qt::CaseInsensitive) != 0)
-        return nullptr;
-    return reinterpret_cast<CoCalcGraph*>(GetWindowLongPtr(hwnd, 0));
-}
-
 CoCalcGraph::CoCalcGraph(HWND hwnd) : m_hwnd(hwnd) {}
 
 void CoCalcGraph::setLevelColor(int level, COLORREF color)
@@ -250,37 +233,4 @@ void CoCalcGraph::paint(Dc& dc)
         dc.polyline(m_points.data(), n);
     }
     dc.restore(saved);
-}
-
-LRESULT CoCalcGraph::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<CoCalcGraph*>(GetWindowLongPtr(hwnd, 0));
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new CoCalcGraph(hwnd)));
-        break;
-    case WM_PAINT:
-        if (self) {
-            PaintDc pdc(hwnd);
-            self->paint(*pdc.dc());
-            return 0;
-        }
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if (self && wParam) {
-            self->paint(*reinterpret_cast<HDC>(wParam));
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_NCDESTROY:
-        delete self;
-        SetWindowLongPtr(hwnd, 0, 0);
-        break;
-    default:
-        break;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 // levels over the steps of the last 2000 timer ticks, with time ticks along the bottom and count
 // ticks on the right. The window resets it when a run starts and adds one sample per tick; it
 // reports nothing.
+#include "app/autoschedule/PaintedControl.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/Window.h"
 
@@ -74,9 +75,9 @@ class CoCalcGraph
 {
   public:
     static constexpr char16_t kClassName[] = u"CoCalcGraph";
-    static void registerClass();
+    static void registerClass() { PaintedControl<CoCalcGraph>::registerClass(); }
     // The graph of window `hwnd` (of class CoCalcGraph), null for another window.
-    static CoCalcGraph* fromWindow(plat::HWND hwnd);
+    static CoCalcGraph* fromWindow(plat::HWND hwnd) { return PaintedControl<CoCalcGraph>::fromWindow(hwnd); }
 
     void setLevelColor(int level, plat::COLORREF color);
     plat::COLORREF levelColor(int level) const { return m_colors[std::size_t(level)]; }
@@ -89,7 +90,7 @@ class CoCalcGraph
     void paint(plat::Dc& dc);
 
   private:
-    static plat::LRESULT proc(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    friend class PaintedControl<CoCalcGraph>;
     explicit CoCalcGraph(plat::HWND hwnd);
     void makeFont(plat::Dc& dc);
 

@@ -5,25 +5,8 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Messages.h"
-#include "platform/windows/WindowClass.h"
 
 using namespace plat;
-
-void CoLevelLabel::registerClass()
-{
-    WNDCLASS wc;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = reinterpret_cast<LPCWSTR>(kClassName);
-    RegisterClass(&wc);
-}
-
-CoLevelLabel* CoLevelLabel::fromWindow(HWND hwnd)
-{
-    if (!IsWindow(hwnd) || className(hwnd).compare(QString::fromUtf16(kClassName), Qt::CaseInsensitive) != 0)
-        return nullptr;
-    return reinterpret_cast<CoLevelLabel*>(GetWindowLongPtr(hwnd, 0));
-}
 
 void CoLevelLabel::setBitmap(const Bitmap* bitmap)
 {
@@ -60,37 +43,4 @@ void CoLevelLabel::paint(Dc& dc) const
     }
     dc.drawText(m_text, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     dc.restore(saved);
-}
-
-LRESULT CoLevelLabel::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<CoLevelLabel*>(GetWindowLongPtr(hwnd, 0));
-    switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new CoLevelLabel(hwnd)));
-        break;
-    case WM_PAINT:
-        if (self) {
-            PaintDc pdc(hwnd);
-            self->paint(*pdc.dc());
-            return 0;
-        }
-        break;
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-        if (self && wParam) {
-            self->paint(*reinterpret_cast<HDC>(wParam));
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_NCDESTROY:
-        delete self;
-        SetWindowLongPtr(hwnd, 0, 0);
-        break;
-    default:
-        break;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
 }

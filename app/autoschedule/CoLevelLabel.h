@@ -2,6 +2,7 @@
 // The small sunken label of the automatic-scheduling window: an optional level picture at its left
 // and a right-aligned text (a count, the step count, the time or the number of rosters found).
 // Its owner sets the picture once and the text on every tick; it reports nothing.
+#include "app/autoschedule/PaintedControl.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/Window.h"
 
@@ -11,9 +12,12 @@ class CoLevelLabel
 {
   public:
     static constexpr char16_t kClassName[] = u"CoLevelLabel";
-    static void registerClass();
+    static void registerClass() { PaintedControl<CoLevelLabel>::registerClass(); }
     // The label of window `hwnd` (of class CoLevelLabel), null for another window.
-    static CoLevelLabel* fromWindow(plat::HWND hwnd);
+    static CoLevelLabel* fromWindow(plat::HWND hwnd)
+    {
+        return PaintedControl<CoLevelLabel>::fromWindow(hwnd);
+    }
 
     // Not owned; null shows no picture.
     void setBitmap(const plat::Bitmap* bitmap);
@@ -23,7 +27,7 @@ class CoLevelLabel
     void paint(plat::Dc& dc) const;
 
   private:
-    static plat::LRESULT proc(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    friend class PaintedControl<CoLevelLabel>;
     explicit CoLevelLabel(plat::HWND hwnd) : m_hwnd(hwnd) {}
 
     plat::HWND m_hwnd;

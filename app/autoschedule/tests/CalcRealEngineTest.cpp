@@ -1,0 +1,73 @@
+// The window with the ward's own engine on the sample ward: F5 searches until the best roster
+// keeps every absolute condition, the user stops it, applies the result, and F7 then finds what
+// the result's counts promised.
+#include "CalcFixture.h"
+
+#include "app/roster/CoViolationIndex.h"
+
+using namespace calctest;
+using namespace calcdlg;
+using namespace plat;
+
+namespace {
+
+TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
+{
+    calc()->useEngine(nullptr);
+    ASSERT_TRUE(calc()->SelectEngine());
+    CoEngine* engine = calc()->engine();
+    ASSERT_NE(engine, nullptr);
+    pressF5();
+    ASSERT_TRUE(calc()->IsRunning());
+    const auto absoluteKept = [engine] {
+        CoCalcProgress p;
+        return engine->GetProgress(&p, 0) && p.GetStep() > 0 && p.GetBreak(0) == 0;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !calc()->IsRunning() || absoluteKept(); }, 240000));
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        if (calc()->IsRunning())
+            clickTool(CMD_STOP);
+        else
+            pumpUntil([&] { return script.dialogsSeen() == 1; });
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+    ASSERT_FALSE(calc()->IsRunning());
+    ASSERT_EQ(calc()->shownIndex(), 0);
+    CoCalcProgress best;
+    ASSERT_TRUE(engine->GetProgress(&best, 0));
+    EXPECT_EQ(best.GetBreak(0), 0);
+    EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("0"));
+    clickTool(CMD_APPLY);
+    ASSERT_TRUE(calc()->resultApplied());
+    SendMessage(calc()->hwnd(), WM_CLOSE);
+    EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_FALSE(service()->IsReadOnly());
+
+    const bool none = best.GetBreak(1) == 0 && best.GetBreak(2) == 0;
+    {
+        uitest::ModalScript script;
+        if (none)
+            script.pressKey(VK_RETURN);
+        SetActiveWindow(frame()->hwnd());
+        uitest::pressKey(VK_F1 + 6);
+        if (none) {
+            ASSERT_EQ(script.messageBoxes().size(), 1u);
+            EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("違反はありません"));
+        }
+    }
+    // The check marks no cell at the absolute level, and marks something exactly when the result
+    // counted violations of the other levels.
+    int absolute = 0;
+    const int first = service()->GetPeriodInfo(SPQ_FIRST), last = service()->GetPeriodInfo(SPQ_LAST);
+    for (int p = 0; p < service()->GetStaffCount(); ++p)
+        for (int d = first; d <= last; ++d) {
+            const int level = doc()->m_violations.GetCellLevel(p, d);
+            absolute += level == 0;
+        }
+    EXPECT_EQ(absolute, 0);
+    EXPECT_EQ(doc()->m_violations.HasAny(), !none);
+}
+
+} // namespace

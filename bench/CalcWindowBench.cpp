@@ -1,0 +1,169 @@
+// Runs automatic scheduling in the program's own window on the sample ward, as F5 does, for N
+// seconds and prints how responsive the window stayed while the engine searched: the longest
+// time the window's event loop went without running (probed every 10 ms), and the longest and
+// mean interval between two repaints of the progress graph (the window polls every 500 ms).
+//
+// Usage: calc_window_bench [--seconds N] SAMPLEFOLDER
+//        calc_window_bench --quick   (one second on the sample data of the build)
+#include "app/autoschedule/CoCalcDlg.h"
+#include "app/roster/Mesk5Doc.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoSection.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Messages.h"
+#include "platform/windows/Window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern "C" CoScheduleInterface* GetScheduleInterface();
+
+namespace {
+
+using namespace plat;
+
+class BenchApp : public CMesk5App
+{
+  public:
+    explicit BenchApp(QStringList arguments) : CMesk5App(std::move(arguments)) { setSplashMillis(10); }
+    using CMesk5App::exitInstance;
+    using CMesk5App::initInstance;
+};
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+QElapsedTimer clockSinceStart;
+std::vector<qint64> paints;
+WNDPROC graphProc = nullptr;
+
+LRESULT countPaints(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT)
+        paints.push_back(clockSinceStart.elapsed());
+    return CallWindowProc(graphProc, hwnd, msg, wParam, lParam);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: calc_window_bench [--seconds N] SAMPLEFOLDER\n"
+                         "       calc_window_bench --quick\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = 10;
+    QString sample;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--quick")) {
+            seconds = 1;
+            sample = QStringLiteral(VANTOR_SETUP_FOLDER "/サンプル");
+        } else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (argv[i][0] != '-') {
+            sample = QString::fromLocal8Bit(argv[i]);
+        } else {
+            return usage();
+        }
+    }
+    if (sample.isEmpty() || seconds <= 0)
+        return usage();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    QTemporaryDir dir;
+    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    if (!copyFolder(sample, data)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(sample));
+        return 1;
+    }
+    CoScheduleInterface* service = GetScheduleInterface();
+    CoSections* sections = nullptr;
+    if (!service->SetDataFolder(data) || !service->LoadSections() || !service->GetSections(&sections))
+        return 1;
+    int ward = 0;
+    for (int i = 0; i < sections->GetCount() && !ward; ++i)
+        if (sections->GetItem(i)->GetID() != 1)
+            ward = sections->GetItem(i)->GetID();
+    const CoDate today = CoDate::Today();
+    BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data, QStringLiteral("-S:%1").arg(ward),
+                  QStringLiteral("-D:%1").arg(today.Year * 10000 + today.Month * 100 + today.Day)});
+    if (!app.initInstance() || !service->IsWardOpen() || !app.m_pRosterDoc || !app.m_pCalcDlg) {
+        std::fprintf(stderr, "the sample ward did not open\n");
+        return 1;
+    }
+    CoCalcDlg* calc = app.m_pCalcDlg.get();
+    // The search goes on for the whole measurement; a message at its end is answered at once.
+    if (calc->SelectEngine() && calc->engine())
+        calc->engine()->SetIsNonStop(1);
+    setModalHook([](HWND dialog) { EndDialog(dialog, IDOK); });
+    app.m_pRosterDoc->OnAutoSchedule();
+    if (!calc->IsRunning()) {
+        std::fprintf(stderr, "the engine did not start\n");
+        return 1;
+    }
+    graphProc = subclassWindow(GetDlgItem(calc->hwnd(), calcdlg::IDC_GRAPH), countPaints);
+
+    // The probe runs whenever the event loop does; its longest pause is the window's longest stall.
+    qint64 lastProbe = 0, longestStall = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clockSinceStart.elapsed();
+        longestStall = std::max(longestStall, now - lastProbe);
+        lastProbe = now;
+    });
+    clockSinceStart.start();
+    probe.start();
+    while (clockSinceStart.elapsed() < qint64(seconds * 1000) && calc->IsRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    probe.stop();
+    const qint64 ran = clockSinceStart.elapsed();
+    CoEngine* engine = calc->engine();
+    const QString name = engine ? engine->GetName() : QString();
+    if (calc->IsRunning())
+        calc->StopCalc();
+    calc->EndCalc();
+
+    qint64 longestPaintGap = 0;
+    for (std::size_t i = 1; i < paints.size(); ++i)
+        longestPaintGap = std::max(longestPaintGap, paints[i] - paints[i - 1]);
+    const double meanPaintGap =
+        paints.size() > 1 ? double(paints.back() - paints.front()) / double(paints.size() - 1) : 0.0;
+    std::printf("engine %s, %.1f s: %zu progress repaints, longest gap %lld ms, mean gap %.0f ms; "
+                "longest event-loop stall %lld ms\n",
+                qPrintable(name), double(ran) / 1000.0, paints.size(),
+                static_cast<long long>(longestPaintGap), meanPaintGap, static_cast<long long>(longestStall));
+    if (CMainFrame* frame = app.mainFrame())
+        DestroyWindow(frame->hwnd());
+    app.exitInstance();
+    return paints.empty() ? 1 : 0;
+}
