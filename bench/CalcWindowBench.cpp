@@ -3,8 +3,9 @@
 // time the window's event loop went without running (probed every 10 ms), and the longest and
 // mean interval between two repaints of the progress graph (the window polls every 500 ms).
 //
-// Usage: calc_window_bench [--seconds N] SAMPLEFOLDER
+// Usage: calc_window_bench [--seconds N] [--ward FOLDER] [--date YYYY-MM-DD] DATAFOLDER
 //        calc_window_bench --quick   (one second on the sample data of the build)
+// Without --ward the first ward of the data folder opens, without --date the current month.
 #include "app/autoschedule/CoCalcDlg.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/MainFrame.h"
@@ -71,8 +72,9 @@ LRESULT countPaints(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: calc_window_bench [--seconds N] SAMPLEFOLDER\n"
-                         "       calc_window_bench --quick\n");
+    std::fprintf(stderr,
+                 "usage: calc_window_bench [--seconds N] [--ward FOLDER] [--date YYYY-MM-DD] DATAFOLDER\n"
+                 "       calc_window_bench --quick\n");
     return 2;
 }
 
@@ -81,13 +83,21 @@ int usage()
 int main(int argc, char** argv)
 {
     double seconds = 10;
-    QString sample;
+    QString sample, wardFolder;
+    CoDate date = CoDate::Today();
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--quick")) {
             seconds = 1;
             sample = QStringLiteral(VANTOR_SETUP_FOLDER "/サンプル");
         } else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--ward") && i + 1 < argc) {
+            wardFolder = QString::fromLocal8Bit(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--date") && i + 1 < argc) {
+            int y = 0, m = 0, d = 0;
+            if (std::sscanf(argv[++i], "%d-%d-%d", &y, &m, &d) != 3)
+                return usage();
+            date = CoDate(y, m, d);
         } else if (argv[i][0] != '-') {
             sample = QString::fromLocal8Bit(argv[i]);
         } else {
@@ -110,12 +120,13 @@ int main(int argc, char** argv)
     if (!service->SetDataFolder(data) || !service->LoadSections() || !service->GetSections(&sections))
         return 1;
     int ward = 0;
-    for (int i = 0; i < sections->GetCount() && !ward; ++i)
-        if (sections->GetItem(i)->GetID() != 1)
-            ward = sections->GetItem(i)->GetID();
-    const CoDate today = CoDate::Today();
+    for (int i = 0; i < sections->GetCount() && !ward; ++i) {
+        auto* section = static_cast<CoSection*>(sections->GetItem(i));
+        if (section->GetID() != 1 && (wardFolder.isEmpty() || section->GetFolder() == wardFolder))
+            ward = section->GetID();
+    }
     BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data, QStringLiteral("-S:%1").arg(ward),
-                  QStringLiteral("-D:%1").arg(today.Year * 10000 + today.Month * 100 + today.Day)});
+                  QStringLiteral("-D:%1").arg(date.Year * 10000 + date.Month * 100 + date.Day)});
     if (!app.initInstance() || !service->IsWardOpen() || !app.m_pRosterDoc || !app.m_pCalcDlg) {
         std::fprintf(stderr, "the sample ward did not open\n");
         return 1;
@@ -128,6 +139,7 @@ int main(int argc, char** argv)
     app.m_pRosterDoc->OnAutoSchedule();
     if (!calc->IsRunning()) {
         std::fprintf(stderr, "the engine did not start\n");
+        app.exitInstance();
         return 1;
     }
     graphProc = subclassWindow(GetDlgItem(calc->hwnd(), calcdlg::IDC_GRAPH), countPaints);

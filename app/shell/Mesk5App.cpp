@@ -72,6 +72,8 @@ CMesk5App::CMesk5App(QStringList arguments)
 
 CMesk5App::~CMesk5App()
 {
+    // The window refers to the roster document, which goes with the document template.
+    m_pCalcDlg.reset();
     if (theApp == this)
         theApp = nullptr;
 }

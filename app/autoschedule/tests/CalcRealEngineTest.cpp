@@ -17,16 +17,17 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
     ASSERT_TRUE(calc()->SelectEngine());
     CoEngine* engine = calc()->engine();
     ASSERT_NE(engine, nullptr);
-    pressF5();
-    ASSERT_TRUE(calc()->IsRunning());
     const auto absoluteKept = [engine] {
         CoCalcProgress p;
         return engine->GetProgress(&p, 0) && p.GetStep() > 0 && p.GetBreak(0) == 0;
     };
-    ASSERT_TRUE(pumpUntil([&] { return !calc()->IsRunning() || absoluteKept(); }, 240000));
     {
+        // One question comes: "計算終了" when the engine ends by itself, else the stop's.
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
+        pressF5();
+        ASSERT_TRUE(calc()->calculationActive());
+        ASSERT_TRUE(pumpUntil([&] { return !calc()->IsRunning() || absoluteKept(); }, 240000));
         if (calc()->IsRunning())
             clickTool(CMD_STOP);
         else
