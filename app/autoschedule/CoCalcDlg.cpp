@@ -219,6 +219,12 @@ BOOL CoCalcDlg::SelectEngine()
     return 0;
 }
 
+void CoCalcDlg::ForgetEngine()
+{
+    if (m_pEngine && !m_pEngine->IsRunning() && m_pEngine != m_pFixedEngine)
+        m_pEngine = nullptr;
+}
+
 BOOL CoCalcDlg::IsRunning() const
 {
     return m_pEngine && m_pEngine->IsRunning() ? 1 : 0;

@@ -86,6 +86,8 @@ class CoCalcDlg
     plat::BOOL QueryEndCalc();
     void AskStop();
     plat::BOOL SelectEngine();
+    // Drops the engine of a ward about to close, unless it still runs.
+    void ForgetEngine();
     plat::BOOL IsRunning() const;
     plat::BOOL IsPaused() const;
     void UpdateStartButton();

@@ -138,6 +138,8 @@ class CMesk5Doc : public plat::Document
     // user keeps the run or its results.
     bool queryEndCalc();
     void endCalc();
+    // The selection dialog replaces the ward's engine objects: the window takes the new one.
+    void reselectEngine();
     void afterOpen(bool withDialog);
     void loadWardObjects(int sectionId);
     // Places the duty palette where the ward's options keep it and shows it when they say so.

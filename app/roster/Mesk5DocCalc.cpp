@@ -57,6 +57,7 @@ void CMesk5Doc::registerAutoScheduleCommands()
         CoCalcDlg* calc = calcWindow();
         ui.enable(calc && service && service->IsWardOpen() && service->GetStaffCount() > 0 &&
                   (calc->engine() || calc->SelectEngine()));
+        ui.setText(IsCalculating() ? QStringLiteral("停止(&A)\tF5") : QStringLiteral("自動スケジュール(&A)\tF5"));
     });
 }
 
@@ -71,4 +72,13 @@ void CMesk5Doc::endCalc()
     CoCalcDlg* calc = calcWindow();
     if (calc && calc->hwnd() && IsWindowVisible(calc->hwnd()))
         calc->EndCalc();
+    // The ward's engines go with it; the next F5 picks from the ward then open.
+    if (calc)
+        calc->ForgetEngine();
+}
+
+void CMesk5Doc::reselectEngine()
+{
+    if (CoCalcDlg* calc = calcWindow())
+        calc->SelectEngine();
 }

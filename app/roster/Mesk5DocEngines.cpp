@@ -39,6 +39,7 @@ void CMesk5Doc::OnSelectEngine()
     app->DisableOtherFrames(0);
     selectEngine(service, mainWindow());
     app->EnableOtherFrames();
+    reselectEngine();
 }
 
 void CMesk5Doc::OnEngineSettings()

@@ -4,6 +4,8 @@
 #include "CalcFixture.h"
 
 #include "app/roster/CoViolationIndex.h"
+#include "app/shell/Commands.h"
+#include "core/model/CoModuleCollection.h"
 
 using namespace calctest;
 using namespace calcdlg;
@@ -69,6 +71,45 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
         }
     EXPECT_EQ(absolute, 0);
     EXPECT_EQ(doc()->m_violations.HasAny(), !none);
+}
+
+} // namespace
+
+namespace {
+
+CoEngine* engineInUse(CoScheduleInterface* service)
+{
+    CoEngines* engines = nullptr;
+    if (!service->GetEngines(&engines) || !engines)
+        return nullptr;
+    for (int i = 0; i < engines->GetCount(); ++i)
+        if (engines->GetItem(i)->GetIsUse())
+            return static_cast<CoEngine*>(engines->GetItem(i));
+    return nullptr;
+}
+
+TEST_F(CalcTest, TheWindowFollowsTheEngineSelectionAndLetsGoOfAClosedWardsEngine)
+{
+    calc()->useEngine(nullptr);
+    EXPECT_TRUE(frame()->commandState(mesk5::ID_AUTO_SCHEDULE).enabled());
+    ASSERT_NE(calc()->engine(), nullptr);
+    EXPECT_EQ(calc()->engine(), engineInUse(service()));
+    {
+        // OK in the selection dialog puts new engine objects in the ward.
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        frame()->runCommand(mesk5::ID_SELECT_ENGINE);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+    ASSERT_NE(engineInUse(service()), nullptr);
+    EXPECT_EQ(calc()->engine(), engineInUse(service()));
+    EXPECT_FALSE(doc()->IsCalculationPaused());
+
+    frame()->runCommand(mesk5::ID_FILE_CLOSE);
+    ASSERT_FALSE(service()->IsWardOpen());
+    EXPECT_EQ(calc()->engine(), nullptr);
+    EXPECT_FALSE(doc()->IsCalculationPaused());
+    EXPECT_FALSE(frame()->commandState(mesk5::ID_AUTO_SCHEDULE).enabled());
 }
 
 } // namespace

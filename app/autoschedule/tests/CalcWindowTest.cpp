@@ -3,6 +3,8 @@
 // applying one and undoing it, a failed setup, the notification area and the report's name.
 #include "CalcFixture.h"
 
+#include "app/shell/Commands.h"
+
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
@@ -22,8 +24,13 @@ namespace {
 
 TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
 {
+    const auto f5Text = [this] {
+        return frame()->commandState(mesk5::ID_AUTO_SCHEDULE).text().value_or(QString());
+    };
+    EXPECT_EQ(f5Text(), QStringLiteral("自動スケジュール(&A)\tF5"));
     pressF5();
     ASSERT_TRUE(engine.running);
+    EXPECT_EQ(f5Text(), QStringLiteral("停止(&A)\tF5"));
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
     EXPECT_TRUE(service()->IsCalculating());
     EXPECT_TRUE(calc()->calculationActive());
