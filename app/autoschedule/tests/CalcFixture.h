@@ -194,18 +194,7 @@ class CalcTest : public rostertest::RosterTest
     // The sample ward, whose conditions the checks before a run need.
     void useSampleWard()
     {
-        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
-        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"),
-                                          dataFolder));
-        ASSERT_TRUE(service()->SetDataFolder(dataFolder));
-        ASSERT_TRUE(service()->LoadSections());
-        CoSections* sections = nullptr;
-        ASSERT_TRUE(service()->GetSections(&sections));
-        wardId = 0;
-        for (int i = 0; i < sections->GetCount() && !wardId; ++i)
-            if (sections->GetItem(i)->GetID() != 1)
-                wardId = sections->GetItem(i)->GetID();
-        ASSERT_NE(wardId, 0);
+        ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
     }
     CoCalcDlg* calc() const { return app->m_pCalcDlg.get(); }
     HWND toolbar() const { return GetDlgItem(calc()->hwnd(), calcdlg::IDC_TOOLBAR); }

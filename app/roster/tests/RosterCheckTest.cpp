@@ -289,19 +289,7 @@ class RealCheckTest : public RosterCheckTest
     void SetUp() override
     {
         RosterCheckTest::SetUp();
-        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
-        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"),
-                                          dataFolder));
-        CoScheduleInterface* service = GetScheduleInterface();
-        ASSERT_TRUE(service->SetDataFolder(dataFolder));
-        ASSERT_TRUE(service->LoadSections());
-        CoSections* sections = nullptr;
-        ASSERT_TRUE(service->GetSections(&sections));
-        wardId = 0;
-        for (int i = 0; i < sections->GetCount() && !wardId; ++i)
-            if (sections->GetItem(i)->GetID() != 1)
-                wardId = sections->GetItem(i)->GetID();
-        ASSERT_NE(wardId, 0);
+        ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
     }
     CMesk5View* view() const { return static_cast<CMesk5View*>(doc()->firstView()); }
     static std::vector<CoConditionSet*> periodSets()

@@ -10,6 +10,8 @@
 #include "core/model/CoWarning.h"
 #include "platform/graphics/Paint.h"
 
+#include <QDir>
+
 #include <array>
 #include <vector>
 
@@ -48,6 +50,22 @@ inline CoWarningSets* warnings(CoScheduleInterface* service, int level,
 class RosterTest : public mesk5test::Mesk5Test
 {
   protected:
+    // The data folder becomes a copy of the sample data of `setupFolder`, and its sample ward
+    // the ward to start with.
+    void useSampleData(const QString& setupFolder)
+    {
+        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
+        ASSERT_TRUE(mesk5test::copyFolder(setupFolder + QStringLiteral("/サンプル"), dataFolder));
+        ASSERT_TRUE(service()->SetDataFolder(dataFolder));
+        ASSERT_TRUE(service()->LoadSections());
+        CoSections* sections = nullptr;
+        ASSERT_TRUE(service()->GetSections(&sections));
+        wardId = 0;
+        for (int i = 0; i < sections->GetCount() && !wardId; ++i)
+            if (sections->GetItem(i)->GetID() != 1)
+                wardId = sections->GetItem(i)->GetID();
+        ASSERT_NE(wardId, 0);
+    }
     void startWithWard(bool reference = false)
     {
         if (reference) {

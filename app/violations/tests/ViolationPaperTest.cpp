@@ -38,18 +38,7 @@ class ViolationPaperTest : public rostertest::RosterTest
         QDir().mkpath(QStringLiteral(VANTOR_ARTEFACTS));
         setFileOutputFolder(dir.filePath(QStringLiteral("out")));
         // The sample ward, whose current month breaks some of its conditions.
-        ASSERT_TRUE(QDir(dataFolder).removeRecursively());
-        ASSERT_TRUE(mesk5test::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/サンプル"),
-                                          dataFolder));
-        ASSERT_TRUE(service()->SetDataFolder(dataFolder));
-        ASSERT_TRUE(service()->LoadSections());
-        CoSections* sections = nullptr;
-        ASSERT_TRUE(service()->GetSections(&sections));
-        wardId = 0;
-        for (int i = 0; i < sections->GetCount() && !wardId; ++i)
-            if (sections->GetItem(i)->GetID() != 1)
-                wardId = sections->GetItem(i)->GetID();
-        ASSERT_NE(wardId, 0);
+        ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
         startWithWard();
         // The count of the check, as F7 makes it.
         list = service()->CreateWarningList();
