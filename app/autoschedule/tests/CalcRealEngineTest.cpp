@@ -1,17 +1,47 @@
 // The window with the ward's own engine on the sample ward: F5 searches until the best roster
-// keeps every absolute condition, the user stops it, applies the result, and F7 then finds what
-// the result's counts promised.
+// keeps every absolute condition, the user stops it, applies the result, and F7 then finds no
+// more than the result's counts promised.
 #include "CalcFixture.h"
 
 #include "app/roster/CoViolationIndex.h"
+#include "app/violations/ViolationTree.h"
 #include "app/shell/Commands.h"
+#include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
+#include "core/model/CoWarning.h"
 
 using namespace calctest;
 using namespace calcdlg;
 using namespace plat;
 
 namespace {
+
+struct ViolationCounts
+{
+    int shown[ViolationTree::kLevels] = {};
+    int allowed[ViolationTree::kLevels] = {};
+    int total = 0; // hints included, as the check adds them up
+};
+
+// The period's violations per level, as the violation window counts them.
+ViolationCounts checkPeriod(CoScheduleInterface* service)
+{
+    CoWarningSets* list = service->CreateWarningList();
+    CoConditionSets* sets = nullptr;
+    service->GetPeriodConditions(&sets, 1);
+    ViolationCounts counts;
+    for (int i = 0; sets && i < sets->GetCount(); ++i)
+        counts.total += static_cast<CoConditionSet*>(sets->GetItem(i))->CountViolations(list);
+    ViolationTree tree;
+    tree.Update(list);
+    for (int level = 0; level < ViolationTree::kLevels; ++level) {
+        counts.shown[level] = tree.Shown(level);
+        counts.allowed[level] = tree.Allowed(level);
+    }
+    tree.Update(nullptr);
+    list->Delete();
+    return counts;
+}
 
 TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
 {
@@ -48,7 +78,14 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
     EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
     EXPECT_FALSE(service()->IsReadOnly());
 
-    const bool none = best.GetBreak(1) == 0 && best.GetBreak(2) == 0;
+    // F7 on the applied roster. The result's counts also take in the first days of the next
+    // month, which the engine plans but applying leaves alone, so the check may find fewer
+    // violations there; at the absolute level both find none.
+    const ViolationCounts checked = checkPeriod(service());
+    EXPECT_EQ(checked.shown[0], 0);
+    for (int level : {1, 2})
+        EXPECT_LE(checked.shown[level], best.GetBreak(level)) << "level " << level;
+    const bool none = checked.total == 0;
     {
         uitest::ModalScript script;
         if (none)
@@ -60,8 +97,8 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
             EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("違反はありません"));
         }
     }
-    // The check marks no cell at the absolute level, and marks something exactly when the result
-    // counted violations of the other levels.
+    // The check marks no cell at the absolute level, and marks something exactly when it found
+    // violations of the other levels.
     int absolute = 0;
     const int first = service()->GetPeriodInfo(SPQ_FIRST), last = service()->GetPeriodInfo(SPQ_LAST);
     for (int p = 0; p < service()->GetStaffCount(); ++p)
