@@ -30,6 +30,7 @@
 #include "platform/system/DateFormat.h"
 #include "platform/system/Locale.h"
 #include "platform/tray/TrayIcon.h"
+#include "platform/windows/Animate.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Timer.h"
@@ -187,7 +188,9 @@ void CoCalcDlg::ShowCalc()
             label->setText(QString());
     // In the notification area the window waits there until it is brought back.
     if (!IsWindowVisible(m_hwnd) && !m_bInTray) {
-        ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
+        // Blends in where the screen can, else appears at once; either way it leaves the roster
+        // window active.
+        AnimateWindow(m_hwnd, 200, AW_BLEND);
         const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
         CheckDlgButton(m_hwnd, IDC_AUTOCHECK, options && options->AutoCheck ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(m_hwnd, IDC_AUTOVIEW, options && options->AutoView ? BST_CHECKED : BST_UNCHECKED);

@@ -120,6 +120,11 @@ INT_PTR CoCalcDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 void CoCalcDlg::initDialog()
 {
     createToolbar();
+    // The window keeps its size: it can only be moved, minimised (to the notification area) or
+    // closed.
+    if (HMENU system = GetSystemMenu(m_hwnd, FALSE))
+        for (UINT command : {UINT(SC_SIZE), UINT(SC_MAXIMIZE), UINT(SC_RESTORE)})
+            DeleteMenu(system, command, MF_BYCOMMAND);
     CheckDlgButton(m_hwnd, IDC_AUTOVIEW, BST_CHECKED);
     CheckDlgButton(m_hwnd, IDC_AUTOCHECK, BST_CHECKED);
     CheckDlgButton(m_hwnd, IDC_REDUCE, BST_UNCHECKED);

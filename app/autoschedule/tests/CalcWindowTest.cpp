@@ -32,6 +32,13 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
     ASSERT_TRUE(engine.running);
     EXPECT_EQ(f5Text(), QStringLiteral("停止(&A)\tF5"));
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_NE(GetActiveWindow(), calc()->hwnd());
+    // Moved, minimised or closed, never sized.
+    const HMENU system = GetSystemMenu(calc()->hwnd(), FALSE);
+    for (UINT command : {UINT(SC_MOVE), UINT(SC_MINIMIZE), UINT(SC_CLOSE)})
+        EXPECT_NE(GetMenuState(system, command, MF_BYCOMMAND), UINT(-1)) << command;
+    for (UINT command : {UINT(SC_SIZE), UINT(SC_MAXIMIZE), UINT(SC_RESTORE)})
+        EXPECT_EQ(GetMenuState(system, command, MF_BYCOMMAND), UINT(-1)) << command;
     EXPECT_TRUE(service()->IsCalculating());
     EXPECT_TRUE(calc()->calculationActive());
     EXPECT_EQ(calc()->commandImage(CMD_START), IMG_PAUSE);
