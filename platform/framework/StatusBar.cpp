@@ -34,7 +34,8 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
     auto* bar = new StatusBar;
     bar->hwnd_ = hwnd;
     for (const StatusPane& p : panes)
-        bar->panes_.push_back({p.width, p.indicator, QString::fromUtf16(p.text ? p.text : u""), false});
+        bar->panes_.push_back(
+            {p.width, p.indicator, QString::fromUtf16(p.text ? p.text : u""), false, p.id, Icon()});
     if (!bar->panes_.empty())
         bar->idleMessage_ = bar->panes_.front().text;
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(bar));
@@ -76,6 +77,31 @@ void StatusBar::updateCommandStates(Frame&)
     }
     if (changed)
         InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+int StatusBar::commandToIndex(UINT id) const
+{
+    for (int i = 0; i < paneCount(); ++i)
+        if (panes_[std::size_t(i)].id == id)
+            return i;
+    return -1;
+}
+
+void StatusBar::setPaneWidth(int index, int width)
+{
+    if (index < 0 || index >= paneCount() || panes_[std::size_t(index)].width == width)
+        return;
+    panes_[std::size_t(index)].width = width;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void StatusBar::setPaneIcon(int index, const Icon& icon)
+{
+    if (index < 0 || index >= paneCount())
+        return;
+    panes_[std::size_t(index)].icon = icon;
+    const RECT r = paneRect(index);
+    InvalidateRect(hwnd_, &r, TRUE);
 }
 
 void StatusBar::setPaneText(int index, const QString& text)
@@ -133,6 +159,11 @@ void StatusBar::paint()
         RECT r = paneRect(i);
         DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
         RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
+        if (const Icon& icon = panes_[std::size_t(i)].icon; !icon.isNull()) {
+            const SIZE size = icon.size();
+            dc->drawIcon(r.left + 2, r.top + (rectHeight(r) - size.cy) / 2, icon);
+            text.left = r.left + 2 + size.cx + 2;
+        }
         const bool indicator = panes_[std::size_t(i)].indicator != 0;
         dc->drawText(paneText(i), &text,
                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (indicator ? DT_CENTER : 0));

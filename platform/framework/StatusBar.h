@@ -1,6 +1,7 @@
 #pragma once
 // The status bar along a frame's bottom: panes of text, panes that show the state of a toggle
 // key (Caps Lock, Num Lock, Scroll Lock) while it is on, and a size grip when the frame sizes.
+// A pane may carry an id to be found by, and an icon drawn at its left before its text.
 #include "platform/framework/Frame.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ struct StatusPane
     int width = 0;      // -1: takes the width the others leave
     UINT indicator = 0; // VK_CAPITAL, VK_NUMLOCK or VK_SCROLL; 0 for a text pane
     const char16_t* text = u"";
+    UINT id = 0; // 0: found by its index only
 };
 
 class StatusBar : public CommandBar
@@ -29,6 +31,12 @@ class StatusBar : public CommandBar
     void updateCommandStates(Frame& frame) override;
 
     int paneCount() const { return int(panes_.size()); }
+    // The index of the first pane with that id; -1 when none has it.
+    int commandToIndex(UINT id) const;
+    // Ignored for an index out of range; -1 makes the pane take the width the others leave.
+    void setPaneWidth(int index, int width);
+    // A null icon takes the pane's icon away.
+    void setPaneIcon(int index, const Icon& icon);
     void setPaneText(int index, const QString& text);
     // What the pane shows now (an indicator that is off shows nothing).
     QString paneText(int index) const;
@@ -50,6 +58,8 @@ class StatusBar : public CommandBar
         UINT indicator;
         QString text;
         bool on;
+        UINT id;
+        Icon icon;
     };
     HWND hwnd_ = nullptr;
     std::vector<Pane> panes_;

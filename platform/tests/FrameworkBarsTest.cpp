@@ -556,3 +556,50 @@ TEST_F(FrameworkBarsTest, AFrameWhoseBarsCannotBeMadeIsNotCreated)
     EXPECT_TRUE(broken.documents().empty());
     EXPECT_EQ(app.topLevels(), before);
 }
+
+// A pane is found by its id, takes the width it is given, and shows its icon at its left with
+// its text after it.
+TEST_F(FrameworkBarsTest, APaneIsFoundByItsIdAndShowsItsIconBeforeItsText)
+{
+    const StatusPane panes[] = {{-1, 0, u"準備完了"}, {40, 0, u"一", 501}, {40, 0, u"二", 502}};
+    StatusBar* bar = StatusBar::create(*frame, panes);
+    ASSERT_NE(bar, nullptr);
+    frame->recalcLayout();
+    EXPECT_EQ(bar->commandToIndex(501), 1);
+    EXPECT_EQ(bar->commandToIndex(502), 2);
+    EXPECT_EQ(bar->commandToIndex(503), -1);
+
+    bar->setPaneWidth(1, 90);
+    bar->setPaneWidth(5, 90); // no such pane
+    EXPECT_EQ(rectWidth(bar->paneRect(1)), 90);
+    EXPECT_EQ(rectWidth(bar->paneRect(2)), 40);
+
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    bar->setPaneIcon(1, Icon(red));
+    bar->setPaneIcon(9, Icon(red));
+    bar->setPaneText(1, u"WWW"_s);
+    app.runIdle();
+    const RECT pane = bar->paneRect(1);
+    const auto redIn = [&](const QImage& image, int from, int to) {
+        int n = 0;
+        for (int y = pane.top; y < pane.bottom; ++y)
+            for (int x = pane.left + from; x < pane.left + to; ++x)
+                n += image.pixel(x, y) == qRgb(255, 0, 0);
+        return n;
+    };
+    UpdateWindow(bar->barWindow());
+    const QImage shown = uitest::renderToImage(bar->barWindow());
+    EXPECT_EQ(redIn(shown, 2, 18), 256) << "the icon at the pane's left";
+    // The text starts after the icon.
+    int firstInk = -1;
+    for (int x = pane.left + 18; x < pane.right && firstInk < 0; ++x)
+        for (int y = pane.top + 2; y < pane.bottom - 2 && firstInk < 0; ++y)
+            if (qGray(shown.pixel(x, y)) < 100)
+                firstInk = x - pane.left;
+    EXPECT_GE(firstInk, 20);
+    bar->setPaneIcon(1, Icon());
+    UpdateWindow(bar->barWindow());
+    EXPECT_EQ(redIn(uitest::renderToImage(bar->barWindow()), 0, rectWidth(pane)), 0);
+    DestroyWindow(bar->barWindow());
+}
