@@ -7,6 +7,7 @@
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace plat;
@@ -33,6 +34,7 @@ constexpr TagText kTags[] = {
 
 const QString kUnknownDuty = QStringLiteral("#不明な勤務#");
 const QString kUnknownGroup = QStringLiteral("#不明なグループ#");
+const QString kUnknownLevelPlain = QStringLiteral("不明なレベル");
 
 std::vector<int> tokens(const QString& content)
 {
@@ -46,14 +48,20 @@ std::vector<int> tokens(const QString& content)
 class Layout
 {
   public:
-    Layout(Dc& dc, const RECT& rect, bool measureOnly)
-        : m_dc(dc), m_r(rect), m_measure(measureOnly), m_end(rect.left)
+    Layout(Dc& dc, const RECT& rect, bool measureOnly, MarkupStyle style)
+        : m_dc(dc), m_r(rect), m_measure(measureOnly), m_end(rect.left), m_right(rect.right), m_style(style)
     {
     }
 
     void piece(const QString& text)
     {
-        m_dc.drawText(text, &m_r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM);
+        UINT ellipsis = 0;
+        // The ellipsis measures a piece no wider than the space left to the caller's right edge.
+        if (m_style == MarkupStyle::ViolationList) {
+            ellipsis = DT_PATH_ELLIPSIS;
+            m_r.right = std::max(m_r.left, m_right);
+        }
+        m_dc.drawText(text, &m_r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM | ellipsis);
         if (!m_measure)
             m_dc.extTextOut(m_r.left, m_r.top + 2, ETO_CLIPPED, &m_r, text);
         m_end = m_r.right;
@@ -75,7 +83,11 @@ class Layout
         m_r.left += side + 1;
         piece(duty.GetName());
     }
-    void gap() { m_r.left = m_r.right + 1; }
+    void gap()
+    {
+        if (m_style == MarkupStyle::ConditionList)
+            m_r.left = m_r.right + 1;
+    }
     int end() const { return m_end; }
 
   private:
@@ -83,6 +95,8 @@ class Layout
     RECT m_r;
     bool m_measure;
     int m_end;
+    int m_right;
+    MarkupStyle m_style;
 };
 
 } // namespace
@@ -98,15 +112,15 @@ QString ExtractTagContent(const QString& text, QStringView startTag, QStringView
     return text.mid(start + startTag.size(), end - start - startTag.size());
 }
 
-ConditionMarkupRenderer::ConditionMarkupRenderer(CoScheduleInterface* service)
-    : m_service(service), m_shadowPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))
+ConditionMarkupRenderer::ConditionMarkupRenderer(CoScheduleInterface* service, MarkupStyle style)
+    : m_service(service), m_style(style), m_shadowPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW))
 {
 }
 
 int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& markup, bool measureOnly)
 {
     CoMarkupNames names(m_service);
-    Layout pen(dc, rect, measureOnly);
+    Layout pen(dc, rect, measureOnly, m_style);
     const qsizetype size = markup.size();
     qsizetype p = 0;
     qsizetype plain = 0; // the first character not drawn yet
@@ -159,9 +173,13 @@ int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& marku
         case Tag::Date:
             list(ids, false, [&](int day) { pen.piece(names.dateText(day)); });
             break;
-        case Tag::Level:
-            pen.piece(CoMarkupNames::levelText(ids.empty() ? -1 : ids.back()));
+        case Tag::Level: {
+            const int level = ids.empty() ? -1 : ids.back();
+            const bool known = level >= 0 && level <= 2;
+            pen.piece(!known && m_style == MarkupStyle::ViolationList ? kUnknownLevelPlain
+                                                                      : CoMarkupNames::levelText(level));
             break;
+        }
         case Tag::GroupSet: {
             if (!ids.empty())
                 m_groupSet = ids.back();

@@ -3,6 +3,9 @@
 // box followed by the duty's name, every other tag as the current name of what it names. Tags
 // compare with their exact case; a start tag without its end tag shows as plain characters.
 // The renderer keeps the group set named last, so that a later row's group items refer to it.
+// The violation list's style measures each piece with a path ellipsis, advances the pen to the
+// end of each piece without the condition list's pixel after duties and their commas, and names
+// an unknown level without the # marks.
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Geometry.h"
 
@@ -18,10 +21,13 @@ class Dc;
 // position then moves past the end tag. Empty, the position kept, when either tag is missing.
 QString ExtractTagContent(const QString& text, QStringView startTag, QStringView endTag, qsizetype* position);
 
+enum class MarkupStyle { ConditionList, ViolationList };
+
 class ConditionMarkupRenderer
 {
   public:
-    explicit ConditionMarkupRenderer(CoScheduleInterface* service);
+    explicit ConditionMarkupRenderer(CoScheduleInterface* service,
+                                     MarkupStyle style = MarkupStyle::ConditionList);
 
     // Draws the markup from (rect.left, rect.top) in the context's font and text colour; the
     // caller clips to its column. With measureOnly nothing is painted. Returns the right edge of
@@ -33,6 +39,7 @@ class ConditionMarkupRenderer
 
   private:
     CoScheduleInterface* m_service;
+    MarkupStyle m_style;
     plat::Pen m_shadowPen;
     int m_groupSet = 0;
 };

@@ -133,12 +133,75 @@ RECT ConditionRowPainter::BoxRect(int left, int top, int side)
     return box;
 }
 
-void ConditionRowPainter::image(Dc& dc, int index, const RECT& column, bool narrow, bool selected)
+void ConditionRowPainter::DrawImage(Dc& dc, int index, const RECT& column, bool narrow, bool selected)
 {
     const int saved = dc.save();
     const int w = narrow ? std::min(width(column), kImageSize) : kImageSize;
     dc.intersectClipRect(column.left, column.top, column.left + w, column.top + kImageSize);
     m_images.draw(index, dc, column.left, column.top, selected ? ILD_BLEND25 : ILD_NORMAL);
+    dc.restore(saved);
+}
+
+void ConditionRowPainter::DrawBackground(Dc& dc, const RECT& row, bool band, State state) const
+{
+    if (band) {
+        dc.fillRect(row, GetSysColor(COLOR_BTNFACE));
+        dc.selectPen(m_highlightPen);
+        dc.moveTo(row.left, row.top + 1);
+        dc.lineTo(row.right, row.top + 1);
+        dc.selectPen(m_shadowPen);
+        dc.moveTo(row.left, row.bottom - 1);
+        dc.lineTo(row.right, row.bottom - 1);
+    } else {
+        dc.fillRect(row, GetSysColor(COLOR_WINDOW));
+    }
+    dc.setTextColor(GetSysColor(COLOR_WINDOWTEXT));
+    if (state.selected) {
+        dc.fillRect(row, GetSysColor(COLOR_HIGHLIGHT));
+        dc.setTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    if (state.focused)
+        DrawFocusRect(&dc, &row);
+}
+
+void ConditionRowPainter::DrawExpandBox(Dc& dc, int left, int top, bool collapsed) const
+{
+    const RECT box = BoxRect(left, top, m_rowHeight);
+    const int cx = box.left + width(box) / 2, cy = box.top + (box.bottom - box.top) / 2;
+    const int saved = dc.save();
+    dc.selectPen(m_shadowPen);
+    dc.selectBrush(Brush::null());
+    dc.rectangle(box.left, box.top, box.right, box.bottom);
+    dc.moveTo(box.left + 2, cy);
+    dc.lineTo(box.right - 2, cy);
+    if (collapsed) {
+        dc.moveTo(cx, box.top + 2);
+        dc.lineTo(cx, box.bottom - 2);
+    }
+    dc.restore(saved);
+}
+
+void ConditionRowPainter::DrawConnector(Dc& dc, int left, int top, int bottom, bool last, int right) const
+{
+    const RECT box = BoxRect(left, top, m_rowHeight);
+    const int cx = box.left + width(box) / 2, cy = box.top + (box.bottom - box.top) / 2;
+    const int saved = dc.save();
+    dc.selectPen(m_shadowPen);
+    dc.moveTo(cx, top);
+    dc.lineTo(cx, last ? cy : bottom);
+    dc.moveTo(cx, cy);
+    dc.lineTo(right, cy);
+    dc.restore(saved);
+}
+
+void ConditionRowPainter::DrawPassingLine(Dc& dc, int left, int top, int bottom) const
+{
+    const RECT box = BoxRect(left, top, m_rowHeight);
+    const int cx = box.left + width(box) / 2;
+    const int saved = dc.save();
+    dc.selectPen(m_shadowPen);
+    dc.moveTo(cx, top);
+    dc.lineTo(cx, bottom);
     dc.restore(saved);
 }
 
@@ -151,33 +214,18 @@ int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, 
     if (!measureOnly)
         dc.intersectClipRect(column.left, column.top, column.right, column.top + h);
     const RECT box = BoxRect(column.left, column.top, h);
-    const int cx = box.left + width(box) / 2, cy = box.top + (box.bottom - box.top) / 2;
     int end = column.left;
     if (flags & CRF_SET) {
-        if (!measureOnly && !(flags & CRF_EMPTY)) {
-            dc.selectPen(m_shadowPen);
-            dc.selectBrush(Brush::null());
-            dc.rectangle(box.left, box.top, box.right, box.bottom);
-            dc.moveTo(box.left + 2, cy);
-            dc.lineTo(box.right - 2, cy);
-            if (flags & CRF_COLLAPSED) {
-                dc.moveTo(cx, box.top + 2);
-                dc.lineTo(cx, box.bottom - 2);
-            }
-        }
+        if (!measureOnly && !(flags & CRF_EMPTY))
+            DrawExpandBox(dc, column.left, column.top, flags & CRF_COLLAPSED);
         text.left += h;
         const QString name = set->GetName();
         if (!measureOnly)
             dc.extTextOut(text.left, text.top + 2, ETO_CLIPPED, &column, name);
         end = text.left + dc.textExtent(name).cx;
     } else {
-        if (!measureOnly) {
-            dc.selectPen(m_shadowPen);
-            dc.moveTo(cx, column.top);
-            dc.lineTo(cx, (flags & CRF_LAST) ? cy : column.bottom);
-            dc.moveTo(cx, cy);
-            dc.lineTo(box.right, cy);
-        }
+        if (!measureOnly)
+            DrawConnector(dc, column.left, column.top, column.bottom, flags & CRF_LAST, box.right);
         text.left += h;
         dc.restore(saved);
         const int clip = dc.save();
@@ -208,36 +256,19 @@ void ConditionRowPainter::DrawRow(Dc& dc, const RECT& row, const Columns& column
     col[3].top += 1;
     col[3].bottom -= 1;
 
-    if (flags & CRF_SET) {
-        dc.fillRect(row, GetSysColor(COLOR_BTNFACE));
-        dc.selectPen(m_highlightPen);
-        dc.moveTo(row.left, row.top + 1);
-        dc.lineTo(row.right, row.top + 1);
-        dc.selectPen(m_shadowPen);
-        dc.moveTo(row.left, row.bottom - 1);
-        dc.lineTo(row.right, row.bottom - 1);
-    } else {
-        dc.fillRect(row, GetSysColor(COLOR_WINDOW));
-    }
-    dc.setTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    if (state.selected) {
-        dc.fillRect(row, GetSysColor(COLOR_HIGHLIGHT));
-        dc.setTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
-    }
-    if (state.focused)
-        DrawFocusRect(&dc, &row);
+    DrawBackground(dc, row, flags & CRF_SET, state);
 
     if ((flags & CRF_SET) && set) {
         conditionColumn(dc, col[4], flags, set, nullptr, false);
     } else if ((flags & CRF_ITEM) && set && item) {
         const bool inUse = item->GetIsUse();
-        image(dc, LevelImage(item->GetLevel(), inUse), col[3], false, state.selected);
+        DrawImage(dc, LevelImage(item->GetLevel(), inUse), col[3], false, state.selected);
         conditionColumn(dc, col[4], flags, set, item, false);
         if (item->GetIsHint())
-            image(dc, CI_HINT, col[1], true, state.selected);
+            DrawImage(dc, CI_HINT, col[1], true, state.selected);
         if (item->GetIsHigh())
-            image(dc, CI_HIGH, col[2], true, state.selected);
-        image(dc, item->GetAllStaffs() ? CI_ALL_STAFF : CI_SOME_STAFF, col[0], true, state.selected);
+            DrawImage(dc, CI_HIGH, col[2], true, state.selected);
+        DrawImage(dc, item->GetAllStaffs() ? CI_ALL_STAFF : CI_SOME_STAFF, col[0], true, state.selected);
         const int memo = dc.save();
         if (!inUse)
             dc.setTextColor(GetSysColor(COLOR_GRAYTEXT));

@@ -89,11 +89,25 @@ class ConditionRowPainter
     // The expand box or tree-line square in a square of `side` pixels at (left, top).
     static plat::RECT BoxRect(int left, int top, int side);
 
+    // The pieces the condition and violation lists draw their rows with.
+    // The row's background: the raised face-coloured band of a set row or the window colour;
+    // then the selection's colours and the focus rectangle. The text colour follows.
+    void DrawBackground(plat::Dc& dc, const plat::RECT& row, bool band, State state) const;
+    // The expand box in the square of one row height at (left, top): a minus sign, with a plus
+    // sign when collapsed.
+    void DrawExpandBox(plat::Dc& dc, int left, int top, bool collapsed) const;
+    // The tree line of a child row in the square of one row height at (left, top): down to the
+    // middle for the last child, to `bottom` otherwise, and across to `right`.
+    void DrawConnector(plat::Dc& dc, int left, int top, int bottom, bool last, int right) const;
+    // A vertical line through the square of one row height at (left, top), down to `bottom`.
+    void DrawPassingLine(plat::Dc& dc, int left, int top, int bottom) const;
+    // An image of the list at the column's left and top; `narrow` clips it to the column.
+    void DrawImage(plat::Dc& dc, int index, const plat::RECT& column, bool narrow, bool selected);
+
   private:
     // Draws (or only lays out) the condition column; returns its text's right edge.
     int conditionColumn(plat::Dc& dc, const plat::RECT& column, int flags, CoConditionSet* set,
                         CoConditionItem* item, bool measureOnly);
-    void image(plat::Dc& dc, int index, const plat::RECT& column, bool narrow, bool selected);
 
     CoScheduleInterface* m_service;
     plat::Font m_font;

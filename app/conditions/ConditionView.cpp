@@ -47,10 +47,13 @@ bool otherThanWishesHoldItems(CoConditionSets* sets)
 } // namespace
 
 CConditionView::CConditionView()
+    : m_paperCommands(*this, 1,
+                      {CoConditionPaper::kFileKind, CoConditionPaper::kFileName, CoConditionPaper::kRootName},
+                      {conditions::ID_COND_PRINT, conditions::ID_COND_PRINT_PREVIEW,
+                       conditions::ID_COND_PRINT_SETUP, conditions::ID_COND_PAPER_SETTINGS})
 {
     m_painter = std::make_unique<ConditionRowPainter>(schedule());
     registerCommands();
-    registerPrintCommands();
 }
 
 CConditionView::~CConditionView()

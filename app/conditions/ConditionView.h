@@ -14,7 +14,7 @@
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionRowModel.h"
-#include "app/printing/PaperPrinting.h"
+#include "app/conditions/ListPaperCommands.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/windows/OwnerDraw.h"
@@ -89,9 +89,7 @@ class CConditionView : public plat::View, public ConditionListRows
   private:
     CoScheduleInterface* schedule() const;
     void registerCommands();
-    void registerPrintCommands();
     void loadPaper();
-    bool canPrint() const;
     void createControls();
     void layoutControls();
     void chooseMode();
@@ -127,7 +125,7 @@ class CConditionView : public plat::View, public ConditionListRows
     plat::HWND m_tab = nullptr;
     std::unique_ptr<ConditionRowPainter> m_painter;
     CoConditionPaper* m_pPaper = nullptr;
-    PaperPrintJob m_printJob{nullptr};
+    ListPaperCommands m_paperCommands;
     plat::UINT m_cfCondition = 0;
     ConditionRowModel m_templateModel;
     ConditionRowModel m_scheduleModel;

@@ -342,3 +342,57 @@ TEST(ConditionRowImages, LevelsMapToImagesPlainWhenNotInUse)
 }
 
 } // namespace
+
+namespace {
+
+// The violation list's style: no pixel after duty names and their commas, an unknown level
+// without its # marks, and pieces measured no wider than the space left.
+TEST_F(ConditionRowTest, TheViolationListStyleAdvancesByThePiecesAlone)
+{
+    ConditionRowPainter painter(&ward);
+    const Font& f = painter.font();
+    Canvas canvas(400, 30, f);
+    RECT line{0, 0, 0, 0};
+    canvas.dc.drawText(QStringLiteral(" "), &line, DT_CALCRECT | DT_SINGLELINE);
+    const int h = line.bottom;
+    const RECT r{10, 4, 400, 4 + 18};
+    // Duties follow a space, which gives the pieces their height.
+    const int s = f.textWidth(QStringLiteral(" "));
+    struct Case
+    {
+        const char16_t* markup;
+        int conditionEnd, violationEnd;
+    } cases[] = {
+        {u"<Level>7</Level>", r.left + f.textWidth(QStringLiteral("#不明なレベル#")),
+         r.left + f.textWidth(QStringLiteral("不明なレベル"))},
+        {u"<Level>-1</Level>", r.left + f.textWidth(QStringLiteral("#不明なレベル#")),
+         r.left + f.textWidth(QStringLiteral("不明なレベル"))},
+        {u"<Level>2</Level>", r.left + f.textWidth(QStringLiteral("可能なら…")),
+         r.left + f.textWidth(QStringLiteral("可能なら…"))},
+        {u" <Duty>3</Duty>", r.left + s + h + 1 + f.textWidth(QStringLiteral("日勤")),
+         r.left + s + h + 1 + f.textWidth(QStringLiteral("日勤"))},
+        // A pixel after the first name and one after the comma.
+        {u" <Duty>3,4</Duty>", r.left + s + 2 * (h + 1) + f.textWidth(QStringLiteral("日勤,夜勤")) + 2,
+         r.left + s + 2 * (h + 1) + f.textWidth(QStringLiteral("日勤,夜勤"))},
+        {u"<Staff>12,13</Staff>", r.left + f.textWidth(QStringLiteral("山田,佐藤")),
+         r.left + f.textWidth(QStringLiteral("山田,佐藤"))},
+    };
+    for (const Case& c : cases) {
+        const QString markup = QString::fromUtf16(c.markup);
+        SCOPED_TRACE(markup.toStdString());
+        ConditionMarkupRenderer condition(&ward);
+        ConditionMarkupRenderer violation(&ward, MarkupStyle::ViolationList);
+        EXPECT_EQ(condition.Draw(canvas.dc, r, markup, true), c.conditionEnd);
+        EXPECT_EQ(violation.Draw(canvas.dc, r, markup, true), c.violationEnd);
+        EXPECT_EQ(violation.Draw(canvas.dc, r, markup), c.violationEnd);
+    }
+    // A piece wider than the space left ends at its right edge.
+    const QString wide = QStringLiteral("夜勤の回数が多すぎます、夜勤の回数が多すぎます");
+    const RECT narrow{10, 4, 10 + f.textWidth(wide) / 2, 22};
+    ConditionMarkupRenderer condition(&ward);
+    ConditionMarkupRenderer violation(&ward, MarkupStyle::ViolationList);
+    EXPECT_EQ(condition.Draw(canvas.dc, narrow, wide, true), narrow.left + f.textWidth(wide));
+    EXPECT_LE(violation.Draw(canvas.dc, narrow, wide, true), narrow.right);
+}
+
+} // namespace
