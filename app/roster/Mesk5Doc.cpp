@@ -136,6 +136,7 @@ void CMesk5Doc::OnFileOpen()
         return;
     endCalc();
     SaveFramePlacements();
+    app->CloseViolationWindow();
     app->CloseConditionWindow();
     const std::intptr_t flags = (app->m_bCommandLine ? 1 : 0) | (app->m_bReference ? 2 : 0);
     app->DisableOtherFrames(0);
@@ -256,8 +257,10 @@ void CMesk5Doc::OnFileClose()
         return;
     endCalc();
     SaveFramePlacements();
-    if (CMesk5App* app = CMesk5App::instance())
+    if (CMesk5App* app = CMesk5App::instance()) {
+        app->CloseViolationWindow();
         app->CloseConditionWindow();
+    }
     service->CloseWard();
     UpdateAllViews(HINT_CLOSE);
     hidePalette();
@@ -375,9 +378,14 @@ void CMesk5Doc::SaveFramePlacements()
     CoScheduleInterface* service = schedule();
     if (!service || !service->IsWardOpen() || service->IsReadOnly() || !m_pOptions)
         return;
-    if (CMesk5App* app = CMesk5App::instance())
+    if (CMesk5App* app = CMesk5App::instance()) {
         if (CMainFrame* frame = app->mainFrame())
             SaveFramePlacement(0, *frame);
+        if (app->conditionDocument() && app->m_pConditionFrame)
+            SaveFramePlacement(1, *app->m_pConditionFrame);
+        if (app->violationDocument() && app->m_pViolationFrame)
+            SaveFramePlacement(2, *app->m_pViolationFrame);
+    }
     if (CMesk5App* app = CMesk5App::instance(); app && app->m_pDutyList && app->m_pDutyList->hwnd()) {
         const CoDutyList& palette = *app->m_pDutyList;
         RECT r{};

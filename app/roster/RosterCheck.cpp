@@ -5,6 +5,7 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "app/violations/ViolationDoc.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoGroup.h"
@@ -12,6 +13,9 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoWarning.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/View.h"
+#include "platform/windows/Input.h"
 
 #include <optional>
 
@@ -24,6 +28,8 @@ constexpr int kRequestSetId = 4;
 constexpr UINT kStyleNothing = 48;   // exclamation
 constexpr UINT kStyleProblem = 52;   // exclamation with Yes and No
 constexpr UINT kStyleNoneFound = 64; // information
+// The violation window's rectangle before a stored placement is applied.
+constexpr RECT kViolationFrameRect{120, 120, 120 + 900, 120 + 600};
 
 const QString kQuestionTail = QStringLiteral("\n設定を確認しますか");
 
@@ -268,9 +274,23 @@ void CMesk5App::CheckRosterAndShow(int ownerKind)
 {
     if (!m_pSchedule || !m_pSchedule->IsWardOpen() || m_pSchedule->GetStaffCount() < 1 || !m_pRosterDoc)
         return;
-    // not built yet: the violation window, which a check with violations opens or refreshes and
-    // one without closes.
-    m_pRosterDoc->CheckRoster(TRUE, ownerKind, ownerWindow(ownerKind));
+    if (!m_pRosterDoc->CheckRoster(TRUE, ownerKind, ownerWindow(ownerKind))) {
+        CloseViolationWindow();
+        return;
+    }
+    // The roster check has told of a check without violations already; the window's own check
+    // speaks only when it counts none where the roster counted nothing (violations not shown).
+    if (CViolationDocument* doc = violationDocument()) {
+        doc->RunCheck();
+        if (plat::View* view = doc->firstView(); view && view->frame()) {
+            ShowWindow(view->frame()->hwnd(), SW_SHOW);
+            SetActiveWindow(view->frame()->hwnd());
+        }
+        return;
+    }
+    if (auto* doc = static_cast<CViolationDocument*>(
+            m_pViolationTemplate ? m_pViolationTemplate->openDocument(kViolationFrameRect) : nullptr))
+        doc->RunCheck();
 }
 
 void CMesk5App::OnCheck()

@@ -14,6 +14,10 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramKey.h"
 #include "app/shell/SplashWnd.h"
+#include "app/violations/ViolationCommands.h"
+#include "app/violations/ViolationDoc.h"
+#include "app/violations/ViolationFrame.h"
+#include "app/violations/ViolationView.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/framework/View.h"
 #include "platform/system/Clipboard.h"
@@ -154,6 +158,15 @@ bool CMesk5App::initInstance()
     conditionParts.accelerators = conditions::conditionAccelerators();
     m_pConditionTemplate = std::make_unique<plat::DocTemplate>(conditionParts);
 
+    plat::DocTemplate::Parts violationParts;
+    violationParts.document = [] { return std::make_unique<CViolationDocument>(); };
+    violationParts.frame = [] { return new CViolationFrame; };
+    violationParts.view = [] { return new CViolationView; };
+    violationParts.title = QString::fromUtf16(CViolationFrame::kTitle);
+    violationParts.menu = violations::violationMenu();
+    violationParts.accelerators = violations::violationAccelerators();
+    m_pViolationTemplate = std::make_unique<plat::DocTemplate>(violationParts);
+
     // The main window waits until the splash window has gone.
     while (m_pSplash->exists())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -194,8 +207,10 @@ int CMesk5App::exitInstance()
         if (m_pSchedule->IsWardOpen())
             m_pSchedule->CloseWard();
     }
+    CloseViolationWindow();
     CloseConditionWindow();
     m_pDutyList.reset();
+    m_pViolationTemplate.reset();
     m_pConditionTemplate.reset();
     m_rosterTemplate.reset();
     m_pSplash.reset();
@@ -225,6 +240,8 @@ void CMesk5App::DisableOtherFrames(int kind)
             EnableWindow(main, FALSE);
     if (kind != 1 && conditionDocument() && m_pConditionFrame)
         EnableWindow(m_pConditionFrame->hwnd(), FALSE);
+    if (kind != 2 && violationDocument() && m_pViolationFrame)
+        EnableWindow(m_pViolationFrame->hwnd(), FALSE);
 }
 
 void CMesk5App::EnableOtherFrames()
@@ -234,6 +251,8 @@ void CMesk5App::EnableOtherFrames()
             EnableWindow(main, TRUE);
     if (m_nModalFrame != 1 && conditionDocument() && m_pConditionFrame)
         EnableWindow(m_pConditionFrame->hwnd(), TRUE);
+    if (m_nModalFrame != 2 && violationDocument() && m_pViolationFrame)
+        EnableWindow(m_pViolationFrame->hwnd(), TRUE);
 }
 
 CConditionDocument* CMesk5App::conditionDocument() const
@@ -243,6 +262,21 @@ CConditionDocument* CMesk5App::conditionDocument() const
     for (plat::Document* doc : m_pConditionTemplate->documents())
         return static_cast<CConditionDocument*>(doc);
     return nullptr;
+}
+
+CViolationDocument* CMesk5App::violationDocument() const
+{
+    if (!m_pViolationTemplate)
+        return nullptr;
+    for (plat::Document* doc : m_pViolationTemplate->documents())
+        return static_cast<CViolationDocument*>(doc);
+    return nullptr;
+}
+
+void CMesk5App::CloseViolationWindow()
+{
+    if (CViolationDocument* doc = violationDocument())
+        doc->closeFrames();
 }
 
 void CMesk5App::OnConditionSettings()

@@ -3,8 +3,7 @@
 // the data folder, ward and date from the registry or the command line, shows the splash
 // window, opens the roster window and its start-up ward, and on exit keeps the last ward and
 // date in the registry when the program was started without arguments.
-// not built yet: the violation window (its template and frame), and the clipboard's roster
-// cells.
+// not built yet: the clipboard's roster cells.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
@@ -53,12 +52,16 @@ class CMesk5App : public plat::App
     void CloseConditionWindow();
     // The condition window's document; null while the window is closed.
     class CConditionDocument* conditionDocument() const;
+    // The violation window's document; null while the window is closed.
+    class CViolationDocument* violationDocument() const;
+    // Closes the violation window; it never asks.
+    void CloseViolationWindow();
 
     // Command 150: the roster check with the roster window owning its messages.
     void OnCheck();
     // The check command of the three windows (owner kind 0 roster, 1 condition, 2 violation
-    // window): marks the violations in the roster.
-    // not built yet: the violation window, which the check opens, refreshes or closes.
+    // window): marks the violations in the roster, then opens or refreshes the violation window
+    // when there are any and closes it when there are none.
     void CheckRosterAndShow(int ownerKind);
     // The tests run before the conditions are evaluated, in order; the first that fails shows
     // its message (Yes opens the offending item's settings) and answers FALSE.
@@ -70,6 +73,7 @@ class CMesk5App : public plat::App
     plat::HWND mainFrameWindow() const;
     plat::DocTemplate* rosterTemplate() const { return m_rosterTemplate.get(); }
     plat::DocTemplate* conditionTemplate() const { return m_pConditionTemplate.get(); }
+    plat::DocTemplate* violationTemplate() const { return m_pViolationTemplate.get(); }
 
     // How long the splash window stays; tests shorten it.
     void setSplashMillis(plat::UINT millis) { m_splashMillis = millis; }
@@ -101,5 +105,6 @@ class CMesk5App : public plat::App
 
     std::unique_ptr<plat::DocTemplate> m_rosterTemplate;
     std::unique_ptr<plat::DocTemplate> m_pConditionTemplate;
+    std::unique_ptr<plat::DocTemplate> m_pViolationTemplate;
     plat::UINT m_splashMillis;
 };

@@ -2,6 +2,7 @@
 
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/Mesk5App.h"
+#include "app/violations/ViolationCommands.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoWarning.h"
@@ -15,7 +16,10 @@ constexpr UINT kStyleNoneFound = 64; // information
 
 } // namespace
 
-CViolationDocument::CViolationDocument() = default;
+CViolationDocument::CViolationDocument()
+{
+    onCommand(violations::ID_VIOL_CLOSE, [this] { closeFrames(); });
+}
 
 CViolationDocument::~CViolationDocument() = default;
 

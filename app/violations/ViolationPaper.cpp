@@ -124,7 +124,7 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
     }
 
     const int saved = dc.save();
-    ConditionMarkupRenderer renderer(m_owner);
+    ConditionMarkupRenderer renderer(m_owner, MarkupStyle::ViolationList);
     const auto drawMarkup = [&](int from, const QString& markup) {
         const RECT area{line.left + from, line.top, line.right, line.bottom};
         const int clip = dc.save();
