@@ -5,12 +5,14 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/PrintJob.h"
 #include "platform/printing/PrintDlg.h"
 #include "platform/printing/PrinterDc.h"
 #include "platform/printing/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,27 +24,40 @@ using namespace plat;
 
 inline const QString kPrinter = QStringLiteral("テストプリンタ");
 
+// The printers a printing test prints on, with the file printer writing into `outputFolder`
+// (made when missing).
+inline void useTestPrinters(const QString& outputFolder)
+{
+    detail::setSystemPrintersShown(false);
+    PrinterInfo p;
+    p.name = kPrinter;
+    p.kind = PrinterInfo::Kind::Simulated;
+    p.isDefault = true;
+    p.minMargins = RECT{423, 423, 423, 847}; // 50, 50, 50 and 100 units at 300 dpi
+    detail::setSimulatedPrinters({p});
+    QDir().mkpath(outputFolder);
+    setFileOutputFolder(outputFolder);
+}
+
+// The system's printers again; the printer the application chose during the test is forgotten,
+// so that the next test does not start on a printer that is gone.
+inline void restorePrinters()
+{
+    resetAppPrinter();
+    detail::setSimulatedPrinters({});
+    detail::setSystemPrintersShown(true);
+    setFileOutputFolder(QString());
+}
+
 class PrintingTest : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        detail::setSystemPrintersShown(false);
-        PrinterInfo p;
-        p.name = kPrinter;
-        p.kind = PrinterInfo::Kind::Simulated;
-        p.isDefault = true;
-        p.minMargins = RECT{423, 423, 423, 847}; // 50, 50, 50 and 100 units at 300 dpi
-        detail::setSimulatedPrinters({p});
-        setFileOutputFolder(dir.path());
+        useTestPrinters(dir.path());
     }
-    void TearDown() override
-    {
-        detail::setSimulatedPrinters({});
-        detail::setSystemPrintersShown(true);
-        setFileOutputFolder(QString());
-    }
+    void TearDown() override { restorePrinters(); }
 
     QTemporaryDir dir;
 };

@@ -2,12 +2,11 @@
 // The main program on the first ward of the three-shift default data with the condition window
 // at hand, and a condition kind of the test's own whose edit dialog and extraction page answer
 // as the test says.
-#include "Mesk5Fixture.h"
-
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionFrame.h"
 #include "app/conditions/ConditionView.h"
+#include "app/roster/tests/RosterFixture.h"
 #include "app/shell/Commands.h"
 #include "core/interfaces/CoModuleInterface.h"
 #include "core/model/CoConditionItem.h"
@@ -113,40 +112,20 @@ inline CoItem* itemOf(CoCollection* c, int i)
     return c ? c->GetItem(i) : nullptr;
 }
 
-class ConditionTest : public mesk5test::Mesk5Test
+class ConditionTest : public rostertest::RosterTest
 {
   protected:
     void SetUp() override
     {
-        Mesk5Test::SetUp();
+        RosterTest::SetUp();
         fake() = FakeScript{};
         clearBeeps();
     }
     void TearDown() override
     {
         script_.reset();
-        Mesk5Test::TearDown();
+        RosterTest::TearDown();
     }
-    void startWithWard(bool reference = false)
-    {
-        if (reference) {
-            writeKey(dataFolder);
-            ASSERT_TRUE(start({QStringLiteral("-F:") + dataFolder, QStringLiteral("-S:%1").arg(wardId),
-                               dateArgument(today()), QStringLiteral("-R:")}));
-        } else {
-            writeKey(dataFolder, DWORD(wardId), DWORD(today()));
-            ASSERT_TRUE(start());
-        }
-        ASSERT_TRUE(service()->IsWardOpen());
-        app->runIdle();
-    }
-    void startWithoutWard()
-    {
-        writeKey(dataFolder);
-        ASSERT_TRUE(start());
-        app->runIdle();
-    }
-    static CoScheduleInterface* service() { return GetScheduleInterface(); }
     static CoConditionSets* templates()
     {
         CoConditionSets* sets = nullptr;

@@ -22,7 +22,6 @@
 #include "testing/UiTest.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -131,24 +130,13 @@ class RosterPrintTest : public RosterTest
     {
         RosterTest::SetUp();
         gCalls.clear();
-        plat::detail::setSystemPrintersShown(false);
-        plat::PrinterInfo p;
-        p.name = printtest::kPrinter;
-        p.kind = plat::PrinterInfo::Kind::Simulated;
-        p.isDefault = true;
-        p.minMargins = plat::RECT{423, 423, 423, 847};
-        plat::detail::setSimulatedPrinters({p});
-        QDir().mkpath(dir.filePath(QStringLiteral("out")));
-        plat::setFileOutputFolder(dir.filePath(QStringLiteral("out")));
+        printtest::useTestPrinters(dir.filePath(QStringLiteral("out")));
     }
     void TearDown() override
     {
         RosterTest::TearDown();
         QCoreApplication::processEvents();
-        plat::resetAppPrinter();
-        plat::detail::setSimulatedPrinters({});
-        plat::detail::setSystemPrintersShown(true);
-        plat::setFileOutputFolder(QString());
+        printtest::restorePrinters();
     }
     CMesk5View* view() const { return static_cast<CMesk5View*>(doc()->firstView()); }
     // The ward's papers: the default one and `extra` others, as a paper module would add them.

@@ -3,16 +3,13 @@
 // and copy, and the printed PDF against the preview.
 #include "app/violations/ViolationPaper.h"
 #include "app/conditions/tests/PaperPages.h"
-#include "app/roster/tests/RosterFixture.h"
 #include "app/violations/ViolationTree.h"
+#include "app/violations/tests/SampleWard.h"
 #include "app/violations/tests/ViolationFixture.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/tests/RoundTrip.h"
 #include "testing/UiScript.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 #include <cstring>
 
@@ -21,25 +18,12 @@ namespace {
 using namespace plat;
 using mesk5test::Owned;
 
-class ViolationPaperTest : public rostertest::RosterTest
+class ViolationPaperTest : public violtest::SampleWardTest
 {
   protected:
     void SetUp() override
     {
-        RosterTest::SetUp();
-        detail::setSystemPrintersShown(false);
-        PrinterInfo p;
-        p.name = printtest::kPrinter;
-        p.kind = PrinterInfo::Kind::Simulated;
-        p.isDefault = true;
-        p.minMargins = RECT{423, 423, 423, 847};
-        detail::setSimulatedPrinters({p});
-        QDir().mkpath(dir.filePath(QStringLiteral("out")));
-        QDir().mkpath(QStringLiteral(VANTOR_ARTEFACTS));
-        setFileOutputFolder(dir.filePath(QStringLiteral("out")));
-        // The sample ward, whose current month breaks some of its conditions.
-        ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
-        startWithWard();
+        ASSERT_NO_FATAL_FAILURE(SampleWardTest::SetUp());
         // The count of the check, as F7 makes it.
         list = service()->CreateWarningList();
         CoConditionSets* sets = nullptr;
@@ -55,12 +39,7 @@ class ViolationPaperTest : public rostertest::RosterTest
         paper->Delete();
         tree.Update(nullptr);
         list->Delete();
-        RosterTest::TearDown();
-        QCoreApplication::processEvents();
-        resetAppPrinter();
-        detail::setSimulatedPrinters({});
-        detail::setSystemPrintersShown(true);
-        setFileOutputFolder(QString());
+        SampleWardTest::TearDown();
     }
 
     int pages(PrintInfo& info) { return papertest::pages(*paper, info); }
