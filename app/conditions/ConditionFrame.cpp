@@ -4,19 +4,12 @@
 #include "app/conditions/ConditionDoc.h"
 #include "app/shell/Commands.h"
 #include "app/shell/Mesk5App.h"
-#include "platform/windows/Input.h"
+#include "app/shell/StatusPanes.h"
 
 using namespace plat;
 using namespace conditions;
 
 namespace {
-
-const StatusPane kPanes[] = {
-    {-1, 0, u"レディ"},
-    {44, VK_CAPITAL, u"CAP"},
-    {44, VK_NUMLOCK, u"NUM"},
-    {44, VK_SCROLL, u"SCRL"},
-};
 
 // The window's automatic-scheduling and check buttons show the roster window's pictures.
 UINT rosterPicture(UINT command)
@@ -34,7 +27,7 @@ UINT rosterPicture(UINT command)
 } // namespace
 
 CConditionFrame::CConditionFrame()
-    : CListFrame({conditionToolbar(), rosterPicture, conditionCommandLetter, kPanes, 1,
+    : CListFrame({conditionToolbar(), rosterPicture, conditionCommandLetter, mesk5::statusPanes(), 1,
                   &CMesk5App::m_pConditionFrame, kTitle})
 {
 }

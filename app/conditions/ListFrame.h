@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <span>
+#include <vector>
 
 class CMesk5App;
 
@@ -25,7 +26,7 @@ class CListFrame : public plat::Frame
         // The roster command whose picture a button shows, and the letter of the others.
         plat::UINT (*pictureOf)(plat::UINT);
         QString (*letterOf)(plat::UINT);
-        std::span<const plat::StatusPane> panes;
+        std::vector<plat::StatusPane> panes;
         // The placement kind of the ward's options (1 condition, 2 violation window).
         int placementKind;
         // The application's member that names this frame while it exists.

@@ -7,6 +7,7 @@
 #include "app/shell/Commands.h"
 #include "app/shell/HelpLauncher.h"
 #include "app/shell/Mesk5App.h"
+#include "app/shell/StatusPanes.h"
 #include "app/shell/ToolImages.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
@@ -19,13 +20,6 @@ using namespace plat;
 using namespace mesk5;
 
 namespace {
-
-const StatusPane kPanes[] = {
-    {-1, 0, u"レディ"},
-    {44, VK_CAPITAL, u"CAP"},
-    {44, VK_NUMLOCK, u"NUM"},
-    {44, VK_SCROLL, u"SCRL"},
-};
 
 constexpr UINT kMaximiseLater = WM_APP + 1;
 
@@ -65,7 +59,7 @@ bool CMainFrame::onCreate()
         !addReBarBand(m_rebar, m_small->barWindow(), RBBS_NOGRIPPER | RBBS_FIXEDBMP) ||
         !addReBarBand(m_rebar, m_large->barWindow(), RBBS_NOGRIPPER | RBBS_FIXEDBMP))
         return false;
-    m_status = StatusBar::create(*this, kPanes);
+    m_status = StatusBar::create(*this, statusPanes());
     if (!m_status)
         return false;
     showBar(m_small->barWindow(), false);

@@ -1,6 +1,7 @@
 #include "app/violations/ViolationCommands.h"
 
 #include "app/conditions/ConditionCommands.h"
+#include "app/shell/StatusPanes.h"
 #include "platform/windows/Input.h"
 
 namespace violations {
@@ -47,14 +48,10 @@ const ACCEL kKeys[] = {
 
 const ToolButton kButtons[] = {ID_VIOL_MAIN_WINDOW, 0, ID_VIOL_CONDITION_SETTINGS, 0, ID_VIOL_CLOSE};
 
-const StatusPane kPanes[] = {
-    {-1, 0, u"レディ"},
+const StatusPane kLevelPanes[] = {
     {0, 0, u"レベル１", ID_VIOL_LEVEL1_PANE},
     {0, 0, u"レベル２", ID_VIOL_LEVEL2_PANE},
     {0, 0, u"レベル３", ID_VIOL_LEVEL3_PANE},
-    {44, VK_CAPITAL, u"CAP"},
-    {44, VK_NUMLOCK, u"NUM"},
-    {44, VK_SCROLL, u"SCRL"},
 };
 
 } // namespace
@@ -74,9 +71,9 @@ std::span<const ToolButton> violationToolbar()
     return kButtons;
 }
 
-std::span<const StatusPane> violationPanes()
+std::vector<StatusPane> violationPanes()
 {
-    return kPanes;
+    return mesk5::statusPanes(kLevelPanes);
 }
 
 QString violationCommandLetter(UINT command)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <span>
+#include <vector>
 
 namespace violations {
 
@@ -32,7 +33,7 @@ std::span<const plat::MenuEntry> violationMenu();
 std::span<const plat::ACCEL> violationAccelerators();
 std::span<const plat::ToolButton> violationToolbar();
 // The message pane, the three level panes and the key states.
-std::span<const plat::StatusPane> violationPanes();
+std::vector<plat::StatusPane> violationPanes();
 // The first letter of the command's menu text, for its toolbar picture.
 QString violationCommandLetter(plat::UINT command);
 

@@ -1,10 +1,12 @@
 // The condition window's document and frame: opening on the mode the period needs, one window
 // at a time, the mode commands and tabs, the save question on close and what each answer leaves
-// on disk, and the window's commands that act on the roster window.
+// on disk, the window's commands that act on the roster window, and its status bar.
 #include "ConditionWindowFixture.h"
 
 #include "core/model/CoItem.h"
+#include "platform/framework/StatusBar.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Input.h"
 
 #include <QColor>
 
@@ -251,6 +253,26 @@ TEST_F(ConditionTest, MainWindowCommandActivatesTheRosterWindow)
     SetActiveWindow(condFrame()->hwnd());
     run(ID_COND_MAIN_WINDOW);
     EXPECT_EQ(GetActiveWindow(), frame()->hwnd());
+}
+
+TEST_F(ConditionTest, TheStatusBarShowsTheMessageAndTheToggleKeysWhileTheyAreOn)
+{
+    startWithWard();
+    openWindow();
+    StatusBar* status = condFrame()->statusBarControl();
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->paneCount(), 4);
+    EXPECT_EQ(status->paneText(0), QStringLiteral("レディ"));
+    const std::pair<UINT, QString> keys[] = {{VK_CAPITAL, "CAP"}, {VK_NUMLOCK, "NUM"}, {VK_SCROLL, "SCRL"}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [vk, text] = keys[i];
+        for (int round = 0; round < 2; ++round) {
+            uitest::pressKey(vk);
+            app->runIdle();
+            const bool on = GetKeyState(int(vk)) & 1;
+            EXPECT_EQ(status->paneText(i + 1), on ? text : QString()) << text.toStdString() << " " << on;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/shell/Commands.h"
 #include "app/shell/HelpLauncher.h"
 #include "app/shell/ScreenFit.h"
+#include "app/shell/StatusPanes.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/graphics/SysColors.h"
@@ -203,6 +204,33 @@ TEST_F(FrameTest, TheStatusBarShowsTheToggleKeysWhileTheyAreOn)
             app->runIdle();
             EXPECT_EQ(bool(GetKeyState(int(vk)) & 1), !on) << text.toStdString();
             EXPECT_EQ(status->paneText(i + 1), !on ? text : QString()) << text.toStdString();
+        }
+    }
+}
+
+TEST(StatusPanesTest, AFramesOwnPanesStandBetweenTheMessageAndTheToggleKeys)
+{
+    const StatusPane first{60, 0, u"一", 101}, second{0, 0, u"二", 102};
+    const std::vector<std::vector<StatusPane>> owns{{}, {first}, {first, second}};
+    const UINT keys[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+    const char16_t* keyTexts[] = {u"CAP", u"NUM", u"SCRL"};
+    for (const auto& own : owns) {
+        const std::vector<StatusPane> panes = statusPanes(own);
+        ASSERT_EQ(panes.size(), own.size() + 4);
+        EXPECT_EQ(panes[0].width, -1);
+        EXPECT_EQ(panes[0].indicator, 0u);
+        EXPECT_EQ(QString::fromUtf16(panes[0].text), QStringLiteral("レディ"));
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            EXPECT_EQ(panes[i + 1].width, own[i].width) << i;
+            EXPECT_EQ(panes[i + 1].indicator, 0u) << i;
+            EXPECT_EQ(panes[i + 1].id, own[i].id) << i;
+            EXPECT_EQ(QString::fromUtf16(panes[i + 1].text), QString::fromUtf16(own[i].text)) << i;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            const StatusPane& pane = panes[own.size() + 1 + k];
+            EXPECT_EQ(pane.width, 44) << own.size() << " " << k;
+            EXPECT_EQ(pane.indicator, keys[k]) << own.size() << " " << k;
+            EXPECT_EQ(QString::fromUtf16(pane.text), QString::fromUtf16(keyTexts[k])) << own.size() << " " << k;
         }
     }
 }
