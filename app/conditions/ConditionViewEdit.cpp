@@ -115,17 +115,14 @@ void CConditionView::registerCommands()
         if (Frame* f = frame())
             SetActiveWindow(f->hwnd());
     });
-    CmdTarget::onUpdate(ID_COND_AUTO_SCHEDULE, [this](CmdUI& ui) {
+    // Its state and text are the roster window's (停止 while a calculation runs).
+    CmdTarget::onUpdate(ID_COND_AUTO_SCHEDULE, [](CmdUI& ui) {
         CMesk5App* app = CMesk5App::instance();
         CMainFrame* main = app ? app->mainFrame() : nullptr;
         const CmdUI roster = main ? main->commandState(mesk5::ID_AUTO_SCHEDULE) : CmdUI(0);
         ui.enable(roster.enabled());
         if (roster.text())
             ui.setText(*roster.text());
-        else
-            ui.setText(schedule() && schedule()->IsCalculating()
-                           ? QStringLiteral("停止(&A)\tF5")
-                           : QStringLiteral("自動スケジュール(&A)\tF5"));
     });
     onCommand(ID_COND_CHECK, [] {
         if (CMesk5App* app = CMesk5App::instance())

@@ -263,11 +263,18 @@ TEST_F(EditTest, TheDeleteAndUseEntriesNameWhatTheyWouldDo)
 TEST_F(EditTest, TheAutomaticSchedulingEntrySaysStopWhileACalculationRuns)
 {
     open(1);
+    const auto rosterText = [this] {
+        return frame()->commandState(mesk5::ID_AUTO_SCHEDULE).text().value_or(QString());
+    };
     EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("自動スケジュール(&A)\tF5"));
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), rosterText());
     service()->SetCalculating(TRUE);
     EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("停止(&A)\tF5"));
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), rosterText());
+    EXPECT_EQ(enabled(ID_COND_AUTO_SCHEDULE), frame()->commandState(mesk5::ID_AUTO_SCHEDULE).enabled());
     service()->SetCalculating(FALSE);
     EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), QStringLiteral("自動スケジュール(&A)\tF5"));
+    EXPECT_EQ(menuText(ID_COND_AUTO_SCHEDULE), rosterText());
 }
 
 TEST_F(EditTest, ClickOnTheExpandBoxAndKeysFoldASet)
