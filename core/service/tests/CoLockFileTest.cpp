@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <csignal>
 #include <spawn.h>
@@ -77,6 +79,22 @@ TEST(LockFile, FreeAgainOnceTheHolderIsKilledOrLetsGo)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/Vantor.LCK")));
 }
 
+// Whether the process holds no handle of the file within a few seconds.
+bool closesLockSoon(pid_t process, const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        bool held = false;
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            held = held || fd.symLinkTarget() == target;
+        if (!held)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 TEST(LockFile, AStartedProgramDoesNotKeepTheLock)
 {
     vtest::TempFolder folder;
@@ -89,6 +107,9 @@ TEST(LockFile, AStartedProgramDoesNotKeepTheLock)
     char* argv[] = {sleepPath, seconds, nullptr};
     ASSERT_EQ(posix_spawn(&program, sleepPath, nullptr, nullptr, argv, environ), 0);
     lock.Unlock();
+    // The spawn returns while the new program is still closing what it must not keep; a handle
+    // it did keep would stay for its whole 30 seconds.
+    EXPECT_TRUE(closesLockSoon(program, path + QStringLiteral("/Vantor.LCK")));
     ChildHolder other(path, 1);
     EXPECT_EQ(other.result(), 0u);
     ::kill(program, SIGKILL);
