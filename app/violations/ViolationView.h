@@ -68,7 +68,7 @@ class CViolationView : public plat::View
     void onClick(int row, plat::POINT at);
     void onDoubleClick();
     void drawRow(const plat::DRAWITEMSTRUCT& dis);
-    // The left edges of columns 0 and 1 and the right of column 1, from the row's left.
+    // A column's left edge from the row's left, as the header has the widths now.
     int columnLeft(int column) const;
     int columnWidth(int column) const;
     plat::RECT boxAt(int row, int squares) const;

@@ -13,6 +13,7 @@ constexpr const char16_t* kClass = u"DorvaneStatusBar";
 constexpr int kHeight = 20;
 constexpr int kGap = 2; // between panes
 constexpr int kGripLines = 3;
+constexpr int kIconGap = 2; // before and after a pane's icon
 } // namespace
 
 StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
@@ -79,6 +80,11 @@ void StatusBar::updateCommandStates(Frame&)
         InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+int StatusBar::iconRoom(const Pane& pane)
+{
+    return pane.icon.isNull() ? 0 : kIconGap + pane.icon.size().cx + kIconGap;
+}
+
 int StatusBar::commandToIndex(UINT id) const
 {
     for (int i = 0; i < paneCount(); ++i)
@@ -100,8 +106,7 @@ void StatusBar::setPaneIcon(int index, const Icon& icon)
     if (index < 0 || index >= paneCount())
         return;
     panes_[std::size_t(index)].icon = icon;
-    const RECT r = paneRect(index);
-    InvalidateRect(hwnd_, &r, TRUE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void StatusBar::setPaneText(int index, const QString& text)
@@ -133,11 +138,11 @@ RECT StatusBar::paneRect(int index) const
     client.right -= rectWidth(gripRect());
     int fixed = 0;
     for (const Pane& p : panes_)
-        fixed += std::max(0, p.width) + kGap;
+        fixed += std::max(0, p.width) + iconRoom(p) + kGap;
     int x = kGap;
     for (int i = 0; i < paneCount(); ++i) {
         const Pane& p = panes_[std::size_t(i)];
-        const int w = p.width >= 0 ? p.width : std::max(0, int(client.right) - fixed - kGap);
+        const int w = p.width >= 0 ? p.width + iconRoom(p) : std::max(0, int(client.right) - fixed - kGap);
         if (i == index)
             return {x, 2, x + w, client.bottom - 1};
         x += w + kGap;
@@ -161,8 +166,8 @@ void StatusBar::paint()
         RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
         if (const Icon& icon = panes_[std::size_t(i)].icon; !icon.isNull()) {
             const SIZE size = icon.size();
-            dc->drawIcon(r.left + 2, r.top + (rectHeight(r) - size.cy) / 2, icon);
-            text.left = r.left + 2 + size.cx + 2;
+            dc->drawIcon(r.left + kIconGap, r.top + (rectHeight(r) - size.cy) / 2, icon);
+            text.left = r.left + kIconGap + size.cx + kIconGap;
         }
         const bool indicator = panes_[std::size_t(i)].indicator != 0;
         dc->drawText(paneText(i), &text,

@@ -1,7 +1,8 @@
 #pragma once
 // The status bar along a frame's bottom: panes of text, panes that show the state of a toggle
 // key (Caps Lock, Num Lock, Scroll Lock) while it is on, and a size grip when the frame sizes.
-// A pane may carry an id to be found by, and an icon drawn at its left before its text.
+// A pane may carry an id to be found by, and an icon drawn at its left before its text; the icon
+// takes room of its own, so that the pane's width is left to its text.
 #include "platform/framework/Frame.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ class StatusBar : public CommandBar
     int commandToIndex(UINT id) const;
     // Ignored for an index out of range; -1 makes the pane take the width the others leave.
     void setPaneWidth(int index, int width);
-    // A null icon takes the pane's icon away.
+    // A null icon takes the pane's icon away; the pane grows or shrinks by the icon's room.
     void setPaneIcon(int index, const Icon& icon);
     void setPaneText(int index, const QString& text);
     // What the pane shows now (an indicator that is off shows nothing).
@@ -61,6 +62,8 @@ class StatusBar : public CommandBar
         UINT id;
         Icon icon;
     };
+    static int iconRoom(const Pane& pane);
+
     HWND hwnd_ = nullptr;
     std::vector<Pane> panes_;
     QString idleMessage_;

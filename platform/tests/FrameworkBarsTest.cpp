@@ -579,7 +579,8 @@ TEST_F(FrameworkBarsTest, APaneIsFoundByItsIdAndShowsItsIconBeforeItsText)
     bar->setPaneIcon(1, Icon(red));
     bar->setPaneIcon(9, Icon(red));
     bar->setPaneText(1, u"WWW"_s);
-    app.runIdle();
+    EXPECT_EQ(rectWidth(bar->paneRect(1)), 90 + 2 + 16 + 2) << "the icon's room is its own";
+    EXPECT_EQ(rectWidth(bar->paneRect(2)), 40);
     const RECT pane = bar->paneRect(1);
     const auto redIn = [&](const QImage& image, int from, int to) {
         int n = 0;
@@ -599,6 +600,7 @@ TEST_F(FrameworkBarsTest, APaneIsFoundByItsIdAndShowsItsIconBeforeItsText)
                 firstInk = x - pane.left;
     EXPECT_GE(firstInk, 20);
     bar->setPaneIcon(1, Icon());
+    EXPECT_EQ(rectWidth(bar->paneRect(1)), 90);
     UpdateWindow(bar->barWindow());
     EXPECT_EQ(redIn(uitest::renderToImage(bar->barWindow()), 0, rectWidth(pane)), 0);
     DestroyWindow(bar->barWindow());

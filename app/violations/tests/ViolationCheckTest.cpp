@@ -236,6 +236,38 @@ TEST_F(ViolationCheckTest, ThePrintedListIsThePreviewOfTheTreeAsShown)
     EXPECT_EQ(printtest::inkMissingFrom(printed, page), 0);
 }
 
+// A dialog of the violation window leaves the other windows disabled while it is up, and a
+// dialog of the roster window the violation window.
+TEST_F(ViolationCheckTest, DialogsDisableTheOtherWindowsWhileTheyAreUp)
+{
+    ASSERT_NO_FATAL_FAILURE(openByF7());
+    struct Seen
+    {
+        bool main = true, violation = true;
+    } fromViolation, fromRoster;
+    {
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            fromViolation = {IsWindowEnabled(frame()->hwnd()) != 0, IsWindowEnabled(vframe()->hwnd()) != 0};
+            EndDialog(dialog, IDCANCEL);
+        });
+        vframe()->runCommand(ID_VIOL_PRINT_SETUP);
+    }
+    EXPECT_FALSE(fromViolation.main);
+    EXPECT_TRUE(fromViolation.violation);
+    {
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            fromRoster = {IsWindowEnabled(frame()->hwnd()) != 0, IsWindowEnabled(vframe()->hwnd()) != 0};
+            EndDialog(dialog, IDOK);
+        });
+        frame()->runCommand(mesk5::ID_APP_ABOUT);
+    }
+    EXPECT_FALSE(fromRoster.violation);
+    EXPECT_TRUE(IsWindowEnabled(frame()->hwnd()));
+    EXPECT_TRUE(IsWindowEnabled(vframe()->hwnd()));
+}
+
 // The paper's settings, once accepted, go to the ward's "ViolationPaper.xml", which the next
 // window reads.
 TEST_F(ViolationCheckTest, ThePaperSettingsAreKeptInTheWardsFile)

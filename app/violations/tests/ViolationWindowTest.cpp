@@ -55,8 +55,13 @@ TEST_F(ViolationWindowTest, F7OpensTheWindowWithTheTreeAndTheCountsPerLevel)
         EXPECT_EQ(vframe()->levelPane(level), level + 1);
     WindowDc measure(vframe()->hwnd());
     const int width = measure.dc()->textExtent(QStringLiteral("9999(9999)")).cx + 4;
-    EXPECT_EQ(rectWidth(status->paneRect(1)), width);
-    EXPECT_EQ(rectWidth(status->paneRect(3)), width);
+    // The icon has its room beside the counts' text.
+    EXPECT_EQ(rectWidth(status->paneRect(1)), width + 2 + 16 + 2);
+    EXPECT_EQ(rectWidth(status->paneRect(3)), width + 2 + 16 + 2);
+    // The largest counts fit beside the icon: the pane's text starts after the icon and keeps
+    // three pixels from the pane's right edge.
+    const int textRoom = rectWidth(status->paneRect(1)) - 2 - 16 - 2 - 3;
+    EXPECT_GE(textRoom, measure.dc()->textExtent(CViolationView::LevelPaneText(9999, 9999)).cx);
 
     // Its commands: the paper's while a ward is open, the condition window, the roster window.
     for (UINT id : {ID_VIOL_PRINT, ID_VIOL_PRINT_PREVIEW, ID_VIOL_PRINT_SETUP, ID_VIOL_PAPER_SETTINGS,
