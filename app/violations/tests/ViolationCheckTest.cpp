@@ -6,6 +6,7 @@
 #include "app/violations/ViolationPaper.h"
 #include "app/violations/tests/ViolationWindowFixture.h"
 #include "core/model/CoDate.h"
+#include "platform/framework/PrintPreview.h"
 
 #include <QFile>
 
@@ -234,6 +235,21 @@ TEST_F(ViolationCheckTest, ThePrintedListIsThePreviewOfTheTreeAsShown)
     EXPECT_GT(printtest::inkCount(page), 5000);
     EXPECT_EQ(printtest::inkMissingFrom(page, printed), 0);
     EXPECT_EQ(printtest::inkMissingFrom(printed, page), 0);
+
+    // The window's preview shows the page in its frame, and closes back to the list.
+    vframe()->runCommand(ID_VIOL_PRINT_PREVIEW);
+    PreviewView* preview = PreviewView::of(*vframe());
+    ASSERT_TRUE(preview);
+    const QImage previewed = preview->pagePicture(1);
+    EXPECT_GT(printtest::inkCount(previewed), 5000);
+    HWND close = GetDlgItem(preview->hwnd(), int(ID_PREVIEW_CLOSE));
+    ASSERT_TRUE(close);
+    RECT r{};
+    GetClientRect(close, &r);
+    uitest::click(close, r.right / 2, r.bottom / 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PreviewView::of(*vframe()), nullptr);
+    EXPECT_TRUE(IsWindowVisible(list()));
 }
 
 // A dialog of the violation window leaves the other windows disabled while it is up, and a
