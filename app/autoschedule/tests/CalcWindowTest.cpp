@@ -8,6 +8,8 @@
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
+#include "app/conditions/ConditionFrame.h"
+#include "app/violations/ViolationFrame.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/system/DateFormat.h"
@@ -287,12 +289,21 @@ TEST_F(CalcTest, TrayModeHidesTheWindowsAndComesBackWhenTheRunEnds)
 {
     TrayShown shown;
     detail::setTrayViewMaker([&shown] { return std::make_unique<TrayStandIn>(shown); });
+    // The condition and violation windows are open too, and go along.
+    CMesk5App* app = CMesk5App::instance();
+    frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
+    frame()->runCommand(mesk5::ID_CHECK);
+    ASSERT_NE(app->m_pConditionFrame, nullptr);
+    ASSERT_NE(app->m_pViolationFrame, nullptr);
+    const HWND others[] = {app->m_pConditionFrame->hwnd(), app->m_pViolationFrame->hwnd()};
     doc()->m_pOptions->CalcWindow = 2;
     pressF5();
     EXPECT_TRUE(calc()->inTray());
     EXPECT_TRUE(shown.visible);
     EXPECT_FALSE(IsWindowVisible(frame()->hwnd()));
     EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+    for (HWND other : others)
+        EXPECT_FALSE(IsWindowVisible(other));
     engine.current = {10, 500, {3, 5, 7}, dutyA};
     engine.completeWhileRunning = 1;
     calc()->OnTimer(1);
@@ -304,6 +315,8 @@ TEST_F(CalcTest, TrayModeHidesTheWindowsAndComesBackWhenTheRunEnds)
     EXPECT_FALSE(calc()->inTray());
     EXPECT_TRUE(IsWindowVisible(frame()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    for (HWND other : others)
+        EXPECT_TRUE(IsWindowVisible(other));
     SendMessage(calc()->hwnd(), WM_SYSCOMMAND, SC_MINIMIZE);
     EXPECT_TRUE(calc()->inTray());
     uitest::ModalScript script;
