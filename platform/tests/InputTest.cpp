@@ -424,6 +424,51 @@ TEST_F(InputTest, DestroyingTheActiveWindowActivatesItsOwner)
               (std::vector<UINT>{WM_KILLFOCUS, WM_DESTROY}));
 }
 
+// Without an owner the activation goes back to the window active before, passing over those that
+// cannot take it: hidden, disabled, minimised or tool windows.
+TEST_F(InputTest, TheActiveWindowLeavingWithoutAnOwnerActivatesTheOneActiveBefore)
+{
+    struct Case
+    {
+        const char* what;
+        bool hideInstead;
+        int spoil; // 0 none; 1 hide, 2 disable, 3 minimise, 4 make a tool window: the window between
+    };
+    const Case cases[] = {
+        {"destroyed", false, 0}, {"hidden", true, 0},          {"between_hidden", false, 1},
+        {"between_disabled", false, 2}, {"between_minimised", false, 3}, {"between_tool", false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owned first(makeTopLevel(100, 100, WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX));
+        Owned between(makeTopLevel(100, 100, WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX,
+                                   c.spoil == 4 ? WS_EX_TOOLWINDOW : 0));
+        HWND last = makeTopLevel(100, 100);
+        SetActiveWindow(first);
+        SetActiveWindow(between);
+        SetActiveWindow(last);
+        switch (c.spoil) {
+        case 1: ShowWindow(between, SW_HIDE); break;
+        case 2: EnableWindow(between, FALSE); break;
+        case 3: ShowWindow(between, SW_SHOWMINNOACTIVE); break;
+        default: break;
+        }
+        ASSERT_EQ(GetActiveWindow(), last);
+        if (c.hideInstead)
+            ShowWindow(last, SW_HIDE);
+        else
+            DestroyWindow(last);
+        EXPECT_EQ(GetActiveWindow(), c.spoil ? first.hwnd : between.hwnd);
+        if (c.hideInstead)
+            DestroyWindow(last);
+    }
+    // Nothing left that can take it: nothing is active.
+    HWND alone = makeTopLevel(100, 100);
+    SetActiveWindow(alone);
+    DestroyWindow(alone);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 namespace {
 
 int hookCalls[2];

@@ -27,6 +27,26 @@ bool realDisplay()
     return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
+namespace {
+
+// The latest window active before `leaving` that can take the activation: a visible, enabled
+// top-level window that is no tool window.
+HWND previouslyActive(HWND leaving)
+{
+    auto& history = inputState().activated;
+    std::erase_if(history, [](HWND h) { return !live(h); });
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        HWND h = *it;
+        if (h == leaving || !IsWindowVisible(h) || !IsWindowEnabled(h) || IsIconic(h) ||
+            (GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+            continue;
+        return h;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void forgetInputOf(HWND w)
 {
     InputState& s = inputState();
@@ -53,10 +73,16 @@ void forgetInputOf(HWND w)
         s.active = nullptr;
         SendMessage(w, WM_NCACTIVATE, FALSE, 0);
         SendMessage(w, WM_ACTIVATE, WA_INACTIVE, 0);
-        // Activation returns to the owner, as when a dialog closes.
+        // Activation returns to the owner, as when a dialog closes; without one, to the window
+        // active before it, so that the keys keep a window to go to.
+        HWND next = nullptr;
         if (Window* ww = live(w))
             if (HWND o = ww->owner; o && IsWindowVisible(o) && IsWindowEnabled(o))
-                SetActiveWindow(o);
+                next = o;
+        if (!next)
+            next = previouslyActive(w);
+        if (next)
+            SetActiveWindow(next);
     }
 }
 
@@ -100,6 +126,8 @@ void activate(HWND root, WORD how)
     s.active = root;
     if (!root)
         return;
+    std::erase(s.activated, root);
+    s.activated.push_back(root);
     if (Window* r = live(root); detail::realDisplay() && r && r->widget)
         r->widget->activateWindow();
     SendMessage(root, WM_NCACTIVATE, TRUE, 0);

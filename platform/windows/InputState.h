@@ -3,6 +3,7 @@
 #include "platform/windows/Input.h"
 
 #include <array>
+#include <vector>
 
 namespace plat::detail {
 
@@ -21,6 +22,9 @@ struct InputState
     POINT cursorPos{};
     CaretState caret;
     std::array<std::uint8_t, 256> keys{}; // 0x80 down, 0x01 toggled
+    // Top-level windows in the order they were last active, the latest last: where the
+    // activation goes when the active window leaves without an owner to take it.
+    std::vector<HWND> activated;
 };
 
 InputState& inputState();
