@@ -9,12 +9,6 @@
 
 using namespace plat;
 
-namespace {
-
-constexpr int kHelpMenuItem = 2;
-
-} // namespace
-
 CListFrame::CListFrame(const Setup& setup) : m_setup(setup)
 {
     onCommand(mesk5::ID_DEFERRED_HELP, [this] { mesk5::HelpLauncher::show(&m_deferredHelp, 0); });
@@ -53,20 +47,10 @@ bool CListFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
 {
     CMesk5App* app = CMesk5App::instance();
     switch (msg) {
-    case WM_HELP: {
-        const auto* request = reinterpret_cast<const HELPINFO*>(lParam);
+    case WM_HELP:
+        mesk5::HelpLauncher::frameHelp(hwnd(), lParam, m_deferredHelp, mesk5::ID_DEFERRED_HELP);
         result = TRUE;
-        if (!request)
-            return true;
-        // F1 on a menu item: shown once the menu has closed.
-        if (request->iContextType == kHelpMenuItem) {
-            m_deferredHelp = *request;
-            PostMessage(hwnd(), WM_COMMAND, mesk5::ID_DEFERRED_HELP, 0);
-        } else {
-            mesk5::HelpLauncher::show(request, 0);
-        }
         return true;
-    }
     case WM_SHOWWINDOW:
         if (wParam && m_firstShow) {
             m_firstShow = false;

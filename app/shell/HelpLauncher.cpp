@@ -175,4 +175,17 @@ bool HelpLauncher::show(const HELPINFO* request, int command)
     return opener()(address(request, command));
 }
 
+void HelpLauncher::frameHelp(HWND frame, LPARAM lParam, HELPINFO& deferred, UINT deferredCommand)
+{
+    const auto* request = reinterpret_cast<const HELPINFO*>(lParam);
+    if (!request)
+        return;
+    if (request->iContextType == kMenuItem) {
+        deferred = *request;
+        PostMessage(frame, WM_COMMAND, deferredCommand, 0);
+    } else {
+        show(request, 0);
+    }
+}
+
 } // namespace mesk5

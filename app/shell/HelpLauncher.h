@@ -43,6 +43,11 @@ class HelpLauncher
     // A page that is not among the installed pages gives the base alone, never a broken address.
     static QString address(const plat::HELPINFO* request, int command);
     static bool show(const plat::HELPINFO* request, int command);
+
+    // A frame's WM_HELP: F1 on a menu item is kept in `deferred` and shown by the command
+    // `deferredCommand`, posted to the frame, once the menu has closed; any other request at once.
+    static void frameHelp(plat::HWND frame, plat::LPARAM lParam, plat::HELPINFO& deferred, plat::UINT deferredCommand);
+    static constexpr int kMenuItem = 2;
 };
 
 } // namespace mesk5

@@ -69,20 +69,10 @@ bool CMainFrame::onCreate()
 bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (msg) {
-    case WM_HELP: {
-        const auto* request = reinterpret_cast<const HELPINFO*>(lParam);
+    case WM_HELP:
+        HelpLauncher::frameHelp(hwnd(), lParam, m_deferredHelp, ID_DEFERRED_HELP);
         result = TRUE;
-        if (!request)
-            return true;
-        // F1 on a menu item: shown once the menu has closed.
-        if (request->iContextType == kHelpMenuItem) {
-            m_deferredHelp = *request;
-            PostMessage(hwnd(), WM_COMMAND, ID_DEFERRED_HELP, 0);
-        } else {
-            ShowHelp(request, 0);
-        }
         return true;
-    }
     case WM_SHOWWINDOW:
         if (wParam && m_firstShow) {
             m_firstShow = false;

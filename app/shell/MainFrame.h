@@ -26,7 +26,6 @@ class CMainFrame : public plat::Frame
     // A help page in the browser: for `request` (null: none) with command 0, the help's first
     // page with 186, the product page with 187.
     void ShowHelp(const plat::HELPINFO* request, int command);
-    static constexpr int kHelpMenuItem = 2;
 
     plat::ToolBar* largeToolBar() const { return m_large; }
     plat::ToolBar* smallToolBar() const { return m_small; }

@@ -3,6 +3,7 @@
 // on disk, the window's commands that act on the roster window, and its status bar.
 #include "ConditionWindowFixture.h"
 
+#include "app/shell/HelpLauncher.h"
 #include "core/model/CoItem.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/SysColors.h"
@@ -95,6 +96,34 @@ TEST_F(ConditionTest, SecondCommandActivatesTheOpenWindowAndTheCommandNeedsAWard
     EXPECT_EQ(none.dialogsSeen(), 0);
     EXPECT_EQ(doc(), first);
     EXPECT_EQ(app->conditionTemplate()->documents().size(), 1u);
+}
+
+// F1 in the window: on a menu item the page shows once the menu has closed, elsewhere at once.
+TEST_F(ConditionTest, HelpOnAMenuItemWaitsForTheMenuToClose)
+{
+    startWithWard();
+    openWindow();
+    QStringList shown;
+    mesk5::HelpLauncher::setOpener([&shown](const QString& address) {
+        shown.append(address);
+        return true;
+    });
+    HELPINFO item{};
+    item.cbSize = sizeof item;
+    item.iContextType = mesk5::HelpLauncher::kMenuItem;
+    item.iCtrlId = ID_COND_ADD;
+    SendMessage(condFrame()->hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_TRUE(shown.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 1);
+    HELPINFO window = item;
+    window.iContextType = HELPINFO_WINDOW;
+    SendMessage(condFrame()->hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&window));
+    EXPECT_EQ(shown.size(), 2);
+    SendMessage(condFrame()->hwnd(), WM_HELP, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.size(), 2) << "a request without its record shows nothing";
+    mesk5::HelpLauncher::setOpener([](const QString&) { return false; });
 }
 
 TEST_F(ConditionTest, ModeCommandsTabsAndCtrlTabSwitchTheCollection)

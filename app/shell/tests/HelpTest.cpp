@@ -186,7 +186,7 @@ TEST_F(HelpTest, F1OnAMenuItemShowsTheHelpOnceTheMenuHasClosed)
 {
     writeKey(dataFolder);
     ASSERT_TRUE(start());
-    HELPINFO item = request(CMainFrame::kHelpMenuItem, ID_FILE_OPEN, 0);
+    HELPINFO item = request(HelpLauncher::kMenuItem, ID_FILE_OPEN, 0);
     SendMessage(app->mainFrame()->hwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_TRUE(shown.isEmpty());
     QCoreApplication::processEvents();
