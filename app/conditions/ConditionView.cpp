@@ -25,12 +25,10 @@ namespace {
 constexpr int kWishKind = WishDuty;
 constexpr UINT kStyleInformation = 64; // OK with the information icon
 
-struct Column
-{
-    int width;
-    const char16_t* text;
-};
-const Column kColumns[] = {{8, u""}, {8, u""}, {16, u""}, {16, u""}, {600, u"条件/アイテム"}, {300, u"参考"}};
+const char16_t* const kTabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
+const CListTabView::Column kColumns[] = {
+    {8, u""}, {8, u""}, {16, u""}, {16, u""}, {600, u"条件/アイテム"}, {300, u"参考"}};
+static_assert(std::size(kColumns) == ConditionRowPainter::kColumnCount);
 constexpr int kTextColumn = 4;
 constexpr int kMemoColumn = 5;
 
@@ -47,12 +45,14 @@ bool otherThanWishesHoldItems(CoConditionSets* sets)
 } // namespace
 
 CConditionView::CConditionView()
-    : m_paperCommands(*this, 1,
-                      {CoConditionPaper::kFileKind, CoConditionPaper::kFileName, CoConditionPaper::kRootName},
-                      {conditions::ID_COND_PRINT, conditions::ID_COND_PRINT_PREVIEW,
-                       conditions::ID_COND_PRINT_SETUP, conditions::ID_COND_PAPER_SETTINGS})
+    : CListTabView({kTabs,
+                    kColumns,
+                    Placement::Page,
+                    1,
+                    {CoConditionPaper::kFileKind, CoConditionPaper::kFileName, CoConditionPaper::kRootName},
+                    {conditions::ID_COND_PRINT, conditions::ID_COND_PRINT_PREVIEW,
+                     conditions::ID_COND_PRINT_SETUP, conditions::ID_COND_PAPER_SETTINGS}})
 {
-    m_painter = std::make_unique<ConditionRowPainter>(schedule());
     registerCommands();
 }
 
@@ -67,18 +67,6 @@ CConditionView::~CConditionView()
 CConditionDocument* CConditionView::GetDocument() const
 {
     return static_cast<CConditionDocument*>(document());
-}
-
-CoScheduleInterface* CConditionView::schedule() const
-{
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
-}
-
-BOOL CConditionView::IsReadOnly() const
-{
-    CoScheduleInterface* service = schedule();
-    return !service || service->IsReadOnly() ? TRUE : FALSE;
 }
 
 CoConditionSets* CConditionView::collection() const
@@ -117,56 +105,10 @@ int CConditionView::showMessage(const QString& text, UINT style) const
 void CConditionView::onInitialUpdate()
 {
     loadPaper();
+    if (!m_list)
+        m_cfCondition = RegisterClipboardFormat(u"Vantor Condition Format");
     createControls();
     Rebuild();
-}
-
-void CConditionView::createControls()
-{
-    if (m_list)
-        return;
-    m_cfCondition = RegisterClipboardFormat(u"Vantor Condition Format");
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    m_tab = CreateWindowEx(0, reinterpret_cast<LPCWSTR>(WC_TABCONTROL), u"", WS_CHILD | WS_VISIBLE, 0, 0,
-                           rectWidth(client), rectHeight(client), hwnd(), idAsMenu(kTabId), nullptr, nullptr);
-    SendMessage(m_tab, WM_SETFONT, reinterpret_cast<WPARAM>(&m_painter->font()));
-    const char16_t* tabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
-    for (int i = 0; i < 2; ++i) {
-        TCITEM item;
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(tabs[i]));
-        SendMessage(m_tab, TCM_INSERTITEM, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-    }
-    m_list = CreateWindowEx(
-        0, reinterpret_cast<LPCWSTR>(WC_LISTVIEW), u"",
-        WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA, 0, 0,
-        rectWidth(client), rectHeight(client), hwnd(), idAsMenu(kListId), nullptr, nullptr);
-    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
-    SendMessage(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(&m_painter->font()));
-    for (int i = 0; i < int(std::size(kColumns)); ++i) {
-        LVCOLUMN column;
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = LVCFMT_LEFT;
-        column.cx = kColumns[i].width;
-        column.pszText = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(kColumns[i].text));
-        column.iSubItem = i;
-        SendMessage(m_list, LVM_INSERTCOLUMN, WPARAM(i), reinterpret_cast<LPARAM>(&column));
-    }
-    SetWindowPos(m_list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    layoutControls();
-}
-
-void CConditionView::layoutControls()
-{
-    if (!m_tab || !m_list)
-        return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    MoveWindow(m_tab, 0, 0, rectWidth(client), rectHeight(client), TRUE);
-    RECT area = client;
-    SendMessage(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    MoveWindow(m_list, area.left, area.top, rectWidth(area), rectHeight(area), TRUE);
 }
 
 // ---- modes and models ----
@@ -245,11 +187,6 @@ std::vector<int> CConditionView::selectedRows() const
     while ((row = int(SendMessage(m_list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0)
         rows.push_back(row);
     return rows;
-}
-
-int CConditionView::firstSelected() const
-{
-    return m_list ? int(SendMessage(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) : -1;
 }
 
 CoConditionSet* CConditionView::setOfRow(int row) const
@@ -370,7 +307,7 @@ ConditionRowPainter::Columns CConditionView::columns() const
     ConditionRowPainter::Columns edges;
     int left = 0;
     for (int c = 0; c < ConditionRowPainter::kColumnCount; ++c) {
-        const int width = m_list ? int(SendMessage(m_list, LVM_GETCOLUMNWIDTH, WPARAM(c))) : 0;
+        const int width = columnWidth(c);
         edges[std::size_t(c)] = {left, left + width};
         left += width;
     }
@@ -379,10 +316,7 @@ ConditionRowPainter::Columns CConditionView::columns() const
 
 RECT CConditionView::expandBox(int row) const
 {
-    RECT rowRect{};
-    rowRect.left = LVIR_BOUNDS;
-    SendMessage(m_list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&rowRect));
-    return ConditionRowPainter::BoxRect(rowRect.left + columns()[kTextColumn].left, rowRect.top, rowHeight());
+    return boxAt(row, columnLeft(kTextColumn));
 }
 
 void CConditionView::onClick(int row, POINT at)
@@ -431,77 +365,15 @@ void CConditionView::onRightClick()
     DestroyMenu(bar);
 }
 
-bool CConditionView::onNotify(const NMHDR* hdr, LRESULT& result)
+// Only the text and memo columns can be resized.
+bool CConditionView::canResizeColumn(int column) const
 {
-    if (!hdr)
-        return false;
-    if (m_list && hdr->hwndFrom == reinterpret_cast<HWND>(SendMessage(m_list, LVM_GETHEADER))) {
-        const auto* header = reinterpret_cast<const NMHEADER*>(hdr);
-        if (hdr->code == HDN_BEGINTRACK) {
-            // Only the text and memo columns can be resized.
-            result = (header->iItem == kTextColumn || header->iItem == kMemoColumn) ? 0 : 1;
-            return true;
-        }
-        if (hdr->code == HDN_DIVIDERDBLCLICK) {
-            result = 1;
-            return true;
-        }
-        return false;
-    }
-    if (hdr->idFrom == UINT_PTR(kListId) && hdr->hwndFrom == m_list) {
-        const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(hdr);
-        switch (hdr->code) {
-        case NM_CLICK:
-            onClick(item->iItem, item->ptAction);
-            return true;
-        case NM_DBLCLK:
-            onDoubleClick();
-            return true;
-        case NM_RCLICK:
-            onRightClick();
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (hdr->idFrom == UINT_PTR(kTabId) && hdr->code == TCN_SELCHANGE) {
-        if (CConditionDocument* doc = GetDocument())
-            doc->SetMode(SendMessage(m_tab, TCM_GETCURSEL) == 0 ? CConditionDocument::ModeSchedule
-                                                                : CConditionDocument::ModeTemplate);
-        return true;
-    }
-    return false;
+    return column == kTextColumn || column == kMemoColumn;
 }
 
-bool CConditionView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+void CConditionView::onTabChange()
 {
-    switch (msg) {
-    case WM_SIZE:
-        layoutControls();
-        return false;
-    case WM_SETFOCUS:
-        if (m_list)
-            SetFocus(m_list);
-        return false;
-    case WM_NOTIFY:
-        return onNotify(reinterpret_cast<const NMHDR*>(lParam), result);
-    case WM_MEASUREITEM: {
-        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (!mis || mis->CtlID != UINT(kListId))
-            return false;
-        mis->itemHeight = UINT(rowHeight());
-        result = TRUE;
-        return true;
-    }
-    case WM_DRAWITEM: {
-        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (!dis || dis->CtlID != UINT(kListId))
-            return false;
-        drawRow(*dis);
-        result = TRUE;
-        return true;
-    }
-    default:
-        return false;
-    }
+    if (CConditionDocument* doc = GetDocument())
+        doc->SetMode(SendMessage(m_tab, TCM_GETCURSEL) == 0 ? CConditionDocument::ModeSchedule
+                                                            : CConditionDocument::ModeTemplate);
 }

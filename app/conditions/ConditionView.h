@@ -14,10 +14,8 @@
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionRowModel.h"
-#include "app/conditions/ListPaperCommands.h"
-#include "platform/framework/View.h"
+#include "app/conditions/ListTabView.h"
 #include "platform/graphics/Gdi.h"
-#include "platform/windows/OwnerDraw.h"
 
 #include <memory>
 #include <vector>
@@ -26,14 +24,10 @@ class CConditionDocument;
 class CoConditionItem;
 class CoConditionSet;
 class CoConditionSets;
-class CoScheduleInterface;
 
-class CConditionView : public plat::View, public ConditionListRows
+class CConditionView : public CListTabView, public ConditionListRows
 {
   public:
-    static constexpr int kListId = 1;
-    static constexpr int kTabId = 2;
-
     CConditionView();
     ~CConditionView() override;
 
@@ -45,7 +39,6 @@ class CConditionView : public plat::View, public ConditionListRows
     void Rebuild();
     // On a newly opened window: the schedule mode unless the period lacks its conditions.
     void CheckTemplateCopied();
-    plat::BOOL IsReadOnly() const;
 
     void AddItem();
     void ModifyItems();
@@ -65,40 +58,33 @@ class CConditionView : public plat::View, public ConditionListRows
     bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const override;
     CoConditionPaper* paper() const { return m_pPaper; }
 
-    plat::HWND listWindow() const { return m_list; }
-    plat::HWND tabWindow() const { return m_tab; }
     // The collection of the current mode, fetched from the service; null without a ward.
     CoConditionSets* collection() const;
     ConditionRowModel& rowModel() { return *m_model; }
     const ConditionRowModel& rowModel() const { return *m_model; }
-    int rowHeight() const { return m_painter->rowHeight(); }
     const plat::Font& listFont() const { return m_painter->font(); }
     plat::UINT clipboardFormat() const { return m_cfCondition; }
 
-    // The list's selected rows in order, and the first of them (-1: none).
+    // The list's selected rows in order.
     std::vector<int> selectedRows() const;
-    int firstSelected() const;
     // The set and item of a row; null when the row is not one of them or the object is missing.
     CoConditionSet* setOfRow(int row) const;
     CoConditionItem* itemOfRow(int row) const;
 
   protected:
-    bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
-                       plat::LRESULT& result) override;
+    void drawRow(const plat::DRAWITEMSTRUCT& dis) override;
+    bool canResizeColumn(int column) const override;
+    void onClick(int row, plat::POINT at) override;
+    void onDoubleClick() override;
+    void onRightClick() override;
+    void onTabChange() override;
 
   private:
-    CoScheduleInterface* schedule() const;
     void registerCommands();
     void loadPaper();
-    void createControls();
-    void layoutControls();
     void chooseMode();
     void buildModel(CoConditionSets* sets);
     void setRowCount();
-    bool onNotify(const plat::NMHDR* hdr, plat::LRESULT& result);
-    void onClick(int row, plat::POINT at);
-    void onDoubleClick();
-    void onRightClick();
     void expandSelected(bool expand);
     void selectAll();
     void nextTab();
@@ -115,17 +101,12 @@ class CConditionView : public plat::View, public ConditionListRows
     // Which command states a selection gives.
     bool anyItemSelected() const;
     bool canMove(bool down) const;
-    void drawRow(const plat::DRAWITEMSTRUCT& dis);
     // The list's column edges from the row's left, as the header has them now.
     ConditionRowPainter::Columns columns() const;
     // The expand box of a set row, in the list's client coordinates.
     plat::RECT expandBox(int row) const;
 
-    plat::HWND m_list = nullptr;
-    plat::HWND m_tab = nullptr;
-    std::unique_ptr<ConditionRowPainter> m_painter;
     CoConditionPaper* m_pPaper = nullptr;
-    ListPaperCommands m_paperCommands;
     plat::UINT m_cfCondition = 0;
     ConditionRowModel m_templateModel;
     ConditionRowModel m_scheduleModel;
