@@ -1,5 +1,6 @@
 #include "app/conditions/ConditionCommands.h"
 
+#include "app/shell/Commands.h"
 #include "platform/windows/Input.h"
 
 namespace conditions {
@@ -130,10 +131,7 @@ std::span<const ToolButton> conditionToolbar()
 
 QString conditionCommandLetter(UINT command)
 {
-    for (const MenuEntry& e : kMenu)
-        if (e.level > 0 && e.id == command && e.text)
-            return QString::fromUtf16(e.text).left(1);
-    return QStringLiteral("?");
+    return mesk5::menuLetter(kMenu, command);
 }
 
 } // namespace conditions

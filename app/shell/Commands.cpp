@@ -203,7 +203,12 @@ std::span<const ToolButton> smallToolbar()
 
 QString commandLetter(UINT command)
 {
-    for (const MenuEntry& e : kMenu)
+    return menuLetter(kMenu, command);
+}
+
+QString menuLetter(std::span<const MenuEntry> menu, UINT command)
+{
+    for (const MenuEntry& e : menu)
         if (e.level > 0 && e.id == command && e.text)
             return QString::fromUtf16(e.text).left(1);
     return QStringLiteral("?");

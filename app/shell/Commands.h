@@ -77,5 +77,7 @@ std::span<const plat::ToolButton> largeToolbar();
 std::span<const plat::ToolButton> smallToolbar();
 // The first letter of the command's menu text, for pictures that only mark a menu item.
 QString commandLetter(plat::UINT command);
+// The same of a command of the menu's items; "?" when none of them has it.
+QString menuLetter(std::span<const plat::MenuEntry> menu, plat::UINT command);
 
 } // namespace mesk5

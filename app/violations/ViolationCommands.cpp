@@ -1,6 +1,7 @@
 #include "app/violations/ViolationCommands.h"
 
 #include "app/conditions/ConditionCommands.h"
+#include "app/shell/Commands.h"
 #include "app/shell/StatusPanes.h"
 #include "platform/windows/Input.h"
 
@@ -78,10 +79,7 @@ std::vector<StatusPane> violationPanes()
 
 QString violationCommandLetter(UINT command)
 {
-    for (const MenuEntry& e : kMenu)
-        if (e.level > 0 && e.id == command && e.text)
-            return QString::fromUtf16(e.text).left(1);
-    return QStringLiteral("?");
+    return mesk5::menuLetter(kMenu, command);
 }
 
 } // namespace violations

@@ -235,6 +235,30 @@ TEST(StatusPanesTest, AFramesOwnPanesStandBetweenTheMessageAndTheToggleKeys)
     }
 }
 
+TEST(MenuLetterTest, AnItemsCommandGivesItsTextsFirstLetterAnythingElseAQuestionMark)
+{
+    const MenuEntry menu[] = {
+        {0, 7, u"表示(&V)"}, {1, 0, nullptr}, {1, 5, u"開く(&O)"}, {2, 6, u"Zoom"}, {1, 8, nullptr},
+    };
+    const struct
+    {
+        UINT command;
+        const char16_t* letter;
+    } cases[] = {
+        {5, u"開"}, // an item
+        {6, u"Z"},  // an item of a submenu
+        {7, u"?"},  // a title only
+        {8, u"?"},  // an item without text
+        {0, u"?"},  // the separator's id
+        {9, u"?"},  // none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menuLetter(menu, c.command), QString::fromUtf16(c.letter)) << c.command;
+    EXPECT_EQ(menuLetter({}, 5), QStringLiteral("?"));
+    EXPECT_EQ(commandLetter(ID_FILE_OPEN), QStringLiteral("開"));
+    EXPECT_EQ(commandLetter(ID_APP_EXIT + 1000), QStringLiteral("?"));
+}
+
 // Whether some pixel of the rectangle (window coordinates of the image) has that colour.
 bool hasColour(const QImage& image, const RECT& r, COLORREF colour)
 {
