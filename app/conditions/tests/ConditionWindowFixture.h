@@ -250,15 +250,7 @@ class ConditionTest : public rostertest::RosterTest
             uitest::click(list(), x, y);
     }
     // Keys go to the list with the focus, as a user types them.
-    void key(UINT vk, UINT modifier = 0)
-    {
-        SetFocus(list());
-        if (modifier)
-            uitest::withKey(modifier, [&] { uitest::pressKey(vk); });
-        else
-            uitest::pressKey(vk);
-        app->runIdle();
-    }
+    void key(UINT vk, UINT modifier = 0) { typeKey(list(), vk, modifier); }
     std::vector<int> selected() const { return view()->selectedRows(); }
 
     std::vector<MessageBoxParams> m_openMessages;

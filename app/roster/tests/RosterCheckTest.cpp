@@ -1,6 +1,7 @@
 // The roster check: the tests before the conditions are evaluated, the count into the marks
 // and the check command, on a real ward.
 #include "RosterFixture.h"
+#include "SampleConditions.h"
 
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
@@ -15,7 +16,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -292,35 +292,6 @@ class RealCheckTest : public RosterCheckTest
         ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
     }
     CMesk5View* view() const { return static_cast<CMesk5View*>(doc()->firstView()); }
-    static std::vector<CoConditionSet*> periodSets()
-    {
-        CoConditionSets* sets = nullptr;
-        service()->GetPeriodConditions(&sets, 1);
-        std::vector<CoConditionSet*> out;
-        for (int i = 0; sets && i < sets->GetCount(); ++i)
-            out.push_back(static_cast<CoConditionSet*>(sets->GetItem(i)));
-        return out;
-    }
-    // Leaves in use only the items of kinds counted per staff member, each with every staff
-    // member excluded, so that nothing can be violated.
-    static void excludeEveryone()
-    {
-        const std::set<int> perDay{DutyHeadcount, WishDuty, GroupCombination, ForbiddenGroupCombination,
-                                   GroupHeadcount};
-        for (CoConditionSet* set : periodSets())
-            for (int i = 0; i < set->GetCount(); ++i) {
-                auto* item = static_cast<CoConditionItem*>(set->GetItem(i));
-                if (!(item->GetCapabilities() & CoConditionItem::CapStaff) || perDay.count(set->GetID())) {
-                    item->SetIsUse(0);
-                    continue;
-                }
-                item->SetIsUse(1);
-                item->SetAllStaffs(0);
-                for (int p = 0; p < service()->GetStaffCount(); ++p)
-                    if (const int id = service()->GetStaffId(p))
-                        item->SetStaffTarget(id, CoConditionItem::TargetExcluded);
-            }
-    }
     // F7 as the user presses it on the roster.
     void pressF7()
     {
@@ -352,7 +323,7 @@ TEST_F(RealCheckTest, F7MarksTheCellsAndTotalsTheConditionsCount)
     // The same count made here: every cell and day-total position the conditions report has its
     // most severe level in the marks, and a day total is found only as one.
     Owned<CoWarningSets> list(service()->CreateWarningList());
-    for (CoConditionSet* set : periodSets())
+    for (CoConditionSet* set : periodSets(service()))
         set->CountViolations(list.p);
     std::map<std::pair<int, int>, int> cells, days;
     for (int s = 0; s < list->GetCount(); ++s) {
@@ -412,7 +383,7 @@ TEST_F(RealCheckTest, F7MarksTheCellsAndTotalsTheConditionsCount)
 TEST_F(RealCheckTest, NoViolationIsToldByTheOwnerFrameOfTheCheck)
 {
     startWithWard();
-    excludeEveryone();
+    excludeEveryone(service());
     Frame* condition = new Frame;
     ASSERT_TRUE(condition->create(QStringLiteral("条件"), WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}));
     app->m_pConditionFrame = condition;
@@ -449,7 +420,7 @@ TEST_F(RealCheckTest, MarksSwitchedOffCountNothing)
 TEST_F(RealCheckTest, AFailedTestLeavesNoMarks)
 {
     startWithWard();
-    for (CoConditionSet* set : periodSets())
+    for (CoConditionSet* set : periodSets(service()))
         for (int i = 0; i < set->GetCount(); ++i)
             set->GetItem(i)->SetIsUse(0);
     doc()->m_violations.Build(warnings(service(), 0, {{0, 40, 0}}));

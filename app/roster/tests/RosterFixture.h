@@ -9,6 +9,8 @@
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoWarning.h"
 #include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+#include "testing/UiTest.h"
 
 #include <QDir>
 
@@ -87,6 +89,16 @@ class RosterTest : public mesk5test::Mesk5Test
         app->runIdle();
     }
     static CoScheduleInterface* service() { return GetScheduleInterface(); }
+    // A key typed into the window as a user types it, `modifier` held down when given.
+    void typeKey(HWND window, UINT vk, UINT modifier = 0)
+    {
+        SetFocus(window);
+        if (modifier)
+            uitest::withKey(modifier, [&] { uitest::pressKey(vk); });
+        else
+            uitest::pressKey(vk);
+        app->runIdle();
+    }
     CMesk5Doc* doc() const { return app->m_pRosterDoc; }
     CMainFrame* frame() const { return app->mainFrame(); }
     bool enabled(UINT id) const { return frame()->commandState(id).enabled(); }

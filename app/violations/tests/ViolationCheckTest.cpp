@@ -10,8 +10,6 @@
 
 #include <QFile>
 
-#include <set>
-
 namespace violtest {
 namespace {
 
@@ -21,26 +19,6 @@ class ViolationCheckTest : public ViolationWindowTest
     static void switchOffEveryItem()
     {
         forEachItem([](CoConditionItem* item) { item->SetIsUse(0); });
-    }
-    // Only the items counted per staff member stay in use, each with every staff member
-    // excluded: the check runs and finds nothing.
-    static void leaveNothingToBreak()
-    {
-        const std::set<int> perDay{DutyHeadcount, WishDuty, GroupCombination, ForbiddenGroupCombination,
-                                   GroupHeadcount};
-        for (CoConditionSet* set : periodSets())
-            for (int i = 0; i < set->GetCount(); ++i) {
-                auto* item = static_cast<CoConditionItem*>(set->GetItem(i));
-                if (!(item->GetCapabilities() & CoConditionItem::CapStaff) || perDay.count(set->GetID())) {
-                    item->SetIsUse(0);
-                    continue;
-                }
-                item->SetIsUse(1);
-                item->SetAllStaffs(0);
-                for (int p = 0; p < service()->GetStaffCount(); ++p)
-                    if (const int id = service()->GetStaffId(p))
-                        item->SetStaffTarget(id, CoConditionItem::TargetExcluded);
-            }
     }
     CConditionFrame* condFrame() const { return static_cast<CConditionFrame*>(app->m_pConditionFrame); }
 };
@@ -84,7 +62,7 @@ TEST_F(ViolationCheckTest, EachWindowsCheckRefreshesTheOneWindowAndClosesItWhenN
     EXPECT_EQ(GetActiveWindow(), vframe()->hwnd());
 
     // Nothing left: the roster's message, owned by the window that asked, and the window goes.
-    leaveNothingToBreak();
+    rostertest::excludeEveryone(service());
     HWND owner = nullptr;
     uitest::ModalScript script;
     script.then([&](HWND dialog) {
@@ -126,7 +104,7 @@ TEST_F(ViolationCheckTest, EachF7SaysNoViolationOnceAtMost)
         app->CloseViolationWindow();
         doc()->m_pOptions->WarningView = c.showInRoster ? 1 : 0;
         if (!c.breakSomething)
-            leaveNothingToBreak();
+            rostertest::excludeEveryone(service());
         uitest::ModalScript script;
         for (std::size_t i = 0; i < c.messages.size(); ++i)
             script.pressKey(VK_RETURN);

@@ -14,6 +14,7 @@
 #include "app/violations/ViolationFrame.h"
 #include "app/violations/ViolationPaper.h"
 #include "app/violations/ViolationView.h"
+#include "app/roster/tests/SampleConditions.h"
 #include "app/violations/tests/SampleWard.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
@@ -61,18 +62,9 @@ class ViolationWindowTest : public SampleWardTest
         return -1;
     }
 
-    static std::vector<CoConditionSet*> periodSets()
-    {
-        CoConditionSets* sets = nullptr;
-        service()->GetPeriodConditions(&sets, 1);
-        std::vector<CoConditionSet*> out;
-        for (int i = 0; sets && i < sets->GetCount(); ++i)
-            out.push_back(static_cast<CoConditionSet*>(sets->GetItem(i)));
-        return out;
-    }
     static void forEachItem(const std::function<void(CoConditionItem*)>& f)
     {
-        for (CoConditionSet* set : periodSets())
+        for (CoConditionSet* set : rostertest::periodSets(service()))
             for (int i = 0; i < set->GetCount(); ++i)
                 f(static_cast<CoConditionItem*>(set->GetItem(i)));
     }
@@ -121,15 +113,7 @@ class ViolationWindowTest : public SampleWardTest
         app->runIdle();
     }
     // Keys go to the list with the focus, as a user types them.
-    void key(UINT vk, UINT modifier = 0)
-    {
-        SetFocus(list());
-        if (modifier)
-            uitest::withKey(modifier, [&] { uitest::pressKey(vk); });
-        else
-            uitest::pressKey(vk);
-        app->runIdle();
-    }
+    void key(UINT vk, UINT modifier = 0) { typeKey(list(), vk, modifier); }
     // The violation window as the screen shows it, and a pixel of one of its windows in it.
     QImage picture()
     {

@@ -13,6 +13,18 @@
 namespace violtest {
 namespace {
 
+// A list image alone on the window's colour.
+QImage listImage(ConditionRowPainter& painter, int index)
+{
+    Bitmap bitmap(16, 16);
+    Dc dc;
+    dc.selectBitmap(bitmap);
+    dc.fillRect(RECT{0, 0, 16, 16}, GetSysColor(COLOR_WINDOW));
+    painter.images().draw(index, dc, 0, 0, ILD_NORMAL);
+    dc.selectBitmap(Bitmap());
+    return bitmap.image();
+}
+
 int warningRows(const ViolationTree& tree)
 {
     int n = 0;
@@ -89,13 +101,7 @@ TEST_F(ViolationWindowTest, ThePictureShowsBandsBoxesLevelImagesAndPaneIcons)
     // The list's images, drawn apart on the window's colour.
     ConditionRowPainter reference(service());
     const auto imagePixel = [&](int index, int x, int y) {
-        Bitmap bitmap(16, 16);
-        Dc dc;
-        dc.selectBitmap(bitmap);
-        dc.fillRect(RECT{0, 0, 16, 16}, GetSysColor(COLOR_WINDOW));
-        reference.images().draw(index, dc, 0, 0, ILD_NORMAL);
-        dc.selectBitmap(Bitmap());
-        const QRgb p = bitmap.image().pixel(x, y);
+        const QRgb p = listImage(reference, index).pixel(x, y);
         return qRgb(qRed(p), qGreen(p), qBlue(p));
     };
     const int perPage = int(SendMessage(list(), LVM_GETCOUNTPERPAGE));
@@ -333,16 +339,11 @@ TEST_F(ViolationWindowTest, RowsWithoutAConditionItemShowWithoutItsTexts)
     const RECT second = rowRect(2), third = rowRect(3);
     ConditionRowPainter reference(service());
     const auto sameImage = [&](int index, const RECT& row) {
-        Bitmap bitmap(16, 16);
-        Dc dc;
-        dc.selectBitmap(bitmap);
-        dc.fillRect(RECT{0, 0, 16, 16}, GetSysColor(COLOR_WINDOW));
-        reference.images().draw(index, dc, 0, 0, ILD_NORMAL);
-        dc.selectBitmap(Bitmap());
+        const QImage expected = listImage(reference, index);
         int same = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                same += at(image, list(), 4 + x, row.top + y) == (bitmap.image().pixel(x, y) | 0xFF000000);
+                same += at(image, list(), 4 + x, row.top + y) == (expected.pixel(x, y) | 0xFF000000);
         return same;
     };
     EXPECT_EQ(sameImage(CI_LEVEL0, second), 256);
