@@ -1,6 +1,7 @@
 // The condition list's editing commands on a real ward, driven by the window's keys and clicks:
 // add through the kind's dialog, modify, delete, move, level and use, expansion and read-only.
 #include "ConditionWindowFixture.h"
+#include "ListTabFixture.h"
 
 #include "core/model/CoConditionSet.h"
 
@@ -313,15 +314,8 @@ TEST_F(EditTest, ClickOnTheExpandBoxAndKeysFoldASet)
 TEST_F(EditTest, OnlyTheTextAndMemoColumnsCanBeResized)
 {
     open(0);
-    HWND header = reinterpret_cast<HWND>(SendMessage(list(), LVM_GETHEADER));
-    for (int column = 0; column < 6; ++column) {
-        NMHEADER nm;
-        nm.hdr.hwndFrom = header;
-        nm.hdr.code = HDN_BEGINTRACK;
-        nm.iItem = column;
-        const LRESULT answer = SendMessage(view()->hwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
-        EXPECT_EQ(answer, column >= 4 ? 0 : 1) << column;
-    }
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(listtabtest::headerAnswer(*view(), HDN_BEGINTRACK, column), column >= 4 ? 0 : 1) << column;
 }
 
 TEST_F(ConditionTest, ReadOnlyWardOffersNoChangeAndOpensEditorsReadOnly)

@@ -2,6 +2,7 @@
 // at a time, the mode commands and tabs, the save question on close and what each answer leaves
 // on disk, the window's commands that act on the roster window, and its status bar.
 #include "ConditionWindowFixture.h"
+#include "ListTabFixture.h"
 
 #include "app/shell/HelpLauncher.h"
 #include "core/model/CoItem.h"
@@ -124,6 +125,17 @@ TEST_F(ConditionTest, HelpOnAMenuItemWaitsForTheMenuToClose)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.size(), 2) << "a request without its record shows nothing";
     mesk5::HelpLauncher::setOpener([](const QString&) { return false; });
+}
+
+TEST_F(ConditionTest, TheListFillsTheTabsPage)
+{
+    startWithWard();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    for (const SIZE size : {SIZE{1000, 700}, SIZE{300, 200}}) {
+        const listtabtest::Layout l = listtabtest::layoutAt(*view(), size);
+        EXPECT_EQ(l.tab, l.client) << size.cx;
+        EXPECT_EQ(l.list, l.page) << size.cx;
+    }
 }
 
 TEST_F(ConditionTest, ModeCommandsTabsAndCtrlTabSwitchTheCollection)

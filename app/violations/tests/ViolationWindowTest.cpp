@@ -3,6 +3,7 @@
 // status bar show them, boxes opened and closed by the mouse, the keys of its key table doing
 // nothing, a double click opening the condition item, and its placement and closing.
 #include "app/autoschedule/CalcPictures.h"
+#include "app/conditions/tests/ListTabFixture.h"
 #include "app/violations/tests/ViolationFixture.h"
 #include "app/violations/tests/ViolationWindowFixture.h"
 #include "platform/controls/Header.h"
@@ -89,6 +90,27 @@ TEST_F(ViolationWindowTest, F7OpensTheWindowWithTheTreeAndTheCountsPerLevel)
 // Set rows are raised bands with their box, item rows carry their tree line and box, violation
 // rows the image of their item's level (the plain one when allowed), and each level pane its
 // level's icon.
+TEST_F(ViolationWindowTest, TheListCoversTheTabBelowItsTabsAndTheTabsRightEdgeIsHidden)
+{
+    ASSERT_NO_FATAL_FAILURE(openByF7());
+    for (const SIZE size : {SIZE{1000, 700}, SIZE{300, 200}}) {
+        const listtabtest::Layout l = listtabtest::layoutAt(*vview(), size);
+        EXPECT_EQ(l.tab, (RECT{0, 0, l.client.right + 10, l.client.bottom})) << size.cx;
+        EXPECT_EQ(l.list, (RECT{1, l.page.top, l.client.right, l.client.bottom})) << size.cx;
+    }
+}
+
+TEST_F(ViolationWindowTest, OnlyTheTextColumnCanBeResizedAndNoDividerFitsItsColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(openByF7());
+    for (const UINT code : {UINT(HDN_BEGINTRACK), UINT(HDN_DIVIDERDBLCLICK)})
+        for (int column = 0; column < 2; ++column) {
+            const bool allowed = code == UINT(HDN_BEGINTRACK) && column == CViolationView::kTextColumn;
+            EXPECT_EQ(listtabtest::headerAnswer(*vview(), code, column), allowed ? 0 : 1)
+                << code << " " << column;
+        }
+}
+
 TEST_F(ViolationWindowTest, ThePictureShowsBandsBoxesLevelImagesAndPaneIcons)
 {
     ASSERT_NO_FATAL_FAILURE(openByF7());
