@@ -40,8 +40,7 @@ CConditionDocument::~CConditionDocument()
 
 CoScheduleInterface* CConditionDocument::schedule() const
 {
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
+    return CMesk5App::currentSchedule();
 }
 
 CoConditionSets* CConditionDocument::templates() const

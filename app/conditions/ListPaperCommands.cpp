@@ -51,8 +51,7 @@ ListPaperCommands::ListPaperCommands(View& view, int modalKind, File file, Ids i
 
 CoScheduleInterface* ListPaperCommands::schedule() const
 {
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
+    return CMesk5App::currentSchedule();
 }
 
 void ListPaperCommands::load(CoListPaper* paper)

@@ -20,8 +20,7 @@ CListTabView::~CListTabView() = default;
 
 CoScheduleInterface* CListTabView::schedule() const
 {
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
+    return CMesk5App::currentSchedule();
 }
 
 BOOL CListTabView::IsReadOnly() const

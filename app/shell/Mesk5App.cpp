@@ -87,6 +87,11 @@ CMesk5App* CMesk5App::instance()
     return theApp;
 }
 
+CoScheduleInterface* CMesk5App::currentSchedule()
+{
+    return theApp ? theApp->m_pSchedule : nullptr;
+}
+
 BOOL CMesk5App::ReadStartupSettings()
 {
     QString dataFolder;

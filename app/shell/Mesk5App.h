@@ -33,6 +33,8 @@ class CMesk5App : public plat::App
     explicit CMesk5App(QStringList arguments);
     ~CMesk5App() override;
     static CMesk5App* instance();
+    // The service of the running application; null without one.
+    static CoScheduleInterface* currentSchedule();
 
     // Fills the start-up ward, date and switches and hands the data folder to the service;
     // false (a message shown) ends the start.

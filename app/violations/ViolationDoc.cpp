@@ -25,8 +25,7 @@ CViolationDocument::~CViolationDocument() = default;
 
 CoScheduleInterface* CViolationDocument::schedule() const
 {
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
+    return CMesk5App::currentSchedule();
 }
 
 bool CViolationDocument::onNewDocument()

@@ -84,7 +84,9 @@ TEST_F(Mesk5Test, WithoutArgumentsAndWithoutALastWardTheEmptyRosterWindowShows)
 {
     writeKey(dataFolder);
     uitest::ModalScript script;
+    EXPECT_EQ(CMesk5App::currentSchedule(), nullptr) << "no application yet";
     ASSERT_TRUE(start());
+    EXPECT_EQ(CMesk5App::currentSchedule(), GetScheduleInterface());
     EXPECT_EQ(script.dialogsSeen(), 0);
     EXPECT_FALSE(app->m_bCommandLine);
     EXPECT_EQ(app->m_nOpenSection, 0);
@@ -93,6 +95,8 @@ TEST_F(Mesk5Test, WithoutArgumentsAndWithoutALastWardTheEmptyRosterWindowShows)
     EXPECT_EQ(GetScheduleInterface()->GetOwnerWindow(), app->mainFrame()->hwnd());
     EXPECT_TRUE(IsWindowVisible(app->mainFrame()->hwnd()));
     EXPECT_EQ(GetScheduleInterface()->GetDataFolder(), dataFolder);
+    finish();
+    EXPECT_EQ(CMesk5App::currentSchedule(), nullptr) << "the application has ended";
 }
 
 TEST_F(Mesk5Test, WithoutArgumentsTheLastWardOpensAndItsPeriodNamesTheCaption)
