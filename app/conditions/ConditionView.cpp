@@ -58,10 +58,8 @@ CConditionView::CConditionView()
 
 CConditionView::~CConditionView()
 {
-    if (m_pPaper) {
-        m_pPaper->SetRows(nullptr);
-        m_pPaper->Delete();
-    }
+    if (CoConditionPaper* p = paper())
+        p->SetRows(nullptr);
 }
 
 CConditionDocument* CConditionView::GetDocument() const

@@ -56,7 +56,7 @@ class CConditionView : public CListTabView, public ConditionListRows
     bool showsTemplate() const override;
     int rowCount() const override;
     bool locate(int row, int* flags, CoConditionSet** set, CoConditionItem** item) const override;
-    CoConditionPaper* paper() const { return m_pPaper; }
+    CoConditionPaper* paper() const { return static_cast<CoConditionPaper*>(m_pPaper); }
 
     // The collection of the current mode, fetched from the service; null without a ward.
     CoConditionSets* collection() const;
@@ -80,8 +80,8 @@ class CConditionView : public CListTabView, public ConditionListRows
     void onTabChange() override;
 
   private:
+    CoListPaper* createPaper(CoScheduleInterface* service) override;
     void registerCommands();
-    void loadPaper();
     void chooseMode();
     void buildModel(CoConditionSets* sets);
     void setRowCount();
@@ -106,7 +106,6 @@ class CConditionView : public CListTabView, public ConditionListRows
     // The expand box of a set row, in the list's client coordinates.
     plat::RECT expandBox(int row) const;
 
-    CoConditionPaper* m_pPaper = nullptr;
     plat::UINT m_cfCondition = 0;
     ConditionRowModel m_templateModel;
     ConditionRowModel m_scheduleModel;

@@ -31,11 +31,9 @@ bool CConditionView::locate(int row, int* flags, CoConditionSet** set, CoConditi
     return true;
 }
 
-void CConditionView::loadPaper()
+CoListPaper* CConditionView::createPaper(CoScheduleInterface* service)
 {
-    if (m_pPaper || !schedule())
-        return;
-    m_pPaper = new CoConditionPaper(schedule());
-    m_pPaper->SetRows(this);
-    m_paperCommands.load(m_pPaper);
+    auto* p = new CoConditionPaper(service);
+    p->SetRows(this);
+    return p;
 }

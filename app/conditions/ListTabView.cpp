@@ -1,5 +1,6 @@
 #include "app/conditions/ListTabView.h"
 
+#include "app/conditions/ListPaper.h"
 #include "app/shell/Mesk5App.h"
 #include "platform/controls/Header.h"
 #include "platform/controls/ListView.h"
@@ -16,7 +17,11 @@ CListTabView::CListTabView(const Setup& setup)
     m_painter = std::make_unique<ConditionRowPainter>(schedule());
 }
 
-CListTabView::~CListTabView() = default;
+CListTabView::~CListTabView()
+{
+    if (m_pPaper)
+        m_pPaper->Delete();
+}
 
 CoScheduleInterface* CListTabView::schedule() const
 {
@@ -27,6 +32,14 @@ BOOL CListTabView::IsReadOnly() const
 {
     CoScheduleInterface* service = schedule();
     return !service || service->IsReadOnly() ? TRUE : FALSE;
+}
+
+void CListTabView::loadPaper()
+{
+    if (m_pPaper || !schedule())
+        return;
+    m_pPaper = createPaper(schedule());
+    m_paperCommands.load(m_pPaper);
 }
 
 void CListTabView::createControls()

@@ -1,9 +1,10 @@
 #pragma once
 // The view the condition and violation windows share: an owner-drawn report list, one row as
 // tall as the row painter's, on a tab control; of the header's columns only those the view names
-// can be resized; the list's clicks and the tab's changes go to the view. It keeps the view's
-// list-paper commands.
-// Asked of the view: to draw the rows and to answer the clicks.
+// can be resized; the list's clicks and the tab's changes go to the view. It owns the view's
+// list paper and keeps its commands.
+// Asked of the view: to draw the rows, to answer the clicks, to make the paper and to unbind it
+// from its rows before it goes.
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ListPaperCommands.h"
 #include "platform/framework/View.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <span>
 
+class CoListPaper;
 class CoScheduleInterface;
 
 class CListTabView : public plat::View
@@ -55,6 +57,8 @@ class CListTabView : public plat::View
     explicit CListTabView(const Setup& setup);
 
     CoScheduleInterface* schedule() const;
+    // Makes the paper once a ward is open and hands it to the paper commands.
+    void loadPaper();
     // Creates the tab with its tabs and the list with its columns, once.
     void createControls();
     // A column's width and its left edge from the row's left, as the header has them now.
@@ -66,6 +70,8 @@ class CListTabView : public plat::View
     bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
                        plat::LRESULT& result) override;
 
+    // A new paper bound to the view's rows.
+    virtual CoListPaper* createPaper(CoScheduleInterface* service) = 0;
     virtual void drawRow(const plat::DRAWITEMSTRUCT& dis) = 0;
     virtual bool canResizeColumn(int column) const = 0;
     virtual void onClick(int row, plat::POINT at) = 0;
@@ -76,6 +82,7 @@ class CListTabView : public plat::View
     plat::HWND m_list = nullptr;
     plat::HWND m_tab = nullptr;
     std::unique_ptr<ConditionRowPainter> m_painter;
+    CoListPaper* m_pPaper = nullptr;
     ListPaperCommands m_paperCommands;
 
   private:

@@ -43,10 +43,8 @@ CViolationView::CViolationView()
 
 CViolationView::~CViolationView()
 {
-    if (m_pPaper) {
-        m_pPaper->SetTree(nullptr);
-        m_pPaper->Delete();
-    }
+    if (CoViolationPaper* p = paper())
+        p->SetTree(nullptr);
 }
 
 CViolationDocument* CViolationView::GetDocument() const
@@ -77,13 +75,16 @@ void CViolationView::registerCommands()
     CmdTarget::onUpdate(ID_VIOL_MAIN_WINDOW, [](CmdUI& ui) { ui.enable(); });
 }
 
-void CViolationView::loadPaper()
+CoViolationPaper* CViolationView::paper() const
 {
-    if (m_pPaper || !schedule())
-        return;
-    m_pPaper = new CoViolationPaper(schedule());
-    m_pPaper->SetTree(&m_tree);
-    m_paperCommands.load(m_pPaper);
+    return static_cast<CoViolationPaper*>(m_pPaper);
+}
+
+CoListPaper* CViolationView::createPaper(CoScheduleInterface* service)
+{
+    auto* p = new CoViolationPaper(service);
+    p->SetTree(&m_tree);
+    return p;
 }
 
 // ---- creation and layout ----

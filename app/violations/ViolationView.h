@@ -34,7 +34,7 @@ class CViolationView : public CListTabView
     int DrawConditionMarkup(plat::Dc& dc, const plat::RECT& rect, const QString& markup);
 
     const ViolationTree& tree() const { return m_tree; }
-    CoViolationPaper* paper() const { return m_pPaper; }
+    CoViolationPaper* paper() const;
     // The expand box of a set row (column 1's left) and of an item row (one row height further
     // right) of the visible row, in the list's client coordinates.
     plat::RECT setBox(int row) const;
@@ -47,8 +47,8 @@ class CViolationView : public CListTabView
     void onDoubleClick() override;
 
   private:
+    CoListPaper* createPaper(CoScheduleInterface* service) override;
     void registerCommands();
-    void loadPaper();
     void setRowCount();
     void showCounts();
     // The expand box `squares` row heights right of the text column's left.
@@ -56,5 +56,4 @@ class CViolationView : public CListTabView
 
     std::unique_ptr<ConditionMarkupRenderer> m_renderer;
     ViolationTree m_tree;
-    CoViolationPaper* m_pPaper = nullptr;
 };
