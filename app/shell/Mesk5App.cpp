@@ -44,6 +44,30 @@ LPCWSTR wide(const char16_t* text)
     return reinterpret_cast<LPCWSTR>(text);
 }
 
+// A window kind whose document, frame and view are made anew for each document.
+template <class DocumentT, class FrameT, class ViewT>
+std::unique_ptr<DocTemplate> makeTemplate(const char16_t* title, std::span<const MenuEntry> menu,
+                                          std::span<const ACCEL> accelerators)
+{
+    DocTemplate::Parts parts;
+    parts.document = [] { return std::make_unique<DocumentT>(); };
+    parts.frame = [] { return new FrameT; };
+    parts.view = [] { return new ViewT; };
+    parts.title = QString::fromUtf16(title);
+    parts.menu = menu;
+    parts.accelerators = accelerators;
+    return std::make_unique<DocTemplate>(parts);
+}
+
+// The first document of the kind; null without the kind or a document.
+Document* firstDocument(const DocTemplate* kind)
+{
+    if (!kind)
+        return nullptr;
+    const std::vector<Document*> documents = kind->documents();
+    return documents.empty() ? nullptr : documents.front();
+}
+
 // The initial frame rectangle before a stored placement is applied.
 constexpr RECT kFrameRect{40, 40, 40 + 1000, 40 + 700};
 constexpr RECT kConditionFrameRect{80, 80, 80 + 900, 80 + 600};
@@ -145,32 +169,12 @@ bool CMesk5App::initInstance()
     m_pSplash->Create(m_splashMillis);
 
     m_cfPrivate = RegisterClipboardFormat(u"Vantor Private Format");
-    plat::DocTemplate::Parts parts;
-    parts.document = [] { return std::make_unique<CMesk5Doc>(); };
-    parts.frame = [] { return new CMainFrame; };
-    parts.view = [] { return new CMesk5View; };
-    parts.title = QString::fromUtf16(CMainFrame::kAppTitle);
-    parts.menu = mainMenu();
-    parts.accelerators = mainAccelerators();
-    m_rosterTemplate = std::make_unique<plat::DocTemplate>(parts);
-
-    plat::DocTemplate::Parts conditionParts;
-    conditionParts.document = [] { return std::make_unique<CConditionDocument>(); };
-    conditionParts.frame = [] { return new CConditionFrame; };
-    conditionParts.view = [] { return new CConditionView; };
-    conditionParts.title = QString::fromUtf16(CConditionFrame::kTitle);
-    conditionParts.menu = conditions::conditionMenu();
-    conditionParts.accelerators = conditions::conditionAccelerators();
-    m_pConditionTemplate = std::make_unique<plat::DocTemplate>(conditionParts);
-
-    plat::DocTemplate::Parts violationParts;
-    violationParts.document = [] { return std::make_unique<CViolationDocument>(); };
-    violationParts.frame = [] { return new CViolationFrame; };
-    violationParts.view = [] { return new CViolationView; };
-    violationParts.title = QString::fromUtf16(CViolationFrame::kTitle);
-    violationParts.menu = violations::violationMenu();
-    violationParts.accelerators = violations::violationAccelerators();
-    m_pViolationTemplate = std::make_unique<plat::DocTemplate>(violationParts);
+    m_rosterTemplate = makeTemplate<CMesk5Doc, CMainFrame, CMesk5View>(CMainFrame::kAppTitle, mainMenu(),
+                                                                       mainAccelerators());
+    m_pConditionTemplate = makeTemplate<CConditionDocument, CConditionFrame, CConditionView>(
+        CConditionFrame::kTitle, conditions::conditionMenu(), conditions::conditionAccelerators());
+    m_pViolationTemplate = makeTemplate<CViolationDocument, CViolationFrame, CViolationView>(
+        CViolationFrame::kTitle, violations::violationMenu(), violations::violationAccelerators());
 
     // The main window waits until the splash window has gone.
     while (m_pSplash->exists())
@@ -262,20 +266,12 @@ void CMesk5App::EnableOtherFrames()
 
 CConditionDocument* CMesk5App::conditionDocument() const
 {
-    if (!m_pConditionTemplate)
-        return nullptr;
-    for (plat::Document* doc : m_pConditionTemplate->documents())
-        return static_cast<CConditionDocument*>(doc);
-    return nullptr;
+    return static_cast<CConditionDocument*>(firstDocument(m_pConditionTemplate.get()));
 }
 
 CViolationDocument* CMesk5App::violationDocument() const
 {
-    if (!m_pViolationTemplate)
-        return nullptr;
-    for (plat::Document* doc : m_pViolationTemplate->documents())
-        return static_cast<CViolationDocument*>(doc);
-    return nullptr;
+    return static_cast<CViolationDocument*>(firstDocument(m_pViolationTemplate.get()));
 }
 
 void CMesk5App::CloseViolationWindow()
