@@ -265,8 +265,9 @@ TEST(File, OnlyAnEmptyFileThisHandleMadeIsTakenAwayAfterAFailedSave)
         File f;
         ASSERT_TRUE(f.open(c.path, Access::ReadWriteCreate));
         EXPECT_EQ(f.created(), c.created) << c.path.toStdString();
-        if (c.write)
+        if (c.write) {
             ASSERT_TRUE(f.writeAt(0, "x", 1));
+        }
         f.removeIfCreatedEmpty();
         f.close();
         EXPECT_EQ(QFileInfo::exists(c.path), c.remains) << c.path.toStdString();
