@@ -813,8 +813,9 @@ TEST_F(ListViewTest, InsertsAndDeletesRepaintOnlyTheRowsThatMovedAndLayNothingEl
         EXPECT_EQ(headerMoves, 0) << c.what;
         RECT dirty;
         EXPECT_EQ(GetUpdateRect(list, &dirty, FALSE) != FALSE, c.repaintFrom >= 0) << c.what;
-        if (c.repaintFrom >= 0)
+        if (c.repaintFrom >= 0) {
             EXPECT_EQ(dirty, (RECT{0, rowRect(c.repaintFrom).top, client.right, client.bottom})) << c.what;
+        }
     }
 }
 

@@ -159,10 +159,12 @@ class ConditionTest : public rostertest::RosterTest
             entry->SetInterface(&m_module);
             entry->SetIsUse(1);
         }
-        if (toTemplates)
+        if (toTemplates) {
             ASSERT_TRUE(templates()->AddKind(kFakeKind, nullptr));
-        if (toSchedule)
+        }
+        if (toSchedule) {
             ASSERT_TRUE(schedule()->AddKind(kFakeKind, nullptr));
+        }
     }
     // Items of the fake kind at the end of its template set, with their default values.
     static void addFakeItems(int count)

@@ -68,8 +68,9 @@ TEST_F(ConditionTest, FirstModeFollowsWhatThePeriodHolds)
         openWindow();
         EXPECT_EQ(doc()->GetMode(), c.mode);
         ASSERT_EQ(m_openMessages.size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_openMessages[0].text, kNotCopied);
+        }
         // The tab shows the mode: tab 0 the schedule conditions, tab 1 the template.
         EXPECT_EQ(SendMessage(view()->tabWindow(), TCM_GETCURSEL), c.mode == 1 ? 0 : 1);
         EXPECT_EQ(windowText(condFrame()->hwnd()), QStringLiteral("条件設定"));
@@ -211,8 +212,9 @@ TEST_F(ConditionTest, SaveQuestionOnCloseKeepsDiscardsOrStays)
         auto* now =
             static_cast<CoConditionItem*>(static_cast<CoCollection*>(templates()->GetItem(0))->GetItem(0));
         EXPECT_EQ(now->GetName() == changed, c.inMemory);
-        if (!c.inMemory)
+        if (!c.inMemory) {
             EXPECT_EQ(now->GetName(), before);
+        }
         if (c.closes) {
             finish();
             EXPECT_EQ(storedFirstName(service(), wardId) == changed, c.onDisk);

@@ -475,8 +475,9 @@ TEST_F(RosterInputTest, ViewCommandsSwitchTwoLinesAndTheTotalsPanes)
     EXPECT_EQ(v->m_nRowHeight, oneLine);
     EXPECT_EQ(itemText(), QStringLiteral("２行表示へ切り替え(&L)"));
     // Without totals the pane commands are disabled; with them each opens all and closes again.
-    if (v->m_nDayTotalCount == 0)
+    if (v->m_nDayTotalCount == 0) {
         EXPECT_FALSE(enabled(mesk5::ID_DAY_TOTALS));
+    }
     CoItem* item = nullptr;
     doc()->m_pDayTotals->AddNew(&item);
     static_cast<CoDayTotal*>(item)->AddDuty(dutyA);

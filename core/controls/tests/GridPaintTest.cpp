@@ -294,7 +294,6 @@ TEST_F(GridPaintTest, TheFooterCountsMarksOrShowsTheButtons)
     const RECT footer{0, client.bottom - footerHeight, client.right, client.bottom};
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const RECT textArea{footer.left, footer.top + 3, footer.right, footer.bottom};
-    const auto footerInk = [&](const QImage& image) { return inkBox(image, textArea, kBlack, face); };
     // The counter as it should read: the text drawn centred in black on the face, in the font.
     const auto sameText = [&](const QImage& image, const QString& text) {
         Bitmap expected(rectWidth(textArea), rectHeight(textArea));

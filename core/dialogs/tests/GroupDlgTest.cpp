@@ -96,7 +96,7 @@ POINT nodePoint(HWND groupTree, const CoItem* object)
     const HTREEITEM node = nodeOf(groupTree, object);
     EXPECT_NE(node, nullptr);
     RECT r{};
-    std::memcpy(&r, &node, sizeof node); // the item goes in the rectangle's first bytes
+    std::memcpy(static_cast<void*>(&r), &node, sizeof node); // the item goes in the rectangle's first bytes
     SendMessage(tree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }

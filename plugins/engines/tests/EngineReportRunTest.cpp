@@ -168,8 +168,9 @@ template <class E> void checkReport(const char* name, bool conditionTimes)
             const QString shown = fragment.toPlainText();
             EXPECT_EQ(lines.value(timesAt + 1 + qsizetype(i)),
                       QStringLiteral("%1(ms) %2(%) %3").arg(u).arg(u * 100 / total).arg(shown));
-            if (conditions[i].item->GetName() == QStringLiteral("何もしない") && u == 0)
+            if (conditions[i].item->GetName() == QStringLiteral("何もしない") && u == 0) {
                 EXPECT_EQ(lines.value(timesAt + 1 + qsizetype(i)), QStringLiteral("0(ms) 0(%) 何もしない"));
+            }
         }
         EXPECT_EQ(lines.value(timesAt + 6),
                   QStringLiteral("%1(ms) %2(%) 残り").arg(total - spent).arg((total - spent) * 100 / total));
