@@ -76,16 +76,24 @@ class GridTest : public ::testing::Test
             spy->answer(code, [this, code, w = std::string(word)](NMHDR* h) {
                 auto* nm = reinterpret_cast<CoGridNotify*>(h);
                 std::string line = w;
-                if (code == GRN_CONTEXTMENU)
-                    line += " " + std::to_string(nm->Column) + " " + std::to_string(nm->Row);
-                else if (code == GRN_DBLCLK || code == GRN_CHECKING || code == GRN_CHECKED)
-                    line += " " + std::to_string(nm->Row) + " " + std::to_string(nm->Column);
-                else if (code == GRN_HEADERCLICK)
-                    line += " " + std::to_string(nm->Column);
-                else
-                    line += " " + std::to_string(nm->Row);
+                // Appended piece by piece: GCC 12 warns falsely on " " + std::to_string(...).
+                const auto add = [&line](const std::string& piece) {
+                    line += ' ';
+                    line += piece;
+                };
+                if (code == GRN_CONTEXTMENU) {
+                    add(std::to_string(nm->Column));
+                    add(std::to_string(nm->Row));
+                } else if (code == GRN_DBLCLK || code == GRN_CHECKING || code == GRN_CHECKED) {
+                    add(std::to_string(nm->Row));
+                    add(std::to_string(nm->Column));
+                } else if (code == GRN_HEADERCLICK) {
+                    add(std::to_string(nm->Column));
+                } else {
+                    add(std::to_string(nm->Row));
+                }
                 if (code != GRN_CONTEXTMENU && code != GRN_HEADERCLICK && code != GRN_DBLCLK)
-                    line += " " + itemTag(nm->Item);
+                    add(itemTag(nm->Item));
                 log.push_back(line);
                 if (onReport)
                     onReport(code, *nm);
