@@ -46,7 +46,9 @@ inline LRESULT idOf(CoItem* item)
 
 inline std::string itemTag(const CoItem* item)
 {
-    return item ? "#" + std::to_string(item->GetID()) : "#-";
+    std::string tag = "#";
+    tag += item ? std::to_string(item->GetID()) : std::string("-");
+    return tag;
 }
 
 class GridTest : public ::testing::Test
