@@ -24,6 +24,15 @@ std::string itemName(const MiniRun::Entry& entry)
     return entry.item->GetName().toStdString();
 }
 
+// Appended, not prefixed: GCC 12 warns falsely on "\"" + a string.
+std::string quotedName(const MiniRun::Entry& entry)
+{
+    std::string quoted = "\"";
+    quoted += itemName(entry);
+    quoted += '"';
+    return quoted;
+}
+
 // The first difference between what the changes kept up and a fresh evaluation; empty when
 // there is none.
 std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const MiniRun::Totals& fresh)
@@ -144,9 +153,9 @@ std::string answerDifference(const MiniRun& run, const std::vector<WorkState>& b
     for (size_t i = 0; i < before.size(); ++i) {
         const MiniRun::Entry& entry = run.entries()[i];
         if (entry.lastAnswer < CALC_UNCHANGED || entry.lastAnswer > CALC_CHANGED_MORE)
-            return "\"" + itemName(entry) + "\" answered " + std::to_string(entry.lastAnswer);
+            return quotedName(entry) + " answered " + std::to_string(entry.lastAnswer);
         if (entry.lastAnswer == CALC_UNCHANGED && workState(entry).values != before[i].values)
-            return "\"" + itemName(entry) + "\" answered 0 but changed its work area";
+            return quotedName(entry) + " answered 0 but changed its work area";
     }
     return {};
 }
