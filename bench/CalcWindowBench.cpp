@@ -10,6 +10,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "bench/ProgramBench.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,33 +31,9 @@
 #include <cstring>
 #include <vector>
 
-extern "C" CoScheduleInterface* GetScheduleInterface();
-
 namespace {
 
 using namespace plat;
-
-class BenchApp : public CMesk5App
-{
-  public:
-    explicit BenchApp(QStringList arguments) : CMesk5App(std::move(arguments)) { setSplashMillis(10); }
-    using CMesk5App::exitInstance;
-    using CMesk5App::initInstance;
-};
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 
 QElapsedTimer clockSinceStart;
 std::vector<qint64> paints;
@@ -111,7 +87,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
     const QString data = dir.filePath(QStringLiteral("Data"));
-    if (!copyFolder(sample, data)) {
+    if (!bench::copyFolder(sample, data)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(sample));
         return 1;
     }
@@ -125,7 +101,7 @@ int main(int argc, char** argv)
         if (section->GetID() != 1 && (wardFolder.isEmpty() || section->GetFolder() == wardFolder))
             ward = section->GetID();
     }
-    BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data, QStringLiteral("-S:%1").arg(ward),
+    bench::BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data, QStringLiteral("-S:%1").arg(ward),
                   QStringLiteral("-D:%1").arg(date.Year * 10000 + date.Month * 100 + date.Day)});
     if (!app.initInstance() || !service->IsWardOpen() || !app.m_pRosterDoc || !app.m_pCalcDlg) {
         std::fprintf(stderr, "the sample ward did not open\n");

@@ -8,18 +8,16 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "bench/ProgramBench.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoSection.h"
-#include "core/service/ScheduleService.h"
 #include "platform/controls/ListView.h"
 #include "platform/graphics/Paint.h"
-#include "platform/system/Registry.h"
 #include "platform/windows/ScrollBar.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,38 +27,9 @@
 
 using namespace plat;
 
-// The service lives to the end of the process: torn down at exit, it would reach into the
-// platform's hooks after they are gone.
-extern "C" CoScheduleInterface* GetScheduleInterface()
-{
-    static auto* service = new svc::ScheduleService;
-    return service;
-}
-
 namespace {
 
 constexpr int kConditions = 200;
-
-class BenchApp : public CMesk5App
-{
-  public:
-    BenchApp() : CMesk5App({QStringLiteral("mesk5")}) { setSplashMillis(1); }
-    using CMesk5App::exitInstance;
-    using CMesk5App::initInstance;
-};
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 
 double perRun(const QElapsedTimer& t, int runs)
 {
@@ -127,22 +96,14 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
     const QString data = dir.filePath(QStringLiteral("Data"));
-    if (!copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
+    if (!bench::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
         std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
         return 1;
     }
     const int ward = firstWard(data);
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Software\\Halvenar\\Mesk5", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                   &key, nullptr);
-    const DWORD section = DWORD(ward), date = DWORD(CoDate::Today().Pack());
-    RegSetValueEx(key, u"DataFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.utf16()),
-                  DWORD((data.size() + 1) * 2));
-    RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), 4);
-    RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), 4);
-    RegCloseKey(key);
+    bench::keepStartWard(data, ward);
 
-    BenchApp app;
+    bench::BenchApp app;
     if (!app.initInstance() || !app.m_pSchedule->IsWardOpen()) {
         std::fprintf(stderr, "the ward did not open\n");
         return 1;

@@ -6,6 +6,10 @@
 #include "core/service/ScheduleService.h"
 #include "platform/system/Registry.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
 using namespace plat;
 
 // The service lives to the end of the process: torn down at exit, it would reach into the
@@ -17,6 +21,20 @@ extern "C" CoScheduleInterface* GetScheduleInterface()
 }
 
 namespace bench {
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
 
 void keepStartWard(const QString& dataFolder, int ward)
 {

@@ -5,6 +5,7 @@
 #include "app/shell/Mesk5App.h"
 
 #include <QString>
+#include <QStringList>
 
 class CoDuties;
 
@@ -16,10 +17,16 @@ namespace bench {
 class BenchApp : public CMesk5App
 {
   public:
-    BenchApp() : CMesk5App({QStringLiteral("mesk5")}) { setSplashMillis(1); }
+    explicit BenchApp(QStringList arguments = {QStringLiteral("mesk5")}) : CMesk5App(std::move(arguments))
+    {
+        setSplashMillis(1);
+    }
     using CMesk5App::exitInstance;
     using CMesk5App::initInstance;
 };
+
+// Copies a folder with everything below it; false at the first entry that fails.
+bool copyFolder(const QString& from, const QString& to);
 
 // The program's key in the settings store DORVANE_REGISTRY names: the data folder, and the ward
 // to open at start in this month.

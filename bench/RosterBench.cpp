@@ -19,7 +19,6 @@
 #include "testing/WardFolder.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,19 +29,6 @@
 using namespace plat;
 
 namespace {
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
 
 double perFrame(const QElapsedTimer& t, int frames)
 {
@@ -82,7 +68,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
     const QString data = dir.filePath(QStringLiteral("Data"));
-    if (!copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
+    if (!bench::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
         std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
         return 1;
     }
