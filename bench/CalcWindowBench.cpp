@@ -85,8 +85,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
-    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
-    const QString data = dir.filePath(QStringLiteral("Data"));
+    const QString data = bench::dataFolderIn(dir);
     if (!bench::copyFolder(sample, data)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(sample));
         return 1;

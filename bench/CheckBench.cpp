@@ -37,8 +37,7 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int checks = quick ? 2 : 50;
     QTemporaryDir dir;
-    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
-    const QString data = dir.filePath(QStringLiteral("Data"));
+    const QString data = bench::dataFolderIn(dir);
     // The ward is written by a service of its own, as the installer's tool does; the program's
     // service starts afresh with it.
     auto* writer = new svc::ScheduleService;

@@ -94,12 +94,9 @@ int main(int argc, char** argv)
     const int runs = quick ? 2 : 30;
     const int pages = quick ? 3 : 100;
     QTemporaryDir dir;
-    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
-    const QString data = dir.filePath(QStringLiteral("Data"));
-    if (!bench::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
-        std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
+    const QString data = bench::dataFolderIn(dir);
+    if (!bench::copyDefaultData(data))
         return 1;
-    }
     const int ward = firstWard(data);
     bench::keepStartWard(data, ward);
 

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cstdio>
+
 using namespace plat;
 
 // The service lives to the end of the process: torn down at exit, it would reach into the
@@ -34,6 +36,20 @@ bool copyFolder(const QString& from, const QString& to)
             return false;
     }
     return true;
+}
+
+QString dataFolderIn(const QTemporaryDir& folder)
+{
+    qputenv("DORVANE_REGISTRY", QFile::encodeName(folder.filePath(QStringLiteral("Registry.json"))));
+    return folder.filePath(QStringLiteral("Data"));
+}
+
+bool copyDefaultData(const QString& data)
+{
+    if (copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data))
+        return true;
+    std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
+    return false;
 }
 
 void keepStartWard(const QString& dataFolder, int ward)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class CoDuties;
 
@@ -27,6 +28,12 @@ class BenchApp : public CMesk5App
 
 // Copies a folder with everything below it; false at the first entry that fails.
 bool copyFolder(const QString& from, const QString& to);
+
+// Points the settings store (DORVANE_REGISTRY) into `folder` and answers the data folder there.
+QString dataFolderIn(const QTemporaryDir& folder);
+
+// A copy of the three-shift default data in `data`; false, having said why, when it fails.
+bool copyDefaultData(const QString& data);
 
 // The program's key in the settings store DORVANE_REGISTRY names: the data folder, and the ward
 // to open at start in this month.

@@ -66,12 +66,9 @@ int main(int argc, char** argv)
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int frames = quick ? 3 : 100;
     QTemporaryDir dir;
-    qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
-    const QString data = dir.filePath(QStringLiteral("Data"));
-    if (!bench::copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), data)) {
-        std::fprintf(stderr, "no default data in %s\n", VANTOR_SETUP_FOLDER);
+    const QString data = bench::dataFolderIn(dir);
+    if (!bench::copyDefaultData(data))
         return 1;
-    }
     const int ward = makeWard(data, 60);
     bench::keepStartWard(data, ward);
 
