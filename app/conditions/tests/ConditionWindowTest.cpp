@@ -106,10 +106,7 @@ TEST_F(ConditionTest, HelpOnAMenuItemWaitsForTheMenuToClose)
     startWithWard();
     openWindow();
     QStringList shown;
-    mesk5::HelpLauncher::setOpener([&shown](const QString& address) {
-        shown.append(address);
-        return true;
-    });
+    mesk5test::HelpRecorder recorder{shown};
     HELPINFO item{};
     item.cbSize = sizeof item;
     item.iContextType = mesk5::HelpLauncher::kMenuItem;
@@ -125,7 +122,6 @@ TEST_F(ConditionTest, HelpOnAMenuItemWaitsForTheMenuToClose)
     SendMessage(condFrame()->hwnd(), WM_HELP, 0, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.size(), 2) << "a request without its record shows nothing";
-    mesk5::HelpLauncher::setOpener([](const QString&) { return false; });
 }
 
 TEST_F(ConditionTest, TheListFillsTheTabsPage)

@@ -41,15 +41,6 @@ class EngineDialogsTest : public Mesk5Test
         ASSERT_TRUE(service()->IsWardOpen());
         ASSERT_TRUE(service()->GetEngines(&engines));
         ASSERT_GE(engines->GetCount(), 2) << "the ward has the engines of every module";
-        HelpLauncher::setOpener([this](const QString& address) {
-            helps.append(address);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        HelpLauncher::setOpener([](const QString&) { return false; });
-        Mesk5Test::TearDown();
     }
     static CoScheduleInterface* service() { return GetScheduleInterface(); }
     HWND frame() const { return app->mainFrame()->hwnd(); }
@@ -138,6 +129,7 @@ class EngineDialogsTest : public Mesk5Test
 
     CoEngines* engines = nullptr;
     QStringList helps;
+    HelpRecorder recorder{helps};
     std::vector<plat::MessageBoxParams> boxes;
 };
 

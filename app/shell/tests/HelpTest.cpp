@@ -32,19 +32,6 @@ HELPINFO request(int kind, int control, int context)
 class HelpTest : public Mesk5Test
 {
   protected:
-    void SetUp() override
-    {
-        Mesk5Test::SetUp();
-        HelpLauncher::setOpener([this](const QString& address) {
-            shown.append(address);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        HelpLauncher::setOpener([](const QString&) { return false; });
-        Mesk5Test::TearDown();
-    }
     void setHelpFile(const QString& base)
     {
         HKEY key = nullptr;
@@ -56,6 +43,7 @@ class HelpTest : public Mesk5Test
         RegCloseKey(key);
     }
     QStringList shown;
+    HelpRecorder recorder{shown};
 };
 
 TEST(HelpTopics, ARequestTakesTheLastMatchingRowsPages)

@@ -27,19 +27,6 @@ namespace {
 class FrameTest : public Mesk5Test
 {
   protected:
-    void SetUp() override
-    {
-        Mesk5Test::SetUp();
-        HelpLauncher::setOpener([this](const QString& address) {
-            shown.append(address);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        HelpLauncher::setOpener([](const QString&) { return false; });
-        Mesk5Test::TearDown();
-    }
     void startWithWard()
     {
         writeKey(dataFolder, DWORD(wardId), DWORD(today()));
@@ -108,6 +95,7 @@ class FrameTest : public Mesk5Test
     }
 
     QStringList shown;
+    HelpRecorder recorder{shown};
 };
 
 TEST_F(FrameTest, MenuToolbarAndHelpCommandsReachTheirHandlers)

@@ -2,6 +2,7 @@
 // The main program in a test: its own registry file, a copy of the three-shift default data as
 // the data folder, and the application object started and ended as the program does.
 #include "app/roster/Mesk5Doc.h"
+#include "app/shell/HelpLauncher.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
 #include "core/model/CoDate.h"
@@ -67,6 +68,26 @@ inline bool copyFolder(const QString& from, const QString& to)
     }
     return true;
 }
+
+// Keeps the addresses of the help pages asked for, in place of the desktop's browser, while it
+// lives; afterwards help shows nothing.
+class HelpRecorder
+{
+  public:
+    explicit HelpRecorder(QStringList& shown)
+    {
+        mesk5::HelpLauncher::setOpener([&shown](const QString& address) {
+            shown.append(address);
+            return true;
+        });
+    }
+    ~HelpRecorder()
+    {
+        mesk5::HelpLauncher::setOpener([](const QString&) { return false; });
+    }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+};
 
 class Mesk5Test : public ::testing::Test
 {

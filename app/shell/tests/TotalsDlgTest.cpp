@@ -42,15 +42,6 @@ class TotalsDlgTest : public Mesk5Test
             if (duties->GetItem(i)->GetIsUse())
                 shownDuties.push_back(duties->GetItem(i)->GetID());
         ASSERT_GE(shownDuties.size(), 4u);
-        HelpLauncher::setOpener([this](const QString& address) {
-            helps.append(address);
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        HelpLauncher::setOpener([](const QString&) { return false; });
-        Mesk5Test::TearDown();
     }
     static CoScheduleInterface* service() { return GetScheduleInterface(); }
     HWND frame() const { return app->mainFrame()->hwnd(); }
@@ -167,6 +158,7 @@ class TotalsDlgTest : public Mesk5Test
     CoDuties* duties = nullptr;
     std::vector<int> shownDuties;
     QStringList helps;
+    HelpRecorder recorder{helps};
     std::vector<MessageBoxParams> boxes;
 };
 
