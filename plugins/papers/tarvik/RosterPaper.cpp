@@ -1,0 +1,435 @@
+#include "plugins/papers/tarvik/RosterPaper.h"
+
+#include "core/interfaces/CoPrintContext.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoArchive.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoGroup.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
+#include "core/model/CoStaffGroup.h"
+#include "platform/graphics/SysColors.h"
+#include "plugins/papers/tarvik/EraText.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kBlankDuty = 1;
+constexpr int kLastCommonGroupSet = 3;
+
+// Replaces the collection's children by copies of `items`, in that order.
+template <class T>
+void replaceItems(CoCollection& collection, const std::vector<CoItemPtr<T>>& items, bool renumber)
+{
+    collection.RemoveAll();
+    for (size_t i = 0; i < items.size(); ++i) {
+        CoItem* added = nullptr;
+        if (!collection.AddNew(&added) || !added)
+            continue;
+        added->CopyFrom(items[i].get());
+        added->SetParent(&collection);
+        if (renumber)
+            added->SetOrder(int(i) + 1);
+    }
+}
+
+} // namespace
+
+CoRosterPaper::CoRosterPaper(CoScheduleInterface* owner)
+    : CoPaper(owner, QStringLiteral("予実勤務表")), m_wording(new CoPrtWording(owner)),
+      m_daySums(new CoPrtDaySums(owner)), m_staffSums(new CoPrtStaffSums(owner)),
+      m_rows(new CoPrtStaffs(owner)), m_seals(new CoPrtSeals(owner)), m_symbols(new CoPrtSymbols(owner))
+{
+    m_jobTitle = m_name;
+    m_daySums->SetElementName(u"VsumItems");
+    m_staffSums->SetElementName(u"HsumItems");
+    SystemParametersInfo(SPI_GETICONTITLELOGFONT, sizeof(LogFont), &m_templateFont, 0);
+    const QString face = QStringLiteral("ＭＳ 明朝");
+    std::fill(std::begin(m_templateFont.lfFaceName), std::end(m_templateFont.lfFaceName), u'\0');
+    std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), face.size(), m_templateFont.lfFaceName);
+    m_templateFont.lfHeight = -10;
+    m_templateFont.lfWidth = 0;
+    m_textFont = m_templateFont;
+    m_symbolFont = m_templateFont;
+}
+
+CoRosterPaper::~CoRosterPaper() = default;
+
+int CoRosterPaper::GetType() const
+{
+    return COT_PAPER;
+}
+
+BOOL CoRosterPaper::Clone(CoItem** out) const
+{
+    if (!out)
+        return 0;
+    auto* copy = new CoRosterPaper(m_owner);
+    copy->Assign(*this);
+    *out = copy;
+    return 1;
+}
+
+BOOL CoRosterPaper::CopyFrom(const CoItem* source)
+{
+    if (!source || source->GetType() != GetType())
+        return 0;
+    Assign(*static_cast<const CoPaper*>(source));
+    return 1;
+}
+
+void CoRosterPaper::Assign(const CoPaper& source)
+{
+    CopyPaperBase(source);
+}
+
+BOOL CoRosterPaper::Serialize(CoArchive* archive)
+{
+    if (!archive || !CoPaper::Serialize(archive))
+        return 0;
+    CoCollection* collections[] = {m_daySums.get(), m_staffSums.get(), m_rows.get(), m_seals.get(),
+                                   m_symbols.get()};
+    if (archive->IsStoring()) {
+        // Everything is written again, and the row list whole, in its current order.
+        for (CoCollection* collection : collections)
+            collection->MarkModified();
+        m_wording->SetModified(1);
+        archive->RemoveAll(m_rows->GetElementName(), m_rows->GetElementType());
+    }
+    BOOL ok = m_wording->Serialize(archive);
+    for (CoCollection* collection : collections)
+        ok = collection->Serialize(archive) && ok;
+    return ok;
+}
+
+BOOL CoRosterPaper::IsModified() const
+{
+    if (CoPaper::IsModified() || m_wording->IsModified())
+        return 1;
+    for (const CoCollection* collection :
+         {static_cast<const CoCollection*>(m_daySums.get()),
+          static_cast<const CoCollection*>(m_staffSums.get()), static_cast<const CoCollection*>(m_rows.get()),
+          static_cast<const CoCollection*>(m_seals.get()),
+          static_cast<const CoCollection*>(m_symbols.get())}) {
+        if (collection->IsModified())
+            return 1;
+    }
+    return 0;
+}
+
+BOOL CoRosterPaper::EndStore(BOOL written)
+{
+    m_wording->EndStore(written);
+    for (CoCollection* collection :
+         {static_cast<CoCollection*>(m_daySums.get()), static_cast<CoCollection*>(m_staffSums.get()),
+          static_cast<CoCollection*>(m_rows.get()), static_cast<CoCollection*>(m_seals.get()),
+          static_cast<CoCollection*>(m_symbols.get())})
+        collection->EndStore(written);
+    return CoPaper::EndStore(written);
+}
+
+void CoRosterPaper::RefreshFromSchedule()
+{
+    RefreshRows();
+    RefreshSymbols();
+    FillSection();
+}
+
+void CoRosterPaper::RefreshRows()
+{
+    CoScheduleInterface* service = m_owner;
+    if (!service || !service->IsWardOpen())
+        return;
+    const PackedDate begin = service->GetBeginDate();
+    const int ward = service->GetSectionId();
+    const PackedDate first = service->GetPeriodInfo(SPQ_BEGIN), last = service->GetPeriodInfo(SPQ_END);
+    const int staffCount = service->GetStaffCount();
+    const CoPrtStaffs& old = *m_rows;
+    std::vector<CoItemPtr<CoPrtStaff>> fresh;
+    int c = 0;
+    for (int p = 0; p < staffCount; ++p) {
+        CoStaff* staff = service->GetStaff(p);
+        if (!staff || !staff->IsInSectionDuring(ward, first, last))
+            continue;
+        while (c < old.GetCount() && old.at(c)->IsBlank) {
+            CoItemPtr<CoPrtStaff> blank(new CoPrtStaff(m_owner));
+            blank->CopyFrom(old.at(c));
+            // A blank row's number means nothing, and a staff row may carry the same one: the
+            // store gives it a number of its own.
+            blank->SetID(0);
+            fresh.push_back(std::move(blank));
+            ++c;
+        }
+        CoItemPtr<CoPrtStaff> row(new CoPrtStaff(m_owner));
+        row->Name = staff->GetNameAt(begin);
+        row->SetID(staff->GetID());
+        row->NextPage = 0;
+        row->IsBlank = 0;
+        if (c < old.GetCount() && old.at(c)->NextPage)
+            row->NextPage = 1;
+        ++c;
+        fresh.push_back(std::move(row));
+    }
+    replaceItems(*m_rows, fresh, true);
+}
+
+void CoRosterPaper::RefreshSymbols()
+{
+    CoDuties* duties = nullptr;
+    if (!m_owner || !m_owner->GetDuties(&duties, 0) || !duties)
+        return;
+    std::vector<CoItemPtr<CoPrtSymbol>> fresh;
+    for (int i = 0; i < duties->GetCount(); ++i) {
+        const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
+        CoItemPtr<CoPrtSymbol> symbol(new CoPrtSymbol(m_owner));
+        symbol->Name = duty->GetName();
+        symbol->SetID(duty->GetID());
+        duty->GetFont(&symbol->Font, CoDuty::StylePlanned);
+        const bool blank = duty->GetID() == kBlankDuty;
+        symbol->Symbol = blank ? QStringLiteral("　") : duty->GetSymbol(CoDuty::StylePlanned);
+        symbol->SetIsUse(blank ? 0 : 1);
+        symbol->SetOrder(i + 1);
+        if (const CoItem* kept = m_symbols->GetByID(duty->GetID()))
+            symbol->CopyFrom(kept);
+        fresh.push_back(std::move(symbol));
+    }
+    replaceItems(*m_symbols, fresh, false);
+}
+
+void CoRosterPaper::FillSection()
+{
+    if (!m_wording->Section.isEmpty() || !m_owner)
+        return;
+    if (const CoSection* section = m_owner->GetCurrentSection()) {
+        m_wording->Section = section->GetName();
+        m_wording->SetModified(1);
+    }
+}
+
+BOOL CoRosterPaper::EditSettings()
+{
+    if (!m_owner || !m_owner->IsWardOpen())
+        return 0;
+    RefreshFromSchedule();
+    CoPaper::EditSettings();
+    return 1;
+}
+
+BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
+{
+    RefreshFromSchedule();
+    if (m_rows->GetCount() == 0) {
+        if (!EditSettings())
+            return 0;
+        // The collection that holds the paper, else the ward's.
+        CoPapers* papers = nullptr;
+        if (CoCollection* parent = GetParent(); parent && parent->GetType() == COT_PAPERS)
+            papers = static_cast<CoPapers*>(parent);
+        else if (m_owner && !m_owner->GetPapers(&papers))
+            papers = nullptr;
+        if (papers)
+            m_owner->SavePapers(papers);
+        if (m_rows->GetCount() == 0)
+            return 0;
+    }
+    const BOOL result = CoPaper::PreparePrinting(context);
+    CoScheduleInterface* service = m_owner;
+    if (!service || !service->IsWardOpen())
+        return result;
+
+    // The ward's record; a ward missing from the list prints as a monthly one.
+    const CoSection* section = nullptr;
+    CoSections* sections = nullptr;
+    if (service->GetSections(&sections) && sections)
+        section = static_cast<const CoSection*>(sections->GetByID(service->GetSectionId()));
+    const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
+    m_layout = tarvik::SheetLayout();
+    m_layout.fourWeek = (section && section->GetRange() == CoSection::RangeFourWeeks) || m_wording->MonthWeek;
+    CoDate start = begin;
+    if (!m_layout.fourWeek) {
+        m_layout.firstDay = service->GetPeriodInfo(SPQ_FIRST);
+        m_layout.lastDay = service->GetPeriodInfo(SPQ_LAST);
+    } else {
+        const CoDate phaseDate = CoDate::FromPacked(section ? section->GetFourWeekStart() : 0);
+        const int w = phaseDate.IsEmpty() ? begin.GetDayModulo(28) : phaseDate.GetDayModulo(28);
+        if (begin.GetDayModulo(28) != w) {
+            CoDate previous = begin.PrevDay();
+            while (previous.GetDayModulo(28) != w)
+                previous = previous.PrevDay();
+            CoDate next1 = begin.NextDay();
+            while (next1.GetDayModulo(28) != w)
+                next1 = next1.NextDay();
+            CoDate next2 = next1;
+            for (int i = 0; i < 28; ++i)
+                next2 = next2.NextDay();
+            RECT selection{-1, -1, -1, -1};
+            context->GetSelection(&selection);
+            const CoDate selected =
+                selection.left >= 0 ? CoDate::FromPacked(service->GetDayDate(selection.left)) : CoDate();
+            for (const CoDate& candidate : {previous, next1, next2}) {
+                if (!candidate.IsEmpty() && !selected.IsEmpty() && !candidate.IsAfter(selected))
+                    start = candidate;
+            }
+        }
+        int first = service->GetDayIndex(start.Pack());
+        // A start the service holds no day for falls back to the period's begin.
+        if (first < 0) {
+            start = begin;
+            first = service->GetDayIndex(start.Pack());
+        }
+        m_layout.firstDay = first;
+        // Days beyond the last one held keep their columns empty.
+        m_layout.lastDay = std::min(first + 27, service->GetDayCount() - 1);
+    }
+    m_layout.dayCount = std::max(0, m_layout.lastDay - m_layout.firstDay + 1);
+    m_layout.pageStaffs = m_wording->PageStaffs;
+    m_layout.daySumRows = int(sumsInUse(*m_daySums).size());
+    m_layout.rowsPerPage = m_wording->PageStaffs + m_layout.daySumRows;
+    BuildGroupColumns();
+    BuildPageTable();
+    context->SetMinPage(1);
+    context->SetMaxPage(m_layout.pageCount());
+
+    CoDate reference = m_layout.fourWeek ? start : begin;
+    if (section && section->GetIsMonthNext())
+        reference = reference.NextMonth();
+    m_jobTitle =
+        QStringLiteral("%1 %2年%3月").arg(GetName()).arg(int(reference.Year), 4).arg(int(reference.Month), 2);
+    QString& sub = m_wording->SubTitle;
+    switch (m_wording->TitleType) {
+    case 0:
+        sub.clear();
+        break;
+    case 1:
+        sub = QStringLiteral("%1年%2月").arg(int(reference.Year), 4).arg(int(reference.Month), 2);
+        break;
+    case 2: {
+        const QString era = tarvik::eraYearText(reference);
+        sub = era.isEmpty() ? QString() : QStringLiteral("%1 %2月").arg(era).arg(int(reference.Month));
+        break;
+    }
+    case 3:
+        sub = QStringLiteral("%1月").arg(int(reference.Month), 2);
+        break;
+    default:
+        break;
+    }
+    if (m_layout.fourWeek && m_wording->TitleType != 0)
+        sub += QStringLiteral("%1日からの4週").arg(int(reference.Day), 2);
+    return result;
+}
+
+std::vector<const CoPrtStaffSum*> CoRosterPaper::sumsInUse(const CoPrtSums& sums) const
+{
+    std::vector<const CoPrtStaffSum*> used;
+    for (int i = 0; i < sums.GetCount(); ++i) {
+        if (sums.GetIsUseAt(i))
+            used.push_back(sums.at(i));
+    }
+    return used;
+}
+
+void CoRosterPaper::BuildGroupColumns()
+{
+    m_layout.groups.clear();
+    CoScheduleInterface* service = m_owner;
+    if (!service || !service->IsWardOpen())
+        return;
+    CoGroupSets *common = nullptr, *ward = nullptr;
+    CoStaffGroups* staffGroups = nullptr;
+    service->GetGroups(&common, 1);
+    service->GetGroups(&ward, 0);
+    service->GetStaffGroups(&staffGroups);
+    const PackedDate begin = service->GetBeginDate();
+    for (const int g : m_wording->PrtGroup) {
+        tarvik::GroupColumn& column = m_layout.groups.emplace_back();
+        if (g == 0)
+            continue;
+        const bool isCommon = g >= 1 && g <= kLastCommonGroupSet;
+        CoGroupSets* sets = isCommon ? common : ward;
+        const auto* set = sets ? static_cast<const CoGroupSet*>(sets->GetByID(g)) : nullptr;
+        if (!set)
+            continue;
+        column.header = set->GetFullName();
+        column.texts.resize(size_t(m_rows->GetCount()));
+        for (int r = 0; r < m_rows->GetCount(); ++r) {
+            const CoPrtStaff* row = m_rows->at(r);
+            if (row->IsBlank || row->Name.isEmpty())
+                continue;
+            // By the row's staff id: namesakes each get their own group.
+            const int position = service->GetStaffPosition(row->GetID());
+            const CoStaff* staff = position >= 0 ? service->GetStaff(position) : nullptr;
+            if (!staff || staff->GetID() != row->GetID())
+                continue;
+            int itemId = 0;
+            if (isCommon) {
+                const CoStaffHistory* history = staff->GetHistoryAt(begin);
+                if (!history && staff->GetCount() > 0)
+                    history = static_cast<const CoStaffHistory*>(staff->GetItem(0));
+                itemId = history ? history->GetGroupItem(g) : 0;
+            } else if (staffGroups) {
+                const auto* own = static_cast<const CoStaffGroup*>(staffGroups->GetByID(staff->GetID()));
+                itemId = own ? own->GetGroupItemAt(g, begin) : 0;
+            }
+            if (const auto* item = static_cast<const CoGroupItem*>(set->GetByID(itemId)))
+                column.texts[size_t(r)] = item->GetName();
+        }
+    }
+}
+
+void CoRosterPaper::BuildPageTable()
+{
+    tarvik::SheetLayout& l = m_layout;
+    l.pageFirstRows = {0};
+    l.pageFirstSerials = {1};
+    const int perPage = l.rowsPerPage;
+    int lines = 0;
+    int serial = 1;
+    for (int i = 0; i < m_rows->GetCount(); ++i) {
+        const CoPrtStaff* row = m_rows->at(i);
+        // A full page breaks before a NextPage flag would, so the flag starts no second page.
+        const bool breaks = lines >= perPage || row->NextPage;
+        if (breaks) {
+            l.pageFirstRows.push_back(i);
+            l.pageFirstSerials.push_back(serial);
+            lines = 0;
+        }
+        ++lines;
+        if (!row->Name.isEmpty())
+            ++serial;
+    }
+    // The day sums need the lines below PageStaffs of the last page.
+    if (lines > l.pageStaffs) {
+        l.pageFirstRows.push_back(m_rows->GetCount());
+        l.pageFirstSerials.push_back(serial);
+    }
+}
+
+std::vector<int> CoRosterPaper::PageRows(int pageIndex) const
+{
+    std::vector<int> shown;
+    if (!m_layout.hasPage(pageIndex))
+        return shown;
+    const int first = m_layout.pageFirstRows[size_t(pageIndex)];
+    const int count = m_rows->GetCount();
+    if (pageIndex == 0 && count > 0 && m_rows->at(0)->NextPage)
+        return shown;
+    for (int r = first; r < count && int(shown.size()) < m_layout.rowsPerPage; ++r) {
+        if (r != first && m_rows->at(r)->NextPage)
+            break;
+        shown.push_back(r);
+    }
+    return shown;
+}
+
+int CoRosterPaper::rowOfStaff(int staffId) const
+{
+    for (int r = 0; r < m_rows->GetCount(); ++r) {
+        if (m_rows->at(r)->GetID() == staffId)
+            return r;
+    }
+    return -1;
+}

@@ -1,0 +1,418 @@
+// One page of the roster sheet, for print and preview alike: the heading band, the day header,
+// the rows with their planned and actual halves, the sums, the footer and the grid lines.
+#include "plugins/papers/tarvik/RosterPaper.h"
+
+#include "core/interfaces/CoPrintContext.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDateInfo.h"
+#include "core/model/CoRosterCell.h"
+#include "platform/graphics/Dc.h"
+#include "platform/printing/PrinterDc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+using namespace plat;
+
+namespace {
+
+constexpr UINT kCentred = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_NOCLIP;
+constexpr UINT kLeft = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_NOCLIP;
+constexpr UINT kRight = DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX | DT_NOCLIP;
+const QString kIdeographicSpace = QStringLiteral("　");
+
+// a × b / c rounded to the nearest integer.
+int mulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    return int(std::lround(double(a) * b / c));
+}
+
+LogFont withHeight(LogFont font, int height)
+{
+    font.lfHeight = height;
+    return font;
+}
+
+void drawIn(Dc& dc, RECT rect, const QString& text, UINT format)
+{
+    if (!text.isEmpty())
+        dc.drawText(text, &rect, format);
+}
+
+void line(Dc& dc, int x0, int y0, int x1, int y1)
+{
+    dc.moveTo(x0, y0);
+    dc.lineTo(x1, y1);
+}
+
+} // namespace
+
+void CoRosterPaper::DrawPage(Dc& dc, CoPrintContext* context)
+{
+    if (!m_owner)
+        return;
+    const int level = dc.save();
+    m_dpi = GetDeviceCaps(&dc, LOGPIXELSY);
+    if (m_dpi <= 0)
+        m_dpi = 96;
+    const int tenPoints = -mulDiv(10, m_dpi, 72);
+    dc.selectFont(Font(withHeight(m_templateFont, tenPoints)));
+    const SIZE pair = dc.textExtent(QStringLiteral("＿＿"));
+    m_tenPointPair = pair.cx;
+    m_tenPointPairHeight = pair.cy;
+    MeasureLayout(dc);
+    FitLayout();
+    SizeFonts(dc, m_dpi);
+    dc.setBkMode(TRANSPARENT);
+
+    const int i = context->GetCurrentPage() - 1;
+    DrawHeading(dc, i);
+    DrawFooter(dc);
+    DrawDayHeader(dc);
+    if (m_layout.hasPage(i)) {
+        const int firstRow = m_layout.pageFirstRows[size_t(i)];
+        DrawRowLabels(dc, firstRow, m_layout.pageFirstSerials[size_t(i)], i);
+        DrawDutyCells(dc, firstRow, i);
+        const bool last = i == context->GetMaxPage() - 1;
+        DrawSumEntries(dc, StaffSumEntries(i, last));
+        if (last)
+            DrawSumEntries(dc, DaySumEntries());
+        DrawGrid(dc);
+    }
+    dc.restore(level);
+}
+
+void CoRosterPaper::SizeFonts(Dc& dc, int dpi)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    const int textHeight = int(-mulDiv(10, dpi, 72) * l.smallerFactor);
+    const double byWidth = m_tenPointPair > 0 ? double(l.dayWidth) / m_tenPointPair : 1.0;
+    const double byHeight = m_tenPointPairHeight > 0 ? double(l.textHeight) / m_tenPointPairHeight : 1.0;
+    m_layout.symbolFactor = std::min(byWidth, byHeight);
+    const int symbolHeight = int(m_templateFont.lfHeight * m_layout.symbolFactor * l.smallerFactor);
+    const int height = std::abs(textHeight) > std::abs(symbolHeight) ? textHeight : symbolHeight;
+    m_textFont = withHeight(m_templateFont, int(height * 0.9));
+    m_symbolFont = m_textFont;
+    dc.selectFont(Font(m_textFont));
+}
+
+void CoRosterPaper::DrawHeading(Dc& dc, int pageIndex)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    const CoPrtWording& w = *m_wording;
+    dc.setTextColor(m_textColor);
+    if (pageIndex == 0)
+        DrawSealBoxes(dc);
+    DrawWardField(dc);
+    QString title;
+    switch (w.TitlePos) {
+    case 0:
+        title = w.SubTitle + QStringLiteral(" ") + w.Title;
+        break;
+    case 1:
+        title = w.Title + QStringLiteral(" ") + w.SubTitle;
+        break;
+    case 2:
+        title = w.Title;
+        break;
+    default:
+        break;
+    }
+    const int units = w.TitlePos == 0 || w.TitlePos == 1 ? 1000 : w.TitlePos == 2 ? 800 : 0;
+    dc.selectFont(Font(withHeight(m_templateFont, marginToDeviceY(dc, units))));
+    const int printable = m_geometry.width;
+    const int textWidth = dc.textExtent(title).cx;
+    const int n = m_seals->GetCount();
+    int x = l.left + (printable - textWidth) / 2;
+    // The title keeps a day's width away from the seal boxes.
+    if (n * l.sealBoxWidth + l.dayWidth >= (printable - textWidth) / 2)
+        x = w.SealPos == 1 ? l.left + n * l.sealBoxWidth + l.dayWidth
+                           : l.right - l.dayWidth - textWidth - n * l.sealBoxWidth;
+    if (!title.isEmpty())
+        dc.textOut(x, l.top, title);
+    if (w.TitlePos == 2 && !w.SubTitle.isEmpty()) {
+        const SIZE sub = dc.textExtent(w.SubTitle);
+        dc.textOut(l.left + (printable - sub.cx) / 2, l.top + sub.cy, w.SubTitle);
+    }
+    dc.selectFont(Font(m_textFont));
+}
+
+void CoRosterPaper::DrawSealBoxes(Dc& dc)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    const int n = m_seals->GetCount();
+    const int penWidth = mulDiv(1, m_dpi, 144);
+    const int h = penWidth / 2;
+    const Pen previous = dc.selectPen(Pen(PS_SOLID, penWidth, m_lineColor));
+    LogFont sealFont = withHeight(m_templateFont, int(0.6 * l.sealCaptionHeight));
+    for (int i = 0; i < n; ++i) {
+        int x0 = 0, x1 = 0;
+        if (m_wording->SealPos == 1) {
+            x0 = l.left + h + i * l.sealBoxWidth;
+            x1 = x0 + l.sealBoxWidth;
+        } else {
+            x1 = l.right - h - (n - 1 - i) * l.sealBoxWidth;
+            x0 = x1 - l.sealBoxWidth;
+        }
+        const int y0 = l.top + h, bottom = y0 + l.sealBoxHeight;
+        dc.moveTo(x1, y0);
+        dc.lineTo(x0, y0);
+        dc.lineTo(x0, bottom);
+        dc.lineTo(x1, bottom);
+        if (i == n - 1)
+            line(dc, x1, y0, x1, bottom);
+        line(dc, x0, y0 + l.sealCaptionHeight, x1, y0 + l.sealCaptionHeight);
+        const QString& name = m_seals->at(i)->Name;
+        dc.selectFont(Font(sealFont));
+        const int textWidth = dc.textExtent(name).cx;
+        if (l.sealBoxWidth < textWidth + l.dayWidth && textWidth > 0) {
+            const double factor = l.sealBoxWidth / (0.5 * l.dayWidth + textWidth);
+            dc.selectFont(Font(withHeight(sealFont, int(factor * sealFont.lfHeight))));
+        }
+        drawIn(dc, RECT{x0, y0, x1, y0 + l.sealCaptionHeight}, name, kCentred);
+    }
+    dc.selectPen(previous);
+    dc.selectFont(Font(m_textFont));
+}
+
+void CoRosterPaper::DrawWardField(Dc& dc)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    const CoPrtWording& w = *m_wording;
+    const int y = l.top + l.sealBoxHeight;
+    const Font caption(withHeight(m_templateFont, marginToDeviceY(dc, 500)));
+    const Font ward(withHeight(m_templateFont, marginToDeviceY(dc, 800)));
+    dc.selectFont(caption);
+    const SIZE captionSize = dc.textExtent(w.SectTitle);
+    const int captionWidth = dc.textExtent(w.SectTitle + kIdeographicSpace).cx;
+    dc.selectFont(ward);
+    const SIZE wardSize = dc.textExtent(w.Section);
+    const Pen previous = dc.selectPen(Pen(PS_SOLID, mulDiv(1, m_dpi, 72), m_lineColor));
+    if (w.SealPos == 1) {
+        dc.textOut(l.right - wardSize.cx, y - wardSize.cy, w.Section);
+        dc.selectFont(caption);
+        dc.textOut(l.right - wardSize.cx - captionWidth, y - captionSize.cy, w.SectTitle);
+        line(dc, l.right, y, l.right - wardSize.cx - captionWidth, y);
+    } else {
+        dc.textOut(l.left + captionWidth, y - wardSize.cy, w.Section);
+        dc.selectFont(caption);
+        dc.textOut(l.left, y - captionSize.cy, w.SectTitle);
+        line(dc, l.left, y, l.left + captionWidth + wardSize.cx, y);
+    }
+    dc.selectPen(previous);
+    dc.selectFont(Font(m_textFont));
+}
+
+void CoRosterPaper::DrawFooter(Dc& dc)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    dc.selectFont(Font(m_textFont));
+    dc.setTextColor(m_textColor);
+    const int top = l.footerTop();
+    if (!m_wording->FootUpName.isEmpty())
+        dc.textOut(l.left, top, m_wording->FootUpName);
+    if (!m_wording->FootDnName.isEmpty())
+        dc.textOut(l.left, top + dc.textExtent(m_wording->FootUpName).cy, m_wording->FootDnName);
+}
+
+void CoRosterPaper::DrawDayHeader(Dc& dc)
+{
+    if (!m_owner || !m_owner->IsWardOpen())
+        return;
+    const tarvik::SheetLayout& l = m_layout;
+    for (int d = 0; d < l.dayCount && d < l.dayColumns(); ++d) {
+        CoCalendarDay* day = m_owner->GetDay(l.firstDay + d);
+        COLORREF color = m_textColor;
+        if (day) {
+            const CoDateInfo* info = day->GetDateInfo();
+            if (info && info->GetColor() != CLR_INVALID)
+                color = info->GetColor();
+            else if (day->GetWeekday() == 0)
+                color = m_sundayColor;
+            else if (day->GetWeekday() == 6)
+                color = m_saturdayColor;
+        }
+        dc.setTextColor(color);
+        if (!day)
+            continue;
+        const int x0 = l.dayLeft(d), x1 = x0 + l.dayPitch();
+        drawIn(dc, RECT{x0, l.lineTop(0), x1, l.lineMiddle(0)}, day->GetDayText(), kCentred);
+        drawIn(dc, RECT{x0, l.lineMiddle(0), x1, l.lineTop(1)}, CoDate::WeekdayName(day->GetWeekday(), 0),
+               kCentred);
+    }
+    dc.setTextColor(m_textColor);
+}
+
+void CoRosterPaper::DrawRowLabels(Dc& dc, int firstRow, int firstSerial, int pageIndex)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    dc.selectFont(Font(m_textFont));
+    dc.setTextColor(m_textColor);
+    const auto whole = [&l](int k, int x0, int x1) { return RECT{x0, l.lineTop(k), x1, l.lineTop(k + 1)}; };
+    if (l.serialWidth > 0)
+        drawIn(dc, whole(0, l.left, l.left + l.serialWidth), QStringLiteral("連番"), kCentred);
+    for (size_t g = 0; g < l.groups.size(); ++g) {
+        const int x0 = l.groupLeft(int(g));
+        drawIn(dc, whole(0, x0, x0 + l.groups[g].width), l.groups[g].header, kCentred);
+    }
+    drawIn(dc, whole(0, l.nameLeft(), l.captionLeft()), QStringLiteral("  氏名"), kLeft);
+    (void)firstRow;
+    const std::vector<int> shown = PageRows(pageIndex);
+    int serial = firstSerial;
+    for (int k = 1; k <= l.rowsPerPage; ++k) {
+        const size_t at = size_t(k - 1);
+        if (at < shown.size()) {
+            const int r = shown[at];
+            const CoPrtStaff* row = m_rows->at(r);
+            if (!row->Name.isEmpty()) {
+                if (l.serialWidth > 0)
+                    drawIn(dc, whole(k, l.left, l.left + l.serialWidth), QString::number(serial), kCentred);
+                for (size_t g = 0; g < l.groups.size(); ++g) {
+                    const auto& texts = l.groups[g].texts;
+                    if (size_t(r) < texts.size()) {
+                        const int x0 = l.groupLeft(int(g));
+                        drawIn(dc, whole(k, x0, x0 + l.groups[g].width), texts[size_t(r)], kCentred);
+                    }
+                }
+                drawIn(dc, whole(k, l.nameLeft(), l.captionLeft()), kIdeographicSpace + row->Name, kLeft);
+                ++serial;
+            }
+        }
+        drawIn(dc, RECT{l.captionLeft(), l.lineTop(k), l.daysLeft(), l.lineMiddle(k)}, m_wording->UperName,
+               kCentred);
+        drawIn(dc, RECT{l.captionLeft(), l.lineMiddle(k), l.daysLeft(), l.lineTop(k + 1)},
+               m_wording->DownName, kCentred);
+    }
+}
+
+void CoRosterPaper::DrawDutyCells(Dc& dc, int firstRow, int pageIndex)
+{
+    CoScheduleInterface* service = m_owner;
+    if (!service || !service->IsWardOpen())
+        return;
+    (void)firstRow;
+    const tarvik::SheetLayout& l = m_layout;
+    const std::vector<int> shown = PageRows(pageIndex);
+    std::vector<int> positions;
+    for (const int r : shown) {
+        const CoPrtStaff* row = m_rows->at(r);
+        positions.push_back(row->Name.isEmpty() ? -1 : service->GetStaffPosition(row->GetID()));
+    }
+    const int half = l.rowPitch() / 2;
+    for (int d = 0; d < l.dayCount && d < l.dayColumns(); ++d) {
+        const int x0 = l.dayLeft(d) + l.symbolInset, x1 = l.dayLeft(d) + l.dayPitch();
+        for (size_t k = 0; k < shown.size(); ++k) {
+            if (positions[k] < 0)
+                continue;
+            const CoRosterCell* cell = service->GetCell(l.firstDay + d, positions[k]);
+            if (!cell || cell->GetNonMember())
+                continue;
+            const int planned = cell->GetDuty(), actual = cell->GetActual();
+            const int top = l.lineTop(int(k) + 1);
+            DrawSymbolCell(dc, planned, RECT{x0, top + l.symbolInset, x1, top + half});
+            DrawSymbolCell(dc, actual, RECT{x0, top + half, x1, top + l.rowPitch()});
+        }
+    }
+    dc.setTextColor(m_textColor);
+    dc.selectFont(Font(m_textFont));
+}
+
+void CoRosterPaper::DrawSymbolCell(Dc& dc, int dutyId, RECT rect)
+{
+    const auto* symbol = static_cast<const CoPrtSymbol*>(m_symbols->GetByID(dutyId));
+    if (!symbol)
+        return;
+    dc.setTextColor(symbol->m_rgbText);
+    dc.selectFont(Font(m_symbolFont));
+    SIZE text = dc.textExtent(symbol->Symbol);
+    const int width = rect.right - rect.left;
+    if (width < text.cx && text.cx > 0) {
+        const double factor = double(width) / (m_layout.columnGap + text.cx);
+        dc.selectFont(Font(withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight))));
+        text = dc.textExtent(symbol->Symbol);
+    }
+    if (symbol->SymType == CoPrtSymbol::FrameText) {
+        const int dx = (width - text.cx) / 2, dy = (rect.bottom - rect.top - text.cy) / 2;
+        rect = RECT{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
+        dc.fillRect(rect, symbol->m_rgbBack);
+        const Pen previousPen = dc.selectPen(Pen(PS_SOLID, mulDiv(1, m_dpi, 288), m_lineColor));
+        const Brush previousBrush = dc.selectBrush(Brush::null());
+        dc.rectangle(rect.left, rect.top, rect.right, rect.bottom);
+        dc.selectBrush(previousBrush);
+        dc.selectPen(previousPen);
+    } else {
+        dc.fillRect(rect, symbol->m_rgbBack);
+    }
+    drawIn(dc, rect, symbol->Symbol, kCentred);
+}
+
+void CoRosterPaper::DrawSumEntries(Dc& dc, const std::vector<SumEntry>& entries)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    dc.selectFont(Font(m_textFont));
+    dc.setTextColor(m_textColor);
+    for (const SumEntry& entry : entries) {
+        int x0 = 0, x1 = 0;
+        switch (entry.place) {
+        case Place::StaffSum:
+            if (entry.column >= int(l.staffSumWidths.size()))
+                continue;
+            x0 = l.staffSumLeft(entry.column);
+            x1 = x0 + l.staffSumWidths[size_t(entry.column)];
+            break;
+        case Place::Day:
+            x0 = l.dayLeft(entry.column);
+            x1 = x0 + l.dayPitch();
+            break;
+        case Place::Name:
+            x0 = l.nameLeft();
+            x1 = l.captionLeft();
+            break;
+        }
+        const int y0 = entry.half == Half::Lower ? l.lineMiddle(entry.line) : l.lineTop(entry.line);
+        const int y1 = entry.half == Half::Upper ? l.lineMiddle(entry.line) : l.lineTop(entry.line + 1);
+        drawIn(dc, RECT{x0, y0, x1, y1}, entry.text, entry.place == Place::Name ? kRight : kCentred);
+    }
+}
+
+void CoRosterPaper::DrawGrid(Dc& dc)
+{
+    const tarvik::SheetLayout& l = m_layout;
+    const int penWidth = mulDiv(1, m_dpi, 144);
+    const int h = penWidth / 2;
+    const int x0 = l.left + h, x1 = l.right - h;
+    const int y0 = l.gridTop() + h;
+    const int yb = l.gridTop() + (l.rowsPerPage + 1) * l.rowPitch() - h;
+    const int P = l.rowPitch();
+
+    const int dash = 10 * mulDiv(1, m_dpi, 288);
+    const Pen dashed =
+        Pen::extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, std::max(1, mulDiv(1, m_dpi, 288)),
+                      m_lineColor, {DWORD(std::max(1, dash)), DWORD(std::max(1, dash))});
+    const Pen previous = dc.selectPen(dashed);
+    for (int k = 1; k <= l.rowsPerPage; ++k)
+        line(dc, l.captionLeft(), y0 + k * P + P / 2, x1, y0 + k * P + P / 2);
+    line(dc, l.daysLeft(), y0 + P / 2, l.dayLeft(l.dayColumns()), y0 + P / 2);
+
+    dc.selectPen(Pen(PS_SOLID, penWidth, m_lineColor));
+    const auto vertical = [&](int x) { line(dc, x, y0, x, yb); };
+    vertical(x0);
+    vertical(l.left + l.serialWidth);
+    for (size_t g = 0; g < l.groups.size(); ++g)
+        vertical(l.groupLeft(int(g) + 1));
+    vertical(l.nameLeft());
+    vertical(l.captionLeft());
+    for (int d = 0; d <= l.dayColumns(); ++d)
+        vertical(l.dayLeft(d));
+    for (size_t c = 1; c < l.staffSumWidths.size(); ++c)
+        vertical(l.staffSumLeft(int(c)));
+    vertical(x1);
+    for (int k = 0; k <= l.rowsPerPage + 1; ++k)
+        line(dc, x0, y0 + k * P, x1, y0 + k * P);
+    dc.selectPen(previous);
+}

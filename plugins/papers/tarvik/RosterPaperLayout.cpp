@@ -1,0 +1,154 @@
+// The roster sheet measured at 10 points and scaled into the printable rectangle.
+#include "plugins/papers/tarvik/RosterPaper.h"
+
+#include "platform/graphics/Dc.h"
+#include "platform/printing/PrinterDc.h"
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+int widthOf(Dc& dc, const QString& text)
+{
+    return dc.textExtent(text).cx;
+}
+
+int heightOf(Dc& dc, const QString& text)
+{
+    return dc.textExtent(text).cy;
+}
+
+const QString kPair = QStringLiteral("＿＿");
+
+} // namespace
+
+int CoRosterPaper::marginToDeviceY(Dc& dc, int units) const
+{
+    POINT p{0, units};
+    MarginToDevice(&dc, &p);
+    return p.y;
+}
+
+void CoRosterPaper::MeasureLayout(Dc& dc)
+{
+    tarvik::SheetLayout& l = m_layout;
+    l.columnGap = 2;
+    l.rowGap = 2;
+    l.lineGap = 1;
+    l.dayWidth = widthOf(dc, kPair);
+    for (const CoPrtStaffSum* sum : sumsInUse(*m_daySums)) {
+        if (sum->HarfDay)
+            l.dayWidth = std::max(l.dayWidth, widthOf(dc, QStringLiteral("000.0")));
+        if (sum->addsTime())
+            l.dayWidth = std::max(l.dayWidth, widthOf(dc, QStringLiteral("000:00")));
+    }
+    l.textHeight = heightOf(dc, kPair);
+    l.rowHeight = l.lineGap + 2 * l.textHeight;
+    POINT seal{2000, 2000};
+    MarginToDevice(&dc, &seal);
+    l.sealBoxWidth = seal.x;
+    l.sealBoxHeight = seal.y;
+    l.sealCaptionHeight = marginToDeviceY(dc, 500);
+    l.bandGap = marginToDeviceY(dc, 100);
+    MeasureLeftColumns(dc);
+    MeasureNameAndGroups(dc);
+    MeasureStaffSums(dc);
+    l.daysWidth = l.dayColumns() * l.dayPitch();
+    l.sheetWidth =
+        l.captionWidth + l.staffSumsWidth + l.groupsWidth + l.nameWidth + l.serialWidth + l.daysWidth;
+    l.sheetHeight = l.rowPitch() * (l.rowsPerPage + 1) + l.footerHeight;
+}
+
+void CoRosterPaper::MeasureLeftColumns(Dc& dc)
+{
+    tarvik::SheetLayout& l = m_layout;
+    const CoPrtWording& w = *m_wording;
+    l.serialWidth = w.PrtNumber ? std::max(l.columnGap + widthOf(dc, QString::number(m_rows->GetCount())),
+                                           l.columnGap + widthOf(dc, QStringLiteral(" 連番")))
+                                : 0;
+    l.captionWidth = std::max(widthOf(dc, QStringLiteral("_") + w.UperName),
+                              widthOf(dc, QStringLiteral("_") + w.DownName)) +
+                     l.columnGap;
+    l.footerHeight = l.rowGap + 2 * heightOf(dc, w.FootDnName) + heightOf(dc, w.FootUpName);
+}
+
+void CoRosterPaper::MeasureNameAndGroups(Dc& dc)
+{
+    tarvik::SheetLayout& l = m_layout;
+    l.nameWidth = l.columnGap + widthOf(dc, QString(std::max(0, m_wording->StaffChars), u'＿'));
+    l.groupsWidth = 0;
+    for (tarvik::GroupColumn& column : l.groups) {
+        column.width = l.columnGap + widthOf(dc, QStringLiteral("_") + column.header);
+        for (const QString& text : column.texts)
+            column.width = std::max(column.width, l.columnGap + widthOf(dc, QStringLiteral("_") + text));
+        l.groupsWidth += column.width;
+    }
+}
+
+void CoRosterPaper::MeasureStaffSums(Dc& dc)
+{
+    tarvik::SheetLayout& l = m_layout;
+    l.staffSumWidths.clear();
+    l.staffSumsWidth = 0;
+    for (const CoPrtStaffSum* sum : sumsInUse(*m_staffSums)) {
+        int width = std::max(widthOf(dc, QStringLiteral("＿＿＿")), widthOf(dc, sum->Name));
+        if (sum->HarfDay)
+            width = std::max(width, widthOf(dc, QStringLiteral("000.0")));
+        if (sum->addsTime())
+            width = std::max(width, widthOf(dc, QStringLiteral("000:00")));
+        width += l.columnGap;
+        l.staffSumWidths.push_back(width);
+        l.staffSumsWidth += width;
+    }
+}
+
+void CoRosterPaper::FitLayout()
+{
+    tarvik::SheetLayout& l = m_layout;
+    l.left = m_geometry.left;
+    l.top = m_geometry.top;
+    l.right = m_geometry.right;
+    l.bottom = m_geometry.bottom;
+    const double fx = l.sheetWidth > 0 ? double(m_geometry.width) / l.sheetWidth : 1.0;
+    // The heading band and its gap stand above the grid, so the sheet gets what is left of them.
+    const double fy =
+        l.sheetHeight > 0 ? double(m_geometry.height - l.bandGap - l.sealBoxHeight) / l.sheetHeight : 1.0;
+    l.widthFactor = fx;
+    l.heightFactor = fy;
+    l.naturalSheetHeight = l.sheetHeight;
+    l.smallerFactor = fx < fy ? fx : fy;
+    ScaleLayout(fx, fy);
+}
+
+void CoRosterPaper::ScaleLayout(double fx, double fy)
+{
+    tarvik::SheetLayout& l = m_layout;
+    const auto byX = [fx](int v) { return int(v * fx); };
+    const auto byY = [fy](int v) { return int(v * fy); };
+    l.columnGap = byX(l.columnGap);
+    l.dayWidth = byX(l.dayWidth);
+    l.serialWidth = byX(l.serialWidth);
+    l.captionWidth = byX(l.captionWidth);
+    l.groupsWidth = 0;
+    for (tarvik::GroupColumn& column : l.groups) {
+        column.width = byX(column.width);
+        l.groupsWidth += column.width;
+    }
+    l.staffSumsWidth = 0;
+    for (int& width : l.staffSumWidths) {
+        width = byX(width);
+        l.staffSumsWidth += width;
+    }
+    l.rowGap = byY(l.rowGap);
+    l.lineGap = byY(l.lineGap);
+    l.textHeight = byY(l.textHeight);
+    l.footerHeight = int(l.footerHeight * l.smallerFactor);
+    l.rowHeight = l.lineGap + 2 * l.textHeight;
+    l.daysWidth = l.dayColumns() * l.dayPitch();
+    l.nameWidth =
+        (l.right - l.left) - l.serialWidth - l.daysWidth - l.staffSumsWidth - l.groupsWidth - l.captionWidth;
+    l.sheetWidth = l.right - l.left;
+    l.sheetHeight = l.footerHeight + l.rowPitch() * (l.rowsPerPage + 1);
+}

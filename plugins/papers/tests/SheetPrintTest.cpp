@@ -1,0 +1,172 @@
+// The roster sheet's pages as pictures: what the preview shows at key places, and the printed
+// PDF, rendered page by page, against the preview.
+#include "SheetFixture.h"
+
+#include "core/model/CoDuty.h"
+#include "platform/tests/PrintingFixture.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace sheettest;
+
+constexpr int kDay = 3, kNight = 4;
+constexpr COLORREF kDayBack = 0x00FFCC; // as RGB: CC FF 00
+
+// Solid ink of `a` (darker than 96) with nothing darker than 192 near it in `b`: the PDF's page
+// picture comes back slightly smoothed, which lightens the edges of thin coloured strokes.
+int solidInkMissingFrom(const QImage& a, const QImage& b)
+{
+    int missing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (qGray(a.pixel(x, y)) >= 96)
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    found = bx >= 0 && by >= 0 && bx < b.width() && by < b.height() &&
+                            qGray(b.pixel(bx, by)) < 192;
+                }
+            missing += !found;
+        }
+    return missing;
+}
+
+class SheetPrintTest : public printtest::PrintingTest
+{
+  protected:
+    void SetUp() override
+    {
+        PrintingTest::SetUp();
+        QDir().mkpath(QStringLiteral(VANTOR_ARTEFACTS));
+        ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜");
+        for (int i = 0; i < 12; ++i)
+            ward.staff(10 + i, QStringLiteral("職員%1").arg(i + 1));
+        ward.plan(ward.periodDay(0), 10, kDay).actual(ward.periodDay(0), 10, kNight);
+        ward.plan(ward.periodDay(1), 10, kDay).away(11, ward.periodDay(0), ward.periodDay(0));
+        ward.plan(ward.periodDay(0), 11, kDay);
+        paper->wording().PageStaffs = 8;
+        paper->wording().FootUpName = QStringLiteral("上の注記");
+        CoItem* item = nullptr;
+        paper->seals().AddNew(&item);
+        static_cast<CoPrtSeal*>(item)->Name = QStringLiteral("師長");
+        addSum(paper->daySums(), QStringLiteral("日勤"), {kDay});
+        addSum(paper->staffSums(), QStringLiteral("日勤"), {kDay});
+        paper->RefreshSymbols();
+        auto* day = static_cast<CoPrtSymbol*>(paper->symbols().GetByID(kDay));
+        day->m_rgbBack = kDayBack;
+        ASSERT_TRUE(paper->PreparePrinting(&context));
+    }
+    // The centre of a half of a day cell on a data line.
+    QPoint cell(int line, int day, bool lower) const
+    {
+        const tarvik::SheetLayout& l = paper->layout();
+        const int top = lower ? l.lineMiddle(line) : l.lineTop(line) + l.symbolInset;
+        const int bottom = lower ? l.lineTop(line + 1) : l.lineMiddle(line);
+        return QPoint(l.dayLeft(day) + l.dayPitch() / 2 + 2, (top + bottom) / 2);
+    }
+
+    SheetWard ward; // May 2024
+    PaperPtr paper = sheet(ward);
+    SheetContext context;
+};
+
+TEST_F(SheetPrintTest, APageShowsCellsSymbolsAndTheSealBoxOnTheFirstPageOnly)
+{
+    ASSERT_EQ(context.GetMaxPage(), 2);
+    const QImage first = drawPage(*paper, context, 1);
+    const QImage second = drawPage(*paper, context, 2);
+    ASSERT_FALSE(first.isNull());
+    first.save(QStringLiteral(VANTOR_ARTEFACTS "/roster-sheet-page1.png"));
+    const tarvik::SheetLayout& l = paper->layout();
+
+    // The planned 日勤 fills its half with the symbol's background; the actual 夜勤 has none.
+    const QRgb back = qRgb(0xCC, 0xFF, 0x00);
+    const QPoint planned = cell(1, 0, false);
+    EXPECT_EQ(first.pixel(planned.x() - l.dayWidth / 3, planned.y()), back);
+    EXPECT_NE(first.pixel(cell(1, 0, true)), back);
+    EXPECT_FALSE(printtest::inkBox(
+                     first, QRect(cell(1, 0, true) - QPoint(l.dayWidth / 3, 3), QSize(l.dayWidth * 2 / 3, 6)))
+                     .isEmpty())
+        << "the actual symbol is drawn";
+    // A staff member outside the ward that day shows nothing; an empty cell neither.
+    const QPoint away = cell(2, 0, false);
+    EXPECT_EQ(first.pixel(away), qRgb(255, 255, 255));
+    EXPECT_TRUE(printtest::inkBox(first, QRect(cell(3, 5, false) - QPoint(4, 4), QSize(8, 8))).isEmpty());
+
+    // The seal box stands at the top right of page 1 only.
+    const QRect seal(l.right - l.sealBoxWidth, l.top, l.sealBoxWidth, l.sealBoxHeight);
+    EXPECT_FALSE(printtest::inkBox(first, seal).isEmpty());
+    EXPECT_TRUE(printtest::inkBox(second, seal).isEmpty());
+
+    // The day header: May 5th 2024 is a Sunday, drawn in red; May 4th a Saturday, in blue.
+    const auto inkColour = [&](int day) {
+        const QRect box(l.dayLeft(day) + 1, l.lineTop(0) + 1, l.dayPitch() - 2, l.rowPitch() / 2 - 2);
+        int red = 0, blue = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb c = first.pixel(x, y);
+                red += qRed(c) > 150 && qBlue(c) < 100;
+                blue += qBlue(c) > 150 && qRed(c) < 100;
+            }
+        return std::pair(red, blue);
+    };
+    EXPECT_GT(inkColour(4).first, 10);
+    EXPECT_GT(inkColour(3).second, 10);
+    EXPECT_EQ(inkColour(2).first + inkColour(2).second, 0);
+
+    // Every page draws its grid to the right edge of the printable rectangle.
+    for (const QImage* page : {&first, &second})
+        EXPECT_FALSE(printtest::inkBox(*page, QRect(l.right - 3, l.lineTop(1), 3, l.rowPitch())).isEmpty());
+    // The day sums stand on the last page only: on page 1 their line holds an empty staff row.
+    const QPoint daySum = cell(l.daySumLine(0), 10, false);
+    const QRect count(daySum - QPoint(l.dayWidth / 3, 4), QSize(l.dayWidth * 2 / 3, 8));
+    EXPECT_TRUE(printtest::inkBox(first, count).isEmpty());
+    EXPECT_FALSE(printtest::inkBox(second, count).isEmpty()) << "the zero text of the day's count";
+}
+
+TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
+{
+    // The PDF file printer alone, so that it is the default one.
+    detail::setSimulatedPrinters({});
+    ASSERT_TRUE(paper->PreparePrinting(&context));
+    HDC printer = createPrinterDc(nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const int ox = GetDeviceCaps(printer, PHYSICALOFFSETX), oy = GetDeviceCaps(printer, PHYSICALOFFSETY);
+    const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
+    const DOCINFO doc{QStringLiteral("予実勤務表"), file};
+    ASSERT_GT(StartDoc(printer, &doc), 0);
+    paper->BeginPrinting(printer, printer, &context);
+    for (int page = 1; page <= context.GetMaxPage(); ++page) {
+        context.currentPage = page;
+        context.preview = false;
+        StartPage(printer);
+        paper->PrintPage(printer, printer, &context);
+        EndPage(printer);
+    }
+    EndDoc(printer);
+    DeleteDC(printer);
+    ASSERT_TRUE(QFile::exists(file));
+
+    for (int page = 1; page <= context.GetMaxPage(); ++page) {
+        SCOPED_TRACE(page);
+        const QImage printed = printtest::renderPdfPage(file, page, 300, dir.path());
+        ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils) renders the file";
+        const QImage shown = drawPage(*paper, context, page);
+        QImage paperImage(printed.size(), QImage::Format_RGB32);
+        paperImage.fill(Qt::white);
+        for (int y = 0; y < shown.height() && y + oy < paperImage.height(); ++y)
+            for (int x = 0; x < shown.width() && x + ox < paperImage.width(); ++x)
+                paperImage.setPixel(x + ox, y + oy, shown.pixel(x, y));
+        EXPECT_GT(printtest::inkCount(paperImage), 20000);
+        EXPECT_EQ(solidInkMissingFrom(paperImage, printed), 0);
+        EXPECT_EQ(solidInkMissingFrom(printed, paperImage), 0);
+        printed.save(QStringLiteral(VANTOR_ARTEFACTS "/roster-sheet-printed-%1.png").arg(page));
+        paperImage.save(QStringLiteral(VANTOR_ARTEFACTS "/roster-sheet-preview-%1.png").arg(page));
+    }
+}
+
+} // namespace
