@@ -12,12 +12,15 @@
 // not built yet: the settings sheet; EditSettings offers the margins and printer meanwhile.
 #include "core/model/CoItem.h"
 #include "core/model/CoPaper.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/LogFont.h"
 #include "plugins/papers/tarvik/PrintItems.h"
 #include "plugins/papers/tarvik/SheetLayout.h"
 
 #include <QString>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -139,4 +142,11 @@ class CoRosterPaper : public CoPaper
     // Widths of "＿＿" in the 10-point text font, measured at the start of the page.
     int m_tenPointPair = 0;
     int m_tenPointPairHeight = 0;
+    // The font and text box of each duty's symbol at a cell width, for the page being drawn.
+    struct SymbolLook
+    {
+        plat::Font font;
+        plat::SIZE text;
+    };
+    std::map<std::pair<int, int>, SymbolLook> m_symbolCache;
 };

@@ -65,6 +65,7 @@ void CoRosterPaper::DrawPage(Dc& dc, CoPrintContext* context)
     const SIZE pair = dc.textExtent(QStringLiteral("＿＿"));
     m_tenPointPair = pair.cx;
     m_tenPointPairHeight = pair.cy;
+    m_symbolCache.clear();
     MeasureLayout(dc);
     FitLayout();
     SizeFonts(dc, m_dpi);
@@ -327,17 +328,26 @@ void CoRosterPaper::DrawSymbolCell(Dc& dc, int dutyId, RECT rect)
     const auto* symbol = static_cast<const CoPrtSymbol*>(m_symbols->GetByID(dutyId));
     if (!symbol)
         return;
-    dc.setTextColor(symbol->m_rgbText);
-    dc.selectFont(Font(m_symbolFont));
-    SIZE text = dc.textExtent(symbol->Symbol);
     const int width = rect.right - rect.left;
-    if (width < text.cx && text.cx > 0) {
-        const double factor = double(width) / (m_layout.columnGap + text.cx);
-        dc.selectFont(Font(withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight))));
-        text = dc.textExtent(symbol->Symbol);
+    // Every cell of a page has the same width: the font and text box of a duty are made once.
+    auto cached = m_symbolCache.find({dutyId, width});
+    if (cached == m_symbolCache.end()) {
+        SymbolLook look{Font(m_symbolFont), {}};
+        dc.selectFont(look.font);
+        look.text = dc.textExtent(symbol->Symbol);
+        if (width < look.text.cx && look.text.cx > 0) {
+            const double factor = double(width) / (m_layout.columnGap + look.text.cx);
+            look.font = Font(withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight)));
+            dc.selectFont(look.font);
+            look.text = dc.textExtent(symbol->Symbol);
+        }
+        cached = m_symbolCache.emplace(std::pair(dutyId, width), look).first;
     }
+    const SymbolLook& look = cached->second;
+    dc.setTextColor(symbol->m_rgbText);
+    dc.selectFont(look.font);
     if (symbol->SymType == CoPrtSymbol::FrameText) {
-        const int dx = (width - text.cx) / 2, dy = (rect.bottom - rect.top - text.cy) / 2;
+        const int dx = (width - look.text.cx) / 2, dy = (rect.bottom - rect.top - look.text.cy) / 2;
         rect = RECT{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
         dc.fillRect(rect, symbol->m_rgbBack);
         const Pen previousPen = dc.selectPen(Pen(PS_SOLID, mulDiv(1, m_dpi, 288), m_lineColor));
