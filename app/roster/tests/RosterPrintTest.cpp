@@ -139,9 +139,23 @@ class RosterPrintTest : public RosterTest
         printtest::restorePrinters();
     }
     CMesk5View* view() const { return static_cast<CMesk5View*>(doc()->firstView()); }
+    // The papers and module entries that the paper modules of the build folder gave the ward go,
+    // so that the ward holds exactly the papers a test adds.
+    void removeModulePapers()
+    {
+        CoModuleManager* manager = nullptr;
+        ASSERT_TRUE(service()->GetPaperManager(&manager));
+        CoPapers* papers = nullptr;
+        ASSERT_TRUE(service()->GetPapers(&papers));
+        papers->RemoveAll();
+        manager->RemoveAll();
+        view()->BuildPaperMenus();
+        app->runIdle();
+    }
     // The ward's papers: the default one and `extra` others, as a paper module would add them.
     void addPapers(int extra)
     {
+        removeModulePapers();
         CoModuleManager* manager = nullptr;
         ASSERT_TRUE(service()->GetPaperManager(&manager));
         CoPapers* papers = nullptr;
@@ -191,6 +205,7 @@ class RosterPrintTest : public RosterTest
 TEST_F(RosterPrintTest, TheFileMenuGetsAPopupForEachOtherPaperUpToTwenty)
 {
     startWithWard();
+    removeModulePapers();
     const int before = GetMenuItemCount(fileMenu());
     EXPECT_FALSE(enabled(mesk5::ID_FILE_PRINT)) << "a ward without its default paper";
     addPapers(25);
