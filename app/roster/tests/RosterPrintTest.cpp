@@ -240,6 +240,28 @@ TEST_F(RosterPrintTest, TheFileMenuGetsAPopupForEachOtherPaperUpToTwenty)
     EXPECT_FALSE(enabled(mesk5::ID_FILE_PRINT));
 }
 
+TEST_F(RosterPrintTest, TheRosterSheetModulePrintsTheWardsMonth)
+{
+    startWithWard();
+    CoPapers* papers = nullptr;
+    ASSERT_TRUE(service()->GetPapers(&papers));
+    auto* sheet = static_cast<CoPaper*>(papers->GetByID(1));
+    ASSERT_TRUE(sheet) << "the paper module of the build folder gives the ward its default paper";
+    EXPECT_EQ(sheet->GetName(), QStringLiteral("予実勤務表"));
+    EXPECT_TRUE(enabled(mesk5::ID_FILE_PRINT));
+    uitest::ModalScript script;
+    QString title;
+    printToFile(script, &title);
+    frame()->runCommand(mesk5::ID_FILE_PRINT);
+    EXPECT_EQ(title, QStringLiteral("印刷（予実勤務表）"));
+    const QString file = plat::lastPrintedFile();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("予実勤務表 ")))
+        << "the month's job title";
+    const QImage printed = printtest::renderPdfPage(file, 1, 300, dir.path());
+    ASSERT_FALSE(printed.isNull()) << "pdftoppm renders the file";
+    EXPECT_GT(printtest::inkCount(printed), 50000) << "a sheet of rows and days";
+}
+
 TEST_F(RosterPrintTest, PrintingToTheFilePrinterRunsThePaperStepsAndKeepsItsPrinter)
 {
     startWithWard();
