@@ -128,6 +128,32 @@ TEST_F(SheetPrintTest, APageShowsCellsSymbolsAndTheSealBoxOnTheFirstPageOnly)
     EXPECT_FALSE(printtest::inkBox(second, count).isEmpty()) << "the zero text of the day's count";
 }
 
+TEST_F(SheetPrintTest, AWideSymbolShrinksIntoItsCellAndAFrameHoldsOnlyTheText)
+{
+    ward.plan(ward.periodDay(5), 12, kNight);
+    auto* night = static_cast<CoPrtSymbol*>(paper->symbols().GetByID(kNight));
+    night->Symbol = QStringLiteral("夜勤長日勤");
+    auto* day = static_cast<CoPrtSymbol*>(paper->symbols().GetByID(kDay));
+    day->SymType = CoPrtSymbol::FrameText;
+    const QImage page = drawPage(*paper, context, 1);
+    const tarvik::SheetLayout& l = paper->layout();
+    const auto inner = [&](int line, int d) {
+        return QRect(l.dayLeft(d) + 3, l.lineTop(line) + l.symbolInset + 1, l.dayPitch() - 6,
+                     l.rowPitch() / 2 - l.symbolInset - 3);
+    };
+    EXPECT_FALSE(printtest::inkBox(page, inner(3, 5)).isEmpty());
+    EXPECT_TRUE(printtest::inkBox(page, inner(3, 4)).isEmpty()) << "nothing spills to the left";
+    EXPECT_TRUE(printtest::inkBox(page, inner(3, 6)).isEmpty()) << "nothing spills to the right";
+    // The framed 日: its background only round the text, not at the cell's edge.
+    const QRect framed = inner(1, 0);
+    const QRgb back = qRgb(0xCC, 0xFF, 0x00);
+    EXPECT_EQ(page.pixel(framed.left(), framed.center().y()), qRgb(255, 255, 255));
+    int filled = 0;
+    for (int x = framed.left(); x <= framed.right(); ++x)
+        filled += page.pixel(x, framed.center().y()) == back;
+    EXPECT_GT(filled, 0);
+}
+
 TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
 {
     // The PDF file printer alone, so that it is the default one.
