@@ -22,6 +22,13 @@ void exchangeColor(CoArchive* archive, const char16_t* name, COLORREF& value)
         value = stored;
 }
 
+// Every item of the sheet has the paper's type id, so the class itself tells them apart; all of
+// them are made by this module.
+template <class T> const T* sameClass(const CoItem* source)
+{
+    return dynamic_cast<const T*>(source);
+}
+
 template <class T> BOOL cloneOf(const T& source, CoItem** out)
 {
     if (!out)
@@ -95,9 +102,10 @@ BOOL CoPrtStaffSum::Clone(CoItem** out) const
 
 BOOL CoPrtStaffSum::CopyFrom(const CoItem* source)
 {
-    if (!source || source->GetType() != GetType())
+    const auto* sum = sameClass<CoPrtDaySum>(source);
+    if (!sum)
         return 0;
-    Assign(*static_cast<const CoPrtDaySum*>(source));
+    Assign(*sum);
     return 1;
 }
 
@@ -141,9 +149,10 @@ BOOL CoPrtStaff::Clone(CoItem** out) const
 
 BOOL CoPrtStaff::CopyFrom(const CoItem* source)
 {
-    if (!source || source->GetType() != GetType())
+    const auto* item = sameClass<CoPrtStaff>(source);
+    if (!item)
         return 0;
-    Assign(*static_cast<const CoPrtStaff*>(source));
+    Assign(*item);
     return 1;
 }
 
@@ -176,10 +185,11 @@ BOOL CoPrtSeal::Clone(CoItem** out) const
 
 BOOL CoPrtSeal::CopyFrom(const CoItem* source)
 {
-    if (!source || source->GetType() != GetType())
+    const auto* seal = sameClass<CoPrtSeal>(source);
+    if (!seal)
         return 0;
-    Name = static_cast<const CoPrtSeal*>(source)->Name;
-    CopyFields(*source);
+    Name = seal->Name;
+    CopyFields(*seal);
     return 1;
 }
 
@@ -227,9 +237,10 @@ BOOL CoPrtSymbol::Clone(CoItem** out) const
 
 BOOL CoPrtSymbol::CopyFrom(const CoItem* source)
 {
-    if (!source || source->GetType() != GetType())
+    const auto* item = sameClass<CoPrtSymbol>(source);
+    if (!item)
         return 0;
-    Assign(*static_cast<const CoPrtSymbol*>(source));
+    Assign(*item);
     return 1;
 }
 
@@ -298,9 +309,10 @@ BOOL CoPrtWording::Clone(CoItem** out) const
 
 BOOL CoPrtWording::CopyFrom(const CoItem* source)
 {
-    if (!source || source->GetType() != GetType())
+    const auto* item = sameClass<CoPrtWording>(source);
+    if (!item)
         return 0;
-    Assign(*static_cast<const CoPrtWording*>(source));
+    Assign(*item);
     return 1;
 }
 

@@ -283,6 +283,27 @@ TEST(RosterPaperObject, ACloneCarriesThePaperBaseOnly)
     sums->Delete();
 }
 
+TEST(RosterPaperObject, AnItemCopiesOnlyAnItemOfItsOwnClass)
+{
+    SheetWard ward;
+    PaperPtr paper = sheet(ward);
+    CoItem* seal = nullptr;
+    paper->seals().AddNew(&seal);
+    CoItem* row = nullptr;
+    paper->rows().AddNew(&row);
+    static_cast<CoPrtStaff*>(row)->Name = QStringLiteral("山田");
+    // The sheet's items share the paper's type id, so the class decides.
+    EXPECT_EQ(seal->GetType(), row->GetType());
+    EXPECT_FALSE(row->CopyFrom(seal));
+    EXPECT_EQ(static_cast<CoPrtStaff*>(row)->Name, QStringLiteral("山田"));
+    EXPECT_FALSE(seal->CopyFrom(row));
+    EXPECT_FALSE(paper->wording().CopyFrom(row));
+    CoItem* other = nullptr;
+    paper->rows().AddNew(&other);
+    EXPECT_TRUE(other->CopyFrom(row));
+    EXPECT_EQ(static_cast<CoPrtStaff*>(other)->Name, QStringLiteral("山田"));
+}
+
 TEST(RosterPaperObject, FillsTheWardTextOnlyWhenEmpty)
 {
     SheetWard ward;
