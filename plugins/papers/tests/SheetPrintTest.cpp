@@ -128,6 +128,26 @@ TEST_F(SheetPrintTest, APageShowsCellsSymbolsAndTheSealBoxOnTheFirstPageOnly)
     EXPECT_FALSE(printtest::inkBox(second, count).isEmpty()) << "the zero text of the day's count";
 }
 
+TEST_F(SheetPrintTest, TheSealBoxesStandOnTheSideTheWordingChooses)
+{
+    for (const int sealPos : {0, 1}) {
+        SCOPED_TRACE(sealPos);
+        paper->wording().SealPos = sealPos;
+        const QImage page = drawPage(*paper, context, 1);
+        const tarvik::SheetLayout& l = paper->layout();
+        // The upper part of the band: seal boxes there, nothing on the other side.
+        const int h = l.sealBoxHeight / 3;
+        const QRect left(l.left, l.top, l.sealBoxWidth, h),
+            right(l.right - l.sealBoxWidth, l.top, l.sealBoxWidth, h);
+        EXPECT_EQ(printtest::inkBox(page, sealPos == 1 ? left : right).isEmpty(), false);
+        EXPECT_EQ(printtest::inkBox(page, sealPos == 1 ? right : left).isEmpty(), true);
+        // The ward field stands on the band's bottom line, opposite the seals.
+        const int y = l.top + l.sealBoxHeight;
+        const QRect underline(sealPos == 1 ? l.right - 40 : l.left + 10, y - 2, 30, 5);
+        EXPECT_FALSE(printtest::inkBox(page, underline).isEmpty());
+    }
+}
+
 TEST_F(SheetPrintTest, AWideSymbolShrinksIntoItsCellAndAFrameHoldsOnlyTheText)
 {
     ward.plan(ward.periodDay(5), 12, kNight);
