@@ -2,11 +2,8 @@
 // How the shared controls report to their parents: WM_NOTIFY sent to the parent with the
 // control's dialog id, the record beginning with NMHDR. Controls with richer reports define their
 // own codes and records beside their control.
+#include "core/interfaces/CoConditionControlsProtocol.h"
 #include "platform/windows/Window.h"
-
-// The common change report (a bare NMHDR, no result expected), sent after the user or a caller
-// asking for it changed a control's value.
-constexpr plat::UINT CTLN_CHANGED = 1;
 
 namespace ctl {
 

@@ -55,6 +55,7 @@ class CoDutyPatternItem : public SequenceItemOf<CoDutyPatternItem>
 
   protected:
     int countRow(const CalcContext* context, CalcWork* work) const override;
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
     bool excluded(int column) const { return m_columnExcluded[std::size_t(column)] != 0; }

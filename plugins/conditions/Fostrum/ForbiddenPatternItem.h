@@ -43,6 +43,7 @@ class ForbiddenPatternItem : public SequenceItemOf<ForbiddenPatternItem>
 
   protected:
     int countRow(const CalcContext* context, CalcWork* work) const override;
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
     bool windowMatches(const int* row, int start) const;

@@ -3,8 +3,18 @@
 #include "plugins/conditions/Fostrum/ForbiddenPatternItem.h"
 #include "plugins/conditions/common/SequenceSet.h"
 
+class ForbiddenPatternSet;
+// The extraction page on a clone of the set: 1 next, 3 back, 2 cancel.
+int runForbiddenExtractPage(ForbiddenPatternSet& clone, int pageFlags);
+
 class ForbiddenPatternSet : public SequenceSet<ForbiddenPatternSet, ForbiddenPatternItem>
 {
   public:
     ForbiddenPatternSet() : SequenceSet(QStringLiteral("禁止勤務パターン"), true, false) {}
+
+  protected:
+    int runExtractPage(ForbiddenPatternSet& clone, int pageFlags) override
+    {
+        return runForbiddenExtractPage(clone, pageFlags);
+    }
 };

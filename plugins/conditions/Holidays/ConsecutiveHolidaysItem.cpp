@@ -389,6 +389,22 @@ ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* in
     return result;
 }
 
+ConsecutiveHolidaysItem::Lowest ConsecutiveHolidaysItem::lowestPairs() const
+{
+    Lowest lowest;
+    if (!m_owner)
+        return lowest;
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
+    for (int p = 0; p < m_owner->GetStaffCount(); ++p) {
+        const HolidayTally t = HolidayTally::count(ServiceDays(m_owner, p, m_settings), first, first, last, false);
+        lowest.pairs = std::min(lowest.pairs, t.pairs);
+        lowest.weekend = std::min(lowest.weekend, t.weekendPairs);
+        lowest.free = std::min(lowest.free, t.freePairs);
+    }
+    return lowest;
+}
+
 int ConsecutiveHolidaysItem::CountViolations(CoWarningSet* warnings)
 {
     CoWarningItem* into = HeadcountReport::addWarningItem(*this, warnings);

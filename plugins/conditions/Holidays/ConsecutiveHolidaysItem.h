@@ -54,9 +54,19 @@ class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
         int violated = 0; // with one
     };
     Listing list(CoWarningItem* into);
+    // The lowest pair counts (all, weekend, free) any staff position of the service's roster has
+    // inside the period, the border day left out; 99 each without a position.
+    struct Lowest
+    {
+        int pairs = 99, weekend = 99, free = 99;
+    };
+    Lowest lowestPairs() const;
 
     // Name and Memo from the settings.
     void BuildTexts();
+
+  protected:
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
     struct Requirement

@@ -22,6 +22,8 @@ class SequenceItem : public CoConditionItem
     // For tests of the prepared tables.
     bool rowExcluded(int row) const { return m_rowExcluded[std::size_t(row)] != 0; }
     bool columnExcluded(int column) const { return m_columnExcluded[std::size_t(column)] != 0; }
+    // The Memo the advanced settings leave: whether allowances or weekdays are set.
+    QString allowanceMemo() const;
 
   protected:
     explicit SequenceItem(CoScheduleInterface* owner) : CoConditionItem(owner) {}
@@ -81,8 +83,6 @@ class SequenceItem : public CoConditionItem
     // Whether the absolute restriction applies: level 0, no hint, no allowance per person.
     bool restricts() const { return m_level == 0 && !m_isHint && m_staffPermit <= 0; }
     int warningLevel() const { return m_isHint ? 4 : m_level; }
-    // The Memo the advanced settings leave: whether allowances or weekdays are set.
-    QString allowanceMemo() const;
 
     std::vector<int> m_rowExcluded;
     std::vector<int> m_columnExcluded;
