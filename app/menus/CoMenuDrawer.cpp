@@ -76,6 +76,14 @@ Image imageOf(HMENU menu, UINT itemId)
     return it != g_imageById.end() ? it->second : Image{};
 }
 
+// The state of an item; for an item opening a submenu the high byte counts the submenu's items
+// and says nothing of the item itself.
+UINT stateOf(HMENU menu, int i)
+{
+    const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    return GetSubMenu(menu, i) ? state & 0xFF : state;
+}
+
 bool isOwnerDrawn(HMENU menu, int i)
 {
     const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
@@ -276,7 +284,7 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
 
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
-        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        const UINT state = stateOf(menu, i);
         HMENU sub = GetSubMenu(menu, i);
         if (isOwnerDrawn(menu, i) || (menuBar && (state & MF_BITMAP)))
             continue;
@@ -307,7 +315,7 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
 
     if (menuBar) {
         for (int i = 0; i < count; ++i) {
-            const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+            const UINT state = stateOf(menu, i);
             HMENU sub = GetSubMenu(menu, i);
             const QString text = label(sub ? g_textByMenu[sub] : g_textById[GetMenuItemID(menu, i)]);
             RECT r{0, 0, 0, 0};
@@ -326,7 +334,7 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
         return Font(lf);
     }();
     for (int i = 0; i < count; ++i) {
-        if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_SEPARATOR && !GetSubMenu(menu, i))
+        if (stateOf(menu, i) & MF_SEPARATOR)
             continue;
         HMENU sub = GetSubMenu(menu, i);
         const QString text = sub ? g_textByMenu[sub] : g_textById[GetMenuItemID(menu, i)];
@@ -340,7 +348,7 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
     }
     widestShortcut = std::min(widestShortcut, 255);
     for (int i = 0; i < count; ++i) {
-        const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        const UINT state = stateOf(menu, i);
         HMENU sub = GetSubMenu(menu, i);
         const bool separator = (state & MF_SEPARATOR) && !sub;
         const std::uintptr_t data =

@@ -6,6 +6,7 @@
 #include "app/menus/CoMenuDrawer.h"
 #include "app/shell/Commands.h"
 #include "platform/framework/MenuBar.h"
+#include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "testing/UiScript.h"
@@ -109,6 +110,28 @@ TEST_F(MenuDrawerTest, PopupsShowTheLightColumnAndTheToolbarsPicturesBesideTheir
         shot.save(QDir(folder).filePath(QStringLiteral("menu-file.png")));
         EndMenu();
     });
+}
+
+TEST_F(MenuDrawerTest, EveryTitleOfTheMenuBarShowsItsName)
+{
+    HWND bar = app->mainFrame()->menuBar();
+    HMENU menu = app->mainFrame()->menu();
+    ASSERT_TRUE(CoMenuDrawer::IsOwnerDrawnMenu(menu));
+    UpdateWindow(bar);
+    const QImage shot = uitest::renderToImage(bar);
+    const int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 6);
+    int right = 0;
+    for (int i = 0; i < count; ++i) {
+        const RECT r = menuBarTitleRect(bar, i);
+        EXPECT_GE(r.left, right) << "title " << i << " after the one before";
+        right = r.right;
+        int ink = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                ink += qGray(shot.pixel(x, y)) < 96;
+        EXPECT_GT(ink, 15) << "title " << i << " " << menuString(menu, UINT(i), MF_BYPOSITION).toStdString();
+    }
 }
 
 TEST_F(MenuDrawerTest, AccessKeysStillPickTheirItemsAndAnEscapedAmpersandIsNoKey)
