@@ -66,9 +66,10 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
 {
     std::array<DialogItem, 2 * kFieldCount + 10> items{};
     for (int i = 0; i < kFieldCount; ++i) {
-        const short x = short(7 + 86 * (i / 7)), y = short(7 + 16 * (i % 7));
+        // Wide enough for "デフォルト色" in the fields that offer it.
+        const short x = short(7 + 100 * (i / 7)), y = short(7 + 16 * (i % 7));
         items[std::size_t(2 * i)] = {WC_STATIC, kFields[i].label, -1, x, short(y + 3), 38, 8, kLabel};
-        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kFields[i].id, short(x + 40), y, 42, 14, kTab};
+        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kFields[i].id, short(x + 40), y, 56, 14, kTab};
     }
     std::size_t n = 2 * kFieldCount;
     items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kLabel};
@@ -85,7 +86,7 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
 }
 const auto kItems = makeItems();
 
-const DialogTemplate kColorPage{IDD_COLOR, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 264, 203, u"デザイン",
+const DialogTemplate kColorPage{IDD_COLOR, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン",
                                 u"MS UI Gothic", 12, kItems};
 
 QString faceOf(const LogFont& font)

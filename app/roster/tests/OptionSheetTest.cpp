@@ -116,6 +116,8 @@ TEST_F(OptionSheetTest, EveryPageShowsItsLabelsWhole)
         for (int page = kDesign; page <= kTabStop; ++page) {
             showPage(sheet, page);
             EXPECT_EQ(clippedLabels(sheet), std::vector<QString>{}) << "page " << page;
+            if (page == kDesign)
+                keep(uitest::screenImage(sheet), QStringLiteral("options-design"));
         }
         keep(uitest::screenImage(sheet), QStringLiteral("options-tabstop"));
         clickControl(sheet, IDCANCEL);
