@@ -377,4 +377,39 @@ TEST_F(OptionSheetTest, ADesignWhoseSaveFailedIsNotNamedByTheWard)
     EXPECT_EQ(options().ColorSetName, before) << "no name of a design that is in no list";
 }
 
+TEST_F(OptionSheetTest, TheViolationBoxesFollowTheirSwitchAndTheGroupMarksChooseTheGroupsShown)
+{
+    enum : int { IDC_VIEW = 1069, IDC_HINT = 1073, IDC_GROUPS = 1077 };
+    options().WarningView = 1;
+    options().WarningHint = 0;
+    const std::vector<std::int32_t> shownBefore = options().DispGroup;
+    command({[&](HWND sheet) {
+        HWND page = showPage(sheet, kWarnings);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_HINT)));
+        clickControl(page, IDC_HINT);
+        EXPECT_EQ(options().WarningHint, 1) << "written back at once";
+        clickControl(page, IDC_VIEW);
+        EXPECT_EQ(options().WarningView, 0);
+        for (int id = IDC_VIEW + 1; id <= IDC_HINT; ++id)
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
+
+        page = showPage(sheet, kGroups);
+        HWND grid = GetDlgItem(page, IDC_GROUPS);
+        const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
+        ASSERT_GT(rows, int(shownBefore.size())) << "every group set is listed";
+        for (std::size_t i = 0; i < shownBefore.size(); ++i)
+            EXPECT_EQ(SendMessage(grid, GRM_GETMARK, WPARAM(i)), 1) << "the shown sets first, marked";
+        // The user marks the first set not shown yet.
+        const int row = int(shownBefore.size());
+        RECT r{};
+        SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(WORD(row), 0), reinterpret_cast<LPARAM>(&r));
+        uitest::click(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_EQ(SendMessage(grid, GRM_GETMARK, WPARAM(row)), 1);
+        clickControl(sheet, IDOK);
+    }});
+    EXPECT_EQ(options().DispGroup.size(), shownBefore.size() + 1);
+    EXPECT_EQ(options().WarningView, 0);
+    EXPECT_EQ(options().WarningHint, 1);
+}
+
 } // namespace
