@@ -321,7 +321,8 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
             RECT r{0, 0, 0, 0};
             dc.drawText(text, &r, DT_SINGLELINE | DT_CALCRECT);
             const std::uintptr_t data = std::uintptr_t(r.right - r.left) << 16;
-            ModifyMenu(menu, UINT(i), MF_BYPOSITION | MF_OWNERDRAW | (state & (MF_GRAYED | MF_DISABLED | MF_POPUP)),
+            ModifyMenu(menu, UINT(i),
+                       MF_BYPOSITION | MF_OWNERDRAW | (state & (MF_GRAYED | MF_DISABLED | MF_POPUP)),
                        sub ? reinterpret_cast<UINT_PTR>(sub) : GetMenuItemID(menu, i),
                        reinterpret_cast<LPCWSTR>(data));
         }
@@ -351,14 +352,15 @@ void PreparePopup(HWND frame, HMENU menu, BOOL attached, BOOL menuBar)
         const UINT state = stateOf(menu, i);
         HMENU sub = GetSubMenu(menu, i);
         const bool separator = (state & MF_SEPARATOR) && !sub;
-        const std::uintptr_t data =
-            separator ? std::uintptr_t(separatorHeight)
-                      : (std::uintptr_t(widestLabel & 0xFFFF) << 16) | (std::uintptr_t(widestShortcut) << 8) |
-                            std::uintptr_t(itemHeight & 0xFF);
+        const std::uintptr_t data = separator ? std::uintptr_t(separatorHeight)
+                                              : (std::uintptr_t(widestLabel & 0xFFFF) << 16) |
+                                                    (std::uintptr_t(widestShortcut) << 8) |
+                                                    std::uintptr_t(itemHeight & 0xFF);
         const UINT keep = sub ? (state & (MF_GRAYED | MF_DISABLED | MF_POPUP))
                               : (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR));
         ModifyMenu(menu, UINT(i), MF_BYPOSITION | MF_OWNERDRAW | keep,
-                   sub ? reinterpret_cast<UINT_PTR>(sub) : GetMenuItemID(menu, i), reinterpret_cast<LPCWSTR>(data));
+                   sub ? reinterpret_cast<UINT_PTR>(sub) : GetMenuItemID(menu, i),
+                   reinterpret_cast<LPCWSTR>(data));
     }
     if (defaultItem != UINT(-1))
         SetMenuDefaultItem(menu, defaultItem, TRUE);
@@ -381,7 +383,8 @@ BOOL DrawItem(const DRAWITEMSTRUCT* dis, HWND frame)
     Dc& dc = *dis->hDC;
     const RECT r = dis->rcItem;
     const UINT data = UINT(dis->itemData);
-    const bool bar = (data & 0xFF) == 0 && data != 0 && Frame::fromWindow(frame) && Frame::fromWindow(frame)->menu() == menu;
+    const bool bar = (data & 0xFF) == 0 && data != 0 && Frame::fromWindow(frame) &&
+                     Frame::fromWindow(frame)->menu() == menu;
     const bool selected = dis->itemState & ODS_SELECTED;
     const bool hot = dis->itemState & ODS_HOTLIGHT;
     const bool grayed = dis->itemState & (ODS_GRAYED | ODS_DISABLED);
@@ -406,7 +409,8 @@ BOOL DrawItem(const DRAWITEMSTRUCT* dis, HWND frame)
             dc.fillRect(r, face);
         }
     } else if (selected) {
-        box(dc, r, GetSysColor(COLOR_HIGHLIGHT), grayed ? sys(COLOR_BTNFACE, 73) : sys(COLOR_HIGHLIGHT, 70, -57));
+        box(dc, r, GetSysColor(COLOR_HIGHLIGHT),
+            grayed ? sys(COLOR_BTNFACE, 73) : sys(COLOR_HIGHLIGHT, 70, -57));
     } else {
         dc.fillRect(RECT{r.left, r.top, r.left + kIconColumn, r.bottom}, sys(COLOR_BTNFACE, 20));
         dc.fillRect(RECT{r.left + kIconColumn, r.top, r.right, r.bottom}, sys(COLOR_BTNFACE, 75));
@@ -482,7 +486,8 @@ LRESULT MenuChar(HMENU menu, UINT character, UINT)
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         HMENU sub = GetSubMenu(menu, i);
         const QString text = label(sub ? g_textByMenu[sub] : g_textById[GetMenuItemID(menu, i)]).toUpper();
-        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 1)) {
+        for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(u'&', at + 1)) {
             if (text[at + 1] == u'&') {
                 ++at; // "&&" is an ampersand
                 continue;

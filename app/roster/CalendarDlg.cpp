@@ -8,11 +8,11 @@
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDateInfo.h"
 #include "platform/controls/Button.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
+#include "platform/graphics/Paint.h"
 #include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
 
 using namespace plat;
 using namespace totalsdlg;
@@ -43,7 +43,8 @@ const DialogItem kAdvItems[] = {
     {WC_BUTTON, u"ヘルプ", CoCalendarAdvDlg::IDC_HELP, 127, 28, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{C::IDD, kDialogStyle, 0, 0, 0, 230, 109, u"カレンダーの設定", kDialogFont, 9, kItems};
+const DialogTemplate kTemplate{C::IDD, kDialogStyle,        0,           0, 0,     230,
+                               109,    u"カレンダーの設定", kDialogFont, 9, kItems};
 const DialogTemplate kAdvTemplate{CoCalendarAdvDlg::IDD,
                                   kDialogStyle,
                                   0,
@@ -165,8 +166,8 @@ void CoCalendarDlg::initDialog()
     SendMessage(date, DEM_SETDATE, 0, LPARAM(start));
     ImmAssociateContext(date, nullptr);
     SendDlgItemMessage(m_dlg, IDC_COLOR, CLRM_ALLOWDEFAULT, 1, 0);
-    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_ATTACH, reinterpret_cast<WPARAM>(GetDlgItem(m_dlg, IDC_ADVANCED)),
-                       0);
+    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_ATTACH,
+                       reinterpret_cast<WPARAM>(GetDlgItem(m_dlg, IDC_ADVANCED)), 0);
     show(shownDate());
     if (m_bReadOnly)
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);

@@ -8,12 +8,12 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
+#include "platform/graphics/Paint.h"
 #include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
 
 #include <algorithm>
 
@@ -36,8 +36,8 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", CoAppendStaffDlg::IDC_HELP, 233, 172, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoAppendStaffDlg::IDD, kDialogStyle, 0, 0, 0, 290, 193,
-                               u"スタッフの追加", kDialogFont, 9, kItems};
+const DialogTemplate kTemplate{CoAppendStaffDlg::IDD, kDialogStyle, 0, 0,     0, 290, 193,
+                               u"スタッフの追加",     kDialogFont,  9, kItems};
 
 using Row = CoAppendStaffDlg::Row;
 
@@ -195,7 +195,8 @@ void CoAppendStaffDlg::search()
         row.inOrder = std::find(order.begin(), order.end(), staff->GetID()) != order.end();
         for (int n = 0; n < 3; ++n)
             if (m_commonSets[n])
-                row.groups[n] = static_cast<CoGroupItem*>(m_commonSets[n]->GetByID(entry->GetGroupItem(n + 1)));
+                row.groups[n] =
+                    static_cast<CoGroupItem*>(m_commonSets[n]->GetByID(entry->GetGroupItem(n + 1)));
         row.ward = sections ? static_cast<CoSection*>(sections->GetByID(entry->GetSection())) : nullptr;
         m_rows.push_back(row);
     }
@@ -280,7 +281,8 @@ LRESULT CoAppendStaffDlg::gridReport(NMHDR* header)
         case kJob:
         case kLicence:
         case kSex:
-            m_cellText = row.groups[nm->Column - kJob] ? row.groups[nm->Column - kJob]->GetFullName() : QString();
+            m_cellText =
+                row.groups[nm->Column - kJob] ? row.groups[nm->Column - kJob]->GetFullName() : QString();
             break;
         case kWard:
             m_cellText = row.ward ? row.ward->GetName() : QString();

@@ -7,10 +7,10 @@
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
 #include "platform/controls/Button.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
 
 #include <algorithm>
 
@@ -28,8 +28,8 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", CoDeleteStaffDlg::IDC_HELP, 193, 183, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0, 0, 250, 204,
-                               u"スタッフの削除", kDialogFont, 9, kItems};
+const DialogTemplate kTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0,     0, 250, 204,
+                               u"スタッフの削除",     kDialogFont,  9, kItems};
 
 constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
@@ -105,7 +105,8 @@ void CoDeleteStaffDlg::initDialog()
         row.position = p;
         row.staff = staff;
         row.entry = staff->GetHistoryAt(first);
-        const auto* groups = staffGroups ? static_cast<CoStaffGroup*>(staffGroups->GetByID(staff->GetID())) : nullptr;
+        const auto* groups =
+            staffGroups ? static_cast<CoStaffGroup*>(staffGroups->GetByID(staff->GetID())) : nullptr;
         for (std::size_t k = 0; k < m_sets.size(); ++k) {
             const int itemId = m_commonSet[k]
                                    ? (row.entry ? row.entry->GetGroupItem(m_sets[k]->GetID()) : 0)
@@ -122,8 +123,8 @@ void CoDeleteStaffDlg::initDialog()
     for (CoGroupSet* set : m_sets)
         m_headerTexts.push_back(set->GetFullName());
     for (std::size_t k = 0; k < m_sets.size(); ++k)
-        columns.push_back(
-            {flags, reinterpret_cast<const char16_t*>(m_headerTexts[k].utf16()), 10 * w, nullptr, int(k + 1)});
+        columns.push_back({flags, reinterpret_cast<const char16_t*>(m_headerTexts[k].utf16()), 10 * w,
+                           nullptr, int(k + 1)});
     SendMessage(m_grid, GRM_SETCOLUMNCOUNT, columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
         SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));

@@ -1,7 +1,7 @@
 // The roster document's own dialogs on the open ward: staff added to and removed from the staff
 // order, the calendar of a day and the display options.
-#include "app/roster/Mesk5Doc.h"
 #include "app/roster/CalendarDlg.h"
+#include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/OptionSheet.h"
 #include "app/roster/Options.h"
@@ -112,8 +112,8 @@ void CMesk5Doc::OnDisplayOptions()
     app->EnableOtherFrames();
     if (result == IDOK) {
         m_pOptions->SetModified(1);
-        service->SaveObject(service->GetSectionId(), m_pOptions, kOptionsFileKind, QStringLiteral("Options.xml"),
-                            QStringLiteral("Options"));
+        service->SaveObject(service->GetSectionId(), m_pOptions, kOptionsFileKind,
+                            QStringLiteral("Options.xml"), QStringLiteral("Options"));
     } else {
         m_pOptions->CopyFrom(copy);
     }

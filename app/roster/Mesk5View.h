@@ -263,7 +263,7 @@ class CMesk5View : public plat::View
     bool m_bInputCancel = true;
     plat::HMENU m_menuContext = nullptr;
     std::unique_ptr<plat::ImageList> m_imlPaletteMenu; // the context menu's duty pictures
-    bool m_bContextMenu = false; // while the context menu is tracked
+    bool m_bContextMenu = false;                       // while the context menu is tracked
 
     // Look.
     plat::LogFont m_lfText;

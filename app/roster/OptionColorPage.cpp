@@ -43,16 +43,16 @@ struct ColourField
 };
 
 const ColourField kFields[] = {
-    {1005, ColorSet::Text, u"文字"},          {1006, ColorSet::Back, u"背景"},
-    {1007, ColorSet::Sunday, u"日曜日"},      {1008, ColorSet::Saturday, u"土曜日"},
-    {1009, ColorSet::Cross, u"十字"},         {1010, ColorSet::Select, u"選択"},
-    {1011, ColorSet::Line, u"枠線"},          {253, ColorSet::VertLine, u"縦線"},
-    {254, ColorSet::HorzLine, u"横線"},       {1012, ColorSet::SumLine, u"集計線"},
+    {1005, ColorSet::Text, u"文字"},           {1006, ColorSet::Back, u"背景"},
+    {1007, ColorSet::Sunday, u"日曜日"},       {1008, ColorSet::Saturday, u"土曜日"},
+    {1009, ColorSet::Cross, u"十字"},          {1010, ColorSet::Select, u"選択"},
+    {1011, ColorSet::Line, u"枠線"},           {253, ColorSet::VertLine, u"縦線"},
+    {254, ColorSet::HorzLine, u"横線"},        {1012, ColorSet::SumLine, u"集計線"},
     {260, ColorSet::TwoVertLine, u"２行縦線"}, {261, ColorSet::TwoHorzLine, u"２行横線"},
-    {256, ColorSet::TwoLine, u"２行線"},      {257, ColorSet::FourWeekLine, u"４週線"},
-    {1014, ColorSet::RangeBack, u"範囲背景"}, {1015, ColorSet::RangeWindow, u"範囲枠"},
-    {1016, ColorSet::Blank, u"空白"},         {1017, ColorSet::Nowhere, u"範囲外"},
-    {1018, ColorSet::SumMove, u"集計移動"},   {258, ColorSet::PlanBack, u"予定背景"},
+    {256, ColorSet::TwoLine, u"２行線"},       {257, ColorSet::FourWeekLine, u"４週線"},
+    {1014, ColorSet::RangeBack, u"範囲背景"},  {1015, ColorSet::RangeWindow, u"範囲枠"},
+    {1016, ColorSet::Blank, u"空白"},          {1017, ColorSet::Nowhere, u"範囲外"},
+    {1018, ColorSet::SumMove, u"集計移動"},    {258, ColorSet::PlanBack, u"予定背景"},
     {259, ColorSet::ActualBack, u"実績背景"},
 };
 constexpr int kFieldCount = int(std::size(kFields));
@@ -80,14 +80,16 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
     items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kLabel};
     items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kList | CBS_SORT};
     items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kTab | BS_PUSHBUTTON};
-    items[n++] = {WC_BUTTON, u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130, 14, kTab | BS_PUSHBUTTON};
+    items[n++] = {WC_BUTTON,           u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130, 14,
+                  kTab | BS_PUSHBUTTON};
     items[n++] = {WC_STATIC, u"", -1, 0, 0, 0, 0, 0};
     return items;
 }
 const auto kItems = makeItems();
 
-const DialogTemplate kColorPage{IDD_COLOR, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン",
-                                u"MS UI Gothic", 12, kItems};
+const DialogTemplate kColorPage{
+    IDD_COLOR, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン", u"MS UI Gothic", 12,
+    kItems};
 
 QString faceOf(const LogFont& font)
 {
@@ -97,8 +99,8 @@ QString faceOf(const LogFont& font)
 void setFace(LogFont& font, const QString& face)
 {
     std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
-    std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), std::min<qsizetype>(face.size(), LF_FACESIZE - 1),
-                font.lfFaceName);
+    std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()),
+                std::min<qsizetype>(face.size(), LF_FACESIZE - 1), font.lfFaceName);
 }
 
 // The font dialog shows no colour: the roster's colours come from this page.
@@ -150,7 +152,8 @@ class ColorPage : public CoOptionPage
         }
         ImmAssociateContext(item(IDC_DESIGN), nullptr);
         // Each "..." sits at the right end of its combo as a square of the combo's height.
-        for (auto [combo, button] : {std::pair{IDC_TEXTFONT, IDC_TEXTFONTDLG}, {IDC_NUMBERFONT, IDC_NUMBERFONTDLG}}) {
+        for (auto [combo, button] :
+             {std::pair{IDC_TEXTFONT, IDC_TEXTFONTDLG}, {IDC_NUMBERFONT, IDC_NUMBERFONTDLG}}) {
             RECT r{};
             GetWindowRect(item(combo), &r);
             POINT p{r.right, r.top};

@@ -206,8 +206,8 @@ const DialogItem kTabStopItems[] = {
     {WC_STATIC, u"日前から探す", -1, 98, 125, 60, 8, kLabel},
     {kInfoClass, u"", IDC_INFO, 0, 0, 0, 0, 0},
 };
-const DialogTemplate kTabStopPage{IDD_TABSTOP, kPageStyle, 0, 0, 0, 204, 156, u"タブストップ", kFont, 12,
-                                  kTabStopItems};
+const DialogTemplate kTabStopPage{IDD_TABSTOP, kPageStyle,   0, 0, 0, 204, 156, u"タブストップ", kFont,
+                                  12,          kTabStopItems};
 
 class TabStopPage : public CoOptionPage
 {
@@ -278,7 +278,8 @@ class TabStopPage : public CoOptionPage
     void setUp() override
     {
         HWND week = item(IDC_WEEKDAY);
-        for (const char16_t* day : {u"日曜日", u"月曜日", u"火曜日", u"水曜日", u"木曜日", u"金曜日", u"土曜日"})
+        for (const char16_t* day :
+             {u"日曜日", u"月曜日", u"火曜日", u"水曜日", u"木曜日", u"金曜日", u"土曜日"})
             SendMessage(week, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day));
         for (int id : {IDC_DAYS, IDC_BEFORE}) {
             SendMessage(item(id), EM_LIMITTEXT, 2);

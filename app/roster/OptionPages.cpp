@@ -31,7 +31,8 @@ const DialogItem kGroupItems[] = {
     {WC_BUTTON, u"行番号を先頭に表示", IDC_LINENUMBER, 7, 124, 150, 10, kCheck},
     {WC_BUTTON, u"今月にいる人だけ表示", IDC_NOWONLY, 7, 138, 150, 10, kCheck},
 };
-const DialogTemplate kGroupPage{IDD_GROUP, kPageStyle, 0, 0, 0, 204, 156, u"グループの表示", kFont, 12, kGroupItems};
+const DialogTemplate kGroupPage{IDD_GROUP, kPageStyle,        0,     0,  0,          204,
+                                156,       u"グループの表示", kFont, 12, kGroupItems};
 
 LRESULT groupName(CoItem* item)
 {
@@ -65,7 +66,9 @@ class GroupPage : public CoOptionPage
             return std::find(shown.begin(), shown.end(), s->GetID()) != shown.end();
         });
         std::stable_sort(sets.begin(), sets.end(), [&](CoItem* a, CoItem* b) {
-            const auto at = [&](CoItem* s) { return std::find(shown.begin(), shown.end(), s->GetID()) - shown.begin(); };
+            const auto at = [&](CoItem* s) {
+                return std::find(shown.begin(), shown.end(), s->GetID()) - shown.begin();
+            };
             return at(a) < at(b);
         });
         m_list->Clear();
@@ -139,7 +142,8 @@ const DialogItem kWarningItems[] = {
     {WC_BUTTON, u"許容範囲内", IDC_PERMIT, 19, 53, 110, 10, kCheck},
     {WC_BUTTON, u"ヒント", IDC_HINT, 19, 67, 110, 10, kCheck},
 };
-const DialogTemplate kWarningPage{IDD_WARNING, kPageStyle, 0, 0, 0, 204, 156, u"違反表示", kFont, 12, kWarningItems};
+const DialogTemplate kWarningPage{IDD_WARNING, kPageStyle,   0, 0, 0, 204, 156, u"違反表示", kFont,
+                                  12,          kWarningItems};
 
 class WarningPage : public CoOptionPage
 {

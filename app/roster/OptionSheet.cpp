@@ -121,7 +121,8 @@ INT_PTR CoOptionPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---- the sheet ----
 
-CoOptionSheet::CoOptionSheet(CoScheduleInterface* service, Options* options, CMesk5Doc* document, BOOL readOnly)
+CoOptionSheet::CoOptionSheet(CoScheduleInterface* service, Options* options, CMesk5Doc* document,
+                             BOOL readOnly)
     : m_service(service), m_pOptions(options), m_pDocument(document), m_bReadOnly(readOnly)
 {
     m_pages.push_back(makeColorPage(*this));
@@ -196,7 +197,8 @@ LRESULT CoOptionSheet::sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 void CoOptionSheet::reset()
 {
-    if (m_service->ShowMessage(m_hwnd, QStringLiteral("初期状態に戻します\nよろしいですか？"), kQuestionStyle) != IDOK)
+    if (m_service->ShowMessage(m_hwnd, QStringLiteral("初期状態に戻します\nよろしいですか？"),
+                               kQuestionStyle) != IDOK)
         return;
     m_pOptions->Reset();
     for (const auto& page : m_pages)

@@ -7,12 +7,12 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDate.h"
 #include "platform/controls/Button.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Paint.h"
 #include "platform/system/Shell.h"
+#include "platform/windows/Input.h"
 
 using namespace plat;
 using namespace totalsdlg;
@@ -34,7 +34,8 @@ const DialogItem kItems[] = {
     {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kTemplate{D::IDD, kDialogStyle, 0, 0, 0, 260, 183, u"デザインの保存", kDialogFont, 9, kItems};
+const DialogTemplate kTemplate{D::IDD, kDialogStyle,      0,           0, 0,     260,
+                               183,    u"デザインの保存", kDialogFont, 9, kItems};
 
 constexpr UINT kQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
@@ -136,7 +137,8 @@ void CoSaveDesignDlg::remove()
     if (row < 0 || row >= m_list->GetCount() - (m_hasNew ? 1 : 0))
         return;
     const QString name = static_cast<ColorSet*>(m_list->GetItem(row))->GetName();
-    if (m_service->ShowMessage(m_dlg, QStringLiteral("デザイン「%1」を削除します\nよろしいですか？").arg(name),
+    if (m_service->ShowMessage(m_dlg,
+                               QStringLiteral("デザイン「%1」を削除します\nよろしいですか？").arg(name),
                                kQuestionStyle) != IDOK)
         return;
     if (!SendMessage(m_grid, GRM_DELETEROW))
@@ -198,7 +200,8 @@ LRESULT CoSaveDesignDlg::gridReport(NMHDR* header)
             break;
         case kDate: {
             const CoDate d = CoDate::FromPacked(design->GetDate());
-            m_cellText = design->GetDate() ? QString::asprintf("%04d/%02d/%02d", d.Year, d.Month, d.Day) : QString();
+            m_cellText =
+                design->GetDate() ? QString::asprintf("%04d/%02d/%02d", d.Year, d.Month, d.Day) : QString();
             break;
         }
         default:

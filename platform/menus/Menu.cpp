@@ -370,7 +370,8 @@ void paintMenu(HWND hwnd, Dc& dc)
             dis.itemID = ownerDrawItemId(it.id, it.sub);
             dis.itemAction = ODA_DRAWENTIRE;
             dis.itemState = (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) |
-                            ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) | ((it.flags & MFS_DEFAULT) ? ODS_DEFAULT : 0);
+                            ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                            ((it.flags & MFS_DEFAULT) ? ODS_DEFAULT : 0);
             dis.hwndItem = level.menu;
             dis.hDC = &dc;
             dis.rcItem = r;

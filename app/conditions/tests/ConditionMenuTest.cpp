@@ -39,7 +39,8 @@ TEST_F(ConditionTest, TheWindowsMenusShowItsToolbarsPictures)
                 continue;
             TBBUTTONINFO info;
             info.dwMask = TBIF_IMAGE | TBIF_COMMAND;
-            const bool hasButton = SendMessage(toolbar, TB_GETBUTTONINFO, id, reinterpret_cast<LPARAM>(&info)) >= 0;
+            const bool hasButton =
+                SendMessage(toolbar, TB_GETBUTTONINFO, id, reinterpret_cast<LPARAM>(&info)) >= 0;
             RECT r{};
             GetMenuItemRect(shown, menu, UINT(i), &r);
             OffsetRect(&r, -w.left, -w.top);

@@ -47,7 +47,10 @@ class CalendarDlgTest : public RosterTest
         CoCalendarDay* day = index >= 0 ? service()->GetDay(index) : nullptr;
         return day ? day->GetDateInfo() : nullptr;
     }
-    static PackedDate shown(HWND dlg) { return PackedDate(SendDlgItemMessage(dlg, C::IDC_DATE, DEM_GETDATE, 0, 0)); }
+    static PackedDate shown(HWND dlg)
+    {
+        return PackedDate(SendDlgItemMessage(dlg, C::IDC_DATE, DEM_GETDATE, 0, 0));
+    }
     static bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
     static void clickControl(HWND dlg, int id)
     {
@@ -88,7 +91,10 @@ class CalendarDlgTest : public RosterTest
                 n += (shot.pixel(x - w.left, y - w.top) & 0xFFFFFF) == (colour & 0xFFFFFF);
         return n;
     }
-    void markSomething() { doc()->m_violations.Build(warnings(service(), 0, {{0, service()->GetPeriodInfo(5), 0}})); }
+    void markSomething()
+    {
+        doc()->m_violations.Build(warnings(service(), 0, {{0, service()->GetPeriodInfo(5), 0}}));
+    }
 };
 
 TEST_F(CalendarDlgTest, TheCommandOpensTheSelectionsFirstDayAndOkWritesTheDay)
@@ -101,8 +107,7 @@ TEST_F(CalendarDlgTest, TheCommandOpensTheSelectionsFirstDayAndOkWritesTheDay)
     before->SetKind(1);
     before->SetInfo(QStringLiteral("旧"));
     markSomething();
-    const int seen = run([&] { frame()->runCommand(ID_CALENDAR); },
-                         {[&](HWND dlg) {
+    const int seen = run([&] { frame()->runCommand(ID_CALENDAR); }, {[&](HWND dlg) {
                              EXPECT_EQ(windowText(dlg), QStringLiteral("カレンダーの設定"));
                              EXPECT_EQ(clippedLabels(dlg), std::vector<QString>{});
                              EXPECT_EQ(shown(dlg), date);
@@ -116,7 +121,8 @@ TEST_F(CalendarDlgTest, TheCommandOpensTheSelectionsFirstDayAndOkWritesTheDay)
                              SendDlgItemMessage(dlg, C::IDC_COLOR, CLRM_SETCOLOR, RGB(0, 0, 255), 1);
                              const QImage shot = uitest::screenImage(dlg);
                              keep(shot, QStringLiteral("calendar-edited"));
-                             EXPECT_GT(pixelsIn(dlg, shot, C::IDC_COLOR, qRgb(0, 0, 255)), 20) << "the colour shows";
+                             EXPECT_GT(pixelsIn(dlg, shot, C::IDC_COLOR, qRgb(0, 0, 255)), 20)
+                                 << "the colour shows";
                              EXPECT_EQ(pixelsIn(dlg, shot, C::IDC_INFO, qRgb(0, 0, 255)), 0);
                              clickControl(dlg, IDOK);
                              EXPECT_TRUE(dialogEnded(dlg));
@@ -134,7 +140,8 @@ TEST_F(CalendarDlgTest, OkWithoutAChangeWritesNothingAndKeepsTheMarks)
     markSomething();
     const int modified = service()->GetPeriodModified(1);
     run([&] { doc()->EditCalendar(0); }, {[&](HWND dlg) {
-            EXPECT_EQ(shown(dlg), PackedDate(service()->GetPeriodInfo(11))) << "date 0: the period's first day";
+            EXPECT_EQ(shown(dlg), PackedDate(service()->GetPeriodInfo(11)))
+                << "date 0: the period's first day";
             clickControl(dlg, IDOK);
             EXPECT_TRUE(dialogEnded(dlg));
         }});
@@ -158,7 +165,8 @@ TEST_F(CalendarDlgTest, EditsOfEveryDayVisitedAreKeptUntilOk)
             SetFocus(GetDlgItem(dlg, C::IDC_DATE));
             uitest::pressKey(VK_UP);
             ASSERT_EQ(shown(dlg), first);
-            EXPECT_EQ(windowText(GetDlgItem(dlg, C::IDC_INFO)), QStringLiteral("一日目")) << "the edit was kept";
+            EXPECT_EQ(windowText(GetDlgItem(dlg, C::IDC_INFO)), QStringLiteral("一日目"))
+                << "the edit was kept";
             clickControl(dlg, IDOK);
         }});
     EXPECT_EQ(info(first)->GetInfo(), QStringLiteral("一日目"));

@@ -149,16 +149,17 @@ TEST_F(OptionSheetTest, CancelAsksAndBringsBackTheColoursTheRosterShowedBefore)
 {
     const QRgb before = rosterCellPixel();
     const DWORD back = options().GetColorSet()->GetColor(ColorSet::Back);
-    const int seen = command({[&](HWND sheet) {
-                                  HWND page = showPage(sheet, kDesign);
-                                  SendDlgItemMessage(page, IDC_BACK, CLRM_SETCOLOR, RGB(0, 255, 0), 1);
-                                  EXPECT_EQ(rosterCellPixel(), qRgb(0, 255, 0) & 0xFFFFFF) << "previewed";
-                                  clickControl(sheet, IDCANCEL); // asks; Cancel keeps the sheet
-                                  EXPECT_FALSE(dialogEnded(sheet));
-                                  clickControl(sheet, IDCANCEL);
-                                  EXPECT_TRUE(dialogEnded(sheet));
-                              },
-                              [](HWND) { uitest::pressKey(VK_ESCAPE); }, [](HWND) { uitest::pressKey(VK_RETURN); }});
+    const int seen =
+        command({[&](HWND sheet) {
+                     HWND page = showPage(sheet, kDesign);
+                     SendDlgItemMessage(page, IDC_BACK, CLRM_SETCOLOR, RGB(0, 255, 0), 1);
+                     EXPECT_EQ(rosterCellPixel(), qRgb(0, 255, 0) & 0xFFFFFF) << "previewed";
+                     clickControl(sheet, IDCANCEL); // asks; Cancel keeps the sheet
+                     EXPECT_FALSE(dialogEnded(sheet));
+                     clickControl(sheet, IDCANCEL);
+                     EXPECT_TRUE(dialogEnded(sheet));
+                 },
+                 [](HWND) { uitest::pressKey(VK_ESCAPE); }, [](HWND) { uitest::pressKey(VK_RETURN); }});
     EXPECT_EQ(seen, 3);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"));
@@ -273,7 +274,8 @@ TEST_F(OptionSheetTest, ADesignIsSavedUnderANameOverwrittenAndDeletedAfterAQuest
                  HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
                  EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), count + 1) << "the new entry";
                  EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), count);
-                 EXPECT_EQ(windowText(GetDlgItem(dlg, CoSaveDesignDlg::IDC_NAME)), QStringLiteral("新しいデザイン"));
+                 EXPECT_EQ(windowText(GetDlgItem(dlg, CoSaveDesignDlg::IDC_NAME)),
+                           QStringLiteral("新しいデザイン"));
                  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoSaveDesignDlg::IDC_DELETE)));
                  typeName(dlg, QStringLiteral("  病棟の色 "));
                  keep(uitest::screenImage(dlg), QStringLiteral("design-save"));
@@ -304,51 +306,53 @@ TEST_F(OptionSheetTest, ADesignIsSavedUnderANameOverwrittenAndDeletedAfterAQuest
     const int id = saved->GetID();
 
     // Overwritten from its own row: the entry keeps its id; then deleted after a question.
-    command({[&](HWND sheet) {
-                 HWND page = showPage(sheet, kDesign);
-                 SendDlgItemMessage(page, IDC_BACK, CLRM_SETCOLOR, RGB(4, 5, 6), 1);
-                 clickControl(page, IDC_SAVE);
-                 clickControl(page, IDC_SAVE);
-                 clickControl(page, IDC_SAVE);
-                 clickControl(sheet, IDOK);
-             },
-             [&](HWND dlg) {
-                 HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
-                 int row = -1;
-                 for (int i = 0; i < designs.GetCount(); ++i)
-                     if (designs.GetItem(i)->GetID() == id)
-                         row = i;
-                 SendMessage(grid, GRM_SETCURROW, WPARAM(row), 1);
-                 EXPECT_EQ(windowText(GetDlgItem(dlg, CoSaveDesignDlg::IDC_NAME)), QStringLiteral("病棟の色"));
-                 EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, CoSaveDesignDlg::IDC_DELETE)));
-                 clickControl(dlg, IDOK);
-             },
-             [&](HWND dlg) {
-                 HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
-                 SendMessage(grid, GRM_SETCURROW, 0, 1);
-                 clickControl(dlg, CoSaveDesignDlg::IDC_DELETE); // the question's Cancel keeps it
-                 EXPECT_FALSE(dialogEnded(dlg));
-                 clickControl(dlg, IDCANCEL);
-             },
-             [](HWND) { uitest::pressKey(VK_ESCAPE); },
-             [&](HWND dlg) {
-                 HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
-                 int row = -1;
-                 for (int i = 0; i < designs.GetCount(); ++i)
-                     if (designs.GetItem(i)->GetID() == id)
-                         row = i;
-                 ASSERT_GE(row, 0);
-                 EXPECT_EQ(static_cast<ColorSet*>(designs.GetItem(row))->GetColor(ColorSet::Back), RGB(4, 5, 6))
-                     << "overwritten under its own id";
-                 SendMessage(grid, GRM_SETCURROW, WPARAM(row), 1);
-                 clickControl(dlg, CoSaveDesignDlg::IDC_DELETE);
-                 EXPECT_TRUE(dialogEnded(dlg));
-             },
-             [](HWND) { uitest::pressKey(VK_RETURN); }});
+    command(
+        {[&](HWND sheet) {
+             HWND page = showPage(sheet, kDesign);
+             SendDlgItemMessage(page, IDC_BACK, CLRM_SETCOLOR, RGB(4, 5, 6), 1);
+             clickControl(page, IDC_SAVE);
+             clickControl(page, IDC_SAVE);
+             clickControl(page, IDC_SAVE);
+             clickControl(sheet, IDOK);
+         },
+         [&](HWND dlg) {
+             HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
+             int row = -1;
+             for (int i = 0; i < designs.GetCount(); ++i)
+                 if (designs.GetItem(i)->GetID() == id)
+                     row = i;
+             SendMessage(grid, GRM_SETCURROW, WPARAM(row), 1);
+             EXPECT_EQ(windowText(GetDlgItem(dlg, CoSaveDesignDlg::IDC_NAME)), QStringLiteral("病棟の色"));
+             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, CoSaveDesignDlg::IDC_DELETE)));
+             clickControl(dlg, IDOK);
+         },
+         [&](HWND dlg) {
+             HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
+             SendMessage(grid, GRM_SETCURROW, 0, 1);
+             clickControl(dlg, CoSaveDesignDlg::IDC_DELETE); // the question's Cancel keeps it
+             EXPECT_FALSE(dialogEnded(dlg));
+             clickControl(dlg, IDCANCEL);
+         },
+         [](HWND) { uitest::pressKey(VK_ESCAPE); },
+         [&](HWND dlg) {
+             HWND grid = GetDlgItem(dlg, CoSaveDesignDlg::IDC_GRID);
+             int row = -1;
+             for (int i = 0; i < designs.GetCount(); ++i)
+                 if (designs.GetItem(i)->GetID() == id)
+                     row = i;
+             ASSERT_GE(row, 0);
+             EXPECT_EQ(static_cast<ColorSet*>(designs.GetItem(row))->GetColor(ColorSet::Back), RGB(4, 5, 6))
+                 << "overwritten under its own id";
+             SendMessage(grid, GRM_SETCURROW, WPARAM(row), 1);
+             clickControl(dlg, CoSaveDesignDlg::IDC_DELETE);
+             EXPECT_TRUE(dialogEnded(dlg));
+         },
+         [](HWND) { uitest::pressKey(VK_RETURN); }});
     EXPECT_EQ(designs.GetCount(), count) << "deleted";
     EXPECT_EQ(find(QStringLiteral("病棟の色")), nullptr);
     Owned<ColorSets> reloaded(new ColorSets(service()));
-    service()->LoadObject(1, reloaded.p, kColorSetsFileKind, QStringLiteral("ColorSets.xml"), QStringLiteral("ColorSets"));
+    service()->LoadObject(1, reloaded.p, kColorSetsFileKind, QStringLiteral("ColorSets.xml"),
+                          QStringLiteral("ColorSets"));
     EXPECT_EQ(reloaded->GetCount(), count) << "and the file left it out";
 }
 

@@ -70,7 +70,8 @@ class StaffOrderDlgTest : public RosterTest
         nm.Row = row;
         nm.Column = column;
         SendMessage(dlg, WM_NOTIFY, WPARAM(gridId), reinterpret_cast<LPARAM>(&nm));
-        return nm.Result > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result)) : QString();
+        return nm.Result > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result))
+                                  : QString();
     }
     static std::vector<QString> columnTexts(HWND dlg, int gridId, int column)
     {
@@ -167,7 +168,10 @@ class StaffOrderDlgTest : public RosterTest
         return ids;
     }
     static bool enabledItem(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)); }
-    static QString nameAt(CoStaff* s) { return s->GetHistoryAt(PackedDate(service()->GetPeriodInfo(11)))->GetName(); }
+    static QString nameAt(CoStaff* s)
+    {
+        return s->GetHistoryAt(PackedDate(service()->GetPeriodInfo(11)))->GetName();
+    }
 
     int otherWard = 0;
     std::vector<MessageBoxParams> boxes;
@@ -180,43 +184,47 @@ TEST_F(StaffOrderDlgTest, EverySearchWithAnEmptyPatternListsEveryoneAndMarksTheS
     const std::vector<int> inOrder = order();
     ASSERT_FALSE(inOrder.empty());
     ASSERT_GT(all.size(), inOrder.size()) << "the other ward's staff are not in this ward's order";
-    const int seen = command(ID_ADD_STAFF, {[&](HWND dlg) {
-        EXPECT_EQ(windowText(dlg), QStringLiteral("スタッフの追加"));
-        EXPECT_EQ(clippedLabels(dlg), std::vector<QString>{});
-        HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
-        EXPECT_FALSE(IsWindowEnabled(grid)) << "nothing searched yet";
-        EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
-        HWND ward = GetDlgItem(dlg, Add::IDC_WARD);
-        EXPECT_EQ(SendMessage(ward, CB_GETCURSEL), 0);
-        EXPECT_EQ(SendMessage(ward, CB_GETITEMDATA, 0), 0);
-        clickControl(dlg, Add::IDC_SEARCH);
-        ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(all.size()));
-        EXPECT_TRUE(IsWindowEnabled(grid));
-        std::vector<QString> names, marks;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            names.push_back(nameAt(all[i]));
-            const bool member = std::find(inOrder.begin(), inOrder.end(), all[i]->GetID()) != inOrder.end();
-            marks.push_back(member ? QStringLiteral("○") : QString());
-        }
-        EXPECT_EQ(columnTexts(dlg, Add::IDC_GRID, 1), names) << "in the staff master's order";
-        EXPECT_EQ(columnTexts(dlg, Add::IDC_GRID, 0), marks);
-        // The first row is a member of this ward's order: it cannot be added.
-        EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 0);
-        EXPECT_EQ(marks[0] == QStringLiteral("○"), !enabledItem(dlg, Add::IDC_ADD));
-        const int member = int(std::find(marks.begin(), marks.end(), QStringLiteral("○")) - marks.begin());
-        const int outsider = int(std::find(marks.begin(), marks.end(), QString()) - marks.begin());
-        ASSERT_LT(member, int(marks.size()));
-        ASSERT_LT(outsider, int(marks.size()));
-        EXPECT_GT(inkIn(dlg, grid, member, 0), 0) << "the mark is drawn";
-        EXPECT_EQ(inkIn(dlg, grid, outsider, 0), 0);
-        clickCell(grid, outsider, 1);
-        EXPECT_TRUE(enabledItem(dlg, Add::IDC_ADD));
-        clickCell(grid, member, 1);
-        EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
-        keep(uitest::screenImage(dlg), QStringLiteral("staff-add-search"));
-        clickControl(dlg, IDOK);
-        EXPECT_TRUE(dialogEnded(dlg));
-    }});
+    const int seen =
+        command(ID_ADD_STAFF, {[&](HWND dlg) {
+                    EXPECT_EQ(windowText(dlg), QStringLiteral("スタッフの追加"));
+                    EXPECT_EQ(clippedLabels(dlg), std::vector<QString>{});
+                    HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
+                    EXPECT_FALSE(IsWindowEnabled(grid)) << "nothing searched yet";
+                    EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
+                    HWND ward = GetDlgItem(dlg, Add::IDC_WARD);
+                    EXPECT_EQ(SendMessage(ward, CB_GETCURSEL), 0);
+                    EXPECT_EQ(SendMessage(ward, CB_GETITEMDATA, 0), 0);
+                    clickControl(dlg, Add::IDC_SEARCH);
+                    ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(all.size()));
+                    EXPECT_TRUE(IsWindowEnabled(grid));
+                    std::vector<QString> names, marks;
+                    for (std::size_t i = 0; i < all.size(); ++i) {
+                        names.push_back(nameAt(all[i]));
+                        const bool member =
+                            std::find(inOrder.begin(), inOrder.end(), all[i]->GetID()) != inOrder.end();
+                        marks.push_back(member ? QStringLiteral("○") : QString());
+                    }
+                    EXPECT_EQ(columnTexts(dlg, Add::IDC_GRID, 1), names) << "in the staff master's order";
+                    EXPECT_EQ(columnTexts(dlg, Add::IDC_GRID, 0), marks);
+                    // The first row is a member of this ward's order: it cannot be added.
+                    EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 0);
+                    EXPECT_EQ(marks[0] == QStringLiteral("○"), !enabledItem(dlg, Add::IDC_ADD));
+                    const int member =
+                        int(std::find(marks.begin(), marks.end(), QStringLiteral("○")) - marks.begin());
+                    const int outsider =
+                        int(std::find(marks.begin(), marks.end(), QString()) - marks.begin());
+                    ASSERT_LT(member, int(marks.size()));
+                    ASSERT_LT(outsider, int(marks.size()));
+                    EXPECT_GT(inkIn(dlg, grid, member, 0), 0) << "the mark is drawn";
+                    EXPECT_EQ(inkIn(dlg, grid, outsider, 0), 0);
+                    clickCell(grid, outsider, 1);
+                    EXPECT_TRUE(enabledItem(dlg, Add::IDC_ADD));
+                    clickCell(grid, member, 1);
+                    EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
+                    keep(uitest::screenImage(dlg), QStringLiteral("staff-add-search"));
+                    clickControl(dlg, IDOK);
+                    EXPECT_TRUE(dialogEnded(dlg));
+                }});
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(order(), inOrder) << "nothing was added";
 }
@@ -230,29 +238,30 @@ TEST_F(StaffOrderDlgTest, AddingAMemberOfAnotherWardPutsThemInTheRosterAndASaveK
     const int rowsBefore = view()->m_nRows;
     const int countBefore = service()->GetStaffCount();
     command(ID_ADD_STAFF, {[&](HWND dlg) {
-        HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
-        // The other ward from the list, then its name as the pattern.
-        HWND ward = GetDlgItem(dlg, Add::IDC_WARD);
-        int entry = -1;
-        for (int i = 0; i < int(SendMessage(ward, CB_GETCOUNT)); ++i)
-            if (SendMessage(ward, CB_GETITEMDATA, WPARAM(i)) == otherWard)
-                entry = i;
-        ASSERT_GE(entry, 1) << "the other ward is offered";
-        SendMessage(ward, CB_SETCURSEL, WPARAM(entry));
-        typeInto(dlg, Add::IDC_NAME, QStringLiteral(" ") + nameAt(joiner) + QStringLiteral(" "));
-        clickControl(dlg, Add::IDC_SEARCH);
-        ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 1);
-        EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), nameAt(joiner));
-        EXPECT_TRUE(enabledItem(dlg, Add::IDC_ADD));
-        EXPECT_EQ(inkIn(dlg, grid, 0, 0), 0);
-        clickControl(dlg, Add::IDC_ADD);
-        EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 0), QStringLiteral("○"));
-        EXPECT_GT(inkIn(dlg, grid, 0, 0), 0) << "the mark shows at once";
-        EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
-        EXPECT_EQ(view()->m_nRows, rowsBefore + 1) << "the roster took the new member while the dialog is open";
-        keep(uitest::screenImage(dlg), QStringLiteral("staff-add-added"));
-        clickControl(dlg, IDOK);
-    }});
+                HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
+                // The other ward from the list, then its name as the pattern.
+                HWND ward = GetDlgItem(dlg, Add::IDC_WARD);
+                int entry = -1;
+                for (int i = 0; i < int(SendMessage(ward, CB_GETCOUNT)); ++i)
+                    if (SendMessage(ward, CB_GETITEMDATA, WPARAM(i)) == otherWard)
+                        entry = i;
+                ASSERT_GE(entry, 1) << "the other ward is offered";
+                SendMessage(ward, CB_SETCURSEL, WPARAM(entry));
+                typeInto(dlg, Add::IDC_NAME, QStringLiteral(" ") + nameAt(joiner) + QStringLiteral(" "));
+                clickControl(dlg, Add::IDC_SEARCH);
+                ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 1);
+                EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), nameAt(joiner));
+                EXPECT_TRUE(enabledItem(dlg, Add::IDC_ADD));
+                EXPECT_EQ(inkIn(dlg, grid, 0, 0), 0);
+                clickControl(dlg, Add::IDC_ADD);
+                EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 0), QStringLiteral("○"));
+                EXPECT_GT(inkIn(dlg, grid, 0, 0), 0) << "the mark shows at once";
+                EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
+                EXPECT_EQ(view()->m_nRows, rowsBefore + 1)
+                    << "the roster took the new member while the dialog is open";
+                keep(uitest::screenImage(dlg), QStringLiteral("staff-add-added"));
+                clickControl(dlg, IDOK);
+            }});
     ASSERT_EQ(service()->GetStaffCount(), countBefore + 1);
     EXPECT_EQ(service()->GetStaffId(countBefore), joinerId) << "appended at the end";
     EXPECT_TRUE(service()->GetPeriodModified(1) & 8);
@@ -272,33 +281,34 @@ TEST_F(StaffOrderDlgTest, APatternMatchesTheFirstNameAndSortingByJobTitlePutsTho
     CoStaffHistory* untitled = all.back()->GetHistoryAt(first);
     untitled->SetGroupItem(1, 0);
     command(ID_ADD_STAFF, {[&](HWND dlg) {
-        HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
-        typeInto(dlg, Add::IDC_NAME, QStringLiteral("ゆか"));
-        clickControl(dlg, Add::IDC_SEARCH);
-        ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 1);
-        EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), named->GetName());
+                HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
+                typeInto(dlg, Add::IDC_NAME, QStringLiteral("ゆか"));
+                clickControl(dlg, Add::IDC_SEARCH);
+                ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 1);
+                EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), named->GetName());
 
-        SetWindowText(GetDlgItem(dlg, Add::IDC_NAME), u"該当者なし");
-        clickControl(dlg, Add::IDC_SEARCH);
-        EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 0);
-        EXPECT_FALSE(IsWindowEnabled(grid));
-        EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
+                SetWindowText(GetDlgItem(dlg, Add::IDC_NAME), u"該当者なし");
+                clickControl(dlg, Add::IDC_SEARCH);
+                EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 0);
+                EXPECT_FALSE(IsWindowEnabled(grid));
+                EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
 
-        SetWindowText(GetDlgItem(dlg, Add::IDC_NAME), u"");
-        clickControl(dlg, Add::IDC_SEARCH);
-        clickCell(grid, 3, 1);
-        clickHeader(grid, 2);
-        EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 0) << "the first row is current after a sort";
-        const std::vector<QString> jobs = columnTexts(dlg, Add::IDC_GRID, 2);
-        EXPECT_EQ(jobs.front(), QString()) << "no job title comes first";
-        EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), untitled->GetName());
-        EXPECT_NE(jobs[1], QString());
-        clickHeader(grid, 1);
-        std::vector<QString> names = columnTexts(dlg, Add::IDC_GRID, 1), sorted = names;
-        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a < b; });
-        EXPECT_EQ(names, sorted) << "by name, code unit by code unit";
-        clickControl(dlg, IDOK);
-    }});
+                SetWindowText(GetDlgItem(dlg, Add::IDC_NAME), u"");
+                clickControl(dlg, Add::IDC_SEARCH);
+                clickCell(grid, 3, 1);
+                clickHeader(grid, 2);
+                EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 0) << "the first row is current after a sort";
+                const std::vector<QString> jobs = columnTexts(dlg, Add::IDC_GRID, 2);
+                EXPECT_EQ(jobs.front(), QString()) << "no job title comes first";
+                EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), untitled->GetName());
+                EXPECT_NE(jobs[1], QString());
+                clickHeader(grid, 1);
+                std::vector<QString> names = columnTexts(dlg, Add::IDC_GRID, 1), sorted = names;
+                std::sort(sorted.begin(), sorted.end(),
+                          [](const QString& a, const QString& b) { return a < b; });
+                EXPECT_EQ(names, sorted) << "by name, code unit by code unit";
+                clickControl(dlg, IDOK);
+            }});
 }
 
 TEST_F(StaffOrderDlgTest, AReadOnlyWardListsButAddsNobody)
@@ -308,18 +318,18 @@ TEST_F(StaffOrderDlgTest, AReadOnlyWardListsButAddsNobody)
     ASSERT_TRUE(service()->IsReadOnly());
     const std::vector<int> before = order();
     command(ID_ADD_STAFF, {[&](HWND dlg) {
-        clickControl(dlg, Add::IDC_SEARCH);
-        HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
-        EXPECT_GT(SendMessage(grid, GRM_GETROWCOUNT), 0);
-        for (int r = 0; r < int(SendMessage(grid, GRM_GETROWCOUNT)); ++r)
-            if (cellText(dlg, Add::IDC_GRID, r, 0).isEmpty()) {
-                clickCell(grid, r, 1);
-                break;
-            }
-        EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
-        SendMessage(dlg, WM_COMMAND, Add::IDC_ADD, 0);
-        clickControl(dlg, IDOK);
-    }});
+                clickControl(dlg, Add::IDC_SEARCH);
+                HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
+                EXPECT_GT(SendMessage(grid, GRM_GETROWCOUNT), 0);
+                for (int r = 0; r < int(SendMessage(grid, GRM_GETROWCOUNT)); ++r)
+                    if (cellText(dlg, Add::IDC_GRID, r, 0).isEmpty()) {
+                        clickCell(grid, r, 1);
+                        break;
+                    }
+                EXPECT_FALSE(enabledItem(dlg, Add::IDC_ADD));
+                SendMessage(dlg, WM_COMMAND, Add::IDC_ADD, 0);
+                clickControl(dlg, IDOK);
+            }});
     EXPECT_EQ(order(), before);
 }
 
@@ -330,29 +340,32 @@ TEST_F(StaffOrderDlgTest, DeletingCollectsMembersAndOkRemovesThemFromTheRoster)
     ASSERT_GE(before.size(), 3u);
     const int rows = view()->m_nRows;
     command(ID_DELETE_STAFF, {[&](HWND dlg) {
-        EXPECT_EQ(windowText(dlg), QStringLiteral("スタッフの削除"));
-        EXPECT_EQ(clippedLabels(dlg), std::vector<QString>{});
-        HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
-        ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(before.size()));
-        EXPECT_EQ(cellText(dlg, Del::IDC_GRID, 0, 0), service()->GetStaff(0)->GetNameAt(service()->GetBeginDate()));
-        CoGroupSets* common = nullptr;
-        service()->GetGroups(&common, 1);
-        ASSERT_GT(SendMessage(grid, GRM_GETCOLUMNCOUNT), common->GetCount()) << "a column per group set";
-        CoGridColumn second;
-        SendMessage(grid, GRM_GETCOLUMN, 1, reinterpret_cast<LPARAM>(&second));
-        EXPECT_EQ(QString::fromUtf16(second.Text), static_cast<CoGroupSet*>(common->GetItem(0))->GetFullName());
-        // The second member, then the last: the row before it becomes current.
-        clickCell(grid, 1, 0);
-        clickControl(dlg, Del::IDC_DELETE);
-        EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(before.size() - 1));
-        EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 1) << "the next member moved up";
-        const int last = int(before.size()) - 2;
-        clickCell(grid, last, 0);
-        clickControl(dlg, Del::IDC_DELETE);
-        EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), last - 1);
-        keep(uitest::screenImage(dlg), QStringLiteral("staff-delete-two-chosen"));
-        clickControl(dlg, IDOK);
-    }});
+                EXPECT_EQ(windowText(dlg), QStringLiteral("スタッフの削除"));
+                EXPECT_EQ(clippedLabels(dlg), std::vector<QString>{});
+                HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
+                ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(before.size()));
+                EXPECT_EQ(cellText(dlg, Del::IDC_GRID, 0, 0),
+                          service()->GetStaff(0)->GetNameAt(service()->GetBeginDate()));
+                CoGroupSets* common = nullptr;
+                service()->GetGroups(&common, 1);
+                ASSERT_GT(SendMessage(grid, GRM_GETCOLUMNCOUNT), common->GetCount())
+                    << "a column per group set";
+                CoGridColumn second;
+                SendMessage(grid, GRM_GETCOLUMN, 1, reinterpret_cast<LPARAM>(&second));
+                EXPECT_EQ(QString::fromUtf16(second.Text),
+                          static_cast<CoGroupSet*>(common->GetItem(0))->GetFullName());
+                // The second member, then the last: the row before it becomes current.
+                clickCell(grid, 1, 0);
+                clickControl(dlg, Del::IDC_DELETE);
+                EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), LRESULT(before.size() - 1));
+                EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), 1) << "the next member moved up";
+                const int last = int(before.size()) - 2;
+                clickCell(grid, last, 0);
+                clickControl(dlg, Del::IDC_DELETE);
+                EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), last - 1);
+                keep(uitest::screenImage(dlg), QStringLiteral("staff-delete-two-chosen"));
+                clickControl(dlg, IDOK);
+            }});
     std::vector<int> expected = before;
     expected.erase(expected.end() - 1);
     expected.erase(expected.begin() + 1);
@@ -364,19 +377,19 @@ TEST_F(StaffOrderDlgTest, CancelAsksOnlyWhenMembersWereChosenAndTheOnlyRowDisabl
 {
     const std::vector<int> before = order();
     int seen = command(ID_DELETE_STAFF, {[&](HWND dlg) {
-        clickControl(dlg, IDCANCEL);
-        EXPECT_TRUE(dialogEnded(dlg)) << "nothing chosen: closes at once";
-    }});
+                           clickControl(dlg, IDCANCEL);
+                           EXPECT_TRUE(dialogEnded(dlg)) << "nothing chosen: closes at once";
+                       }});
     EXPECT_EQ(seen, 1);
-    seen = command(ID_DELETE_STAFF, {[&](HWND dlg) {
-                                         clickControl(dlg, Del::IDC_DELETE);
-                                         clickControl(dlg, IDCANCEL);
-                                         EXPECT_FALSE(dialogEnded(dlg)) << "the question's Cancel keeps it";
-                                         clickControl(dlg, IDCANCEL);
-                                         EXPECT_TRUE(dialogEnded(dlg));
-                                     },
-                                     [](HWND) { uitest::pressKey(VK_ESCAPE); },
-                                     [](HWND) { uitest::pressKey(VK_RETURN); }});
+    seen = command(ID_DELETE_STAFF,
+                   {[&](HWND dlg) {
+                        clickControl(dlg, Del::IDC_DELETE);
+                        clickControl(dlg, IDCANCEL);
+                        EXPECT_FALSE(dialogEnded(dlg)) << "the question's Cancel keeps it";
+                        clickControl(dlg, IDCANCEL);
+                        EXPECT_TRUE(dialogEnded(dlg));
+                    },
+                    [](HWND) { uitest::pressKey(VK_ESCAPE); }, [](HWND) { uitest::pressKey(VK_RETURN); }});
     EXPECT_EQ(seen, 3);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"));
@@ -387,12 +400,12 @@ TEST_F(StaffOrderDlgTest, CancelAsksOnlyWhenMembersWereChosenAndTheOnlyRowDisabl
     std::vector<int> rest(before.begin() + 1, before.end());
     ASSERT_TRUE(doc()->DeleteStaff(rest));
     command(ID_DELETE_STAFF, {[&](HWND dlg) {
-        EXPECT_TRUE(enabledItem(dlg, Del::IDC_DELETE));
-        clickControl(dlg, Del::IDC_DELETE);
-        EXPECT_EQ(SendDlgItemMessage(dlg, Del::IDC_GRID, GRM_GETROWCOUNT, 0, 0), 0);
-        EXPECT_FALSE(enabledItem(dlg, Del::IDC_DELETE));
-        clickControl(dlg, IDOK);
-    }});
+                EXPECT_TRUE(enabledItem(dlg, Del::IDC_DELETE));
+                clickControl(dlg, Del::IDC_DELETE);
+                EXPECT_EQ(SendDlgItemMessage(dlg, Del::IDC_GRID, GRM_GETROWCOUNT, 0, 0), 0);
+                EXPECT_FALSE(enabledItem(dlg, Del::IDC_DELETE));
+                clickControl(dlg, IDOK);
+            }});
     EXPECT_EQ(service()->GetStaffCount(), 0);
     EXPECT_FALSE(enabled(ID_DELETE_STAFF)) << "no staff left";
 }
@@ -404,15 +417,15 @@ TEST_F(StaffOrderDlgTest, SortingTheDeleteListByAGroupSetPutsMembersWithoutAnIte
     ASSERT_NE(entry, nullptr);
     entry->SetGroupItem(1, 0);
     command(ID_DELETE_STAFF, {[&](HWND dlg) {
-        HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
-        clickHeader(grid, 1);
-        const std::vector<QString> items = columnTexts(dlg, Del::IDC_GRID, 1);
-        EXPECT_EQ(items.back(), QString());
-        EXPECT_EQ(cellText(dlg, Del::IDC_GRID, int(items.size()) - 1, 0), entry->GetName());
-        clickHeader(grid, 0);
-        EXPECT_EQ(cellText(dlg, Del::IDC_GRID, 0, 0), entry->GetName()) << "back in staff order";
-        clickControl(dlg, IDCANCEL);
-    }});
+                HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
+                clickHeader(grid, 1);
+                const std::vector<QString> items = columnTexts(dlg, Del::IDC_GRID, 1);
+                EXPECT_EQ(items.back(), QString());
+                EXPECT_EQ(cellText(dlg, Del::IDC_GRID, int(items.size()) - 1, 0), entry->GetName());
+                clickHeader(grid, 0);
+                EXPECT_EQ(cellText(dlg, Del::IDC_GRID, 0, 0), entry->GetName()) << "back in staff order";
+                clickControl(dlg, IDCANCEL);
+            }});
 }
 
 TEST_F(StaffOrderDlgTest, AWardWithAStaffMasterHasNeitherCommand)

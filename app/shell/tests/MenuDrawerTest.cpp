@@ -93,7 +93,10 @@ TEST_F(MenuDrawerTest, PopupsShowTheLightColumnAndTheToolbarsPicturesBesideTheir
             OffsetRect(&r, -w.left, -w.top);
             return r;
         };
-        const auto px = [&](int x, int y) { return COLORREF(qRed(shot.pixel(x, y)) | qGreen(shot.pixel(x, y)) << 8 | qBlue(shot.pixel(x, y)) << 16); };
+        const auto px = [&](int x, int y) {
+            return COLORREF(qRed(shot.pixel(x, y)) | qGreen(shot.pixel(x, y)) << 8 |
+                            qBlue(shot.pixel(x, y)) << 16);
+        };
         const RECT o = rectOf(open), c = rectOf(close);
         EXPECT_GE(o.bottom - o.top, 20) << "items are at least 20 pixels high";
         // The icon column and the body in their tints, away from any picture or text.

@@ -15,7 +15,6 @@
 namespace violtest {
 namespace {
 
-
 TEST_F(ViolationWindowTest, TheWindowsMenusShowItsToolbarsPictures)
 {
     ASSERT_NO_FATAL_FAILURE(openByF7());
@@ -36,7 +35,8 @@ TEST_F(ViolationWindowTest, TheWindowsMenusShowItsToolbarsPictures)
                 continue;
             TBBUTTONINFO info;
             info.dwMask = TBIF_IMAGE | TBIF_COMMAND;
-            const bool hasButton = SendMessage(toolbar, TB_GETBUTTONINFO, id, reinterpret_cast<LPARAM>(&info)) >= 0;
+            const bool hasButton =
+                SendMessage(toolbar, TB_GETBUTTONINFO, id, reinterpret_cast<LPARAM>(&info)) >= 0;
             RECT r{};
             GetMenuItemRect(shown, menu, UINT(i), &r);
             OffsetRect(&r, -w.left, -w.top);
