@@ -19,16 +19,17 @@ using namespace totalsdlg;
 
 namespace {
 
+// Wide enough for the names beside a column per group set.
 const DialogItem kItems[] = {
-    {kGridClassName, u"", CoDeleteStaffDlg::IDC_GRID, 7, 7, 236, 150, kTab},
+    {kGridClassName, u"", CoDeleteStaffDlg::IDC_GRID, 7, 7, 326, 150, kTab},
     {WC_STATIC, u"選択されているスタッフを", -1, 7, 165, 100, 8, WS_VISIBLE | SS_LEFT},
     {WC_BUTTON, u"削除", CoDeleteStaffDlg::IDC_DELETE, 109, 162, 40, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"OK", IDOK, 83, 183, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 138, 183, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoDeleteStaffDlg::IDC_HELP, 193, 183, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 173, 183, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 228, 183, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoDeleteStaffDlg::IDC_HELP, 283, 183, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0,     0, 250, 204,
+const DialogTemplate kTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0,     0, 340, 204,
                                u"スタッフの削除",     kDialogFont,  9, kItems};
 
 constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
