@@ -1,4 +1,5 @@
 #include "app/conditions/ListFrame.h"
+#include "app/menus/CoMenuDrawer.h"
 
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/Commands.h"
@@ -40,12 +41,15 @@ bool CListFrame::onCreate()
     if (CMesk5App* app = CMesk5App::instance())
         app->*m_setup.registration = this;
     SetWindowText(hwnd(), reinterpret_cast<LPCWSTR>(m_setup.title));
+    CoMenuDrawer::Attach(hwnd(), TRUE);
     return true;
 }
 
 bool CListFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     CMesk5App* app = CMesk5App::instance();
+    if (CoMenuDrawer::HandleFrameMessage(hwnd(), msg, wParam, lParam, result))
+        return true;
     switch (msg) {
     case WM_HELP:
         mesk5::HelpLauncher::frameHelp(hwnd(), lParam, m_deferredHelp, mesk5::ID_DEFERRED_HELP);
@@ -54,6 +58,7 @@ bool CListFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_SHOWWINDOW:
         if (wParam && m_firstShow) {
             m_firstShow = false;
+            CoMenuDrawer::PrepareMenuBar(hwnd());
             if (app && app->m_pRosterDoc)
                 app->m_pRosterDoc->RestoreFramePlacement(m_setup.placementKind, *this);
         }

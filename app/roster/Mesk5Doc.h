@@ -4,8 +4,7 @@
 // settings dialogs, keeps the frame's title to the open ward and period, holds the open ward's
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
-// not built yet: the Tools menu entries (tools have no menu operations yet), the
-// display-options, calendar and staff add and delete dialogs, the violation window.
+// not built yet: the Tools menu entries (tools have no menu operations yet).
 #include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/Document.h"
@@ -95,6 +94,19 @@ class CMesk5Doc : public plat::Document
     // Removes the staff members from the order in that order; the violation marks go with
     // them, since they are keyed by order positions. True when at least one was removed.
     bool DeleteStaff(const std::vector<int>& staffIds);
+    // Command 146: finds staff of other wards and appends them to the staff order, in a ward
+    // without a staff master.
+    void OnAddStaff();
+    // Command 145: the members chosen in the delete dialog leave the staff order after OK.
+    void OnDeleteStaff();
+    // Command 148: the calendar at the first day of the roster's selection.
+    void OnCalendar();
+    // The calendar dialog at that day (0: the current period's first day); the violation marks
+    // go and the views follow when day information was written.
+    void EditCalendar(PackedDate date);
+    // Command 185: the display-options sheet on the live options, which are saved after OK and
+    // restored from a copy otherwise.
+    void OnDisplayOptions();
     // Command 220.
     void OnClearViolations();
     // Counts the violations of the current period's conditions into the marks; interactive,
@@ -133,6 +145,7 @@ class CMesk5Doc : public plat::Document
 
     void registerCommands();
     void registerEngineCommands();
+    void registerDialogCommands();
     void registerAutoScheduleCommands();
     // The automatic-scheduling window before the ward closes or another opens: false when the
     // user keeps the run or its results.

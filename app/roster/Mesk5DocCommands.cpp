@@ -80,5 +80,6 @@ void CMesk5Doc::registerCommands()
     state(ID_EDIT_STAFF_TOTALS, ward);
 
     registerEngineCommands();
+    registerDialogCommands();
     registerAutoScheduleCommands();
 }

@@ -11,6 +11,7 @@
 #include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Dc.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/LogFont.h"
 #include "platform/system/MemoryBlock.h"
 
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CMesk5Doc;
@@ -260,7 +262,8 @@ class CMesk5View : public plat::View
     int m_nCancelTime = 5000;
     bool m_bInputCancel = true;
     plat::HMENU m_menuContext = nullptr;
-    bool m_bContextMenu = false; // while the context menu is tracked
+    std::unique_ptr<plat::ImageList> m_imlPaletteMenu; // the context menu's duty pictures
+    bool m_bContextMenu = false;                       // while the context menu is tracked
 
     // Look.
     plat::LogFont m_lfText;

@@ -5,12 +5,15 @@
 #include "app/roster/CoTotals.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
+
+#include "app/menus/CoMenuDrawer.h"
 #include "app/roster/Options.h"
 #include "app/shell/Commands.h"
 #include "app/shell/Mesk5App.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoItemList.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/Paint.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/Beep.h"
@@ -184,8 +187,11 @@ bool CMesk5View::onLButtonDblClk(int x, int y)
         if (const CoDayTotal* total = dayTotal(hit.row))
             doc->EditDayTotals(total->GetID());
         return true;
+    case RH_DAYHEADER:
+        if (hit.column >= 0)
+            doc->EditCalendar(schedule()->GetDayDate(hit.column));
+        return true;
     default:
-        // not built yet: the calendar dialog of the day headers.
         return false;
     }
 }
@@ -233,12 +239,25 @@ void CMesk5View::BuildPaletteMenu()
     CoDuties* ward = nullptr;
     schedule()->GetDuties(&ward, 0);
     const int count = list ? std::min(list->GetRowCount(), int(kPaletteMenuLast - kPaletteMenuFirst + 1)) : 0;
+    // Each entry's picture is its duty as the roster draws it in the current input mode.
+    Bitmap pictures(std::max(1, 16 * count), 15);
+    Dc dc;
+    dc.selectBitmap(pictures);
+    m_imlPaletteMenu = std::make_unique<ImageList>(16, 15, ILC_COLOR32);
+    const int style = m_nInputMode == 2 ? 1 : m_nInputMode == 3 ? 2 : 0;
     for (int i = 0; i < count && ward; ++i) {
         auto* duty = static_cast<CoDuty*>(ward->GetByID(list->GetDutyAt(i)));
         const QString name = duty ? duty->GetName() : QString();
+        if (duty) {
+            const RECT box{16 * i, 0, 16 * i + 16, 15};
+            duty->Draw(&dc, &box, style);
+        }
         AppendMenu(duties, MF_STRING, kPaletteMenuFirst + UINT(i), reinterpret_cast<LPCWSTR>(name.utf16()));
     }
-    // not built yet: the duty pictures of the entries, which need the owner-drawn menus.
+    dc.selectBitmap(Bitmap());
+    m_imlPaletteMenu->add(pictures);
+    for (int i = 0; i < count; ++i)
+        CoMenuDrawer::SetCommandImage(kPaletteMenuFirst + UINT(i), m_imlPaletteMenu.get(), i);
 }
 
 void CMesk5View::onContextMenu(int x, int y)

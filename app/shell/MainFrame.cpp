@@ -1,5 +1,7 @@
 #include "app/shell/MainFrame.h"
 
+#include "app/menus/CoMenuDrawer.h"
+
 #include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
@@ -63,11 +65,14 @@ bool CMainFrame::onCreate()
     if (!m_status)
         return false;
     showBar(m_small->barWindow(), false);
+    CoMenuDrawer::Attach(hwnd(), TRUE);
     return true;
 }
 
 bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (CoMenuDrawer::HandleFrameMessage(hwnd(), msg, wParam, lParam, result))
+        return true;
     switch (msg) {
     case WM_HELP:
         HelpLauncher::frameHelp(hwnd(), lParam, m_deferredHelp, ID_DEFERRED_HELP);
@@ -76,6 +81,7 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_SHOWWINDOW:
         if (wParam && m_firstShow) {
             m_firstShow = false;
+            CoMenuDrawer::PrepareMenuBar(hwnd());
             restoreStoredPlacement();
         }
         break;

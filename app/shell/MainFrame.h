@@ -3,7 +3,7 @@
 // small one hidden, its pictures kept for the menus), the status bar with the key states, and
 // the frame's place on the screen kept in the registry value MainFramePos.
 // Its title is the open ward's (set by the roster document), "Dorvane" without a ward.
-// not built yet: the owner-drawn menus.
+// Its menus are drawn by the program, with the small toolbar's pictures.
 #include "platform/dialogs/Dialog.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/StatusBar.h"

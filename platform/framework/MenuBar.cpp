@@ -5,6 +5,7 @@
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuImpl.h"
+#include "platform/menus/OwnerDrawnItems.h"
 #include "platform/windows/Input.h"
 
 namespace plat {
@@ -61,7 +62,7 @@ int titleWidth(HWND bar, int index)
     if (const MenuItem* it = ownerDrawn(menu, index)) {
         MEASUREITEMSTRUCT mis;
         mis.CtlType = ODT_MENU;
-        mis.itemID = it->id;
+        mis.itemID = ownerDrawItemId(it->id, it->sub);
         mis.itemData = it->data;
         SendMessage(GetParent(bar), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
         return int(mis.itemWidth);
@@ -92,7 +93,7 @@ void paint(HWND bar)
         if (const MenuItem* it = ownerDrawn(menu, i)) {
             DRAWITEMSTRUCT dis;
             dis.CtlType = ODT_MENU;
-            dis.itemID = it->id;
+            dis.itemID = ownerDrawItemId(it->id, it->sub);
             dis.itemAction = ODA_DRAWENTIRE;
             const bool hot = titleMark(bar, kHotProp) == i || titleMark(bar, kSelectedProp) == i;
             dis.itemState = (titleMark(bar, kOpenProp) == i ? ODS_SELECTED : 0) | (hot ? ODS_HOTLIGHT : 0) |

@@ -4,6 +4,7 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/MenuImpl.h"
+#include "platform/menus/OwnerDrawnItems.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Hooks.h"
 #include "platform/windows/Input.h"
@@ -131,7 +132,7 @@ void layout(Level& level)
         } else if (it.flags & MF_OWNERDRAW) {
             MEASUREITEMSTRUCT mis;
             mis.CtlType = ODT_MENU;
-            mis.itemID = it.id;
+            mis.itemID = ownerDrawItemId(it.id, it.sub);
             mis.itemData = it.data;
             mis.itemHeight = UINT(textHeight);
             SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
@@ -366,10 +367,11 @@ void paintMenu(HWND hwnd, Dc& dc)
         if (it.flags & MF_OWNERDRAW) {
             DRAWITEMSTRUCT dis;
             dis.CtlType = ODT_MENU;
-            dis.itemID = it.id;
+            dis.itemID = ownerDrawItemId(it.id, it.sub);
             dis.itemAction = ODA_DRAWENTIRE;
             dis.itemState = (hot ? ODS_SELECTED : 0) | (grayed ? ODS_GRAYED : 0) |
-                            ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0);
+                            ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                            ((it.flags & MFS_DEFAULT) ? ODS_DEFAULT : 0);
             dis.hwndItem = level.menu;
             dis.hDC = &dc;
             dis.rcItem = r;

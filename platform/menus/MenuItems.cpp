@@ -134,6 +134,9 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR idOrPopup, LPCWSTR t
         return FALSE;
     MenuItem& it = m->items[std::size_t(i)];
     MenuItem fresh = makeItem(flags, idOrPopup, text);
+    // An item the owner now draws keeps its text for GetMenuString and its access key.
+    if ((flags & MF_OWNERDRAW) && fresh.id == it.id && fresh.sub == it.sub)
+        fresh.text = it.text;
     fresh.checkedMark = it.checkedMark;
     fresh.uncheckedMark = it.uncheckedMark;
     it = fresh;

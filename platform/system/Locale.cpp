@@ -6,21 +6,40 @@
 
 namespace plat {
 
+namespace {
+
+struct LocaleEntry
+{
+    LCID id;
+    QLocale::Language language;
+    QLocale::Territory territory;
+};
+const LocaleEntry kLocales[] = {
+    {0x0411, QLocale::Japanese, QLocale::Japan},        {0x0409, QLocale::English, QLocale::UnitedStates},
+    {0x0809, QLocale::English, QLocale::UnitedKingdom}, {0x0407, QLocale::German, QLocale::Germany},
+    {0x040C, QLocale::French, QLocale::France},         {0x0804, QLocale::Chinese, QLocale::China},
+    {0x0412, QLocale::Korean, QLocale::SouthKorea},
+};
+
+} // namespace
+
+std::vector<LCID> supportedLocales()
+{
+    std::vector<LCID> ids;
+    for (const LocaleEntry& e : kLocales)
+        ids.push_back(e.id);
+    return ids;
+}
+
+QString localeLanguageName(LCID lcid)
+{
+    const QLocale locale = localeForId(lcid);
+    return QStringLiteral("%1 (%2)").arg(locale.nativeLanguageName(), locale.nativeTerritoryName());
+}
+
 QLocale localeForId(LCID lcid)
 {
-    struct Entry
-    {
-        LCID id;
-        QLocale::Language language;
-        QLocale::Territory territory;
-    };
-    static const Entry table[] = {
-        {0x0411, QLocale::Japanese, QLocale::Japan},        {0x0409, QLocale::English, QLocale::UnitedStates},
-        {0x0809, QLocale::English, QLocale::UnitedKingdom}, {0x0407, QLocale::German, QLocale::Germany},
-        {0x040C, QLocale::French, QLocale::France},         {0x0804, QLocale::Chinese, QLocale::China},
-        {0x0412, QLocale::Korean, QLocale::SouthKorea},
-    };
-    for (const Entry& e : table) {
+    for (const LocaleEntry& e : kLocales) {
         if (e.id == (lcid & 0xFFFF))
             return QLocale(e.language, e.territory);
     }

@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include <vector>
+
 namespace plat {
 
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
@@ -36,6 +38,10 @@ constexpr LCTYPE abbrevMonthNameType(int month)
 // The Qt locale a locale id stands for. Ids this system does not know fall back to Japanese,
 // the locale the system is made for.
 QLocale localeForId(LCID lcid);
+
+// The locale ids this system knows, and a locale's language as lists show it ("日本語 (日本)").
+std::vector<LCID> supportedLocales();
+QString localeLanguageName(LCID lcid);
 
 // Copies the requested locale text with its terminating zero into buffer and returns the number
 // of characters written, terminator included. With size 0 it returns the size needed. Returns 0

@@ -1,9 +1,10 @@
 #include "TestWindows.h"
 
-#include "platform/windows/Input.h"
-#include "platform/menus/Menu.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/menus/Menu.h"
+#include "platform/menus/OwnerDrawnItems.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Timer.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include <map>
 
 using namespace plat;
 using namespace testwin;
@@ -187,6 +190,52 @@ TEST_F(MenuTest, ChangesWhileOpenShowAtOnceAndAPressOutsideCancels)
     });
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0u);
     EXPECT_EQ(openMenuWindow(), nullptr);
+}
+
+// An item the owner draws from now on keeps its text and access key; the draw record names a
+// submenu's item by the submenu, the default item by its state.
+TEST_F(MenuTest, ItemsMadeOwnerDrawnKeepTheirTextAndTellTheirSubmenuAndDefault)
+{
+    Owned owner(makeTopLevel(200, 200));
+    HMENU popup = CreatePopupMenu();
+    AppendMenu(popup, MF_STRING, 0x10031, u"中");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), u"サブ(&S)");
+    AppendMenu(menu, MF_STRING, 0x10030, u"実行(&R)");
+    const int sub = GetMenuItemCount(menu) - 2, run = sub + 1;
+    ASSERT_TRUE(ModifyMenu(menu, UINT(sub), MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP,
+                           reinterpret_cast<UINT_PTR>(popup), reinterpret_cast<LPCWSTR>(std::uintptr_t(7))));
+    ASSERT_TRUE(ModifyMenu(menu, UINT(run), MF_BYPOSITION | MF_OWNERDRAW, 0x10030,
+                           reinterpret_cast<LPCWSTR>(std::uintptr_t(8))));
+    SetMenuDefaultItem(menu, 0x10030, FALSE);
+    EXPECT_EQ(menuString(menu, UINT(sub), MF_BYPOSITION), QStringLiteral("サブ(&S)"));
+    EXPECT_EQ(menuString(menu, 0x10030, MF_BYCOMMAND), QStringLiteral("実行(&R)"));
+    std::map<std::uintptr_t, std::pair<UINT, UINT>> drawn; // item data: item id, state
+    log().handler = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT& r) {
+        if (h != owner.hwnd || (m != WM_DRAWITEM && m != WM_MEASUREITEM))
+            return false;
+        if (m == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            mis->itemWidth = 80;
+            mis->itemHeight = 20;
+        } else {
+            const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+            drawn[dis->itemData] = {dis->itemID, dis->itemState};
+        }
+        r = TRUE;
+        return true;
+    };
+    uitest::MenuScript script;
+    script.then([&](HMENU, HWND window) {
+        UpdateWindow(window);
+        uitest::pressKey('R'); // the kept access key runs the item
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0x10030u);
+    ASSERT_EQ(drawn.count(7), 1u);
+    ASSERT_EQ(drawn.count(8), 1u);
+    EXPECT_EQ(drawn[7].first, ownerDrawItemId(0, popup));
+    EXPECT_EQ(drawn[8].first, 0x10030u);
+    EXPECT_TRUE(drawn[8].second & ODS_DEFAULT);
+    EXPECT_FALSE(drawn[7].second & ODS_DEFAULT);
 }
 
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
