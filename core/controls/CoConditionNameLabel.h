@@ -5,14 +5,9 @@
 // Messages (result): CNLM_SETTEXT (markup text or null, note text or null) -> 1; the label keeps
 // copies. Before the first CNLM_SETTEXT it shows its face alone.
 #include "core/controls/ControlClass.h"
+#include "core/interfaces/CoConditionControlsProtocol.h"
 
 #include <QString>
-
-enum : plat::UINT {
-    CNLM_SETTEXT = 0x175,
-};
-
-inline constexpr const char16_t* kConditionNameClass = u"Vantor ConditionName";
 
 BOOL RegisterConditionNameClass();
 

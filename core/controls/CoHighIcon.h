@@ -7,13 +7,7 @@
 // Messages (result): HIM_SHOW (nonzero: show, 0: hide) -> 1; HIM_ATTACH (the button) -> 1, the
 // icon centred in the square of the button's height just left of the button.
 #include "core/controls/ControlClass.h"
-
-enum : plat::UINT {
-    HIM_SHOW = 0x175,
-    HIM_ATTACH = 0x176,
-};
-
-inline constexpr const char16_t* kHighIconClass = u"Vantor HighIcon";
+#include "core/interfaces/CoConditionControlsProtocol.h"
 
 // Draws the small icon, then registers the class on the system static.
 BOOL RegisterHighIconClass();

@@ -8,14 +8,8 @@
 // back to it from the parent's default procedure, so a parent passes the WM_COMMAND reports it
 // does not handle to its default procedure, as it does with WM_DRAWITEM and WM_MEASUREITEM.
 #include "core/controls/ControlClass.h"
+#include "core/interfaces/CoConditionControlsProtocol.h"
 #include "platform/windows/OwnerDraw.h"
-
-enum : plat::UINT {
-    LCBM_SETLEVEL = 0x182,
-    LCBM_GETLEVEL = 0x183,
-};
-
-inline constexpr const char16_t* kLevelClass = u"Vantor Level";
 
 // Draws the three level pictures, then registers the class on the system combo box.
 BOOL RegisterLevelClass();

@@ -4,9 +4,9 @@
 // own codes and records beside their control.
 #include "platform/windows/Window.h"
 
-// The common change report (a bare NMHDR, no result expected), sent after the user or a caller
-// asking for it changed a control's value.
-constexpr plat::UINT CTLN_CHANGED = 1;
+// The common change report (CTLN_CHANGED, a bare NMHDR, no result expected) is sent after the user
+// or a caller asking for it changed a control's value.
+#include "core/interfaces/CoConditionControlsProtocol.h"
 
 namespace ctl {
 
