@@ -60,14 +60,14 @@ class TransferTest : public ConditionTest
         openWindow();
         doc()->SetMode(CConditionDocument::ModeTemplate);
     }
-    // The pages the wizard shows before the fake kind's: the duty head-count kind has its own.
+    // The pages the wizard shows before the fake kind's: the head-count kinds have their own.
     int pagesShownBefore()
     {
         int shown = 0;
         for (int i = 0; i < templates()->GetCount(); ++i) {
             auto* set = static_cast<CoConditionSet*>(templates()->GetItem(i));
             shown += set->IsSupported(CoConditionSet::FeatureExtract) &&
-                             set->GetID() == DutyHeadcount
+                             (set->GetID() == DutyHeadcount || set->GetID() == GroupHeadcount)
                          ? 1
                          : 0;
         }
@@ -207,10 +207,10 @@ TEST_F(TransferTest, ApplyTemplateAsksThenReplacesAllButTheWishes)
 TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
 {
     open();
-    // The fake kind is the last page; the ward's own kinds that extract come before it. The duty
-    // head-count kind shows its page; the others, having no page of their own yet, answer next.
+    // The fake kind is the last page; the ward's own kinds that extract come before it. The
+    // head-count kinds show their pages; the others, having no page of their own yet, answer next.
     int pages = 0, shown = 0, before = 0;
-    const auto hasPage = [](int kind) { return kind == DutyHeadcount; };
+    const auto hasPage = [](int kind) { return kind == DutyHeadcount || kind == GroupHeadcount; };
     for (int i = 0; i < templates()->GetCount(); ++i) {
         auto* set = static_cast<CoConditionSet*>(templates()->GetItem(i));
         if (!set->IsSupported(CoConditionSet::FeatureExtract))
