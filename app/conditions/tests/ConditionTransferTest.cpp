@@ -243,8 +243,9 @@ TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
     // Back (3) goes to the page before, whose next comes back here; back on the first page ends.
     fake().extractFlags.clear();
     fake().extractAnswers = {3, 2};
+    // The wizard walks the pages before again, and the page before the fake once more.
     uitest::ModalScript back;
-    if (hasPage(before))
+    for (int i = shown + (hasPage(before) ? 1 : 0); i > 0; --i)
         back.clickButton(IDOK);
     run(ID_COND_EXTRACT);
     EXPECT_EQ(fake().extractFlags, pages > 1 ? (std::vector<int>{2, 2}) : (std::vector<int>{0}));
