@@ -30,7 +30,7 @@ constexpr DWORD kBox = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 // The calendar of the limits tab: x and y of column c and row r.
 constexpr short boxX(int c)
 {
-    return short(203 + 29 * c);
+    return short(203 + 35 * c);
 }
 constexpr short boxY(int r)
 {
@@ -40,30 +40,30 @@ constexpr short boxY(int r)
 constexpr const char16_t* kWeekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
 
 constexpr DialogItem kHead[] = {
-    {kConditionNameClass, u"", Edit::IDC_NAME, 7, 7, 406, 14, WS_VISIBLE},
+    {kConditionNameClass, u"", Edit::IDC_NAME, 7, 7, 446, 14, WS_VISIBLE},
     {WC_STATIC, u"勤務(&D):", -1, 7, 29, 40, 8, kLabel},
-    {kDutyListClassName, u"", Edit::IDC_DUTY, 48, 26, 365, 14, kTab},
+    {kDutyListClassName, u"", Edit::IDC_DUTY, 48, 26, 405, 14, kTab},
     {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 48, 130, 10, kTab | BS_AUTOCHECKBOX},
     {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 61, 183, 163, kTab},
     {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 228, 64, 14, kTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 76, 228, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_TABCONTROL, u"", Edit::IDC_TAB, 197, 46, 216, 150, kTab},
+    {WC_TABCONTROL, u"", Edit::IDC_TAB, 197, 46, 256, 150, kTab},
 };
 
 constexpr DialogItem kTail[] = {
-    {WC_STATIC, u"祝", Edit::IDC_HOLIDAYLABEL, boxX(0), 94, 27, 8, kLabel | SS_CENTER},
-    {WC_EDIT, u"", Edit::IDC_HOLIDAYBOX, boxX(0), 104, 27, 14, kBox},
-    {WC_BUTTON, u"", Edit::IDC_EXPAND, 197, 200, 216, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"祝", Edit::IDC_HOLIDAYLABEL, boxX(0), 94, 34, 8, kLabel | SS_CENTER},
+    {WC_EDIT, u"", Edit::IDC_HOLIDAYBOX, boxX(0), 104, 34, 14, kBox},
+    {WC_BUTTON, u"", Edit::IDC_EXPAND, 197, 200, 256, 14, kTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"抽出", Edit::IDC_EXTRACT, 197, 218, 50, 14, kTab | BS_PUSHBUTTON},
-    {kHighIconClass, u"", Edit::IDC_HIGHICON, 282, 218, 14, 14, 0},
-    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 300, 218, 113, 14, kTab | BS_PUSHBUTTON},
+    {kHighIconClass, u"", Edit::IDC_HIGHICON, 322, 218, 14, 14, 0},
+    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 340, 218, 113, 14, kTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 252, 110, 10, kTab | BS_AUTOCHECKBOX},
     {WC_STATIC, u"レベル(&L):", -1, 125, 253, 42, 8, kLabel},
     {kLevelClass, u"", Edit::IDC_LEVEL, 168, 250, 70, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
     {kInfoClass, u"", Edit::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 253, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 363, 272, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 293, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 348, 272, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 403, 272, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
 // The head, the tab's headings and boxes over it, then the rest.
@@ -73,9 +73,9 @@ constexpr auto kModifyItems = [] {
     for (const DialogItem& item : kHead)
         items[n++] = item;
     for (int c = 0; c < 7; ++c)
-        items[n++] = {WC_STATIC, kWeekdays[c], Edit::IDC_HEADING + c, boxX(c), 64, 27, 8, kLabel | SS_CENTER};
+        items[n++] = {WC_STATIC, kWeekdays[c], Edit::IDC_HEADING + c, boxX(c), 64, 34, 8, kLabel | SS_CENTER};
     for (int k = 0; k < Edit::kBoxes; ++k)
-        items[n++] = {WC_EDIT, u"", Edit::IDC_BOX + k, boxX(k % 7), boxY(k / 7), 27, 14, kBox};
+        items[n++] = {WC_EDIT, u"", Edit::IDC_BOX + k, boxX(k % 7), boxY(k / 7), 34, 14, kBox};
     for (const DialogItem& item : kTail)
         items[n++] = item;
     return items;
@@ -111,7 +111,7 @@ constexpr DialogItem kExtractItems[] = {
 };
 
 const DialogTemplate kDialogs[] = {
-    {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"勤務人数 - Vertion 1.0", u"MS UI Gothic", 9,
+    {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 460, 292, u"勤務人数 - Vertion 1.0", u"MS UI Gothic", 9,
      kModifyItems},
     {CoModifyAdvDlg::IDD, kDialogStyle, 0, 0, 0, 230, 69, u"勤務人数（高度な設定） - Version 1.0",
      u"MS UI Gothic", 9, kAdvancedItems},

@@ -7,6 +7,8 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountDialogs.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
@@ -183,6 +185,12 @@ TEST_F(DutyHeadcountDialogTest, APeriodOfTwentyEightDaysFromSaturdayFillsTheCale
                  GetClientRect(saturday, &r);
                  const int margin = LOWORD(SendMessage(saturday, EM_GETMARGINS));
                  EXPECT_GT(margin, 0);
+                 // The longest text a box takes fits beside the day number.
+                 {
+                     WindowDc wdc(saturday);
+                     wdc.dc()->selectFont(*reinterpret_cast<HFONT>(SendMessage(saturday, WM_GETFONT)));
+                     EXPECT_LE(wdc.dc()->textExtent(QStringLiteral("10-14")).cx + margin + 2, r.right);
+                 }
                  EXPECT_EQ(ctest::pixel(shot, dlg, Dlg::IDC_BOX + 6, {r.right - 3, r.bottom - 3}),
                            GetSysColor(COLOR_WINDOW));
                  EXPECT_EQ(ctest::pixel(shot, dlg, Dlg::IDC_BOX + 40, {r.right - 3, r.bottom - 3}),
