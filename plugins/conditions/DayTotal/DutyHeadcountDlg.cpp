@@ -25,6 +25,7 @@ using namespace plat;
 namespace {
 
 constexpr int kBoxLimit = 5;
+constexpr int kNumberGap = 3;
 const char16_t* const kEntryHeadings[] = {u"日曜日は、", u"月曜日は、", u"火曜日は、", u"水曜日は、",
                                           u"木曜日は、", u"金曜日は、", u"土曜日は、", u"　祝日は、"};
 
@@ -90,7 +91,8 @@ void CoModifyDlg::initDialog()
     if (auto* font = reinterpret_cast<HFONT>(SendMessage(m_dlg, WM_GETFONT))) {
         WindowDc dc(m_dlg);
         dc.dc()->selectFont(*font);
-        numberWidth = dc.dc()->textExtent(QStringLiteral("00")).cx;
+        // A small gap, so that the day number and the range do not read as one number.
+        numberWidth = dc.dc()->textExtent(QStringLiteral("00")).cx + kNumberGap;
     }
     for (int id = IDC_BOX; id <= IDC_HOLIDAYBOX; ++id) {
         SendDlgItemMessage(m_dlg, id, EM_SETMARGINS, EC_LEFTMARGIN, LPARAM(numberWidth));
