@@ -1,11 +1,11 @@
 #include "platform/controls/EditControl.h"
 
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Hooks.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
-#include "platform/graphics/Paint.h"
 #include "platform/windows/ScrollBar.h"
-#include "platform/graphics/SysColors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +41,8 @@ RECT EditControl::formatRect() const
     RECT r;
     GetClientRect(hwnd(), &r);
     InflateRect(&r, -1, -1);
+    r.left += leftMargin_;
+    r.right -= rightMargin_;
     r.right = std::max(r.left, r.right);
     r.bottom = std::max(r.top, r.bottom);
     return r;
@@ -391,6 +393,16 @@ LRESULT EditControl::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_GETLIMITTEXT:
         return limit_;
+    case EM_SETMARGINS:
+        if (wParam & EC_LEFTMARGIN)
+            leftMargin_ = LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN)
+            rightMargin_ = HIWORD(lParam);
+        relayout();
+        refresh();
+        return 0;
+    case EM_GETMARGINS:
+        return LRESULT(MAKELONG(WORD(leftMargin_), WORD(rightMargin_)));
     case EM_SETREADONLY: {
         const LONG s = GetWindowLong(hwnd(), GWL_STYLE);
         SetWindowLong(hwnd(), GWL_STYLE, wParam ? (s | LONG(ES_READONLY)) : (s & ~LONG(ES_READONLY)));

@@ -82,6 +82,8 @@ class EditControl : public WindowObject
     int caret_ = 0;
     HFONT font_ = nullptr;
     int limit_ = kDefaultLimit;
+    int leftMargin_ = 0;
+    int rightMargin_ = 0;
     char16_t passwordChar_ = 0;
     bool modified_ = false;
     bool focused_ = false;

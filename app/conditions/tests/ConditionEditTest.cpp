@@ -93,12 +93,44 @@ TEST_F(EditTest, AKindWithoutItsDialogAddsNothing)
     startWithWard();
     openWindow();
     doc()->SetMode(CConditionDocument::ModeTemplate);
-    auto* first = static_cast<CoCollection*>(templates()->GetItem(0));
-    const int before = first->GetCount();
-    clickRow(0);
+    // The duty count kind has no dialog yet.
+    auto* set = static_cast<CoCollection*>(templates()->GetByID(DutyCount));
+    ASSERT_NE(set, nullptr);
+    const int before = set->GetCount();
+    clickRow(setRow(DutyCount));
     key(VK_INSERT);
-    EXPECT_EQ(first->GetCount(), before);
+    EXPECT_EQ(set->GetCount(), before);
     EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+}
+
+TEST_F(EditTest, ADutyHeadcountItemIsAddedThroughItsDialog)
+{
+    startWithWard();
+    openWindow();
+    doc()->SetMode(CConditionDocument::ModeTemplate);
+    auto* set = static_cast<CoCollection*>(templates()->GetByID(DutyHeadcount));
+    ASSERT_NE(set, nullptr);
+    const int before = set->GetCount();
+    for (const bool accept : {false, true}) {
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Vertion 1.0"));
+            HWND sunday = GetDlgItem(dlg, 5021);
+            SetFocus(sunday);
+            uitest::typeText(QStringLiteral("2-4"));
+            SendDlgItemMessage(dlg, 5001, 0x403 /* DLM_ADDDUTY */, WPARAM(3), 0);
+            uitest::click(GetDlgItem(dlg, accept ? IDOK : IDCANCEL), 4, 4);
+        });
+        if (!accept)
+            script.pressKey(VK_RETURN); // the question before the changes are dropped: OK
+        clickRow(setRow(DutyHeadcount));
+        key(VK_INSERT);
+        EXPECT_EQ(script.pending(), 0u);
+        EXPECT_EQ(set->GetCount(), before + (accept ? 1 : 0));
+        EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
+    }
+    const auto* added = static_cast<const CoConditionItem*>(set->GetItem(set->GetCount() - 1));
+    EXPECT_TRUE(added->GetName().endsWith(QStringLiteral("の人数"))) << added->GetName().toStdString();
 }
 
 TEST_F(EditTest, DoubleClickAddsOnASetRowAndModifiesOnItemRows)

@@ -60,6 +60,19 @@ class TransferTest : public ConditionTest
         openWindow();
         doc()->SetMode(CConditionDocument::ModeTemplate);
     }
+    // The pages the wizard shows before the fake kind's: the head-count kinds have their own.
+    int pagesShownBefore()
+    {
+        int shown = 0;
+        for (int i = 0; i < templates()->GetCount(); ++i) {
+            auto* set = static_cast<CoConditionSet*>(templates()->GetItem(i));
+            shown += set->IsSupported(CoConditionSet::FeatureExtract) &&
+                             (set->GetID() == DutyHeadcount || set->GetID() == GroupHeadcount)
+                         ? 1
+                         : 0;
+        }
+        return shown;
+    }
 };
 
 TEST_F(TransferTest, CopyAndPasteWithinTheTemplate)
@@ -194,12 +207,19 @@ TEST_F(TransferTest, ApplyTemplateAsksThenReplacesAllButTheWishes)
 TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
 {
     open();
-    // The fake kind is the last page; the ward's own kinds that extract come before it and,
-    // having no page of their own yet, answer next.
-    int pages = 0;
-    for (int i = 0; i < templates()->GetCount(); ++i)
-        pages += static_cast<CoConditionSet*>(templates()->GetItem(i))
-                     ->IsSupported(CoConditionSet::FeatureExtract);
+    // The fake kind is the last page; the ward's own kinds that extract come before it. The
+    // head-count kinds show their pages; the others, having no page of their own yet, answer next.
+    int pages = 0, shown = 0, before = 0;
+    const auto hasPage = [](int kind) { return kind == DutyHeadcount || kind == GroupHeadcount; };
+    for (int i = 0; i < templates()->GetCount(); ++i) {
+        auto* set = static_cast<CoConditionSet*>(templates()->GetItem(i));
+        if (!set->IsSupported(CoConditionSet::FeatureExtract))
+            continue;
+        ++pages;
+        shown += hasPage(set->GetID()) ? 1 : 0;
+        if (set->GetID() != kFakeKind)
+            before = set->GetID();
+    }
     ASSERT_EQ(static_cast<CoConditionSet*>(templates()->GetItem(templates()->GetCount() - 1))->GetID(),
               kFakeKind);
     const int lastFlags = pages > 1 ? 2 : 0;
@@ -207,9 +227,14 @@ TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
     // Next (1) on the last page ends the wizard.
     fake().extractAnswers = {1};
     EXPECT_TRUE(enabled(ID_COND_EXTRACT));
-    uitest::ModalScript none;
+    uitest::ModalScript walk;
+    for (int i = 0; i < shown; ++i)
+        walk.then([](HWND page) {
+            EXPECT_EQ(windowText(GetDlgItem(page, IDOK)), QStringLiteral("次へ"));
+            uitest::click(GetDlgItem(page, IDOK), 4, 4);
+        });
     run(ID_COND_EXTRACT);
-    EXPECT_EQ(none.dialogsSeen(), 0);
+    EXPECT_EQ(walk.dialogsSeen(), shown);
     EXPECT_EQ(fake().extractFlags, std::vector<int>{lastFlags});
     EXPECT_EQ(names(setOf(templates(), kFakeKind)),
               (QStringList{"甲", "乙", "丙", "抽出した条件1", "抽出した条件2"}));
@@ -218,6 +243,10 @@ TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
     // Back (3) goes to the page before, whose next comes back here; back on the first page ends.
     fake().extractFlags.clear();
     fake().extractAnswers = {3, 2};
+    // The wizard walks the pages before again, and the page before the fake once more.
+    uitest::ModalScript back;
+    for (int i = shown + (hasPage(before) ? 1 : 0); i > 0; --i)
+        back.clickButton(IDOK);
     run(ID_COND_EXTRACT);
     EXPECT_EQ(fake().extractFlags, pages > 1 ? (std::vector<int>{2, 2}) : (std::vector<int>{0}));
     // Not offered on the schedule conditions.
@@ -234,6 +263,8 @@ TEST_F(TransferTest, ExtractionPageThatCannotRunEndsTheWizardWithItsKind)
         fake().extractFlags.clear();
         fake().extractAnswers = {failing, failing};
         uitest::ModalScript script;
+        for (int page = pagesShownBefore(); page > 0; --page)
+            script.clickButton(IDOK);
         script.pressKey(VK_RETURN);
         run(ID_COND_EXTRACT);
         EXPECT_EQ(fake().extractFlags.size(), 1u);

@@ -22,6 +22,8 @@ class DutyHeadcountItem : public DayLimitItem
     BOOL Clone(CoItem** out) const override;
     BOOL CopyFrom(const CoItem* source) override;
 
+    // The edit dialog on a working copy; the template flag shows the weekday pattern alone.
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
     int CountViolations(CoWarningSet* warnings) override;
     int GetDutyCount() const override;
     // 0 for an index outside the list.

@@ -7,4 +7,6 @@ class DutyHeadcountSet : public ModuleConditionSetOf<DutyHeadcountSet, DutyHeadc
 {
   public:
     DutyHeadcountSet() : ModuleConditionSetOf(QStringLiteral("勤務人数"), true, true) {}
+    // The extraction page on a clone of the set.
+    int Extract(plat::HWND parent, int pageFlags) override;
 };

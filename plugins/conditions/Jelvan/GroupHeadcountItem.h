@@ -25,6 +25,8 @@ class GroupHeadcountItem : public DayLimitItem
     BOOL CheckGroups() const override;
     int GetDutyCount() const override;
     int GetDuty(int index) const override;
+    // The edit dialog on a working copy.
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
     int CountViolations(CoWarningSet* warnings) override;
     int GetAxis() const override;
     int GetWorkSize(int rows, int columns, int duties) const override;

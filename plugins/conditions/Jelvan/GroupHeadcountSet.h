@@ -7,4 +7,6 @@ class GroupHeadcountSet : public ModuleConditionSetOf<GroupHeadcountSet, GroupHe
 {
   public:
     GroupHeadcountSet() : ModuleConditionSetOf(QStringLiteral("グループ人数"), true, true) {}
+    // The extraction page on a clone of the set.
+    int Extract(plat::HWND parent, int pageFlags) override;
 };

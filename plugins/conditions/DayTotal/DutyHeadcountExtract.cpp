@@ -1,0 +1,297 @@
+// The extraction page of the duty head-count kind: the duties worked in the current period to
+// choose from, and proposals made from what the roster holds, checked against the kept items.
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoCalendarDay.h"
+#include "core/model/CoDateInfo.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoItemList.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Paint.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountTemplates.h"
+#include "plugins/conditions/common/ExtractSupport.h"
+
+#include <algorithm>
+
+namespace daytotal {
+
+using namespace plat;
+
+namespace {
+
+// The service's state pictures the proposal grid shows.
+enum : int { kWindowsImage = 6, kPersonImage = 8 };
+enum Column : int { kUse, kPerson, kHigh, kLevel, kCondition, kFirstEntry, kInfo = kFirstEntry + 8 };
+
+void deleteItem(DutyHeadcountItem*& item)
+{
+    CoItemPtr<DutyHeadcountItem> gone(item);
+    item = nullptr;
+}
+
+} // namespace
+
+CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
+    : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+{
+    setInfoId(IDC_INFO);
+}
+
+CoExtractDlg::~CoExtractDlg()
+{
+    for (DutyProposal& p : m_proposals)
+        deleteItem(p.item);
+    CoItemPtr<CoItemList> candidates(m_candidates);
+}
+
+void CoExtractDlg::initDialog()
+{
+    initPage();
+    m_candidates = cond::makeItemList(m_service);
+    cond::collectWorkedDuties(m_service, *m_candidates);
+    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    enable(IDC_ANALYSE, m_candidates->GetCount() > 0);
+
+    for (int i = 0; i < m_clone.GetCount(); ++i) {
+        CoItem* copy = nullptr;
+        if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
+            continue;
+        DutyProposal proposal;
+        proposal.item = static_cast<DutyHeadcountItem*>(copy);
+        checkDuties(proposal);
+        m_proposals.push_back(proposal);
+    }
+    HWND grid = item(IDC_PROPOSALS);
+    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
+    std::vector<CoGridColumn> columns = {
+        {GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, kUse},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0, nullptr, kPerson},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0, nullptr, kHigh},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0, nullptr, kLevel},
+        {GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100, nullptr, kCondition},
+    };
+    for (int e = 0; e < 8; ++e)
+        columns.push_back(
+            {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], 5 * w, nullptr, kFirstEntry + e});
+    // Wide enough for the longest finding, which the unit width alone would cut off.
+    const int longest =
+        int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
+    columns.push_back({GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(24 * w, longest + w), nullptr, kInfo});
+    SendMessage(grid, GRM_SETCOLUMNCOUNT, columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
+    SendMessage(grid, GRM_FITCOLUMN, kCondition);
+    proposalsChanged();
+}
+
+void CoExtractDlg::proposalsChanged()
+{
+    HWND grid = item(IDC_PROPOSALS);
+    SendMessage(grid, GRM_SETROWCOUNT, m_proposals.size());
+    enable(IDC_SETTING, !m_proposals.empty());
+    if (!m_proposals.empty())
+        SendMessage(grid, GRM_SETCURROW, 0, 1);
+    InvalidateRect(grid, nullptr, TRUE);
+}
+
+void CoExtractDlg::checkDuties(DutyProposal& p) const
+{
+    p.flags &= ~DutyProposal::kUnknownDuty;
+    for (const std::int32_t duty : p.item->GetDuties())
+        if (!m_candidates->GetByID(duty))
+            p.flags |= DutyProposal::kUnknownDuty;
+}
+
+void CoExtractDlg::observe(DutyProposal& p, int& most) const
+{
+    std::vector<int> counts[8];
+    most = 0;
+    bool holidaySeen = false;
+    const int positions = m_service->GetStaffCount();
+    for (const cond::DayCount& count : cond::countDays(m_service, *p.item, p.item->GetDuties())) {
+        int people = 0;
+        for (int pos = 0; pos < positions; ++pos)
+            people += m_service->GetStaffId(pos) > 0 ? 1 : 0;
+        most = std::max(most, people);
+        const CoCalendarDay* calendarDay = m_service->GetDay(count.day);
+        const CoDateInfo* info = calendarDay ? calendarDay->GetDateInfo() : nullptr;
+        const bool holiday = info && info->IsHoliday();
+        holidaySeen = holidaySeen || holiday;
+        counts[holiday ? 7 : calendarDay ? calendarDay->GetWeekday() : 0].push_back(count.counted);
+    }
+    for (int e = 0; e < 8; ++e) {
+        const auto& list = counts[e];
+        p.observed[e] = list.empty() ? cond::Range{}
+                                     : cond::Range{*std::min_element(list.begin(), list.end()),
+                                                   *std::max_element(list.begin(), list.end())};
+    }
+    if (p.flags & DutyProposal::kMade) {
+        const int ceiling = most / 3;
+        cond::Range pattern[8];
+        for (int e = 0; e < 8; ++e) {
+            cond::Range r = p.observed[e];
+            if (r.min == 0)
+                r.min = -1;
+            if (r.min > ceiling)
+                r.min = -1;
+            if (r.max > ceiling)
+                r.max = -1;
+            pattern[e] = r;
+        }
+        if (!holidaySeen)
+            pattern[7] = pattern[0];
+        for (int e = 0; e < 8; ++e)
+            p.item->SetPattern(e, pattern[e].min, pattern[e].max);
+        return;
+    }
+    for (int e = 0; e < 8; ++e) {
+        const auto [min, max] = p.item->GetPattern(e);
+        const cond::Range& seen = p.observed[e];
+        if ((seen.min >= 0 && min >= 0 && seen.min < min) || (seen.max >= 0 && max >= 0 && seen.max > max))
+            p.flags |= DutyProposal::kUnfit;
+    }
+}
+
+void CoExtractDlg::analyse()
+{
+    std::vector<DutyProposal> kept;
+    for (DutyProposal& p : m_proposals) {
+        if (p.flags & DutyProposal::kMade) {
+            deleteItem(p.item);
+            continue;
+        }
+        p.flags = 0;
+        kept.push_back(p);
+    }
+    m_proposals = std::move(kept);
+    HWND dutyGrid = item(IDC_DUTIES);
+    for (int r = 0; r < m_candidates->GetCount(); ++r) {
+        if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) != 1)
+            continue;
+        const int duty = m_candidates->GetItem(r)->GetID();
+        const bool listed = std::any_of(m_proposals.begin(), m_proposals.end(), [&](const DutyProposal& p) {
+            const auto& d = p.item->GetDuties();
+            return !(p.flags & DutyProposal::kMade) && std::find(d.begin(), d.end(), duty) != d.end();
+        });
+        if (listed)
+            continue;
+        DutyProposal made;
+        made.item = new DutyHeadcountItem(m_service);
+        made.item->SetDuties({duty});
+        made.item->BuildName();
+        made.flags = DutyProposal::kMade;
+        m_proposals.push_back(made);
+    }
+    for (DutyProposal& p : m_proposals) {
+        checkDuties(p);
+        int most = 0;
+        observe(p, most);
+    }
+    proposalsChanged();
+}
+
+QString CoExtractDlg::cellText(const DutyProposal& p, int column) const
+{
+    if (column >= kFirstEntry && column < kInfo) {
+        const cond::Range& r = p.observed[column - kFirstEntry];
+        return cond::observedText(r.min, r.max);
+    }
+    if (column != kInfo)
+        return QString();
+    QString info;
+    if (!(p.flags & DutyProposal::kMade))
+        info = QStringLiteral("既存の条件");
+    if (p.flags & DutyProposal::kUnfit)
+        info = QStringLiteral("再考の余地があります");
+    if (p.flags & DutyProposal::kUnknownDuty)
+        info = QStringLiteral("存在しない勤務が含まれています");
+    return info;
+}
+
+void CoExtractDlg::editProposal(int row)
+{
+    if (row < 0 || row >= int(m_proposals.size()))
+        return;
+    DutyProposal& p = m_proposals[std::size_t(row)];
+    if (p.item->Edit(m_dlg, 1, 0))
+        checkDuties(p);
+    SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_REDRAWCELL, WPARAM(row), -1);
+}
+
+bool CoExtractDlg::command(int id, int code)
+{
+    if (id == IDC_ANALYSE && code == BN_CLICKED) {
+        analyse();
+        return true;
+    }
+    if (id == IDC_SETTING && code == BN_CLICKED) {
+        editProposal(int(SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_GETCURROW, 0, 0)));
+        return true;
+    }
+    return ExtractPage::command(id, code);
+}
+
+bool CoExtractDlg::notify(int id, NMHDR* header)
+{
+    auto* nm = reinterpret_cast<CoGridNotify*>(header);
+    if (id == IDC_DUTIES) {
+        if (header->code == GRN_CHECKED)
+            enable(IDC_ANALYSE, SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0);
+        return false;
+    }
+    if (id != IDC_PROPOSALS)
+        return false;
+    const bool valid = nm->Row >= 0 && nm->Row < int(m_proposals.size());
+    DutyProposal* p = valid ? &m_proposals[std::size_t(nm->Row)] : nullptr;
+    switch (header->code) {
+    case GRN_GETCELLVALUE:
+        nm->Result = 0;
+        if (!p)
+            return true;
+        if (nm->Column == kPerson)
+            nm->Result = p->item->GetAllStaffs() ? -1 : kPersonImage;
+        else if (nm->Column == kHigh)
+            nm->Result = p->item->GetIsHigh() ? kWindowsImage : -1;
+        else if (nm->Column == kLevel)
+            nm->Result = p->item->GetLevel();
+        else if (nm->Column >= kFirstEntry) {
+            m_cell = cellText(*p, nm->Column);
+            nm->Result = reinterpret_cast<LRESULT>(m_cell.utf16());
+        }
+        return true;
+    case GRN_GETCHECK:
+        nm->Result = p && p->item->GetIsUse() ? 1 : 0;
+        return true;
+    case GRN_CHECKED:
+        if (p)
+            p->item->SetIsUse(p->item->GetIsUse() ? 0 : 1);
+        return true;
+    case GRN_DRAWCELL:
+        if (p && m_service) {
+            RECT r = nm->Rect;
+            m_service->DrawMarkup(nm->Dc, &r, p->item->GetName(), p->item->GetSubName(), 0);
+        }
+        return true;
+    case GRN_DBLCLK:
+        editProposal(nm->Row);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CoExtractDlg::apply()
+{
+    std::vector<const CoItem*> items;
+    for (const DutyProposal& p : m_proposals)
+        if (!(p.flags & DutyProposal::kMade) || p.item->GetIsUse())
+            items.push_back(p.item);
+    cond::rebuildSet(m_clone, items);
+}
+
+} // namespace daytotal

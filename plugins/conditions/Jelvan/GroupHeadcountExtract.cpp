@@ -1,0 +1,338 @@
+// The extraction page of the group head-count kind: the duties worked in the current period and
+// the groups someone of the staff order holds to choose from, and proposals for the groups that
+// worked a duty on every day, checked against the kept items.
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoGroupTreeProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoGroup.h"
+#include "core/model/CoItemList.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountDialogs.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
+#include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
+#include "plugins/conditions/common/ExtractSupport.h"
+
+#include <algorithm>
+
+namespace jelvan {
+
+using namespace plat;
+
+namespace {
+
+enum : int { kWindowsImage = 6, kPersonImage = 8 };
+enum Column : int { kUse, kPerson, kHigh, kLevel, kCondition, kCount, kInfo };
+
+void deleteItem(GroupHeadcountItem*& item)
+{
+    CoItemPtr<GroupHeadcountItem> gone(item);
+    item = nullptr;
+}
+
+} // namespace
+
+CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
+    : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+{
+    setInfoId(IDC_INFO);
+}
+
+CoExtractDlg::~CoExtractDlg()
+{
+    for (GroupProposal& p : m_proposals)
+        deleteItem(p.item);
+    CoItemPtr<CoItemList> candidates(m_candidates);
+    CoItemPtr<CoGroupSets> groups(m_groups);
+}
+
+void CoExtractDlg::buildGroupTree()
+{
+    m_groups = new CoGroupSets(m_service);
+    m_groups->RemoveAll();
+    if (!m_service)
+        return;
+    std::vector<int> staff;
+    for (int p = 0; p < m_service->GetStaffCount(); ++p)
+        if (const int id = m_service->GetStaffId(p); id > 0)
+            staff.push_back(id);
+    for (const BOOL common : {TRUE, FALSE}) {
+        CoGroupSets* sets = nullptr;
+        if (!m_service->GetGroups(&sets, common) || !sets)
+            continue;
+        for (int s = 0; s < sets->GetCount(); ++s) {
+            const CoItem* source = sets->GetItem(s);
+            CoItem* made = nullptr;
+            if (!source || !m_groups->AddNew(&made) || !made)
+                continue;
+            auto* copy = static_cast<CoGroupSet*>(made);
+            copy->CopyFrom(source);
+            copy->SetID(source->GetID());
+            for (int i = copy->GetCount() - 1; i >= 0; --i) {
+                const int itemId = copy->GetItem(i)->GetID();
+                const bool held = std::any_of(staff.begin(), staff.end(), [&](int id) {
+                    return m_service->GetStaffGroupItem(id, source->GetID(), 0) == itemId;
+                });
+                if (!held)
+                    copy->Remove(i);
+            }
+            if (copy->GetCount() == 0)
+                m_groups->Remove(m_groups->IndexOf(copy));
+            else if (source->IsBuiltIn())
+                copy->SetIsUse(0);
+        }
+    }
+}
+
+void CoExtractDlg::initDialog()
+{
+    initPage();
+    m_candidates = cond::makeItemList(m_service);
+    cond::collectWorkedDuties(m_service, *m_candidates);
+    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    buildGroupTree();
+    HWND tree = item(IDC_GROUPS);
+    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
+    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
+    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
+    enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && m_groups->GetCount() > 0);
+
+    for (int i = 0; i < m_clone.GetCount(); ++i) {
+        CoItem* copy = nullptr;
+        if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
+            continue;
+        GroupProposal proposal;
+        proposal.item = static_cast<GroupHeadcountItem*>(copy);
+        checkFindings(proposal);
+        m_proposals.push_back(proposal);
+    }
+    HWND grid = item(IDC_PROPOSALS);
+    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    // Wide enough for the longest finding, which the unit width alone would cut off.
+    const int longest = int(
+        SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しないグループが指定されています")));
+    const CoGridColumn columns[] = {
+        {GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, kUse},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0, nullptr, kPerson},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0, nullptr, kHigh},
+        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0, nullptr, kLevel},
+        {GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100, nullptr, kCondition},
+        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * w, nullptr, kCount},
+        {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
+    };
+    SendMessage(grid, GRM_SETCOLUMNCOUNT, std::size(columns));
+    for (std::size_t c = 0; c < std::size(columns); ++c)
+        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
+    SendMessage(grid, GRM_FITCOLUMN, kCondition);
+    proposalsChanged();
+}
+
+void CoExtractDlg::proposalsChanged()
+{
+    HWND grid = item(IDC_PROPOSALS);
+    SendMessage(grid, GRM_SETROWCOUNT, m_proposals.size());
+    enable(IDC_SETTING, !m_proposals.empty());
+    if (!m_proposals.empty())
+        SendMessage(grid, GRM_SETCURROW, 0, 1);
+    InvalidateRect(grid, nullptr, TRUE);
+}
+
+void CoExtractDlg::checkFindings(GroupProposal& p) const
+{
+    p.flags &= ~(GroupProposal::kUnknownDuty | GroupProposal::kUnknownGroup);
+    for (const std::int32_t duty : p.item->GetDuties())
+        if (!m_candidates->GetByID(duty))
+            p.flags |= GroupProposal::kUnknownDuty;
+    const auto* set = static_cast<const CoGroupSet*>(m_groups->GetByID(p.item->GetGroupSet()));
+    bool known = set != nullptr;
+    for (const std::int32_t groupItem : p.item->GetGroupItems())
+        known = known && set->GetByID(groupItem);
+    if (!known)
+        p.flags |= GroupProposal::kUnknownGroup;
+}
+
+void CoExtractDlg::observe(GroupProposal& p) const
+{
+    const std::vector<cond::DayCount> days = cond::countDays(m_service, *p.item, p.item->GetDuties());
+    int most = 0;
+    p.observed = {};
+    for (const cond::DayCount& day : days) {
+        most = std::max(most, day.targeted);
+        p.observed.min = p.observed.min < 0 ? day.counted : std::min(p.observed.min, day.counted);
+        p.observed.max = std::max(p.observed.max, day.counted);
+    }
+    if (p.flags & GroupProposal::kMade) {
+        const int ceiling = most / 3;
+        int min = p.observed.min, max = p.observed.max;
+        if (min == 0 || min > ceiling)
+            min = -1;
+        if (max > ceiling)
+            max = -1;
+        p.item->SetLimits(min, max);
+    } else {
+        const int min = p.item->GetMin(), max = p.item->GetMax();
+        if ((p.observed.min >= 0 && min >= 0 && p.observed.min < min) ||
+            (p.observed.max >= 0 && max >= 0 && p.observed.max > max))
+            p.flags |= GroupProposal::kUnfit;
+    }
+    p.item->BuildName();
+}
+
+bool CoExtractDlg::lists(const GroupProposal& p, int duty, int set, int groupItem) const
+{
+    const auto& duties = p.item->GetDuties();
+    const auto& items = p.item->GetGroupItems();
+    return p.item->GetGroupSet() == set && std::find(duties.begin(), duties.end(), duty) != duties.end() &&
+           std::find(items.begin(), items.end(), groupItem) != items.end();
+}
+
+void CoExtractDlg::analyse()
+{
+    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    std::vector<GroupProposal> kept;
+    for (GroupProposal& p : m_proposals) {
+        if (p.flags & GroupProposal::kMade) {
+            deleteItem(p.item);
+            continue;
+        }
+        p.flags = 0;
+        observe(p);
+        kept.push_back(p);
+    }
+    m_proposals = std::move(kept);
+    const std::size_t keptCount = m_proposals.size();
+    HWND dutyGrid = item(IDC_DUTIES);
+    for (int r = 0; r < m_candidates->GetCount(); ++r) {
+        if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) != 1)
+            continue;
+        const int duty = m_candidates->GetItem(r)->GetID();
+        for (int s = 0; s < m_groups->GetCount(); ++s) {
+            const auto* set = static_cast<const CoGroupSet*>(m_groups->GetItem(s));
+            if (!set->GetIsUse())
+                continue;
+            for (int i = 0; i < set->GetCount(); ++i) {
+                const CoItem* groupItem = set->GetItem(i);
+                if (!groupItem->GetIsUse())
+                    continue;
+                const bool listed = std::any_of(
+                    m_proposals.begin(), m_proposals.begin() + long(keptCount),
+                    [&](const GroupProposal& p) { return lists(p, duty, set->GetID(), groupItem->GetID()); });
+                if (listed)
+                    continue;
+                GroupProposal made;
+                made.item = new GroupHeadcountItem(m_service);
+                made.item->SetDuties({duty});
+                made.item->SetGroupSet(set->GetID());
+                made.item->SetGroupItems({groupItem->GetID()});
+                made.flags = GroupProposal::kMade;
+                observe(made);
+                // Only a group that worked the duty on every day of the period.
+                if (made.observed.min >= 1)
+                    m_proposals.push_back(made);
+                else
+                    deleteItem(made.item);
+            }
+        }
+    }
+    for (GroupProposal& p : m_proposals)
+        checkFindings(p);
+    proposalsChanged();
+    SetCursor(previous);
+}
+
+void CoExtractDlg::editProposal(int row)
+{
+    if (row < 0 || row >= int(m_proposals.size()))
+        return;
+    GroupProposal& p = m_proposals[std::size_t(row)];
+    p.item->Edit(m_dlg, 1, 0);
+    checkFindings(p);
+    SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_REDRAWCELL, WPARAM(row), -1);
+}
+
+bool CoExtractDlg::command(int id, int code)
+{
+    if (id == IDC_ANALYSE && code == BN_CLICKED) {
+        analyse();
+        return true;
+    }
+    if (id == IDC_SETTING && code == BN_CLICKED) {
+        editProposal(int(SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_GETCURROW, 0, 0)));
+        return true;
+    }
+    return ExtractPage::command(id, code);
+}
+
+bool CoExtractDlg::notify(int id, NMHDR* header)
+{
+    if (id == IDC_DUTIES) {
+        if (header->code == GRN_CHECKED)
+            enable(IDC_ANALYSE,
+                   SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
+        return false;
+    }
+    if (id != IDC_PROPOSALS)
+        return false;
+    auto* nm = reinterpret_cast<CoGridNotify*>(header);
+    const bool valid = nm->Row >= 0 && nm->Row < int(m_proposals.size());
+    GroupProposal* p = valid ? &m_proposals[std::size_t(nm->Row)] : nullptr;
+    switch (header->code) {
+    case GRN_GETCELLVALUE:
+        nm->Result = 0;
+        if (!p)
+            return true;
+        if (nm->Column == kPerson)
+            nm->Result = p->item->GetAllStaffs() ? -1 : kPersonImage;
+        else if (nm->Column == kHigh)
+            nm->Result = p->item->GetIsHigh() ? kWindowsImage : -1;
+        else if (nm->Column == kLevel)
+            nm->Result = p->item->GetLevel();
+        else if (nm->Column == kCount || nm->Column == kInfo) {
+            if (nm->Column == kCount) {
+                m_cell = cond::rangeText(p->observed.min, p->observed.max);
+            } else {
+                m_cell = p->flags & GroupProposal::kMade ? QString() : QStringLiteral("既存の条件");
+                if (p->flags & GroupProposal::kUnfit)
+                    m_cell = QStringLiteral("再考の余地があります");
+                if (p->flags & GroupProposal::kUnknownDuty)
+                    m_cell = QStringLiteral("存在しない勤務が含まれています");
+                if (p->flags & GroupProposal::kUnknownGroup)
+                    m_cell = QStringLiteral("存在しないグループが指定されています");
+            }
+            nm->Result = reinterpret_cast<LRESULT>(m_cell.utf16());
+        }
+        return true;
+    case GRN_GETCHECK:
+        nm->Result = p && p->item->GetIsUse() ? 1 : 0;
+        return true;
+    case GRN_CHECKED:
+        if (p)
+            p->item->SetIsUse(p->item->GetIsUse() ? 0 : 1);
+        return true;
+    case GRN_DRAWCELL:
+        if (p && m_service) {
+            RECT r = nm->Rect;
+            m_service->DrawMarkup(nm->Dc, &r, p->item->GetName(), p->item->GetSubName(), 0);
+        }
+        return true;
+    case GRN_DBLCLK:
+        editProposal(nm->Row);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CoExtractDlg::apply()
+{
+    std::vector<const CoItem*> items;
+    for (const GroupProposal& p : m_proposals)
+        if (!(p.flags & GroupProposal::kMade) || p.item->GetIsUse())
+            items.push_back(p.item);
+    cond::rebuildSet(m_clone, items);
+}
+
+} // namespace jelvan

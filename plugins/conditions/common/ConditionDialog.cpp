@@ -1,0 +1,212 @@
+#include "plugins/conditions/common/ConditionDialog.h"
+
+#include "core/interfaces/CoErrorInfoProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoConditionItem.h"
+#include "core/model/CoConditionSet.h"
+#include "platform/controls/Button.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
+
+namespace cond {
+
+using namespace plat;
+
+QString dropQuestion()
+{
+    return QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
+}
+
+ConditionDialog::ConditionDialog(const DialogTemplate& dialogTemplate, CoScheduleInterface* service, int kind,
+                                 int topic)
+    : m_service(service), m_template(dialogTemplate), m_kind(kind), m_topic(topic)
+{
+}
+
+INT_PTR ConditionDialog::DoModal(HWND parent)
+{
+    return DialogBoxIndirectParam(moduleOf(&m_template), &m_template, parent, proc,
+                                  reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<ConditionDialog*>(lParam);
+        self->m_dlg = dlg;
+        self->initDialog();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<ConditionDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
+    return self ? self->dispatch(msg, wParam, lParam) : FALSE;
+}
+
+INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (id == IDOK && code == BN_CLICKED) {
+            onOk();
+            return TRUE;
+        }
+        if (id == IDCANCEL && code == BN_CLICKED) {
+            onCancel();
+            return TRUE;
+        }
+        if (id == IDC_HELP && code == BN_CLICKED) {
+            showHelp();
+            return TRUE;
+        }
+        return command(id, code) ? TRUE : FALSE;
+    }
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        // A report that asks reads the result a handler leaves; none left means allowed.
+        SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 0);
+        return header && notify(int(header->idFrom), header) ? TRUE : FALSE;
+    }
+    case WM_HELP:
+        showHelp();
+        SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 1);
+        return TRUE;
+    default: {
+        INT_PTR result = FALSE;
+        return message(msg, wParam, lParam, result) ? result : FALSE;
+    }
+    }
+}
+
+bool ConditionDialog::command(int, int)
+{
+    return false;
+}
+
+bool ConditionDialog::notify(int, NMHDR*)
+{
+    return false;
+}
+
+bool ConditionDialog::message(UINT, WPARAM, LPARAM, INT_PTR&)
+{
+    return false;
+}
+
+void ConditionDialog::showHelp() const
+{
+    if (m_service)
+        m_service->ShowHelp(HCK_CONDITION, m_kind, m_topic);
+}
+
+void ConditionDialog::end(INT_PTR result) const
+{
+    EndDialog(m_dlg, result);
+}
+
+HWND ConditionDialog::item(int id) const
+{
+    return GetDlgItem(m_dlg, id);
+}
+
+QString ConditionDialog::text(int id) const
+{
+    return windowText(item(id));
+}
+
+void ConditionDialog::setText(int id, const QString& text) const
+{
+    SetWindowText(item(id), reinterpret_cast<LPCWSTR>(text.utf16()));
+}
+
+bool ConditionDialog::isChecked(int id) const
+{
+    return IsDlgButtonChecked(m_dlg, id) == BST_CHECKED;
+}
+
+void ConditionDialog::setCheck(int id, bool checked) const
+{
+    CheckDlgButton(m_dlg, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ConditionDialog::enable(int id, bool on) const
+{
+    EnableWindow(item(id), on ? TRUE : FALSE);
+}
+
+void ConditionDialog::show(int id, bool on) const
+{
+    ShowWindow(item(id), on ? SW_SHOW : SW_HIDE);
+}
+
+void ConditionDialog::imeNative(int id) const
+{
+    HIMC context = ImmGetContext(item(id));
+    if (!context)
+        return;
+    ImmSetOpenStatus(context, TRUE);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_AUTOMATIC);
+    ImmReleaseContext(item(id), context);
+}
+
+void ConditionDialog::imeNone(int id) const
+{
+    if (HWND control = item(id))
+        ImmAssociateContext(control, nullptr);
+}
+
+void ConditionDialog::clearBalloon() const
+{
+    SendDlgItemMessage(m_dlg, m_infoId, EIM_CLEAR, 0, 0);
+}
+
+void ConditionDialog::addBalloon(int id, const QString& message) const
+{
+    SendDlgItemMessage(m_dlg, m_infoId, EIM_ADD, reinterpret_cast<WPARAM>(item(id)),
+                       reinterpret_cast<LPARAM>(message.utf16()));
+}
+
+void ConditionDialog::addBalloon(int id, UINT coreString) const
+{
+    SendDlgItemMessage(m_dlg, m_infoId, EIM_ADD, reinterpret_cast<WPARAM>(item(id)), LPARAM(coreString));
+}
+
+bool ConditionDialog::showBalloon() const
+{
+    return SendDlgItemMessage(m_dlg, m_infoId, EIM_SHOW, 0, 0) != 0;
+}
+
+BOOL editWorkingCopy(CoConditionItem& item, bool readOnly,
+                     const std::function<INT_PTR(CoConditionItem&)>& run)
+{
+    CoItem* made = nullptr;
+    if (!item.Clone(&made) || !made)
+        return 0;
+    CoItemPtr<CoConditionItem> copy(static_cast<CoConditionItem*>(made));
+    copy->SetModified(0);
+    // A read-only dialog offers no OK; whatever it answers, nothing is taken.
+    if (run(*copy) != IDOK || readOnly)
+        return 0;
+    const BOOL modified = item.IsModified() || copy->IsModified() ? 1 : 0;
+    item.CopyFrom(copy.get());
+    item.SetModified(modified);
+    return 1;
+}
+
+int extractOnClone(CoConditionSet& set, const std::function<int(CoConditionSet&)>& run)
+{
+    CoItem* made = nullptr;
+    if (!set.Clone(&made) || !made)
+        return 2;
+    CoItemPtr<CoConditionSet> clone(static_cast<CoConditionSet*>(made));
+    clone->SetModified(0);
+    const int result = run(*clone);
+    if (result == 1) {
+        set.CopyFrom(clone.get());
+        set.MarkModified();
+    }
+    return result;
+}
+
+} // namespace cond

@@ -1,0 +1,60 @@
+#pragma once
+// The edit dialog of a count condition item, on the working copy its edit operation hands it:
+// the name label, the use check, the level, the advanced button and icon, the staff block with
+// its per-person check and the "all" and "none" buttons, change tracking of the shared
+// controls, the question before a changed copy is dropped, and the read-only mode in which OK
+// is disabled and cancelling never asks. A kind's dialog adds its own fields, checks and texts.
+#include "plugins/conditions/common/ConditionDialog.h"
+
+class CoConditionItem;
+
+namespace cond {
+
+class ItemEditDialog : public ConditionDialog
+{
+  public:
+    // Ids the count kinds' edit templates share.
+    enum : int {
+        IDC_LEVEL = 5006,
+        IDC_USE = 5007,
+        IDC_STAFFGRID = 5008,
+        IDC_ALLSTAFF = 5009,
+        IDC_NOSTAFF = 5010,
+        IDC_PERSTAFF = 5011,
+        IDC_NAME = 5012,
+        IDC_ADVANCED = 5016,
+        IDC_INFO = 5018,
+        IDC_HIGHICON = 5020,
+    };
+
+    ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
+                   bool readOnly);
+
+  protected:
+    // The common controls from the copy; a kind's initDialog calls it first, under the loading
+    // flag.
+    void initCommon();
+    // The module's checks add balloons; the dialog stays open when any was added.
+    virtual void validate() {}
+    // The module's own fields into the copy, after the common ones, and its name.
+    virtual void apply() = 0;
+    // The kind's advanced dialog on the copy.
+    virtual void runAdvanced() = 0;
+    // The common controls into an item (the copy, or a clone for an analysis).
+    void applyCommon(CoConditionItem& into);
+    // Whether the staff block applies its selection: the per-person check.
+    void updateStaffBlock() const;
+
+    bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
+    void onOk() override;
+    void onCancel() override;
+
+    CoConditionItem& m_copy;
+    bool m_readOnly;
+
+  private:
+    void markAllStaff(int mark);
+};
+
+} // namespace cond

@@ -1,0 +1,158 @@
+// The duty head-count kind's extraction page: its buttons by the pages around it, the duties to
+// analyse, the proposals the analysis makes from the roster and how it judges kept items, and
+// the set the page's OK rebuilds through the extraction frame.
+#include "core/interfaces/CoGridProtocol.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/SysColors.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountDialogs.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
+#include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
+#include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
+
+namespace {
+
+using namespace plat;
+using namespace ctest;
+using Page = daytotal::CoExtractDlg;
+
+constexpr int kDay = 3, kNight = 4, kCourse = 9;
+
+class DutyHeadcountExtractTest : public ConditionDialogTest
+{
+  protected:
+    // Nine people; the current period is 14 days from Monday 1 April 2024. The day duty is worked
+    // by two people on Mondays, by one on the other weekdays and by nobody on Sundays.
+    void SetUp() override
+    {
+        ConditionDialogTest::SetUp();
+        ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kCourse, u"研修", u"研");
+        for (int id = 10; id < 19; ++id)
+            ward.staff(id, u"職員");
+        for (int d = 0; d < ward.periodLength(1); ++d) {
+            const int weekday = (1 + d) % 7;
+            if (weekday == 0)
+                continue;
+            ward.cell(ward.periodDay(d), 10, kDay);
+            if (weekday == 1)
+                ward.cell(ward.periodDay(d), 11, kDay);
+        }
+        ward.cell(ward.periodDay(3), 12, kCourse);
+        set->SetOwner(&ward);
+        // A kept item whose duty nobody works in the period.
+        CoItem* made = nullptr;
+        set->AddNew(&made);
+        kept = static_cast<DutyHeadcountItem*>(made);
+        kept->SetDuties({kNight});
+        kept->BuildName();
+        set->SetModified(0);
+    }
+    int extract(int flags, std::initializer_list<uitest::Step> steps)
+    {
+        return int(run([&] { return set->Extract(nullptr, flags); }, steps));
+    }
+    static std::vector<QString> row(HWND page, int r)
+    {
+        std::vector<QString> cells;
+        for (int c = 5; c <= 13; ++c)
+            cells.push_back(dtest::gridCell(page, Page::IDC_PROPOSALS, r, c));
+        return cells;
+    }
+
+    CoItemPtr<DutyHeadcountSet> set{new DutyHeadcountSet};
+    DutyHeadcountItem* kept = nullptr;
+};
+
+TEST_F(DutyHeadcountExtractTest, TheButtonsFollowThePagesAroundIt)
+{
+    EXPECT_EQ(extract(0, {[&](HWND page) {
+                          EXPECT_EQ(textOf(page, IDOK), QStringLiteral("完了"));
+                          EXPECT_FALSE(shown(page, cond::IDC_BACK));
+                          clickItem(page, cond::IDC_HELP);
+                          clickItem(page, IDCANCEL);
+                      }}),
+              2);
+    EXPECT_EQ(extract(3, {[&](HWND page) {
+                          EXPECT_EQ(textOf(page, IDOK), QStringLiteral("次へ"));
+                          EXPECT_TRUE(shown(page, cond::IDC_BACK));
+                          clickItem(page, cond::IDC_BACK);
+                      }}),
+              3);
+    EXPECT_EQ(set->IsModified(), 0);
+    EXPECT_EQ(ward.helps, (std::vector<std::tuple<int, int, int>>{{18, 1, 103}}));
+}
+
+TEST_F(DutyHeadcountExtractTest, TheAnalysisProposesLimitsFromTheRosterAndOkRebuildsTheSet)
+{
+    EXPECT_EQ(extract(0, {[&](HWND page) {
+                          HWND duties = GetDlgItem(page, Page::IDC_DUTIES);
+                          // The duties worked in the period, in use: marked.
+                          ASSERT_EQ(SendMessage(duties, GRM_GETROWCOUNT), 2);
+                          EXPECT_EQ(SendMessage(duties, GRM_GETMARK, 0), 1);
+                          EXPECT_EQ(SendMessage(duties, GRM_GETMARK, 1), 1);
+                          SendMessage(duties, GRM_SETMARK, 1, 0);
+                          ASSERT_EQ(SendDlgItemMessage(page, Page::IDC_PROPOSALS, GRM_GETROWCOUNT, 0, 0), 1);
+                          EXPECT_EQ(row(page, 0).back(), QStringLiteral("存在しない勤務が含まれています"));
+                          clickItem(page, Page::IDC_ANALYSE);
+                          ASSERT_EQ(SendDlgItemMessage(page, Page::IDC_PROPOSALS, GRM_GETROWCOUNT, 0, 0), 2);
+                          EXPECT_EQ(row(page, 1),
+                                    (std::vector<QString>{QStringLiteral(" 0"), QStringLiteral(" 2"),
+                                                          QStringLiteral(" 1"), QStringLiteral(" 1"),
+                                                          QStringLiteral(" 1"), QStringLiteral(" 1"),
+                                                          QStringLiteral(" 1"), QString(), QString()}));
+                          EXPECT_EQ(dtest::clippedLabels(page), std::vector<QString>{});
+                          const QImage shot = picture(page, QStringLiteral("duty-headcount-extract"));
+                          // The button's face, and its dark lower edge.
+                          RECT r{};
+                          GetClientRect(GetDlgItem(page, Page::IDC_ANALYSE), &r);
+                          EXPECT_EQ(pixel(shot, page, Page::IDC_ANALYSE, {4, r.bottom / 2 + 3}),
+                                    GetSysColor(COLOR_3DFACE));
+                          EXPECT_NE(pixel(shot, page, Page::IDC_ANALYSE, {r.right / 2, r.bottom - 1}),
+                                    GetSysColor(COLOR_3DFACE));
+                          // A second analysis replaces its own proposals and keeps the set's items.
+                          clickItem(page, Page::IDC_ANALYSE);
+                          EXPECT_EQ(SendDlgItemMessage(page, Page::IDC_PROPOSALS, GRM_GETROWCOUNT, 0, 0), 2);
+                          clickItem(page, IDOK);
+                      }}),
+              1);
+    EXPECT_EQ(set->IsModified(), 1);
+    ASSERT_EQ(set->GetCount(), 2);
+    const auto* made = static_cast<const DutyHeadcountItem*>(set->GetItem(1));
+    EXPECT_EQ(made->GetDuties(), std::vector<std::int32_t>{kDay});
+    // Sundays: nobody, so no minimum and a maximum of 0; holidays as Sundays in a period
+    // without one; Mondays two, at most a third of nine.
+    EXPECT_EQ(made->GetPattern(0), (DutyHeadcountItem::Limits{-1, 0}));
+    EXPECT_EQ(made->GetPattern(1), (DutyHeadcountItem::Limits{2, 2}));
+    EXPECT_EQ(made->GetPattern(2), (DutyHeadcountItem::Limits{1, 1}));
+    EXPECT_EQ(made->GetPattern(7), (DutyHeadcountItem::Limits{-1, 0}));
+    EXPECT_EQ(static_cast<const DutyHeadcountItem*>(set->GetItem(0))->GetDuties(),
+              std::vector<std::int32_t>{kNight});
+}
+
+TEST_F(DutyHeadcountExtractTest, AKeptItemTheRosterBreaksIsMarkedAndAnUnusedProposalIsLeftOut)
+{
+    kept->SetDuties({kDay});
+    kept->SetPattern(1, 1, 1); // Mondays see two
+    kept->BuildName();
+    EXPECT_EQ(extract(0, {[&](HWND page) {
+                          clickItem(page, Page::IDC_ANALYSE);
+                          // The day duty is listed by the kept item: only the course gets a proposal.
+                          ASSERT_EQ(SendDlgItemMessage(page, Page::IDC_PROPOSALS, GRM_GETROWCOUNT, 0, 0), 2);
+                          EXPECT_EQ(row(page, 0).back(), QStringLiteral("再考の余地があります"));
+                          EXPECT_EQ(row(page, 1).back(), QString());
+                          // Switching the proposal off leaves it out of the set.
+                          CoGridNotify nm;
+                          HWND grid = GetDlgItem(page, Page::IDC_PROPOSALS);
+                          nm.hdr = {grid, UINT_PTR(Page::IDC_PROPOSALS), GRN_CHECKED};
+                          nm.Row = 1;
+                          nm.Column = 0;
+                          SendMessage(page, WM_NOTIFY, WPARAM(Page::IDC_PROPOSALS),
+                                      reinterpret_cast<LPARAM>(&nm));
+                          clickItem(page, IDOK);
+                      }}),
+              1);
+    ASSERT_EQ(set->GetCount(), 1);
+    EXPECT_EQ(static_cast<const DutyHeadcountItem*>(set->GetItem(0))->GetPattern(1),
+              (DutyHeadcountItem::Limits{1, 1}));
+}
+
+} // namespace
