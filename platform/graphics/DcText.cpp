@@ -190,10 +190,20 @@ QString endEllipsis(const QString& text, const Font& font, int width)
     if (font.textWidth(text) <= width)
         return text;
     const QString dots = QStringLiteral("...");
-    QString t = text;
-    while (!t.isEmpty() && font.textWidth(t + dots) > width)
-        t.chop(1);
-    return t + dots;
+    // The longest start that fits beside the dots, found by halving: a name of a thousand
+    // letters is measured a dozen times, not a thousand.
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        if (font.textWidth(text.left(mid) + dots) <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    // Never between the halves of a surrogate pair.
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    return text.left(fits) + dots;
 }
 
 } // namespace
