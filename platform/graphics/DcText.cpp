@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -136,14 +137,6 @@ Line expandTabs(const Line& line, const Font& font)
     return out;
 }
 
-bool breakableAfter(QChar c, QChar next)
-{
-    if (c == u' ')
-        return true;
-    // Ideographic text breaks between characters.
-    auto wide = [](QChar ch) { return ch.unicode() >= 0x2E80; };
-    return wide(c) || wide(next);
-}
 
 // The lines a line wraps into; the underline goes with its character to the line that holds it.
 std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
@@ -162,9 +155,13 @@ std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
             take(at, int(text.size()));
             break;
         }
+        // Line-break positions: after spaces and between ideographs, never before closing
+        // punctuation or small kana.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, rest);
         int fit = 0, lastBreak = -1;
         while (fit < rest.size() && font.textWidth(rest.left(fit + 1)) <= width) {
-            if (fit + 1 < rest.size() && breakableAfter(rest[fit], rest[fit + 1]))
+            breaks.setPosition(fit + 1);
+            if (fit + 1 < rest.size() && breaks.isAtBoundary())
                 lastBreak = fit + 1;
             ++fit;
         }
