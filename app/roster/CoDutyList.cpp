@@ -202,6 +202,11 @@ void CoDutyList::onMoved()
     RECT mine{}, main{};
     GetWindowRect(m_hwnd, &mine);
     GetWindowRect(m_mainFrame, &main);
+    m_rcPlace = mine;
+    RECT area{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    m_bInSight = mine.left >= area.left && mine.top >= area.top && mine.right <= area.right &&
+                 mine.bottom <= area.bottom;
     m_bRight = std::abs(mine.left - main.left) >= std::abs(mine.right - main.right);
 }
 
@@ -221,9 +226,22 @@ void CoDutyList::FollowMainFrame()
         dx += (after.right - after.left) - (before.right - before.left);
     if (dx == 0 && dy == 0)
         return;
+    if (m_rcPlace.right <= m_rcPlace.left)
+        m_rcPlace = mine;
+    m_rcPlace.left += dx;
+    m_rcPlace.top += dy;
+    RECT area{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    const int width = mine.right - mine.left, height = mine.bottom - mine.top;
+    int x = m_rcPlace.left, y = m_rcPlace.top;
+    if (m_bInSight) {
+        x = std::clamp<int>(x, area.left, std::max<int>(area.left, area.right - width));
+        y = std::clamp<int>(y, area.top, std::max<int>(area.top, area.bottom - height));
+    }
+    m_rcPlace.right = m_rcPlace.left + width;
+    m_rcPlace.bottom = m_rcPlace.top + height;
     m_bMoving = true;
-    SetWindowPos(m_hwnd, nullptr, mine.left + dx, mine.top + dy, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_bMoving = false;
 }
 

@@ -47,8 +47,10 @@ class CoDutyList
     // A turn of the wheel: sent on to the active view when `screen` lies over it, otherwise the
     // next (negative delta) or previous row becomes current, wrapping round. (-1, -1): no point.
     void OnMouseWheel(plat::UINT keys, int delta, plat::POINT screen);
-    // The main frame moved or was sized: the palette follows by the offset since the last call,
-    // and by the change of width when it sits on the right.
+    // The main frame moved or was sized: the palette's place follows by the offset since the last
+    // call, and by the change of width when it sits on the right. A palette left whole on the
+    // screen is shown where it stays so, so a maximised frame leaves it in sight and the restored
+    // one finds it back at its place.
     void FollowMainFrame();
     plat::SIZE minimumGridSize() const { return m_minGrid; }
 
@@ -70,7 +72,9 @@ class CoDutyList
     plat::HWND m_grid = nullptr;
     plat::HWND m_mainFrame = nullptr;
     plat::SIZE m_minGrid{};
-    plat::RECT m_rcMain{}; // the main frame's window rectangle the palette last followed
+    plat::RECT m_rcMain{};  // the main frame's window rectangle the palette last followed
+    plat::RECT m_rcPlace{}; // where the palette belongs, before it is kept on the screen
+    bool m_bInSight = false; // it was left whole on the screen
     bool m_bMoving = false;
     bool m_bReadOnly = false;
     QString m_keyText;

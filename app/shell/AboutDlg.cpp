@@ -35,8 +35,8 @@ const DialogItem kAboutItems[] = {
     {WC_BUTTON, u"OK", IDOK, 170, 98, 50, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
 const DialogTemplate kAboutTemplate{IDD_ABOUTBOX,
-                                    DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION |
-                                        WS_SYSMENU,
+                                    DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_VISIBLE |
+                                        WS_CAPTION | WS_SYSMENU,
                                     0,
                                     0,
                                     0,
@@ -199,7 +199,12 @@ INT_PTR CoAboutDlg::proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     switch (msg) {
     case WM_INITDIALOG: {
         static const Icon program = iconOf(drawProgramIcon(32));
-        static const Icon trigger = iconOf(drawProgramIcon(8));
+        // The trigger is a hidden place to double-click: its picture is clear.
+        static const Icon trigger = [] {
+            QImage clear(8, 8, QImage::Format_ARGB32);
+            clear.fill(Qt::transparent);
+            return Icon(clear);
+        }();
         SendMessage(GetDlgItem(dialog, IDC_ABOUT_ICON), STM_SETICON, reinterpret_cast<WPARAM>(&program), 0);
         SendMessage(GetDlgItem(dialog, IDC_TRIGGER), STM_SETICON, reinterpret_cast<WPARAM>(&trigger), 0);
         const QString version = QStringLiteral("Version %1").arg(programVersion());

@@ -6,6 +6,7 @@
 #include "platform/controls/EditLayout.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
@@ -114,7 +115,7 @@ QString wrapLongLines(const QString& text, const Font& font, int width)
 
 INT_PTR CoMsgBoxDlg::DoModal()
 {
-    return DialogBoxParam(ctl::coreInstance(), MAKEINTRESOURCE(IDD_MSGBOX), m_owner, &CoMsgBoxDlg::dialogProc,
+    return DialogBoxParam(ctl::coreInstance(), MAKEINTRESOURCE(IDD_MSGBOX), modalOwner(m_owner), &CoMsgBoxDlg::dialogProc,
                           reinterpret_cast<LPARAM>(this));
 }
 

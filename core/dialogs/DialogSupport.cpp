@@ -8,6 +8,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
@@ -40,7 +41,7 @@ INT_PTR ModalDialog::runModal(HINSTANCE module, UINT id, HWND parent)
     const DialogTemplate* t = findDialogTemplate(module, MAKEINTRESOURCE(id));
     if (!t)
         return -1;
-    return DialogBoxIndirectParam(module, t, parent, proc, reinterpret_cast<LPARAM>(this));
+    return DialogBoxIndirectParam(module, t, modalOwner(parent), proc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)

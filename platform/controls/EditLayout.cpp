@@ -1,5 +1,7 @@
 #include "platform/controls/EditLayout.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace plat {
@@ -39,34 +41,39 @@ void EditLayout::layout(const QString& text, const Font& font, bool multiLine, i
     }
 }
 
-// Greedy: a line ends after the last space that fits, or, without one, before the first
-// character that does not fit (so Japanese text breaks anywhere). Spaces at the edge hang.
+// Greedy: a line ends at the last line-break position that fits (after a space, between two
+// ideographs, never before small kana or closing punctuation), or, without one, before the
+// first character that does not fit. Spaces at the edge hang.
 void EditLayout::wrap(int start, int end, int width)
 {
     if (width <= 0) {
         lines_.push_back(Line{start, end - start, end});
         return;
     }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text_);
+    const auto breakable = [&](int at) {
+        breaks.setPosition(at);
+        return breaks.isAtBoundary();
+    };
     int pos = start;
     do {
-        int w = 0, i = pos, afterSpace = -1;
+        int w = 0, i = pos, lastBreak = -1;
         while (i < end) {
             const int cw = charWidth(i);
             if (w + cw > width && i > pos)
                 break;
             w += cw;
-            const bool space = text_[i] == u' ';
             i += charLength(i);
-            if (space)
-                afterSpace = i;
+            if (i < end && breakable(i))
+                lastBreak = i;
         }
         int cut = i;
         if (i < end) {
             if (text_[i] == u' ') {
                 while (cut < end && text_[cut] == u' ')
                     ++cut;
-            } else if (afterSpace > pos) {
-                cut = afterSpace;
+            } else if (lastBreak > pos) {
+                cut = lastBreak;
             }
         }
         lines_.push_back(Line{pos, cut - pos, cut});

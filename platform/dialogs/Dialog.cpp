@@ -1,4 +1,5 @@
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ModalOwner.h"
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
@@ -339,7 +340,12 @@ HWND createDialog(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPR
     RECT r{0, 0, dluX(*st, t->cx), dluY(*st, t->cy)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     QPoint origin(dluX(*st, t->x), dluY(*st, t->y));
-    if (HWND o = detail::liveHandle(owner); o && !child) {
+    if (!detail::liveHandle(owner) && !child && (t->style & DS_CENTER)) {
+        RECT area;
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+        origin = QPoint(area.left + (rectWidth(area) - rectWidth(r)) / 2,
+                        area.top + (rectHeight(area) - rectHeight(r)) / 2);
+    } else if (HWND o = detail::liveHandle(owner); o && !child) {
         POINT p{0, 0};
         ClientToScreen(o, &p);
         origin += QPoint(p.x, p.y);
@@ -473,6 +479,13 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param)
 {
     return DialogBoxIndirectParam(instance, findDialogTemplate(instance, name), owner, proc, param);
+}
+
+HWND modalOwner(HWND owner)
+{
+    if (HWND o = detail::liveHandle(owner))
+        return GetAncestor(o, GA_ROOT);
+    return GetActiveWindow();
 }
 
 bool dialogEnded(HWND dialog)

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -136,14 +137,6 @@ Line expandTabs(const Line& line, const Font& font)
     return out;
 }
 
-bool breakableAfter(QChar c, QChar next)
-{
-    if (c == u' ')
-        return true;
-    // Ideographic text breaks between characters.
-    auto wide = [](QChar ch) { return ch.unicode() >= 0x2E80; };
-    return wide(c) || wide(next);
-}
 
 // The lines a line wraps into; the underline goes with its character to the line that holds it.
 std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
@@ -162,9 +155,13 @@ std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
             take(at, int(text.size()));
             break;
         }
+        // Line-break positions: after spaces and between ideographs, never before closing
+        // punctuation or small kana.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, rest);
         int fit = 0, lastBreak = -1;
         while (fit < rest.size() && font.textWidth(rest.left(fit + 1)) <= width) {
-            if (fit + 1 < rest.size() && breakableAfter(rest[fit], rest[fit + 1]))
+            breaks.setPosition(fit + 1);
+            if (fit + 1 < rest.size() && breaks.isAtBoundary())
                 lastBreak = fit + 1;
             ++fit;
         }
@@ -190,10 +187,20 @@ QString endEllipsis(const QString& text, const Font& font, int width)
     if (font.textWidth(text) <= width)
         return text;
     const QString dots = QStringLiteral("...");
-    QString t = text;
-    while (!t.isEmpty() && font.textWidth(t + dots) > width)
-        t.chop(1);
-    return t + dots;
+    // The longest start that fits beside the dots, found by halving: a name of a thousand
+    // letters is measured a dozen times, not a thousand.
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        if (font.textWidth(text.left(mid) + dots) <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    // Never between the halves of a surrogate pair.
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    return text.left(fits) + dots;
 }
 
 } // namespace

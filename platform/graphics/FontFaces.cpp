@@ -2,7 +2,10 @@
 
 #include "platform/graphics/Gdi.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QRawFont>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -23,14 +26,70 @@ QString withoutFoundry(const QString& family)
 
 std::vector<QString> screenFontFaces()
 {
-    QStringList families;
-    for (const QString& family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family))
-            families.push_back(family);
+    // The database names a family in the locale's language where its file has such a name.
+    static const QStringList families = [] {
+        QStringList names;
+        for (const QString& family : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(family))
+                continue;
+            const QString inFile = detail::fontFileFamily(family);
+            names.push_back(inFile.isEmpty() ? family : inFile);
+        }
+        return names;
+    }();
     return detail::fontFaceList(families);
 }
 
 namespace detail {
+
+namespace {
+
+// The family's name for English in the font's name table (the typographic family where there
+// is one), empty without one.
+QString englishName(const QByteArray& table)
+{
+    const auto* d = reinterpret_cast<const uchar*>(table.constData());
+    const qsizetype size = table.size();
+    if (size < 6)
+        return QString();
+    const int count = qFromBigEndian<quint16>(d + 2);
+    const int strings = qFromBigEndian<quint16>(d + 4);
+    QString found;
+    int foundId = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype at = 6 + qsizetype(i) * 12;
+        if (at > size - 12)
+            break;
+        const quint16 platform = qFromBigEndian<quint16>(d + at);
+        const quint16 language = qFromBigEndian<quint16>(d + at + 4);
+        const quint16 nameId = qFromBigEndian<quint16>(d + at + 6);
+        const quint16 length = qFromBigEndian<quint16>(d + at + 8);
+        const qsizetype offset = strings + qsizetype(qFromBigEndian<quint16>(d + at + 10));
+        if (platform != 3 || language != 0x0409 || (nameId != 1 && nameId != 16) || nameId <= foundId)
+            continue;
+        if (offset > size || length > size - offset || length % 2 != 0)
+            continue;
+        QString name;
+        for (qsizetype c = 0; c < length; c += 2)
+            name += QChar(qFromBigEndian<quint16>(d + offset + c));
+        found = name;
+        foundId = nameId;
+    }
+    return found;
+}
+
+} // namespace
+
+QString fontFileFamily(const QString& family)
+{
+    QFont f(family);
+    f.setPixelSize(12);
+    const QRawFont raw = QRawFont::fromFont(f);
+    if (!raw.isValid())
+        return QString();
+    const QString english = englishName(raw.fontTable("name"));
+    return english.isEmpty() ? raw.familyName() : english;
+}
 
 std::vector<QString> fontFaceList(const QStringList& families)
 {

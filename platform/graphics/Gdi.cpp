@@ -1,4 +1,5 @@
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/FontFaces.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -155,7 +156,7 @@ bool installedFamily(const QString& family)
     static QHash<QString, bool> known;
     auto it = known.constFind(family);
     if (it == known.constEnd())
-        it = known.insert(family, QFontDatabase::hasFamily(family));
+        it = known.insert(family, QFontDatabase::hasFamily(family) || detail::fontFileFamily(family) == family);
     return *it;
 }
 
@@ -179,6 +180,11 @@ std::optional<std::pair<int, int>> emBox(const QFont& f)
 QFont makeQFont(const LogFont& lf, const QString& family, bool standIn)
 {
     QFont f(family);
+    // Letters the face lacks come from the Japanese fallback, not from whatever face the
+    // locale's language prefers.
+    const bool serif = family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
+                       family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) || family.contains(u"明朝");
+    f.setFamilies({family, QString::fromLatin1(serif ? "Noto Serif CJK JP" : "Noto Sans CJK JP")});
     // Greyscale antialiasing keeps the strokes of small kanji; lines and shapes stay aliased.
     f.setStyleStrategy(QFont::NoSubpixelAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);

@@ -506,6 +506,24 @@ TEST_F(DcText, WordBreakWrapsAtSpacesAndBetweenIdeographs)
     EXPECT_EQ(s.right, word);
 }
 
+// Wrapped text never starts a line with closing punctuation, and a Latin word keeps the
+// Japanese text that follows it on its line as far as the width allows.
+TEST_F(DcText, WordBreakKeepsClosingPunctuationOffTheStartOfALine)
+{
+    Canvas c(200, 100);
+    c.dc.selectFont(font);
+    const int lineHeight = c.dc.textMetrics().tmHeight;
+    const int three = c.dc.textExtent(QStringLiteral("勤務表")).cx;
+    RECT r{0, 0, three, 0};
+    EXPECT_EQ(c.dc.drawText(QStringLiteral("勤務表。"), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX),
+              2 * lineHeight);
+    EXPECT_LT(r.right, three) << "the full stop began the second line";
+    const int wide = c.dc.textExtent(QStringLiteral("Dorvane は病棟")).cx;
+    RECT s{0, 0, wide, 0};
+    c.dc.drawText(QStringLiteral("Dorvane は病棟の勤務表"), &s, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    EXPECT_EQ(s.right, wide) << "the line broke at the space";
+}
+
 TEST_F(DcText, TheAccessKeyIsUnderlinedOnTheLineThatHoldsItWhereverWrappingOrTabsMoveIt)
 {
     Canvas probe;

@@ -3,6 +3,8 @@
 #include "platform/system/Beep.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ModalOwner.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
 #include "platform/system/Resources.h"
 #include "platform/system/SysError.h"
@@ -392,5 +394,52 @@ TEST_F(DialogTest, TheOriginalDesktopsDialogFacesKeepItsDialogUnits)
         EXPECT_EQ(client.right, (400 * unit.right + 2) / 4) << c.what;
         EXPECT_EQ(client.bottom, (300 * unit.bottom + 4) / 8) << c.what;
         DestroyWindow(dlg);
+    }
+}
+
+// A dialog of the program run without an owner is owned by the active window and opens over it;
+// with no window active, a centred one opens in the middle of the screen, not at its corner.
+TEST_F(DialogTest, DialogWithoutAnOwnerOpensOverTheActiveWindow)
+{
+    const DialogTemplate* t = findDialogTemplate(testModule(), MAKEINTRESOURCE(100));
+    ASSERT_TRUE(t);
+    DialogTemplate centred = *t;
+    centred.style |= DS_CENTER;
+    Owned top(makeTopLevel(700, 500));
+    SetWindowPos(top, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(top, SW_SHOW);
+    RECT screen;
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &screen, 0);
+    const auto centre = [](const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    struct Case
+    {
+        const char* what;
+        bool active;
+        HWND owner;
+        QPoint over;
+    };
+    RECT topRect;
+    GetWindowRect(top, &topRect);
+    for (const Case& c : {Case{"the frame active", true, top.hwnd, centre(topRect)},
+                          Case{"no window active", false, nullptr, centre(screen)}}) {
+        SCOPED_TRACE(c.what);
+        SetActiveWindow(c.active ? top.hwnd : nullptr);
+        HWND owner = reinterpret_cast<HWND>(1);
+        bool ownerEnabled = true;
+        QPoint at;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            owner = GetWindow(dlg, GW_OWNER);
+            ownerEnabled = IsWindowEnabled(top);
+            RECT r;
+            GetWindowRect(dlg, &r);
+            at = centre(r);
+            EndDialog(dlg, IDOK);
+        });
+        EXPECT_EQ(DialogBoxIndirectParam(testModule(), &centred, modalOwner(nullptr), settingsProc, 0), IDOK);
+        EXPECT_EQ(owner, c.owner);
+        EXPECT_EQ(ownerEnabled, !c.active); // the owner waits for the dialog
+        EXPECT_LE((at - c.over).manhattanLength(), 2) << at.x() << "," << at.y();
+        EXPECT_TRUE(IsWindowEnabled(top));
     }
 }

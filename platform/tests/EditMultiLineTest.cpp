@@ -223,6 +223,27 @@ TEST_F(EditTest, InputMethodStateFollowsTheFocusWindowAndCommitsType)
     ImmSetOpenStatus(context, FALSE);
 }
 
+// A Latin word before Japanese text keeps the text beside it: the line breaks between the
+// ideographs that fill it, not at the space, and no line starts with closing punctuation or a
+// small kana.
+TEST_F(EditTest, WrappingBreaksJapaneseTextWhereALineEndsNotAtTheSpaceBeforeIt)
+{
+    ParentSpy spy;
+    const Font font;
+    const QString text = QStringLiteral("Dorvane は病棟の勤務表を作り、保存し、条件に合っているか調べるためのプログラムです。");
+    const int width = font.textWidth(QStringLiteral("Dorvane は病棟の勤務表を作")) + 8;
+    HWND e = make(spy, ES_MULTILINE, reinterpret_cast<const char16_t*>(text.utf16()), width, 200);
+    const int lines = int(SendMessage(e, EM_GETLINECOUNT));
+    ASSERT_GE(lines, 3);
+    EXPECT_GE(SendMessage(e, EM_LINELENGTH, 0), 14) << "the first line ends at the space";
+    for (int i = 1; i < lines; ++i) {
+        const int start = int(SendMessage(e, EM_LINEINDEX, i));
+        const QChar first = text.at(start);
+        EXPECT_FALSE(QStringLiteral("、。っゃゅょ）」").contains(first)) << i;
+        EXPECT_LE(font.textWidth(text.mid(start, SendMessage(e, EM_LINELENGTH, start))), width - 6) << i;
+    }
+}
+
 TEST_F(EditTest, WrappingKeepsSurrogatePairsOnOneLine)
 {
     ParentSpy spy;

@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
 #include <algorithm>
+#include <map>
 
 using namespace plat;
 
@@ -125,6 +130,33 @@ TEST(FontFacesTest, ListInstalledFacesAndTheStoredJapaneseOnesOnceInOrder)
               faces.end());
     for (const QString& face : faces)
         EXPECT_FALSE(face.endsWith(u']')) << face.toStdString() << ": a foundry in the name";
+}
+
+// The locale's language chooses neither the faces that draw nor the names the lists show: the
+// same program under C.UTF-8 and ja_JP.UTF-8 draws the same pixels with the same faces.
+TEST(FontFacesTest, TheLocaleChoosesNeitherTheFacesNorTheirNames)
+{
+    std::map<QString, QString> outputs;
+    for (const char* lang : {"C.UTF-8", "ja_JP.UTF-8"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), lang);
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts");
+        QDir().mkpath(folder);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/font_child"),
+                    {folder + QStringLiteral("/fonts_") + QString::fromLatin1(lang) + QStringLiteral(".png")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        outputs[lang] = QString::fromUtf8(child.readAllStandardOutput());
+    }
+    const QString c = outputs[QStringLiteral("C.UTF-8")];
+    EXPECT_TRUE(c.contains(QStringLiteral("MS UI Gothic -> IPAGothic\n"))) << c.toStdString();
+    EXPECT_TRUE(c.contains(QStringLiteral("face IPAPGothic\n"))) << c.toStdString();
+    EXPECT_EQ(outputs[QStringLiteral("ja_JP.UTF-8")].toStdString(), c.toStdString());
 }
 
 TEST(FontFacesTest, AFamilySeveralFoundriesMakeIsListedOnceWithoutTheFoundry)

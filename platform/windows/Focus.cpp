@@ -144,6 +144,38 @@ void activateByClick(HWND root)
     activate(root, WA_CLICKACTIVE);
 }
 
+namespace {
+
+// The enabled window a disabled one waits for: of the visible windows it owns, the one active
+// last (or, when one of those is disabled in turn, the window that one waits for).
+HWND waitedFor(HWND root, int depth = 0)
+{
+    if (depth > 16)
+        return nullptr;
+    const auto& history = inputState().activated;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        const Window* o = live(*it);
+        if (!o || o->owner != root || !IsWindowVisible(*it))
+            continue;
+        return IsWindowEnabled(*it) ? *it : waitedFor(*it, depth + 1);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void desktopActivated(HWND root)
+{
+    const Window* w = live(root);
+    if (!w || w->parent || !(w->style & WS_DISABLED) || !realDisplay())
+        return;
+    if (const Window* popup = live(waitedFor(root)); popup && popup->widget) {
+        if (GetActiveWindow() != popup->handle)
+            SetActiveWindow(popup->handle);
+        popup->widget->activateWindow();
+    }
+}
+
 } // namespace detail
 
 HWND SetActiveWindow(HWND hwnd)

@@ -32,6 +32,9 @@ bool realDisplay(); // false on the headless test platform
 // Drops focus, capture, tracking and activation held by a window going away or hidden.
 void forgetInputOf(HWND hwnd);
 void activateByClick(HWND root);
+// The desktop gave the keyboard to a top-level window: a disabled one passes it on to the owned
+// window it waits for, as a click on it would.
+void desktopActivated(HWND root);
 // Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
 void checkLeave();
 // Arms one WM_MOUSEHOVER for a window the cursor is over (a time of HOVER_DEFAULT: the system's).

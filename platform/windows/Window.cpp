@@ -290,7 +290,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     QWidget* parentWidget = w->parent ? static_cast<QWidget*>(w->parent->widget.data()) : nullptr;
     Qt::WindowFlags flags = Qt::Widget;
     if (!w->parent) {
-        flags = ((exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
+        // The window manager keeps a window of the dialog or tool kind above the owner it names.
+        flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : w->owner ? Qt::Dialog : Qt::Window;
+        flags |= Qt::FramelessWindowHint;
         if (exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
     }

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -38,6 +39,26 @@ WindowWidget::WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags)
     setMouseTracking(true);
     if (!parent)
         setFocusPolicy(Qt::StrongFocus);
+}
+
+void WindowWidget::setVisible(bool visible)
+{
+    if (visible && window_ && !window_->parent && !isVisible())
+        nameOwner();
+    QWidget::setVisible(visible);
+}
+
+// Named before the window is mapped: the manager reads the owner only then.
+void WindowWidget::nameOwner()
+{
+    Window* owner = live(window_->owner);
+    QWidget* ownerWidget = owner ? owner->widget.data() : nullptr;
+    if (!ownerWidget)
+        return;
+    createWinId();
+    ownerWidget->createWinId();
+    if (windowHandle() && windowHandle()->transientParent() != ownerWidget->windowHandle())
+        windowHandle()->setTransientParent(ownerWidget->windowHandle());
 }
 
 namespace {
@@ -192,6 +213,11 @@ bool WindowWidget::event(QEvent* e)
         r = QWidget::event(e);
         if (window_ && live(window_->handle) && !window_->parent && isVisible())
             widgetPlaced(window_);
+        break;
+    case QEvent::WindowActivate:
+        r = QWidget::event(e);
+        if (window_ && live(window_->handle) && !window_->parent)
+            desktopActivated(window_->handle);
         break;
     case QEvent::Leave:
         if (window_ && !window_->parent)

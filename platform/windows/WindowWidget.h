@@ -14,6 +14,7 @@ class WindowWidget : public QWidget
   public:
     WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags);
     void detach() { window_ = nullptr; }
+    void setVisible(bool visible) override;
 
   protected:
     bool event(QEvent* e) override;
@@ -21,6 +22,7 @@ class WindowWidget : public QWidget
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
+    void nameOwner();
     void compose(const QInputMethodEvent& e);
     Window* window_;
 };

@@ -163,6 +163,42 @@ const PlaceCase kPlaces[] = {
 INSTANTIATE_TEST_SUITE_P(Places, DutyPalettePlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Maximising the main window keeps the palette whole on the screen; restoring it puts the
+// palette back where it was beside the frame, on either side.
+TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
+{
+    startWithWard();
+    RECT area{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    const struct
+    {
+        const char* what;
+        RECT frame;
+        RECT palette;
+    } cases[] = {
+        {"right of the frame", {40, 60, 500, 460}, {500, 60, 700, 360}},
+        {"left of the frame", {300, 100, 760, 560}, {60, 200, 260, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowWindow(frame()->hwnd(), SW_RESTORE);
+        SetWindowPos(frame()->hwnd(), nullptr, c.frame.left, c.frame.top, rectWidth(c.frame), rectHeight(c.frame),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(paletteWindow(), nullptr, c.palette.left, c.palette.top, rectWidth(c.palette),
+                     rectHeight(c.palette), SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(frame()->hwnd(), SW_MAXIMIZE);
+        const RECT maximised = paletteRect();
+        EXPECT_TRUE(IsWindowVisible(paletteWindow()));
+        EXPECT_GE(maximised.left, area.left);
+        EXPECT_GE(maximised.top, area.top);
+        EXPECT_LE(maximised.right, area.right) << maximised.left;
+        EXPECT_LE(maximised.bottom, area.bottom) << maximised.top;
+        ShowWindow(frame()->hwnd(), SW_RESTORE);
+        const RECT restored = paletteRect();
+        EXPECT_TRUE(EqualRect(&restored, &c.palette)) << restored.left << "," << restored.top;
+    }
+}
+
 TEST_F(DutyPaletteTest, AReferenceWardKeepsNoPlace)
 {
     startWithWard(true);

@@ -4,6 +4,7 @@
 #include "app/shell/AboutDlg.h"
 #include "app/shell/Pictures.h"
 #include "app/shell/SplashWnd.h"
+#include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
@@ -109,6 +110,38 @@ TEST_F(AboutTest, TheBoxShowsNameVersionIconAndNotice)
         GetWindowRect(dialog, &box);
         EXPECT_TRUE(near(image.pixel(icon.left - box.left + 1, icon.top - box.top + 1), kIconBack));
     });
+}
+
+// The box opens over the window it belongs to; its notice fills the first line before it
+// breaks; the trigger picture shows nothing but the face of the box.
+TEST_F(AboutTest, TheBoxOpensOverItsOwnerWithTheNoticeFillingItsLinesAndNoStrayPicture)
+{
+    uitest::ParentSpy owner(700, 500);
+    SetWindowPos(owner, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT o;
+    GetWindowRect(owner, &o);
+    uitest::ModalScript script;
+    script.then([&](HWND dialog) {
+        RECT box;
+        GetWindowRect(dialog, &box);
+        EXPECT_NEAR((box.left + box.right) / 2, (o.left + o.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (o.top + o.bottom) / 2, 1);
+        HWND notice = GetDlgItem(dialog, IDC_NOTICE);
+        EXPECT_GT(SendMessage(notice, EM_LINELENGTH, 0), LRESULT(QStringLiteral("Dorvane ").size()))
+            << "the first line ends after the product's name";
+        const QImage image = uitest::screenImage(dialog);
+        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts/mesk5_about_over_owner.png"));
+        RECT trigger;
+        GetWindowRect(GetDlgItem(dialog, IDC_TRIGGER), &trigger);
+        int other = 0;
+        for (int y = trigger.top; y < trigger.bottom; ++y)
+            for (int x = trigger.left; x < trigger.right; ++x)
+                other += near(image.pixel(x - box.left, y - box.top), GetSysColor(COLOR_BTNFACE), 2) ? 0 : 1;
+        EXPECT_EQ(other, 0) << "pixels of a picture at the trigger";
+        uitest::click(GetDlgItem(dialog, IDOK), 5, 5);
+    });
+    CoAboutDlg about;
+    EXPECT_EQ(about.DoModal(owner), IDOK);
 }
 
 TEST_F(AboutTest, ADoubleClickOnThePictureWithoutCtrlDoesNothing)

@@ -6,7 +6,7 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
-for tool in xvfb-run xwininfo xwd python3; do
+for tool in Xvfb xwininfo xwd python3; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -16,7 +16,8 @@ export DORVANE_REGISTRY="$work/Registry.json" DORVANE_DATA="$work/Data"
 export LSAN_OPTIONS="detect_leaks=0"
 unset QT_QPA_PLATFORM
 
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+# The X server picks a free display itself: a number chosen here could be taken meanwhile.
+bash "$source/testing/virtual_screen.sh" --size 1280x900x24 bash -c '
     bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
     pid=$!
     for i in $(seq 1 120); do

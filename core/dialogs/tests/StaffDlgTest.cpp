@@ -285,6 +285,25 @@ TEST_F(StaffDlgTest, AddedMembersGetTemporaryNumbersAndAreDroppedOnlyAfterAYes)
     EXPECT_EQ(messages.shown[0].style, 0x34u);
 }
 
+// A family name of a thousand letters is taken as it is: applied, shown (cut short with dots)
+// in the grids, and kept by OK without a question.
+TEST_F(StaffDlgTest, AVeryLongFamilyNameIsAppliedAndKept)
+{
+    const QString longName = QString(1000, QChar(u'a'));
+    const INT_PTR result = runStaff(0, {[&](HWND dlg) {
+                                        clickItem(dlg, CoStaffDlg::IDC_ADD);
+                                        typeInto(dlg, CoStaffDlg::IDC_LASTNAME, longName);
+                                        clickItem(dlg, CoStaffDlg::IDC_APPLY);
+                                        ASSERT_NE(staff(1000000), nullptr);
+                                        ASSERT_EQ(staff(1000000)->GetCount(), 1);
+                                        EXPECT_EQ(entry(1000000, 0)->GetLastName(), longName);
+                                        UpdateWindow(dlg);
+                                        clickItem(dlg, IDOK);
+                                    }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(messages.texts().empty());
+}
+
 TEST_F(StaffDlgTest, MembersFromTheFileAreDeletedAfterAYesWithTheirGroups)
 {
     ASSERT_TRUE(dlg::assignGroupItem(staffGroups.get(), taro, 101, packed(2026, 4, 1), 102));

@@ -391,4 +391,37 @@ TEST_F(StaffOrderDlgTest, ABlankLineAcceptedThroughTheRunnerStandsInThePeriod)
     EXPECT_EQ(service->GetStaffId(2), taro);
 }
 
+// The runner opens these dialogs without naming their owner; they still open over the window
+// the user works in, which waits for them.
+TEST_F(StaffOrderDlgTest, DialogsRunWithoutAnOwnerOpenOverTheActiveWindow)
+{
+    SetWindowPos(owner, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(owner, SW_SHOW);
+    SetActiveWindow(owner);
+    RECT o;
+    GetWindowRect(owner, &o);
+    const QPoint middle((o.left + o.right) / 2, (o.top + o.bottom) / 2);
+    for (int kind : {SDK_STAFFMOVE, SDK_STAFFORDER, SDK_GROUPSTAFF}) {
+        SCOPED_TRACE(kind);
+        HWND ownedBy = nullptr;
+        bool ownerWaits = false;
+        QPoint at;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            ownedBy = GetWindow(dlg, GW_OWNER);
+            ownerWaits = !IsWindowEnabled(owner);
+            RECT r;
+            GetWindowRect(dlg, &r);
+            at = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            uitest::pressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(service->RunSettingsDialog(owner, kind, 0, 0, 0), 0);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_EQ(ownedBy, owner.hwnd());
+        EXPECT_TRUE(ownerWaits);
+        EXPECT_LE((at - middle).manhattanLength(), 2) << at.x() << "," << at.y();
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
+#include "ScreenCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@
 #include <vector>
 
 using namespace plat;
+using screentest::compare;
+using screentest::Match;
+using screentest::screenRect;
 
 namespace {
 
@@ -94,50 +98,6 @@ INT_PTR dialogProc(HWND dlg, UINT msg, WPARAM, LPARAM)
             up(dlg);
     });
     return TRUE;
-}
-
-QRect screenRect(HWND hwnd)
-{
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    return QRect(r.left, r.top, rectWidth(r), rectHeight(r));
-}
-
-struct Match
-{
-    int compared = 0;
-    int same = 0;
-    int black = 0;
-};
-
-// Compares the screen over a window's rectangle, less what lies above it, with the window as
-// its surfaces compose it.
-Match compare(HWND hwnd, const std::vector<HWND>& above, QImage* shot)
-{
-    Match m;
-    const QRect area = screenRect(hwnd);
-    const QImage drawn = renderWindow(hwnd).convertToFormat(QImage::Format_RGB32);
-    *shot = QGuiApplication::primaryScreen()
-                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-    if (drawn.isNull() || shot->size() != area.size())
-        return m;
-    QRegion open(area);
-    for (HWND a : above)
-        if (IsWindowVisible(a))
-            open -= screenRect(a);
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            if (!open.contains(area.topLeft() + QPoint(x, y)))
-                continue;
-            ++m.compared;
-            const QRgb s = shot->pixel(x, y);
-            m.same += (s & 0xFFFFFF) == (drawn.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
-            m.black += (s & 0xFFFFFF) == 0 ? 1 : 0;
-        }
-    }
-    return m;
 }
 
 // The windows a check looks at, topmost first.

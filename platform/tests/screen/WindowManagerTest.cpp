@@ -1,0 +1,297 @@
+// Windows under a real window manager, with real X input: an owned window names its owner, keeps
+// above it when the owner is clicked, and a modal one keeps the focus; menus open above every
+// window of the program. Runs on a virtual X display with openbox.
+#include "platform/controls/Button.h"
+#include "platform/controls/Static.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Paint.h"
+#include "platform/menus/Menu.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowClass.h"
+#include "ScreenCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+using namespace plat;
+using screentest::compare;
+using screentest::Match;
+using screentest::screenRect;
+
+namespace {
+
+constexpr COLORREF kFrameColor = RGB(0, 128, 128);
+constexpr COLORREF kToolColor = RGB(200, 60, 160);
+
+LRESULT paintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_PAINT)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    dc->fillRect(client, GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW ? kToolColor : kFrameColor);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+HWND makeWindow(DWORD exStyle, DWORD style, const char16_t* caption, QRect r, HWND owner)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = paintedProc;
+    wc.lpszClassName = u"ManagedWindow";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(exStyle, u"ManagedWindow", caption, style, r.x(), r.y(), r.width(), r.height(), owner,
+                            nullptr, nullptr, nullptr);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    return w;
+}
+
+const DialogItem kItems[] = {
+    {WC_STATIC, u"勤務表を閉じますか。", 100, 10, 10, 150, 10, WS_VISIBLE | SS_LEFT},
+    {WC_BUTTON, u"OK", IDOK, 50, 40, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+};
+const DialogTemplate kDialog{1, DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 170, 62,
+                             u"確認", nullptr, 0, kItems};
+
+INT_PTR plainDialog(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// Lets the window manager and the program handle what is under way for `ms` milliseconds.
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A press and release of the left button at a screen point, as the user's mouse sends them.
+void clickAt(QPoint p)
+{
+    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    settle(400);
+}
+
+quint64 xid(HWND hwnd)
+{
+    QWidget* w = windowWidget(hwnd);
+    return w ? quint64(w->winId()) : 0;
+}
+
+// The window the manager was told owns `hwnd`'s desktop window; 0 for none.
+quint64 transientFor(HWND hwnd)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {"-id", QString::number(xid(hwnd)), "WM_TRANSIENT_FOR"});
+    p.waitForFinished();
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    const int at = out.indexOf(QLatin1String("0x"));
+    return at < 0 ? 0 : out.mid(at + 2).section(QLatin1Char('\n'), 0, 0).toULongLong(nullptr, 16);
+}
+
+bool hasKeyboard(HWND hwnd)
+{
+    QWidget* w = windowWidget(hwnd);
+    return w && QGuiApplication::focusWindow() == w->windowHandle();
+}
+
+void keep(const char* what, HWND hwnd)
+{
+    const QByteArray folder = qgetenv("SCREEN_TEST_ARTEFACTS");
+    if (folder.isEmpty())
+        return;
+    const QRect r = screenRect(hwnd);
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .save(QString::fromLocal8Bit(folder) + "/managed_" + what + ".png");
+}
+
+// Whether the screen over `hwnd` shows what it drew, within a few seconds; keeps the screen
+// otherwise.
+bool showsOnTop(const char* what, HWND hwnd)
+{
+    QImage shot;
+    const bool shown = waitFor([&] { return compare(hwnd, {}, &shot).good(); });
+    if (!shown)
+        keep(what, hwnd);
+    return shown;
+}
+
+// Runs `body` from a turn of the running loop and returns when it has run.
+void inLoop(const std::function<void()>& body)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        body();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+class UnderWindowManager : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs a display, runs on " << QGuiApplication::platformName().toStdString();
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
+            GTEST_SKIP() << "needs xdotool and xprop";
+    }
+    void TearDown() override
+    {
+        setModalHook(nullptr);
+        for (HWND w : owned_)
+            if (IsWindow(w))
+                DestroyWindow(w);
+        settle(100);
+    }
+    HWND frame()
+    {
+        owned_.push_back(makeWindow(0, WS_OVERLAPPEDWINDOW, u"勤務表", QRect(40, 40, 560, 420), nullptr));
+        return owned_.back();
+    }
+    std::vector<HWND> owned_;
+};
+
+// A point of the frame's client area that the centred box leaves uncovered.
+QPoint besideTheBox(HWND frame)
+{
+    const QRect r = screenRect(frame);
+    return QPoint(r.left() + 30, r.bottom() - 30);
+}
+
+TEST_F(UnderWindowManager, ModalDialogStaysAboveItsOwnerAndKeepsTheKeyboardWhenTheOwnerIsClicked)
+{
+    HWND f = frame();
+    settle(300);
+    bool named = false, shownFirst = false, focusedFirst = false, shownAfter = false, focusedAfter = false;
+    setModalHook([&](HWND dlg) {
+        QTimer::singleShot(0, [&, dlg] {
+            named = transientFor(dlg) == xid(f);
+            shownFirst = showsOnTop("dialog_first", dlg);
+            focusedFirst = waitFor([&] { return hasKeyboard(dlg); });
+            clickAt(besideTheBox(f));
+            shownAfter = showsOnTop("dialog_after_click", dlg);
+            focusedAfter = waitFor([&] { return hasKeyboard(dlg); });
+            EndDialog(dlg, IDOK);
+        });
+    });
+    inLoop([&] { DialogBoxIndirectParam(nullptr, &kDialog, f, plainDialog, 0); });
+    EXPECT_TRUE(named) << "the dialog does not name its owner to the window manager";
+    EXPECT_TRUE(shownFirst);
+    EXPECT_TRUE(focusedFirst);
+    EXPECT_TRUE(shownAfter) << "a click on the owner covered the dialog";
+    EXPECT_TRUE(focusedAfter) << "a click on the owner took the keyboard from the dialog";
+}
+
+TEST_F(UnderWindowManager, MessageBoxStaysAboveItsOwnerWhenTheOwnerIsClicked)
+{
+    HWND f = frame();
+    settle(300);
+    bool named = false, shownAfter = false, focusedAfter = false;
+    setModalHook([&](HWND box) {
+        QTimer::singleShot(0, [&, box] {
+            showsOnTop("box_first", box);
+            named = transientFor(box) == xid(f);
+            clickAt(besideTheBox(f));
+            shownAfter = showsOnTop("box_after_click", box);
+            focusedAfter = waitFor([&] { return hasKeyboard(box); });
+            EndDialog(box, IDOK);
+        });
+    });
+    inLoop([&] { MessageBox(f, u"計算範囲が変更されました。", u"病棟の設定", MB_OK); });
+    EXPECT_TRUE(named) << "the box does not name its owner to the window manager";
+    EXPECT_TRUE(shownAfter) << "a click on the owner covered the box";
+    EXPECT_TRUE(focusedAfter) << "a click on the owner took the keyboard from the box";
+}
+
+// A palette: an owned tool window beside its owner's work, which the owner's clicks never cover.
+TEST_F(UnderWindowManager, ToolWindowStaysAboveItsOwnerWhenTheOwnerIsClicked)
+{
+    HWND f = frame();
+    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務", QRect(300, 200, 160, 200), f);
+    owned_.push_back(tool);
+    bool named = false, shownFirst = false, shownAfter = false;
+    inLoop([&] {
+        shownFirst = showsOnTop("tool_first", tool);
+        named = transientFor(tool) == xid(f);
+        clickAt(QPoint(100, 300));
+        shownAfter = showsOnTop("tool_after_click", tool);
+    });
+    EXPECT_TRUE(named) << "the tool window does not name its owner to the window manager";
+    EXPECT_TRUE(shownFirst);
+    EXPECT_TRUE(shownAfter) << "a click on the owner covered the tool window";
+}
+
+// Menus open above the maximised frame, and above its owned windows.
+TEST_F(UnderWindowManager, PopupMenuOpensAboveAMaximisedFrameAndItsToolWindow)
+{
+    HWND f = frame();
+    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務", QRect(300, 200, 160, 200), f);
+    owned_.push_back(tool);
+    HMENU menu = CreatePopupMenu();
+    for (const char16_t* text : {u"切り取り(&T)", u"コピー(&C)", u"貼り付け(&P)", u"削除(&D)"})
+        AppendMenu(menu, MF_STRING, UINT_PTR(100 + GetMenuItemCount(menu)), text);
+    bool maximised = false, overFrame = false, overTool = false;
+    inLoop([&] {
+        ShowWindow(f, SW_MAXIMIZE);
+        SetActiveWindow(f);
+        settle(500);
+        maximised = IsZoomed(f) && screenRect(f).width() > 1000;
+        for (QPoint at : {QPoint(60, 80), QPoint(320, 240)}) {
+            bool& shown = at.x() < 300 ? overFrame : overTool;
+            QTimer::singleShot(0, [&] {
+                shown = showsOnTop(at.x() < 300 ? "menu_over_frame" : "menu_over_tool", openMenuWindow());
+                EndMenu();
+            });
+            TrackPopupMenu(menu, TPM_RETURNCMD, at.x(), at.y(), 0, f, nullptr);
+        }
+    });
+    DestroyMenu(menu);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(overFrame) << "the menu opened behind the maximised frame";
+    EXPECT_TRUE(overTool) << "the menu opened behind the tool window";
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X screen of its own, with a window manager when asked:
+#   virtual_screen.sh [--window-manager] [--size WxHxD] [--] COMMAND [ARG...]
+# The X server picks a free display itself (-displayfd), so runs started side by side never take
+# the same one. Exit 77 (skipped) when Xvfb, or openbox where asked for, is missing; else the
+# command's status.
+set -uo pipefail
+wm=0
+size=1280x900x24
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --window-manager) wm=1; shift ;;
+    --size) size=$2; shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
+    esac
+done
+command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
+if [ "$wm" = 1 ]; then
+    for tool in openbox xprop; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+fi
+
+work=$(mktemp -d)
+server=
+manager=
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+
+Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 1 200); do
+    [ -s "$work/display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+done
+display=$(tr -dc '0-9' <"$work/display")
+if [ -z "$display" ]; then
+    echo "the virtual screen did not start:"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$display"
+
+if [ "$wm" = 1 ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager=$!
+    # The manager is up once it names itself on the root window.
+    for _ in $(seq 1 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$manager" 2>/dev/null || break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        { echo "the window manager did not start:"; cat "$work/openbox.log"; exit 1; }
+fi
+
+"$@"
