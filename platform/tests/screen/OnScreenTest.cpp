@@ -404,21 +404,29 @@ TEST_F(OnScreen, DialogOverAFrameBusyBeforeItsFirstPaint)
 
 } // namespace
 
-// A window faded out and shown again with the fade ends fully opaque, and the screen shows it.
+// A window faded out and shown again, plainly or with the fade, is fully opaque, and the screen
+// shows it.
 TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
 {
-    HWND f = frame();
-    std::unique_ptr<ScreenCheck> check;
-    runLoop(
-        [&] {
-            ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND | AW_HIDE), TRUE);
-            EXPECT_FALSE(IsWindowVisible(f));
-            ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND), TRUE);
-            check = std::make_unique<ScreenCheck>([&] { return Shown{"faded", {f}}; }, nullptr);
-        },
-        [&] { return check && check->finished(); });
-    EXPECT_TRUE(IsWindowVisible(f));
-    ASSERT_NE(windowWidget(f), nullptr);
-    EXPECT_EQ(windowWidget(f)->windowOpacity(), 1.0);
-    EXPECT_TRUE(check->outcome().matched) << check->outcome().detail;
+    for (const bool fadeIn : {false, true}) {
+        SCOPED_TRACE(fadeIn);
+        HWND f = frame();
+        std::unique_ptr<ScreenCheck> check;
+        runLoop(
+            [&] {
+                ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND | AW_HIDE), TRUE);
+                EXPECT_FALSE(IsWindowVisible(f));
+                if (fadeIn)
+                    ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND), TRUE);
+                else
+                    ShowWindow(f, SW_SHOW);
+                check = std::make_unique<ScreenCheck>([&] { return Shown{"faded", {f}}; }, nullptr);
+            },
+            [&] { return check && check->finished(); });
+        EXPECT_TRUE(IsWindowVisible(f));
+        ASSERT_NE(windowWidget(f), nullptr);
+        EXPECT_EQ(windowWidget(f)->windowOpacity(), 1.0);
+        EXPECT_TRUE(check->outcome().matched) << check->outcome().detail;
+        DestroyWindow(f);
+    }
 }
