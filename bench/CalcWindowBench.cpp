@@ -1,7 +1,8 @@
 // Runs automatic scheduling in the program's own window on the sample ward, as F5 does, for N
 // seconds and prints how responsive the window stayed while the engine searched: the longest
 // time the window's event loop went without running (probed every 10 ms), and the longest and
-// mean interval between two repaints of the progress graph (the window polls every 500 ms).
+// mean interval between two repaints of the progress graph (the window polls every 500 ms),
+// and how long the stop at the end took.
 //
 // Usage: calc_window_bench [--seconds N] [--ward FOLDER] [--date YYYY-MM-DD] DATAFOLDER
 //        calc_window_bench --quick   (one second on the sample data of the build)
@@ -136,8 +137,12 @@ int main(int argc, char** argv)
     const qint64 ran = clockSinceStart.elapsed();
     CoEngine* engine = calc->engine();
     const QString name = engine ? engine->GetName() : QString();
+    // How long the stop takes to reach the worker: the step under way ends early.
+    QElapsedTimer stopClock;
+    stopClock.start();
     if (calc->IsRunning())
         calc->StopCalc();
+    const qint64 stopTook = stopClock.elapsed();
     calc->EndCalc();
 
     qint64 longestPaintGap = 0;
@@ -146,9 +151,10 @@ int main(int argc, char** argv)
     const double meanPaintGap =
         paints.size() > 1 ? double(paints.back() - paints.front()) / double(paints.size() - 1) : 0.0;
     std::printf("engine %s, %.1f s: %zu progress repaints, longest gap %lld ms, mean gap %.0f ms; "
-                "longest event-loop stall %lld ms\n",
+                "longest event-loop stall %lld ms; stop %lld ms\n",
                 qPrintable(name), double(ran) / 1000.0, paints.size(),
-                static_cast<long long>(longestPaintGap), meanPaintGap, static_cast<long long>(longestStall));
+                static_cast<long long>(longestPaintGap), meanPaintGap, static_cast<long long>(longestStall),
+                static_cast<long long>(stopTook));
     if (CMainFrame* frame = app.mainFrame())
         DestroyWindow(frame->hwnd());
     app.exitInstance();

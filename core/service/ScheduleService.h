@@ -285,6 +285,9 @@ class ScheduleService final : public CoScheduleInterface
     BOOL m_tempHasConditions = 0;
     // The one cell every GetCell moves.
     CoRosterCell m_cell;
+    // Per staff-order position, where its staff member was last found in the staff list and in
+    // the roster: checked before use, so a stale hint costs one search, never a wrong answer.
+    std::vector<int> m_staffHint, m_rowHint;
     CoRoster* m_previewRoster = nullptr;
     COLORREF m_dayColors[3] = {0x0000FF, 0xFF0000, 0};
     BOOL m_calculating = 0;

@@ -191,13 +191,28 @@ CoRosterCell* ScheduleService::GetCell(int day, int position)
     if (p < 0)
         return nullptr;
     const DWORD id = static_cast<CoStaffOrder*>(currentStaffOrder()->GetItem(position))->GetStaff();
-    auto* staff = id ? static_cast<CoStaff*>(m_staffs->GetByID(int(id))) : nullptr;
+    // The checks ask for every cell of the ward many times over: the searches by id are skipped
+    // while the hints still hold.
+    if (m_staffHint.size() <= std::size_t(position)) {
+        m_staffHint.resize(std::size_t(position) + 1, -1);
+        m_rowHint.resize(std::size_t(position) + 1, -1);
+    }
+    int& staffAt = m_staffHint[std::size_t(position)];
+    CoStaff* staff = nullptr;
+    if (id) {
+        if (staffAt < 0 || staffAt >= m_staffs->GetCount() || m_staffs->GetItem(staffAt)->GetID() != int(id))
+            staffAt = m_staffs->IndexOfID(int(id));
+        staff = staffAt >= 0 ? static_cast<CoStaff*>(m_staffs->GetItem(staffAt)) : nullptr;
+    }
     const CoPeriodData& held = *m_periods[std::size_t(p)];
     CoRoster* roster = p == kCurrent && m_previewRoster ? m_previewRoster : held.GetRoster();
     auto* info = column < held.GetDateInfos()->GetCount()
                      ? static_cast<CoDateInfo*>(held.GetDateInfos()->GetItem(column))
                      : nullptr;
-    m_cell.Set(staff, &m_days[std::size_t(day)], info, column, roster->RowOfStaff(id), roster);
+    int& rowAt = m_rowHint[std::size_t(position)];
+    if (!id || roster->GetRowStaff(rowAt) != id)
+        rowAt = roster->RowOfStaff(id);
+    m_cell.Set(staff, &m_days[std::size_t(day)], info, column, rowAt, roster);
     return &m_cell;
 }
 

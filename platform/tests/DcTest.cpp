@@ -107,6 +107,40 @@ TEST(Dc, RectangleOutlinesInsideAndFillsWithTheBrush)
     EXPECT_EQ(d.inkBox(), (RECT{5, 5, 14, 11}));
 }
 
+// A filled rectangle leaves the drawing mode as it was: lines drawn in an inverting mode after
+// it invert what lies below, fill and outline alike, and an outline drawn twice is gone.
+TEST(Dc, InvertingLinesAfterAFilledRectangleStillInvert)
+{
+    for (const int rop : {R2_NOT, R2_XORPEN}) {
+        SCOPED_TRACE(rop);
+        Canvas c;
+        c.dc.selectPen(Pen(PS_SOLID, 1, kBlack));
+        c.dc.selectBrush(Brush(kBlue));
+        c.dc.rectangle(5, 5, 30, 30);
+        c.dc.setROP2(rop);
+        // A filled rectangle in the inverting mode, away from where the lines go.
+        c.dc.selectBrush(Brush(kRed));
+        c.dc.rectangle(32, 32, 38, 38);
+        const QImage before = c.bmp.image().copy();
+        c.dc.selectPen(Pen(PS_SOLID, 1, kWhite));
+        c.dc.moveTo(1, 10);
+        c.dc.lineTo(38, 10);
+        EXPECT_EQ(c.px(2, 10), kBlack) << "white inverted";
+        EXPECT_EQ(c.px(5, 10), kWhite) << "the outline inverted";
+        EXPECT_EQ(c.px(12, 10), RGB(255, 255, 0)) << "the fill inverted";
+        c.dc.moveTo(1, 10);
+        c.dc.lineTo(38, 10);
+        EXPECT_EQ(c.px(12, 10), kBlue);
+        // An outline over fill and background, drawn twice, leaves nothing.
+        c.dc.selectBrush(*stockBrush(NULL_BRUSH));
+        c.dc.rectangle(2, 2, 20, 20);
+        EXPECT_EQ(c.px(2, 2), kBlack);
+        EXPECT_EQ(c.px(19, 12), RGB(255, 255, 0));
+        c.dc.rectangle(2, 2, 20, 20);
+        EXPECT_EQ(c.bmp.image().copy(), before);
+    }
+}
+
 TEST(Dc, StyledPensDrawTheirPatternAndGapsByBackgroundMode)
 {
     for (int mode : {OPAQUE, TRANSPARENT}) {

@@ -70,6 +70,18 @@ TEST_F(EditTest, SingleLineSequences)
          "hello",
          {0, 5},
          {}},
+        {"selection (0, 0) is the caret at the start, so typing inserts",
+         ES_AUTOHSCROLL,
+         u"hello",
+         [](HWND e) {
+             SendMessage(e, EM_SETSEL, 2, 5);
+             SendMessage(e, EM_SETSEL, 0, 0);
+             EXPECT_EQ(sel(e), std::make_pair(0, 0));
+             typeText("ab");
+         },
+         "abhello",
+         {2, 2},
+         changes(2)},
         {"selection backwards",
          ES_AUTOHSCROLL,
          u"hello",

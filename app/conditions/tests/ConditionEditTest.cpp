@@ -377,5 +377,40 @@ TEST_F(ConditionTest, ReadOnlyWardOffersNoChangeAndOpensEditorsReadOnly)
     EXPECT_EQ(fake().editReadOnly[0], TRUE);
 }
 
+// A level key changes the row's level picture on screen at once: the row as the screen shows
+// it after the key is the row a full repaint of the list draws.
+TEST_F(EditTest, ALevelKeyRedrawsTheRowOfItsItem)
+{
+    open(3);
+    static_cast<CoConditionItem*>(fakeSet(templates())->GetItem(0))->SetLevel(0);
+    InvalidateRect(list(), nullptr, TRUE);
+    const int row = itemRow(kFakeKind, 0);
+    clickRow(row);
+    const auto rowPicture = [&] {
+        app->runIdle();
+        const QImage shot = uitest::screenImage(condFrame()->hwnd());
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessage(list(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r));
+        POINT corner{r.left, r.top};
+        ClientToScreen(list(), &corner);
+        RECT w{};
+        GetWindowRect(condFrame()->hwnd(), &w);
+        return shot.copy(corner.x - w.left, corner.y - w.top, r.right - r.left, r.bottom - r.top);
+    };
+    QImage last = rowPicture();
+    for (const auto& [vk, level] : {std::pair{'3', 2}, std::pair{'2', 1}, std::pair{'1', 0}}) {
+        SCOPED_TRACE(level);
+        key(UINT(vk), VK_CONTROL);
+        ASSERT_EQ(static_cast<CoConditionItem*>(fakeSet(templates())->GetItem(0))->GetLevel(), level);
+        const QImage keyed = rowPicture();
+        InvalidateRect(list(), nullptr, TRUE);
+        const QImage repainted = rowPicture();
+        EXPECT_NE(repainted, last) << "another level, another picture";
+        EXPECT_EQ(keyed, repainted);
+        last = repainted;
+    }
+}
+
 } // namespace
 } // namespace condwintest

@@ -501,3 +501,66 @@ TEST_F(RosterInputTest, ViewCommandsSwitchTwoLinesAndTheTotalsPanes)
 }
 
 } // namespace
+
+// Fixed input changes duties and fixed marks together; its undo gives every cell of the block
+// back both, the cell that was fixed before and the one the input fixed.
+TEST_F(RosterInputTest, UndoOfFixedInputRestoresTheFixedMarksWithTheDuties)
+{
+    const int column = first() + 4;
+    const CellValues before[] = {{dutyB, 0, 0}, {dutyB, 0, 1}, {dutyC, 0, 1}, {}};
+    for (int r = 0; r < 4; ++r)
+        setCell(column, r, before[r]);
+    clickCell(column, 0);
+    shiftClick(column, 3);
+    press(VK_F1 + 2);
+    press('1');
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(values(column, r), (CellValues{dutyA, 0, 1})) << r;
+    command(mesk5::ID_EDIT_UNDO);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(values(column, r), before[r]) << r;
+}
+
+// A typed duty changes its row's staff totals: the pane beside the cells shows the new figures
+// at once, as a full repaint of the window would.
+TEST_F(RosterInputTest, TypingADutyRepaintsTheStaffTotalsOfItsRow)
+{
+    CMesk5View* v = view();
+    CoItem* item = nullptr;
+    doc()->m_pStaffTotals->AddNew(&item);
+    auto* total = static_cast<CoStaffTotal*>(item);
+    total->SetName(QStringLiteral("数"));
+    total->SetCountType(CoStaffTotal::CountDuties);
+    total->AddDuty(dutyA);
+    doc()->UpdateAllViews(HINT_STAFFTOTALS);
+    v->m_nShownStaffTotals = 1;
+    v->PlaceScrollBars();
+    InvalidateRect(v->hwnd(), nullptr, TRUE);
+    const int column = first() + 5;
+    for (int c = first(); c <= v->m_nLastDay; ++c)
+        setCell(c, 0, {dutyB, 0, 0});
+    setCell(column, 0, {});
+    const int totalIndex = v->m_nShownStaffTotals - 1;
+    ASSERT_GE(totalIndex, 0);
+    clickCell(column, 0);
+    // The totals pane of row 0, in the picture of the frame.
+    const auto pane = [&](const QImage& image) {
+        const int L = v->m_nLineWidth;
+        POINT from{v->m_nSplitX + v->m_nSplitterWidth, v->m_nHeaderHeight + L};
+        ClientToScreen(v->hwnd(), &from);
+        RECT w{};
+        GetWindowRect(frame()->hwnd(), &w);
+        return image.copy(from.x - w.left, from.y - w.top, v->m_nStaffTotalWidth, v->m_nRowHeight);
+    };
+    const QImage before = pane(shot());
+    press(VK_F1 + 1);
+    press('1');
+    ASSERT_EQ(values(column, 0).planned, dutyA);
+    press(VK_F1 + 1);
+    const QImage typed = pane(shot());
+    InvalidateRect(frame()->hwnd(), nullptr, TRUE);
+    InvalidateRect(v->hwnd(), nullptr, TRUE);
+    const QImage repainted = pane(shot());
+    EXPECT_NE(repainted, before) << "the count went from none to one";
+    EXPECT_EQ(typed, repainted) << "the pane was repainted with the cell";
+}

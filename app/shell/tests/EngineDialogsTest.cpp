@@ -171,6 +171,31 @@ TEST_F(EngineDialogsTest, CheckingASecondEngineClearsTheFirstAndOkSavesTheChoice
     EXPECT_EQ(savedInUse(), expected) << "and saved it";
 }
 
+// The row of the engine in use is repainted by the check itself, not by a move of the current
+// row: the second engine's row is made current first, and only then checked.
+TEST_F(EngineDialogsTest, CheckingAnotherEngineOnTheCurrentRowClearsTheFirstOnesMarkOnScreen)
+{
+    const std::vector<int> before = inUse();
+    const int first = int(std::find(before.begin(), before.end(), 1) - before.begin());
+    ASSERT_LT(first, engines->GetCount()) << "one engine is in use";
+    const int second = first == 0 ? 1 : 0;
+    std::vector<int> expected(before.size(), 0);
+    expected[std::size_t(second)] = 1;
+    command(mesk5::ID_SELECT_ENGINE, {[&](HWND dlg) {
+                HWND grid = GetDlgItem(dlg, CoSelectEngineDlg::IDC_GRID);
+                clickCell(grid, second, 1);
+                ASSERT_EQ(SendMessage(grid, GRM_GETCURROW), second);
+                EXPECT_EQ(shownMarks(dlg, grid, int(before.size())), before) << "a click on the name checks nothing";
+                clickCell(grid, second, 0);
+                EXPECT_EQ(SendMessage(grid, GRM_GETCURROW), second);
+                EXPECT_EQ(shownMarks(dlg, grid, int(before.size())), expected) << "the first one's mark is gone";
+                clickControl(dlg, IDCANCEL); // asks; OK drops the change
+                EXPECT_TRUE(dialogEnded(dlg));
+            },
+                                          [](HWND) { uitest::pressKey(VK_RETURN); }});
+    EXPECT_EQ(inUse(), before) << "the ward's engines stay";
+}
+
 TEST_F(EngineDialogsTest, NoEngineChosenIsRefusedWithABalloonAndCancelAsksBeforeDroppingTheChange)
 {
     const std::vector<int> before = inUse();

@@ -390,3 +390,40 @@ TEST_F(FrameTest, AMissingOrDamagedPlacementLeavesTheFrameWhereItWasMade)
 }
 
 } // namespace
+
+namespace {
+
+// A frame that ended maximised opens maximised at the next start, over its stored normal place,
+// and keeps both when it ends again.
+TEST_F(FrameTest, AFrameStoredMaximisedOpensMaximisedAgain)
+{
+    writeKey(dataFolder);
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const CoWindowPlacement stored{work.left + 40, work.top + 50, 600, 400, 1};
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegSetValueEx(key, u"MainFramePos", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
+    RegCloseKey(key);
+
+    ASSERT_TRUE(start());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsZoomed(frame()->hwnd()));
+    EXPECT_EQ(frame()->normalRect(), (RECT{work.left + 40, work.top + 50, work.left + 640, work.top + 450}));
+    finish();
+    CoWindowPlacement kept;
+    DWORD type = 0, size = sizeof kept;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(key, u"MainFramePos", nullptr, &type, reinterpret_cast<BYTE*>(&kept), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(kept.IsEqual(stored));
+
+    // The next start, from what the last end kept.
+    ASSERT_TRUE(start());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsZoomed(frame()->hwnd()));
+    finish();
+}
+
+} // namespace

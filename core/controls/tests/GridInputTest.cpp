@@ -265,6 +265,29 @@ TEST_F(GridInputTest, MultiSelectMarksRowsByShiftCtrlAndPlainClicks)
     EXPECT_EQ(screenPixel(image, cell(4, 1).right - 2, cell(4, 1).top + 1), GetSysColor(COLOR_WINDOW));
 }
 
+// Ctrl+Space marks and unmarks the current row without moving it: the row is repainted by the
+// toggle itself, so the screen shows each change at once.
+TEST_F(GridInputTest, CtrlSpaceRepaintsTheRowWhoseMarkItToggles)
+{
+    makeTenRows();
+    send(GRM_SETMULTISELECT, 1);
+    SetFocus(grid);
+    clickCell(2, 1);
+    key(VK_DOWN, VK_CONTROL);
+    ASSERT_EQ(current(), 3);
+    const auto shown = [&](int row) {
+        const QImage image = uitest::screenImage(*spy);
+        return screenPixel(image, cell(row, 1).right - 4, (cell(row, 1).top + cell(row, 1).bottom) / 2);
+    };
+    EXPECT_EQ(shown(3), GetSysColor(COLOR_WINDOW));
+    for (const bool on : {true, false, true}) {
+        key(VK_SPACE, VK_CONTROL);
+        EXPECT_EQ(marks()[3], on ? 1 : 0);
+        EXPECT_EQ(shown(3), GetSysColor(on ? COLOR_HIGHLIGHT : COLOR_WINDOW)) << on;
+        EXPECT_EQ(shown(2), GetSysColor(COLOR_HIGHLIGHT)) << "the other mark stays";
+    }
+}
+
 TEST_F(GridInputTest, FooterButtonsRunTheirActionsWhenReleasedOverThem)
 {
     makeItemGrid({u"一", u"二", u"三"});

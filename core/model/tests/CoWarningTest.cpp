@@ -106,6 +106,16 @@ TEST_F(ConditionTest, WarningTreeIsBuiltWalkedClonedAndStored)
     CoItemPtr<CoWarningSets> clone(static_cast<CoWarningSets*>(cloned));
     EXPECT_EQ(walk(*clone), kTree);
     EXPECT_EQ(static_cast<CoWarningSet*>(clone->GetItem(0))->GetConditionSet(), set.get());
+    // A copy, as a window or a result keeps it, still names each violation's condition item.
+    const auto firstItemOf = [](const CoWarningSets& sets) {
+        return static_cast<CoWarningItem*>(static_cast<CoWarningSet*>(sets.GetItem(0))->GetItem(0));
+    };
+    EXPECT_EQ(firstItemOf(*clone)->GetConditionItem(), item);
+    EXPECT_EQ(firstItemOf(*clone)->GetConditionItemID(), 101);
+    CoItemPtr<CoWarningSets> copy(new CoWarningSets(&owner));
+    ASSERT_EQ(copy->CopyFrom(list.get()), 1);
+    EXPECT_EQ(walk(*copy), kTree);
+    EXPECT_EQ(firstItemOf(*copy)->GetConditionItem(), item);
 
     ASSERT_EQ(
         vtest::storeObject(*list, folder.path(), QStringLiteral("Warnings.xml"), kFileKind, u"Warnings"), 1);

@@ -729,6 +729,32 @@ TEST_F(RunnerTest, EachKindHasItsParentAndReadOnlyFlag)
     }
 }
 
+// A ward opened for reference hands every dialog of its settings the read-only flag, without the
+// caller asking; the hospital, the wards, the holidays and the open and save dialogs stay as they are.
+TEST_F(RunnerTest, AWardOpenedForReferenceOpensItsSettingsReadOnly)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 1), 1);
+    ASSERT_TRUE(service->IsReadOnly());
+    const struct
+    {
+        int kind;
+        BOOL readOnly;
+    } cases[] = {{SDK_HOSPITAL, 0},   {SDK_SECTIONS, 0},   {SDK_COMMONDUTIES, 1}, {SDK_WARDDUTIES, 1},
+                 {SDK_COMMONGROUPS, 1}, {SDK_WARDGROUPS, 1}, {SDK_STAFF, 1},        {SDK_GROUPSTAFF, 1},
+                 {SDK_HOLIDAYS, 0},   {SDK_STAFFMOVE, 1},  {SDK_STAFFORDER, 1},   {SDK_MODULES, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BOOL seen = -1;
+        FakeDialog dialog(c.kind, [&](SettingsDialogData& data, int) {
+            seen = data.readOnly;
+            return plat::IDCANCEL;
+        });
+        service->RunSettingsDialog(parentWindow, c.kind, 0, 0, 0);
+        ASSERT_EQ(dialog.runs, 1);
+        EXPECT_EQ(seen, c.readOnly);
+    }
+}
+
 // Help requests --------------------------------------------------------------------------------
 
 std::vector<plat::HELPINFO> g_help;

@@ -91,6 +91,24 @@ TEST_F(HolidayRulesTest, EachDayIsNamedByTheRuleThatMakesIt)
     }
 }
 
+// A citizens' holiday is made only for a weekday that no other rule makes a holiday: the day
+// between two holidays that is a holiday already (4 May) gets no second rule.
+TEST_F(HolidayRulesTest, ACitizensHolidayIsMadeOnlyForADayThatIsNoHolidayYet)
+{
+    std::vector<QDate> citizens;
+    for (const HolidayRule& r : dataset::japaneseHolidayRules(2023, 2034))
+        if (r.name == QStringLiteral("国民の休日"))
+            citizens.emplace_back(r.year, r.month, r.day);
+    EXPECT_EQ(citizens, (std::vector<QDate>{QDate(2026, 9, 22), QDate(2032, 9, 21)}));
+    for (const QDate& day : citizens) {
+        const PackedDate date = CoDate(day.year(), day.month(), day.day()).Pack();
+        int makers = 0;
+        for (const auto& rule : rules)
+            makers += rule->IsHoliday(date) ? 1 : 0;
+        EXPECT_EQ(makers, 1) << day.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(HolidayRulesTest, TheEquinoxesFollowTheAstronomicalFormula)
 {
     const struct

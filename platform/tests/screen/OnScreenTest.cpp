@@ -7,6 +7,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Animate.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -361,3 +363,30 @@ TEST_F(OnScreen, DialogOverAFrameBusyBeforeItsFirstPaint)
 }
 
 } // namespace
+
+// A window faded out and shown again, plainly or with the fade, is fully opaque, and the screen
+// shows it.
+TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
+{
+    for (const bool fadeIn : {false, true}) {
+        SCOPED_TRACE(fadeIn);
+        HWND f = frame();
+        std::unique_ptr<ScreenCheck> check;
+        runLoop(
+            [&] {
+                ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND | AW_HIDE), TRUE);
+                EXPECT_FALSE(IsWindowVisible(f));
+                if (fadeIn)
+                    ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND), TRUE);
+                else
+                    ShowWindow(f, SW_SHOW);
+                check = std::make_unique<ScreenCheck>([&] { return Shown{"faded", {f}}; }, nullptr);
+            },
+            [&] { return check && check->finished(); });
+        EXPECT_TRUE(IsWindowVisible(f));
+        ASSERT_NE(windowWidget(f), nullptr);
+        EXPECT_EQ(windowWidget(f)->windowOpacity(), 1.0);
+        EXPECT_TRUE(check->outcome().matched) << check->outcome().detail;
+        DestroyWindow(f);
+    }
+}

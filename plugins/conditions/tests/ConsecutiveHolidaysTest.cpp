@@ -185,6 +185,50 @@ TEST(ConsecutiveHolidays, MarksLoneDaysOffAndMissedWeekends)
     EXPECT_EQ(marked, (std::vector<int>{1, 2, 3, 5, 6, 7, 12, 13}));
 }
 
+// A pair of days off that is not free carries its mark on the duty that spoils it: the
+// before-duty on the day before the pair, the after-duty on the day after it.
+TEST(ConsecutiveHolidays, MarksTheDutyThatSpoilsAFreePair)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> before, after;
+        std::vector<int> cells; // period days 0 to 4
+        std::vector<int> marked;
+    };
+    const Case cases[] = {
+        {"AfterDuty", {}, {N}, {D, D, R, R, N}, {4}},
+        {"BeforeDuty", {N}, {}, {D, N, R, R, D}, {1}},
+        {"AfterDutyNotForbidden", {}, {D}, {D, D, R, R, N}, {}},
+        {"Free", {N}, {N}, {D, D, R, R, D}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ward = smallWard(7, 14, 7);
+        for (int d = 0; d < 28; ++d)
+            ward->cell(d, 10, D);
+        for (std::size_t k = 0; k < c.cells.size(); ++k)
+            ward->cell(ward->periodDay(int(k)), 10, c.cells[k]);
+        CoItemPtr<ConsecutiveHolidaysItem> item(new ConsecutiveHolidaysItem(ward.get()));
+        item->SetSettings(with(pairs(1), [&](Settings& s) {
+            s.freeHolidayCount = 1;
+            s.forbidDuty1 = c.before;
+            s.forbidDuty2 = c.after;
+        }));
+        item->SetIsHint(1);
+        MiniRun run(*ward);
+        run.add(item.get());
+        ASSERT_EQ(run.start(), MiniRun::Started);
+        run.evaluate();
+        std::vector<int> marked;
+        for (int d = 0; d < 14; ++d) {
+            if (run.work(item.get()).Marks[run.row(10)][run.column(ward->periodDay(d))])
+                marked.push_back(d);
+        }
+        EXPECT_EQ(marked, c.marked);
+    }
+}
+
 // Fifteen days off in a row, from the day before the period to its end, pair into seven; a day
 // duty put on one of them splits the run, which moves the pairing of every day after it.
 TEST(ConsecutiveHolidays, AChangeMovesThePairingToTheRowsEnd)

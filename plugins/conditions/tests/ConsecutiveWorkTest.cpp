@@ -237,6 +237,41 @@ TEST(ConsecutiveWork, RestrictionForbidsAForcedRunBeyondTheLimit)
     }
 }
 
+// The run the days before the period end counts on into it: a day that must be worked beyond
+// the limit loses its working duties, while a day that can still be a day off stays free.
+TEST(ConsecutiveWork, RestrictionCountsTheRunEndingTheDayBeforeThePeriod)
+{
+    struct Case
+    {
+        const char* what;
+        int history;  // working days ending the day before the period
+        bool fixed;   // day 1 fixed to a working duty
+        bool forbidden;
+    };
+    const Case cases[] = {
+        {"ThreeBeforeDayOneFree", 3, false, false},
+        {"ThreeBeforeDayOneFixed", 3, true, true},
+        {"TwoBeforeDayOneFixed", 2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ward = smallWard(3, 14, 0);
+        fill(*ward, 10, ward->periodDay(0, 0), repeat(kRest, 3 - c.history) + repeat(kDay, c.history));
+        ward->cell(ward->periodDay(0), 10, kDay, c.fixed ? FakeWard::Fixed : FakeWard::Planned);
+        auto item = limit(*ward, 3, {kRest}, 0);
+        MiniRun run(*ward);
+        run.add(item.get());
+        run.start();
+        const int row = run.row(10), day1 = run.column(ward->periodDay(0));
+        EXPECT_EQ(run.forbidden(row, day1, run.dutyIndex(kDay)), c.forbidden);
+        if (!c.fixed) {
+            EXPECT_FALSE(run.forbidden(row, day1, run.dutyIndex(kNight)));
+            EXPECT_FALSE(run.forbidden(row, day1, run.dutyIndex(kRest)));
+        }
+        EXPECT_FALSE(run.forbidden(row, run.column(ward->periodDay(1)), run.dutyIndex(kDay)));
+    }
+}
+
 TEST(ConsecutiveWork, RestrictionIsSoundOnSmallInstances)
 {
     for (const int days : {1, 2}) {

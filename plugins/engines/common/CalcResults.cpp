@@ -7,6 +7,7 @@ void CalcResults::configure(int capacity, int compareWidth)
     m_capacity = capacity;
     m_compareWidth = compareWidth;
     m_records.clear();
+    m_ids.clear();
 }
 
 CalcResults::Offered CalcResults::Offer(const CalcRoster& record, int step, std::int64_t cpuTime)
@@ -25,9 +26,12 @@ CalcResults::Offered CalcResults::Offer(const CalcRoster& record, int step, std:
     copy->CpuTime = cpuTime;
     const auto at = std::find_if(m_records.begin(), m_records.end(),
                                  [&](const auto& stored) { return stored->Fitness >= record.Fitness; });
+    m_ids.insert(m_ids.begin() + (at - m_records.begin()), ++m_lastId);
     m_records.insert(at, std::move(copy));
-    if (count() > m_capacity)
+    if (count() > m_capacity) {
         m_records.pop_back();
+        m_ids.pop_back();
+    }
     return Offered::Stored;
 }
 

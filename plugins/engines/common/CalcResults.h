@@ -15,6 +15,9 @@ class CalcResults
     int capacity() const { return m_capacity; }
     int count() const { return int(m_records.size()); }
     const CalcRoster& at(int index) const { return *m_records[size_t(index)]; }
+    // A number no other record stored in this store has had, for telling a new record from one
+    // kept since it was last looked at.
+    std::uint64_t idAt(int index) const { return m_ids[size_t(index)]; }
 
     enum class Offered { Stored, Worse, Duplicate };
     // A copy of the record, with the given step and CPU time, goes before the first stored one of
@@ -27,4 +30,6 @@ class CalcResults
     int m_capacity = 1;
     int m_compareWidth = 0;
     std::vector<std::unique_ptr<CalcRoster>> m_records;
+    std::vector<std::uint64_t> m_ids;
+    std::uint64_t m_lastId = 0;
 };

@@ -300,6 +300,9 @@ int CalcRun::callEvaluateChange(CalcCondition& c)
 
 int CalcRun::Evaluate(CalcRoster& record)
 {
+    // Before the record changes: a record being evaluated is never one that is published.
+    if (m_loopActive.load(std::memory_order_relaxed))
+        publishDue();
     CalcScoring::beginFull(record);
     m_context.Roster = record.Duties.Rows;
     for (CalcCondition& c : m_conditions) {
@@ -313,6 +316,9 @@ int CalcRun::Evaluate(CalcRoster& record)
 
 int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
 {
+    // A clock reading every 32 changes costs next to nothing against the changes themselves.
+    if (m_changeSerial % 32 == 0 && m_loopActive.load(std::memory_order_relaxed))
+        publishDue();
     const int old = record.Duties[row][column];
     record.Duties[row][column] = duty;
     const unsigned serial = m_changeSerial++ % kConditionSample;
@@ -373,6 +379,7 @@ void CalcRun::NoteBest(const CalcRoster& record)
         m_bestEver.CopyFrom(record);
         m_bestEver.Step = m_stepCount;
         m_bestEver.CpuTime = m_cpuTime;
+        ++m_bestVersion;
     }
 }
 
@@ -398,14 +405,22 @@ DWORD CalcRun::ThreadMain(void* parameter)
         ~Ended() { run->m_ended.store(true); }
     } ended{run};
     for (;;) {
-        std::unique_lock lock(run->m_lock.mutex);
-        // Paused between two steps; the commands go on meanwhile, since the wait lets the lock go.
-        run->m_wake.wait(lock, [run] { return !run->m_paused.load() || run->m_stopRequest.load(); });
+        {
+            // Paused between two steps, without the run's lock.
+            std::unique_lock wait(run->m_waitMutex);
+            run->m_parked.store(run->m_paused.load() && !run->m_stopRequest.load());
+            run->m_wake.wait(wait, [run] { return !run->m_paused.load() || run->m_stopRequest.load(); });
+            run->m_parked.store(false);
+        }
+        Locked lock(run->m_lock);
         if (run->m_stopRequest.load()) {
             run->m_loopActive.store(false);
             run->m_endTime = QDateTime::currentDateTimeUtc();
             return 1;
         }
+        // Paused again between the wake and the lock.
+        if (run->m_paused.load())
+            continue;
         const int more = run->Step();
         if (!run->m_cpuReadInStep)
             run->readCpuTime();
@@ -422,7 +437,28 @@ DWORD CalcRun::ThreadMain(void* parameter)
                 plat::PostMessage(run->m_notifyWindow, message, 1, run->m_number);
             return 0;
         }
+        run->publishDue();
     }
+}
+
+void CalcRun::BeginLoop()
+{
+    publishNow(m_cpuTime);
+    m_loopActive.store(true);
+}
+
+void CalcRun::publishDue()
+{
+    // Often enough for the host's 500 ms polls to find a fresh state; rarely enough to cost nothing.
+    constexpr auto kInterval = std::chrono::milliseconds(20);
+    if (std::chrono::steady_clock::now() - m_lastPublish >= kInterval)
+        publishNow(threadUserTime());
+}
+
+void CalcRun::publishNow(std::int64_t cpuTime)
+{
+    m_published.publish(Current(), m_stepCount, cpuTime, m_bestEver, m_bestVersion, m_results, m_paused);
+    m_lastPublish = std::chrono::steady_clock::now();
 }
 
 // ---- commands ----
@@ -431,17 +467,21 @@ void CalcRun::CommandStop()
 {
     // Before the lock, so that a long step sees the request and gives the lock up early.
     m_stopRequest.store(true);
+    {
+        std::lock_guard wait(m_waitMutex);
+        m_paused.store(false);
+        m_wake.notify_all();
+    }
     Locked lock(m_lock);
     m_loopActive.store(false);
-    m_paused.store(false);
-    m_wake.notify_all();
 }
 
 // The worker is not suspended from outside: a thread stopped by a signal while it waits for the
 // run's lock, or holds a lock of the C library, would block the caller's thread for good.
 bool CalcRun::CommandSuspend()
 {
-    Locked lock(m_lock);
+    // Under the publication's mutex: nothing is published after this.
+    std::scoped_lock lock(m_waitMutex, m_published.mutex());
     if (!m_loopActive.load() || m_paused.load())
         return false;
     m_paused.store(true);
@@ -450,7 +490,7 @@ bool CalcRun::CommandSuspend()
 
 void CalcRun::CommandResume()
 {
-    Locked lock(m_lock);
+    std::lock_guard wait(m_waitMutex);
     if (!m_paused.load())
         return;
     m_paused.store(false);
@@ -467,11 +507,42 @@ const CalcRoster* CalcRun::chosen(int index) const
     return index >= 0 && index < n ? &m_results.at(index) : nullptr;
 }
 
+namespace {
+
+// What progress and apply name from a publication, as chosen() does from the run.
+std::shared_ptr<const CalcShown> chosenShown(const CalcPublished::View& view, bool searching, int index)
+{
+    const int n = int(view.results.size());
+    if (searching)
+        return index == 0 ? view.current : nullptr;
+    if (n == 0)
+        return index == 0 ? view.best : nullptr;
+    return index >= 0 && index < n ? view.results[std::size_t(index)] : nullptr;
+}
+
+} // namespace
+
 BOOL CalcRun::CommandProgress(int index, CoCalcProgress* out)
 {
+    if (!out)
+        return 0;
+    if (m_loopActive.load()) {
+        const bool searching = Searching();
+        const CalcPublished::View view = m_published.read();
+        const auto shown = chosenShown(view, searching, index);
+        if (!shown || !view.current)
+            return 0;
+        const bool stored = !searching && !view.results.empty();
+        out->SetStep(stored ? shown->step : view.current->step);
+        out->SetTime(int((stored ? shown->cpuTime : view.current->cpuTime) / 10000));
+        for (int level = 0; level < 3; ++level)
+            out->SetBreak(level, shown->levels[level]);
+        out->SetCompleteCount(int(view.results.size()));
+        return 1;
+    }
     Locked lock(m_lock);
     const CalcRoster* record = chosen(index);
-    if (!record || !out)
+    if (!record)
         return 0;
     const bool stored = !Searching() && m_results.count() > 0;
     out->SetStep(stored ? record->Step : m_stepCount);
@@ -484,10 +555,22 @@ BOOL CalcRun::CommandProgress(int index, CoCalcProgress* out)
 
 BOOL CalcRun::CommandApply(int index, CoRoster* roster)
 {
-    Locked lock(m_lock);
-    const CalcRoster* record = chosen(index);
-    if (!record || !roster)
+    if (!roster)
         return 0;
+    std::shared_ptr<const CalcShown> shown;
+    std::unique_lock<std::recursive_mutex> lock;
+    if (m_loopActive.load()) {
+        const bool searching = Searching();
+        shown = chosenShown(m_published.read(), searching, index);
+        if (!shown)
+            return 0;
+    } else {
+        lock = std::unique_lock(m_lock.mutex);
+        const CalcRoster* record = chosen(index);
+        if (!record)
+            return 0;
+        shown = CalcShown::of(*record);
+    }
     const int days = m_context.PeriodLastColumn - m_context.PeriodFirstColumn + 1;
     for (int r = 0; r < m_context.StaffCount; ++r) {
         const int row = roster->RowOfStaff(DWORD(m_maps.staffId(r)));
@@ -496,7 +579,7 @@ BOOL CalcRun::CommandApply(int index, CoRoster* roster)
         for (int j = 0; j < days; ++j) {
             if (!ApplyWrites(*roster, row, j))
                 continue;
-            roster->SetDuty(row, j, m_maps.dutyId(record->Duties[r][m_context.PeriodFirstColumn + j]));
+            roster->SetDuty(row, j, m_maps.dutyId(shown->duty(r, m_context.PeriodFirstColumn + j)));
         }
     }
     return 1;
@@ -520,6 +603,10 @@ void CalcRun::FinishWithoutWorker()
 
 int CalcRun::CommandCount()
 {
+    if (m_loopActive.load()) {
+        const int n = int(m_published.read().results.size());
+        return n > 0 ? n : 1;
+    }
     Locked lock(m_lock);
     const int n = m_results.count();
     return n > 0 ? n : 1;

@@ -7,7 +7,9 @@
 // generator, the step and CPU time bookkeeping, the lock, and the commands the engine sends.
 //
 // A derived search fills in InitSearch (after setup), Step (one step under the lock, answering 0
-// when the search ends by itself) and Current (the record progress shows while searching). Its
+// when the search ends by itself) and Current (the record progress shows while searching).
+// While the worker lives, progress, count and apply read what it last published (CalcPublished),
+// so that they never wait for a step; pause and resume do not wait either. Its
 // steps draw random numbers only through rand(), evaluate through Evaluate and EvaluateChange,
 // and offer level-0-free rosters through Offer, whose answer is the step's.
 #include "core/interfaces/CalcRecords.h"
@@ -17,15 +19,18 @@
 #include "core/model/CalcWorkArea.h"
 #include "platform/system/CriticalSection.h"
 #include "platform/system/Types.h"
+#include "plugins/engines/common/CalcPublished.h"
 #include "plugins/engines/common/CalcRandom.h"
 #include "plugins/engines/common/CalcResults.h"
 
 #include <QDateTime>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CoCalcProgress;
@@ -74,11 +79,12 @@ class CalcRun
     static DWORD ThreadMain(void* run);
 
     // Before the worker starts: from here on the run counts as searching.
-    void BeginLoop() { m_loopActive.store(true); }
+    void BeginLoop();
     // Commands of the engine, each under the lock.
     void CommandStop();
-    // The worker waits between two steps until resumed or stopped; false when the step loop has
-    // ended or the run is paused already.
+    // The worker waits after its current step until resumed or stopped; false when the step loop
+    // has ended or the run is paused already. It does not wait for that step: from here on the
+    // host reads what was published before.
     bool CommandSuspend();
     void CommandResume();
     BOOL CommandProgress(int index, CoCalcProgress* out);
@@ -104,6 +110,8 @@ class CalcRun
     // Also true while the stop waits for a step to end: a long step asks this and ends early.
     bool StopRequested() const { return m_stopRequest.load(); }
     bool Paused() const { return m_paused.load(); }
+    // The worker of a paused run has ended its step and waits.
+    bool Parked() const { return m_parked.load(); }
     // Setup succeeded.
     bool SetUp() const { return m_setUp; }
     // The index maps answer from setup until the worker ends.
@@ -194,14 +202,23 @@ class CalcRun
     int callEvaluateChange(CalcCondition& condition);
     void readCpuTime();
     const CalcRoster* chosen(int index) const;
+    // On the worker: a new publication once the last is older than the interval.
+    void publishDue();
+    void publishNow(std::int64_t cpuTime);
 
     CoEngineBase& m_engine;
     CoScheduleInterface* m_service;
     plat::HWND m_notifyWindow = nullptr;
     CoConditionSets* m_conditionSets = nullptr;
     plat::CRITICAL_SECTION m_lock;
-    // Wakes a paused worker: on resume and on stop.
-    std::condition_variable_any m_wake;
+    // Wakes a paused worker: on resume and on stop. The worker waits under its own mutex, so that
+    // resume and stop reach it without waiting for the run's lock.
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_parked{false};
+    CalcPublished m_published;
+    unsigned m_bestVersion = 0;
+    std::chrono::steady_clock::time_point m_lastPublish;
     std::atomic<bool> m_stopRequest{false};
     std::atomic<bool> m_loopActive{false};
     std::atomic<bool> m_paused{false};

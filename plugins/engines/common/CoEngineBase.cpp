@@ -181,18 +181,26 @@ void CoEngineBase::halt()
 {
     if (!m_thread || !m_run)
         return;
-    m_run->CommandStop();
-    plat::WaitForSingleObject(m_thread, plat::INFINITE);
+    finishWorker();
 }
 
 BOOL CoEngineBase::Stop()
 {
     if (!IsRunning())
         return 0;
+    finishWorker();
+    return 1;
+}
+
+void CoEngineBase::finishWorker()
+{
+    // At idle priority a busy machine would leave the worker no time to see the stop: the user
+    // waits for it now, so it runs like any other thread (where the system allows it).
+    if (IsRunning())
+        plat::SetThreadPriority(m_thread, plat::THREAD_PRIORITY_NORMAL);
     // The stop wakes a paused worker too.
     m_run->CommandStop();
     plat::WaitForSingleObject(m_thread, plat::INFINITE);
-    return 1;
 }
 
 BOOL CoEngineBase::Pause()

@@ -90,6 +90,8 @@ class CoEngineBase : public CoEngine
   private:
     // Ends a live run's worker without a finish message and waits for it; the run stays.
     void halt();
+    // Asks the worker to stop and waits until it has ended.
+    void finishWorker();
     bool refuseSetting(const QString& what);
 
     CoConditionSets* m_conditions = nullptr;

@@ -128,6 +128,41 @@ TEST(SearchTrace, WorstCellSearchStoresTheCpuTimeOfItsOwnStep)
     engine->Stop();
 }
 
+// No worse is good enough: a step whose roster scores exactly the threshold, with other duties
+// than the last accepted roster, becomes the accepted roster and ends the run of rejections.
+// Every such step of a long run is checked.
+TEST(SearchTrace, WorstCellSearchAcceptsARosterScoringExactlyItsThreshold)
+{
+    OneRow w;
+    auto engine = makeEngine<Kornat>(&w.ward, 7);
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    auto* run = engine->run();
+    int equal = 0, refused = 0;
+    for (int n = 1; n <= 400; ++n) {
+        SCOPED_TRACE(n);
+        const int threshold = run->Threshold();
+        const int best = run->BestFitness();
+        const std::vector<int> reference = periodOf(run->Reference());
+        ASSERT_TRUE(engine->step());
+        const int f = run->Working().Fitness;
+        if (f < best)
+            continue;
+        if (f == threshold && periodOf(run->Working()) != reference) {
+            ++equal;
+            EXPECT_EQ(periodOf(run->Reference()), periodOf(run->Working())) << "accepted";
+            EXPECT_EQ(run->Rejections(), 0);
+            EXPECT_EQ(run->Threshold(), f);
+        } else if (f > threshold) {
+            ++refused;
+            EXPECT_EQ(periodOf(run->Reference()), reference) << "a worse roster is not accepted";
+        }
+    }
+    EXPECT_GT(equal, 0) << "the run met its threshold exactly";
+    EXPECT_GT(refused, 0);
+    engine->Stop();
+}
+
 // One individual on one island: no breeding, each step records or anneals it. The filling is
 // that of the worst-cell search: late, night, day, fitness 10, which is the threshold.
 // Step 1: migration draw 17515 (one island: nothing). 10 is not below 10: anneal. The one marked

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 
+#include <future>
 #include <map>
 #include <random>
 
@@ -197,6 +198,10 @@ TEST(EngineRun, ProgressNamesTheCurrentStateWhileSearchingAndTheStoredResultsAft
     ASSERT_EQ(engine->Pause(), 1);
     EXPECT_EQ(engine->Pause(), 0) << "already paused";
     EXPECT_TRUE(engine->IsPaused());
+    // The pause does not wait for the step under way; once it has ended the worker waits.
+    for (int i = 0; i < 60000 && !engine->run()->Parked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(engine->run()->Parked());
     const int steps = engine->run()->StepCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(engine->run()->StepCount(), steps) << "a paused run makes no step";
@@ -220,6 +225,83 @@ TEST(EngineRun, ProgressNamesTheCurrentStateWhileSearchingAndTheStoredResultsAft
         EXPECT_EQ(progress.GetCompleteCount(), n);
         EXPECT_EQ(engine->GetProgress(&progress, n), 0);
     }
+}
+
+// A step that takes long holds the run's lock. Progress, count, apply, pause and resume answer
+// meanwhile from what the worker published, and a pause shows one state however the step ends.
+TEST(EngineRun, TheHostNeverWaitsForAStepUnderWay)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    sets->add(QStringLiteral("多すぎ"))->add<toy::ToyHeadcount>(kDay, 9, -1)->SetLevel(2);
+    auto engine = makeEngine(&ward, 100000000, 3);
+    engine->SetSeed(5);
+    engine->SetIsNonStop(1);
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    engine->duringStep = [&, released](int step) {
+        if (step == 2000) {
+            entered.set_value();
+            released.wait();
+        }
+    };
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+
+    struct Seen
+    {
+        BOOL progress = 0, pausedProgress = 0, paused = 0, stillPaused = 0;
+        int step = -1, count = 0, pausedCount = 0, breaks[3] = {};
+        bool applied = false;
+    };
+    auto host = std::async(std::launch::async, [&] {
+        Seen seen;
+        CoCalcProgress progress;
+        seen.progress = engine->GetProgress(&progress, 0);
+        seen.step = progress.GetStep();
+        seen.count = engine->GetResultCount();
+        seen.paused = engine->Pause();
+        seen.pausedCount = engine->GetResultCount();
+        seen.pausedProgress = engine->GetProgress(&progress, 0);
+        for (int level = 0; level < 3; ++level)
+            seen.breaks[level] = progress.GetBreak(level);
+        seen.stillPaused = engine->IsPaused();
+        return seen;
+    });
+    const bool answered = host.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(answered) << "a host command waited for the step";
+    const Seen seen = host.get();
+    EXPECT_EQ(seen.progress, 1);
+    EXPECT_GE(seen.step, 0);
+    EXPECT_LT(seen.step, 2000) << "what was published before the step";
+    EXPECT_GE(seen.count, 1);
+    EXPECT_EQ(seen.paused, 1);
+    EXPECT_EQ(seen.stillPaused, 1);
+    EXPECT_EQ(seen.pausedProgress, 1);
+
+    // The step ends and the worker waits; the paused run still shows what it showed.
+    for (int i = 0; i < 60000 && !engine->run()->Parked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(engine->run()->Parked());
+    EXPECT_EQ(engine->run()->StepCount(), 2000);
+    CoCalcProgress after;
+    ASSERT_EQ(engine->GetProgress(&after, 0), 1);
+    for (int level = 0; level < 3; ++level)
+        EXPECT_EQ(after.GetBreak(level), seen.breaks[level]);
+    EXPECT_EQ(engine->GetResultCount(), seen.pausedCount);
+
+    // Resumed, it goes on and publishes again.
+    EXPECT_EQ(engine->Resume(), 0);
+    CoCalcProgress progress;
+    for (int i = 0; i < 60000 && engine->GetProgress(&progress, 0) && progress.GetStep() <= 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(progress.GetStep(), 2000);
+    ASSERT_EQ(engine->Stop(), 1);
+    // After the stop the run's own state answers again.
+    const int n = engine->run()->Results().count();
+    EXPECT_EQ(engine->GetResultCount(), n > 0 ? n : 1);
 }
 
 TEST(EngineRun, AFinishedRunReportsEachStoredResultWithItsOwnStep)

@@ -7,6 +7,7 @@
 #include "plugins/engines/common/CalcRun.h"
 #include "plugins/engines/common/CoEngineBase.h"
 
+#include <functional>
 #include <memory>
 
 namespace testengine {
@@ -14,8 +15,9 @@ namespace testengine {
 class RandomRun : public CalcRun
 {
   public:
-    RandomRun(CoEngineBase& engine, CoScheduleInterface* service, int maxSteps)
-        : CalcRun(engine, service), m_maxSteps(maxSteps)
+    RandomRun(CoEngineBase& engine, CoScheduleInterface* service, int maxSteps,
+              std::function<void(int)> duringStep = {})
+        : CalcRun(engine, service), m_maxSteps(maxSteps), m_duringStep(std::move(duringStep))
     {
     }
 
@@ -56,6 +58,8 @@ class RandomRun : public CalcRun
         if (!m_hasChoice || m_stepCount >= m_maxSteps)
             return 0;
         ++m_stepCount;
+        if (m_duringStep)
+            m_duringStep(m_stepCount);
         const CalcContext& ctx = Context();
         int row = 0, column = 0;
         int allowed = 0;
@@ -84,6 +88,7 @@ class RandomRun : public CalcRun
 
   private:
     int m_maxSteps;
+    std::function<void(int)> m_duringStep;
     bool m_hasChoice = false;
 };
 
@@ -116,11 +121,13 @@ class RandomEngine : public CoEngineBase
 
     std::int32_t capacity = 1;
     std::int32_t steps = 0;
+    // Called on the worker inside every step with the step's number: a long step for the tests.
+    std::function<void(int)> duringStep;
 
   protected:
     std::unique_ptr<CalcRun> CreateRun(CoScheduleInterface* service) override
     {
-        return std::make_unique<RandomRun>(*this, service, steps);
+        return std::make_unique<RandomRun>(*this, service, steps, duringStep);
     }
     void SerializeOwn(CoArchive* archive) override
     {
