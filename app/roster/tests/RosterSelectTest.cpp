@@ -456,3 +456,93 @@ TEST_F(RosterSelectTest, ADragHeldBeyondTheDaysScrollsThemByTheTimer)
 }
 
 } // namespace
+
+namespace {
+
+// The view's part of the frame's picture.
+QImage viewPart(const QImage& shot, HWND frameWindow, HWND viewWindow)
+{
+    RECT frameRect{}, viewRect{};
+    GetWindowRect(frameWindow, &frameRect);
+    GetWindowRect(viewWindow, &viewRect);
+    return shot.copy(QRect(viewRect.left - frameRect.left, viewRect.top - frameRect.top, rectWidth(viewRect),
+                           rectHeight(viewRect)));
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// A block selected, the mouse moved across its edges, then a click elsewhere: what the screen
+// shows is what a repaint of the whole view draws, with no trace of the old frame.
+TEST_F(RosterSelectTest, NoTraceIsLeftWhereTheFrameAndTheHighlightWere)
+{
+    const int F = first();
+    clickCell(F + 1, 1);
+    shiftClick(F + 4, 3);
+    const std::pair<int, int> moves[] = {{F + 2, 0}, {F + 1, 2}, {F + 4, 1}, {F + 5, 3}, {F + 3, 4}, {F + 1, 3}};
+    for (const auto& [c, r] : moves) {
+        const POINT p = cellPoint(c, r);
+        uitest::mouseMove(view()->hwnd(), p.x, p.y);
+        app->runIdle();
+    }
+    clickCell(F + 7, 5);
+    const QImage seen = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    InvalidateRect(view()->hwnd(), nullptr, TRUE);
+    const QImage repainted = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_EQ(differingPixels(seen, repainted), 0);
+}
+
+// The row and column highlight goes with the pointer when it leaves the window.
+TEST_F(RosterSelectTest, TheHighlightGoesWhenThePointerLeavesTheWindow)
+{
+    const int F = first();
+    clickCell(F + 2, 2);
+    uitest::mouseExit();
+    app->runIdle();
+    const QImage plain = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    const POINT p = cellPoint(F + 4, 1);
+    uitest::mouseMove(view()->hwnd(), p.x, p.y);
+    app->runIdle();
+    const QImage lit = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    ASSERT_GT(differingPixels(lit, plain), 100) << "the highlight shows";
+    uitest::mouseExit();
+    app->runIdle();
+    const QImage left = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    EXPECT_EQ(differingPixels(left, plain), 0);
+    EXPECT_EQ(view()->m_nHoverColumn, -1);
+    EXPECT_EQ(view()->m_nHoverRow, -1);
+}
+
+// Over the cells the wheel picks in the palette; over the rows' scroll bar it scrolls the rows.
+TEST_F(RosterSelectTest, TheWheelOverTheRowsScrollBarScrollsTheRows)
+{
+    RECT r{};
+    GetWindowRect(frame()->hwnd(), &r);
+    MoveWindow(frame()->hwnd(), r.left, r.top, rectWidth(r), 320, TRUE);
+    app->runIdle();
+    CMesk5View* v = view();
+    const HWND bar = v->scrollBar(1);
+    ASSERT_TRUE(bar && IsWindowVisible(bar));
+    ASSERT_LT(v->m_nVisibleRows, v->m_nRows);
+    const int before = v->scrollPos(1);
+    RECT barRect{};
+    GetClientRect(bar, &barRect);
+    SetFocus(v->hwnd());
+    uitest::wheel(bar, barRect.right / 2, barRect.bottom / 2, -120);
+    app->runIdle();
+    EXPECT_EQ(v->scrollPos(1), before + 1);
+    uitest::wheel(bar, barRect.right / 2, barRect.bottom / 2, 120);
+    app->runIdle();
+    EXPECT_EQ(v->scrollPos(1), before);
+}
+
+} // namespace
