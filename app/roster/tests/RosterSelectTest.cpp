@@ -10,6 +10,7 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDuty.h"
+#include "platform/graphics/Paint.h"
 #include "platform/menus/Menu.h"
 #include "testing/UiScript.h"
 
@@ -485,20 +486,37 @@ int differingPixels(const QImage& a, const QImage& b)
 TEST_F(RosterSelectTest, NoTraceIsLeftWhereTheFrameAndTheHighlightWere)
 {
     const int F = first();
-    clickCell(F + 1, 1);
-    shiftClick(F + 4, 3);
-    const std::pair<int, int> moves[] = {{F + 2, 0}, {F + 1, 2}, {F + 4, 1}, {F + 5, 3}, {F + 3, 4}, {F + 1, 3}};
-    for (const auto& [c, r] : moves) {
+    const auto moveTo = [&](int c, int r) {
         const POINT p = cellPoint(c, r);
         uitest::mouseMove(view()->hwnd(), p.x, p.y);
         app->runIdle();
-    }
-    clickCell(F + 7, 5);
-    const QImage seen = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    };
+    // What the view's surface holds, against what a repaint of the whole view draws there.
+    const auto traces = [&] {
+        app->runIdle();
+        // Parts waiting for their paint get it, as on the screen.
+        UpdateWindow(view()->hwnd());
+        const QImage seen = windowSurface(view()->hwnd()).copy();
+        InvalidateRect(view()->hwnd(), nullptr, TRUE);
+        UpdateWindow(view()->hwnd());
+        const QImage repainted = windowSurface(view()->hwnd()).copy();
+        return seen.isNull() ? -1 : differingPixels(seen, repainted);
+    };
+    // The pointer rests on the block's corner while Shift and a press make the block: the row and
+    // column lit there cross the new frame's edges.
     InvalidateRect(view()->hwnd(), nullptr, TRUE);
-    const QImage repainted = viewPart(shot(), frame()->hwnd(), view()->hwnd());
-    ASSERT_FALSE(seen.isNull());
-    EXPECT_EQ(differingPixels(seen, repainted), 0);
+    UpdateWindow(view()->hwnd());
+    clickCell(F + 1, 1);
+    moveTo(F + 4, 3);
+    shiftClick(F + 4, 3);
+    moveTo(F + 7, 6);
+    EXPECT_EQ(traces(), 0) << "after the block was made";
+    // Keys change the block under a lit row and column; then a press elsewhere.
+    moveTo(F + 1, 2);
+    pressWith({VK_SHIFT}, VK_RIGHT);
+    moveTo(F + 8, 6);
+    clickCell(F + 9, 7);
+    EXPECT_EQ(traces(), 0) << "after a press elsewhere";
 }
 
 // The row and column highlight goes with the pointer when it leaves the window.
