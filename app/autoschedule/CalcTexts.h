@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
+
 namespace calctexts {
 
 // The system's number formatting: groups of three with "," and no decimals.
@@ -16,6 +18,35 @@ inline QString number(int value)
 inline QString time(int t)
 {
     return QString::asprintf("%d:%02d.%d", t / 60000, t / 1000 % 60, t % 1000 / 100);
+}
+
+// Per-level violation counts, level 0 first.
+using LevelCounts = std::array<int, 3>;
+
+// Whether `counts` are worse than `before`: more violations at the first level that differs.
+inline bool worse(const LevelCounts& counts, const LevelCounts& before)
+{
+    return counts > before;
+}
+
+inline QString levelCounts(const LevelCounts& c)
+{
+    return QStringLiteral("絶対！ %1　できれば %2　可能なら… %3").arg(c[0]).arg(c[1]).arg(c[2]);
+}
+
+// What the end of a run tells besides that it ended: the best result's violations counted as the
+// violation list counts them, what the window's own figures count, and a result worse in the
+// period than the roster the run began from.
+inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best)
+{
+    QString note = QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）\n") + levelCounts(best);
+    if (worse(best, start))
+        note += QStringLiteral("\n\n計算前の勤務表（%1）より期間内の違反が多くなっています。\n"
+                               "適用するとこの違反が残ります。")
+                    .arg(levelCounts(start));
+    note += QStringLiteral("\n\n自動スケジュールの画面の数は人数・回数の量の合計で、\n"
+                           "期間の後の日も含めて比べています。");
+    return note;
 }
 
 } // namespace calctexts

@@ -275,6 +275,7 @@ BOOL CoCalcDlg::StartCalc()
     s->GetPeriodConditions(&conditions, 1);
     if (app && !app->CheckSettings(0, conditions))
         return 0;
+    m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
     if (!m_pEngine->Start(m_hwnd, conditions)) {
         showSetupError();
         return 0;
@@ -419,9 +420,23 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
     if (options && options->OutReport)
         writeReport();
-    if (CoScheduleInterface* s = service())
-        s->ShowMessage(m_hwnd, QStringLiteral("計算終了"), kStyleNotice);
+    if (CoScheduleInterface* s = service()) {
+        const QString note = outcomeNote();
+        s->ShowMessage(m_hwnd, note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,
+                       kStyleNotice);
+    }
     UpdateStartButton();
+}
+
+QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
+{
+    // The refresh before has put the best result in the preview the service shows.
+    if (!m_pDocument || m_nResults < 1 || m_nShown != 0)
+        return QString();
+    const calctexts::LevelCounts best = m_pDocument->CountPeriodViolations();
+    if (onlyWhenWorse && !calctexts::worse(best, m_startCounts))
+        return QString();
+    return calctexts::outcomeNote(m_startCounts, best);
 }
 
 // The buttons and commands of a run that has ended: paging through its results.

@@ -136,6 +136,9 @@ class CoCalcDlg
     void writeReport();
     void showSetupError();
     void updatePreview(int index);
+    // The best result's counts against the start's, for the end of a run; empty without a
+    // result, or (when asked) when the result is not worse in the period.
+    QString outcomeNote(bool onlyWhenWorse = false) const;
     void updateTray(int completeCount, const int breaks[3]);
     void setCommand(plat::UINT command, bool enabled);
     void setCommandLook(plat::UINT command, int image, const QString& tip);
@@ -175,6 +178,9 @@ class CoCalcDlg
     bool m_bReduced = false;
     bool m_bActive = false;
     bool m_bTimer = false;
+    // The current period's violations per level when the run began, as the violation list
+    // counts them.
+    std::array<int, 3> m_startCounts{};
 
     plat::UINT m_engineMessage = 0;
     plat::UINT m_trayMessage = 0;

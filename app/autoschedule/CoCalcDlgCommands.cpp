@@ -14,6 +14,7 @@
 #include "platform/controls/Toolbar.h"
 #include "platform/controls/Tooltip.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/framework/Frame.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
@@ -253,9 +254,13 @@ void CoCalcDlg::OnCommand(UINT id)
             const bool wasPaused = IsPaused();
             if (!wasPaused)
                 m_pEngine->Pause();
-            if (ask(QStringLiteral("自動計算を中止します")) == IDOK)
+            if (ask(QStringLiteral("自動計算を中止します")) == IDOK) {
                 StopCalc();
-            else if (!wasPaused)
+                // A stopped run hands its best back too: say when it is worse in the period.
+                if (const QString note = outcomeNote(true); !note.isEmpty())
+                    if (CoScheduleInterface* s = service())
+                        s->ShowMessage(m_hwnd, note, MB_OK | MB_ICONEXCLAMATION);
+            } else if (!wasPaused)
                 m_pEngine->Resume();
         }
         break;

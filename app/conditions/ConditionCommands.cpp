@@ -20,7 +20,7 @@ const MenuEntry kMenu[] = {
     {1, ID_COND_PAPER_SETTINGS, u"帳票の設定(&T)..."},
     {1, 0, nullptr},
     {1, ID_COND_CLOSE, u"閉じる(&X)"},
-    {0, 0, u"編集&E)"},
+    {0, 0, u"編集(&E)"},
     {1, ID_COND_CUT, u"切り取り(&T)\tCtrl+X"},
     {1, ID_COND_COPY, u"コピー(&C)\tCtrl+C"},
     {1, ID_COND_PASTE, u"貼り付け(&V)\tCtrl+V"},

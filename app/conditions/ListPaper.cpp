@@ -19,6 +19,9 @@ CoListPaper::CoListPaper(CoScheduleInterface* owner, const QString& name, const 
     : CoPaper(owner, name), m_settingsTitle(settingsTitle), m_tooShort(tooShort), m_leastLines(leastLines)
 {
     m_jobTitle = name;
+    // A paper nobody has set up keeps a margin of its own: a printer that reports no border, as
+    // the PDF file does, would otherwise get ink up to the paper's edge.
+    m_margins = RECT{kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
 }
 
 CoListPaper::~CoListPaper() = default;

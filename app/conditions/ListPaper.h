@@ -10,6 +10,9 @@
 class CoListPaper : public CoPaper
 {
   public:
+    // The margins of a paper not set up yet, in hundredths of a millimetre.
+    static constexpr int kDefaultMargin = 1000;
+
     // Text lines of the current job's page, and the list rows a page holds under the title.
     int linesPerPage() const { return m_linesPerPage; }
     int rowsPerPage() const { return m_linesPerPage - 3; }

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class ColorSets;
@@ -114,6 +115,10 @@ class CMesk5Doc : public plat::Document
     // when violations were found, or the marks are switched off (nothing counted); FALSE for
     // none, a failed test, or no ward or staff.
     BOOL CheckRoster(BOOL interactive, int ownerKind, plat::HWND owner);
+    // The violations of the roster the service shows (its own or a preview) per level, counted as
+    // the violation window counts them: entries of the current period, hints and allowed ones
+    // left out. Touches no marks.
+    std::array<int, 3> CountPeriodViolations() const;
 
     // A service settings dialog between the modal-state pair; true on OK.
     bool RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2 = 0);

@@ -424,6 +424,9 @@ bool CMesk5View::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_MOUSEMOVE:
         onMouseMove(x, y);
         return true;
+    case WM_MOUSELEAVE:
+        onMouseLeave();
+        return true;
     case WM_LBUTTONDOWN:
         return onLButtonDown(x, y, wParam);
     case WM_LBUTTONUP:

@@ -247,6 +247,7 @@ class CMesk5View : public plat::View
 
     // Mouse.
     int m_nHoverColumn = -1, m_nHoverRow = -1; // -1 none, -2 beyond the last visible one
+    bool m_bLeaveTracked = false;              // a WM_MOUSELEAVE is asked for
     int m_nAnchorColumn = -1, m_nAnchorRow = -1, m_nEndColumn = -1, m_nEndRow = -1;
     int m_nDragMode = 0; // 1 selecting, 2 vertical splitter, 3 horizontal splitter
     int m_nSplitDragX = 0, m_nSplitDragY = 0;
@@ -325,6 +326,7 @@ class CMesk5View : public plat::View
     void onCreate();
     void onSize();
     void onMouseMove(int x, int y);
+    void onMouseLeave();
     bool onLButtonDown(int x, int y, plat::WPARAM keys);
     bool onSplitterPress(int x, int y);
     void dragSelection(int x, int y);

@@ -380,18 +380,33 @@ bool CMesk5View::PasteText(const char16_t* text, int lines, int columns)
     CoScheduleInterface* service = schedule();
     if (!text || lines <= 0 || columns <= 0)
         return false;
+    RECT selection{};
+    if (!GetSelection(&selection, false))
+        return false;
+    // Only what lands on the grid is read: a text far larger than the roster costs no more than
+    // one that fits.
+    const int fitLines = std::min(lines, m_nRows - int(selection.top));
+    const int fitColumns = std::min(columns, m_nColumns - int(selection.left));
+    if (fitLines <= 0 || fitColumns <= 0)
+        return false;
     CoDuties* duties = nullptr;
     service->GetDuties(&duties, 0);
     // Every field is read and named before a cell changes: a text with a symbol the ward does
     // not know is refused whole.
     std::vector<int> ids;
-    ids.reserve(std::size_t(lines) * std::size_t(columns));
+    ids.reserve(std::size_t(fitLines) * std::size_t(columns));
     std::size_t i = 0;
-    for (int line = 0; line < lines; ++line) {
+    for (int line = 0; line < fitLines; ++line) {
         for (int field = 0; field < columns; ++field) {
             const std::size_t start = i;
             while (text[i] != u'\0' && text[i] != u'\t' && !lineEndAt(text, i))
                 ++i;
+            if (field >= fitColumns) {
+                ids.push_back(0);
+                if (text[i] == u'\t')
+                    ++i;
+                continue;
+            }
             const QString symbol = QString::fromUtf16(text + start, qsizetype(i - start));
             const int id = dutyOfSymbol(duties, symbol);
             if (id < 0) {
@@ -409,7 +424,7 @@ bool CMesk5View::PasteText(const char16_t* text, int lines, int columns)
         i += std::size_t(lineEndAt(text, i));
     }
     // Text has no two-line form: it is written as typing in one-line display writes.
-    return pasteInto(columns, lines, [&](CoRosterCell* cell, int x, int y) {
+    return pasteInto(columns, fitLines, [&](CoRosterCell* cell, int x, int y) {
         writeByMode(cell, ids[std::size_t(y) * std::size_t(columns) + std::size_t(x)], false);
     });
 }

@@ -449,6 +449,9 @@ void CMesk5View::DrawCrossHighlight(HDC dc, bool column, bool row, bool on)
                                    m_nHeaderHeight + (hoverRow + 1) * Q}),
                        RGN_OR);
     dc->selectClipRgn(&region);
+    // The frame is inverted out of the region first: the cells below repaint their insides but
+    // not the grid lines between them, which would otherwise be inverted twice.
+    DrawSelectionFrame(dc);
     for (int d = 0; doColumn && d < m_nVisibleRows; ++d)
         if (d != hoverRow)
             DrawCell(dc, hoverColumn, d, true);

@@ -308,6 +308,18 @@ void CMesk5View::Scroll(int barId, WORD code, int thumb)
 
 void CMesk5View::onMouseWheel(int x, int y, UINT keys, int delta)
 {
+    // Over a scroll bar the wheel moves that bar, whatever lies behind it.
+    POINT screen{x, y};
+    ClientToScreen(hwnd(), &screen);
+    for (int id : {1, 2, 3, 4}) {
+        const HWND bar = scrollBar(id);
+        RECT r{};
+        if (bar && IsWindowVisible(bar) && GetWindowRect(bar, &r) && PtInRect(&r, screen)) {
+            if (delta != 0)
+                Scroll(id, delta > 0 ? SB_LINEUP : SB_LINEDOWN);
+            return;
+        }
+    }
     const RosterHit hit = HitTest(x, y);
     int barId = 0;
     switch (hit.area) {
@@ -499,6 +511,13 @@ void CMesk5View::onMouseMove(int x, int y)
             dragSelection(x, y);
         return;
     }
+    // The highlight goes with the pointer when it leaves the view, over another window too.
+    if (!m_bLeaveTracked) {
+        TRACKMOUSEEVENT tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = hwnd();
+        m_bLeaveTracked = TrackMouseEvent(&tme) != 0;
+    }
     const POINT cell = VisibleCellFromPoint(x, y);
     const int column = x < m_nSplitX ? cell.x : -1, row = y < m_nSplitY ? cell.y : -1;
     if (column == m_nHoverColumn && row == m_nHoverRow)
@@ -508,6 +527,19 @@ void CMesk5View::onMouseMove(int x, int y)
     m_nHoverColumn = column;
     m_nHoverRow = row;
     DrawCrossHighlight(dc.dc(), true, true, true);
+}
+
+void CMesk5View::onMouseLeave()
+{
+    m_bLeaveTracked = false;
+    if (!wardOpen() || m_nDragMode != 0 || (m_nHoverColumn < 0 && m_nHoverRow < 0))
+        return;
+    {
+        WindowDc dc(hwnd());
+        DrawCrossHighlight(dc.dc(), true, true, false);
+    }
+    m_nHoverColumn = -1;
+    m_nHoverRow = -1;
 }
 
 void CMesk5View::dragVerticalSplitter(int x)

@@ -6,6 +6,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
 #include "app/violations/ViolationDoc.h"
+#include "app/violations/ViolationTree.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoGroup.h"
@@ -268,6 +269,28 @@ BOOL CMesk5Doc::CheckRoster(BOOL interactive, int ownerKind, HWND owner)
         app->EnableOtherFrames();
     }
     return FALSE;
+}
+
+std::array<int, 3> CMesk5Doc::CountPeriodViolations() const
+{
+    std::array<int, 3> counts{};
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen())
+        return counts;
+    CoConditionSets* sets = nullptr;
+    service->GetPeriodConditions(&sets, 1);
+    CoWarningSets* list = service->CreateWarningList();
+    if (!list)
+        return counts;
+    for (CoConditionSet* set : setsOf(sets))
+        set->CountViolations(list);
+    ViolationTree tree;
+    tree.Update(list);
+    for (int level = 0; level < 3; ++level)
+        counts[std::size_t(level)] = tree.Shown(level);
+    tree.Update(nullptr);
+    list->Delete();
+    return counts;
 }
 
 void CMesk5App::CheckRosterAndShow(int ownerKind)

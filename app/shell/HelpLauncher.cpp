@@ -1,11 +1,14 @@
 #include "app/shell/HelpLauncher.h"
 
 #include "app/shell/ProgramKey.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/system/Shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace mesk5 {
@@ -72,13 +75,41 @@ const HelpTopic kTopics[] = {
     {22, -1, nullptr, nullptr},
 };
 
+// Whether the desktop has a program for web pages. Handing a page over succeeds even when none
+// is there: the desktop's opener only then finds nothing and says so where nobody looks.
+bool browserInstalled()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("text/html")});
+    if (query.waitForFinished(3000) && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty())
+        return true;
+    // The browsers the desktop's opener falls back to.
+    for (const char* name : {"x-www-browser", "sensible-browser", "firefox", "firefox-esr", "chromium",
+                             "chromium-browser", "google-chrome", "epiphany", "konqueror", "www-browser",
+                             "links2", "elinks", "links", "lynx", "w3m"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
+            return true;
+    return false;
+}
+
 HelpLauncher::Opener& opener()
 {
-    static HelpLauncher::Opener instance = [](const QString& address) {
-        return ShellExecute(nullptr, u"open", reinterpret_cast<LPCWSTR>(address.utf16()), nullptr, nullptr,
-                            SW_SHOWNORMAL) > 32;
-    };
+    static HelpLauncher::Opener instance = HelpLauncher::desktopOpener();
     return instance;
+}
+
+// Where the pages of an address lie, for a user who opens them by hand.
+QString placeOf(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isLocalFile())
+        return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absolutePath());
 }
 
 QString text(const char16_t* t)
@@ -138,6 +169,21 @@ void HelpLauncher::setOpener(Opener o)
     opener() = std::move(o);
 }
 
+HelpLauncher::Opener HelpLauncher::desktopOpener()
+{
+    return [](const QString& address) {
+        return browserInstalled() && ShellExecute(nullptr, u"open", reinterpret_cast<LPCWSTR>(address.utf16()),
+                                                  nullptr, nullptr, SW_SHOWNORMAL) > 32;
+    };
+}
+
+QString HelpLauncher::unshownText(const QString& address)
+{
+    return QStringLiteral("ヘルプを表示できませんでした。\nヘルプのページを開くブラウザが見つかりません。\n\n"
+                          "ヘルプのページは次の場所にあります。\n%1")
+        .arg(placeOf(address));
+}
+
 QString HelpLauncher::builtInBase()
 {
     return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"))
@@ -170,9 +216,14 @@ QString HelpLauncher::address(const HELPINFO* request, int command)
     return base + text(row->index) + text(row->right);
 }
 
-bool HelpLauncher::show(const HELPINFO* request, int command)
+bool HelpLauncher::show(const HELPINFO* request, int command, HWND owner)
 {
-    return opener()(address(request, command));
+    const QString shown = address(request, command);
+    if (opener()(shown))
+        return true;
+    const QString text = unshownText(shown);
+    MessageBox(owner, reinterpret_cast<LPCWSTR>(text.utf16()), u"Dorvane", MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 void HelpLauncher::frameHelp(HWND frame, LPARAM lParam, HELPINFO& deferred, UINT deferredCommand)
@@ -184,7 +235,7 @@ void HelpLauncher::frameHelp(HWND frame, LPARAM lParam, HELPINFO& deferred, UINT
         deferred = *request;
         PostMessage(frame, WM_COMMAND, deferredCommand, 0);
     } else {
-        show(request, 0);
+        show(request, 0, frame);
     }
 }
 

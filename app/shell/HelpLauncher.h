@@ -31,6 +31,10 @@ class HelpLauncher
     // Shows an address; answers whether the desktop took it. Tests replace it by a recorder.
     using Opener = std::function<bool(const QString& address)>;
     static void setOpener(Opener opener);
+    // The desktop's browser; false when the desktop has none.
+    static Opener desktopOpener();
+    // What a help request that nothing showed tells the user: that, and where the pages are.
+    static QString unshownText(const QString& address);
 
     // The pages installed beside the program (help/index.html).
     static QString builtInBase();
@@ -42,7 +46,8 @@ class HelpLauncher
     // request null: no page; command 0 a page, 186 the base alone, 187 the product page.
     // A page that is not among the installed pages gives the base alone, never a broken address.
     static QString address(const plat::HELPINFO* request, int command);
-    static bool show(const plat::HELPINFO* request, int command);
+    // A page nothing could show is reported in a message box owned by `owner`.
+    static bool show(const plat::HELPINFO* request, int command, plat::HWND owner = nullptr);
 
     // A frame's WM_HELP: F1 on a menu item is kept in `deferred` and shown by the command
     // `deferredCommand`, posted to the frame, once the menu has closed; any other request at once.

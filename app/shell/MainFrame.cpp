@@ -39,7 +39,7 @@ CMainFrame::CMainFrame()
 
 void CMainFrame::ShowHelp(const HELPINFO* request, int command)
 {
-    HelpLauncher::show(request, command);
+    HelpLauncher::show(request, command, hwnd());
 }
 
 void CMainFrame::OnUpdateFrameTitle(const QString& wardTitle)

@@ -22,6 +22,7 @@
 #include "platform/framework/View.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SettingsStore.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
 
@@ -119,10 +120,15 @@ CoScheduleInterface* CMesk5App::currentSchedule()
 BOOL CMesk5App::ReadStartupSettings()
 {
     QString dataFolder;
+    // Reading the settings finds a damaged file, which is moved aside; the user learns where.
+    const std::optional<QString> stored = readKeyText(u"DataFolder");
+    const bool damaged = reportSettingsDamage();
     if (!startedWithArguments()) {
-        const std::optional<QString> stored = readKeyText(u"DataFolder");
         if (!stored) {
-            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
+            // The damage's own message has said why the data folder is not known.
+            if (!damaged)
+                m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault),
+                                         MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         dataFolder = *stored;
@@ -154,6 +160,16 @@ BOOL CMesk5App::ReadStartupSettings()
         m_bReference = values->reference ? TRUE : FALSE;
     }
     return m_pSchedule->SetDataFolder(dataFolder);
+}
+
+bool CMesk5App::reportSettingsDamage()
+{
+    const std::optional<SettingsDamage> damage = takeSettingsDamage();
+    if (!damage)
+        return false;
+    m_settingsSetAside = !damage->setAside.isEmpty();
+    m_pSchedule->ShowMessage(nullptr, settingsDamageText(*damage), MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 bool CMesk5App::initInstance()
@@ -206,6 +222,7 @@ bool CMesk5App::initInstance()
 
 int CMesk5App::exitInstance()
 {
+    const bool endedAtStart = !m_rosterTemplate;
     if (!startedWithArguments())
         writeLastWard();
     if (m_pCalcDlg)
@@ -223,6 +240,9 @@ int CMesk5App::exitInstance()
     m_pConditionTemplate.reset();
     m_rosterTemplate.reset();
     m_pSplash.reset();
+    // A start that ended on a damaged settings file lets the start script begin anew.
+    if (m_settingsSetAside && endedAtStart)
+        return kExitSettingsSetAside;
     return App::exitInstance();
 }
 

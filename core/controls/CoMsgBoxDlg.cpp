@@ -46,6 +46,9 @@ const ButtonSet& buttonSet(int set)
     return set >= 0 && set < int(std::size(sets)) ? sets[set] : sets[0];
 }
 
+// Pixels between the icon and the text.
+constexpr int kIconTextGap = 6;
+
 constexpr int kButtonIds[] = {IDC_MSGBOX_FIRST, IDC_MSGBOX_SECOND, IDC_MSGBOX_THIRD, IDC_MSGBOX_FOURTH};
 
 const DialogItem kMsgBoxItems[] = {
@@ -197,7 +200,14 @@ void CoMsgBoxDlg::layout(const QString& shownText, int visibleButtons)
     RECT client;
     GetClientRect(m_hwnd, &client);
     const int l1 = first.left, r1 = first.right, l2 = second.left;
-    const int el = edit.left, et = edit.top;
+    const int et = edit.top;
+    // The template's text margin is narrower than the icon at its size in pixels: the text keeps
+    // clear of the icon, and the same margin on the right keeps it centred.
+    int el = edit.left;
+    if (iconOf(m_iconKind)) {
+        const RECT icon = clientRectOf(m_hwnd, IDC_MSGBOX_ICON);
+        el = std::max(el, int(icon.left) + GetSystemMetrics(SM_CXICON) + kIconTextGap);
+    }
     int eh = rectHeight(edit);
     int buttonTop = first.top;
     int ch = rectHeight(client);

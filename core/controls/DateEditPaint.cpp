@@ -134,7 +134,10 @@ RECT partRect(const DateEditState& s, int part)
     RECT r{};
     switch (part) {
     case Year:
-        UnionRect(&r, &s.areas[Prefix], &s.areas[YearMark]);
+        // The digits count in: with the western year the prefix is empty, and a union with an
+        // empty rectangle is the other one alone.
+        UnionRect(&r, &s.areas[Prefix], &s.areas[YearDigits]);
+        UnionRect(&r, &r, &s.areas[YearMark]);
         break;
     case Month:
         UnionRect(&r, &s.areas[MonthDigits], &s.areas[MonthMark]);

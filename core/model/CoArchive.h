@@ -164,6 +164,8 @@ class CoArchive
     QString m_path;
     DWORD m_lastError = 0;
     std::int64_t m_fileSize = 0;
+    // A store's file as it was read: a save that would write the same bytes leaves it alone.
+    std::vector<std::uint8_t> m_readBytes;
     BOOL m_empty = 0;
     int m_format = 0;
     std::int32_t m_fileKind = 0;

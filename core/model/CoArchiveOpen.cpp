@@ -96,6 +96,7 @@ void CoArchive::reset()
     m_written = false;
     m_path.clear();
     m_fileSize = 0;
+    m_readBytes.clear();
     m_empty = 0;
     m_format = 0;
     m_fileKind = 0;
@@ -198,6 +199,13 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
             return 0;
         }
         m_empty = m_fileSize == 0;
+        // An empty file is nothing yet only while the save that made it still holds it; left
+        // empty otherwise, it lost its contents, and reading or writing on would make that final.
+        if (m_empty && !file->created() && !file->heldByWriter()) {
+            reset();
+            m_lastError = ARCERR_CORRUPT;
+            return 0;
+        }
     }
 
     if (!m_empty) {
@@ -214,6 +222,8 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
             m_lastError = error;
             return 0;
         }
+        if (!load)
+            m_readBytes = std::move(data);
     } else {
         m_ownedRoot = emptyRoot(m_rootName, fileKind);
     }
@@ -299,6 +309,10 @@ BOOL CoArchive::writeTo(const ArchiveHeader* callerHeader)
     }
 
     if (m_target == Target::File) {
+        // Unchanged contents keep the file and its time, which tells the user when it last
+        // changed.
+        if (bytes == m_readBytes)
+            return 1;
         // Written beside the file and put in its place whole, so a kill or a full disk leaves the
         // old contents.
         if (!m_file->replace(bytes.data(), bytes.size())) {

@@ -41,7 +41,7 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
         if (asked == svc::InUse::Retry)
             continue;
         if (asked == svc::InUse::Other)
-            ShowErrorMessage(archive.GetLastError(), fileName);
+            ShowErrorMessage(archive.GetLastError(), QDir::toNativeSeparators(path));
         return 0;
     }
     return 1;
@@ -135,7 +135,8 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
     if (!(mask & PPM_HEADERONLY) && askedConditions)
         ensureWishConditions();
     if (!archive.Close()) {
-        ShowErrorMessage(archive.GetLastError(), m_fileName);
+        ShowErrorMessage(archive.GetLastError(),
+                         QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
         return 0;
     }
     return 1;
@@ -230,7 +231,8 @@ BOOL CoPeriodData::Write(const QString& wardFolder, const QString& fileName, int
     for (int i = 0; i < count; ++i)
         written[i]->EndStore(closed);
     if (!closed)
-        ShowErrorMessage(archive.GetLastError(), m_fileName);
+        ShowErrorMessage(archive.GetLastError(),
+                         QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
     return closed;
 }
 

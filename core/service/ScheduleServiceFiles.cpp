@@ -82,7 +82,7 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
         if (asked == InUse::Retry)
             continue;
         if (asked == InUse::Other)
-            report(archive.GetLastError(), kOpenFailed);
+            report(archive.GetLastError(), QDir::toNativeSeparators(folder + fileName) + u'\n' + kOpenFailed);
         return 0;
     }
     const std::u16string element = elementName.toStdU16String();
@@ -97,7 +97,7 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     if (!exchanged)
         report(ARCERR_CORRUPT, QDir::toNativeSeparators(folder + fileName));
     else if (!closed)
-        report(archive.GetLastError());
+        report(archive.GetLastError(), QDir::toNativeSeparators(folder + fileName));
     return closed;
 }
 

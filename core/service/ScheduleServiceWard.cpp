@@ -88,7 +88,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     if (!m_readOnly && !m_wardLock.Lock(wardFolder, 1)) {
         const DWORD error = m_wardLock.GetError();
         if (error != plat::ERROR_SHARING_VIOLATION) {
-            ShowErrorMessage(error);
+            ShowErrorMessage(error, wardFolder);
             return failOpen();
         }
         if (ShowMessage(m_owner, QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？"),

@@ -3,8 +3,11 @@
 // where the actions look for them, runs one action and says what the action said.
 //
 // Usage: ristow ACTION [--data-folder DIR] [--duty-type 2|3] [--update-folder DIR] [--setup DIR]
+//                     [--open-section ID --open-date YYYYMMDD]
 //   ACTION: install, trial-install, update-install, update-commit, update-rollback
 //   --data-folder, --duty-type, --update-folder  written as DataFolder, DefDutyType, UpdateFolder
+//   --open-section, --open-date  the ward and date the program opens at its next start
+//                (OpenSection, OpenDate), as it keeps them when it ends; given together
 //   --setup DIR  the set-up's files (Setup/ of the build): shown to the action as the folder
 //                Setup beside the data folder while it runs, when no such folder exists; for
 //                update-install its sample folder is also put beside the old data folder as
@@ -17,6 +20,7 @@
 #include "platform/system/SysError.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +49,8 @@ int usage(const char* why)
     std::fprintf(
         stderr,
         "ristow: %s\nusage: ristow ACTION [--data-folder DIR] [--duty-type 2|3] [--update-folder DIR] "
-        "[--setup DIR]\n  ACTION: install, trial-install, update-install, update-commit, "
-        "update-rollback\n",
+        "[--setup DIR] [--open-section ID --open-date YYYYMMDD]\n  ACTION: install, trial-install, "
+        "update-install, update-commit, update-rollback\n",
         why);
     return 2;
 }
@@ -76,6 +80,41 @@ bool writeText(const char16_t* name, const QString& value)
         say(QStringLiteral("設定値 %1 を書けません。\n%2")
                 .arg(QString::fromUtf16(name), plat::errorText(plat::DWORD(rc))));
     return rc == plat::ERROR_SUCCESS;
+}
+
+bool writeNumber(const char16_t* name, plat::DWORD value)
+{
+    plat::HKEY key = nullptr;
+    plat::LONG rc = plat::RegCreateKeyEx(plat::HKEY_LOCAL_MACHINE, ristow::kKeyPath, 0, nullptr, 0,
+                                         plat::KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc == plat::ERROR_SUCCESS) {
+        rc = plat::RegSetValueEx(key, name, 0, plat::REG_DWORD, reinterpret_cast<const plat::BYTE*>(&value),
+                                 sizeof value);
+        plat::RegCloseKey(key);
+    }
+    if (rc != plat::ERROR_SUCCESS)
+        say(QStringLiteral("設定値 %1 を書けません。\n%2")
+                .arg(QString::fromUtf16(name), plat::errorText(plat::DWORD(rc))));
+    return rc == plat::ERROR_SUCCESS;
+}
+
+// A ward id: a positive decimal number and nothing else.
+std::optional<plat::DWORD> sectionOf(const char* text)
+{
+    bool ok = false;
+    const uint value = QString::fromLatin1(text).toUInt(&ok, 10);
+    return ok && value > 0 && value <= 0x7FFFFFFFu && std::strspn(text, "0123456789") == std::strlen(text)
+               ? std::optional<plat::DWORD>(value)
+               : std::nullopt;
+}
+
+// A date of eight digits, packed as the program keeps it: year, month and day in bytes from the top.
+std::optional<plat::DWORD> dateOf(const char* text)
+{
+    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+    if (std::strlen(text) != 8 || !date.isValid())
+        return std::nullopt;
+    return plat::DWORD(date.year()) << 16 | plat::DWORD(date.month()) << 8 | plat::DWORD(date.day());
 }
 
 std::optional<QString> storedFolder(const char16_t* name)
@@ -134,6 +173,7 @@ int main(int argc, char** argv)
         return usage("unknown action");
     std::optional<QString> dataFolder, updateFolder, setup;
     std::optional<int> dutyType;
+    std::optional<plat::DWORD> openSection, openDate;
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc)
             return usage("an option without its value");
@@ -148,12 +188,19 @@ int main(int argc, char** argv)
         else if (!std::strcmp(option, "--duty-type") &&
                  (!std::strcmp(value, "2") || !std::strcmp(value, "3")))
             dutyType = value[0] - '0';
+        else if (!std::strcmp(option, "--open-section") && sectionOf(value))
+            openSection = sectionOf(value);
+        else if (!std::strcmp(option, "--open-date") && dateOf(value))
+            openDate = dateOf(value);
         else
             return usage("unknown option or value");
     }
+    if (openSection.has_value() != openDate.has_value())
+        return usage("--open-section and --open-date go together");
     if ((dataFolder && !writeText(u"DataFolder", *dataFolder)) ||
         (updateFolder && !writeText(u"UpdateFolder", *updateFolder)) ||
-        (dutyType && !writeText(u"DefDutyType", QString::number(*dutyType))))
+        (dutyType && !writeText(u"DefDutyType", QString::number(*dutyType))) ||
+        (openSection && (!writeNumber(u"OpenSection", *openSection) || !writeNumber(u"OpenDate", *openDate))))
         return 2;
     const bool updating = action->first == "update-install";
     if (updating && !writeText(u"UpdateKey", QStringLiteral("1")))

@@ -63,5 +63,16 @@ check "the front says why" says "/proc/ristow-front-test"
 
 run "unknown action" 2 remove
 
+# The ward and date the program opens at its next start, as it keeps them itself: a DWORD each,
+# the date packed as year, month and day from the top byte down.
+run "the ward to open" 0 install --data-folder "$work/inst/病棟データ" --open-section 101 --open-date 20270105 --setup "$setup"
+number_of() { grep -A3 "\"name\": \"$1\"" "$DORVANE_REGISTRY" | sed -n 's/.*"number": \([0-9]*\).*/\1/p' | head -n 1; }
+check "the ward is written" test "$(number_of OpenSection)" = 101
+check "the date is written packed" test "$(number_of OpenDate)" = $(((2027 << 16) | (1 << 8) | 5))
+run "a date that is none" 2 install --open-section 101 --open-date 20270230 --setup "$setup"
+run "a ward without its date" 2 install --open-section 101 --setup "$setup"
+run "a ward that is no number" 2 install --open-section 1x --open-date 20270105 --setup "$setup"
+check "a refused command line writes nothing" test "$(number_of OpenDate)" = $(((2027 << 16) | (1 << 8) | 5))
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -146,7 +146,7 @@ void layout(Level& level)
             // Measured in the item's own font: a bold default item is wider.
             const Font& f = (it.flags & MFS_DEFAULT) ? t.bold : t.font;
             labels = std::max(labels, f.textWidth(labelOf(it).remove(u'&')));
-            shortcuts = std::max(shortcuts, f.textWidth(shortcutOf(it)));
+            shortcuts = std::max(shortcuts, f.textWidth(shortcutOf(it).remove(u'&')));
         }
         width = std::max(width, s.width());
         sizes.push_back(s);
@@ -422,7 +422,8 @@ void paintMenu(HWND hwnd, Dc& dc)
         RECT label{r.left + kCheckColumn, r.top, r.right - 4, r.bottom};
         draw(labelOf(it), &label, DT_SINGLELINE | DT_VCENTER);
         RECT shortcut{r.left + level.shortcutAt, r.top, r.right - 4, r.bottom};
-        draw(shortcutOf(it), &shortcut, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        // A mnemonic may follow the shortcut, as in "Ctrl+P(&P)": underlined like the label's.
+        draw(shortcutOf(it), &shortcut, DT_SINGLELINE | DT_VCENTER);
     }
 }
 

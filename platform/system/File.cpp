@@ -141,6 +141,7 @@ bool File::fail(int err)
 bool File::openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced)
 {
     replaced = false;
+    m_heldByWriter = false;
     int flags = O_CLOEXEC;
     switch (access) {
     case Access::ReadShared:
@@ -193,6 +194,7 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
         if (access == Access::ReadShared && (err == EAGAIN || err == EACCES)) {
             m_fd = fd;
             m_created = false;
+            m_heldByWriter = true;
             m_error = 0;
             return true;
         }

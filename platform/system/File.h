@@ -63,6 +63,8 @@ class File
     bool replace(const void* data, std::size_t size);
     // Whether opening made the file.
     bool created() const { return m_created; }
+    // Whether a ReadShared open found a writer holding the file, that is a save under way.
+    bool heldByWriter() const { return m_heldByWriter; }
     // Takes away a file that this handle made and that is still empty, as after a save that
     // failed; the lock ends with the handle as always.
     void removeIfCreatedEmpty();
@@ -76,6 +78,7 @@ class File
 
     int m_fd = -1;
     bool m_created = false;
+    bool m_heldByWriter = false;
     QString m_path;
     DWORD m_error = 0;
 };

@@ -124,3 +124,38 @@ TEST(MenuLookTest, ShortcutsStandInOneMeasuredColumnThatABoldDefaultItemFits)
     });
     DestroyMenu(menu);
 }
+
+// A mnemonic written after the shortcut, as "Ctrl+P(&P)", shows as the letter underlined, never
+// as a literal ampersand.
+TEST(MenuLookTest, AMnemonicInTheShortcutShowsUnderlined)
+{
+    // The ink extent of the shortcut, the run after the row's last wide gap.
+    const auto shortcutWidth = [](const QString& text) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 0x20021, reinterpret_cast<LPCWSTR>(text.utf16()));
+        int width = 0;
+        whileOpen(menu, [&](HMENU m, HWND window) {
+            UpdateWindow(window);
+            const QImage img = windowSurface(window);
+            const QRect r = itemRect(window, m, 0);
+            std::vector<int> columns;
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!inkIn(img, QRect(x, r.top(), 1, r.height()), GetSysColor(COLOR_MENU)).empty())
+                    columns.push_back(x);
+            ASSERT_FALSE(columns.empty());
+            int start = columns.front();
+            for (std::size_t k = 1; k < columns.size(); ++k)
+                if (columns[k] - columns[k - 1] > 10)
+                    start = columns[k];
+            width = columns.back() - start + 1;
+        });
+        DestroyMenu(menu);
+        return width;
+    };
+    const int plain = shortcutWidth(QStringLiteral("印刷...\tCtrl+P(P)"));
+    const int marked = shortcutWidth(QStringLiteral("印刷...\tCtrl+P(&P)"));
+    const int literal = shortcutWidth(QStringLiteral("印刷...\tCtrl+P(&&P)"));
+    ASSERT_GT(plain, 20);
+    EXPECT_LE(std::abs(marked - plain), 1);
+    EXPECT_GT(literal, plain + 3) << "a doubled ampersand is drawn as one";
+}

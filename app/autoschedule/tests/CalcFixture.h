@@ -222,7 +222,8 @@ class CalcTest : public rostertest::RosterTest
         engine.finish(std::move(stored));
         ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
         ASSERT_EQ(script.messageBoxes().size(), 1u);
-        EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("計算終了"));
+        endMessage = script.messageBoxes()[0].text;
+        EXPECT_TRUE(endMessage.startsWith(QStringLiteral("計算終了\n\n"))) << endMessage.toStdString();
     }
     std::vector<FakeResult> threeResults() const
     {
@@ -242,6 +243,7 @@ class CalcTest : public rostertest::RosterTest
 
     FakeEngine engine;
     int dutyA = 0, dutyB = 0, dutyC = 0;
+    QString endMessage; // what the last finished run said when it ended
 };
 
 } // namespace calctest

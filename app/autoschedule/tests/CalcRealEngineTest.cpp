@@ -3,6 +3,8 @@
 // more than the result's counts promised.
 #include "CalcFixture.h"
 
+#include "app/autoschedule/CalcTexts.h"
+
 #include "app/roster/CoViolationIndex.h"
 #include "app/violations/ViolationTree.h"
 #include "app/shell/Commands.h"
@@ -53,18 +55,29 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
         CoCalcProgress p;
         return engine->GetProgress(&p, 0) && p.GetStep() > 0 && p.GetBreak(0) == 0;
     };
+    const calctexts::LevelCounts before = doc()->CountPeriodViolations();
     {
-        // One question comes: "計算終了" when the engine ends by itself, else the stop's.
+        // One question comes: "計算終了" when the engine ends by itself, else the stop's, and
+        // after the stop the word that the best roster is worse in the period, when it is.
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
         pressF5();
         ASSERT_TRUE(calc()->calculationActive());
         ASSERT_TRUE(pumpUntil([&] { return !calc()->IsRunning() || absoluteKept(); }, 240000));
-        if (calc()->IsRunning())
+        int expected = 1;
+        if (calc()->IsRunning()) {
+            // Paused, the window previews the best roster found, which the stop hands back.
+            clickTool(CMD_START);
+            ASSERT_TRUE(calc()->IsPaused());
+            if (calctexts::worse(doc()->CountPeriodViolations(), before)) {
+                script.pressKey(VK_RETURN);
+                expected = 2;
+            }
             clickTool(CMD_STOP);
-        else
+        } else {
             pumpUntil([&] { return script.dialogsSeen() == 1; });
-        EXPECT_EQ(script.dialogsSeen(), 1);
+        }
+        EXPECT_EQ(script.dialogsSeen(), expected);
     }
     ASSERT_FALSE(calc()->IsRunning());
     ASSERT_EQ(calc()->shownIndex(), 0);

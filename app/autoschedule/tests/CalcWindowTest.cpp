@@ -5,6 +5,7 @@
 
 #include "app/shell/Commands.h"
 
+#include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
@@ -115,9 +116,14 @@ TEST_F(CalcTest, StopAgreedEndsTheSearchAndPagesThroughItsResults)
     pressF5();
     engine.results = threeResults();
     uitest::ModalScript script;
-    script.pressKey(VK_RETURN);
+    script.pressKey(VK_RETURN).pressKey(VK_RETURN);
     clickTool(CMD_STOP);
-    EXPECT_EQ(script.dialogsSeen(), 1);
+    // The question, then the word that the best result is worse in the period than the roster
+    // before the run: every free cell holding one duty breaks the sample's conditions.
+    EXPECT_EQ(script.dialogsSeen(), 2);
+    ASSERT_EQ(script.messageBoxes().size(), 2u);
+    EXPECT_TRUE(script.messageBoxes()[1].text.contains(QStringLiteral("計算前の勤務表")))
+        << script.messageBoxes()[1].text.toStdString();
     EXPECT_FALSE(engine.running);
     EXPECT_EQ(engine.calls.back(), "stop");
     EXPECT_FALSE(service()->IsCalculating());
@@ -173,6 +179,48 @@ TEST_F(CalcTest, AppliedResultIsOneUndoStepOfTheRoster)
     SetFocus(view->hwnd());
     uitest::withKey(VK_CONTROL, [] { uitest::pressKey('Z'); });
     EXPECT_EQ(firstFreeDuty(), before);
+}
+
+TEST(CalcTexts, AResultIsWorseByTheFirstLevelThatDiffers)
+{
+    using calctexts::LevelCounts;
+    struct Case
+    {
+        LevelCounts start, best;
+        bool worse;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, false}, {{0, 0, 0}, {0, 0, 1}, true},  {{0, 1, 0}, {0, 0, 9}, false},
+        {{1, 0, 0}, {0, 9, 9}, false}, {{0, 0, 5}, {1, 0, 0}, true},  {{2, 3, 4}, {2, 3, 3}, false},
+        {{2, 3, 4}, {2, 4, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(calctexts::levelCounts(c.start).toStdString() + " -> " +
+                     calctexts::levelCounts(c.best).toStdString());
+        EXPECT_EQ(calctexts::worse(c.best, c.start), c.worse);
+        const QString note = calctexts::outcomeNote(c.start, c.best);
+        EXPECT_TRUE(note.contains(calctexts::levelCounts(c.best)));
+        EXPECT_EQ(note.contains(QStringLiteral("計算前の勤務表（") + calctexts::levelCounts(c.start) + u'）'),
+                  c.worse);
+        // What the window's own figures count is always said.
+        EXPECT_TRUE(note.contains(QStringLiteral("期間の後の日")));
+    }
+}
+
+// The end of a run gives the best result's violations as the check counts them once it is
+// applied, and says when they are worse than the roster's before the run.
+TEST_F(CalcTest, TheEndOfARunCountsTheBestResultAsTheCheckDoes)
+{
+    const calctexts::LevelCounts before = doc()->CountPeriodViolations();
+    finishedRun(threeResults());
+    clickTool(CMD_APPLY);
+    ASSERT_TRUE(calc()->resultApplied());
+    SendMessage(calc()->hwnd(), WM_CLOSE);
+    const calctexts::LevelCounts applied = doc()->CountPeriodViolations();
+    EXPECT_EQ(endMessage, QStringLiteral("計算終了\n\n") + calctexts::outcomeNote(before, applied));
+    EXPECT_EQ(endMessage.contains(QStringLiteral("計算前の勤務表")), calctexts::worse(applied, before));
+    // Every free cell holding one duty breaks what the sample's conditions ask.
+    EXPECT_TRUE(calctexts::worse(applied, before)) << endMessage.toStdString();
 }
 
 TEST_F(CalcTest, EscapeAsksBeforeResultsAreThrownAway)

@@ -233,6 +233,44 @@ TEST_F(ConditionPaperTest, ThePrintedPdfIsThePagePreviewed)
     EXPECT_TRUE(file.endsWith(QStringLiteral("条件一覧 2024年 4月.pdf"))) << file.toStdString();
 }
 
+// A printer without a border, as the PDF file printer is, leaves a new paper its own margins:
+// the title's date at the right stays that far from the paper's edge.
+TEST_F(ConditionPaperTest, ANewPaperKeepsItsMarginsOnAPrinterWithoutABorder)
+{
+    PrinterInfo borderless;
+    borderless.name = printtest::kPrinter;
+    borderless.kind = PrinterInfo::Kind::Simulated;
+    borderless.isDefault = true;
+    borderless.minMargins = RECT{0, 0, 0, 0};
+    detail::setSimulatedPrinters({borderless});
+    HDC printer = createPrinterDc(nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    RECT border{};
+    GetUnprintableMargins(printer, &border);
+    POINT margin{CoListPaper::kDefaultMargin, CoListPaper::kDefaultMargin};
+    MarginToDevice(printer, &margin);
+    const int pageWidth = GetDeviceCaps(printer, PHYSICALWIDTH);
+    DeleteDC(printer);
+    ASSERT_EQ(border.left, 0);
+    ASSERT_EQ(border.right, 0);
+    ASSERT_GT(margin.x, 50);
+
+    const RECT stored = paper->GetMargins();
+    EXPECT_EQ(stored.left, CoListPaper::kDefaultMargin);
+    EXPECT_EQ(stored.bottom, CoListPaper::kDefaultMargin);
+    fill(3);
+    const QImage page = drawn(1);
+    const CoPaper::Geometry& g = paper->geometry();
+    EXPECT_EQ(g.left, margin.x);
+    EXPECT_EQ(g.top, margin.y);
+    EXPECT_EQ(g.right, pageWidth - margin.x);
+    const QRect ink = printtest::inkBox(page, page.rect());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), margin.x);
+    EXPECT_GE(ink.top(), margin.y);
+    EXPECT_LE(ink.right(), page.width() - margin.x);
+}
+
 TEST_F(ConditionPaperTest, ACloneIsAConditionPaperWithTheTitleFormat)
 {
     paper->SetTitleFormat(QStringLiteral("%Y年"));
@@ -277,10 +315,12 @@ TEST_F(ConditionPaperTest, MarginsAreStoredUnderBothKeySets)
     vtest::setIntLeaf(dotted, u"Margin.Left", 600);
     CoItemPtr<CoConditionPaper> loaded{new CoConditionPaper(&ward)};
     EXPECT_TRUE(vtest::loadTree(*loaded, dotted));
-    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 500, 0, 0}));
+    // Keys the file lacks leave a new paper's own margins.
+    const LONG own = CoListPaper::kDefaultMargin;
+    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 500, own, own}));
     vtest::setIntLeaf(dotted, u"MarginTop", 700);
     EXPECT_TRUE(vtest::loadTree(*loaded, dotted));
-    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 700, 0, 0}));
+    EXPECT_EQ(loaded->GetMargins(), (RECT{600, 700, own, own}));
 }
 
 // The settings command: the dialog's margins become the paper's and mark it modified; a cancel

@@ -4,7 +4,9 @@
 #include "ConditionWindowFixture.h"
 #include "ListTabFixture.h"
 
+#include "app/conditions/ConditionCommands.h"
 #include "app/shell/HelpLauncher.h"
+#include "app/violations/ViolationCommands.h"
 #include "core/model/CoItem.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/SysColors.h"
@@ -13,6 +15,7 @@
 #include <QColor>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace condwintest {
 namespace {
@@ -358,3 +361,20 @@ TEST_F(ConditionTest, WindowShowsSetBandsItemsAndTheSelection)
 
 } // namespace
 } // namespace condwintest
+
+namespace {
+
+// Every menu of the condition and violation windows opens by its letter: its title ends in the
+// letter in brackets, as the roster window's do.
+TEST(ConditionMenus, EveryMenuTitleEndsInItsLetterInBrackets)
+{
+    const QRegularExpression title(QStringLiteral("^[^&()]+\\(&[A-Z]\\)$"));
+    for (const auto& menu : {conditions::conditionMenu(), violations::violationMenu()})
+        for (const plat::MenuEntry& entry : menu)
+            if (entry.level == 0) {
+                const QString text = QString::fromUtf16(entry.text);
+                EXPECT_TRUE(title.match(text).hasMatch()) << text.toStdString();
+            }
+}
+
+} // namespace

@@ -274,6 +274,39 @@ TEST_F(RosterClipboardTest, TextWithAnUnknownSymbolIsRefusedAndNamed)
     EXPECT_EQ(view()->m_undo.size(), steps);
 }
 
+// Lines and fields beyond the grid are not read: their symbols neither refuse the paste nor
+// cost the time of looking them up.
+TEST_F(RosterClipboardTest, TextLargerThanTheGridPastesWhatFits)
+{
+    const int lastColumn = view()->m_nColumns - 1, lastRow = view()->m_nRows - 1;
+    ASSERT_GE(lastRow, 1);
+    for (int r = lastRow - 1; r <= lastRow; ++r)
+        for (int c = lastColumn - 1; c <= lastColumn; ++c)
+            setCell(c, r, {dutyA, 0, 0});
+    const QString b = symbol(dutyB, 0);
+    QString text;
+    for (int line = 0; line < 2; ++line)
+        text += b + u'\t' + b + QStringLiteral("\t？？\t？？\r\n");
+    for (int line = 0; line < 5000; ++line)
+        text += QStringLiteral("？？\t？？\t？？\t？？\r\n");
+    putText(text);
+    press(VK_F1 + 1);
+    view()->SetSelection(lastColumn - 1, lastRow - 1, lastColumn - 1, lastRow - 1);
+    app->runIdle();
+    ASSERT_TRUE(enabled(mesk5::ID_EDIT_PASTE));
+    uitest::ModalScript script;
+    ctrl('V');
+    EXPECT_EQ(script.messageBoxes().size(), 0u);
+    for (int r = lastRow - 1; r <= lastRow; ++r)
+        for (int c = lastColumn - 1; c <= lastColumn; ++c)
+            EXPECT_EQ(values(c, r).planned, dutyB) << c << "," << r;
+    const RECT s = selection();
+    EXPECT_EQ(s.left, lastColumn - 1);
+    EXPECT_EQ(s.top, lastRow - 1);
+    EXPECT_EQ(s.right, lastColumn);
+    EXPECT_EQ(s.bottom, lastRow);
+}
+
 TEST_F(RosterClipboardTest, PastesNeverWriteANonMembersDay)
 {
     const int column = first() + 2;

@@ -10,6 +10,7 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoDuty.h"
+#include "platform/graphics/Paint.h"
 #include "platform/menus/Menu.h"
 #include "testing/UiScript.h"
 
@@ -453,6 +454,113 @@ TEST_F(RosterSelectTest, ADragHeldBeyondTheDaysScrollsThemByTheTimer)
     SendMessage(v->hwnd(), WM_TIMER, 2, 0);
     EXPECT_EQ(v->scrollPos(2), d);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The view's part of the frame's picture.
+QImage viewPart(const QImage& shot, HWND frameWindow, HWND viewWindow)
+{
+    RECT frameRect{}, viewRect{};
+    GetWindowRect(frameWindow, &frameRect);
+    GetWindowRect(viewWindow, &viewRect);
+    return shot.copy(QRect(viewRect.left - frameRect.left, viewRect.top - frameRect.top, rectWidth(viewRect),
+                           rectHeight(viewRect)));
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// A block selected, the mouse moved across its edges, then a click elsewhere: what the screen
+// shows is what a repaint of the whole view draws, with no trace of the old frame.
+TEST_F(RosterSelectTest, NoTraceIsLeftWhereTheFrameAndTheHighlightWere)
+{
+    const int F = first();
+    const auto moveTo = [&](int c, int r) {
+        const POINT p = cellPoint(c, r);
+        uitest::mouseMove(view()->hwnd(), p.x, p.y);
+        app->runIdle();
+    };
+    // What the view's surface holds, against what a repaint of the whole view draws there.
+    const auto traces = [&] {
+        app->runIdle();
+        // Parts waiting for their paint get it, as on the screen.
+        UpdateWindow(view()->hwnd());
+        const QImage seen = windowSurface(view()->hwnd()).copy();
+        InvalidateRect(view()->hwnd(), nullptr, TRUE);
+        UpdateWindow(view()->hwnd());
+        const QImage repainted = windowSurface(view()->hwnd()).copy();
+        return seen.isNull() ? -1 : differingPixels(seen, repainted);
+    };
+    // The pointer rests on the block's corner while Shift and a press make the block: the row and
+    // column lit there cross the new frame's edges.
+    InvalidateRect(view()->hwnd(), nullptr, TRUE);
+    UpdateWindow(view()->hwnd());
+    clickCell(F + 1, 1);
+    moveTo(F + 4, 3);
+    shiftClick(F + 4, 3);
+    moveTo(F + 7, 6);
+    EXPECT_EQ(traces(), 0) << "after the block was made";
+    // Keys change the block under a lit row and column; then a press elsewhere.
+    moveTo(F + 1, 2);
+    pressWith({VK_SHIFT}, VK_RIGHT);
+    moveTo(F + 8, 6);
+    clickCell(F + 9, 7);
+    EXPECT_EQ(traces(), 0) << "after a press elsewhere";
+}
+
+// The row and column highlight goes with the pointer when it leaves the window.
+TEST_F(RosterSelectTest, TheHighlightGoesWhenThePointerLeavesTheWindow)
+{
+    const int F = first();
+    clickCell(F + 2, 2);
+    uitest::mouseExit();
+    app->runIdle();
+    const QImage plain = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    const POINT p = cellPoint(F + 4, 1);
+    uitest::mouseMove(view()->hwnd(), p.x, p.y);
+    app->runIdle();
+    const QImage lit = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    ASSERT_GT(differingPixels(lit, plain), 100) << "the highlight shows";
+    uitest::mouseExit();
+    app->runIdle();
+    const QImage left = viewPart(shot(), frame()->hwnd(), view()->hwnd());
+    EXPECT_EQ(differingPixels(left, plain), 0);
+    EXPECT_EQ(view()->m_nHoverColumn, -1);
+    EXPECT_EQ(view()->m_nHoverRow, -1);
+}
+
+// Over the cells the wheel picks in the palette; over the rows' scroll bar it scrolls the rows.
+TEST_F(RosterSelectTest, TheWheelOverTheRowsScrollBarScrollsTheRows)
+{
+    RECT r{};
+    GetWindowRect(frame()->hwnd(), &r);
+    MoveWindow(frame()->hwnd(), r.left, r.top, rectWidth(r), 320, TRUE);
+    app->runIdle();
+    CMesk5View* v = view();
+    const HWND bar = v->scrollBar(1);
+    ASSERT_TRUE(bar && IsWindowVisible(bar));
+    ASSERT_LT(v->m_nVisibleRows, v->m_nRows);
+    const int before = v->scrollPos(1);
+    RECT barRect{};
+    GetClientRect(bar, &barRect);
+    SetFocus(v->hwnd());
+    uitest::wheel(bar, barRect.right / 2, barRect.bottom / 2, -120);
+    app->runIdle();
+    EXPECT_EQ(v->scrollPos(1), before + 1);
+    uitest::wheel(bar, barRect.right / 2, barRect.bottom / 2, 120);
+    app->runIdle();
+    EXPECT_EQ(v->scrollPos(1), before);
 }
 
 } // namespace

@@ -182,3 +182,39 @@ TEST_F(HelpTest, F1OnAMenuItemShowsTheHelpOnceTheMenuHasClosed)
 }
 
 } // namespace
+
+namespace {
+
+// The desktop without any program for web pages: the help command says that nothing could show
+// the pages, and where they lie.
+TEST_F(HelpTest, WithoutABrowserHelpSaysSoAndWhereThePagesAre)
+{
+    writeKey(dataFolder);
+    ASSERT_TRUE(start());
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    const QString empty = dir.filePath(QStringLiteral("nothing-here"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    qputenv("PATH", QFile::encodeName(empty));
+    qunsetenv("BROWSER");
+    HelpLauncher::setOpener(HelpLauncher::desktopOpener());
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    app->mainFrame()->runCommand(ID_HELP_CONTENTS);
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    HelpLauncher::setOpener([this](const QString& address) {
+        shown.append(address);
+        return true;
+    });
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    const QString text = script.messageBoxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ヘルプを表示できませんでした。"))) << text.toStdString();
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(QUrl(HelpLauncher::builtInBase()).toLocalFile()).absolutePath());
+    EXPECT_TRUE(text.endsWith(folder)) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
+    EXPECT_EQ(text, HelpLauncher::unshownText(HelpLauncher::builtInBase()));
+}
+
+} // namespace

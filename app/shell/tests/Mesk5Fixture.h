@@ -70,7 +70,7 @@ inline bool copyFolder(const QString& from, const QString& to)
 }
 
 // Keeps the addresses of the help pages asked for, in place of the desktop's browser, while it
-// lives; afterwards help shows nothing.
+// lives; afterwards help shows nothing, and says nothing either.
 class HelpRecorder
 {
   public:
@@ -83,7 +83,7 @@ class HelpRecorder
     }
     ~HelpRecorder()
     {
-        mesk5::HelpLauncher::setOpener([](const QString&) { return false; });
+        mesk5::HelpLauncher::setOpener([](const QString&) { return true; });
     }
     HelpRecorder(const HelpRecorder&) = delete;
     HelpRecorder& operator=(const HelpRecorder&) = delete;

@@ -149,6 +149,52 @@ TEST_F(Mesk5Test, ARegistryWithoutAUsableDataFolderEndsTheStartWithItsMessage)
     }
 }
 
+TEST_F(Mesk5Test, ADamagedSettingsFileIsReportedWithWhereItWent)
+{
+    const QString store = dir.filePath(QStringLiteral("config/Registry.json"));
+    const auto damage = [&] {
+        writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{ \"keys\": [ broken");
+    };
+    const auto setAside = [&] {
+        return QDir(dir.filePath(QStringLiteral("config")))
+            .entryList({QStringLiteral("Registry.json.damaged-*")}, QDir::Files);
+    };
+
+    // Without arguments the settings no longer name a data folder: the start ends with the file's
+    // own message and a status that lets the start script begin as at a first start.
+    damage();
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        EXPECT_FALSE(start());
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        const QString text = script.messageBoxes()[0].text;
+        ASSERT_EQ(setAside().size(), 1);
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(store))) << text.toStdString();
+        EXPECT_TRUE(text.contains(setAside()[0])) << text.toStdString();
+        EXPECT_EQ(app->exitInstance(), CMesk5App::kExitSettingsSetAside);
+        app.reset();
+    }
+
+    // With arguments the start goes on after the message.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("config/")) + setAside()[0]));
+    damage();
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        ASSERT_TRUE(start({QStringLiteral("-F:") + dataFolder, QStringLiteral("-S:%1").arg(wardId),
+                           dateArgument(today())}));
+        ASSERT_GE(script.messageBoxes().size(), 1u);
+        const QString text = script.messageBoxes()[0].text;
+        EXPECT_TRUE(text.contains(setAside().value(0))) << text.toStdString();
+        EXPECT_NE(app->mainFrame(), nullptr);
+        finish();
+    }
+}
+
 TEST_F(Mesk5Test, TheKeysTextValuesAreReadWholeUpToTheirFirstTerminator)
 {
     EXPECT_EQ(readKeyText(u"HelpFile"), std::nullopt) << "no key";

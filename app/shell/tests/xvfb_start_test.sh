@@ -16,24 +16,30 @@ export DORVANE_REGISTRY="$work/Registry.json" DORVANE_DATA="$work/Data"
 export LSAN_OPTIONS="detect_leaks=0"
 unset QT_QPA_PLATFORM
 
-# The X server picks a free display itself: a number chosen here could be taken meanwhile.
-bash "$source/testing/virtual_screen.sh" --size 1280x900x24 bash -c '
-    bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
-    pid=$!
-    for i in $(seq 1 120); do
+# Starts the program through the script and keeps the screen's window tree and picture once a
+# window with a month in its caption shows (or after two minutes).
+show() {
+    rm -f "$work/tree.txt" "$work/shot.xwd"
+    # The X server picks a free display itself: a number chosen here could be taken meanwhile.
+    bash "$source/testing/virtual_screen.sh" --size 1280x900x24 bash -c '
+        bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
+        pid=$!
+        for i in $(seq 1 120); do
+            sleep 1
+            xwininfo -root -tree >"$3/tree.txt" 2>/dev/null
+            grep -q "年[0-9]*月\"" "$3/tree.txt" && break
+            kill -0 $pid 2>/dev/null || break
+        done
         sleep 1
-        xwininfo -root -tree >"$3/tree.txt" 2>/dev/null
-        grep -q "年[0-9]*月\"" "$3/tree.txt" && break
-        kill -0 $pid 2>/dev/null || break
-    done
-    sleep 1
-    xwininfo -root -tree >"$3/tree.txt"
-    xwd -root -silent >"$3/shot.xwd"
-    kill $pid 2>/dev/null
-    wait $pid 2>/dev/null
-    true
-' _ "$source" "$build" "$work"
+        xwininfo -root -tree >"$3/tree.txt"
+        xwd -root -silent >"$3/shot.xwd"
+        kill $pid 2>/dev/null
+        wait $pid 2>/dev/null
+        true
+    ' _ "$source" "$build" "$work"
+}
 
+show
 ward=$(iconv -f UTF-16LE -t UTF-8 "$work/Data/common/Sections.xml" |
        sed -n 's/.*<Name DataID="[-0-9]*" ItemID="1">\(.*\)<\/Name>.*/\1/p' | head -n 1)
 caption="$ward $(date +%Y)年$(date +%-m)月"
@@ -55,3 +61,17 @@ if [ "$r" -ge 244 ] && [ "$r" -le 251 ] && [ "$g" -ge 133 ] && [ "$g" -le 214 ] 
     echo "the client area shows no roster"; exit 1
 fi
 echo "shown: \"$caption\" at $geometry"
+
+# The program was started without arguments, so that it keeps the ward and month it ends on: the
+# settings name the ward it opened. A later start opens what they name, here the next month.
+grep -q '"name": "OpenSection"' "$DORVANE_REGISTRY" || { echo "the settings name no ward to open"; exit 1; }
+wardId=$(iconv -f UTF-16LE -t UTF-8 "$work/Data/common/Sections.xml" |
+         sed -n 's/.*<Section DataID="[0-9]*" ItemID="\([0-9]*\)">.*/\1/p' | head -n 1)
+next=$(date -d "$(date +%Y-%m-15) next month" +%Y%m%d)
+"$build/bin/ristow" install --data-folder "$work/Data" --setup "$build/Setup" \
+    --open-section "$wardId" --open-date "$next" >/dev/null || { echo "ristow cannot name the ward"; exit 1; }
+show
+caption="$ward $(date -d "$next" +%Y)年$(date -d "$next" +%-m)月"
+grep -qF "\"$caption\"" "$work/tree.txt" || {
+    echo "the later start shows no window \"$caption\":"; cat "$work/tree.txt"; cat "$work/start.log"; exit 1; }
+echo "a later start showed \"$caption\""

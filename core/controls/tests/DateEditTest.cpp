@@ -451,6 +451,37 @@ TEST_F(DateEditTest, PictureShowsTheDateTheWeekdayInItsColourAndTheButtons)
     EXPECT_GT(inkPixels(image, edit, s.plus, RGB(255, 255, 255), GetSysColor(COLOR_BTNFACE)), 3);
 }
 
+TEST_F(DateEditTest, AStepOverTheYearsEndRepaintsTheYear)
+{
+    make();
+    const date::DateEditState s = expected(DES_WESTERNYEAR | DES_NOTIFY);
+    const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT), window = GetSysColor(COLOR_WINDOW);
+    const UINT format = DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    struct Case
+    {
+        const char* what;
+        PackedDate from;
+        DWORD fixed;
+        UINT key;
+        QString year;
+    };
+    const Case cases[] = {
+        {"day forward", packed(2026, 12, 31), 0, VK_DOWN, QStringLiteral("2027")},
+        {"day back", packed(2027, 1, 1), 0, VK_UP, QStringLiteral("2026")},
+        {"month forward", packed(2026, 12, 15), DES_FIXDAY, VK_DOWN, QStringLiteral("2027")},
+    };
+    SetFocus(edit);
+    for (const Case& c : cases) {
+        send(DEM_SETSTYLE, DES_WESTERNYEAR | DES_NOTIFY | c.fixed);
+        send(DEM_SETDATE, LPARAM(c.from));
+        // What the screen showed before the step stays unless the step repaints it.
+        QImage image = screen();
+        uitest::pressKey(c.key);
+        image = screen();
+        EXPECT_TRUE(showsText(image, edit, s.areas[date::YearDigits], c.year, ink, window, 0, format)) << c.what;
+    }
+}
+
 TEST_F(DateEditTest, WithoutTheWesternYearTheYearAreaIsABlankPrefix)
 {
     make(0);

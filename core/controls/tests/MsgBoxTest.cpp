@@ -242,6 +242,7 @@ struct Layout
     RECT client{};
     RECT window{};
     RECT edit{};
+    RECT icon{};
     std::vector<RECT> buttons; // the shown ones
     RECT check{};
     bool checkShown = false;
@@ -258,6 +259,7 @@ Layout layoutOf(HWND dialog, const QString& message)
     GetClientRect(dialog, &l.client);
     GetWindowRect(dialog, &l.window);
     l.edit = clientRectOf(dialog, GetDlgItem(dialog, IDC_MSGBOX_TEXT));
+    l.icon = clientRectOf(dialog, GetDlgItem(dialog, IDC_MSGBOX_ICON));
     for (int id : kButtons)
         if (IsWindowVisible(GetDlgItem(dialog, id)))
             l.buttons.push_back(clientRectOf(dialog, GetDlgItem(dialog, id)));
@@ -304,8 +306,11 @@ TEST_F(MsgBoxTest, SizeFollowsTheTextAndTheButtonsStayCentred)
             uitest::pressKey(VK_ESCAPE);
         });
         const int buttonWidth = rectWidth(l.first), gap = l.second.left - l.first.right;
-        const int expectedWidth =
-            std::max(3 * buttonWidth + 4 * gap, int(l.text.cx) + 2 * l.editTemplate.left);
+        // The text starts where the template says or right of the icon, whichever is further.
+        const int margin = l.edit.left + 1;
+        EXPECT_GE(margin, l.editTemplate.left);
+        EXPECT_GE(margin, l.icon.left + GetSystemMetrics(SM_CXICON));
+        const int expectedWidth = std::max(3 * buttonWidth + 4 * gap, int(l.text.cx) + 2 * margin);
         EXPECT_EQ(rectWidth(l.client), expectedWidth);
         // The check box is hidden: its height is taken off and the buttons stand where it stood,
         // lower by what the text needs beyond the edit field's height.
@@ -323,12 +328,51 @@ TEST_F(MsgBoxTest, SizeFollowsTheTextAndTheButtonsStayCentred)
                                 ? l.editTemplate.top + (rectHeight(l.editTemplate) - int(l.text.cy)) / 2
                                 : l.editTemplate.top;
         EXPECT_EQ(l.edit.top + 1, textTop);
-        EXPECT_EQ(l.edit.left + 1, l.editTemplate.left);
-        EXPECT_EQ(rectWidth(l.edit) - 2, rectWidth(l.client) - 2 * l.editTemplate.left);
+        EXPECT_EQ(rectWidth(l.edit) - 2, rectWidth(l.client) - 2 * margin);
         EXPECT_EQ(rectHeight(l.edit) - 2, int(l.text.cy));
         EXPECT_EQ(rectHeight(l.client), l.templateHeight - (l.first.top - l.checkTemplate.top) + grow);
         EXPECT_EQ(l.editText, QString(c.text).replace(u'\n', QStringLiteral("\r\n")));
     }
+}
+
+TEST_F(MsgBoxTest, ALongFirstLineStartsRightOfTheIcon)
+{
+    const QString text = QStringLiteral("/home/nurse/.local/share/Dorvane/Data/first-ward-folder\u306f\n"
+                                        "Dorvane\u306e\u30c7\u30fc\u30bf\u30d5\u30a9\u30eb\u30c0\u3067\u306f\u3042\u308a\u307e\u305b\u3093");
+    QImage screen;
+    Layout l;
+    run(text, MB_OK | MB_ICONEXCLAMATION, [&](HWND dialog) {
+        l = layoutOf(dialog, text);
+        screen = uitest::screenImage(dialog);
+        screen.save(artefactPath(QStringLiteral("message-box-long-line.png")));
+        uitest::pressKey(VK_RETURN);
+    });
+    ASSERT_FALSE(screen.isNull());
+    RECT window{0, 0, 0, 0};
+    AdjustWindowRectEx(&window, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
+    const QPoint origin(-window.left, -window.top);
+    const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
+    const QRgb ink = toQRgb(GetSysColor(COLOR_WINDOWTEXT));
+    const int iconRight = l.icon.left + GetSystemMetrics(SM_CXICON);
+    // The text stands right of the icon and its first line starts close to it.
+    EXPECT_GE(l.edit.left + 1, iconRight);
+    int leftmost = l.client.right;
+    for (int y = l.edit.top; y < l.edit.top + rectHeight(l.edit) / 2; ++y)
+        for (int x = iconRight; x < l.client.right; ++x)
+            if (uitest::isInk(screen.pixel(origin + QPoint(x, y)), ink, face))
+                leftmost = std::min(leftmost, x);
+    EXPECT_LT(leftmost, iconRight + 20);
+    // Every pixel of the icon its static shows is the icon's: no letter lies over it.
+    const QImage icon = LoadIcon(nullptr, MAKEINTRESOURCE(IDI_EXCLAMATION))->image();
+    int opaque = 0, same = 0;
+    for (int y = 0; y < std::min(icon.height(), rectHeight(l.icon)); ++y)
+        for (int x = 0; x < std::min(icon.width(), rectWidth(l.icon)); ++x)
+            if (qAlpha(icon.pixel(x, y)) == 255) {
+                ++opaque;
+                same += screen.pixel(origin + QPoint(l.icon.left + x, l.icon.top + y)) == icon.pixel(x, y);
+            }
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(same, opaque);
 }
 
 TEST_F(MsgBoxTest, ALineWiderThanTheWorkAreaIsWrappedInsideIt)
@@ -462,10 +506,9 @@ TEST_F(MsgBoxTest, TheScreenShowsIconTextAndButtons)
     EXPECT_GT(inkIn(firstLine), 20);
     EXPECT_GT(inkIn(secondLine), 20);
     // The shorter first line is centred: as much bare face on either side of its ink.
-    // The icon reaches into the edit field's left end.
     int leftmost = l.edit.right, rightmost = l.edit.left;
     for (int y = firstLine.top; y < firstLine.bottom; ++y)
-        for (int x = firstLine.left + 8; x < firstLine.right; ++x)
+        for (int x = firstLine.left; x < firstLine.right; ++x)
             if (uitest::isInk(screen.pixel(origin + QPoint(x, y)), ink, face)) {
                 leftmost = std::min(leftmost, x);
                 rightmost = std::max(rightmost, x);

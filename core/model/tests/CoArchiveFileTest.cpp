@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -306,23 +307,46 @@ TEST(ArchiveFile, CheckArchiveHeaderReportsTheHeaderWords)
     EXPECT_EQ(std::memcmp(&fromOpen, &read, sizeof read), 0);
 }
 
-TEST(ArchiveFile, MissingOrEmptyFileIsAnEmptyTree)
+TEST(ArchiveFile, MissingFileIsAnEmptyTree)
 {
     QTemporaryDir dir;
     CoArchive ar;
     ASSERT_TRUE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, true, ARF_TEXT, nullptr));
     EXPECT_TRUE(ar.IsEmpty());
+    EXPECT_EQ(ar.GetRoot()->Name, u"Hospital");
+    EXPECT_EQ(ar.GetRoot()->DataID, kHospitalKind);
     EXPECT_FALSE(ar.BeginElement(u"Hospital", 1, nullptr));
     ar.EndElement();
     EXPECT_TRUE(ar.Close());
     EXPECT_FALSE(QFile::exists(dir.path() + "/Hospital.xml"));
+}
 
-    writeBytes(dir.path() + "/Hospital.xml", QByteArray());
-    CoArchive empty;
-    ASSERT_TRUE(empty.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, true, ARF_TEXT, nullptr));
-    EXPECT_TRUE(empty.IsEmpty());
-    EXPECT_EQ(empty.GetRoot()->Name, u"Hospital");
-    EXPECT_EQ(empty.GetRoot()->DataID, kHospitalKind);
+TEST(ArchiveFile, EmptyFileIsDamagedForReadingAndWriting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Hospital.xml";
+    writeBytes(path, QByteArray());
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load ? "load" : "store");
+        CoArchive ar;
+        EXPECT_FALSE(ar.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, load, ARF_TEXT, nullptr));
+        EXPECT_EQ(ar.GetLastError(), ARCERR_CORRUPT);
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+TEST(ArchiveFile, EmptyFileOfASaveUnderWayIsAnEmptyTree)
+{
+    // A first save makes its file empty and holds it until the contents are put in its place.
+    QTemporaryDir dir;
+    plat::File saver;
+    ASSERT_TRUE(saver.open(dir.path() + "/Hospital.xml", plat::File::Access::ReadWriteCreate));
+    ASSERT_TRUE(saver.created());
+    CoArchive reader;
+    ASSERT_TRUE(reader.OpenFile(dir.path(), "/", "Hospital.xml", kHospitalKind, true, ARF_TEXT, nullptr));
+    EXPECT_TRUE(reader.IsEmpty());
+    EXPECT_EQ(reader.GetRoot()->Name, u"Hospital");
 }
 
 TEST(ArchiveFile, SystemErrorsOfOpening)

@@ -312,6 +312,61 @@ TEST_F(OpenWardTest, SavesNeverWriteOutsideTheWardFolder)
     EXPECT_EQ(service->GetPeriodModified(1), 1);
 }
 
+TEST_F(OpenWardTest, AnEmptyMasterOrPeriodFileKeepsTheWardShutAndItsFilesAsTheyAre)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    ASSERT_EQ(service->CloseWard(), 1);
+    for (const QString& name :
+         {QStringLiteral("common/Staffs.xml"), QStringLiteral("common/Duties.xml"),
+          QStringLiteral("common/Holiday.xml"), QStringLiteral("ward/Duties.xml"),
+          QStringLiteral("ward/20040201.xml"), QStringLiteral("ward/20040101.xml")}) {
+        const QString path = dataFolder + u'/' + name;
+        const QByteArray kept = bytesOf(path);
+        const bool existed = QFile::exists(path);
+        {
+            QFile emptied(path);
+            ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
+        }
+        const auto before = snapshot();
+        messages.shown.clear();
+        EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 0) << name;
+        EXPECT_EQ(service->GetSectionId(), 0) << name;
+        ASSERT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("データが壊れています。"))) << name;
+        EXPECT_TRUE(messages.shown[0].text.contains(QDir::toNativeSeparators(path))) << messages.shown[0].text;
+        EXPECT_EQ(service->SaveWard(QString(), QString(), 0, 0), 0) << name;
+        EXPECT_EQ(snapshot(), before) << name;
+
+        if (existed) {
+            QFile back(path);
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate) && back.write(kept) == kept.size());
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1) << name;
+        EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7) << name;
+        ASSERT_EQ(service->CloseWard(), 1);
+    }
+}
+
+// A ward folder whose lock cannot be taken is named in the message, whatever the system's reason.
+TEST_F(OpenWardTest, AWardFolderThatCannotBeLockedIsNamed)
+{
+    const QString folderPath = dataFolder + QStringLiteral("/ward");
+    ASSERT_TRUE(QDir(folderPath).removeRecursively());
+    {
+        QFile notAFolder(folderPath);
+        ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.write("x");
+    }
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.endsWith(u'\n' + QDir::toNativeSeparators(folderPath)))
+        << messages.shown[0].text;
+}
+
 TEST_F(OpenWardTest, WardFoldersMustBeOnePlainNameOtherThanTheCommonFolder)
 {
     for (const QString& name : {QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("COMMON")}) {

@@ -7,7 +7,9 @@
 #include "core/service/CoRosterFileList.h"
 #include "core/service/tests/WardFixture.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -22,7 +24,7 @@ class RosterFileListTest : public vtest::WardTest
     {
         WardTest::SetUp();
         ward = folder.addWard(vtest::WardSettings{});
-        folder.addStaff(QStringLiteral("看護 花子"), ward, packed(2000, 1, 1));
+        nurse = folder.addStaff(QStringLiteral("看護 花子"), ward, packed(2000, 1, 1));
     }
     const CoSection* section() const
     {
@@ -43,6 +45,7 @@ class RosterFileListTest : public vtest::WardTest
     }
 
     int ward = 0;
+    int nurse = 0;
 };
 
 TEST_F(RosterFileListTest, APeriodWithoutSavesListsTheMainEntryAndANewOne)
@@ -108,6 +111,42 @@ TEST_F(RosterFileListTest, TemporarySavesOfThisWardAndPeriodAreListedAndNumbered
     EXPECT_EQ(list.DeleteEntry(1), 0);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(RosterFileListTest, EachEntryShowsItsOwnFilesTime)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    const auto setDuty = [&](int day, int duty) {
+        CoRosterCell* cell = service->GetCell(service->GetDayIndex(packed(2004, 2, day)),
+                                              service->GetStaffPosition(nurse));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->SetDuty(duty), 1);
+    };
+    setDuty(3, 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    // The main roster saved an hour ago.
+    const QDateTime mainSaved = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    {
+        QFile main(wardPath(QStringLiteral("20040201.xml")));
+        ASSERT_TRUE(main.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(main.setFileTime(mainSaved, QFileDevice::FileModificationTime));
+    }
+    // A temporary save of a changed roster writes only the roster into its own file; the main
+    // file keeps what it held, and its time.
+    setDuty(4, 8);
+    ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_1.xml"), QString(), 0, 0), 1);
+    service->CloseWard();
+
+    const auto msecsOf = [](const plat::FileTime& t) {
+        return qint64(t.value() / 10000) - qint64(11644473600000);
+    };
+    CoRosterFileList list(service.get(), section(), packed(2004, 2, 1), 0);
+    ASSERT_EQ(list.GetCount(), 2);
+    plat::FileTime mainTime, tempTime;
+    ASSERT_EQ(list.GetSavedTime(0, &mainTime), 1);
+    ASSERT_EQ(list.GetSavedTime(1, &tempTime), 1);
+    EXPECT_EQ(msecsOf(mainTime) / 1000, mainSaved.toMSecsSinceEpoch() / 1000);
+    EXPECT_GT(msecsOf(tempTime), mainSaved.toMSecsSinceEpoch() + 1800 * 1000);
 }
 
 TEST_F(RosterFileListTest, OnlyATemporarySaveNoOtherUserHoldsIsDeleted)

@@ -406,18 +406,27 @@ TEST_F(ServiceDataFilesTest, ArchiveErrorsAreShownAndLeaveTheHeldObject)
         QString message;
     };
     const QString hospitalPath = commonFile(QStringLiteral("Hospital.xml"));
+    // The message names the file it could not read.
+    const QString named = QDir::toNativeSeparators(QDir::cleanPath(hospitalPath)) + kOpenFailed;
     const std::vector<Case> cases = {
         {"not a data file", [&] { vtest::writeText(hospitalPath, QStringLiteral("hello")); },
-         QStringLiteral("ヘッダがありません。\nまたは、Dorvaneファイルではありません。") + kOpenFailed},
+         QStringLiteral("ヘッダがありません。\nまたは、Dorvaneファイルではありません。\n") + named},
         {"another kind",
          [&] {
              QFile f(hospitalPath);
              f.open(QIODevice::WriteOnly | QIODevice::Truncate);
              f.write(holidayFile);
          },
-         QStringLiteral("ファイルＩＤが違います。") + kOpenFailed},
+         QStringLiteral("ファイルＩＤが違います。\n") + named},
         {"cut short", [&] { vtest::writeText(hospitalPath, saved.left(saved.size() - 40)); },
-         QStringLiteral("データが壊れています。") + kOpenFailed},
+         QStringLiteral("データが壊れています。\n") + named},
+        // Only a file that is not there is nothing yet; one left empty lost its contents.
+        {"empty",
+         [&] {
+             QFile f(hospitalPath);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         QStringLiteral("データが壊れています。\n") + named},
     };
     CoHospital* held = hospital();
     for (const Case& c : cases) {
@@ -433,6 +442,7 @@ TEST_F(ServiceDataFilesTest, ArchiveErrorsAreShownAndLeaveTheHeldObject)
 TEST_F(ServiceDataFilesTest, UnknownSectionsAndMissingFolders)
 {
     const int ward = addWard(QStringLiteral("Gone"), QString());
+    const QString ownFile = QDir::toNativeSeparators(dataFolder + QStringLiteral("/Gone/Own.xml"));
     CoItemPtr<CoHospital> object(new CoHospital(service.get()));
     object->SetName(QStringLiteral("x"));
 
@@ -447,8 +457,9 @@ TEST_F(ServiceDataFilesTest, UnknownSectionsAndMissingFolders)
         {99, true, QStringLiteral("病棟がありません。")},
         // Saving into the open ward with none open.
         {service->GetSectionId(), true, QStringLiteral("病棟がありません。")},
-        {ward, false, plat::errorText(plat::ERROR_PATH_NOT_FOUND) + kOpenFailed},
-        {ward, true, plat::errorText(plat::ERROR_PATH_NOT_FOUND) + kOpenFailed},
+        // The message names the file it could not reach.
+        {ward, false, plat::errorText(plat::ERROR_PATH_NOT_FOUND) + u'\n' + ownFile + kOpenFailed},
+        {ward, true, plat::errorText(plat::ERROR_PATH_NOT_FOUND) + u'\n' + ownFile + kOpenFailed},
     };
     for (const Case& c : cases) {
         messages.shown.clear();
