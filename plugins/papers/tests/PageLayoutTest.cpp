@@ -212,7 +212,7 @@ TEST_F(SheetLayoutTest, GroupColumnsFindEachRowsOwnStaffMember)
 
 TEST_F(SheetLayoutTest, ASheetWithoutRowsIsNotPrinted)
 {
-    // No staff in the period: the settings run (here the page set-up, cancelled) and the job ends.
+    // No staff in the period: the settings sheet runs (cancelled here) and the job ends.
     uitest::ModalScript script;
     script.pressKey(VK_ESCAPE);
     EXPECT_FALSE(prepare());

@@ -1,0 +1,256 @@
+#pragma once
+// The roster sheet's settings sheet "予実勤務表の設定": pages over copies of the paper's wording,
+// collections and margins. The paper fills the copies, runs the sheet and takes the copies back
+// only after OK; pages write into the copies as the user works or at OK.
+//
+// not built yet: the day-sum and staff-sum pages, and the wording page's group grid.
+#include "core/model/CoItem.h"
+#include "platform/dialogs/PropertySheet.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Geometry.h"
+#include "plugins/papers/tarvik/PrintItems.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CoScheduleInterface;
+class CoControlsSheet;
+
+// One page: a child dialog of the sheet, filled when it is first shown.
+class CoSheetPage
+{
+  public:
+    explicit CoSheetPage(CoControlsSheet& sheet) : m_sheet(sheet) {}
+    virtual ~CoSheetPage() = default;
+    CoSheetPage(const CoSheetPage&) = delete;
+    CoSheetPage& operator=(const CoSheetPage&) = delete;
+
+    virtual int templateId() const = 0;
+    bool modified() const { return m_modified; }
+    plat::HWND window() const { return m_page; }
+    static plat::INT_PTR proc(plat::HWND page, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+
+  protected:
+    virtual void fill() = 0;
+    virtual plat::INT_PTR command(int id, int code) = 0;
+    virtual plat::INT_PTR notify(plat::NMHDR*) { return plat::FALSE; }
+    // False keeps the page shown.
+    virtual bool leave() { return true; }
+    virtual void apply() {}
+    virtual plat::INT_PTR other(plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::FALSE; }
+    // Changes count once the page is filled.
+    void setModified()
+    {
+        if (m_filled)
+            m_modified = true;
+    }
+    QString text(int id) const;
+    void setText(int id, const QString& text) const;
+    bool checked(int id) const;
+    void check(int id, bool on) const;
+    void enable(int id, bool on) const;
+    // Text fields type Japanese: the input method opens full width and stays open; number fields
+    // open and close it so that digits arrive as typed.
+    void imeOnFocus(int id, bool keepOpen) const;
+
+    CoControlsSheet& m_sheet;
+    plat::HWND m_page = nullptr;
+    bool m_filled = false;
+    bool m_modified = false;
+};
+
+// The wording page "文言".
+class CoPaperMongen final : public CoSheetPage
+{
+  public:
+    enum : int {
+        IDD = 114,
+        IDC_TITLE = 3019,
+        IDC_TITLETYPE = 3054,
+        IDC_POSLEFT = 3067,
+        IDC_POSRIGHT = 3068,
+        IDC_POSBELOW = 3069,
+        IDC_SECTTITLE = 3025,
+        IDC_SECTION = 3028,
+        IDC_NUMBER = 3023,
+        IDC_STAFFCHARS = 3063,
+        IDC_UPERNAME = 3064,
+        IDC_DOWNNAME = 3065,
+        IDC_FOOTUP = 3066,
+        IDC_FOOTDN = 3044,
+        IDC_DEFAULT = 3011,
+        IDC_MONTH = 3070,
+        IDC_FOURWEEKS = 3035,
+    };
+    using CoSheetPage::CoSheetPage;
+    int templateId() const override { return IDD; }
+
+  protected:
+    void fill() override;
+    plat::INT_PTR command(int id, int code) override;
+    void apply() override;
+
+  private:
+    void defaultFooters();
+};
+
+// The rows page "行・頁・余白": the rows with blank rows and page breaks, staff per page, margins.
+class CoPaperGyou final : public CoSheetPage
+{
+  public:
+    enum : int {
+        IDD = 113,
+        IDC_ROWS = 1004,
+        IDC_INSERTBLANK = 3045,
+        IDC_DELETEBLANK = 3046,
+        IDC_SETBREAK = 3016,
+        IDC_CLEARBREAK = 3021,
+        IDC_PAGESTAFFS = 3047,
+        IDC_DAYSUMS = 3048,
+        IDC_PAGEROWS = 3030,
+        IDC_TOP = 3036,
+        IDC_LEFT = 3038,
+        IDC_RIGHT = 3042,
+        IDC_BOTTOM = 3040,
+        IDC_INFO = 3076,
+    };
+    // From the day-sum page after it added or deleted a sum.
+    static constexpr plat::UINT kDaySumsChanged = 2024;
+
+    explicit CoPaperGyou(CoControlsSheet& sheet);
+    ~CoPaperGyou() override;
+    int templateId() const override { return IDD; }
+    const CoPrtStaffs& list() const { return *m_list; }
+
+  protected:
+    void fill() override;
+    plat::INT_PTR command(int id, int code) override;
+    plat::INT_PTR notify(plat::NMHDR* header) override;
+    bool leave() override;
+    void apply() override;
+    plat::INT_PTR other(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+  private:
+    void buildList();
+    int daySumsInUse() const;
+    int number(int id, bool* ok = nullptr) const;
+    void numberPages();
+    void currentRowChanged();
+    void reloadGrid(int current);
+    CoPrtStaff* currentRow() const;
+
+    CoItemPtr<CoPrtStaffs> m_list;
+    plat::HWND m_grid = nullptr;
+    QString m_cellText;
+};
+
+// The seal page "捺印用枠": the seal boxes and the side they stand on.
+class CoPaperNatuin final : public CoSheetPage
+{
+  public:
+    enum : int {
+        IDD = 115,
+        IDC_ADD = 101,
+        IDC_DELETE = 103,
+        IDC_GRID = 1001,
+        IDC_NAME = 1005,
+        IDC_TOPRIGHT = 3029,
+        IDC_TOPLEFT = 3031,
+    };
+    using CoSheetPage::CoSheetPage;
+    int templateId() const override { return IDD; }
+    // 0 top right, 1 top left.
+    int sealPos() const;
+
+  protected:
+    void fill() override;
+    plat::INT_PTR command(int id, int code) override;
+    plat::INT_PTR notify(plat::NMHDR* header) override;
+    void apply() override;
+
+  private:
+    CoPrtSeal* current() const;
+    void show();
+
+    plat::HWND m_grid = nullptr;
+    bool m_showing = false;
+    QString m_cellText;
+};
+
+// The print-symbol page "印刷用勤務シンボル": the text and colours printed for each duty.
+class CoPaperSymbol final : public CoSheetPage
+{
+  public:
+    enum : int {
+        IDD = 116,
+        IDC_GRID = 1001,
+        IDC_SYMBOL = 1005,
+        IDC_TEXTCOLOR = 3055,
+        IDC_BACKCOLOR = 3056,
+        IDC_FILLCELL = 3029,
+        IDC_FRAMETEXT = 3031,
+    };
+    using CoSheetPage::CoSheetPage;
+    int templateId() const override { return IDD; }
+    // A symbol's cell as the paper prints it.
+    static void drawPreview(plat::Dc& dc, plat::RECT cell, const CoPrtSymbol& symbol);
+
+  protected:
+    void fill() override;
+    plat::INT_PTR command(int id, int code) override;
+    plat::INT_PTR notify(plat::NMHDR* header) override;
+
+  private:
+    // The copy follows the ward's duties, each keeping its look by duty id.
+    void rebuild();
+    CoPrtSymbol* current() const;
+    void show(CoPrtSymbol* symbol);
+    void changed();
+
+    plat::HWND m_grid = nullptr;
+    CoPrtSymbol* m_selected = nullptr;
+    bool m_showing = false;
+    QString m_cellText;
+};
+
+class CoControlsSheet
+{
+  public:
+    CoControlsSheet(CoScheduleInterface* service, int paperId);
+    ~CoControlsSheet();
+
+    // Runs the sheet modally: IDOK or IDCANCEL.
+    plat::INT_PTR DoModal();
+    CoScheduleInterface* service() const { return m_service; }
+    int paperId() const { return m_paperId; }
+    // True when any page has changes the user has not kept.
+    bool anyModified() const;
+    // The question before changes are dropped; true when the sheet may end.
+    bool mayDrop(plat::HWND page) const;
+    void showHelp() const;
+    CoPaperGyou& rowsPage() const { return *m_rowsPage; }
+    static CoControlsSheet* running();
+
+    CoItemPtr<CoPrtWording> wording;
+    CoItemPtr<CoPrtDaySums> daySums;
+    CoItemPtr<CoPrtStaffSums> staffSums;
+    CoItemPtr<CoPrtStaffs> rows;
+    CoItemPtr<CoPrtSeals> seals;
+    CoItemPtr<CoPrtSymbols> symbols;
+    plat::RECT margins{};
+
+  private:
+    static int callback(plat::HWND sheet, plat::UINT msg, plat::LPARAM lParam);
+
+    CoScheduleInterface* m_service;
+    int m_paperId;
+    std::vector<std::unique_ptr<CoSheetPage>> m_pages;
+    CoPaperGyou* m_rowsPage = nullptr;
+};
+
+namespace tarvik {
+// Copies every item of `from` into `to`, which is emptied first, each item by its own Clone.
+void copyItems(const CoCollection& from, CoCollection& to);
+} // namespace tarvik
