@@ -14,6 +14,7 @@ const DialogTemplate& wordingTemplate();
 const DialogTemplate& rowsTemplate();
 const DialogTemplate& symbolTemplate();
 const DialogTemplate& sealTemplate();
+const DialogTemplate& sumsTemplate(bool daySums);
 
 namespace {
 
@@ -90,6 +91,8 @@ INT_PTR CoSheetPage::proc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
             self->m_sheet.showHelp();
             return answer(page, 0);
         case PSN_SETACTIVE:
+            self->activated();
+            return answer(page, 0);
         case PSN_RESET:
             return answer(page, 0);
         default:
@@ -196,13 +199,15 @@ INT_PTR CoControlsSheet::DoModal()
 {
     m_pages.clear();
     m_pages.push_back(std::make_unique<CoPaperMongen>(*this));
+    m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, true));
+    m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, false));
     auto rowsPage = std::make_unique<CoPaperGyou>(*this);
     m_rowsPage = rowsPage.get();
     m_pages.push_back(std::move(rowsPage));
     m_pages.push_back(std::make_unique<CoPaperNatuin>(*this));
     m_pages.push_back(std::make_unique<CoPaperSymbol>(*this));
 
-    const DialogTemplate* sources[] = {&wordingTemplate(), &rowsTemplate(), &sealTemplate(), &symbolTemplate()};
+    const DialogTemplate* sources[] = {&wordingTemplate(), &sumsTemplate(true), &sumsTemplate(false), &rowsTemplate(), &sealTemplate(), &symbolTemplate()};
     std::vector<DialogTemplate> forms;
     std::vector<PROPSHEETPAGE> records(m_pages.size());
     for (const DialogTemplate* source : sources) {

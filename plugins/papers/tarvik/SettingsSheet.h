@@ -3,7 +3,7 @@
 // collections and margins. The paper fills the copies, runs the sheet and takes the copies back
 // only after OK; pages write into the copies as the user works or at OK.
 //
-// not built yet: the day-sum and staff-sum pages, and the wording page's group grid.
+// not built yet: the wording page's group grid.
 #include "core/model/CoItem.h"
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/graphics/Dc.h"
@@ -39,6 +39,7 @@ class CoSheetPage
     // False keeps the page shown.
     virtual bool leave() { return true; }
     virtual void apply() {}
+    virtual void activated() {}
     virtual plat::INT_PTR other(plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::FALSE; }
     // Changes count once the page is filled.
     void setModified()
@@ -94,6 +95,68 @@ class CoPaperMongen final : public CoSheetPage
 
   private:
     void defaultFooters();
+};
+
+// The staff-sum page "横計" and its twin, the day-sum page "縦計": the sum items, each edited in
+// place as the user works.
+class CoPrtSumsPage final : public CoSheetPage
+{
+  public:
+    enum : int {
+        IDD_DAY = 111,
+        IDD_STAFF = 117,
+        IDC_ADD = 101,
+        IDC_DELETE = 103,
+        IDC_ITEMS = 1001,
+        IDC_DUTIES = 1003,
+        IDC_STAFF = 1004,
+        IDC_NAME = 1005,
+        IDC_ZERO = 1006,
+        IDC_USE = 1008,
+        IDC_COUNT0 = 3059,
+        IDC_COUNT1 = 3060,
+        IDC_COUNT2 = 3061,
+        IDC_COUNT3 = 3062,
+        IDC_TIME = 3037,
+        IDC_MINUTES = 3039,
+        IDC_SUMITEM_STAFF = 3043,
+        IDC_SUMITEM_DAY = 3075,
+        IDC_AVE = 3024,
+        IDC_HALFDAY = 3051,
+        IDC_EACHSTAFF = 3023,
+        IDC_ALLIN = 3009,
+        IDC_ALLOUT = 3011,
+        IDC_TITLE = 3001,
+        IDC_OTHERLABEL = 3002,
+    };
+    CoPrtSumsPage(CoControlsSheet& sheet, bool daySums);
+    int templateId() const override { return m_day ? IDD_DAY : IDD_STAFF; }
+
+  protected:
+    void fill() override;
+    plat::INT_PTR command(int id, int code) override;
+    plat::INT_PTR notify(plat::NMHDR* header) override;
+    void activated() override;
+
+  private:
+    CoPrtSums& sums() const;
+    CoPrtStaffSum* current() const;
+    int comboId() const;
+    void show();
+    // The in-use names of the other direction, the typed text kept.
+    void fillOtherNames();
+    void exceptFromMarks(CoPrtStaffSum& item) const;
+    // The rows page counts the day sums in use again.
+    void tellRowsPage() const;
+    static void setColumns(plat::HWND grid, const struct CoGridColumn* columns, size_t count);
+
+    bool m_day;
+    plat::HWND m_items = nullptr;
+    plat::HWND m_duties = nullptr;
+    plat::HWND m_staff = nullptr;
+    std::vector<std::pair<int, QString>> m_staffRows;
+    bool m_showing = false;
+    QString m_cellText;
 };
 
 // The rows page "行・頁・余白": the rows with blank rows and page breaks, staff per page, margins.

@@ -231,9 +231,9 @@ TEST_F(SettingsSheetTest, OkTakesBackTheWordingAndTheRowsWithTheirBlankRowsAndBr
         typeInto(wording, W::IDC_TITLE, QStringLiteral("予定表"));
         clickItem(wording, W::IDC_POSRIGHT);
 
-        clickTab(sheet, 1);
+        clickTab(sheet, 3);
         HWND rows = shownPage(sheet);
-        ASSERT_EQ(rows, pageOf(sheet, 1));
+        ASSERT_EQ(rows, pageOf(sheet, 3));
         // Staff of the next period are listed too.
         EXPECT_EQ(gridRows(rows), qs({u"山田|1", u"来月|1", u"佐藤|1", u"鈴木|1"}));
         EXPECT_EQ(textOf(rows, R::IDC_PAGESTAFFS), QStringLiteral("20"));
@@ -323,7 +323,7 @@ TEST_F(SettingsSheetTest, CancelAfterChangesAsksAndDropsThemOnlyWhenTheUserAgree
 TEST_F(SettingsSheetTest, NoStaffPerPageKeepsTheRowsPageWithItsBalloon)
 {
     edit([&](HWND sheet) {
-        clickTab(sheet, 1);
+        clickTab(sheet, 3);
         HWND rows = shownPage(sheet);
         typeInto(rows, R::IDC_PAGESTAFFS, QString());
         clickTab(sheet, 0);
@@ -376,7 +376,7 @@ TEST(SettingsSheetReadOnly, TheSheetOfAReadOnlyWardHasNoOk)
 TEST_F(SettingsSheetTest, EveryLabelShowsWholeAndThePicturesShowThePages)
 {
     edit([&](HWND sheet) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i : {0, 3}) {
             clickTab(sheet, i);
             HWND page = shownPage(sheet);
             EXPECT_TRUE(clippedLabels(page).empty()) << clippedLabels(page).front().toStdString();
@@ -440,7 +440,7 @@ TEST_F(SettingsSheetTest, ARenamedDutyKeepsItsPrintSymbolAndTheEditsGoBack)
     ward.GetDuties(&duties, 0);
     static_cast<CoDuty*>(duties->GetByID(3))->SetName(QStringLiteral("日勤Ａ"));
     edit([&](HWND sheet) {
-        clickTab(sheet, 3);
+        clickTab(sheet, 5);
         HWND page = shownPage(sheet);
         const int dayRow = rowOfName(page, QStringLiteral("日勤Ａ"));
         ASSERT_GE(dayRow, 0) << "listed under the duty's new name";
@@ -480,7 +480,7 @@ TEST_F(SettingsSheetTest, ANewSealIsNamedAtOnceAndTheSideGoesBack)
 {
     using N = CoPaperNatuin;
     edit([&](HWND sheet) {
-        clickTab(sheet, 2);
+        clickTab(sheet, 4);
         HWND page = shownPage(sheet);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, N::IDC_NAME))) << "no seal yet";
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, N::IDC_DELETE)));
@@ -521,8 +521,110 @@ TEST_F(SettingsSheetTest, ARowKeepsItsBreakAndBlankRowThroughANewName)
     addRow(0, QString(), 0);
     addRow(12, QStringLiteral("鈴木"), 0);
     edit([&](HWND sheet) {
-        clickTab(sheet, 1);
+        clickTab(sheet, 3);
         EXPECT_EQ(gridRows(shownPage(sheet)), qs({u"山田|1", u"来月|1", u"佐藤| 2*", u"|2", u"鈴木|2"}));
+        clickItem(sheet, IDCANCEL);
+    });
+}
+
+// The sum pages.
+using U = CoPrtSumsPage;
+
+namespace {
+
+void clickCell(HWND page, int gridId, int row, int column)
+{
+    HWND grid = GetDlgItem(page, gridId);
+    RECT cell{};
+    SendMessage(grid, GRM_SETCURROW, WPARAM(row), 1);
+    SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(row, column), reinterpret_cast<LPARAM>(&cell));
+    uitest::click(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+int dutyRow(HWND page, int dutyId)
+{
+    HWND grid = GetDlgItem(page, U::IDC_DUTIES);
+    for (int r = 0; r < int(SendMessage(grid, GRM_GETROWCOUNT)); ++r) {
+        const auto* duty = reinterpret_cast<CoItem*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(r)));
+        if (duty && duty->GetID() == dutyId)
+            return r;
+    }
+    return -1;
+}
+
+std::vector<QString> comboEntries(HWND page, int id)
+{
+    HWND combo = GetDlgItem(page, id);
+    std::vector<QString> out;
+    for (int i = 0; i < int(SendMessage(combo, CB_GETCOUNT)); ++i) {
+        char16_t buffer[256] = {};
+        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer));
+        out.push_back(QString::fromUtf16(buffer));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(SettingsSheetTest, AStaffSumIsNamedAfterItsOnlyDutyAndItsTimeBoxesAddUp)
+{
+    addSum(paper->daySums(), QStringLiteral("日勤数"), {3});
+    addSum(paper->daySums(), QStringLiteral("休止中"), {4}).SetIsUse(0);
+    edit([&](HWND sheet) {
+        clickTab(sheet, 2);
+        HWND page = shownPage(sheet);
+        EXPECT_EQ(textOf(page, U::IDC_TITLE), QStringLiteral("横計の設定"));
+        EXPECT_EQ(IsDlgButtonChecked(page, U::IDC_USE), UINT(BST_INDETERMINATE)) << "no item yet";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, U::IDC_NAME)));
+        EXPECT_EQ(comboEntries(page, U::IDC_SUMITEM_STAFF), qs({u"日勤数"})) << "only the day sums in use";
+        clickItem(page, U::IDC_ADD);
+        ASSERT_EQ(paper->staffSums().GetCount(), 0) << "the sheet works on copies";
+        EXPECT_EQ(GetFocus(), GetDlgItem(page, U::IDC_NAME));
+
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 4), 0);
+        EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜勤")) << "named after its one duty";
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 5), 0);
+        EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜勤")) << "a second duty leaves the name";
+
+        clickItem(page, U::IDC_TIME);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, U::IDC_MINUTES)));
+        clickItem(page, U::IDC_MINUTES);
+        clickItem(page, U::IDC_TIME);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, U::IDC_MINUTES)));
+        EXPECT_EQ(IsDlgButtonChecked(page, U::IDC_MINUTES), UINT(BST_CHECKED)) << "disabled, not cleared";
+        clickItem(page, U::IDC_TIME);
+        HWND combo = GetDlgItem(page, U::IDC_SUMITEM_STAFF);
+        SetFocus(combo);
+        uitest::typeText(QStringLiteral("ない名"));
+        EXPECT_TRUE(clippedLabels(page).empty()) << clippedLabels(page).front().toStdString();
+        keep(uitest::screenImage(sheet), QStringLiteral("roster-settings-staffsums"));
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+    });
+    ASSERT_EQ(paper->staffSums().GetCount(), 1);
+    const CoPrtStaffSum& sum = *paper->staffSums().at(0);
+    EXPECT_EQ(sum.Name, QStringLiteral("夜勤"));
+    EXPECT_EQ(sum.Duty, (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(sum.Time, 11);
+    EXPECT_EQ(sum.SumItem, QStringLiteral("ない名")) << "a name that matches nothing is kept";
+}
+
+TEST_F(SettingsSheetTest, AddingADaySumChangesTheRowsPageAtOnce)
+{
+    edit([&](HWND sheet) {
+        HWND rows = pageOf(sheet, 3);
+        clickTab(sheet, 1);
+        HWND page = shownPage(sheet);
+        EXPECT_EQ(textOf(page, U::IDC_TITLE), QStringLiteral("縦計の設定"));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, U::IDC_TIME))) << "day sums add up no time";
+        EXPECT_TRUE(GetDlgItem(page, U::IDC_SUMITEM_DAY));
+        clickItem(page, U::IDC_ADD);
+        EXPECT_EQ(textOf(rows, R::IDC_DAYSUMS), QStringLiteral("1"));
+        EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("21"));
+        clickItem(page, U::IDC_DELETE);
+        EXPECT_EQ(textOf(rows, R::IDC_DAYSUMS), QStringLiteral("0"));
+        EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("20"));
+        ward.messageAnswer = IDOK;
         clickItem(sheet, IDCANCEL);
     });
 }
