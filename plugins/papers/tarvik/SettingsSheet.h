@@ -2,8 +2,6 @@
 // The roster sheet's settings sheet "予実勤務表の設定": pages over copies of the paper's wording,
 // collections and margins. The paper fills the copies, runs the sheet and takes the copies back
 // only after OK; pages write into the copies as the user works or at OK.
-//
-// not built yet: the wording page's group grid.
 #include "core/model/CoItem.h"
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/graphics/Dc.h"
@@ -84,6 +82,7 @@ class CoPaperMongen final : public CoSheetPage
         IDC_DEFAULT = 3011,
         IDC_MONTH = 3070,
         IDC_FOURWEEKS = 3035,
+        IDC_GROUPS = 3049,
     };
     using CoSheetPage::CoSheetPage;
     int templateId() const override { return IDD; }
@@ -91,10 +90,16 @@ class CoPaperMongen final : public CoSheetPage
   protected:
     void fill() override;
     plat::INT_PTR command(int id, int code) override;
+    plat::INT_PTR notify(plat::NMHDR* header) override;
     void apply() override;
 
   private:
     void defaultFooters();
+    // The common group sets, then the ward's, those in use: id and full name.
+    void fillGroups();
+
+    std::vector<std::pair<int, QString>> m_groups;
+    QString m_cellText;
 };
 
 // The staff-sum page "横計" and its twin, the day-sum page "縦計": the sum items, each edited in

@@ -1,6 +1,8 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoGroup.h"
 #include "core/model/CoSection.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
@@ -46,11 +48,13 @@ const DialogItem kItems[] = {
     {WC_STATIC, u"フッター下段:", -1, 7, 153, 64, 8, kLabel},
     {WC_EDIT, u"", P::IDC_FOOTDN, 74, 151, 216, 12, kField},
     {WC_BUTTON, u"デフォルト", P::IDC_DEFAULT, 240, 167, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"グループの表示", -1, 300, 9, 90, 8, kLabel},
+    {kGridClassName, u"", P::IDC_GROUPS, 300, 19, 90, 178, kTab},
     {WC_BUTTON, u"１ヶ月単位の勤務表", P::IDC_MONTH, 7, 187, 110, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"４週単位の勤務表", P::IDC_FOURWEEKS, 124, 187, 110, 10, kTab | BS_AUTORADIOBUTTON},
 };
 
-const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 297, 204, u"文言", u"MS UI Gothic", 9, kItems};
+const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9, kItems};
 
 const char16_t* const kTitleTypes[] = {u"なし", u"yyyy年mm月", u"平成yy年mm月", u"mm月"};
 
@@ -83,6 +87,8 @@ void CoPaperMongen::fill()
     SendMessage(types, CB_SETCURSEL, WPARAM(w.TitleType));
     check(IDC_NUMBER, w.PrtNumber != 0);
 
+    fillGroups();
+
     enable(IDC_MONTH, false);
     enable(IDC_FOURWEEKS, false);
     const CoSection* section = m_sheet.service() ? m_sheet.service()->GetCurrentSection() : nullptr;
@@ -111,6 +117,60 @@ INT_PTR CoPaperMongen::command(int id, int code)
         return TRUE;
     }
     if (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE)
+        setModified();
+    return FALSE;
+}
+
+void CoPaperMongen::fillGroups()
+{
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    m_groups.clear();
+    if (CoScheduleInterface* service = m_sheet.service())
+        for (BOOL common : {1, 0}) {
+            CoGroupSets* sets = nullptr;
+            if (!service->GetGroups(&sets, common) || !sets)
+                continue;
+            for (int i = 0; i < sets->GetCount(); ++i) {
+                const auto* set = static_cast<const CoGroupSet*>(sets->GetItem(i));
+                if (set->GetIsUse())
+                    m_groups.emplace_back(set->GetID(), set->GetFullName());
+            }
+        }
+    CoGridColumn columns[] = {{GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"○", 0, nullptr, 0},
+                              {GRCF_TEXT | GRCF_HDRCENTER, u"グループ", 0, nullptr, 1}};
+    const int mark = std::max(12, int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"○"))));
+    columns[0].Width = mark + 8;
+    columns[1].Width = 6 * mark;
+    SendMessage(grid, GRM_SETCOLUMNCOUNT, std::size(columns));
+    for (size_t c = 0; c < std::size(columns); ++c)
+        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
+    SendMessage(grid, GRM_SETROWCOUNT, m_groups.size());
+    const auto& chosen = m_sheet.wording->PrtGroup;
+    for (size_t r = 0; r < m_groups.size(); ++r)
+        if (std::find(chosen.begin(), chosen.end(), m_groups[r].first) != chosen.end())
+            SendMessage(grid, GRM_SETMARK, WPARAM(r), 1);
+}
+
+INT_PTR CoPaperMongen::notify(NMHDR* header)
+{
+    if (header->idFrom != UINT_PTR(IDC_GROUPS))
+        return FALSE;
+    auto* nm = reinterpret_cast<CoGridNotify*>(header);
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    if (header->code == GRN_GETCELLVALUE) {
+        nm->Result = 0;
+        if (nm->Column == 1 && nm->Row >= 0 && size_t(nm->Row) < m_groups.size()) {
+            m_cellText = m_groups[size_t(nm->Row)].second;
+            nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
+        }
+        return TRUE;
+    }
+    if (header->code == GRN_ADDED || header->code == GRN_DELETING) {
+        nm->Result = 0;
+        return TRUE;
+    }
+    if (SendMessage(grid, GRM_COUNTMARKS, 1) > 0)
         setModified();
     return FALSE;
 }
@@ -151,6 +211,11 @@ void CoPaperMongen::apply()
         w.TitleType = int(type);
     w.PrtNumber = checked(IDC_NUMBER) ? 1 : 0;
     w.TitlePos = checked(IDC_POSRIGHT) ? 1 : checked(IDC_POSBELOW) ? 2 : 0;
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    w.PrtGroup.clear();
+    for (size_t r = 0; r < m_groups.size(); ++r)
+        if (SendMessage(grid, GRM_GETMARK, WPARAM(r)) == 1)
+            w.PrtGroup.push_back(m_groups[r].first);
     if (checked(IDC_MONTH))
         w.MonthWeek = 0;
     else if (checked(IDC_FOURWEEKS))

@@ -628,3 +628,29 @@ TEST_F(SettingsSheetTest, AddingADaySumChangesTheRowsPageAtOnce)
         clickItem(sheet, IDCANCEL);
     });
 }
+
+TEST_F(SettingsSheetTest, TheGroupsToShowAreTheMarkedSetsInRowOrder)
+{
+    ward.groupSet(5, u"チーム", {{1, u"A"}}).groupSet(2, u"職種", {{1, u"看護師"}}, true);
+    paper->wording().PrtGroup = {5};
+    edit([&](HWND sheet) {
+        HWND page = pageOf(sheet, 0);
+        HWND grid = GetDlgItem(page, W::IDC_GROUPS);
+        ASSERT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 2);
+        // The common sets first.
+        CoGridNotify nm;
+        nm.hdr = {grid, UINT_PTR(W::IDC_GROUPS), GRN_GETCELLVALUE};
+        nm.Row = 0;
+        nm.Column = 1;
+        SendMessage(page, WM_NOTIFY, WPARAM(W::IDC_GROUPS), reinterpret_cast<LPARAM>(&nm));
+        ASSERT_GT(nm.Result, 0xFFFF);
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result)), QStringLiteral("職種"));
+        EXPECT_EQ(SendMessage(grid, GRM_GETMARK, 0), 0);
+        EXPECT_EQ(SendMessage(grid, GRM_GETMARK, 1), 1);
+        clickCell(page, W::IDC_GROUPS, 0, 0);
+        EXPECT_TRUE(clippedLabels(page).empty()) << clippedLabels(page).front().toStdString();
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(paper->wording().PrtGroup, (std::vector<std::int32_t>{2, 5}));
+}
