@@ -654,3 +654,61 @@ TEST_F(SettingsSheetTest, TheGroupsToShowAreTheMarkedSetsInRowOrder)
     });
     EXPECT_EQ(paper->wording().PrtGroup, (std::vector<std::int32_t>{2, 5}));
 }
+
+TEST_F(SettingsSheetTest, EachStaffSettingExceptsTheUnmarkedStaff)
+{
+    addSum(paper->staffSums(), QStringLiteral("日勤"), {3});
+    edit([&](HWND sheet) {
+        clickTab(sheet, 2);
+        HWND page = shownPage(sheet);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, U::IDC_ALLOUT))) << "every staff member counts";
+        clickItem(page, U::IDC_EACHSTAFF);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, U::IDC_ALLOUT)));
+        clickItem(page, U::IDC_ALLOUT);
+        clickCell(page, U::IDC_STAFF, 2, 0); // 佐藤 counts again
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+    });
+    const CoPrtStaffSum& sum = *paper->staffSums().at(0);
+    EXPECT_EQ(sum.ALLSTAFF, 0);
+    EXPECT_EQ(sum.Except, (std::vector<std::int32_t>{10, 30, 12}));
+}
+
+namespace {
+
+class HelpWard : public SheetWard
+{
+  public:
+    std::vector<std::tuple<int, int, int>> helps;
+    LRESULT ShowHelp(int kind, int control, int context) override
+    {
+        helps.emplace_back(kind, control, context);
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST(SettingsSheetHelp, HelpNamesThePaperAndItsTopic)
+{
+    testClock();
+    ReleaseCapture();
+    HelpWard ward;
+    ward.staff(10, u"山田");
+    ctl::registerSharedControls(&ward);
+    ctl::setControlService(&ward);
+    PaperPtr paper = sheet(ward);
+    paper->SetID(7);
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        HWND help = GetDlgItem(sheet, IDHELP);
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(IsWindowEnabled(help));
+        clickItem(sheet, IDHELP);
+        clickItem(sheet, IDCANCEL);
+    });
+    paper->EditSettings();
+    ASSERT_EQ(ward.helps.size(), 1u);
+    EXPECT_EQ(ward.helps[0], std::make_tuple(int(HCK_PAPER), 7, 104));
+    ctl::setControlService(nullptr);
+}
