@@ -12,6 +12,8 @@
 #include "core/model/CoStaffGroup.h"
 #include "platform/graphics/SysColors.h"
 #include "plugins/papers/tarvik/EraText.h"
+#include "plugins/papers/tarvik/RowList.h"
+#include "plugins/papers/tarvik/SettingsSheet.h"
 
 using namespace plat;
 
@@ -147,32 +149,13 @@ void CoRosterPaper::RefreshRows()
     const int ward = service->GetSectionId();
     const PackedDate first = service->GetPeriodInfo(SPQ_BEGIN), last = service->GetPeriodInfo(SPQ_END);
     const int staffCount = service->GetStaffCount();
-    const CoPrtStaffs& old = *m_rows;
-    std::vector<CoItemPtr<CoPrtStaff>> fresh;
-    int c = 0;
+    std::vector<std::pair<int, QString>> staff;
     for (int p = 0; p < staffCount; ++p) {
-        CoStaff* staff = service->GetStaff(p);
-        if (!staff || !staff->IsInSectionDuring(ward, first, last))
-            continue;
-        while (c < old.GetCount() && old.at(c)->IsBlank) {
-            CoItemPtr<CoPrtStaff> blank(new CoPrtStaff(m_owner));
-            blank->CopyFrom(old.at(c));
-            // A blank row's number means nothing, and a staff row may carry the same one: the
-            // store gives it a number of its own.
-            blank->SetID(0);
-            fresh.push_back(std::move(blank));
-            ++c;
-        }
-        CoItemPtr<CoPrtStaff> row(new CoPrtStaff(m_owner));
-        row->Name = staff->GetNameAt(begin);
-        row->SetID(staff->GetID());
-        row->NextPage = 0;
-        row->IsBlank = 0;
-        if (c < old.GetCount() && old.at(c)->NextPage)
-            row->NextPage = 1;
-        ++c;
-        fresh.push_back(std::move(row));
+        CoStaff* member = service->GetStaff(p);
+        if (member && member->IsInSectionDuring(ward, first, last))
+            staff.emplace_back(member->GetID(), member->GetNameAt(begin));
     }
+    const std::vector<CoItemPtr<CoPrtStaff>> fresh = tarvik::mergeRows(staff, *m_rows, m_owner);
     replaceItems(*m_rows, fresh, true);
 }
 
@@ -211,10 +194,29 @@ void CoRosterPaper::FillSection()
 
 BOOL CoRosterPaper::EditSettings()
 {
-    if (!m_owner || !m_owner->IsWardOpen())
+    if (!m_owner)
         return 0;
     RefreshFromSchedule();
-    CoPaper::EditSettings();
+    if (!m_owner->IsWardOpen())
+        return 0;
+    CoControlsSheet sheet(m_owner, GetID());
+    sheet.wording->CopyFrom(m_wording.get());
+    tarvik::copyItems(*m_daySums, *sheet.daySums);
+    tarvik::copyItems(*m_staffSums, *sheet.staffSums);
+    tarvik::copyItems(*m_rows, *sheet.rows);
+    tarvik::copyItems(*m_seals, *sheet.seals);
+    tarvik::copyItems(*m_symbols, *sheet.symbols);
+    sheet.margins = GetMargins();
+    if (sheet.DoModal() != IDOK)
+        return 1;
+    m_wording->CopyFrom(sheet.wording.get());
+    tarvik::copyItems(*sheet.daySums, *m_daySums);
+    tarvik::copyItems(*sheet.staffSums, *m_staffSums);
+    tarvik::copyItems(*sheet.rows, *m_rows);
+    tarvik::copyItems(*sheet.seals, *m_seals);
+    tarvik::copyItems(*sheet.symbols, *m_symbols);
+    SetMargins(sheet.margins);
+    MarkModified();
     return 1;
 }
 

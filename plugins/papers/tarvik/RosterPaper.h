@@ -9,7 +9,7 @@
 // A copy of the paper (Clone, CopyFrom) carries only the paper base; the settings are edited on
 // copies of the wording and of each collection, made by their own Clone and given back with
 // their CopyFrom.
-// not built yet: the settings sheet; EditSettings offers the margins and printer meanwhile.
+// The settings sheet (SettingsSheet.h) edits those copies.
 #include "core/model/CoItem.h"
 #include "core/model/CoPaper.h"
 #include "platform/graphics/Gdi.h"

@@ -2,7 +2,8 @@
 // page breaks and blank rows, group columns, the period text, and the page scaled into the
 // printable rectangle.
 #include "SheetFixture.h"
-
+#include "core/controls/ControlClass.h"
+#include "core/controls/ControlRegistry.h"
 #include "platform/tests/PrintingFixture.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
@@ -212,11 +213,16 @@ TEST_F(SheetLayoutTest, GroupColumnsFindEachRowsOwnStaffMember)
 
 TEST_F(SheetLayoutTest, ASheetWithoutRowsIsNotPrinted)
 {
-    // No staff in the period: the settings run (here the page set-up, cancelled) and the job ends.
+    // No staff in the period: the settings sheet runs (cancelled here) and the job ends. Its
+    // pages hold the shared controls, which the program registers at start.
+    ctl::registerSharedControls(&ward);
+    ctl::setControlService(&ward);
     uitest::ModalScript script;
     script.pressKey(VK_ESCAPE);
     EXPECT_FALSE(prepare());
     EXPECT_EQ(ward.saves, 1) << "the settings were saved before the rows were looked at again";
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    ctl::setControlService(nullptr);
 }
 
 // The page measured and scaled: everything within the printable rectangle, the day columns

@@ -192,7 +192,7 @@ TEST(RosterPaperObject, ABlankRowNeverTakesTheNumberOfAStaffRow)
     EXPECT_EQ(rowNames(*loaded), qs({u"山田", u"-", u"佐藤"}));
 }
 
-TEST(RosterPaperObject, RefreshKeepsBlankRowsAndPageBreaksByPlace)
+TEST(RosterPaperObject, RefreshKeepsBlankRowsAndPageBreaksWithTheirStaff)
 {
     SheetWard ward;
     ward.staff(20, u"新人").staff(10, u"A").staff(11, u"B");
@@ -201,19 +201,20 @@ TEST(RosterPaperObject, RefreshKeepsBlankRowsAndPageBreaksByPlace)
     addRow(*paper, 0, QString());
     addRow(*paper, 11, QStringLiteral("B"));
     paper->RefreshRows();
-    EXPECT_EQ(rowNames(*paper), qs({u"新人/", u"-", u"A", u"B"}));
+    EXPECT_EQ(rowNames(*paper), qs({u"新人", u"A/", u"-", u"B"}));
     EXPECT_EQ(paper->rows().at(0)->GetID(), 20);
-    EXPECT_EQ(paper->rows().at(2)->GetID(), 10);
+    EXPECT_EQ(paper->rows().at(1)->GetID(), 10);
 
-    // Blank rows behind the last staff row are not kept.
+    // A blank row behind the last staff row still follows it; one before every staff row leads.
     SheetWard same;
     same.staff(10, u"A").staff(11, u"B");
     PaperPtr tail = sheet(same);
+    addRow(*tail, 0, QString());
     addRow(*tail, 10, QStringLiteral("A"));
     addRow(*tail, 11, QStringLiteral("B"));
     addRow(*tail, 0, QString());
     tail->RefreshRows();
-    EXPECT_EQ(rowNames(*tail), qs({u"A", u"B"}));
+    EXPECT_EQ(rowNames(*tail), qs({u"-", u"A", u"B", u"-"}));
 
     // A staff member who is not in the ward during the period gets no row.
     SheetWard other;
@@ -222,6 +223,25 @@ TEST(RosterPaperObject, RefreshKeepsBlankRowsAndPageBreaksByPlace)
     PaperPtr second = sheet(other);
     second->RefreshRows();
     EXPECT_EQ(rowNames(*second), qs({u"A"}));
+}
+
+// The settings list the staff of the periods around too; printing the period alone must not
+// shift the blank rows and page breaks onto other staff.
+TEST(RosterPaperObject, RefreshSkipsStaffOfOtherPeriodsWithoutMovingTheRest)
+{
+    SheetWard ward;
+    ward.staff(10, u"A").staff(30, u"来月").staff(11, u"B").staff(12, u"C");
+    static_cast<CoStaffHistory*>(static_cast<CoStaff*>(ward.GetStaff(1))->GetItem(0))->SetSection(99);
+    PaperPtr paper = sheet(ward);
+    addRow(*paper, 10, QStringLiteral("A"));
+    addRow(*paper, 30, QStringLiteral("来月"), 1);
+    addRow(*paper, 0, QString());
+    addRow(*paper, 11, QStringLiteral("B"));
+    addRow(*paper, 12, QStringLiteral("C"), 1);
+    addRow(*paper, 0, QString());
+    paper->RefreshRows();
+    // The blank row behind the absent member follows the one before him; his break goes with him.
+    EXPECT_EQ(rowNames(*paper), qs({u"A", u"-", u"B", u"C/", u"-"}));
 }
 
 TEST(RosterPaperObject, RefreshGivesEveryDutyASymbolAndKeepsTheUsersOnes)

@@ -1,0 +1,70 @@
+#include "plugins/papers/tarvik/RowList.h"
+
+#include <map>
+#include <set>
+
+namespace tarvik {
+
+std::vector<CoItemPtr<CoPrtStaff>> mergeRows(const std::vector<std::pair<int, QString>>& staff,
+                                            const CoPrtStaffs& kept, CoScheduleInterface* owner)
+{
+    std::set<int> listed;
+    for (const auto& entry : staff)
+        listed.insert(entry.first);
+    // The blank rows after each listed staff row (0: before any), and the page breaks by staff.
+    std::map<int, std::vector<const CoPrtStaff*>> blanksAfter;
+    std::map<int, int> breaks;
+    int anchor = 0;
+    for (int i = 0; i < kept.GetCount(); ++i) {
+        const CoPrtStaff* row = kept.at(i);
+        if (row->IsBlank) {
+            blanksAfter[anchor].push_back(row);
+            continue;
+        }
+        breaks[row->GetID()] = row->NextPage;
+        if (listed.count(row->GetID()))
+            anchor = row->GetID();
+    }
+    std::vector<CoItemPtr<CoPrtStaff>> rows;
+    const auto addBlanks = [&](int after) {
+        const auto found = blanksAfter.find(after);
+        if (found == blanksAfter.end())
+            return;
+        for (const CoPrtStaff* blank : found->second) {
+            CoItemPtr<CoPrtStaff> copy(new CoPrtStaff(owner));
+            copy->CopyFrom(blank);
+            // A blank row's number means nothing, and a staff row may carry the same one: the
+            // store gives it a number of its own.
+            copy->SetID(0);
+            rows.push_back(std::move(copy));
+        }
+    };
+    addBlanks(0);
+    for (const auto& [id, name] : staff) {
+        CoItemPtr<CoPrtStaff> row(new CoPrtStaff(owner));
+        row->Name = name;
+        row->SetID(id);
+        row->IsBlank = 0;
+        const auto found = breaks.find(id);
+        row->NextPage = found == breaks.end() ? 0 : found->second;
+        rows.push_back(std::move(row));
+        if (id != 0)
+            addBlanks(id);
+    }
+    return rows;
+}
+
+bool hasNarrowMargin(const plat::RECT& margins)
+{
+    return margins.left < kLeastMargin || margins.top < kLeastMargin || margins.right < kLeastMargin ||
+           margins.bottom < kLeastMargin;
+}
+
+void raiseNarrowMargins(plat::RECT& margins)
+{
+    for (auto* side : {&margins.left, &margins.top, &margins.right, &margins.bottom})
+        if (*side < kLeastMargin)
+            *side = kLeastMargin;
+}
+
+} // namespace tarvik

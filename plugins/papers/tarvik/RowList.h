@@ -1,0 +1,27 @@
+#pragma once
+// The sheet's rows for a list of staff, and the margins the sheet accepts.
+#include "core/model/CoItem.h"
+#include "platform/graphics/Geometry.h"
+#include "plugins/papers/tarvik/PrintItems.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tarvik {
+
+// One staff row per (staff id, name), in the order given, with what the kept rows said about
+// them: a staff row keeps its page break by staff id, and each blank row stays right after the
+// staff row it followed, or after the nearest earlier one still listed; blank rows before any
+// listed staff come first. Staff who left the list take nothing of the others with them.
+std::vector<CoItemPtr<CoPrtStaff>> mergeRows(const std::vector<std::pair<int, QString>>& staff,
+                                            const CoPrtStaffs& kept, CoScheduleInterface* owner);
+
+// Margins in hundredths of a millimetre below 5 mm print outside what most printers reach.
+constexpr int kLeastMargin = 500;
+bool hasNarrowMargin(const plat::RECT& margins);
+// Raises only the margins below the least one.
+void raiseNarrowMargins(plat::RECT& margins);
+
+} // namespace tarvik

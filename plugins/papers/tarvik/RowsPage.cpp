@@ -1,0 +1,310 @@
+#include "plugins/papers/tarvik/SettingsSheet.h"
+
+#include "core/interfaces/CoErrorInfoProtocol.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoStaff.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Static.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+#include "platform/dialogs/MessageBox.h"
+#include "plugins/papers/tarvik/RowList.h"
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kNumber = kTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
+constexpr DWORD kShown = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_RIGHT;
+constexpr DWORD kPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
+using P = CoPaperGyou;
+
+const DialogItem kItems[] = {
+    {kGridClassName, u"", P::IDC_ROWS, 7, 7, 150, 190, kTab},
+    {WC_BUTTON, u"空白行を挿入", P::IDC_INSERTBLANK, 165, 7, 70, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"空白行を削除", P::IDC_DELETEBLANK, 165, 24, 70, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 45, 70, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 62, 70, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 86, 90, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 84, 30, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"縦計の項目数", -1, 165, 102, 90, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_DAYSUMS, 258, 100, 30, 12, kShown},
+    {WC_STATIC, u"1ページの行数", -1, 165, 118, 90, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_PAGEROWS, 258, 116, 30, 12, kShown},
+    {WC_BUTTON, u"余白(mm)", -1, 165, 136, 125, 61, WS_VISIBLE | BS_GROUPBOX},
+    {WC_STATIC, u"上(&T)", -1, 172, 151, 26, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_TOP, 200, 149, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"左(&L)", -1, 230, 151, 26, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_LEFT, 258, 149, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"右(&R)", -1, 172, 171, 26, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_RIGHT, 200, 169, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"下(&B)", -1, 230, 171, 26, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_BOTTOM, 258, 169, 24, 12, kNumber | ES_RIGHT},
+    {kInfoClass, u"", P::IDC_INFO, 0, 0, 0, 0, 0},
+};
+
+const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 297, 204, u"行・頁・余白", u"MS UI Gothic", 9, kItems};
+
+const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
+const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
+const QString kRaiseMargins =
+    QStringLiteral("5 mm より狭い余白は印刷されないことがあります。\n狭い余白を 5 mm に広げますか？");
+
+} // namespace
+
+const DialogTemplate& rowsTemplate()
+{
+    return kTemplate;
+}
+
+CoPaperGyou::CoPaperGyou(CoControlsSheet& sheet) : CoSheetPage(sheet), m_list(new CoPrtStaffs(sheet.service()))
+{
+}
+
+CoPaperGyou::~CoPaperGyou() = default;
+
+void CoPaperGyou::buildList()
+{
+    CoScheduleInterface* service = m_sheet.service();
+    std::vector<std::pair<int, QString>> staff;
+    if (service && service->IsWardOpen()) {
+        const PackedDate begin = service->GetBeginDate();
+        const int ward = service->GetSectionId();
+        const PackedDate first = service->GetPeriodInfo(SPQ_PREVBEGIN);
+        const PackedDate last = service->GetPeriodInfo(SPQ_NEXTEND);
+        for (int p = 0; p < service->GetStaffCount(); ++p) {
+            const CoStaff* member = service->GetStaff(p);
+            if (!member || !member->IsInSectionDuring(ward, first, last))
+                continue;
+            const QString name = member->GetNameAt(begin);
+            if (!name.isEmpty())
+                staff.emplace_back(member->GetID(), name);
+        }
+    }
+    const auto rows = tarvik::mergeRows(staff, *m_sheet.rows, m_sheet.service());
+    m_list->RemoveAll();
+    for (const auto& row : rows) {
+        CoItem* added = nullptr;
+        if (m_list->AddNew(&added) && added)
+            added->CopyFrom(row.get());
+    }
+}
+
+int CoPaperGyou::daySumsInUse() const
+{
+    int count = 0;
+    for (int i = 0; i < m_sheet.daySums->GetCount(); ++i)
+        if (m_sheet.daySums->GetItem(i)->GetIsUse())
+            ++count;
+    return count;
+}
+
+int CoPaperGyou::number(int id, bool* ok) const
+{
+    bool valid = false;
+    const int value = text(id).trimmed().toInt(&valid);
+    if (ok)
+        *ok = valid;
+    return valid ? value : 0;
+}
+
+void CoPaperGyou::fill()
+{
+    buildList();
+    m_grid = GetDlgItem(m_page, IDC_ROWS);
+    const CoGridColumn columns[] = {
+        {GRCF_TEXT | GRCF_HDRCENTER, u"スタッフ", 110, nullptr, 0},
+        {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"頁", 20, nullptr, 1},
+    };
+    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
+    for (size_t c = 0; c < std::size(columns); ++c)
+        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
+
+    SendMessage(GetDlgItem(m_page, IDC_PAGESTAFFS), EM_LIMITTEXT, 3);
+    for (int id : kMarginFields)
+        SendMessage(GetDlgItem(m_page, id), EM_LIMITTEXT, 2);
+    const int staffs = m_sheet.wording->PageStaffs;
+    setText(IDC_PAGESTAFFS, QString::number(staffs));
+    setText(IDC_DAYSUMS, QString::number(daySumsInUse()));
+    setText(IDC_PAGEROWS, QString::number(staffs + daySumsInUse()));
+
+    const RECT& m = m_sheet.margins;
+    const LONG values[] = {m.left, m.top, m.right, m.bottom};
+    for (size_t i = 0; i < std::size(kMarginFields); ++i)
+        setText(kMarginFields[i], QString::number(values[i] / 100));
+
+    enable(IDC_DELETEBLANK, false);
+    enable(IDC_CLEARBREAK, false);
+    numberPages();
+    reloadGrid(0);
+}
+
+void CoPaperGyou::numberPages()
+{
+    const int perPage = std::max(1, number(IDC_PAGEROWS));
+    int page = 1, line = 1;
+    for (int i = 0; i < m_list->GetCount(); ++i) {
+        CoPrtStaff* row = m_list->at(i);
+        if (i > 0 && (row->NextPage || line > perPage)) {
+            ++page;
+            line = 1;
+        }
+        row->page = page;
+        ++line;
+    }
+    if (m_grid)
+        InvalidateRect(m_grid, nullptr, TRUE);
+}
+
+void CoPaperGyou::reloadGrid(int current)
+{
+    const int top = int(SendMessage(m_grid, GRM_GETTOPROW));
+    SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_list.get()));
+    SendMessage(m_grid, GRM_SETTOPROW, WPARAM(std::max(0, top)));
+    if (m_list->GetCount() > 0)
+        SendMessage(m_grid, GRM_SETCURROW, WPARAM(std::clamp(current, 0, m_list->GetCount() - 1)), 0);
+    currentRowChanged();
+}
+
+CoPrtStaff* CoPaperGyou::currentRow() const
+{
+    const int current = int(SendMessage(m_grid, GRM_GETCURROW));
+    return current >= 0 && current < m_list->GetCount() ? m_list->at(current) : nullptr;
+}
+
+void CoPaperGyou::currentRowChanged()
+{
+    const CoPrtStaff* row = currentRow();
+    enable(IDC_DELETEBLANK, row && row->IsBlank);
+    enable(IDC_SETBREAK, row && !row->NextPage);
+    enable(IDC_CLEARBREAK, row && row->NextPage);
+}
+
+INT_PTR CoPaperGyou::command(int id, int code)
+{
+    if (code == EN_SETFOCUS) {
+        imeOnFocus(id, false);
+        return TRUE;
+    }
+    if (code == EN_CHANGE && m_filled) {
+        if (id == IDC_PAGESTAFFS) {
+            setText(IDC_PAGEROWS, QString::number(number(IDC_PAGESTAFFS) + daySumsInUse()));
+            numberPages();
+            setModified();
+        } else if (std::find(std::begin(kMarginFields), std::end(kMarginFields), id) != std::end(kMarginFields)) {
+            setModified();
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED)
+        return FALSE;
+    const int current = int(SendMessage(m_grid, GRM_GETCURROW));
+    CoPrtStaff* row = currentRow();
+    switch (id) {
+    case IDC_INSERTBLANK: {
+        CoItem* added = nullptr;
+        if (!m_list->AddNew(&added) || !added)
+            return TRUE;
+        m_list->Move(m_list->GetCount() - 1, std::max(0, current));
+        numberPages();
+        reloadGrid(std::max(0, current));
+        setModified();
+        return TRUE;
+    }
+    case IDC_DELETEBLANK:
+        if (!row || !row->IsBlank)
+            return TRUE;
+        m_list->Remove(current);
+        numberPages();
+        reloadGrid(current);
+        setModified();
+        return TRUE;
+    case IDC_SETBREAK:
+    case IDC_CLEARBREAK:
+        if (!row)
+            return TRUE;
+        row->NextPage = id == IDC_SETBREAK ? 1 : 0;
+        numberPages();
+        currentRowChanged();
+        setModified();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CoPaperGyou::notify(NMHDR* header)
+{
+    if (header->idFrom != UINT_PTR(IDC_ROWS))
+        return FALSE;
+    auto* nm = reinterpret_cast<CoGridNotify*>(header);
+    switch (header->code) {
+    case GRN_GETCELLVALUE: {
+        nm->Result = 0;
+        const auto* row = static_cast<const CoPrtStaff*>(nm->Item);
+        if (!row)
+            return TRUE;
+        if (nm->Column == 0)
+            m_cellText = row->Name;
+        else
+            m_cellText = row->NextPage ? QStringLiteral(" %1*").arg(row->page) : QString::asprintf("%d", row->page);
+        nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
+        return TRUE;
+    }
+    case GRN_SELCHANGED:
+        currentRowChanged();
+        return TRUE;
+    case GRN_ADDED:
+    case GRN_DELETING:
+        nm->Result = 0;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CoPaperGyou::other(UINT msg, WPARAM, LPARAM)
+{
+    if (msg != kDaySumsChanged)
+        return FALSE;
+    setText(IDC_DAYSUMS, QString::number(daySumsInUse()));
+    setText(IDC_PAGEROWS, QString::number(number(IDC_PAGESTAFFS) + daySumsInUse()));
+    numberPages();
+    return TRUE;
+}
+
+bool CoPaperGyou::leave()
+{
+    HWND info = GetDlgItem(m_page, IDC_INFO);
+    SendMessage(info, EIM_CLEAR, 0, 0);
+    if (number(IDC_PAGESTAFFS) > 0)
+        return true;
+    SendMessage(info, EIM_ADD, reinterpret_cast<WPARAM>(GetDlgItem(m_page, IDC_PAGESTAFFS)),
+                reinterpret_cast<LPARAM>(kAtLeastOne.utf16()));
+    SendMessage(info, EIM_SHOW, 0, 0);
+    return false;
+}
+
+void CoPaperGyou::apply()
+{
+    for (int i = 0; i < m_list->GetCount(); ++i)
+        m_list->GetItem(i)->SetIsUse(1);
+    tarvik::copyItems(*m_list, *m_sheet.rows);
+    m_sheet.wording->PageStaffs = std::max(1, number(IDC_PAGESTAFFS));
+    RECT& m = m_sheet.margins;
+    LONG* sides[] = {&m.left, &m.top, &m.right, &m.bottom};
+    for (size_t i = 0; i < std::size(kMarginFields); ++i)
+        *sides[i] = std::max(0, number(kMarginFields[i])) * 100;
+    // Only the narrow margins are raised, and only when the user agrees.
+    if (tarvik::hasNarrowMargin(m) && m_sheet.service() &&
+        m_sheet.service()->ShowMessage(m_page, kRaiseMargins, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        tarvik::raiseNarrowMargins(m);
+}

@@ -1,0 +1,235 @@
+#include "plugins/papers/tarvik/SettingsSheet.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/windows/Ime.h"
+#include "platform/windows/Input.h"
+
+using namespace plat;
+
+const DialogTemplate& wordingTemplate();
+const DialogTemplate& rowsTemplate();
+const DialogTemplate& symbolTemplate();
+const DialogTemplate& sealTemplate();
+const DialogTemplate& sumsTemplate(bool daySums);
+
+namespace {
+
+constexpr int kHelpContext = 104;
+constexpr int kSheetPoints = 12;
+const QString kDropChanges = QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
+
+// The sheet being run; its callback has no other way to it.
+CoControlsSheet* g_running = nullptr;
+
+INT_PTR answer(HWND page, LRESULT value)
+{
+    SetWindowLongPtr(page, DWLP_MSGRESULT, value);
+    return TRUE;
+}
+
+} // namespace
+
+namespace tarvik {
+
+void copyItems(const CoCollection& from, CoCollection& to)
+{
+    to.RemoveAll();
+    for (int i = 0; i < from.GetCount(); ++i) {
+        CoItem* clone = nullptr;
+        if (!from.GetItem(i)->Clone(&clone) || !clone)
+            continue;
+        CoItemPtr<CoItem> kept(clone);
+        CoItem* added = nullptr;
+        if (to.AddNew(&added) && added) {
+            added->CopyFrom(kept.get());
+            added->SetParent(&to);
+        }
+    }
+}
+
+} // namespace tarvik
+
+// Pages.
+
+INT_PTR CoSheetPage::proc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        const auto* record = reinterpret_cast<const PROPSHEETPAGE*>(lParam);
+        auto* self = reinterpret_cast<CoSheetPage*>(record->lParam);
+        SetWindowLongPtr(page, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        self->m_page = page;
+        self->fill();
+        self->m_filled = true;
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<CoSheetPage*>(GetWindowLongPtr(page, DWLP_USER));
+    if (!self)
+        return FALSE;
+    switch (msg) {
+    case WM_COMMAND:
+        return self->command(LOWORD(wParam), HIWORD(wParam));
+    case WM_HELP:
+        self->m_sheet.showHelp();
+        return TRUE;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        switch (header->code) {
+        case PSN_KILLACTIVE:
+            return answer(page, self->leave() ? FALSE : TRUE);
+        case PSN_APPLY:
+            if (!self->leave())
+                return answer(page, PSNRET_INVALID_NOCHANGEPAGE);
+            self->apply();
+            return answer(page, PSNRET_NOERROR);
+        case PSN_QUERYCANCEL:
+            return answer(page, self->m_sheet.mayDrop(page) ? FALSE : TRUE);
+        case PSN_HELP:
+            self->m_sheet.showHelp();
+            return answer(page, 0);
+        case PSN_SETACTIVE:
+            self->activated();
+            return answer(page, 0);
+        case PSN_RESET:
+            return answer(page, 0);
+        default:
+            return self->notify(header);
+        }
+    }
+    default:
+        return self->other(msg, wParam, lParam);
+    }
+}
+
+QString CoSheetPage::text(int id) const
+{
+    return windowText(GetDlgItem(m_page, id));
+}
+
+void CoSheetPage::setText(int id, const QString& text) const
+{
+    SetWindowText(GetDlgItem(m_page, id), reinterpret_cast<LPCWSTR>(text.utf16()));
+}
+
+bool CoSheetPage::checked(int id) const
+{
+    return IsDlgButtonChecked(m_page, id) == BST_CHECKED;
+}
+
+void CoSheetPage::check(int id, bool on) const
+{
+    CheckDlgButton(m_page, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CoSheetPage::enable(int id, bool on) const
+{
+    EnableWindow(GetDlgItem(m_page, id), on ? TRUE : FALSE);
+}
+
+void CoSheetPage::imeOnFocus(int id, bool keepOpen) const
+{
+    HWND field = GetDlgItem(m_page, id);
+    HIMC context = ImmGetContext(field);
+    if (!context)
+        return;
+    ImmSetOpenStatus(context, TRUE);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_AUTOMATIC);
+    if (!keepOpen)
+        ImmSetOpenStatus(context, FALSE);
+    ImmReleaseContext(field, context);
+}
+
+// The sheet.
+
+CoControlsSheet::CoControlsSheet(CoScheduleInterface* service, int paperId)
+    : wording(new CoPrtWording(service)), daySums(new CoPrtDaySums(service)),
+      staffSums(new CoPrtStaffSums(service)), rows(new CoPrtStaffs(service)), seals(new CoPrtSeals(service)),
+      symbols(new CoPrtSymbols(service)), m_service(service), m_paperId(paperId)
+{
+}
+
+CoControlsSheet::~CoControlsSheet() = default;
+
+CoControlsSheet* CoControlsSheet::running()
+{
+    return g_running;
+}
+
+bool CoControlsSheet::anyModified() const
+{
+    for (const auto& page : m_pages)
+        if (page->modified())
+            return true;
+    return false;
+}
+
+bool CoControlsSheet::mayDrop(HWND page) const
+{
+    if (!anyModified() || !m_service)
+        return true;
+    return m_service->ShowMessage(page, kDropChanges, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+void CoControlsSheet::showHelp() const
+{
+    if (m_service)
+        m_service->ShowHelp(HCK_PAPER, m_paperId, kHelpContext);
+}
+
+int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
+{
+    if (msg == PSCB_PRECREATE) {
+        reinterpret_cast<DialogTemplate*>(lParam)->fontPoints = kSheetPoints;
+        return 0;
+    }
+    if (msg != PSCB_INITIALIZED || !g_running)
+        return 0;
+    // Every page filled once, the first one shown.
+    for (int i = int(g_running->m_pages.size()) - 1; i >= 0; --i)
+        SendMessage(sheet, PSM_SETCURSEL, WPARAM(i));
+    if (g_running->m_service && g_running->m_service->IsReadOnly())
+        EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
+    return 0;
+}
+
+INT_PTR CoControlsSheet::DoModal()
+{
+    m_pages.clear();
+    m_pages.push_back(std::make_unique<CoPaperMongen>(*this));
+    m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, true));
+    m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, false));
+    auto rowsPage = std::make_unique<CoPaperGyou>(*this);
+    m_rowsPage = rowsPage.get();
+    m_pages.push_back(std::move(rowsPage));
+    m_pages.push_back(std::make_unique<CoPaperNatuin>(*this));
+    m_pages.push_back(std::make_unique<CoPaperSymbol>(*this));
+
+    const DialogTemplate* sources[] = {&wordingTemplate(), &sumsTemplate(true), &sumsTemplate(false), &rowsTemplate(), &sealTemplate(), &symbolTemplate()};
+    std::vector<DialogTemplate> forms;
+    std::vector<PROPSHEETPAGE> records(m_pages.size());
+    for (const DialogTemplate* source : sources) {
+        forms.push_back(*source);
+        forms.back().fontPoints = kSheetPoints;
+    }
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        records[i].dwFlags = PSP_DLGINDIRECT | PSP_HASHELP;
+        records[i].pResource = &forms[i];
+        records[i].pfnDlgProc = &CoSheetPage::proc;
+        records[i].lParam = reinterpret_cast<LPARAM>(m_pages[i].get());
+    }
+    PROPSHEETHEADER header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK | PSH_NOAPPLYNOW;
+    header.pszCaption = u"予実勤務表の設定";
+    header.nPages = UINT(records.size());
+    header.nStartPage = 0;
+    header.ppsp = records.data();
+    header.pfnCallback = &CoControlsSheet::callback;
+    CoControlsSheet* outer = g_running;
+    g_running = this;
+    const INT_PTR result = PropertySheet(&header);
+    g_running = outer;
+    return result == IDOK ? IDOK : IDCANCEL;
+}

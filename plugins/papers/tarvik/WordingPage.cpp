@@ -1,0 +1,223 @@
+#include "plugins/papers/tarvik/SettingsSheet.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoGroup.h"
+#include "core/model/CoSection.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Static.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+
+#include <algorithm>
+
+using namespace plat;
+
+namespace {
+
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kField = kTab | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
+using P = CoPaperMongen;
+
+const DialogItem kItems[] = {
+    {WC_STATIC, u"帳票タイトル:", -1, 7, 9, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_TITLE, 74, 7, 130, 12, kField},
+    {WC_COMBOBOX, u"", P::IDC_TITLETYPE, 210, 7, 80, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_BUTTON, u"左", P::IDC_POSLEFT, 74, 23, 30, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"右", P::IDC_POSRIGHT, 108, 23, 30, 10, kTab | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"下", P::IDC_POSBELOW, 142, 23, 30, 10, kTab | BS_AUTORADIOBUTTON},
+    {WC_STATIC, u"所属タイトル:", -1, 7, 41, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_SECTTITLE, 74, 39, 130, 12, kField | WS_GROUP},
+    {WC_STATIC, u"所属場所:", -1, 7, 57, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_SECTION, 74, 55, 130, 12, kField},
+    {WC_STATIC, u"連番の印字:", -1, 7, 73, 64, 8, kLabel},
+    {WC_BUTTON, u"出力する", P::IDC_NUMBER, 74, 72, 60, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"スタッフ名の幅:", -1, 7, 89, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_STAFFCHARS, 74, 87, 30, 12, kField | ES_NUMBER},
+    {WC_STATIC, u"勤務上段名称:", -1, 7, 105, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_UPERNAME, 74, 103, 80, 12, kField},
+    {WC_STATIC, u"勤務下段名称:", -1, 7, 121, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_DOWNNAME, 74, 119, 80, 12, kField},
+    {WC_STATIC, u"フッター上段:", -1, 7, 137, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_FOOTUP, 74, 135, 216, 12, kField},
+    {WC_STATIC, u"フッター下段:", -1, 7, 153, 64, 8, kLabel},
+    {WC_EDIT, u"", P::IDC_FOOTDN, 74, 151, 216, 12, kField},
+    {WC_BUTTON, u"デフォルト", P::IDC_DEFAULT, 240, 167, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"グループの表示", -1, 300, 9, 90, 8, kLabel},
+    {kGridClassName, u"", P::IDC_GROUPS, 300, 19, 90, 178, kTab},
+    {WC_BUTTON, u"１ヶ月単位の勤務表", P::IDC_MONTH, 7, 187, 110, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"４週単位の勤務表", P::IDC_FOURWEEKS, 124, 187, 110, 10, kTab | BS_AUTORADIOBUTTON},
+};
+
+const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9, kItems};
+
+const char16_t* const kTitleTypes[] = {u"なし", u"yyyy年mm月", u"平成yy年mm月", u"mm月"};
+
+const int kTextFields[] = {P::IDC_TITLE,    P::IDC_SECTTITLE, P::IDC_SECTION, P::IDC_UPERNAME,
+                           P::IDC_DOWNNAME, P::IDC_FOOTUP,    P::IDC_FOOTDN};
+
+} // namespace
+
+const DialogTemplate& wordingTemplate()
+{
+    return kTemplate;
+}
+
+void CoPaperMongen::fill()
+{
+    const CoPrtWording& w = *m_sheet.wording;
+    setText(IDC_TITLE, w.Title);
+    setText(IDC_SECTTITLE, w.SectTitle);
+    setText(IDC_SECTION, w.Section);
+    setText(IDC_UPERNAME, w.UperName);
+    setText(IDC_DOWNNAME, w.DownName);
+    setText(IDC_FOOTUP, w.FootUpName);
+    setText(IDC_FOOTDN, w.FootDnName);
+    SendMessage(GetDlgItem(m_page, IDC_STAFFCHARS), EM_LIMITTEXT, 2);
+    setText(IDC_STAFFCHARS, QString::asprintf("%d", w.StaffChars));
+    check(w.TitlePos == 1 ? IDC_POSRIGHT : w.TitlePos == 2 ? IDC_POSBELOW : IDC_POSLEFT, true);
+    HWND types = GetDlgItem(m_page, IDC_TITLETYPE);
+    for (const char16_t* type : kTitleTypes)
+        SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
+    SendMessage(types, CB_SETCURSEL, WPARAM(w.TitleType));
+    check(IDC_NUMBER, w.PrtNumber != 0);
+
+    fillGroups();
+
+    enable(IDC_MONTH, false);
+    enable(IDC_FOURWEEKS, false);
+    const CoSection* section = m_sheet.service() ? m_sheet.service()->GetCurrentSection() : nullptr;
+    if (section && section->GetRange() == CoSection::RangeFourWeeks) {
+        check(IDC_FOURWEEKS, true);
+    } else if (section && section->GetUse4WeekSep()) {
+        enable(IDC_MONTH, true);
+        enable(IDC_FOURWEEKS, true);
+        check(w.MonthWeek == 1 ? IDC_FOURWEEKS : IDC_MONTH, true);
+    } else {
+        check(IDC_MONTH, true);
+    }
+}
+
+INT_PTR CoPaperMongen::command(int id, int code)
+{
+    if (id == IDC_DEFAULT && code == BN_CLICKED) {
+        defaultFooters();
+        return TRUE;
+    }
+    if (code == EN_SETFOCUS) {
+        if (id == IDC_STAFFCHARS)
+            imeOnFocus(id, false);
+        else if (std::find(std::begin(kTextFields), std::end(kTextFields), id) != std::end(kTextFields))
+            imeOnFocus(id, true);
+        return TRUE;
+    }
+    if (code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE)
+        setModified();
+    return FALSE;
+}
+
+void CoPaperMongen::fillGroups()
+{
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    m_groups.clear();
+    if (CoScheduleInterface* service = m_sheet.service())
+        for (BOOL common : {1, 0}) {
+            CoGroupSets* sets = nullptr;
+            if (!service->GetGroups(&sets, common) || !sets)
+                continue;
+            for (int i = 0; i < sets->GetCount(); ++i) {
+                const auto* set = static_cast<const CoGroupSet*>(sets->GetItem(i));
+                if (set->GetIsUse())
+                    m_groups.emplace_back(set->GetID(), set->GetFullName());
+            }
+        }
+    CoGridColumn columns[] = {{GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"○", 0, nullptr, 0},
+                              {GRCF_TEXT | GRCF_HDRCENTER, u"グループ", 0, nullptr, 1}};
+    const int mark = std::max(12, int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"○"))));
+    columns[0].Width = mark + 8;
+    columns[1].Width = 6 * mark;
+    SendMessage(grid, GRM_SETCOLUMNCOUNT, std::size(columns));
+    for (size_t c = 0; c < std::size(columns); ++c)
+        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
+    SendMessage(grid, GRM_SETROWCOUNT, m_groups.size());
+    const auto& chosen = m_sheet.wording->PrtGroup;
+    for (size_t r = 0; r < m_groups.size(); ++r)
+        if (std::find(chosen.begin(), chosen.end(), m_groups[r].first) != chosen.end())
+            SendMessage(grid, GRM_SETMARK, WPARAM(r), 1);
+}
+
+INT_PTR CoPaperMongen::notify(NMHDR* header)
+{
+    if (header->idFrom != UINT_PTR(IDC_GROUPS))
+        return FALSE;
+    auto* nm = reinterpret_cast<CoGridNotify*>(header);
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    if (header->code == GRN_GETCELLVALUE) {
+        nm->Result = 0;
+        if (nm->Column == 1 && nm->Row >= 0 && size_t(nm->Row) < m_groups.size()) {
+            m_cellText = m_groups[size_t(nm->Row)].second;
+            nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
+        }
+        return TRUE;
+    }
+    if (header->code == GRN_ADDED || header->code == GRN_DELETING) {
+        nm->Result = 0;
+        return TRUE;
+    }
+    if (SendMessage(grid, GRM_COUNTMARKS, 1) > 0)
+        setModified();
+    return FALSE;
+}
+
+void CoPaperMongen::defaultFooters()
+{
+    const CoPrtSymbols& symbols = *m_sheet.symbols;
+    const int half = (symbols.GetCount() + 1) / 2;
+    QString upper, lower;
+    for (int i = 0; i < symbols.GetCount(); ++i) {
+        const auto* symbol = static_cast<const CoPrtSymbol*>(symbols.GetItem(i));
+        if (!symbol->GetIsUse())
+            continue;
+        const QString entry = (symbol->Symbol.isEmpty() ? QStringLiteral("　") : symbol->Symbol) +
+                              QStringLiteral("＝") + symbol->Name + QStringLiteral("　");
+        (i < half ? upper : lower) += entry;
+    }
+    setText(IDC_FOOTUP, upper);
+    setText(IDC_FOOTDN, lower);
+    m_modified = true;
+}
+
+void CoPaperMongen::apply()
+{
+    CoPrtWording& w = *m_sheet.wording;
+    w.Title = text(IDC_TITLE);
+    w.SectTitle = text(IDC_SECTTITLE);
+    w.Section = text(IDC_SECTION);
+    w.UperName = text(IDC_UPERNAME);
+    w.DownName = text(IDC_DOWNNAME);
+    w.FootUpName = text(IDC_FOOTUP);
+    w.FootDnName = text(IDC_FOOTDN);
+    bool ok = false;
+    const int chars = text(IDC_STAFFCHARS).trimmed().toInt(&ok);
+    w.StaffChars = ok ? chars : 0;
+    const LRESULT type = SendMessage(GetDlgItem(m_page, IDC_TITLETYPE), CB_GETCURSEL);
+    if (type >= 0)
+        w.TitleType = int(type);
+    w.PrtNumber = checked(IDC_NUMBER) ? 1 : 0;
+    w.TitlePos = checked(IDC_POSRIGHT) ? 1 : checked(IDC_POSBELOW) ? 2 : 0;
+    HWND grid = GetDlgItem(m_page, IDC_GROUPS);
+    w.PrtGroup.clear();
+    for (size_t r = 0; r < m_groups.size(); ++r)
+        if (SendMessage(grid, GRM_GETMARK, WPARAM(r)) == 1)
+            w.PrtGroup.push_back(m_groups[r].first);
+    if (checked(IDC_MONTH))
+        w.MonthWeek = 0;
+    else if (checked(IDC_FOURWEEKS))
+        w.MonthWeek = 1;
+}
