@@ -3,7 +3,7 @@
 // states, the title "条件設定", and its place on the screen kept in the ward's options. It
 // registers itself with the application while it exists, and asks the document's save
 // question before it closes.
-#include "app/conditions/ListFrame.h"
+#include "app/lists/ListFrame.h"
 
 class CConditionFrame : public CListFrame
 {

@@ -2,7 +2,7 @@
 // The built-in paper "条件一覧": the condition window's list printed as the window shows it, a
 // title line, one line per row (sets as headings, items with their level mark and name) and a
 // footer with the page number. Its settings are the four margins.
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionRowModel.h"
-#include "app/conditions/ListTabView.h"
+#include "app/lists/ListTabView.h"
 #include "platform/graphics/Gdi.h"
 
 #include <memory>

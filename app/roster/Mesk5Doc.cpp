@@ -35,6 +35,7 @@ CMesk5Doc::CMesk5Doc()
     if (CMesk5App* app = CMesk5App::instance())
         app->m_pRosterDoc = this;
     registerCommands();
+    registerToolCommands();
 }
 
 CMesk5Doc::~CMesk5Doc()
@@ -147,6 +148,7 @@ void CMesk5Doc::OnFileOpen()
         if (!service->IsWardOpen()) {
             UpdateAllViews(HINT_CLOSE);
             hidePalette();
+            BuildToolsMenu();
             UpdateTitle();
         }
         return;
@@ -175,6 +177,7 @@ void CMesk5Doc::afterOpen(bool withDialog)
             calc->SelectEngine();
         }
     }
+    BuildToolsMenu();
     hidePalette();
     UpdateAllViews(HINT_OPEN);
     // Without the ward's section its options were never loaded: the frame stays where it is.
@@ -264,6 +267,7 @@ void CMesk5Doc::OnFileClose()
     service->CloseWard();
     UpdateAllViews(HINT_CLOSE);
     hidePalette();
+    BuildToolsMenu();
     UpdateTitle();
 }
 

@@ -4,7 +4,6 @@
 // settings dialogs, keeps the frame's title to the open ward and period, holds the open ward's
 // display options, colour designs, totals and violation marks, and tells its views what
 // changed by the update hints below.
-// not built yet: the Tools menu entries (tools have no menu operations yet).
 #include "app/roster/CoViolationIndex.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/Document.h"
@@ -91,6 +90,18 @@ class CMesk5Doc : public plat::Document
     void OnDutyPalette();
     // The Edit menu's add and delete staff items for wards without a staff master.
     void UpdateStaffMenu(const CoSection* section);
+    // The Tools menu from the common tools and, with a ward open, the ward's tools: at most nine
+    // entries are shown, every entry is kept in m_arrTools.
+    void BuildToolsMenu();
+    // Commands 166 to 175: the entry's tool runs it while the other windows are disabled.
+    void OnToolCommand(plat::UINT id);
+    struct ToolEntry
+    {
+        BOOL common;
+        int toolId;
+        int entry;
+    };
+    std::vector<ToolEntry> m_arrTools;
 
     // Removes the staff members from the order in that order; the violation marks go with
     // them, since they are keyed by order positions. True when at least one was removed.
@@ -152,6 +163,7 @@ class CMesk5Doc : public plat::Document
     void registerEngineCommands();
     void registerDialogCommands();
     void registerAutoScheduleCommands();
+    void registerToolCommands();
     // The automatic-scheduling window before the ward closes or another opens: false when the
     // user keeps the run or its results.
     bool queryEndCalc();

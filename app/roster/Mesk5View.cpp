@@ -143,6 +143,8 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
     m_pOptions = doc ? doc->m_pOptions : nullptr;
     switch (hint) {
     case HINT_ALL:
+        if (doc)
+            doc->BuildToolsMenu();
         relayout();
         break;
     case HINT_OPEN:

@@ -65,8 +65,8 @@ void CMesk5View::registerPrintCommands()
 bool CMesk5View::printingAllowed() const
 {
     CMesk5Doc* doc = GetDocument();
-    // not built yet: a paused calculation, which would allow printing too.
-    return wardOpen() && m_pPapers && !doc->IsCalculating();
+    // A paused run leaves the roster still, so it can be printed.
+    return wardOpen() && m_pPapers && (!doc->IsCalculating() || doc->IsCalculationPaused());
 }
 
 CoPaper* CMesk5View::defaultPaper() const

@@ -71,6 +71,7 @@ const MenuEntry kMenu[] = {
     {1, ID_EDIT_STAFF_TOTALS, u"横計の設定(&I)..."},
     {1, ID_DISPLAY_OPTIONS, u"表示オプション(&O)..."},
     {0, 0, u"ツール(&T)"},
+    {1, 0, nullptr},
     {1, ID_MODULE_TIDY, u"DLL整理(&Z)..."},
     {0, 0, u"ヘルプ(&H)"},
     {1, ID_HELP_CONTENTS, u"Dorvane ヘルプ(&H)"},

@@ -2,8 +2,8 @@
 // The main program's application object: it takes the service of the core library, decides
 // the data folder, ward and date from the registry or the command line, shows the splash
 // window, opens the roster window and its start-up ward, and on exit keeps the last ward and
-// date in the registry when the program was started without arguments.
-// not built yet: the clipboard's roster cells.
+// date in the registry when the program was started without arguments. It registers the
+// clipboard format of the roster's own cell blocks.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"

@@ -3,7 +3,7 @@
 // level panes (each with its level's icon) show the view's counts, the title "違反一覧", and its
 // place on the screen kept in the ward's options. It registers itself with the application
 // while it exists. Its document is never modified, so closing never asks.
-#include "app/conditions/ListFrame.h"
+#include "app/lists/ListFrame.h"
 
 class CViolationFrame : public CListFrame
 {

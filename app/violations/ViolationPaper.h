@@ -3,7 +3,7 @@
 // title line with the ward and the month, on the first page the counts per level, one line per
 // row (sets as headings, items with their names, violations with their level mark and message)
 // and the page number. Its settings are the four margins.
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 
 #include <cstdint>
 

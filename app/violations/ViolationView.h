@@ -7,7 +7,7 @@
 // ward's "ViolationPaper.xml".
 // Asked of the document: its warning list, which the view prunes. Reported: nothing.
 #include "app/conditions/ConditionMarkup.h"
-#include "app/conditions/ListTabView.h"
+#include "app/lists/ListTabView.h"
 #include "app/violations/ViolationTree.h"
 
 #include <memory>

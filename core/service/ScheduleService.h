@@ -1,6 +1,6 @@
 #pragma once
 // The one service of the process: the master data and module lists it holds, their data files,
-// the listeners, and the answers of a service with no ward open for what is not built yet.
+// the open ward's three periods, the settings dialogs and the listeners.
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoItem.h"

@@ -113,6 +113,9 @@ int main(int argc, char** argv)
         ok = ok && dataset::writeDataSet(*service, s.folder, s.spec, today, s.sample, say);
         ok = ok && (!s.sample || checkSample(*service, s.folder, today));
         service->Destroy(1);
+        // The usage log module found beside the service logged this build's saves: a new data
+        // folder starts without a log.
+        QDir(s.folder + QStringLiteral("/Log")).removeRecursively();
     }
     svc::setMessageBoxHandler(nullptr);
     return ok ? 0 : 1;

@@ -88,6 +88,25 @@ TEST_F(CalcTest, PauseAndResumeByTheFirstTool)
         EXPECT_FALSE(calc()->commandEnabled(id)) << id;
 }
 
+TEST_F(CalcTest, PrintingIsAllowedWhileTheRunIsPaused)
+{
+    const auto printable = [this] {
+        for (UINT id : {UINT(mesk5::ID_PAPER_PRINT), UINT(mesk5::ID_PAPER_PREVIEW),
+                        UINT(mesk5::ID_PAPER_PRINTSETUP), UINT(mesk5::ID_PAPER_SETTINGS2)})
+            if (!frame()->commandState(id).enabled())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(printable());
+    pressF5();
+    EXPECT_FALSE(printable()) << "searching";
+    clickTool(CMD_START);
+    ASSERT_TRUE(engine.paused);
+    EXPECT_TRUE(printable()) << "paused";
+    clickTool(CMD_START);
+    EXPECT_FALSE(printable()) << "searching again";
+}
+
 TEST_F(CalcTest, StopAskedAndCancelledLeavesTheRunAsItWas)
 {
     const struct

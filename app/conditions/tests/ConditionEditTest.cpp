@@ -1,7 +1,7 @@
 // The condition list's editing commands on a real ward, driven by the window's keys and clicks:
 // add through the kind's dialog, modify, delete, move, level and use, expansion and read-only.
 #include "ConditionWindowFixture.h"
-#include "ListTabFixture.h"
+#include "app/lists/tests/ListTabFixture.h"
 
 #include "core/model/CoConditionSet.h"
 

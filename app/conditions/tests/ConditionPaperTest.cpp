@@ -2,9 +2,9 @@
 // level marks, its archive keys, the printed PDF against the preview, and the margin dialog.
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
-#include "app/conditions/PaperMarginDlg.h"
 #include "app/conditions/tests/ConditionFixture.h"
-#include "app/conditions/tests/PaperPages.h"
+#include "app/lists/PaperMarginDlg.h"
+#include "app/lists/tests/PaperPages.h"
 #include "app/printing/PaperPrinting.h"
 #include "app/printing/PrintContext.h"
 #include "core/model/tests/RoundTrip.h"

@@ -2,7 +2,7 @@
 // at a time, the mode commands and tabs, the save question on close and what each answer leaves
 // on disk, the window's commands that act on the roster window, and its status bar.
 #include "ConditionWindowFixture.h"
-#include "ListTabFixture.h"
+#include "app/lists/tests/ListTabFixture.h"
 
 #include "app/conditions/ConditionCommands.h"
 #include "app/shell/HelpLauncher.h"

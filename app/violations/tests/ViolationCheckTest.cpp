@@ -2,7 +2,7 @@
 // open the violation window or refresh it, and close it when nothing is violated; each F7 says
 // "no violation" once at most. The window keeps its place in the ward's options, closes without
 // a question, and prints its tree as its preview shows it.
-#include "app/conditions/tests/PaperPages.h"
+#include "app/lists/tests/PaperPages.h"
 #include "app/violations/ViolationPaper.h"
 #include "app/violations/tests/ViolationWindowFixture.h"
 #include "core/model/CoDate.h"

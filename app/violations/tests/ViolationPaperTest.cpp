@@ -1,8 +1,8 @@
 // The violation-list paper on a real ward's violations: its page count with the summary lines,
 // the rows of each page, the refused short page, the rows without a condition item, its archive
 // and copy, and the printed PDF against the preview.
+#include "app/lists/tests/PaperPages.h"
 #include "app/violations/ViolationPaper.h"
-#include "app/conditions/tests/PaperPages.h"
 #include "app/violations/ViolationTree.h"
 #include "app/violations/tests/SampleWard.h"
 #include "app/violations/tests/ViolationFixture.h"

@@ -3,7 +3,7 @@
 // status bar show them, boxes opened and closed by the mouse, the keys of its key table doing
 // nothing, a double click opening the condition item, and its placement and closing.
 #include "app/autoschedule/CalcPictures.h"
-#include "app/conditions/tests/ListTabFixture.h"
+#include "app/lists/tests/ListTabFixture.h"
 #include "app/violations/tests/ViolationFixture.h"
 #include "app/violations/tests/ViolationWindowFixture.h"
 #include "platform/controls/Header.h"

@@ -23,6 +23,7 @@ class KornatRun : public CalcRun
     KornatRun(CoEngineBase& engine, CoScheduleInterface* service, bool views);
 
     bool RunsWorker() const override { return !m_views; }
+    bool KeepsAwake() const override { return true; }
     int CommandCount() override;
     BOOL CommandApply(int index, CoRoster* roster) override;
 

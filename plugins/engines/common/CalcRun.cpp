@@ -11,6 +11,7 @@
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
 #include "platform/system/AtomTable.h"
+#include "platform/system/Power.h"
 #include "platform/system/Thread.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/Window.h"
@@ -404,6 +405,9 @@ DWORD CalcRun::ThreadMain(void* parameter)
         CalcRun* run;
         ~Ended() { run->m_ended.store(true); }
     } ended{run};
+    // Held for the thread's life; where the desktop offers no inhibition the run goes on as is.
+    if (run->KeepsAwake())
+        plat::SetThreadExecutionState(plat::ES_CONTINUOUS | plat::ES_SYSTEM_REQUIRED);
     for (;;) {
         {
             // Paused between two steps, without the run's lock.

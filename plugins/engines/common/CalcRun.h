@@ -96,6 +96,8 @@ class CalcRun
 
     // A run that only shows what setup found has no worker: it finishes as soon as it is set up.
     virtual bool RunsWorker() const { return true; }
+    // The worker keeps the computer from sleeping while it searches.
+    virtual bool KeepsAwake() const { return false; }
     // Marks such a run finished and posts the finish message.
     void FinishWithoutWorker();
     // Whether count and apply answer: after a whole setup, or for a run without a worker once

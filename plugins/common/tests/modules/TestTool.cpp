@@ -25,6 +25,21 @@ constexpr char16_t kName[] = u"試験ツール";
 class TestTool : public PlainObject<TestTool, CoTool>
 {
   public:
+    // Listed nowhere: the tool only watches.
+    QString GetName() const override { return QString::fromUtf16(kName); }
+    int GetMenuFlags() const override { return 0; }
+    int GetMenuCount() const override { return 0; }
+    QString GetMenuText(int) const override { return QString(); }
+    BOOL RunMenu(int) override { return 0; }
+    BOOL Init() override { return 1; }
+    BOOL CopyToolBase(const CoTool* other) override
+    {
+        if (!other)
+            return 0;
+        CopyFields(*other);
+        return 1;
+    }
+    BOOL Assign(const CoTool* other) override { return CopyToolBase(other); }
     BOOL Attach() override
     {
         if (m_owner)

@@ -1,4 +1,4 @@
-#include "app/conditions/PaperMarginDlg.h"
+#include "app/lists/PaperMarginDlg.h"
 
 #include "app/roster/TotalsDlgParts.h"
 #include "core/interfaces/CoScheduleInterface.h"

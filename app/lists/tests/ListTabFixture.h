@@ -1,7 +1,7 @@
 #pragma once
 // The list-on-a-tab view of the condition and violation windows as the tests see it: where its
 // tab and list stand, and what it answers its list's header.
-#include "app/conditions/ListTabView.h"
+#include "app/lists/ListTabView.h"
 #include "app/shell/Mesk5App.h"
 #include "platform/controls/Header.h"
 #include "platform/controls/ListView.h"

@@ -3,7 +3,7 @@
 // the margin that leaves a page a given number of lines, a page drawn as its preview shows it,
 // and the printed PDF compared with that preview.
 #include "app/conditions/ConditionRow.h"
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 #include "app/printing/PaperPrinting.h"
 #include "app/printing/PrintContext.h"
 #include "platform/controls/Button.h"

@@ -1,6 +1,6 @@
-#include "app/conditions/ListTabView.h"
+#include "app/lists/ListTabView.h"
 
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 #include "app/shell/Mesk5App.h"
 #include "platform/controls/Header.h"
 #include "platform/controls/ListView.h"

@@ -1,7 +1,7 @@
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 
 #include "app/conditions/ConditionRow.h"
-#include "app/conditions/PaperMarginDlg.h"
+#include "app/lists/PaperMarginDlg.h"
 #include "core/interfaces/CoPrintContext.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"

@@ -6,7 +6,7 @@
 // Asked of the view: to draw the rows, to answer the clicks, to make the paper and to unbind it
 // from its rows before it goes.
 #include "app/conditions/ConditionRow.h"
-#include "app/conditions/ListPaperCommands.h"
+#include "app/lists/ListPaperCommands.h"
 #include "platform/framework/View.h"
 #include "platform/windows/OwnerDraw.h"
 

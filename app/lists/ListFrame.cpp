@@ -1,4 +1,4 @@
-#include "app/conditions/ListFrame.h"
+#include "app/lists/ListFrame.h"
 #include "app/menus/CoMenuDrawer.h"
 
 #include "app/roster/Mesk5Doc.h"

@@ -1,6 +1,6 @@
-#include "app/conditions/ListPaperCommands.h"
+#include "app/lists/ListPaperCommands.h"
 
-#include "app/conditions/ListPaper.h"
+#include "app/lists/ListPaper.h"
 #include "app/shell/Mesk5App.h"
 #include "platform/framework/Frame.h"
 #include "platform/framework/View.h"

@@ -1,0 +1,38 @@
+#pragma once
+// The ward tool that exports the open period's roster as CSV: on demand from its dialog, and
+// after every save of the ward that no listener vetoed, when it is enabled. A failed export
+// after a save is told in a message box; the tool never vetoes and never changes the roster.
+#include "plugins/tools/Lupica/CsvExport.h"
+#include "plugins/tools/common/CoToolBase.h"
+
+class CoCsvTool final : public ToolObject<CoCsvTool>
+{
+  public:
+    enum : int { kKindId = 1 };
+
+    CoCsvTool();
+
+    // Entries, listed while a ward is open (bit 1 as the module has always answered).
+    int GetMenuFlags() const override { return 7; }
+    // Entry 0: the tool dialog, modal; 1.
+    BOOL RunMenu(int entry) override;
+    BOOL Assign(const CoTool* other) override;
+    BOOL OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t reserved) override;
+
+    // The export with the tool's settings: does nothing and succeeds while the tool is off.
+    // The status text tells the result.
+    bool Export();
+
+    bool enabled = false;
+    bool staffName = true;
+    bool staffCode = false;
+    int dutyStyle = 1; // 1 symbol, 2 name, 3 code
+    QString folder;
+    // The result of the last export; not stored.
+    QString status;
+
+  protected:
+    // An empty folder becomes the data folder's "StandardCSV".
+    void AttachOwn() override;
+    void SerializeOwn(CoArchive* archive) override;
+};

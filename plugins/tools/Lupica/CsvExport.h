@@ -1,0 +1,45 @@
+#pragma once
+// The CSV file of the open period's roster: one line per staff member of the ward, the name and
+// code columns when asked for, then every day's duty as a symbol, a name or a code, each field
+// followed by a comma. The file is UTF-16LE with a byte-order mark and CR LF line ends, named
+// after the period's first day and the ward, and always lands in the output folder: the ward's
+// name becomes one safe path component, and the file is written whole through a new file that
+// replaces the old one.
+#include "core/model/CoTypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+class CoScheduleInterface;
+
+namespace csvexport {
+
+enum class DutyText { Symbol = 1, Name = 2, Code = 3 };
+
+struct Columns
+{
+    bool staffName = true;
+    bool staffCode = false;
+    DutyText duty = DutyText::Symbol;
+};
+
+// A text usable as one file-name component: path separators and control characters become "_".
+QString safeComponent(const QString& text);
+// "2009年04月01日<ward>.CSV" for a period beginning on that date (validated first).
+QString fileName(PackedDate begin, const QString& wardName);
+// The lines of the open period, without the byte-order mark.
+QString rosterText(CoScheduleInterface& service, const Columns& columns);
+// The text as the file holds it: the byte-order mark, then UTF-16LE.
+QByteArray fileBytes(const QString& text);
+
+struct Result
+{
+    bool ok = false;
+    QString status; // what the user is told, lines separated by "\n"
+    QString path;   // the file written or tried; empty when the folder failed
+};
+
+// Writes the open period's CSV into the folder, making the folder when it is missing.
+Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns);
+
+} // namespace csvexport

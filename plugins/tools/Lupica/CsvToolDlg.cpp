@@ -1,0 +1,231 @@
+#include "plugins/tools/Lupica/CsvToolDlg.h"
+
+#include "core/interfaces/CoErrorInfoProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/Static.h"
+#include "platform/dialogs/FolderDialog.h"
+#include "platform/graphics/Paint.h"
+#include "plugins/tools/Lupica/CoCsvTool.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+
+const DialogItem kToolItems[] = {
+    {WC_STATIC,
+     u"実行ボタンを押すとCSV出力します。\n実行結果はステータスで確認してください。\n"
+     u"ボタンを有効にするには、設定でCSV出力を有効にしてください。",
+     -1, 7, 7, 300, 26, kLabel},
+    {WC_BUTTON, u"実行(&E)", IDC_RUN, 7, 38, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_STATIC, u"ステータス(&S):", -1, 7, 59, 100, 8, kLabel},
+    {WC_LISTBOX, u"", IDC_STATUS, 7, 69, 306, 80, kTab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+    {WC_BUTTON, u"設定(&T)...", IDC_SETUP, 7, 155, 60, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"出力先や出力の内容が設定できます", -1, 72, 158, 170, 8, kLabel},
+    {WC_BUTTON, u"戻る", IDOK, 263, 155, 50, 14, kTab | BS_PUSHBUTTON},
+};
+
+const DialogItem kSetupItems[] = {
+    {WC_BUTTON, u"CSV出力する(&U)", IDC_ENABLE, 7, 7, 120, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"出力フォルダ(&I):", -1, 7, 23, 100, 8, kLabel},
+    {WC_EDIT, u"", IDC_FOLDER, 7, 33, 228, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"...", IDC_BROWSE, 238, 32, 20, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"出力の内容", -1, 7, 51, 251, 52, WS_VISIBLE | BS_GROUPBOX},
+    {WC_BUTTON, u"スタッフ名(&N)", IDC_STAFFNAME, 14, 63, 80, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"スタッフコード(&C)", IDC_STAFFCODE, 100, 63, 100, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"スタッフコードはスタッフの高度な設定で定義します", -1, 14, 77, 240, 8, kLabel},
+    {WC_STATIC, u"勤務コードは勤務の高度な設定で定義します", -1, 14, 88, 240, 8, kLabel},
+    {WC_BUTTON, u"勤務の出力方法(&D)", -1, 7, 107, 251, 28, WS_VISIBLE | BS_GROUPBOX},
+    {WC_BUTTON, u"勤務シンボル", IDC_SYMBOL, 14, 119, 72, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"勤務名称", IDC_DUTYNAME, 92, 119, 62, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"勤務コード", IDC_DUTYCODE, 160, 119, 72, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 151, 142, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 208, 142, 50, 14, kTab | BS_PUSHBUTTON},
+    {kInfoClass, u"", IDC_BALLOON, 0, 0, 0, 0, 0},
+};
+
+const DialogTemplate kToolForm{IDD_CSVTOOL, kDialogStyle, 0, 0, 0, 320, 176, u"標準CSV出力 - Version 1.0",
+                               u"MS UI Gothic", 9, kToolItems};
+const DialogTemplate kSetupForm{IDD_CSVSETUP, kDialogStyle, 0, 0, 0, 265, 163, u"標準CSV出力の設定",
+                                u"MS UI Gothic", 9, kSetupItems};
+
+template <class Dlg> Dlg* selfOf(HWND dlg, UINT msg, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        return reinterpret_cast<Dlg*>(lParam);
+    }
+    return reinterpret_cast<Dlg*>(GetWindowLongPtr(dlg, DWLP_USER));
+}
+
+void addLine(HWND list, const QString& text)
+{
+    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.utf16()));
+}
+
+} // namespace
+
+const DialogTemplate& csvToolForm()
+{
+    return kToolForm;
+}
+
+const DialogTemplate& csvSetupForm()
+{
+    return kSetupForm;
+}
+
+// ---- the tool dialog ----
+
+INT_PTR CsvToolDlg::DoModal(HWND parent)
+{
+    return DialogBoxIndirectParam(moduleOf(&kToolForm), &kToolForm, parent, dialogProc,
+                                  reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CsvToolDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = selfOf<CsvToolDlg>(dlg, msg, lParam);
+    if (!self)
+        return FALSE;
+    if (msg == WM_INITDIALOG) {
+        self->m_dlg = dlg;
+        EnableWindow(GetDlgItem(dlg, IDC_RUN), self->m_tool.enabled);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_RUN:
+        self->run();
+        return TRUE;
+    case IDC_SETUP:
+        self->setup();
+        return TRUE;
+    case IDOK:
+    case IDCANCEL:
+        EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CsvToolDlg::run()
+{
+    HWND button = GetDlgItem(m_dlg, IDC_RUN);
+    HWND list = GetDlgItem(m_dlg, IDC_STATUS);
+    EnableWindow(button, FALSE);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    addLine(list, QStringLiteral("出力しています…しばらくお待ちください…"));
+    UpdateWindow(list);
+    const bool ok = m_tool.Export();
+    addLine(list, ok ? QStringLiteral("終了しました。") : QStringLiteral("出力に失敗しました。"));
+    for (const QString& line : m_tool.status.split(u'\n', Qt::SkipEmptyParts))
+        addLine(list, line);
+    UpdateWindow(list);
+    EnableWindow(button, TRUE);
+}
+
+void CsvToolDlg::setup()
+{
+    CoItem* editedItem = nullptr;
+    CoItem* backupItem = nullptr;
+    m_tool.Clone(&editedItem);
+    m_tool.Clone(&backupItem);
+    CoItemPtr<CoCsvTool> edited(static_cast<CoCsvTool*>(editedItem));
+    CoItemPtr<CoCsvTool> backup(static_cast<CoCsvTool*>(backupItem));
+    if (edited && backup) {
+        CsvSetupDlg dialog(*edited);
+        if (dialog.DoModal(m_dlg) == IDOK) {
+            m_tool.Assign(edited.get());
+            CoScheduleInterface* service = m_tool.GetOwner();
+            if (!service || !service->SaveTools(0))
+                m_tool.Assign(backup.get());
+        }
+    }
+    EnableWindow(GetDlgItem(m_dlg, IDC_RUN), m_tool.enabled);
+}
+
+// ---- the settings dialog ----
+
+INT_PTR CsvSetupDlg::DoModal(HWND parent)
+{
+    return DialogBoxIndirectParam(moduleOf(&kSetupForm), &kSetupForm, parent, dialogProc,
+                                  reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CsvSetupDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = selfOf<CsvSetupDlg>(dlg, msg, lParam);
+    if (!self)
+        return FALSE;
+    if (msg == WM_INITDIALOG) {
+        self->m_dlg = dlg;
+        self->load();
+        return TRUE;
+    }
+    if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_BROWSE:
+        self->browse();
+        return TRUE;
+    case IDOK:
+        self->ok();
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CsvSetupDlg::load()
+{
+    CheckDlgButton(m_dlg, IDC_ENABLE, m_edited.enabled ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(m_dlg, IDC_FOLDER, reinterpret_cast<LPCWSTR>(m_edited.folder.utf16()));
+    CheckDlgButton(m_dlg, IDC_STAFFNAME, m_edited.staffName ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(m_dlg, IDC_STAFFCODE, m_edited.staffCode ? BST_CHECKED : BST_UNCHECKED);
+    const int style = m_edited.dutyStyle >= 1 && m_edited.dutyStyle <= 3 ? m_edited.dutyStyle : 1;
+    CheckRadioButton(m_dlg, IDC_SYMBOL, IDC_DUTYCODE, IDC_SYMBOL + style - 1);
+}
+
+void CsvSetupDlg::browse()
+{
+    BROWSEINFO info;
+    info.hwndOwner = m_dlg;
+    info.lpszTitle = u"CSVファイル出力フォルダを選択して下さい";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    const QString chosen = SHBrowseForFolder(&info);
+    if (!chosen.isEmpty())
+        SetDlgItemText(m_dlg, IDC_FOLDER, reinterpret_cast<LPCWSTR>(chosen.utf16()));
+}
+
+void CsvSetupDlg::ok()
+{
+    HWND balloon = GetDlgItem(m_dlg, IDC_BALLOON);
+    SendMessage(balloon, EIM_CLEAR, 0, 0);
+    const QString folder = windowText(GetDlgItem(m_dlg, IDC_FOLDER));
+    if (folder.trimmed().isEmpty()) {
+        const QString text = QStringLiteral("フォルダを指定してください");
+        SendMessage(balloon, EIM_ADD, reinterpret_cast<WPARAM>(GetDlgItem(m_dlg, IDC_FOLDER)),
+                    reinterpret_cast<LPARAM>(text.utf16()));
+        SendMessage(balloon, EIM_SHOW, 0, 0);
+        return;
+    }
+    m_edited.enabled = IsDlgButtonChecked(m_dlg, IDC_ENABLE) == BST_CHECKED;
+    m_edited.folder = folder;
+    m_edited.staffName = IsDlgButtonChecked(m_dlg, IDC_STAFFNAME) == BST_CHECKED;
+    m_edited.staffCode = IsDlgButtonChecked(m_dlg, IDC_STAFFCODE) == BST_CHECKED;
+    m_edited.dutyStyle = IsDlgButtonChecked(m_dlg, IDC_DUTYCODE) == BST_CHECKED   ? 3
+                         : IsDlgButtonChecked(m_dlg, IDC_DUTYNAME) == BST_CHECKED ? 2
+                                                                                  : 1;
+    m_edited.SetModified(1);
+    EndDialog(m_dlg, IDOK);
+}

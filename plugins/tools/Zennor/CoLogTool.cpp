@@ -1,0 +1,70 @@
+#include "plugins/tools/Zennor/CoLogTool.h"
+
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoArchive.h"
+#include "plugins/tools/Zennor/LogToolDlg.h"
+#include "plugins/tools/Zennor/UsageLog.h"
+
+#include <QDir>
+
+CoLogTool::CoLogTool() : ToolObject(QStringLiteral("ログ出力"), kKindId) {}
+
+void CoLogTool::SerializeOwn(CoArchive* archive)
+{
+    archive->ExchangeInt(u"Output", &output);
+}
+
+BOOL CoLogTool::Assign(const CoTool* other)
+{
+    if (!other || other->GetType() != GetType() || other->GetID() != GetID())
+        return 0;
+    output = static_cast<const CoLogTool&>(*other).output;
+    return CopyToolBase(other);
+}
+
+void CoLogTool::AttachOwn()
+{
+    if (!m_owner)
+        return;
+    const QString folder = m_owner->GetDataFolder();
+    if (!folder.isEmpty())
+        QDir(folder).mkdir(QStringLiteral("Log"));
+}
+
+bool CoLogTool::Log(int kind, int stage, const QDateTime& when) const
+{
+    if (!m_owner)
+        return false;
+    const QString folder = m_owner->GetDataFolder();
+    if (folder.isEmpty())
+        return false;
+    return usagelog::append(usagelog::logFile(folder, when),
+                            usagelog::line(when, kind, stage, usagelog::computerName(), usagelog::userName()));
+}
+
+BOOL CoLogTool::OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t)
+{
+    Log(kind, stage, QDateTime::currentDateTime());
+    return 1;
+}
+
+BOOL CoLogTool::RunMenu(int entry)
+{
+    if (entry != 0)
+        return 0;
+    CoItem* editedItem = nullptr;
+    CoItem* backupItem = nullptr;
+    Clone(&editedItem);
+    Clone(&backupItem);
+    CoItemPtr<CoLogTool> edited(static_cast<CoLogTool*>(editedItem));
+    CoItemPtr<CoLogTool> backup(static_cast<CoLogTool*>(backupItem));
+    if (!edited || !backup)
+        return 0;
+    LogToolDlg dialog(*edited);
+    if (dialog.DoModal(m_owner ? m_owner->GetOwnerWindow() : nullptr) != plat::IDOK)
+        return 0;
+    Assign(edited.get());
+    if (!m_owner || !m_owner->SaveTools(1))
+        Assign(backup.get());
+    return 1;
+}

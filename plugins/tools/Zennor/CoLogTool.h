@@ -1,0 +1,34 @@
+#pragma once
+// The common tool that writes the usage log: a line for every event of the service, whatever
+// its kind, stage or veto, into the month's file of the data folder's "Log" folder. It never
+// vetoes. Its one setting, Output, is kept, shown and edited; the log is written whatever it
+// holds. A line that cannot be written is lost and the event goes on.
+#include "plugins/tools/common/CoToolBase.h"
+
+#include <QDateTime>
+
+class CoLogTool final : public ToolObject<CoLogTool>
+{
+  public:
+    enum : int { kKindId = 2 };
+
+    CoLogTool();
+
+    // Entries, listed with and without an open ward (bit 1 as the module has always answered).
+    int GetMenuFlags() const override { return 15; }
+    // Entry 0: the settings dialog on a copy; after OK the copy is taken over and the common
+    // tools are saved, the old settings coming back when that fails. Whether OK was pressed.
+    BOOL RunMenu(int entry) override;
+    BOOL Assign(const CoTool* other) override;
+    BOOL OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t reserved) override;
+
+    // The line of an event at that time, appended to the month's file; false when it was lost.
+    bool Log(int kind, int stage, const QDateTime& when) const;
+
+    std::int32_t output = 1;
+
+  protected:
+    // Makes the "Log" folder of the data folder when it is missing.
+    void AttachOwn() override;
+    void SerializeOwn(CoArchive* archive) override;
+};

@@ -1,0 +1,59 @@
+#include "plugins/tools/Zennor/LogToolDlg.h"
+
+#include "platform/controls/Button.h"
+#include "plugins/tools/Zennor/CoLogTool.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+
+const DialogItem kItems[] = {
+    {WC_BUTTON, u"ログ出力する(&O)", IDC_OUTPUT, 14, 14, 100, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"OK", IDOK, 28, 38, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 84, 38, 50, 14, kTab | BS_PUSHBUTTON},
+};
+
+const DialogTemplate kForm{IDD_LOGTOOL, kDialogStyle, 0, 0, 0, 141, 59, u"ログ出力の設定", u"MS UI Gothic", 9, kItems};
+
+} // namespace
+
+const DialogTemplate& logToolForm()
+{
+    return kForm;
+}
+
+INT_PTR LogToolDlg::DoModal(HWND parent)
+{
+    return DialogBoxIndirectParam(moduleOf(&kForm), &kForm, parent, dialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR LogToolDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dlg, DWLP_USER, lParam);
+        auto* self = reinterpret_cast<LogToolDlg*>(lParam);
+        CheckDlgButton(dlg, IDC_OUTPUT, self->m_edited.output ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<LogToolDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
+    if (!self || msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDC_OUTPUT: {
+        const std::int32_t value = IsDlgButtonChecked(dlg, IDC_OUTPUT) == BST_CHECKED ? 1 : 0;
+        if (value != self->m_edited.output) {
+            self->m_edited.output = value;
+            self->m_edited.SetModified(1);
+        }
+        return TRUE;
+    }
+    case IDOK:
+    case IDCANCEL:
+        EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}

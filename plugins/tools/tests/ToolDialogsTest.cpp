@@ -1,0 +1,230 @@
+// The tools' dialogs run from their menu entries and driven by clicks and keys: the CSV tool's
+// run and its settings, kept only when the ward's tools could be saved, and the log tool's
+// settings, kept only when the common tools could be saved.
+#include "core/controls/CoErrorInfo.h"
+#include "core/controls/ControlClass.h"
+#include "core/controls/ControlRegistry.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ListBox.h"
+#include "platform/windows/Timer.h"
+#include "platform/windows/WindowObject.h"
+#include "plugins/tools/Lupica/CoCsvTool.h"
+#include "plugins/tools/Lupica/CsvToolDlg.h"
+#include "plugins/tools/Zennor/CoLogTool.h"
+#include "plugins/tools/Zennor/LogToolDlg.h"
+#include "plugins/tools/tests/ToolFixture.h"
+#include "testing/FakeSchedule.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+using namespace plat;
+using namespace tooltest;
+
+namespace {
+
+void keep(const QImage& shot, const QString& name)
+{
+    const QString folder = QStringLiteral(VANTOR_ARTEFACTS);
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void clickItem(HWND dlg, int id)
+{
+    uitest::click(GetDlgItem(dlg, id), 6, 6);
+}
+
+void typeInto(HWND dlg, int id, const QString& text)
+{
+    HWND field = GetDlgItem(dlg, id);
+    SetFocus(field);
+    SendMessage(field, EM_SETSEL, 0, -1);
+    if (text.isEmpty())
+        uitest::pressKey(VK_DELETE);
+    else
+        uitest::typeText(text);
+}
+
+QStringList listLines(HWND dlg, int id)
+{
+    HWND list = GetDlgItem(dlg, id);
+    QStringList out;
+    for (int i = 0; i < int(SendMessage(list, LB_GETCOUNT, 0, 0)); ++i) {
+        std::vector<char16_t> buffer(size_t(SendMessage(list, LB_GETTEXTLEN, WPARAM(i), 0)) + 1);
+        SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer.data()));
+        out << QString::fromUtf16(buffer.data());
+    }
+    return out;
+}
+
+std::vector<QString> balloons(HWND dlg)
+{
+    std::vector<QString> out;
+    if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, IDC_BALLOON)))
+        for (HWND b : info->balloons())
+            if (IsWindowVisible(b))
+                out.push_back(windowText(b));
+    return out;
+}
+
+// A service whose tool saves fail.
+class FailingSaves : public vtest::FakeSchedule
+{
+  public:
+    int saves = 0;
+    BOOL SaveTools(BOOL) override
+    {
+        ++saves;
+        return 0;
+    }
+};
+
+class ToolDialogsTest : public SampleWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        SampleWardTest::SetUp();
+        testClock();
+        ReleaseCapture();
+        ctl::registerSharedControls(service.get());
+        ctl::setControlService(service.get());
+    }
+    void TearDown() override { ctl::setControlService(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ToolDialogsTest, TheCsvToolIsSwitchedOnInItsSettingsAndRunFromItsDialog)
+{
+    openWard();
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    const QString folder = outside.filePath(QStringLiteral("csv"));
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("標準CSV出力 - Version 1.0"));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RUN))) << "off until the settings switch it on";
+        clickItem(dlg, IDC_SETUP);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_RUN)));
+        clickItem(dlg, IDC_RUN);
+        const QStringList lines = listLines(dlg, IDC_STATUS);
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("出力しています…しばらくお待ちください…"),
+                                      QStringLiteral("終了しました。"), QStringLiteral("出力ファイルは"),
+                                      tool.folder + u'/' + QDir(tool.folder).entryList(QDir::Files).value(0),
+                                      QStringLiteral("です。")}));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_RUN)));
+        keep(uitest::screenImage(dlg), QStringLiteral("csv-tool-dialog"));
+        clickItem(dlg, IDOK);
+    });
+    script.then([&](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("標準CSV出力の設定"));
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ENABLE), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_STAFFNAME), BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_STAFFCODE), BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_SYMBOL), BST_CHECKED);
+        EXPECT_EQ(windowText(GetDlgItem(dlg, IDC_FOLDER)), dataFolder + QStringLiteral("/StandardCSV"));
+        clickItem(dlg, IDC_ENABLE);
+        clickItem(dlg, IDC_STAFFCODE);
+        clickItem(dlg, IDC_DUTYNAME);
+        typeInto(dlg, IDC_FOLDER, folder);
+        keep(uitest::screenImage(dlg), QStringLiteral("csv-tool-settings"));
+        clickItem(dlg, IDOK);
+    });
+    EXPECT_EQ(tool.RunMenu(0), 1);
+    EXPECT_EQ(script.dialogsSeen(), 2);
+    EXPECT_TRUE(tool.enabled);
+    EXPECT_TRUE(tool.staffCode);
+    EXPECT_EQ(tool.dutyStyle, 2);
+    EXPECT_EQ(tool.folder, folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(tool.RunMenu(1), 0) << "the tool has one entry";
+    EXPECT_EQ(tool.GetMenuText(0), QStringLiteral("CSV出力"));
+    EXPECT_TRUE(tool.GetMenuText(1).isNull());
+    tool.Detach();
+}
+
+TEST_F(ToolDialogsTest, ABlankFolderIsReportedAndCancelKeepsTheSettings)
+{
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.folder = QStringLiteral("/keep");
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_SETUP);
+        clickItem(dlg, IDOK);
+    });
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_ENABLE);
+        typeInto(dlg, IDC_FOLDER, QStringLiteral("   "));
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+        EXPECT_EQ(balloons(dlg), std::vector<QString>{QStringLiteral("フォルダを指定してください")});
+        keep(uitest::screenImage(dlg), QStringLiteral("csv-tool-settings-blank-folder"));
+        clickItem(dlg, IDCANCEL);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(script.dialogsSeen(), 2);
+    EXPECT_FALSE(tool.enabled);
+    EXPECT_EQ(tool.folder, QStringLiteral("/keep"));
+}
+
+TEST_F(ToolDialogsTest, SettingsThatCannotBeSavedAreTakenBack)
+{
+    FailingSaves failing;
+    CoCsvTool csv;
+    csv.SetOwner(&failing);
+    csv.folder = QStringLiteral("/keep");
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_SETUP);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_RUN)));
+        clickItem(dlg, IDOK);
+    });
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_ENABLE);
+        clickItem(dlg, IDC_DUTYCODE);
+        clickItem(dlg, IDOK);
+    });
+    csv.RunMenu(0);
+    EXPECT_EQ(failing.saves, 1);
+    EXPECT_FALSE(csv.enabled);
+    EXPECT_EQ(csv.dutyStyle, 1);
+
+    CoLogTool log;
+    log.SetOwner(&failing);
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_OUTPUT);
+        clickItem(dlg, IDOK);
+    });
+    EXPECT_EQ(log.RunMenu(0), 1) << "OK was pressed";
+    EXPECT_EQ(failing.saves, 2);
+    EXPECT_EQ(log.output, 1);
+}
+
+TEST_F(ToolDialogsTest, TheLogToolsSettingIsKeptAfterOkAndNotAfterCancel)
+{
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    EXPECT_EQ(tool.GetMenuFlags(), 15);
+    EXPECT_EQ(tool.GetMenuText(0), QStringLiteral("ログ出力"));
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("ログ出力の設定"));
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_OUTPUT), BST_CHECKED);
+        clickItem(dlg, IDC_OUTPUT);
+        keep(uitest::screenImage(dlg), QStringLiteral("log-tool-settings"));
+        clickItem(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(tool.RunMenu(0), 0);
+    EXPECT_EQ(tool.output, 1);
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_OUTPUT);
+        clickItem(dlg, IDOK);
+    });
+    EXPECT_EQ(tool.RunMenu(0), 1);
+    EXPECT_EQ(tool.output, 0);
+    EXPECT_EQ(script.dialogsSeen(), 2);
+}

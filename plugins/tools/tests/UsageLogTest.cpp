@@ -1,0 +1,148 @@
+// The usage log: the line's format, the month's file with its byte-order mark, a line for every
+// event and stage the service announces (vetoed ones too), and several processes appending at
+// once without losing or splitting a line.
+#include "core/interfaces/CoScheduleListener.h"
+#include "plugins/tools/Zennor/CoLogTool.h"
+#include "plugins/tools/Zennor/UsageLog.h"
+#include "plugins/tools/tests/ToolFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <memory>
+#include <set>
+
+using namespace tooltest;
+
+namespace {
+
+// The month's lines, without the byte-order mark; checks that the mark opens the file only.
+QStringList logLines(const QString& path)
+{
+    const QString text = fromUtf16Le(readFile(path));
+    EXPECT_TRUE(text.startsWith(QChar(0xFEFF)));
+    EXPECT_EQ(text.count(QChar(0xFEFF)), 1) << "one byte-order mark";
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.mid(1).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+struct Vetoer : CoScheduleListener
+{
+    BOOL OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t) override
+    {
+        return !(kind == SEV_STAFFADD && stage == SES_BEGIN);
+    }
+};
+
+class UsageLogTest : public SampleWardTest
+{
+  protected:
+    QString monthFile() const { return usagelog::logFile(dataFolder, QDateTime::currentDateTime()); }
+};
+
+} // namespace
+
+TEST(UsageLogLine, TimeKindStageAndQuotedNames)
+{
+    const QDateTime when(QDate(2009, 4, 1), QTime(9, 5, 3));
+    const struct
+    {
+        const char* what;
+        int kind, stage;
+        const char* computer;
+        const char* user;
+        const char* line;
+    } cases[] = {
+        {"a save's end", 1, 2, "PC01", "yamada", "2009/04/01 09:05:03, 1, 2,\"PC01\",\"yamada\"\r\n"},
+        {"two-digit codes", 22, 7, "pc", "u", "2009/04/01 09:05:03,22, 7,\"pc\",\"u\"\r\n"},
+        {"quotes inside", 2, 1, "a\"b", "\"x\"", "2009/04/01 09:05:03, 2, 1,\"a\"\"b\",\"\"\"x\"\"\"\r\n"},
+        {"a comma and Japanese", 13, 5, "受付,1", "山田", "2009/04/01 09:05:03,13, 5,\"受付,1\",\"山田\"\r\n"},
+        {"empty names", 20, 3, "", "", "2009/04/01 09:05:03,20, 3,\"\",\"\"\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usagelog::line(when, c.kind, c.stage, QString::fromUtf8(c.computer), QString::fromUtf8(c.user)),
+                  QString::fromUtf8(c.line))
+            << c.what;
+    EXPECT_EQ(usagelog::logFile(QStringLiteral("/d"), when), QStringLiteral("/d/Log/Log200904.csv"));
+    EXPECT_EQ(usagelog::logFile(QStringLiteral("/d"), QDateTime(QDate(2024, 12, 31), QTime(23, 59))),
+              QStringLiteral("/d/Log/Log202412.csv"));
+}
+
+TEST_F(UsageLogTest, TheFirstLineMakesTheFileWithItsMarkAndLaterOnesAppend)
+{
+    const QString path = outside.filePath(QStringLiteral("Log.csv"));
+    ASSERT_TRUE(usagelog::append(path, QStringLiteral("a\r\n")));
+    EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
+    ASSERT_TRUE(usagelog::append(path, QStringLiteral("ü\r\n")));
+    EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE" "a\0\r\0\n\0\xFC\0\r\0\n\0", 14));
+    EXPECT_FALSE(usagelog::append(outside.filePath(QStringLiteral("missing/Log.csv")), QStringLiteral("a\r\n")))
+        << "a missing folder loses the line";
+}
+
+TEST_F(UsageLogTest, ALineForEveryEventAndStageVetoedOnesToo)
+{
+    Vetoer vetoer;
+    service->AddListener(&vetoer, 0);
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    ASSERT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("/Log")));
+    tool.Attach();
+    EXPECT_TRUE(QFileInfo(dataFolder + QStringLiteral("/Log")).isDir()) << "attaching makes the folder";
+    EXPECT_FALSE(QFileInfo::exists(monthFile())) << "no line before the first event";
+
+    openWard();
+    ASSERT_TRUE(service->SaveWard(QString(), QString(), 1, 0));
+    EXPECT_EQ(service->Notify(SEV_STAFFADD, SES_BEGIN), 0) << "the other listener vetoes";
+    service->Notify(SEV_STAFFADD, SES_CANCEL);
+    tool.Detach();
+    service->Notify(SEV_STAFFREMOVE, SES_BEGIN);
+
+    const QStringList lines = logLines(monthFile());
+    QStringList events;
+    const QRegularExpression shape(QString::fromUtf8(R"re(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,([ \d]\d),([ \d]\d),"(.*)","(.*)"$)re"));
+    for (const QString& line : lines) {
+        const auto m = shape.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(m.captured(3), usagelog::computerName());
+        EXPECT_EQ(m.captured(4), usagelog::userName());
+        events << m.captured(1) + u'/' + m.captured(2);
+    }
+    // The save's begin and end in that order, the vetoed staff addition and its cancel;
+    // nothing after the tool was detached.
+    const QStringList want{QStringLiteral(" 1/ 1"), QStringLiteral(" 1/ 2"), QStringLiteral("22/ 1"),
+                           QStringLiteral("22/ 7")};
+    EXPECT_EQ(events, want);
+    EXPECT_FALSE(usagelog::userName().isEmpty());
+}
+
+TEST_F(UsageLogTest, FourProcessesLoggingAtOnceLoseNoLine)
+{
+    constexpr int kProcesses = 4, kLines = 150;
+    QDir(dataFolder).mkdir(QStringLiteral("Log"));
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int p = 0; p < kProcesses; ++p) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QStringLiteral(VANTOR_LOG_WRITER),
+                              {dataFolder, QStringLiteral("P%1").arg(p), QString::number(kLines)});
+    }
+    for (auto& w : writers) {
+        ASSERT_TRUE(w->waitForFinished(60000));
+        EXPECT_EQ(w->exitCode(), 0) << w->readAllStandardError().toStdString();
+        EXPECT_EQ(w->readAllStandardOutput().trimmed(), "0");
+    }
+    // The month may have turned while they wrote.
+    QStringList lines;
+    for (const QString& file : QDir(dataFolder + QStringLiteral("/Log")).entryList(QDir::Files))
+        lines += logLines(dataFolder + QStringLiteral("/Log/") + file);
+    ASSERT_EQ(lines.size(), kProcesses * kLines);
+    std::set<QString> seen;
+    const QRegularExpression shape(QString::fromUtf8(R"re(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d, 1,([ \d]{2,3}),"(P\d)",".*"$)re"));
+    for (const QString& line : lines) {
+        const auto m = shape.match(line);
+        ASSERT_TRUE(m.hasMatch()) << "a whole line: " << line.toStdString();
+        seen.insert(m.captured(2) + u'#' + m.captured(1).trimmed());
+    }
+    EXPECT_EQ(seen.size(), size_t(kProcesses * kLines)) << "every line once";
+}
