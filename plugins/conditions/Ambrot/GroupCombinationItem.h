@@ -15,6 +15,7 @@ class GroupCombinationItem : public CopiedItem<GroupCombinationItem, GroupPairIt
     BOOL Serialize(CoArchive* archive) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Restrict(CalcContext* context) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
     // The report without warnings: the people without a partner and those with one.
     struct Counts

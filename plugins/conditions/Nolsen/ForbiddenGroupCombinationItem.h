@@ -14,6 +14,7 @@ class ForbiddenGroupCombinationItem : public CopiedItem<ForbiddenGroupCombinatio
     BOOL Serialize(CoArchive* archive) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Restrict(CalcContext* context) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
     // The report without warnings: the pairs found and the list-1 people on a listed duty
     // without a partner.

@@ -47,17 +47,17 @@ void ItemEditDialog::initCommon()
                        reinterpret_cast<LPARAM>(note.utf16()));
     SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_SETLEVEL, WPARAM(m_copy.GetLevel()), 0);
     setCheck(IDC_USE, m_copy.GetIsUse() != 0);
-    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
+    SendDlgItemMessage(m_dlg, m_highIconId, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
     HWND grid = item(IDC_STAFFGRID);
     SendMessage(grid, GRM_STAFFGROUPMODE);
     m_copy.LoadStaffGrid(grid);
-    setCheck(IDC_PERSTAFF, m_copy.GetAllStaffs() == 0);
+    setCheck(m_perStaffId, m_copy.GetAllStaffs() == 0);
     updateStaffBlock();
 }
 
 void ItemEditDialog::updateStaffBlock() const
 {
-    const bool perStaff = isChecked(IDC_PERSTAFF);
+    const bool perStaff = isChecked(m_perStaffId);
     enable(IDC_ALLSTAFF, perStaff);
     enable(IDC_NOSTAFF, perStaff);
     HWND grid = item(IDC_STAFFGRID);
@@ -87,7 +87,7 @@ void ItemEditDialog::markAllStaff(int mark)
 
 void ItemEditDialog::applyCommon(CoConditionItem& into)
 {
-    into.SetAllStaffs(isChecked(IDC_PERSTAFF) ? 0 : 1);
+    into.SetAllStaffs(isChecked(m_perStaffId) ? 0 : 1);
     into.SaveStaffGrid(item(IDC_STAFFGRID));
     const int level = int(SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_GETLEVEL, 0, 0));
     if (level >= 0)
@@ -97,24 +97,25 @@ void ItemEditDialog::applyCommon(CoConditionItem& into)
 
 bool ItemEditDialog::command(int id, int code)
 {
+    if (id == m_perStaffId) {
+        if (code == BN_CLICKED) {
+            updateStaffBlock();
+            if (!loading())
+                m_copy.SetModified(1);
+        }
+        return true;
+    }
     switch (id) {
     case IDC_ADVANCED:
         if (code == BN_CLICKED) {
             runAdvanced();
-            SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
+            SendDlgItemMessage(m_dlg, m_highIconId, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
         }
         return true;
     case IDC_ALLSTAFF:
     case IDC_NOSTAFF:
         if (code == BN_CLICKED)
             markAllStaff(id == IDC_ALLSTAFF ? 1 : 0);
-        return true;
-    case IDC_PERSTAFF:
-        if (code == BN_CLICKED) {
-            updateStaffBlock();
-            if (!loading())
-                m_copy.SetModified(1);
-        }
         return true;
     case IDC_USE:
         if (code == BN_CLICKED && !loading())

@@ -44,6 +44,12 @@ class ItemEditDialog : public ConditionDialog
     void applyCommon(CoConditionItem& into);
     // Whether the staff block applies its selection: the per-person check.
     void updateStaffBlock() const;
+    // For a template that puts the per-person check or the advanced icon on other ids.
+    void setStaffBlockIds(int perStaffId, int highIconId)
+    {
+        m_perStaffId = perStaffId;
+        m_highIconId = highIconId;
+    }
 
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
@@ -55,6 +61,9 @@ class ItemEditDialog : public ConditionDialog
 
   private:
     void markAllStaff(int mark);
+
+    int m_perStaffId = IDC_PERSTAFF;
+    int m_highIconId = IDC_HIGHICON;
 };
 
 } // namespace cond
