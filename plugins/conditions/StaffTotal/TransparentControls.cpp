@@ -22,12 +22,20 @@ enum class Kind { Label, CheckBox, Option };
 constexpr int kCheckBoxPart = 3, kRadioPart = 2;
 const char16_t* const kProp = u"VantorTransparent";
 
+// The module binds the visual-styles library itself; here there is none, so every entry stays
+// unbound and the buttons paint as ordinary ones.
+ThemeApi& moduleTheme()
+{
+    static ThemeApi api;
+    return api;
+}
+
 struct Transparent
 {
     Kind kind;
     HWND tab;
     WNDPROC previous;
-    ThemeHandle theme;
+    HTHEME theme = nullptr;
     bool hot = false;
 };
 
@@ -78,11 +86,14 @@ void paintButton(HWND hwnd, const Transparent& t, Dc& dc)
     const TransparentBox box = transparentBox(t.kind == Kind::Option, UINT(SendMessage(hwnd, BM_GETSTATE)), t.hot, enabled);
     const int side = client.bottom - client.top;
     const RECT boxRect{client.left, client.top, client.left + side, client.bottom};
-    themeApi().DrawThemeBackground(t.theme.theme, &dc, box.part, box.state, &boxRect, nullptr);
+    if (moduleTheme().DrawThemeBackground)
+        moduleTheme().DrawThemeBackground(t.theme, &dc, box.part, box.state, &boxRect, nullptr);
     selectFont(hwnd, dc);
     RECT textRect{boxRect.right + 3, client.top, client.right, client.bottom};
     const int mode = dc.setBkMode(TRANSPARENT);
-    const COLORREF color = dc.setTextColor(GetThemedSysColor(t.theme, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const int colorIndex = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+    const COLORREF color = dc.setTextColor(moduleTheme().GetThemeSysColor ? moduleTheme().GetThemeSysColor(t.theme, colorIndex)
+                                                                          : GetSysColor(colorIndex));
     const QString label = windowText(hwnd);
     dc.drawText(label, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (GetFocus() == hwnd) {
@@ -104,7 +115,7 @@ LRESULT transparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!t)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     const WNDPROC previous = t->previous;
-    const bool drawsItself = t->kind == Kind::Label || t->theme.theme;
+    const bool drawsItself = t->kind == Kind::Label || t->theme;
     switch (msg) {
     case WM_PAINT:
         if (drawsItself) {
@@ -138,7 +149,8 @@ LRESULT transparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_NCDESTROY:
-        CloseControlTheme(t->theme);
+        if (t->theme && moduleTheme().CloseThemeData)
+            moduleTheme().CloseThemeData(t->theme);
         RemoveProp(hwnd, kProp);
         subclassWindow(hwnd, previous);
         delete t;
@@ -148,7 +160,7 @@ LRESULT transparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     const LRESULT result = CallWindowProc(previous, hwnd, msg, wParam, lParam);
     // The button's own drawing of a state change is covered again.
-    if (t->theme.theme && (msg == BM_SETCHECK || msg == BM_SETSTATE || msg == WM_SETTEXT || msg == WM_SETFOCUS ||
+    if (t->theme && (msg == BM_SETCHECK || msg == BM_SETSTATE || msg == WM_SETTEXT || msg == WM_SETFOCUS ||
                            msg == WM_KILLFOCUS))
         InvalidateRect(hwnd, nullptr, FALSE);
     return result;
@@ -159,8 +171,8 @@ void make(HWND control, HWND tab, Kind kind)
     if (!control || stateOf(control))
         return;
     auto* t = new Transparent{kind, tab, nullptr, {}};
-    if (kind != Kind::Label)
-        OpenControlTheme(t->theme, control, reinterpret_cast<LPCWSTR>(u"button"));
+    if (kind != Kind::Label && moduleTheme().OpenThemeData)
+        t->theme = moduleTheme().OpenThemeData(control, reinterpret_cast<LPCWSTR>(u"button"));
     SetProp(control, kProp, reinterpret_cast<HANDLE>(t));
     t->previous = subclassWindow(control, transparentProc);
     InvalidateRect(control, nullptr, TRUE);
