@@ -221,7 +221,8 @@ bool CoModifyDlg::command(int id, int code)
         return true;
     case IDC_SHOW:
         clearBalloon();
-        addBalloon(IDC_SHOW, QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。").arg(m_item.LargestDifference()));
+        addBalloon(IDC_SHOW, QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。")
+                                 .arg(m_item.LargestDifference()));
         showBalloon();
         return true;
     case IDC_ADVICE:

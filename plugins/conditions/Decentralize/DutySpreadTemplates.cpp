@@ -1,4 +1,5 @@
 // The dialog templates of the spreading kind.
+#include "plugins/conditions/Decentralize/DutySpreadTemplates.h"
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
@@ -10,7 +11,6 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/Decentralize/DutySpreadDialogs.h"
-#include "plugins/conditions/Decentralize/DutySpreadTemplates.h"
 
 namespace decentralize {
 

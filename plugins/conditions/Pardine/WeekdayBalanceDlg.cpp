@@ -105,8 +105,9 @@ bool CoModifyDlg::checked()
     if (end.isEmpty())
         addBalloon(IDC_END, kNotEntered);
     if (!begin.isEmpty() && !end.isEmpty() && end.toInt() < begin.toInt())
-        addBalloon(IDC_BEGIN,
-                   QStringLiteral("後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。"));
+        addBalloon(
+            IDC_BEGIN,
+            QStringLiteral("後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。"));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
     return !showBalloon();
@@ -160,13 +161,15 @@ QString CoModifyDlg::extractionText(const std::vector<int>& counts)
         sum += c;
     }
     QString text = QStringLiteral("この勤務でスケジュールから抽出される勤務回数は、\r\n") +
-                   QStringLiteral("         %1回から").arg(least) + QStringLiteral("%1回です。\r\n").arg(most);
+                   QStringLiteral("         %1回から").arg(least) +
+                   QStringLiteral("%1回です。\r\n").arg(most);
     // Nobody targeted: there is nothing to average.
     if (counts.empty())
         return text;
     const int n = int(counts.size()), average = sum / n;
     text += QStringLiteral("平均は、") + QString::number(average);
-    text += sum % n ? QStringLiteral("回から") + QStringLiteral("%1回です。").arg(average + 1) : QStringLiteral("回です。");
+    text += sum % n ? QStringLiteral("回から") + QStringLiteral("%1回です。").arg(average + 1)
+                    : QStringLiteral("回です。");
     return text;
 }
 

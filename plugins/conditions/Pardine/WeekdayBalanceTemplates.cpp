@@ -1,4 +1,5 @@
 // The dialog templates of the weekday balance kind.
+#include "plugins/conditions/Pardine/WeekdayBalanceTemplates.h"
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
@@ -11,7 +12,6 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/Pardine/WeekdayBalanceDialogs.h"
-#include "plugins/conditions/Pardine/WeekdayBalanceTemplates.h"
 
 namespace pardine {
 

@@ -101,8 +101,9 @@ void CoModifyDlg::initDialog()
     const int width = 5 * int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"◎")));
     m_headers[0] = QStringLiteral("スタッフ");
     m_headers[1] = QStringLiteral("設定方針");
-    m_headers[2] = m_isTemplate ? (m_fourWeek ? QStringLiteral("今４週の例") : QStringLiteral("今月の例"))
-                                : (m_fourWeek ? QStringLiteral("今４週の設定") : QStringLiteral("今月の設定"));
+    m_headers[2] = m_isTemplate
+                       ? (m_fourWeek ? QStringLiteral("今４週の例") : QStringLiteral("今月の例"))
+                       : (m_fourWeek ? QStringLiteral("今４週の設定") : QStringLiteral("今月の設定"));
     const DWORD flags[] = {GRCF_TEXT | GRCF_HDRCENTER, GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER,
                            GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER};
     SendMessage(grid, GRM_SETCOLUMNCOUNT, 3);
@@ -129,7 +130,8 @@ void CoModifyDlg::initDialog()
         TCITEM entry;
         entry.mask = TCIF_TEXT;
         entry.pszText = const_cast<LPWSTR>(page);
-        SendMessage(tab, TCM_INSERTITEM, WPARAM(SendMessage(tab, TCM_GETITEMCOUNT)), reinterpret_cast<LPARAM>(&entry));
+        SendMessage(tab, TCM_INSERTITEM, WPARAM(SendMessage(tab, TCM_GETITEMCOUNT)),
+                    reinterpret_cast<LPARAM>(&entry));
     }
     for (const int id : {IDC_MIN, IDC_MAX}) {
         SendDlgItemMessage(m_dlg, id, EM_LIMITTEXT, kLimitDigits, 0);
@@ -165,7 +167,8 @@ void CoModifyDlg::loadItem()
 
 int CoModifyDlg::currentStaff() const
 {
-    const auto* line = reinterpret_cast<const CoStaffOrder*>(SendDlgItemMessage(m_dlg, IDC_GRID, GRM_GETROWITEM, WPARAM(-1), 0));
+    const auto* line = reinterpret_cast<const CoStaffOrder*>(
+        SendDlgItemMessage(m_dlg, IDC_GRID, GRM_GETROWITEM, WPARAM(-1), 0));
     return line ? int(line->GetStaff()) : 0;
 }
 
@@ -254,7 +257,8 @@ void CoModifyDlg::policyChanged()
         std::vector<int> staffIds;
         const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
         for (int r = 0; r < rows; ++r) {
-            const auto* line = reinterpret_cast<const CoStaffOrder*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(r)));
+            const auto* line =
+                reinterpret_cast<const CoStaffOrder*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(r)));
             if (line && SendMessage(grid, GRM_GETMARK, WPARAM(r)) > 0)
                 staffIds.push_back(int(line->GetStaff()));
         }

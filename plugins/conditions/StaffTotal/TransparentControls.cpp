@@ -71,7 +71,8 @@ void paintLabel(HWND hwnd, const Transparent& t, Dc& dc)
     const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE)) & SS_TYPEMASK;
     const UINT align = style == SS_CENTER ? DT_CENTER : style == SS_RIGHT ? DT_RIGHT : DT_LEFT;
     const int mode = dc.setBkMode(TRANSPARENT);
-    const COLORREF color = dc.setTextColor(GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const COLORREF color =
+        dc.setTextColor(GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     dc.drawText(windowText(hwnd), &client, align | DT_WORDBREAK);
     dc.setTextColor(color);
     dc.setBkMode(mode);
@@ -83,7 +84,8 @@ void paintButton(HWND hwnd, const Transparent& t, Dc& dc)
     GetClientRect(hwnd, &client);
     paintTabUnder(hwnd, t.tab, dc, client);
     const bool enabled = IsWindowEnabled(hwnd) != 0;
-    const TransparentBox box = transparentBox(t.kind == Kind::Option, UINT(SendMessage(hwnd, BM_GETSTATE)), t.hot, enabled);
+    const TransparentBox box =
+        transparentBox(t.kind == Kind::Option, UINT(SendMessage(hwnd, BM_GETSTATE)), t.hot, enabled);
     const int side = client.bottom - client.top;
     const RECT boxRect{client.left, client.top, client.left + side, client.bottom};
     if (moduleTheme().DrawThemeBackground)
@@ -92,8 +94,9 @@ void paintButton(HWND hwnd, const Transparent& t, Dc& dc)
     RECT textRect{boxRect.right + 3, client.top, client.right, client.bottom};
     const int mode = dc.setBkMode(TRANSPARENT);
     const int colorIndex = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
-    const COLORREF color = dc.setTextColor(moduleTheme().GetThemeSysColor ? moduleTheme().GetThemeSysColor(t.theme, colorIndex)
-                                                                          : GetSysColor(colorIndex));
+    const COLORREF color =
+        dc.setTextColor(moduleTheme().GetThemeSysColor ? moduleTheme().GetThemeSysColor(t.theme, colorIndex)
+                                                       : GetSysColor(colorIndex));
     const QString label = windowText(hwnd);
     dc.drawText(label, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (GetFocus() == hwnd) {
@@ -161,7 +164,7 @@ LRESULT transparentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const LRESULT result = CallWindowProc(previous, hwnd, msg, wParam, lParam);
     // The button's own drawing of a state change is covered again.
     if (t->theme && (msg == BM_SETCHECK || msg == BM_SETSTATE || msg == WM_SETTEXT || msg == WM_SETFOCUS ||
-                           msg == WM_KILLFOCUS))
+                     msg == WM_KILLFOCUS))
         InvalidateRect(hwnd, nullptr, FALSE);
     return result;
 }

@@ -66,7 +66,8 @@ class DutyCountDialogTest : public ctest::ConditionDialogTest
     static void clickRow(HWND dlg, int row, bool control = false)
     {
         RECT cell{};
-        ASSERT_TRUE(SendMessage(grid(dlg), GRM_GETCELLRECT, MAKEWPARAM(WORD(row), 0), reinterpret_cast<LPARAM>(&cell)));
+        ASSERT_TRUE(SendMessage(grid(dlg), GRM_GETCELLRECT, MAKEWPARAM(WORD(row), 0),
+                                reinterpret_cast<LPARAM>(&cell)));
         if (control)
             uitest::keyDown(VK_CONTROL);
         uitest::click(grid(dlg), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
@@ -80,7 +81,10 @@ class DutyCountDialogTest : public ctest::ConditionDialogTest
         SendMessage(tab, TCM_GETITEMRECT, WPARAM(page), reinterpret_cast<LPARAM>(&r));
         uitest::click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    static int currentTab(HWND dlg) { return int(SendDlgItemMessage(dlg, Dlg::IDC_TAB, TCM_GETCURSEL, 0, 0)); }
+    static int currentTab(HWND dlg)
+    {
+        return int(SendDlgItemMessage(dlg, Dlg::IDC_TAB, TCM_GETCURSEL, 0, 0));
+    }
     static int currentRow(HWND dlg) { return int(SendMessage(grid(dlg), GRM_GETCURROW)); }
     static std::vector<QString> balloons(HWND dlg) { return dtest::balloonTexts(dlg, Dlg::IDC_INFO); }
     // A cell's text as the grid asks the dialog for it.
@@ -162,7 +166,8 @@ TEST_F(DutyCountDialogTest, NoLimitOnRowsOneAndThreeChangesThoseRecordsAlone)
     EXPECT_EQ(edit(false, {[&](HWND dlg) {
                        ctest::clickItem(dlg, Dlg::IDC_PERSTAFF);
                        for (int row = 0; row < 4; ++row)
-                           EXPECT_EQ(cell(dlg, row, 1), QStringLiteral(" 2～ 6")) << "everybody starts from the common setting";
+                           EXPECT_EQ(cell(dlg, row, 1), QStringLiteral(" 2～ 6"))
+                               << "everybody starts from the common setting";
                        clickRow(dlg, 1);
                        clickRow(dlg, 3, true);
                        EXPECT_EQ(SendMessage(grid(dlg), GRM_GETMARK, 1), 1);
@@ -282,8 +287,7 @@ TEST_F(DutyCountDialogTest, AnEmptyDutyListKeepsTheDialogAndReadOnlyStoresNothin
                        ctest::clickItem(dlg, IDCANCEL);
                    }}),
               0);
-    EXPECT_EQ(edit(false,
-                   {[&](HWND dlg) {
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
                        EXPECT_FALSE(ctest::enabled(dlg, IDOK));
                        ctest::clickItem(dlg, Dlg::IDC_NOLIMIT);
                        ctest::clickItem(dlg, IDCANCEL);
@@ -315,29 +319,30 @@ TEST_F(DutyCountDialogTest, TheAdvancedDialogSetsHalfCountingAndTheIcon)
 
 TEST_F(DutyCountDialogTest, ThePictureShowsTheLabelsWholeOverTheTabsPage)
 {
-    EXPECT_EQ(edit(false, {[&](HWND dlg) {
-                       ctest::clickItem(dlg, Dlg::IDC_GIVEN);
-                       const QImage shot = ctest::picture(dlg, QStringLiteral("duty-count-edit"));
-                       EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
-                       // The label between the limits: the page's face around ink of the text.
-                       HWND from = GetDlgItem(dlg, Dlg::IDC_FROM);
-                       RECT r{};
-                       GetClientRect(from, &r);
-                       int ink = 0, face = 0;
-                       for (int y = 0; y < r.bottom; ++y)
-                           for (int x = 0; x < r.right; ++x) {
-                               const COLORREF c = ctest::pixel(shot, dlg, Dlg::IDC_FROM, {x, y});
-                               ink += c == GetSysColor(COLOR_BTNTEXT) ? 1 : 0;
-                               face += c == GetSysColor(COLOR_3DFACE) ? 1 : 0;
-                           }
-                       EXPECT_GT(ink, 5);
-                       EXPECT_GT(face, r.right * r.bottom / 2);
-                       EXPECT_EQ(ctest::pixel(shot, dlg, Dlg::IDC_MIN, {r.right / 2, 4}), GetSysColor(COLOR_WINDOW))
-                           << "the enabled minimum";
-                       ward.messageAnswer = IDOK;
-                       ctest::clickItem(dlg, IDCANCEL);
-                   }}),
-              0);
+    EXPECT_EQ(
+        edit(false, {[&](HWND dlg) {
+                 ctest::clickItem(dlg, Dlg::IDC_GIVEN);
+                 const QImage shot = ctest::picture(dlg, QStringLiteral("duty-count-edit"));
+                 EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
+                 // The label between the limits: the page's face around ink of the text.
+                 HWND from = GetDlgItem(dlg, Dlg::IDC_FROM);
+                 RECT r{};
+                 GetClientRect(from, &r);
+                 int ink = 0, face = 0;
+                 for (int y = 0; y < r.bottom; ++y)
+                     for (int x = 0; x < r.right; ++x) {
+                         const COLORREF c = ctest::pixel(shot, dlg, Dlg::IDC_FROM, {x, y});
+                         ink += c == GetSysColor(COLOR_BTNTEXT) ? 1 : 0;
+                         face += c == GetSysColor(COLOR_3DFACE) ? 1 : 0;
+                     }
+                 EXPECT_GT(ink, 5);
+                 EXPECT_GT(face, r.right * r.bottom / 2);
+                 EXPECT_EQ(ctest::pixel(shot, dlg, Dlg::IDC_MIN, {r.right / 2, 4}), GetSysColor(COLOR_WINDOW))
+                     << "the enabled minimum";
+                 ward.messageAnswer = IDOK;
+                 ctest::clickItem(dlg, IDCANCEL);
+             }}),
+        0);
 }
 
 // The box parts and states a themed button draws with.
@@ -359,7 +364,8 @@ TEST(TransparentBoxTest, StatesFollowTheButton)
         {true, BST_PUSHED, false, true, 2, 3},
     };
     for (const auto& c : cases) {
-        const stafftotal::TransparentBox box = stafftotal::transparentBox(c.option, c.state, c.hot, c.enabled);
+        const stafftotal::TransparentBox box =
+            stafftotal::transparentBox(c.option, c.state, c.hot, c.enabled);
         EXPECT_EQ(box.part, c.part) << c.option << c.state;
         EXPECT_EQ(box.state, c.drawn) << c.option << c.state;
     }

@@ -46,7 +46,8 @@ TEST_F(DutySpreadDialogTest, AnEmptyDifferenceIsRefusedAndZeroIsStored)
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_RESETLIST, 0, 0);
         ctest::clickItem(dlg, IDOK);
         EXPECT_FALSE(dialogEnded(dlg));
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
         ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("0"));
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kDay, 0);
         ctest::picture(dlg, QStringLiteral("duty-spread-edit"));
@@ -70,13 +71,12 @@ TEST_F(DutySpreadDialogTest, CancellingAsksOnlyAfterTheDifferenceReallyChanged)
         ctest::clickItem(dlg, IDCANCEL);
     }}));
     EXPECT_EQ(ward.messages.size(), 1u);
-    EXPECT_FALSE(edit(
-        {[&](HWND dlg) {
-            EXPECT_FALSE(ctest::enabled(dlg, IDOK));
-            ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("4"));
-            ctest::clickItem(dlg, IDCANCEL);
-        }},
-        true));
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+                          EXPECT_FALSE(ctest::enabled(dlg, IDOK));
+                          ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("4"));
+                          ctest::clickItem(dlg, IDCANCEL);
+                      }},
+                      true));
     EXPECT_EQ(ward.messages.size(), 1u) << "read-only never asks";
     EXPECT_EQ(item->GetDifference(), 1);
 }
@@ -97,7 +97,8 @@ TEST_F(DutySpreadDialogTest, TheLargestDifferenceCountsEveryLineWhileTheAdviceCo
         EXPECT_EQ(balloons(dlg),
                   (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 3 回以内です。")}));
         ctest::clickItem(dlg, Dlg::IDC_ADVICE);
-        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT), QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
+        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT),
+                  QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
         ctest::clickItem(dlg, Dlg::IDC_ALLSTAFF);
         ctest::clickItem(dlg, Dlg::IDC_ADVICE);
         EXPECT_TRUE(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT)

@@ -49,20 +49,23 @@ TEST_F(WeekdayBalanceDialogTest, ASecondBoundBelowTheFirstIsRefusedAndEqualBound
         ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("2"));
         ctest::clickItem(dlg, IDOK);
         EXPECT_FALSE(dialogEnded(dlg));
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
-                                     "後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。")}));
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral(
+                      "後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。")}));
         ctest::typeInto(dlg, Dlg::IDC_BEGIN, QString());
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_RESETLIST, 0, 0);
         ctest::clickItem(dlg, IDOK);
         EXPECT_FALSE(dialogEnded(dlg));
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
         ctest::typeInto(dlg, Dlg::IDC_BEGIN, QStringLiteral("2"));
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kNight, 0);
         ctest::clickItem(dlg, IDOK);
     }}));
     EXPECT_EQ(item->GetCountBegin(), 2);
     EXPECT_EQ(item->GetCountEnd(), 2);
-    EXPECT_EQ(item->GetName(), QStringLiteral("月曜日と土曜日と日曜日の<Duty>4</Duty>を 2回から 2回までとする"));
+    EXPECT_EQ(item->GetName(),
+              QStringLiteral("月曜日と土曜日と日曜日の<Duty>4</Duty>を 2回から 2回までとする"));
 }
 
 TEST_F(WeekdayBalanceDialogTest, CancellingAsksOnlyAfterANumberReallyChanged)
@@ -83,13 +86,12 @@ TEST_F(WeekdayBalanceDialogTest, CancellingAsksOnlyAfterANumberReallyChanged)
     }}));
     EXPECT_EQ(ward.messages.size(), 2u);
     EXPECT_EQ(item->GetCountEnd(), 2);
-    EXPECT_FALSE(edit(
-        {[&](HWND dlg) {
-            EXPECT_FALSE(ctest::enabled(dlg, IDOK));
-            ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("5"));
-            ctest::clickItem(dlg, IDCANCEL);
-        }},
-        true));
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+                          EXPECT_FALSE(ctest::enabled(dlg, IDOK));
+                          ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("5"));
+                          ctest::clickItem(dlg, IDCANCEL);
+                      }},
+                      true));
     EXPECT_EQ(ward.messages.size(), 2u) << "read-only never asks";
 }
 
@@ -98,7 +100,8 @@ TEST(WeekdayBalanceExtractionTest, TheTextShowsTheRangeAndAnAverageOnlyWithSomeb
     const QString head = QStringLiteral("この勤務でスケジュールから抽出される勤務回数は、\r\n");
     EXPECT_EQ(Dlg::extractionText({2, 4, 3}),
               head + QStringLiteral("         2回から4回です。\r\n平均は、3回です。"));
-    EXPECT_EQ(Dlg::extractionText({1, 2}), head + QStringLiteral("         1回から2回です。\r\n平均は、1回から2回です。"));
+    EXPECT_EQ(Dlg::extractionText({1, 2}),
+              head + QStringLiteral("         1回から2回です。\r\n平均は、1回から2回です。"));
     EXPECT_EQ(Dlg::extractionText({}), head + QStringLiteral("         99回から0回です。\r\n"));
 }
 
@@ -106,7 +109,9 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
 {
     // Two nights for 山田 and one for 佐藤 on the period's days; 鈴木 has none and no open day
     // left to reach the lower bound of 1 on Mondays only... every day counts here.
-    ward.cell(ward.periodDay(0), 10, kNight).cell(ward.periodDay(1), 10, kNight).cell(ward.periodDay(2), 11, kNight);
+    ward.cell(ward.periodDay(0), 10, kNight)
+        .cell(ward.periodDay(1), 10, kNight)
+        .cell(ward.periodDay(2), 11, kNight);
     EXPECT_FALSE(edit({[&](HWND dlg) {
         const QImage shot = ctest::picture(dlg, QStringLiteral("weekday-balance-edit"));
         EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
@@ -116,7 +121,8 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
         for (const int id : {int(Dlg::IDC_EXTRACT), int(Dlg::IDC_ADVICE)}) {
             RECT r{};
             GetWindowRect(GetDlgItem(dlg, id), &r);
-            EXPECT_EQ(WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), GetDlgItem(dlg, id)) << id;
+            EXPECT_EQ(WindowFromPoint({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), GetDlgItem(dlg, id))
+                << id;
         }
         ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
         const std::vector<QString> shown = balloons(dlg);
@@ -133,7 +139,8 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
                       QStringLiteral("お勧めの設定３：この条件を削除する\r\n"));
         ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("2"));
         ctest::clickItem(dlg, Dlg::IDC_ADVICE);
-        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT), QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
+        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT),
+                  QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
         ward.messageAnswer = IDOK;
         ctest::clickItem(dlg, IDCANCEL);
     }}));
