@@ -149,6 +149,40 @@ int DutySpreadItem::judgeRow(const CalcContext* ctx, CalcWork* work, int r)
     return 1;
 }
 
+int DutySpreadItem::halvesDifference(int position, int first, int last) const
+{
+    int count[2] = {0, 0}, open[2] = {0, 0}, middle = 0;
+    walkHalves(first, last, [&](int d, Half half) {
+        const int duty = m_owner->GetCellDuty(d, position);
+        if (half == Middle)
+            // An empty middle day may still take one chosen duty, not one of each.
+            middle = duty == 0 ? std::min<int>(1, int(m_duty.size())) : chosenCount(duty);
+        else if (duty == 0)
+            ++open[half];
+        else
+            count[half] += chosenCount(duty);
+    });
+    addMiddle(count[0], count[1], middle);
+    // The lighter half is filled from its empty days up to the heavier.
+    if (count[0] < count[1])
+        count[0] = std::min(count[0] + open[0], count[1]);
+    else if (count[1] < count[0])
+        count[1] = std::min(count[1] + open[1], count[0]);
+    return std::abs(count[0] - count[1]);
+}
+
+int DutySpreadItem::LargestDifference() const
+{
+    int largest = 0;
+    if (!m_owner)
+        return largest;
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
+    for (int p = 0; p < m_owner->GetStaffCount(); ++p)
+        largest = std::max(largest, halvesDifference(p, first, last));
+    return largest;
+}
+
 DutySpreadItem::Counts DutySpreadItem::report(CoWarningItem* into)
 {
     Counts counts;
@@ -162,24 +196,8 @@ DutySpreadItem::Counts DutySpreadItem::report(CoWarningItem* into)
         if (id == 0 || GetStaffTarget(id) != TargetIncluded)
             continue;
         ++counts.good;
-        int count[2] = {0, 0}, open[2] = {0, 0}, middle = 0;
-        walkHalves(first, last, [&](int d, Half half) {
-            const int duty = m_owner->GetCellDuty(d, p);
-            if (half == Middle)
-                // An empty middle day may still take one chosen duty, not one of each.
-                middle = duty == 0 ? std::min<int>(1, int(m_duty.size())) : chosenCount(duty);
-            else if (duty == 0)
-                ++open[half];
-            else
-                count[half] += chosenCount(duty);
-        });
-        addMiddle(count[0], count[1], middle);
-        // The lighter half is filled from its empty days up to the heavier.
-        if (count[0] < count[1])
-            count[0] = std::min(count[0] + open[0], count[1]);
-        else if (count[1] < count[0])
-            count[1] = std::min(count[1] + open[1], count[0]);
-        if (std::abs(count[0] - count[1]) <= m_difference)
+        const int difference = halvesDifference(p, first, last);
+        if (difference <= m_difference)
             continue;
         ++counts.bad;
         CoWarning* warning = conditionwarning::add(into, warningLevel(), m_name, m_subName, CoWarning::TypeCells);

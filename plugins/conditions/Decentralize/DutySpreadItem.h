@@ -24,6 +24,9 @@ class DutySpreadItem : public CopiedItem<DutySpreadItem, DutyRowItem>
         int bad = 0;
     };
     Counts CountStaff();
+    // The largest difference between the halves over every line of the staff order.
+    int LargestDifference() const;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
     int GetDifference() const { return m_difference; }
     BOOL SetDifference(int difference);
@@ -45,6 +48,8 @@ class DutySpreadItem : public CopiedItem<DutySpreadItem, DutyRowItem>
 
   private:
     Counts report(CoWarningItem* into);
+    // The difference between the halves of one position, the lighter filled from its empty days.
+    int halvesDifference(int position, int first, int last) const;
 
     std::int32_t m_difference = 2;
     std::vector<int> m_columns; // reused by the evaluation

@@ -197,6 +197,42 @@ int WeekdayBalanceItem::judgeChange(const CalcContext* ctx, CalcWork* work, int 
     return now == Standing::Within ? 0 : 1;
 }
 
+int WeekdayBalanceItem::staffCount(int position, const std::vector<int>& days) const
+{
+    int count = 0, open = 0;
+    for (const int d : days) {
+        const int duty = m_owner->GetCellDuty(d, position);
+        if (duty == 0)
+            ++open;
+        else
+            count += chosenCount(duty);
+    }
+    // Open days may still take a chosen duty, up to the lower bound.
+    if (std::uint32_t(count) < std::uint32_t(m_countBegin))
+        count = int(std::min<std::int64_t>(std::int64_t(count) + open, std::uint32_t(m_countBegin)));
+    return count;
+}
+
+std::vector<int> WeekdayBalanceItem::StaffCounts() const
+{
+    std::vector<int> counts;
+    if (!m_owner)
+        return counts;
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
+    std::vector<int> days;
+    for (int d = first; first >= 0 && d <= last; ++d) {
+        if (selected(d))
+            days.push_back(d);
+    }
+    for (int p = 0; p < m_owner->GetStaffCount(); ++p) {
+        const int id = m_owner->GetStaffId(p);
+        if (id != 0 && GetStaffTarget(id) == TargetIncluded)
+            counts.push_back(staffCount(p, days));
+    }
+    return counts;
+}
+
 WeekdayBalanceItem::Counts WeekdayBalanceItem::report(CoWarningItem* into)
 {
     Counts counts;
@@ -214,17 +250,7 @@ WeekdayBalanceItem::Counts WeekdayBalanceItem::report(CoWarningItem* into)
         const int id = m_owner->GetStaffId(p);
         if (id == 0 || GetStaffTarget(id) != TargetIncluded)
             continue;
-        int count = 0, open = 0;
-        for (const int d : days) {
-            const int duty = m_owner->GetCellDuty(d, p);
-            if (duty == 0)
-                ++open;
-            else
-                count += chosenCount(duty);
-        }
-        // Open days may still take a chosen duty, up to the lower bound.
-        if (std::uint32_t(count) < std::uint32_t(m_countBegin))
-            count = int(std::min<std::int64_t>(std::int64_t(count) + open, std::uint32_t(m_countBegin)));
+        const int count = staffCount(p, days);
         ++counts.good;
         if (!outside(count))
             continue;

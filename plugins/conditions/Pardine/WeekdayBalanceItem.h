@@ -4,6 +4,8 @@
 #include "plugins/conditions/common/CopiedItem.h"
 #include "plugins/conditions/common/DutyRowItem.h"
 
+#include <vector>
+
 class CoWarningItem;
 
 class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
@@ -25,6 +27,9 @@ class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
         int bad = 0;
     };
     Counts CountStaff();
+    // Each targeted staff member's count as the report judges it, in staff order.
+    std::vector<int> StaffCounts() const;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
 
     int GetCountBegin() const { return m_countBegin; }
     int GetCountEnd() const { return m_countEnd; }
@@ -47,6 +52,7 @@ class WeekdayBalanceItem : public CopiedItem<WeekdayBalanceItem, DutyRowItem>
     Standing standing(int count) const;
     bool selected(int day) const;
     Counts report(CoWarningItem* into);
+    int staffCount(int position, const std::vector<int>& days) const;
 
     std::int32_t m_countBegin = 0;
     std::int32_t m_countEnd = 0;

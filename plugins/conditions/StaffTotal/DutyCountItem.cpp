@@ -167,6 +167,17 @@ StaffCountRecord* DutyCountItem::applying(int staffId, bool findOrAdd)
     return &added;
 }
 
+StaffCountRecord& DutyCountItem::PersonRecord(int staffId)
+{
+    for (StaffCountRecord& record : m_records) {
+        if (record.Staff == staffId)
+            return record;
+    }
+    StaffCountRecord& added = m_records.emplace_back(m_all);
+    added.Staff = staffId;
+    return added;
+}
+
 bool DutyCountItem::halfDuty(int dutyId) const
 {
     CoDuties* duties = nullptr;

@@ -33,6 +33,7 @@ class DutyCountItem : public CopiedItem<DutyCountItem, CoConditionItem>
     explicit DutyCountItem(CoScheduleInterface* owner = nullptr);
 
     BOOL Serialize(CoArchive* archive) override;
+    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
     // 1 while AllStaffs is set or the person has a record of his own.
     int GetStaffTarget(int staffId) const override;
     BOOL SetStaffTarget(int staffId, int mode) override;
@@ -52,6 +53,8 @@ class DutyCountItem : public CopiedItem<DutyCountItem, CoConditionItem>
     BOOL SetAllRecord(const StaffCountRecord& record);
     const std::vector<StaffCountRecord>& GetRecords() const { return m_records; }
     BOOL SetRecords(const std::vector<StaffCountRecord>& records);
+    // The person's own record, a copy of the all-staff record when he had none.
+    StaffCountRecord& PersonRecord(int staffId);
     BOOL GetHalfCount() const { return m_halfCount; }
     BOOL SetHalfCount(BOOL halfCount);
 

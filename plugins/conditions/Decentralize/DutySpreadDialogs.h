@@ -1,0 +1,69 @@
+#pragma once
+// The dialogs of the spreading kind: the edit dialog with the staff block, the duties and the
+// allowed difference between the halves of the period, the largest difference in the roster and
+// an advice on the setting; and its advanced dialog (hint, setting name, permitted violations).
+#include "plugins/conditions/common/AdvancedDialog.h"
+#include "plugins/conditions/common/ConditionDialog.h"
+
+class DutySpreadItem;
+
+namespace decentralize {
+
+enum : int { kKind = 13 };
+
+class CoModifyAdvDlg : public cond::AdvancedDialog
+{
+  public:
+    enum : int { IDD = 5001, IDC_HINT = 3008, IDC_SUBNAME = 3009, IDC_PERMIT = 5016, IDC_POINT = 5017 };
+    explicit CoModifyAdvDlg(DutySpreadItem& item);
+
+  protected:
+    void initDialog() override;
+    bool command(int id, int code) override;
+    void close() override;
+};
+
+class CoModifyDlg : public cond::ConditionDialog
+{
+  public:
+    enum : int {
+        IDD = 5000,
+        IDC_USE = 3000,
+        IDC_ALLSTAFF = 3001,
+        IDC_NOSTAFF = 3002,
+        IDC_GRID = 3003,
+        IDC_DIFFERENCE = 3004,
+        IDC_LEVEL = 3005,
+        IDC_DUTY = 3006,
+        IDC_ADVANCED = 3007,
+        IDC_PERSTAFF = 3008,
+        IDC_INFO = 3010,
+        IDC_NAME = 3011,
+        IDC_HIGHICON = 3013,
+        IDC_SHOW = 5000,
+        IDC_ADVICE = 5023,
+        IDC_ADVICETEXT = 5030,
+    };
+
+    CoModifyDlg(DutySpreadItem& copy, bool readOnly);
+
+  protected:
+    void initDialog() override;
+    bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
+    void onOk() override;
+    void onCancel() override;
+
+  private:
+    void updateStaffBlock() const;
+    void markAll(int mark);
+    bool checked();
+    void applyTo(DutySpreadItem& into);
+    void advise();
+
+    DutySpreadItem& m_item;
+    bool m_readOnly;
+    int m_difference = 0;
+};
+
+} // namespace decentralize

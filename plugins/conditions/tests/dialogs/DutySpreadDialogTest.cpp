@@ -1,0 +1,135 @@
+// The spreading kind's dialogs driven as a user drives them: the allowed difference and its
+// check, the question on cancel, the largest difference in the roster over every line, the advice
+// over the targeted people, and the advanced dialog's permitted violations, icon and memo.
+#include "core/interfaces/CoDutyListProtocol.h"
+#include "platform/dialogs/Dialog.h"
+#include "plugins/conditions/Decentralize/DutySpreadDialogs.h"
+#include "plugins/conditions/Decentralize/DutySpreadItem.h"
+#include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
+
+namespace {
+
+using namespace plat;
+using Dlg = decentralize::CoModifyDlg;
+using Adv = decentralize::CoModifyAdvDlg;
+
+constexpr int kDay = 3, kNight = 4;
+
+class DutySpreadDialogTest : public ctest::ConditionDialogTest
+{
+  protected:
+    // The current period: 14 days from Monday 1 April 2024, halves of seven days.
+    void SetUp() override
+    {
+        ConditionDialogTest::SetUp();
+        ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜");
+        ward.staff(10, u"山田").staff(11, u"佐藤");
+        item->SetDuties({kNight});
+        item->SetDifference(1);
+        item->BuildName();
+        item->SetModified(0);
+    }
+    BOOL edit(std::initializer_list<uitest::Step> steps, bool readOnly = false)
+    {
+        return run([&] { return INT_PTR(item->Edit(nullptr, FALSE, readOnly)); }, steps) != 0;
+    }
+    static std::vector<QString> balloons(HWND dlg) { return dtest::balloonTexts(dlg, Dlg::IDC_INFO); }
+
+    CoItemPtr<DutySpreadItem> item{new DutySpreadItem(&ward)};
+};
+
+TEST_F(DutySpreadDialogTest, AnEmptyDifferenceIsRefusedAndZeroIsStored)
+{
+    EXPECT_TRUE(edit({[&](HWND dlg) {
+        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_DIFFERENCE), QStringLiteral("1"));
+        ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QString());
+        SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_RESETLIST, 0, 0);
+        ctest::clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
+        ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("0"));
+        SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kDay, 0);
+        ctest::picture(dlg, QStringLiteral("duty-spread-edit"));
+        EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
+        ctest::clickItem(dlg, IDOK);
+    }}));
+    EXPECT_EQ(item->GetDifference(), 0);
+    EXPECT_EQ(item->GetDuties(), (std::vector<std::int32_t>{kDay}));
+}
+
+TEST_F(DutySpreadDialogTest, CancellingAsksOnlyAfterTheDifferenceReallyChanged)
+{
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("1"));
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+    EXPECT_TRUE(ward.messages.empty());
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("4"));
+        ward.messageAnswer = IDOK;
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+    EXPECT_EQ(ward.messages.size(), 1u);
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+                          EXPECT_FALSE(ctest::enabled(dlg, IDOK));
+                          ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("4"));
+                          ctest::clickItem(dlg, IDCANCEL);
+                      }},
+                      true));
+    EXPECT_EQ(ward.messages.size(), 1u) << "read-only never asks";
+    EXPECT_EQ(item->GetDifference(), 1);
+}
+
+TEST_F(DutySpreadDialogTest, TheLargestDifferenceCountsEveryLineWhileTheAdviceCountsTheTargeted)
+{
+    // 佐藤: three nights in the first half, day duties on every day of the second: 3 apart.
+    for (int d = 0; d < 3; ++d)
+        ward.cell(ward.periodDay(d), 11, kNight);
+    for (int d = 7; d < 14; ++d)
+        ward.cell(ward.periodDay(d), 11, kDay);
+    item->SetAllStaffs(0);
+    item->SetStaffTarget(10, CoConditionItem::TargetIncluded);
+    item->SetStaffTarget(11, CoConditionItem::TargetExcluded);
+    item->SetModified(0);
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::clickItem(dlg, Dlg::IDC_SHOW);
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 3 回以内です。")}));
+        ctest::clickItem(dlg, Dlg::IDC_ADVICE);
+        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT),
+                  QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
+        ctest::clickItem(dlg, Dlg::IDC_ALLSTAFF);
+        ctest::clickItem(dlg, Dlg::IDC_ADVICE);
+        EXPECT_TRUE(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT)
+                        .startsWith(QStringLiteral("分散されていないスタッフは1人でした。\r\n")))
+            << ctest::textOf(dlg, Dlg::IDC_ADVICETEXT).toStdString();
+        ward.messageAnswer = IDOK;
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+}
+
+TEST_F(DutySpreadDialogTest, PermittedViolationsAloneShowTheIconAndOkWritesTheMemo)
+{
+    item->SetMemo(QStringLiteral("前から"));
+    item->SetModified(0);
+    EXPECT_TRUE(edit({[&](HWND dlg) {
+                          ctest::clickItem(dlg, Dlg::IDC_ADVANCED);
+                          EXPECT_TRUE(ctest::shown(dlg, Dlg::IDC_HIGHICON));
+                          EXPECT_EQ(item->GetMemo(), QStringLiteral("前から")) << "the original is untouched";
+                          ctest::clickItem(dlg, IDOK);
+                      },
+                      [&](HWND adv) {
+                          EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
+                          ctest::picture(adv, QStringLiteral("duty-spread-advanced"));
+                          EXPECT_EQ(ctest::textOf(adv, Adv::IDC_PERMIT), QStringLiteral("0"));
+                          ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("2"));
+                          ctest::clickItem(adv, IDOK);
+                      }}));
+    EXPECT_EQ(item->GetTotalPermit(), 2);
+    EXPECT_EQ(item->GetIsHint(), 0);
+    EXPECT_EQ(item->GetIsHigh(), 1);
+    EXPECT_EQ(item->GetMemo(), QStringLiteral("許容回数があります"));
+}
+
+} // namespace
