@@ -5,6 +5,7 @@
 #include "SequenceDialogFixture.h"
 
 #include "core/interfaces/CoGridProtocol.h"
+#include "plugins/conditions/Sorvil/DutyIntervalDlg.h"
 #include "plugins/conditions/Sorvil/DutyIntervalSet.h"
 #include "plugins/conditions/Sorvil/IntervalExtraction.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkSet.h"
@@ -142,13 +143,22 @@ TEST_F(SequenceExtractionTest, TheIntervalPageListsTheAnalysisAndOkKeepsTheExist
         EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
         dtest::keepPicture(uitest::screenImage(dlg), QStringLiteral("interval-extraction"));
         clickItem(dlg, seqdlg::kHelpButton);
+        // The second row edited to end on a duty the period does not use.
+        SendDlgItemMessage(dlg, P::IDC_CONDITIONS, GRM_SETCURROW, 1, 0);
+        clickItem(dlg, 5026);
+        EXPECT_EQ(dtest::gridCell(dlg, P::IDC_CONDITIONS, 1, 6), QStringLiteral("存在しない勤務が含まれています"));
         clickItem(dlg, IDOK);
+    });
+    script.then([&](HWND edited) {
+        chooseDuties(edited, DutyIntervalDlg::IDC_TO, {off});
+        clickItem(edited, IDOK);
     });
     EXPECT_EQ(set->Extract(owner, 2), 1);
     ASSERT_EQ(set->GetCount(), 2);
     EXPECT_EQ(static_cast<DutyIntervalItem*>(set->GetItem(0))->GetDutyWidth(), 3);
     const auto* added = static_cast<DutyIntervalItem*>(set->GetItem(1));
     EXPECT_EQ(added->GetFromDuties(), DutyIntervalItem::Ids{evening});
+    EXPECT_EQ(added->GetToDuties(), DutyIntervalItem::Ids{off});
     EXPECT_EQ(added->GetDutyWidth(), 2);
     EXPECT_EQ(added->GetID(), 0);
     EXPECT_EQ(helps, (std::vector<std::tuple<int, int, int>>{{18, 9, 103}}));
