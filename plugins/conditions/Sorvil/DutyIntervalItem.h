@@ -49,6 +49,7 @@ class DutyIntervalItem : public SequenceItemOf<DutyIntervalItem>
 
   protected:
     int countRow(const CalcContext* context, CalcWork* work) const override;
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
     // From/To bits of a duty index in a column; a column outside the weekdays holds neither.

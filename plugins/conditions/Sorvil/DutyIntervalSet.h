@@ -1,10 +1,17 @@
 #pragma once
 // The condition set of the interval between duties kind.
 #include "plugins/conditions/Sorvil/DutyIntervalItem.h"
+#include "plugins/conditions/Sorvil/IntervalExtraction.h"
 #include "plugins/conditions/common/SequenceSet.h"
 
 class DutyIntervalSet : public SequenceSet<DutyIntervalSet, DutyIntervalItem>
 {
   public:
     DutyIntervalSet() : SequenceSet(QStringLiteral("勤務間隔"), true, false) {}
+
+  protected:
+    int runExtractPage(DutyIntervalSet& clone, int pageFlags) override
+    {
+        return runIntervalExtractPage(clone, pageFlags);
+    }
 };

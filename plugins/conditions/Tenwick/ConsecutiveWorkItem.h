@@ -48,6 +48,7 @@ class ConsecutiveWorkItem : public SequenceItemOf<ConsecutiveWorkItem>
 
   protected:
     int countRow(const CalcContext* context, CalcWork* work) const override;
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
     bool rest(int duty) const { return m_rest[std::size_t(duty)] != 0; }

@@ -1,10 +1,17 @@
 #pragma once
 // The condition set of the consecutive working days kind.
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
+#include "plugins/conditions/Tenwick/WorkRunExtraction.h"
 #include "plugins/conditions/common/SequenceSet.h"
 
 class ConsecutiveWorkSet : public SequenceSet<ConsecutiveWorkSet, ConsecutiveWorkItem>
 {
   public:
     ConsecutiveWorkSet() : SequenceSet(QStringLiteral("連続勤務日数"), true, false) {}
+
+  protected:
+    int runExtractPage(ConsecutiveWorkSet& clone, int pageFlags) override
+    {
+        return runWorkRunExtractPage(clone, pageFlags);
+    }
 };

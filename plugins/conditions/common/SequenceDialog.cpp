@@ -350,6 +350,7 @@ void SequenceItemDlg::ok()
 
 void SequenceItemDlg::cancel()
 {
+    beforeCancel();
     const bool asks = !m_readOnly || m_rules.askWhenReadOnly;
     if (asks && m_edited.IsModified()) {
         CoScheduleInterface* service = m_edited.GetOwner();
@@ -387,8 +388,8 @@ void SequenceItemDlg::writeAdvice(const QStringList& lines) const
 // SequenceAdvDlg
 
 SequenceAdvDlg::SequenceAdvDlg(const DialogTemplate& form, CoConditionItem& edited, int helpTopic,
-                               std::function<void(CoConditionItem&)> afterSave)
-    : m_form(form), m_edited(edited), m_helpTopic(helpTopic), m_afterSave(std::move(afterSave))
+                               std::function<void(CoConditionItem&)> afterSave, const AdvancedIds& ids)
+    : m_form(form), m_edited(edited), m_helpTopic(helpTopic), m_afterSave(std::move(afterSave)), m_ids(ids)
 {
 }
 
@@ -400,14 +401,15 @@ INT_PTR SequenceAdvDlg::DoModal()
 void SequenceAdvDlg::initDialog()
 {
     m_loading = true;
-    setChecked(IDC_ADV_HINT, m_edited.GetIsHint() != 0);
-    setText(IDC_ADV_NAME, m_edited.GetSubName());
-    setText(IDC_ADV_STAFFPERMIT, QString::number(m_edited.GetStaffPermit()));
-    setText(IDC_ADV_TOTALPERMIT, QString::number(m_edited.GetTotalPermit()));
-    setChecked(IDC_ADV_PERMITPOINT, m_edited.GetPermitPoint() != 0);
-    SendMessage(item(IDC_ADV_WEEKS), WBM_SETMASK, WPARAM(m_edited.GetWeeks()));
-    numberField(IDC_ADV_STAFFPERMIT, 2);
-    numberField(IDC_ADV_TOTALPERMIT, 2);
+    setChecked(m_ids.hint, m_edited.GetIsHint() != 0);
+    setText(m_ids.name, m_edited.GetSubName());
+    setText(m_ids.staffPermit, QString::number(m_edited.GetStaffPermit()));
+    setText(m_ids.totalPermit, QString::number(m_edited.GetTotalPermit()));
+    setChecked(m_ids.permitPoint, m_edited.GetPermitPoint() != 0);
+    if (m_ids.weeks)
+        SendMessage(item(m_ids.weeks), WBM_SETMASK, WPARAM(m_edited.GetWeeks()));
+    numberField(m_ids.staffPermit, 2);
+    numberField(m_ids.totalPermit, 2);
     m_loading = false;
 }
 
@@ -421,8 +423,8 @@ INT_PTR SequenceAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             close();
         } else if (id == kHelpButton) {
             showHelp(m_edited, m_helpTopic);
-        } else if (id == IDC_ADV_NAME && code == EN_SETFOCUS) {
-            nativeInput(IDC_ADV_NAME);
+        } else if (id == m_ids.name && code == EN_SETFOCUS) {
+            nativeInput(m_ids.name);
         } else if (!m_loading && (code == EN_CHANGE || code == BN_CLICKED)) {
             m_edited.SetModified(1);
         }
@@ -430,7 +432,7 @@ INT_PTR SequenceAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY:
         if (!m_loading && reinterpret_cast<const NMHDR*>(lParam)->code == CTLN_CHANGED &&
-            int(reinterpret_cast<const NMHDR*>(lParam)->idFrom) == IDC_ADV_WEEKS)
+            m_ids.weeks && int(reinterpret_cast<const NMHDR*>(lParam)->idFrom) == m_ids.weeks)
             m_edited.SetModified(1);
         return FALSE;
     case WM_HELP:
@@ -444,24 +446,27 @@ INT_PTR SequenceAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void SequenceAdvDlg::close()
 {
-    const int staff = number(IDC_ADV_STAFFPERMIT).value_or(0);
-    const int total = number(IDC_ADV_TOTALPERMIT).value_or(0);
-    Balloons balloons(item(IDC_ADV_INFO));
+    const int staff = number(m_ids.staffPermit).value_or(0);
+    const int total = number(m_ids.totalPermit).value_or(0);
+    Balloons balloons(item(m_ids.info));
     balloons.clear();
     if (total < staff)
-        balloons.add(item(IDC_ADV_TOTALPERMIT),
+        balloons.add(item(m_ids.totalPermit),
                      QStringLiteral("全体の回数は、\n一人当たりより大きくして下さい"));
     balloons.show();
     if (balloons.any())
         return;
-    m_edited.SetIsHint(checked(IDC_ADV_HINT) ? 1 : 0);
-    m_edited.SetSubName(text(IDC_ADV_NAME));
+    m_edited.SetIsHint(checked(m_ids.hint) ? 1 : 0);
+    m_edited.SetSubName(text(m_ids.name));
     m_edited.SetStaffPermit(staff);
     m_edited.SetTotalPermit(total);
-    m_edited.SetPermitPoint(checked(IDC_ADV_PERMITPOINT) ? 1 : 0);
-    m_edited.SetWeeks(DWORD(SendMessage(item(IDC_ADV_WEEKS), WBM_GETMASK)));
+    m_edited.SetPermitPoint(checked(m_ids.permitPoint) ? 1 : 0);
+    // Without a weekday box the weekdays neither change nor count.
+    if (m_ids.weeks)
+        m_edited.SetWeeks(DWORD(SendMessage(item(m_ids.weeks), WBM_GETMASK)));
+    const bool weeks = m_ids.weeks && m_edited.GetWeeks() != DWORD(CoConditionItem::kEveryDay);
     const bool high = m_edited.GetIsHint() || m_edited.GetStaffPermit() || m_edited.GetTotalPermit() ||
-                      m_edited.GetPermitPoint() || m_edited.GetWeeks() != DWORD(CoConditionItem::kEveryDay);
+                      m_edited.GetPermitPoint() || weeks;
     m_edited.SetIsHigh(high ? 1 : 0);
     if (m_afterSave)
         m_afterSave(m_edited);

@@ -143,6 +143,8 @@ class SequenceItemDlg : public ModuleDialog
     virtual void buildTexts() {}
     // The advanced settings on the edited item; the standard dialog unless the kind has its own.
     virtual void runAdvanced() = 0;
+    // Before Cancel asks: a kind whose typing does not mark the item compares it here.
+    virtual void beforeCancel() {}
     virtual void advise() {}
 
     // EIM_CLEAR, the staff rule and the kind's checks, EIM_SHOW; true when nothing failed.
@@ -198,9 +200,22 @@ enum : int {
     IDC_ADV_INFO = 5018,
 };
 
+// Ids of the standard advanced dialog's controls; a kind without a weekday box has weeks 0.
+struct AdvancedIds
+{
+    int hint = IDC_ADV_HINT;
+    int name = IDC_ADV_NAME;
+    int staffPermit = IDC_ADV_STAFFPERMIT;
+    int totalPermit = IDC_ADV_TOTALPERMIT;
+    int permitPoint = IDC_ADV_PERMITPOINT;
+    int weeks = IDC_ADV_WEEKS;
+    int info = IDC_ADV_INFO;
+};
+
 inline constexpr int kAdvancedItems = 16;
 // The standard advanced dialog's controls.
-constexpr std::array<plat::DialogItem, kAdvancedItems> advancedItems(const AdvancedTexts& t);
+constexpr std::array<plat::DialogItem, kAdvancedItems> advancedItems(const AdvancedTexts& t,
+                                                                     const AdvancedIds& ids = {});
 
 // The standard advanced dialog on the edited item. afterSave runs after OK's saving and the
 // IsHigh rule (a kind that writes its Memo there).
@@ -208,7 +223,7 @@ class SequenceAdvDlg : public ModuleDialog
 {
   public:
     SequenceAdvDlg(const plat::DialogTemplate& form, CoConditionItem& edited, int helpTopic,
-                   std::function<void(CoConditionItem&)> afterSave = {});
+                   std::function<void(CoConditionItem&)> afterSave = {}, const AdvancedIds& ids = {});
     plat::INT_PTR DoModal();
 
   private:
@@ -220,6 +235,7 @@ class SequenceAdvDlg : public ModuleDialog
     CoConditionItem& m_edited;
     int m_helpTopic;
     std::function<void(CoConditionItem&)> m_afterSave;
+    AdvancedIds m_ids;
     bool m_loading = false;
 };
 

@@ -1,0 +1,238 @@
+#include "plugins/conditions/Sorvil/DutyIntervalDlg.h"
+
+#include "core/interfaces/CoConditionControlsProtocol.h"
+#include "core/interfaces/CoDutyListProtocol.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "platform/controls/ComboBox.h"
+#include "plugins/conditions/Sorvil/DutyIntervalItem.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace plat;
+using namespace seqdlg;
+using D = DutyIntervalDlg;
+
+const DialogItem kItems[] = {
+    {kConditionNameClass, u"", 5018, 7, 7, 316, 14, WS_VISIBLE},
+    {WC_STATIC, u"勤務(&D):", -1, 7, 27, 60, 8, kLabel},
+    {kDutyListClassName, u"", D::IDC_FROM, 7, 37, 80, 56, kTab},
+    {WC_STATIC, u"から", -1, 90, 61, 22, 8, kLabel},
+    {kDutyListClassName, u"", D::IDC_TO, 113, 37, 80, 56, kTab},
+    {WC_STATIC, u"までは", -1, 196, 61, 34, 8, kLabel},
+    {WC_BUTTON, u"表示", D::IDC_SHOW, 273, 37, 50, 14, kPush},
+    {WC_STATIC, u"日数(N):", -1, 7, 102, 42, 8, kLabel},
+    {WC_EDIT, u"", D::IDC_WIDTH, 51, 100, 20, 12, kNumberField},
+    {WC_STATIC, u"日あける", -1, 75, 102, 44, 8, kLabel},
+    {WC_BUTTON, u"この条件を使用する(&U)", 5009, 7, 128, 110, 10, kCheckBox},
+    {kLevelClass, u"", 5008, 120, 126, 80, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {kHighIconClass, u"", 5027, 236, 125, 14, 14, 0},
+    {WC_BUTTON, u"高度な設定(&H)...", 5022, 253, 125, 70, 14, kPush},
+    {WC_BUTTON, u"スタッフ別に設定する(&P)", 5017, 7, 147, 120, 10, kCheckBox},
+    {WC_BUTTON, u"全員対象(&A)", 5013, 183, 144, 68, 14, kPush},
+    {WC_BUTTON, u"全員対象外(&N)", 5015, 255, 144, 68, 14, kPush},
+    {kGridClassName, u"", 5011, 7, 162, 316, 88, kTab},
+    {WC_BUTTON, u"アドバイス", D::IDC_ADVICE, 7, 256, 50, 14, kPush},
+    {WC_EDIT, u"", D::IDC_ADVICETEXT, 61, 256, 262, 40,
+     kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
+    {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
+    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
+};
+
+const DialogTemplate kItemForm{D::IDD, kDialogStyle, 0, 0, 0, 330, 324, u"勤務間隔 - Version 1.0", kFont,
+                               9,      kItems};
+
+constexpr AdvancedTexts kAdvancedTexts{u"この設定の名前(N):",
+                                       u"条件違反を許容する(&B)",
+                                       u"一人当たり(&P):",
+                                       u"全体で(&T):",
+                                       u"許容回数内でも違反評価ポイントをつける(&B)",
+                                       u"チェックする曜日(&W)"};
+constexpr auto kAdvancedItems = advancedItems(kAdvancedTexts, kIntervalAdvancedIds);
+const DialogTemplate kAdvancedForm{
+    D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 254, u"勤務間隔（高度な設定） - Version 1.0", kFont, 9,
+    kAdvancedItems};
+
+constexpr int kHelpTopic = 102;
+constexpr int kLastUnlistedId = 2;
+
+CommonIds ids()
+{
+    CommonIds i;
+    i.nameLabel = 5018;
+    i.perStaff = 5017;
+    i.all = 5013;
+    i.none = 5015;
+    i.grid = 5011;
+    i.use = 5009;
+    i.level = 5008;
+    i.info = D::IDC_INFO;
+    i.highIcon = 5027;
+    i.advanced = 5022;
+    i.advice = D::IDC_ADVICE;
+    i.adviceText = D::IDC_ADVICETEXT;
+    return i;
+}
+
+CommonRules rules()
+{
+    CommonRules r;
+    r.helpTopic = kHelpTopic;
+    return r;
+}
+
+bool holds(const std::vector<std::int32_t>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+} // namespace
+
+const DialogTemplate& intervalItemTemplate()
+{
+    return kItemForm;
+}
+
+const DialogTemplate& intervalAdvancedTemplate()
+{
+    return kAdvancedForm;
+}
+
+DutyIntervalDlg::DutyIntervalDlg(DutyIntervalItem& edited, bool readOnly)
+    : SequenceItemDlg(kItemForm, edited, readOnly, ids(), rules()), m_item(edited)
+{
+}
+
+void DutyIntervalDlg::loadOwn()
+{
+    numberField(IDC_WIDTH, 2);
+    showDuties(item(IDC_FROM), m_item.GetFromDuties());
+    showDuties(item(IDC_TO), m_item.GetToDuties());
+    setText(IDC_WIDTH, QString::number(m_item.GetDutyWidth()));
+}
+
+bool DutyIntervalDlg::ownCommand(int id, int)
+{
+    // Typing the days alone leaves the item unmarked.
+    if (id != IDC_SHOW)
+        return false;
+    showSmallest();
+    return true;
+}
+
+void DutyIntervalDlg::checkOwn(Balloons& balloons)
+{
+    const QString notChosen = QStringLiteral("未選択です。");
+    if (SendMessage(item(IDC_FROM), DLM_GETCOUNT) == 0)
+        balloons.add(item(IDC_FROM), notChosen);
+    if (SendMessage(item(IDC_TO), DLM_GETCOUNT) == 0)
+        balloons.add(item(IDC_TO), notChosen);
+    if (number(IDC_WIDTH).value_or(0) < 2)
+        balloons.add(item(IDC_WIDTH), QStringLiteral("間隔の最小は２日です"));
+}
+
+void DutyIntervalDlg::saveOwn(CoConditionItem& into)
+{
+    auto& target = static_cast<DutyIntervalItem&>(into);
+    target.SetFromDuties(dutiesIn(item(IDC_FROM)));
+    target.SetToDuties(dutiesIn(item(IDC_TO)));
+    target.SetDutyWidth(number(IDC_WIDTH).value_or(0));
+}
+
+void DutyIntervalDlg::buildTexts()
+{
+    m_item.BuildName();
+}
+
+void DutyIntervalDlg::runAdvanced()
+{
+    SequenceAdvDlg(
+        kAdvancedForm, m_item, kHelpTopic, [this](CoConditionItem&) { m_item.SetMemo(m_item.allowanceMemo()); },
+        kIntervalAdvancedIds)
+        .DoModal();
+}
+
+void DutyIntervalDlg::showSmallest()
+{
+    CoScheduleInterface* service = m_item.GetOwner();
+    if (!service)
+        return;
+    const std::vector<std::int32_t> from = dutiesIn(item(IDC_FROM));
+    const std::vector<std::int32_t> to = dutiesIn(item(IDC_TO));
+    // The scan reaches beyond the period by the number of leading lists that are set.
+    const int reach = from.empty() ? 0 : (to.empty() ? 1 : 2);
+    const int first = service->GetPeriodInfo(SPQ_FIRST) - reach;
+    const int last = service->GetPeriodInfo(SPQ_LAST) + reach;
+    int smallest = 99;
+    Balloons balloons(item(IDC_INFO));
+    for (int p = 0; p < service->GetStaffCount(); ++p) {
+        int between = 0;
+        bool open = false;
+        for (int d = first; d <= last; ++d) {
+            const int id = service->GetCellDuty(d, p);
+            const bool inFrom = holds(from, id);
+            const bool inTo = holds(to, id);
+            if (id <= kLastUnlistedId) {
+                open = false;
+            } else if (inFrom) {
+                // A duty of both lists closes the open interval and opens the next one.
+                if (open && between != 0 && inTo)
+                    smallest = std::min(smallest, between);
+                open = true;
+                between = 0;
+            } else if (!inTo) {
+                if (open)
+                    ++between;
+            } else {
+                smallest = std::min(smallest, between);
+                open = false;
+                between = 0;
+            }
+        }
+        balloons.clear();
+        balloons.add(item(IDC_SHOW), QStringLiteral("期間内の最低勤務間隔は　%1　日です。").arg(smallest));
+        balloons.show();
+    }
+}
+
+void DutyIntervalDlg::advise()
+{
+    CoItemPtr<CoConditionItem> clone = adviceClone();
+    if (!clone)
+        return;
+    auto& tested = static_cast<DutyIntervalItem&>(*clone);
+    const DutyIntervalItem::Listing listing = tested.list(nullptr);
+    if (!tested.GetIsUse())
+        return;
+    const int broken = listing.violated;
+    if (const auto plain = plainAdvice(listing.kept, broken)) {
+        writeAdvice(*plain);
+        return;
+    }
+    QStringList lines{QStringLiteral("条件に適合しない箇所は%1箇所でした。").arg(broken)};
+    if (tested.GetLevel() != 0) {
+        lines << QStringLiteral("この設定が必要か検討する必要があります");
+    } else {
+        lines << QStringLiteral("この設定が本当に必要か十分に検討する必要があります");
+        if (broken > targetedStaff(tested, tested.GetOwner()))
+            lines << QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす")
+                  << QStringLiteral("お勧めの設定２：この条件を削除する")
+                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
+                  << QStringLiteral("お勧めの設定４：高度な設定で違反許容回数を設定する");
+        else
+            lines << QStringLiteral("お勧めの設定１：日数を大きくする")
+                  << QStringLiteral("お勧めの設定２：高度な設定で違反許容回数を設定する")
+                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
+                  << QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす");
+    }
+    writeAdvice(lines);
+}
+
+int DutyIntervalItem::runItemDialog(CoConditionItem& clone, bool readOnly)
+{
+    return int(DutyIntervalDlg(static_cast<DutyIntervalItem&>(clone), readOnly).DoModal());
+}

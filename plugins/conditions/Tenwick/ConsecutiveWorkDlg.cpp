@@ -1,0 +1,253 @@
+#include "plugins/conditions/Tenwick/ConsecutiveWorkDlg.h"
+
+#include "core/interfaces/CoConditionControlsProtocol.h"
+#include "core/interfaces/CoDutyListProtocol.h"
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "platform/controls/ComboBox.h"
+#include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace plat;
+using namespace seqdlg;
+using D = ConsecutiveWorkDlg;
+
+const DialogItem kItems[] = {
+    {kConditionNameClass, u"", 3011, 7, 7, 316, 14, WS_VISIBLE},
+    {WC_STATIC, u"連続勤務日数(&R)：", -1, 7, 29, 86, 8, kLabel},
+    {WC_EDIT, u"", D::IDC_DAYS, 94, 27, 20, 12, kNumberField},
+    {WC_STATIC, u"日間まで連続勤務を許可する", -1, 118, 29, 150, 8, kLabel},
+    {WC_STATIC, u"（？日目には休みを入れる）", D::IDC_DAYOFF, 118, 41, 150, 8, kLabel},
+    {WC_STATIC, u"休みとなる勤務(&D)：", -1, 7, 56, 100, 8, kLabel},
+    {kDutyListClassName, u"", D::IDC_DUTY, 7, 66, 100, 56, kTab},
+    {WC_BUTTON, u"抽出", D::IDC_LONGEST, 112, 66, 40, 14, kPush},
+    {WC_BUTTON, u"この条件を使用する(&U)", D::IDC_USE, 7, 130, 106, 10, kCheckBox},
+    {WC_STATIC, u"レベル(&L)：", -1, 115, 131, 54, 8, kLabel},
+    {kLevelClass, u"", 3005, 170, 128, 64, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {kHighIconClass, u"", 3013, 237, 127, 14, 14, 0},
+    {WC_BUTTON, u"高度な設定(&H)...", D::IDC_ADVANCED, 253, 127, 70, 14, kPush},
+    {WC_BUTTON, u"スタッフ毎に設定する(&P)", D::IDC_PERSTAFF, 7, 149, 120, 10, kCheckBox},
+    {WC_BUTTON, u"全員対象(&A)", 3001, 183, 146, 68, 14, kPush},
+    {WC_BUTTON, u"全員対象外(&N)", 3002, 255, 146, 68, 14, kPush},
+    {kGridClassName, u"", 3003, 7, 164, 316, 86, kTab},
+    {WC_BUTTON, u"アドバイス", D::IDC_ADVICE, 7, 256, 50, 14, kPush},
+    {WC_EDIT, u"", D::IDC_ADVICETEXT, 61, 256, 262, 40,
+     kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
+    {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
+    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
+};
+
+const DialogTemplate kItemForm{D::IDD, kDialogStyle, 0, 0, 0, 330, 324, u"連続勤務日数 - Version 1.0", kFont,
+                               9,      kItems};
+
+constexpr AdvancedIds A = kWorkAdvancedIds;
+const DialogItem kAdvancedItems[] = {
+    {WC_BUTTON, u"この条件をヒントとする（違反一覧の載せない）(&H)", A.hint, 7, 7, 296, 10, kCheckBox},
+    {WC_STATIC, u"この設定の名前(&N)：", -1, 7, 24, 94, 8, kLabel},
+    {WC_EDIT, u"", A.name, 102, 22, 201, 12, kTextField},
+    {WC_BUTTON, u"条件違反を許容する(&B)", -1, 7, 40, 296, 46, WS_VISIBLE | BS_GROUPBOX},
+    {WC_STATIC, u"一人当たり", -1, 15, 54, 48, 8, kLabel},
+    {WC_EDIT, u"", A.staffPermit, 64, 52, 20, 12, kNumberField},
+    {WC_STATIC, u"回（ヵ所）は制限日数＋", -1, 88, 54, 104, 8, kLabel},
+    {WC_STATIC, u"1", 3014, 193, 54, 8, 8, kLabel},
+    {WC_STATIC, u"日まではよいことにする", -1, 202, 54, 100, 8, kLabel},
+    {WC_STATIC, u"全体で", -1, 15, 70, 48, 8, kLabel},
+    {WC_EDIT, u"", A.totalPermit, 64, 68, 20, 12, kNumberField},
+    {WC_STATIC, u"回（ヵ所）まではよいことにする", -1, 88, 70, 150, 8, kLabel},
+    {WC_BUTTON, u"許容回数内でも違反評価ポイントをつける", A.permitPoint, 7, 92, 296, 10, kCheckBox},
+    {WC_BUTTON, u"戻る", IDOK, 198, 110, 50, 14, kTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", kHelpButton, 253, 110, 50, 14, kPush},
+    {kInfoClass, u"", A.info, 0, 0, 0, 0, 0},
+};
+
+const DialogTemplate kAdvancedForm{
+    D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 131, u"連続勤務日数（高度な設定） - Version1.0", kFont, 9,
+    kAdvancedItems};
+
+constexpr int kHelpTopic = 102;
+
+CommonIds ids()
+{
+    CommonIds i;
+    i.nameLabel = 3011;
+    i.perStaff = D::IDC_PERSTAFF;
+    i.all = 3001;
+    i.none = 3002;
+    i.grid = 3003;
+    i.use = D::IDC_USE;
+    i.level = 3005;
+    i.info = D::IDC_INFO;
+    i.highIcon = 3013;
+    i.advanced = D::IDC_ADVANCED;
+    i.advice = D::IDC_ADVICE;
+    i.adviceText = D::IDC_ADVICETEXT;
+    return i;
+}
+
+CommonRules rules()
+{
+    CommonRules r;
+    r.helpTopic = kHelpTopic;
+    return r;
+}
+
+} // namespace
+
+const DialogTemplate& consecutiveWorkItemTemplate()
+{
+    return kItemForm;
+}
+
+const DialogTemplate& consecutiveWorkAdvancedTemplate()
+{
+    return kAdvancedForm;
+}
+
+ConsecutiveWorkDlg::ConsecutiveWorkDlg(ConsecutiveWorkItem& edited, bool readOnly)
+    : SequenceItemDlg(kItemForm, edited, readOnly, ids(), rules()), m_item(edited)
+{
+}
+
+void ConsecutiveWorkDlg::loadOwn()
+{
+    numberField(IDC_DAYS, 2);
+    if (m_item.GetDays() != 0)
+        setText(IDC_DAYS, QString::number(m_item.GetDays()));
+    showDuties(item(IDC_DUTY), m_item.GetRestDuties());
+    m_loadedDays = number(IDC_DAYS).value_or(0);
+    showDayOff();
+}
+
+void ConsecutiveWorkDlg::showDayOff() const
+{
+    setText(IDC_DAYOFF, QStringLiteral("（ %1日目には休みを入れる）").arg(number(IDC_DAYS).value_or(0) + 1));
+}
+
+bool ConsecutiveWorkDlg::ownCommand(int id, int code)
+{
+    // Typing the limit does not mark the item; Cancel compares it instead.
+    if (id == IDC_DAYS && code == EN_CHANGE)
+        showDayOff();
+    else if (id == IDC_LONGEST)
+        showLongest();
+    else
+        return false;
+    return true;
+}
+
+void ConsecutiveWorkDlg::beforeCancel()
+{
+    if (number(IDC_DAYS).value_or(0) != m_loadedDays)
+        markModified();
+}
+
+void ConsecutiveWorkDlg::checkOwn(Balloons& balloons)
+{
+    const std::optional<int> days = number(IDC_DAYS);
+    if (text(IDC_DAYS).isEmpty())
+        balloons.add(item(IDC_DAYS), QStringLiteral("未入力です。"));
+    else if (!days || *days < 1 || *days > 28)
+        balloons.add(item(IDC_DAYS), QStringLiteral("連続勤務日数の範囲は１日～２８日です。"));
+    if (SendMessage(item(IDC_DUTY), DLM_GETCOUNT) == 0)
+        balloons.add(item(IDC_DUTY), QStringLiteral("未選択です。"));
+}
+
+void ConsecutiveWorkDlg::saveOwn(CoConditionItem& into)
+{
+    auto& target = static_cast<ConsecutiveWorkItem&>(into);
+    target.SetDays(number(IDC_DAYS).value_or(0));
+    target.SetRestDuties(dutiesIn(item(IDC_DUTY)));
+}
+
+void ConsecutiveWorkDlg::buildTexts()
+{
+    QStringList duties;
+    for (const std::int32_t id : m_item.GetRestDuties())
+        duties << QStringLiteral("<Duty>%1</Duty>").arg(id);
+    m_item.SetName(duties.join(QStringLiteral("、")) + QStringLiteral("以外の連続勤務を") + text(IDC_DAYS) +
+                   QStringLiteral("日間までとする"));
+}
+
+void ConsecutiveWorkDlg::runAdvanced()
+{
+    SequenceAdvDlg(
+        kAdvancedForm, m_item, kHelpTopic,
+        [this](CoConditionItem&) {
+            m_item.SetMemo(m_item.GetStaffPermit() != 0 ? QStringLiteral("許容回数があります") : QString());
+        },
+        kWorkAdvancedIds)
+        .DoModal();
+}
+
+void ConsecutiveWorkDlg::showLongest()
+{
+    CoScheduleInterface* service = m_item.GetOwner();
+    if (!service)
+        return;
+    // The stored limit and rest duties, not what is being typed.
+    const int reach = m_item.GetDays();
+    const auto& rest = m_item.GetRestDuties();
+    const int first = service->GetPeriodInfo(SPQ_FIRST) - reach;
+    const int last = service->GetPeriodInfo(SPQ_LAST) + reach - 1;
+    int longest = 0;
+    Balloons balloons(item(IDC_INFO));
+    for (int p = 0; p < service->GetStaffCount(); ++p) {
+        int run = 0;
+        for (int d = first; d <= last; ++d) {
+            const int id = service->GetCellDuty(d, p);
+            if (id == 0 || std::find(rest.begin(), rest.end(), id) != rest.end()) {
+                longest = std::max(longest, run);
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        longest = std::max(longest, run);
+        balloons.clear();
+        balloons.add(item(IDC_LONGEST), QStringLiteral("期間内の最高連続勤務日数は %1 日です。").arg(longest));
+        balloons.show();
+    }
+}
+
+void ConsecutiveWorkDlg::advise()
+{
+    CoItemPtr<CoConditionItem> clone = adviceClone();
+    if (!clone)
+        return;
+    auto& tested = static_cast<ConsecutiveWorkItem&>(*clone);
+    const ConsecutiveWorkItem::Listing listing = tested.list(nullptr);
+    if (!tested.GetIsUse())
+        return;
+    const int broken = listing.violated;
+    if (const auto plain = plainAdvice(listing.kept, broken)) {
+        writeAdvice(*plain);
+        return;
+    }
+    QStringList lines{QStringLiteral("条件に適合しない箇所は%1箇所でした。").arg(broken)};
+    if (tested.GetLevel() != 0) {
+        lines << QStringLiteral("この設定が必要か検討する必要があります");
+    } else {
+        lines << QStringLiteral("この設定が本当に必要か十分に検討する必要があります");
+        if (broken > targetedStaff(tested, tested.GetOwner()))
+            lines << QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす")
+                  << QStringLiteral("お勧めの設定２：この条件を削除する")
+                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
+                  << QStringLiteral("お勧めの設定４：高度な設定で違反許容回数を設定する");
+        else
+            lines << QStringLiteral("お勧めの設定１：連続勤務日数を大きく設定する")
+                  << QStringLiteral("お勧めの設定２：高度な設定で違反許容回数を設定する")
+                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
+                  << QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす");
+    }
+    writeAdvice(lines);
+}
+
+int ConsecutiveWorkItem::runItemDialog(CoConditionItem& clone, bool readOnly)
+{
+    return int(ConsecutiveWorkDlg(static_cast<ConsecutiveWorkItem&>(clone), readOnly).DoModal());
+}

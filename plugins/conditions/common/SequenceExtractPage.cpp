@@ -1,0 +1,332 @@
+#include "plugins/conditions/common/SequenceExtractPage.h"
+
+#include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoItemList.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
+
+#include <algorithm>
+
+namespace seqext {
+
+using namespace plat;
+using seqdlg::kHelpButton;
+
+namespace {
+
+constexpr int kBlankDuty = 1;
+constexpr int kHelpTopic = 103;
+enum : int { kUseColumn, kStaffColumn, kHighColumn, kLevelColumn, kNameColumn, kCountColumn, kInfoColumn };
+constexpr int kStaffImage = 8;
+constexpr int kHighImage = 6;
+
+CoGridColumn column(DWORD flags, const char16_t* text, int width)
+{
+    CoGridColumn c;
+    c.Flags = flags;
+    c.Text = text;
+    c.Width = width;
+    return c;
+}
+
+void setColumns(HWND grid, std::initializer_list<CoGridColumn> columns)
+{
+    SendMessage(grid, GRM_SETCOLUMNCOUNT, WPARAM(columns.size()));
+    int i = 0;
+    for (const CoGridColumn& c : columns)
+        SendMessage(grid, GRM_SETCOLUMN, WPARAM(i++), reinterpret_cast<LPARAM>(&c));
+}
+
+} // namespace
+
+std::vector<int> periodDuties(CoScheduleInterface* service)
+{
+    std::vector<int> out;
+    CoDuties* duties = nullptr;
+    if (!service || !service->GetDuties(&duties, 0) || !duties)
+        return out;
+    const int first = service->GetPeriodInfo(SPQ_FIRST);
+    const int last = service->GetPeriodInfo(SPQ_LAST);
+    for (int i = 0; i < duties->GetCount(); ++i) {
+        const int id = duties->GetItem(i)->GetID();
+        if (id == kBlankDuty)
+            continue;
+        bool found = false;
+        for (int s = 0; s < service->GetStaffCount() && !found; ++s)
+            for (int d = first; d <= last && !found; ++d)
+                found = service->GetCellDuty(d, s) == id;
+        if (found)
+            out.push_back(id);
+    }
+    return out;
+}
+
+// Records
+
+Records::Records(CoScheduleInterface* service, CoCollection& set)
+    : m_service(service), m_set(set), m_used(periodDuties(service))
+{
+    for (int i = 0; i < set.GetCount(); ++i) {
+        CoItem* made = nullptr;
+        const CoItem* existing = set.GetItem(i);
+        if (!existing || !existing->Clone(&made) || !made)
+            continue;
+        Record row;
+        row.item.reset(static_cast<CoConditionItem*>(made));
+        markUnknown(row);
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void Records::markUnknown(Record& row) const
+{
+    const CoConditionItem& item = *row.item;
+    for (int d = 0; d < item.GetDutyCount(); ++d)
+        if (std::find(m_used.begin(), m_used.end(), item.GetDuty(d)) == m_used.end())
+            row.flags |= kUnknownDuty;
+}
+
+void Records::restart(unsigned kept)
+{
+    std::erase_if(m_rows, [](const Record& r) { return r.isNew(); });
+    for (Record& r : m_rows) {
+        r.flags &= kept;
+        r.count = 0;
+    }
+}
+
+void Records::add(CoItemPtr<CoConditionItem> item)
+{
+    Record row;
+    row.item = std::move(item);
+    row.flags = kNew;
+    m_rows.push_back(std::move(row));
+}
+
+void Records::apply()
+{
+    while (m_set.GetCount() > 0)
+        m_set.Remove(0);
+    for (const Record& row : m_rows) {
+        if (row.isNew() && !row.item->GetIsUse())
+            continue;
+        CoItem* added = nullptr;
+        if (!m_set.AddNew(&added) || !added)
+            continue;
+        const int order = added->GetOrder();
+        added->CopyFrom(row.item.get());
+        added->SetOrder(order);
+        added->SetID(0);
+        added->SetModified(1);
+    }
+}
+
+// SequenceExtractPage
+
+SequenceExtractPage::SequenceExtractPage(CoCollection& clone, int pageFlags, const PageSpec& spec)
+    : m_set(clone), m_pageFlags(pageFlags), m_spec(spec), m_records(clone.GetOwner(), clone)
+{
+}
+
+SequenceExtractPage::~SequenceExtractPage()
+{
+    if (m_usedList)
+        m_usedList->Delete();
+}
+
+INT_PTR SequenceExtractPage::DoModal()
+{
+    if (!m_records.service())
+        return 2;
+    return runModal(*m_spec.form);
+}
+
+void SequenceExtractPage::initDialog()
+{
+    if (!(m_pageFlags & 1))
+        setText(IDOK, QStringLiteral("完了"));
+    if (!(m_pageFlags & 2))
+        enable(IDC_BACK, false);
+    setUpDuties();
+    setUpConditions();
+}
+
+void SequenceExtractPage::setUpDuties()
+{
+    CoScheduleInterface* service = m_records.service();
+    m_usedList = service->CreateItemList(service);
+    CoDuties* duties = nullptr;
+    service->GetDuties(&duties, FALSE);
+    for (const int id : m_records.used())
+        if (CoItem* duty = duties ? duties->GetByID(id) : nullptr)
+            m_usedList->Add(duty);
+    HWND grid = item(IDC_DUTIES);
+    setColumns(grid, {column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
+                      column(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 0),
+                      column(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300)});
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
+    SendMessage(grid, GRM_FITCOLUMN, 2);
+    SendMessage(grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(static_cast<CoCollection*>(m_usedList)));
+    for (int i = 0; i < m_usedList->GetCount(); ++i) {
+        const auto* duty = static_cast<const CoDuty*>(m_usedList->GetItem(i));
+        const bool marked = duty->GetIsUse() && (duty->GetShiftClasses() & m_spec.mark);
+        SendMessage(grid, GRM_SETMARKBYID, WPARAM(duty->GetID()), marked ? 1 : 0);
+    }
+    enable(IDC_ANALYSE, m_usedList->GetCount() > 0 && SendMessage(grid, GRM_COUNTMARKS, 1) > 0);
+}
+
+void SequenceExtractPage::setUpConditions()
+{
+    HWND grid = item(IDC_CONDITIONS);
+    const int u = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    setColumns(grid, {column(GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
+                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0),
+                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0),
+                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0),
+                      column(GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100),
+                      column(GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, m_spec.countHeader, 5 * u),
+                      column(GRCF_TEXT | GRCF_HDRCENTER, u"情報", 28 * u)});
+    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
+    SendMessage(grid, GRM_FITCOLUMN, kNameColumn);
+    refreshConditions(false);
+}
+
+void SequenceExtractPage::refreshConditions(bool notify)
+{
+    HWND grid = item(IDC_CONDITIONS);
+    const int rows = int(m_records.rows().size());
+    SendMessage(grid, GRM_SETROWCOUNT, WPARAM(rows));
+    if (rows > 0)
+        SendMessage(grid, GRM_SETCURROW, 0, notify ? 1 : 0);
+    enable(m_spec.editButton, rows > 0);
+    InvalidateRect(grid, nullptr, TRUE);
+}
+
+INT_PTR SequenceExtractPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id == IDOK) {
+            m_records.apply();
+            EndDialog(m_dlg, 1);
+        } else if (id == IDC_BACK) {
+            EndDialog(m_dlg, 3);
+        } else if (id == IDCANCEL) {
+            EndDialog(m_dlg, 2);
+        } else if (id == kHelpButton) {
+            m_records.service()->ShowHelp(HCK_CONDITION, m_set.GetID(), kHelpTopic);
+        } else if (id == IDC_ANALYSE) {
+            runAnalysis();
+        } else if (id == m_spec.editButton) {
+            editCurrent();
+        } else {
+            return FALSE;
+        }
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        auto& nm = reinterpret_cast<CoGridNotify&>(*hdr);
+        if (int(hdr->idFrom) == IDC_DUTIES) {
+            if (hdr->code == GRN_CHECKED) {
+                enable(IDC_ANALYSE, SendMessage(item(IDC_DUTIES), GRM_COUNTMARKS, 1) > 0);
+            } else if (hdr->code == GRN_GETCELLVALUE && nm.Column == 2 && nm.Item) {
+                m_cellText = static_cast<const CoDuty*>(nm.Item)->GetName();
+                nm.Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
+            }
+        } else if (int(hdr->idFrom) == IDC_CONDITIONS) {
+            conditionReport(*hdr);
+        }
+        return TRUE;
+    }
+    case WM_HELP:
+        m_records.service()->ShowHelp(HCK_CONDITION, m_set.GetID(), kHelpTopic);
+        SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void SequenceExtractPage::conditionReport(NMHDR& hdr)
+{
+    auto& nm = reinterpret_cast<CoGridNotify&>(hdr);
+    auto& rows = m_records.rows();
+    if (nm.Row < 0 || nm.Row >= int(rows.size()))
+        return;
+    Record& row = rows[std::size_t(nm.Row)];
+    CoConditionItem& cond = *row.item;
+    switch (hdr.code) {
+    case GRN_GETCHECK:
+        nm.Result = cond.GetIsUse() ? 1 : 0;
+        break;
+    case GRN_CHECKED:
+        cond.SetIsUse(cond.GetIsUse() ? 0 : 1);
+        break;
+    case GRN_GETCELLVALUE:
+        switch (nm.Column) {
+        case kStaffColumn:
+            nm.Result = cond.GetAllStaffs() ? -1 : kStaffImage;
+            break;
+        case kHighColumn:
+            nm.Result = cond.GetIsHigh() ? kHighImage : -1;
+            break;
+        case kLevelColumn:
+            nm.Result = cond.GetLevel();
+            break;
+        case kCountColumn:
+        case kInfoColumn:
+            m_cellText = nm.Column == kInfoColumn ? info(row.flags)
+                                                  : (row.count > 0 ? QString::number(row.count) : QString());
+            nm.Result = m_cellText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_cellText.utf16());
+            break;
+        default:
+            nm.Result = 0;
+            break;
+        }
+        break;
+    case GRN_DRAWCELL:
+        if (nm.Column == kNameColumn && nm.Dc) {
+            RECT r = nm.Rect;
+            m_records.service()->DrawMarkup(nm.Dc, &r, cond.GetName(), cond.GetSubName(), FALSE);
+        }
+        break;
+    case GRN_DBLCLK:
+        editCurrent();
+        break;
+    default:
+        break;
+    }
+}
+
+void SequenceExtractPage::runAnalysis()
+{
+    HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    std::vector<int> marked;
+    HWND grid = item(IDC_DUTIES);
+    const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
+    for (int r = 0; r < rows; ++r)
+        if (const int id = int(SendMessage(grid, GRM_GETMARKEDID, WPARAM(r), 1)))
+            marked.push_back(id);
+    analyse(m_records, marked);
+    refreshConditions(true);
+    SetCursor(before);
+}
+
+void SequenceExtractPage::editCurrent()
+{
+    HWND grid = item(IDC_CONDITIONS);
+    const int at = int(SendMessage(grid, GRM_GETCURROW));
+    auto& rows = m_records.rows();
+    if (at < 0 || at >= int(rows.size()))
+        return;
+    Record& row = rows[std::size_t(at)];
+    if (row.item->Edit(m_dlg, 1, 0))
+        m_records.markUnknown(row);
+    InvalidateRect(grid, nullptr, TRUE);
+}
+
+} // namespace seqext
