@@ -160,6 +160,7 @@ void CoCalcDlg::DetachDocument()
             m_pEngine->Resume();
         m_pEngine->Stop();
     }
+    m_bRunShown = false;
     if (CoScheduleInterface* s = service(); s && m_pPreview)
         s->SetPreviewRoster(nullptr);
     m_pDocument = nullptr;
@@ -281,6 +282,7 @@ BOOL CoCalcDlg::StartCalc()
         return 0;
     }
     m_bActive = true;
+    m_bRunShown = true;
     s->SetCalculating(1);
     m_bApplied = false;
     if (CoCalcGraph* g = graph())
@@ -442,6 +444,7 @@ QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
 // The buttons and commands of a run that has ended: paging through its results.
 void CoCalcDlg::finishedButtons()
 {
+    m_bRunShown = false;
     m_nResults = m_pEngine ? m_pEngine->GetResultCount() : 0;
     if (m_nResults > 0) {
         enableItem(IDC_BEST, true);
@@ -531,6 +534,7 @@ void CoCalcDlg::EndCalc()
         }
     }
     m_bActive = false;
+    m_bRunShown = false;
 }
 
 BOOL CoCalcDlg::QueryEndCalc()

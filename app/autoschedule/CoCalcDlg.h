@@ -178,6 +178,8 @@ class CoCalcDlg
     bool m_bReduced = false;
     bool m_bActive = false;
     bool m_bTimer = false;
+    // The buttons show a run under way: from its start until its end message or a stop.
+    bool m_bRunShown = false;
     // The current period's violations per level when the run began, as the violation list
     // counts them.
     std::array<int, 3> m_startCounts{};

@@ -245,9 +245,11 @@ void CoCalcDlg::OnCommand(UINT id)
                 setCommand(c, false);
             m_nShown = 0;
             startTimer();
-        } else {
+        } else if (!m_bRunShown) {
             StartCalc();
         }
+        // Otherwise the run ended by itself and its end message is on its way: a click meant
+        // to pause it starts no new run.
         break;
     case CMD_STOP:
         if (IsRunning()) {

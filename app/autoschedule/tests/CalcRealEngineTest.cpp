@@ -65,10 +65,12 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
         ASSERT_TRUE(calc()->calculationActive());
         ASSERT_TRUE(pumpUntil([&] { return !calc()->IsRunning() || absoluteKept(); }, 240000));
         int expected = 1;
-        if (calc()->IsRunning()) {
-            // Paused, the window previews the best roster found, which the stop hands back.
+        if (calc()->IsRunning())
             clickTool(CMD_START);
-            ASSERT_TRUE(calc()->IsPaused());
+        // The engine may end by itself just before the click, which then starts no new run.
+        ASSERT_FALSE(calc()->IsRunning() && !calc()->IsPaused());
+        if (calc()->IsPaused()) {
+            // Paused, the window previews the best roster found, which the stop hands back.
             if (calctexts::worse(doc()->CountPeriodViolations(), before)) {
                 script.pressKey(VK_RETURN);
                 expected = 2;

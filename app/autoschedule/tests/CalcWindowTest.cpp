@@ -3,6 +3,8 @@
 // applying one and undoing it, a failed setup, the notification area and the report's name.
 #include "CalcFixture.h"
 
+#include <algorithm>
+
 #include "app/shell/Commands.h"
 
 #include "app/autoschedule/CalcTexts.h"
@@ -86,6 +88,24 @@ TEST_F(CalcTest, PauseAndResumeByTheFirstTool)
     EXPECT_EQ(calc()->commandTip(CMD_START), QStringLiteral("停止"));
     for (UINT id : {CMD_PREVIOUS, CMD_LIST, CMD_NEXT})
         EXPECT_FALSE(calc()->commandEnabled(id)) << id;
+}
+
+TEST_F(CalcTest, APauseClickedAsTheRunEndsByItselfStartsNoNewRun)
+{
+    pressF5();
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    // The worker has ended and posted its end, which the window has not read yet.
+    engine.finish(threeResults());
+    clickTool(CMD_START);
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 1);
+    EXPECT_FALSE(engine.running);
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("計算終了")));
+    // Once the end is shown, the same tool starts a new run.
+    clickTool(CMD_START);
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 2);
+    EXPECT_TRUE(engine.running);
 }
 
 TEST_F(CalcTest, PrintingIsAllowedWhileTheRunIsPaused)
