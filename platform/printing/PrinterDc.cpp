@@ -128,8 +128,10 @@ struct PrinterState
 // Printer contexts live on the UI thread, as windows do.
 std::map<const Dc*, std::unique_ptr<PrinterState>>& states()
 {
-    static std::map<const Dc*, std::unique_ptr<PrinterState>> all;
-    return all;
+    // Never destroyed: papers held by other libraries' static objects give their contexts back
+    // while the program ends, after this file's statics are gone.
+    static auto* all = new std::map<const Dc*, std::unique_ptr<PrinterState>>;
+    return *all;
 }
 
 PrinterState* stateOf(HDC dc)

@@ -88,17 +88,19 @@ TEST_F(EditTest, AddRunsTheKindsDialogAndKeepsTheItemOnlyWhenAccepted)
     }
 }
 
-TEST_F(EditTest, AKindWithoutItsDialogAddsNothing)
+TEST_F(EditTest, AKindsDialogLeftByEscapeAddsNothing)
 {
     startWithWard();
     openWindow();
     doc()->SetMode(CConditionDocument::ModeTemplate);
-    // The duty count kind has no dialog yet.
     auto* set = static_cast<CoCollection*>(templates()->GetByID(DutyCount));
     ASSERT_NE(set, nullptr);
     const int before = set->GetCount();
+    uitest::ModalScript script;
+    script.pressKey(VK_ESCAPE);
     clickRow(setRow(DutyCount));
     key(VK_INSERT);
+    EXPECT_EQ(script.pending(), 0u);
     EXPECT_EQ(set->GetCount(), before);
     EXPECT_EQ(rowCount(), view()->rowModel().RowCount());
 }

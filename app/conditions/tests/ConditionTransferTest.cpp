@@ -55,6 +55,14 @@ class TransferTest : public ConditionTest
     void open()
     {
         startWithWard();
+        // Only the head-count kinds' pages before the fake kind's: the other kinds' pages read
+        // the roster, and the wizard ends at a page that finds nothing to extract.
+        for (int i = templates()->GetCount() - 1; i >= 0; --i) {
+            auto* set = static_cast<CoConditionSet*>(templates()->GetItem(i));
+            if (set->IsSupported(CoConditionSet::FeatureExtract) && set->GetID() != DutyHeadcount &&
+                set->GetID() != GroupHeadcount)
+                templates()->Remove(i);
+        }
         addFakeKind(true, false);
         addNamed(setOf(templates(), kFakeKind), {"甲", "乙", "丙"}, 1);
         openWindow();
