@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <chrono>
 #include <thread>
 
 using namespace plat;
@@ -153,7 +154,13 @@ TEST_F(PowerTest, TheLoginManagerHoldsSleepOffWhileTheThreadKeepsItsState)
         SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
         stillHeld = !manager.released();
         EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
-        releasedOnReset = manager.released() && !HoldsSleepInhibitionForTests();
+        // The bus lets go of its copies as the main thread serves its events meanwhile.
+        bool gone = manager.released();
+        for (int i = 0; i < 200 && !gone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            gone = manager.released();
+        }
+        releasedOnReset = gone && !HoldsSleepInhibitionForTests();
     });
     EXPECT_TRUE(stillHeld);
     EXPECT_TRUE(releasedOnReset);
