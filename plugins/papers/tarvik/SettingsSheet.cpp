@@ -5,6 +5,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 
@@ -232,4 +233,12 @@ INT_PTR CoControlsSheet::DoModal()
     const INT_PTR result = PropertySheet(&header);
     g_running = outer;
     return result == IDOK ? IDOK : IDCANCEL;
+}
+
+int tarvik::fillWidth(HWND grid, int used)
+{
+    RECT r{};
+    if (!grid || !GetClientRect(grid, &r))
+        return 0;
+    return int(r.right - r.left) - used - GetSystemMetrics(SM_CXVSCROLL) - 2;
 }

@@ -321,4 +321,7 @@ class CoControlsSheet
 namespace tarvik {
 // Copies every item of `from` into `to`, which is emptied first, each item by its own Clone.
 void copyItems(const CoCollection& from, CoCollection& to);
+// The width a grid's last column takes to fill what the columns before it (`used` pixels) and
+// the scroll bar leave, so that names are not cut short beside empty room.
+int fillWidth(plat::HWND grid, int used);
 } // namespace tarvik

@@ -103,8 +103,9 @@ void CoPrtSumsPage::fill()
     CoDuties* wardDuties = nullptr;
     if (m_sheet.service() && m_sheet.service()->GetDuties(&wardDuties, 0) && wardDuties)
         SendMessage(m_duties, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(wardDuties));
-    const CoGridColumn staff[] = {{GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"○", 20, nullptr, 0},
-                                  {GRCF_TEXT | GRCF_HDRCENTER, u"スタッフ", 60, nullptr, 1}};
+    CoGridColumn staff[] = {{GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"○", 20, nullptr, 0},
+                            {GRCF_TEXT | GRCF_HDRCENTER, u"スタッフ", 60, nullptr, 1}};
+    staff[1].Width = std::max(staff[1].Width, tarvik::fillWidth(m_staff, staff[0].Width));
     setColumns(m_staff, staff, std::size(staff));
     if (CoScheduleInterface* service = m_sheet.service())
         for (int p = 0; p < service->GetStaffCount(); ++p)

@@ -140,7 +140,7 @@ void CoPaperMongen::fillGroups()
                               {GRCF_TEXT | GRCF_HDRCENTER, u"グループ", 0, nullptr, 1}};
     const int mark = std::max(12, int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"○"))));
     columns[0].Width = mark + 8;
-    columns[1].Width = 6 * mark;
+    columns[1].Width = std::max(6 * mark, tarvik::fillWidth(grid, columns[0].Width));
     SendMessage(grid, GRM_SETCOLUMNCOUNT, std::size(columns));
     for (size_t c = 0; c < std::size(columns); ++c)
         SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
