@@ -685,8 +685,9 @@ TEST_F(RunnerTest, TheSaveDialogSavesTheMainOrATemporaryFileAndAFailedSaveAnswer
         messages.shown.clear();
         // A save that would write what the file holds leaves it alone: the full disk meets a
         // file that must be written anew.
-        if (c.fullDisk)
+        if (c.fullDisk) {
             ASSERT_TRUE(QFile::remove(wardPath(QStringLiteral("20040201.xml"))));
+        }
         EXPECT_EQ(service->RunSettingsDialog(nullptr, SDK_SAVE, 0, 0, 0), c.result);
         fullDisk.reset();
         EXPECT_EQ(dialog.runs, 1);
