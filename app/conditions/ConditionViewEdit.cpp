@@ -143,6 +143,8 @@ void CConditionView::AddItem()
     if (IsReadOnly() || !sets || !m_model->Locate(firstSelected(), &place))
         return;
     auto* set = static_cast<CoConditionSet*>(sets->GetItem(place.group));
+    // An add that is cancelled leaves the set as unchanged as it found it.
+    const bool wasModified = set && set->IsModified();
     CoItem* made = nullptr;
     if (!set || !set->AddNew(&made) || !made)
         return;
@@ -163,6 +165,8 @@ void CConditionView::AddItem()
     // A dialog that is not there answers 0, as a cancel does.
     if (!item->Edit(owner(), isTemplate, IsReadOnly())) {
         set->Remove(set->IndexOf(item));
+        if (!wasModified)
+            set->SetModified(0);
         m_model->RemoveItem(place.group);
         deleteRow(row);
         if (row > 0)

@@ -135,6 +135,64 @@ TEST_F(EditTest, ADutyHeadcountItemIsAddedThroughItsDialog)
     EXPECT_TRUE(added->GetName().endsWith(QStringLiteral("の人数"))) << added->GetName().toStdString();
 }
 
+// Dialogs only opened and left, to add or to change, leave the conditions unchanged: the window
+// closes without asking to save, for the count kinds and the sequence kinds alike.
+TEST_F(EditTest, DialogsOpenedAndCancelledLeaveTheConditionsUnchanged)
+{
+    const int kinds[] = {DutyHeadcount,        DutyCount,           GroupHeadcount, DutySpread,
+                         WeekdayBalance,       GroupCombination,    ForbiddenGroupCombination,
+                         ForbiddenDutyPattern, ConsecutiveWorkDays, DutyInterval,   DutyPattern,
+                         ConsecutiveHolidays};
+    for (const bool onTemplate : {true, false}) {
+        SCOPED_TRACE(onTemplate ? "template" : "period");
+        startWithWard();
+        CoConditionSets* sets = onTemplate ? templates() : schedule();
+        // Every kind holds an item to change.
+        for (const int kind : kinds) {
+            auto* set = static_cast<CoCollection*>(sets->GetByID(kind));
+            if (!set) {
+                CoItem* made = nullptr;
+                ASSERT_TRUE(sets->AddKind(kind, &made));
+                set = static_cast<CoCollection*>(made);
+            }
+            CoItem* made = nullptr;
+            if (set->GetCount() == 0)
+                ASSERT_TRUE(set->AddNew(&made));
+        }
+        sets->SetModified(0);
+        openWindow();
+        doc()->SetMode(onTemplate ? CConditionDocument::ModeTemplate : CConditionDocument::ModeSchedule);
+        app->runIdle();
+        for (const int kind : kinds) {
+            SCOPED_TRACE(kind);
+            auto* set = static_cast<CoCollection*>(sets->GetByID(kind));
+            const int count = set->GetCount();
+            {
+                uitest::ModalScript script;
+                script.pressKey(VK_ESCAPE);
+                clickRow(setRow(kind));
+                key(VK_INSERT);
+                EXPECT_EQ(script.dialogsSeen(), 1);
+            }
+            EXPECT_EQ(set->GetCount(), count);
+            EXPECT_FALSE(sets->IsModified()) << "after an add cancelled";
+            {
+                uitest::ModalScript script;
+                script.pressKey(VK_ESCAPE);
+                clickRow(itemRow(kind, 0));
+                key(VK_RETURN);
+                EXPECT_EQ(script.dialogsSeen(), 1);
+            }
+            EXPECT_FALSE(sets->IsModified()) << "after a change cancelled";
+        }
+        EXPECT_FALSE(doc()->IsModified());
+        uitest::ModalScript none;
+        EXPECT_TRUE(doc()->SaveModified());
+        EXPECT_EQ(none.dialogsSeen(), 0);
+        finish();
+    }
+}
+
 TEST_F(EditTest, DoubleClickAddsOnASetRowAndModifiesOnItemRows)
 {
     open(2);

@@ -105,19 +105,19 @@ class CoExtractDlg : public cond::ExtractPage
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    void apply() override;
+    int proposalCount() const override;
+    CoConditionItem* proposalItem(int row) const override;
+    bool proposalMade(int row) const override;
+    QString proposalText(int row, int column) const override;
+    void proposalEdited(int row, bool accepted) override;
 
   private:
     void analyse();
     void observe(DutyProposal& proposal, int& most) const;
     void checkDuties(DutyProposal& proposal) const;
-    void editProposal(int row);
-    void proposalsChanged();
-    QString cellText(const DutyProposal& proposal, int column) const;
 
     CoItemList* m_candidates = nullptr;
     std::vector<DutyProposal> m_proposals;
-    QString m_cell; // the text a cell value points at while the grid draws it
 };
 
 } // namespace daytotal

@@ -8,7 +8,6 @@
 #include "core/model/CoItemList.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Paint.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountTemplates.h"
@@ -22,9 +21,7 @@ using namespace plat;
 
 namespace {
 
-// The service's state pictures the proposal grid shows.
-enum : int { kWindowsImage = 6, kPersonImage = 8 };
-enum Column : int { kUse, kPerson, kHigh, kLevel, kCondition, kFirstEntry, kInfo = kFirstEntry + 8 };
+enum Column : int { kFirstEntry = cond::ExtractPage::kOwnColumns, kInfo = kFirstEntry + 8 };
 
 void deleteItem(DutyHeadcountItem*& item)
 {
@@ -38,6 +35,7 @@ CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
     : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
     setInfoId(IDC_INFO);
+    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
 }
 
 CoExtractDlg::~CoExtractDlg()
@@ -67,36 +65,16 @@ void CoExtractDlg::initDialog()
     HWND grid = item(IDC_PROPOSALS);
     const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
     static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
-    std::vector<CoGridColumn> columns = {
-        {GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, kUse},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0, nullptr, kPerson},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0, nullptr, kHigh},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0, nullptr, kLevel},
-        {GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100, nullptr, kCondition},
-    };
+    std::vector<CoGridColumn> columns;
     for (int e = 0; e < 8; ++e)
         columns.push_back(
             {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], 5 * w, nullptr, kFirstEntry + e});
     // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest =
-        int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
+    const int longest = int(
+        SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
     columns.push_back({GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(24 * w, longest + w), nullptr, kInfo});
-    SendMessage(grid, GRM_SETCOLUMNCOUNT, columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(grid, GRM_FITCOLUMN, kCondition);
+    setProposalColumns(columns);
     proposalsChanged();
-}
-
-void CoExtractDlg::proposalsChanged()
-{
-    HWND grid = item(IDC_PROPOSALS);
-    SendMessage(grid, GRM_SETROWCOUNT, m_proposals.size());
-    enable(IDC_SETTING, !m_proposals.empty());
-    if (!m_proposals.empty())
-        SendMessage(grid, GRM_SETCURROW, 0, 1);
-    InvalidateRect(grid, nullptr, TRUE);
 }
 
 void CoExtractDlg::checkDuties(DutyProposal& p) const
@@ -195,8 +173,24 @@ void CoExtractDlg::analyse()
     proposalsChanged();
 }
 
-QString CoExtractDlg::cellText(const DutyProposal& p, int column) const
+int CoExtractDlg::proposalCount() const
 {
+    return int(m_proposals.size());
+}
+
+CoConditionItem* CoExtractDlg::proposalItem(int row) const
+{
+    return m_proposals[std::size_t(row)].item;
+}
+
+bool CoExtractDlg::proposalMade(int row) const
+{
+    return m_proposals[std::size_t(row)].flags & DutyProposal::kMade;
+}
+
+QString CoExtractDlg::proposalText(int row, int column) const
+{
+    const DutyProposal& p = m_proposals[std::size_t(row)];
     if (column >= kFirstEntry && column < kInfo) {
         const cond::Range& r = p.observed[column - kFirstEntry];
         return cond::observedText(r.min, r.max);
@@ -213,14 +207,10 @@ QString CoExtractDlg::cellText(const DutyProposal& p, int column) const
     return info;
 }
 
-void CoExtractDlg::editProposal(int row)
+void CoExtractDlg::proposalEdited(int row, bool accepted)
 {
-    if (row < 0 || row >= int(m_proposals.size()))
-        return;
-    DutyProposal& p = m_proposals[std::size_t(row)];
-    if (p.item->Edit(m_dlg, 1, 0))
-        checkDuties(p);
-    SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_REDRAWCELL, WPARAM(row), -1);
+    if (accepted)
+        checkDuties(m_proposals[std::size_t(row)]);
 }
 
 bool CoExtractDlg::command(int id, int code)
@@ -229,69 +219,17 @@ bool CoExtractDlg::command(int id, int code)
         analyse();
         return true;
     }
-    if (id == IDC_SETTING && code == BN_CLICKED) {
-        editProposal(int(SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_GETCURROW, 0, 0)));
-        return true;
-    }
     return ExtractPage::command(id, code);
 }
 
 bool CoExtractDlg::notify(int id, NMHDR* header)
 {
-    auto* nm = reinterpret_cast<CoGridNotify*>(header);
     if (id == IDC_DUTIES) {
         if (header->code == GRN_CHECKED)
             enable(IDC_ANALYSE, SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0);
         return false;
     }
-    if (id != IDC_PROPOSALS)
-        return false;
-    const bool valid = nm->Row >= 0 && nm->Row < int(m_proposals.size());
-    DutyProposal* p = valid ? &m_proposals[std::size_t(nm->Row)] : nullptr;
-    switch (header->code) {
-    case GRN_GETCELLVALUE:
-        nm->Result = 0;
-        if (!p)
-            return true;
-        if (nm->Column == kPerson)
-            nm->Result = p->item->GetAllStaffs() ? -1 : kPersonImage;
-        else if (nm->Column == kHigh)
-            nm->Result = p->item->GetIsHigh() ? kWindowsImage : -1;
-        else if (nm->Column == kLevel)
-            nm->Result = p->item->GetLevel();
-        else if (nm->Column >= kFirstEntry) {
-            m_cell = cellText(*p, nm->Column);
-            nm->Result = reinterpret_cast<LRESULT>(m_cell.utf16());
-        }
-        return true;
-    case GRN_GETCHECK:
-        nm->Result = p && p->item->GetIsUse() ? 1 : 0;
-        return true;
-    case GRN_CHECKED:
-        if (p)
-            p->item->SetIsUse(p->item->GetIsUse() ? 0 : 1);
-        return true;
-    case GRN_DRAWCELL:
-        if (p && m_service) {
-            RECT r = nm->Rect;
-            m_service->DrawMarkup(nm->Dc, &r, p->item->GetName(), p->item->GetSubName(), 0);
-        }
-        return true;
-    case GRN_DBLCLK:
-        editProposal(nm->Row);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CoExtractDlg::apply()
-{
-    std::vector<const CoItem*> items;
-    for (const DutyProposal& p : m_proposals)
-        if (!(p.flags & DutyProposal::kMade) || p.item->GetIsUse())
-            items.push_back(p.item);
-    cond::rebuildSet(m_clone, items);
+    return ExtractPage::notify(id, header);
 }
 
 } // namespace daytotal

@@ -96,21 +96,22 @@ class CoExtractDlg : public cond::ExtractPage
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    void apply() override;
+    int proposalCount() const override;
+    CoConditionItem* proposalItem(int row) const override;
+    bool proposalMade(int row) const override;
+    QString proposalText(int row, int column) const override;
+    void proposalEdited(int row, bool accepted) override;
 
   private:
     void buildGroupTree();
     void analyse();
     void observe(GroupProposal& proposal) const;
     void checkFindings(GroupProposal& proposal) const;
-    void editProposal(int row);
-    void proposalsChanged();
     bool lists(const GroupProposal& p, int duty, int set, int groupItem) const;
 
     CoItemList* m_candidates = nullptr;
     CoGroupSets* m_groups = nullptr;
     std::vector<GroupProposal> m_proposals;
-    QString m_cell;
 };
 
 } // namespace jelvan

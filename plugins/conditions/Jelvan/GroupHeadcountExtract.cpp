@@ -8,7 +8,6 @@
 #include "core/model/CoItemList.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountDialogs.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
@@ -23,8 +22,7 @@ using namespace plat;
 
 namespace {
 
-enum : int { kWindowsImage = 6, kPersonImage = 8 };
-enum Column : int { kUse, kPerson, kHigh, kLevel, kCondition, kCount, kInfo };
+enum Column : int { kCount = cond::ExtractPage::kOwnColumns, kInfo };
 
 void deleteItem(GroupHeadcountItem*& item)
 {
@@ -38,6 +36,7 @@ CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
     : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
     setInfoId(IDC_INFO);
+    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
 }
 
 CoExtractDlg::~CoExtractDlg()
@@ -111,33 +110,13 @@ void CoExtractDlg::initDialog()
     HWND grid = item(IDC_PROPOSALS);
     const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
     // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(
-        SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しないグループが指定されています")));
-    const CoGridColumn columns[] = {
-        {GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, kUse},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0, nullptr, kPerson},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0, nullptr, kHigh},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0, nullptr, kLevel},
-        {GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100, nullptr, kCondition},
+    const int longest = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0,
+                                        reinterpret_cast<LPARAM>(u"存在しないグループが指定されています")));
+    setProposalColumns({
         {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * w, nullptr, kCount},
         {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
-    };
-    SendMessage(grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t c = 0; c < std::size(columns); ++c)
-        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(grid, GRM_FITCOLUMN, kCondition);
+    });
     proposalsChanged();
-}
-
-void CoExtractDlg::proposalsChanged()
-{
-    HWND grid = item(IDC_PROPOSALS);
-    SendMessage(grid, GRM_SETROWCOUNT, m_proposals.size());
-    enable(IDC_SETTING, !m_proposals.empty());
-    if (!m_proposals.empty())
-        SendMessage(grid, GRM_SETCURROW, 0, 1);
-    InvalidateRect(grid, nullptr, TRUE);
 }
 
 void CoExtractDlg::checkFindings(GroupProposal& p) const
@@ -243,24 +222,47 @@ void CoExtractDlg::analyse()
     SetCursor(previous);
 }
 
-void CoExtractDlg::editProposal(int row)
+int CoExtractDlg::proposalCount() const
 {
-    if (row < 0 || row >= int(m_proposals.size()))
-        return;
-    GroupProposal& p = m_proposals[std::size_t(row)];
-    p.item->Edit(m_dlg, 1, 0);
-    checkFindings(p);
-    SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_REDRAWCELL, WPARAM(row), -1);
+    return int(m_proposals.size());
+}
+
+CoConditionItem* CoExtractDlg::proposalItem(int row) const
+{
+    return m_proposals[std::size_t(row)].item;
+}
+
+bool CoExtractDlg::proposalMade(int row) const
+{
+    return m_proposals[std::size_t(row)].flags & GroupProposal::kMade;
+}
+
+QString CoExtractDlg::proposalText(int row, int column) const
+{
+    const GroupProposal& p = m_proposals[std::size_t(row)];
+    if (column == kCount)
+        return cond::rangeText(p.observed.min, p.observed.max);
+    if (column != kInfo)
+        return QString();
+    QString info = p.flags & GroupProposal::kMade ? QString() : QStringLiteral("既存の条件");
+    if (p.flags & GroupProposal::kUnfit)
+        info = QStringLiteral("再考の余地があります");
+    if (p.flags & GroupProposal::kUnknownDuty)
+        info = QStringLiteral("存在しない勤務が含まれています");
+    if (p.flags & GroupProposal::kUnknownGroup)
+        info = QStringLiteral("存在しないグループが指定されています");
+    return info;
+}
+
+void CoExtractDlg::proposalEdited(int row, bool)
+{
+    checkFindings(m_proposals[std::size_t(row)]);
 }
 
 bool CoExtractDlg::command(int id, int code)
 {
     if (id == IDC_ANALYSE && code == BN_CLICKED) {
         analyse();
-        return true;
-    }
-    if (id == IDC_SETTING && code == BN_CLICKED) {
-        editProposal(int(SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_GETCURROW, 0, 0)));
         return true;
     }
     return ExtractPage::command(id, code);
@@ -274,65 +276,7 @@ bool CoExtractDlg::notify(int id, NMHDR* header)
                    SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
         return false;
     }
-    if (id != IDC_PROPOSALS)
-        return false;
-    auto* nm = reinterpret_cast<CoGridNotify*>(header);
-    const bool valid = nm->Row >= 0 && nm->Row < int(m_proposals.size());
-    GroupProposal* p = valid ? &m_proposals[std::size_t(nm->Row)] : nullptr;
-    switch (header->code) {
-    case GRN_GETCELLVALUE:
-        nm->Result = 0;
-        if (!p)
-            return true;
-        if (nm->Column == kPerson)
-            nm->Result = p->item->GetAllStaffs() ? -1 : kPersonImage;
-        else if (nm->Column == kHigh)
-            nm->Result = p->item->GetIsHigh() ? kWindowsImage : -1;
-        else if (nm->Column == kLevel)
-            nm->Result = p->item->GetLevel();
-        else if (nm->Column == kCount || nm->Column == kInfo) {
-            if (nm->Column == kCount) {
-                m_cell = cond::rangeText(p->observed.min, p->observed.max);
-            } else {
-                m_cell = p->flags & GroupProposal::kMade ? QString() : QStringLiteral("既存の条件");
-                if (p->flags & GroupProposal::kUnfit)
-                    m_cell = QStringLiteral("再考の余地があります");
-                if (p->flags & GroupProposal::kUnknownDuty)
-                    m_cell = QStringLiteral("存在しない勤務が含まれています");
-                if (p->flags & GroupProposal::kUnknownGroup)
-                    m_cell = QStringLiteral("存在しないグループが指定されています");
-            }
-            nm->Result = reinterpret_cast<LRESULT>(m_cell.utf16());
-        }
-        return true;
-    case GRN_GETCHECK:
-        nm->Result = p && p->item->GetIsUse() ? 1 : 0;
-        return true;
-    case GRN_CHECKED:
-        if (p)
-            p->item->SetIsUse(p->item->GetIsUse() ? 0 : 1);
-        return true;
-    case GRN_DRAWCELL:
-        if (p && m_service) {
-            RECT r = nm->Rect;
-            m_service->DrawMarkup(nm->Dc, &r, p->item->GetName(), p->item->GetSubName(), 0);
-        }
-        return true;
-    case GRN_DBLCLK:
-        editProposal(nm->Row);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CoExtractDlg::apply()
-{
-    std::vector<const CoItem*> items;
-    for (const GroupProposal& p : m_proposals)
-        if (!(p.flags & GroupProposal::kMade) || p.item->GetIsUse())
-            items.push_back(p.item);
-    cond::rebuildSet(m_clone, items);
+    return ExtractPage::notify(id, header);
 }
 
 } // namespace jelvan

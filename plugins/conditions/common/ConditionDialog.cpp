@@ -18,16 +18,51 @@ QString dropQuestion()
     return QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
 }
 
+// Balloons
+
+void Balloons::clear() const
+{
+    SendMessage(m_info, EIM_CLEAR, 0, 0);
+}
+
+void Balloons::add(HWND control, const QString& text)
+{
+    SendMessage(m_info, EIM_ADD, reinterpret_cast<WPARAM>(control), reinterpret_cast<LPARAM>(text.utf16()));
+    m_added = true;
+}
+
+void Balloons::addCore(HWND control, int stringId)
+{
+    SendMessage(m_info, EIM_ADD, reinterpret_cast<WPARAM>(control), LPARAM(stringId));
+    m_added = true;
+}
+
+bool Balloons::show() const
+{
+    return SendMessage(m_info, EIM_SHOW, 0, 0) != 0;
+}
+
+// ConditionDialog
+
 ConditionDialog::ConditionDialog(const DialogTemplate& dialogTemplate, CoScheduleInterface* service, int kind,
                                  int topic)
-    : m_service(service), m_template(dialogTemplate), m_kind(kind), m_topic(topic)
+    : m_service(service), m_template(&dialogTemplate), m_kind(kind), m_topic(topic)
+{
+}
+
+ConditionDialog::ConditionDialog(CoScheduleInterface* service, int kind, int topic)
+    : m_service(service), m_kind(kind), m_topic(topic)
 {
 }
 
 INT_PTR ConditionDialog::DoModal(HWND parent)
 {
-    return DialogBoxIndirectParam(moduleOf(&m_template), &m_template, parent, proc,
-                                  reinterpret_cast<LPARAM>(this));
+    return m_template ? runModal(*m_template, parent) : -1;
+}
+
+INT_PTR ConditionDialog::runModal(const DialogTemplate& form, HWND parent)
+{
+    return DialogBoxIndirectParam(moduleOf(&form), &form, parent, proc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -44,6 +79,11 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return route(msg, wParam, lParam);
+}
+
+INT_PTR ConditionDialog::route(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_COMMAND: {
@@ -92,6 +132,23 @@ bool ConditionDialog::notify(int, NMHDR*)
 bool ConditionDialog::message(UINT, WPARAM, LPARAM, INT_PTR&)
 {
     return false;
+}
+
+void ConditionDialog::onOk()
+{
+    end(IDOK);
+}
+
+void ConditionDialog::onCancel()
+{
+    end(IDCANCEL);
+}
+
+bool ConditionDialog::mayDrop(bool changed) const
+{
+    if (!changed)
+        return true;
+    return m_service && m_service->ShowMessage(m_dlg, dropQuestion(), kDropStyle) == IDOK;
 }
 
 void ConditionDialog::showHelp() const
@@ -158,23 +215,22 @@ void ConditionDialog::imeNone(int id) const
 
 void ConditionDialog::clearBalloon() const
 {
-    SendDlgItemMessage(m_dlg, m_infoId, EIM_CLEAR, 0, 0);
+    Balloons(item(m_infoId)).clear();
 }
 
 void ConditionDialog::addBalloon(int id, const QString& message) const
 {
-    SendDlgItemMessage(m_dlg, m_infoId, EIM_ADD, reinterpret_cast<WPARAM>(item(id)),
-                       reinterpret_cast<LPARAM>(message.utf16()));
+    Balloons(item(m_infoId)).add(item(id), message);
 }
 
 void ConditionDialog::addBalloon(int id, UINT coreString) const
 {
-    SendDlgItemMessage(m_dlg, m_infoId, EIM_ADD, reinterpret_cast<WPARAM>(item(id)), LPARAM(coreString));
+    Balloons(item(m_infoId)).addCore(item(id), int(coreString));
 }
 
 bool ConditionDialog::showBalloon() const
 {
-    return SendDlgItemMessage(m_dlg, m_infoId, EIM_SHOW, 0, 0) != 0;
+    return Balloons(item(m_infoId)).show();
 }
 
 BOOL editWorkingCopy(CoConditionItem& item, bool readOnly,

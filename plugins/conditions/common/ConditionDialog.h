@@ -2,8 +2,8 @@
 // What every dialog of a condition module shares: a modal run from one of the module's own
 // templates, help for the condition kind's topic (F1 and the Help button), the loading flag
 // that keeps filling the controls from counting as a change, control reports routed by control
-// id, the information balloon, and the working-copy runs of an item's edit and a set's
-// extraction.
+// id, the information balloon, the question before changes are dropped, and the working-copy
+// runs of an item's edit and a set's extraction.
 #include "core/model/CoTypes.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Messages.h"
@@ -34,6 +34,25 @@ QString dropQuestion();
 // Style of that question: OK and Cancel, exclamation.
 constexpr plat::UINT kDropStyle = 0x31;
 
+// A dialog's information balloon control: cleared, then one report per faulty control, then
+// shown at once.
+class Balloons
+{
+  public:
+    explicit Balloons(plat::HWND info) : m_info(info) {}
+    void clear() const;
+    void add(plat::HWND control, const QString& text);
+    // A core string by its number.
+    void addCore(plat::HWND control, int stringId);
+    // True when a report was added and is shown.
+    bool show() const;
+    bool any() const { return m_added; }
+
+  private:
+    plat::HWND m_info;
+    bool m_added = false;
+};
+
 class ConditionDialog
 {
   public:
@@ -48,8 +67,15 @@ class ConditionDialog
     // The template is one of the module's own; kind is the condition kind its help is for.
     ConditionDialog(const plat::DialogTemplate& dialogTemplate, CoScheduleInterface* service, int kind,
                     int topic);
+    // A dialog that names its template when it runs.
+    ConditionDialog(CoScheduleInterface* service, int kind, int topic);
 
+    // The modal run of a template of the module; -1 when the dialog cannot be made.
+    plat::INT_PTR runModal(const plat::DialogTemplate& form, plat::HWND parent);
     virtual void initDialog() = 0;
+    // Every message after WM_INITDIALOG; by default routed by control id below.
+    virtual plat::INT_PTR dispatch(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR route(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     // A command of a control; true when handled.
     virtual bool command(int id, int code);
     // A WM_NOTIFY of a control; true when handled (the result is written by the handler where
@@ -57,9 +83,12 @@ class ConditionDialog
     virtual bool notify(int id, plat::NMHDR* header);
     // Any other message; true when handled, with its result.
     virtual bool message(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::INT_PTR& result);
-    // The button with id 1, Enter; the button with id 2, Esc and the close box.
-    virtual void onOk() = 0;
-    virtual void onCancel() = 0;
+    // The button with id 1, Enter; the button with id 2, Esc and the close box. Unless a
+    // dialog says otherwise they end it with their id.
+    virtual void onOk();
+    virtual void onCancel();
+    // Whether changes may be dropped: none made, or the user agreed to the question.
+    bool mayDrop(bool changed) const;
 
     void showHelp() const;
     void end(plat::INT_PTR result) const;
@@ -104,9 +133,8 @@ class ConditionDialog
 
   private:
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    plat::INT_PTR dispatch(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
-    const plat::DialogTemplate& m_template;
+    const plat::DialogTemplate* m_template = nullptr;
     int m_kind;
     int m_topic;
     int m_infoId = 0;

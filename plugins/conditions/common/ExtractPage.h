@@ -2,7 +2,12 @@
 // The extraction wizard page of a condition kind, on the clone of the set its extraction hands
 // it: "次へ" becomes "完了" on the last page, "戻る" shows only when a page lies before, and the
 // page ends with 1 after the kind has put its proposals into the clone, 3 back or 2 cancel.
+// A page that lists its proposals in a grid leaves the grid's common columns, its check, the
+// drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame.
+#include "core/interfaces/CoGridProtocol.h"
 #include "plugins/conditions/common/ConditionDialog.h"
+
+#include <vector>
 
 class CoConditionSet;
 
@@ -14,21 +19,49 @@ class ExtractPage : public ConditionDialog
     // Page flags: a next page follows, a previous one exists.
     enum : int { kHasNext = 1, kHasPrevious = 2 };
     enum : int { kNext = 1, kCancel = 2, kBack = 3 };
+    // The columns every proposal grid begins with; the kind's own follow.
+    enum : int { kUseColumn, kPersonColumn, kHighColumn, kLevelColumn, kConditionColumn, kOwnColumns };
 
     ExtractPage(const plat::DialogTemplate& dialogTemplate, CoConditionSet& clone, int kind, int pageFlags);
 
   protected:
     // The page frame; a kind's initDialog calls it first.
     void initPage();
-    // The kind's proposals into the clone.
-    virtual void apply() = 0;
+    // The kind's proposals into the clone; by default the set rebuilt from the proposals found
+    // in it and those the page made that are in use.
+    virtual void apply();
+
+    // The grid that lists the proposals and the button that opens the current one's dialog.
+    void setProposalGrid(int gridId, int settingId);
+    // The grid's columns: the common ones, then the kind's own.
+    void setProposalColumns(const std::vector<CoGridColumn>& own);
+    // After the proposals changed: the rows, the button, the first row current.
+    void proposalsChanged();
+    // The row's item in its dialog, as the page's own.
+    void editProposal(int row);
+    virtual int proposalCount() const { return 0; }
+    virtual CoConditionItem* proposalItem(int) const { return nullptr; }
+    // Whether the page made the row's item (instead of finding it in the set).
+    virtual bool proposalMade(int) const { return false; }
+    // The text of a column of the kind's own.
+    virtual QString proposalText(int, int) const { return QString(); }
+    // After the row's dialog ended; accepted when it ended with OK.
+    virtual void proposalEdited(int, bool) {}
 
     bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
     void onOk() override;
     void onCancel() override { end(kCancel); }
 
     CoConditionSet& m_clone;
     int m_pageFlags;
+
+  private:
+    bool proposalReport(CoGridNotify& report);
+
+    int m_proposalGrid = 0;
+    int m_settingId = 0;
+    QString m_cell; // the text a cell value points at while the grid draws it
 };
 
 } // namespace cond

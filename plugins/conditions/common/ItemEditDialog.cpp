@@ -154,12 +154,11 @@ void ItemEditDialog::onOk()
 
 void ItemEditDialog::onCancel()
 {
-    if (m_copy.IsModified() && !m_readOnly) {
+    const bool changed = m_copy.IsModified() && !m_readOnly;
+    if (changed)
         clearBalloon();
-        if (!m_service || m_service->ShowMessage(m_dlg, dropQuestion(), kDropStyle) != IDOK)
-            return;
-    }
-    end(IDCANCEL);
+    if (mayDrop(changed))
+        end(IDCANCEL);
 }
 
 } // namespace cond

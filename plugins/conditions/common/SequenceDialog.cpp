@@ -21,13 +21,6 @@ using namespace plat;
 
 namespace {
 
-constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
-
-QString discardQuestion()
-{
-    return QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
-}
-
 int parentSetId(const CoConditionItem& item)
 {
     const CoCollection* set = item.GetParent();
@@ -46,51 +39,22 @@ void showHelp(const CoConditionItem& item, int topic)
 
 INT_PTR ModuleDialog::runModal(const DialogTemplate& form)
 {
-    return DialogBoxIndirectParam(moduleOf(&form), &form, GetActiveWindow(), proc,
-                                  reinterpret_cast<LPARAM>(this));
+    return ConditionDialog::runModal(form, GetActiveWindow());
 }
 
-INT_PTR ModuleDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR ModuleDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        auto* self = reinterpret_cast<ModuleDialog*>(lParam);
-        self->m_dlg = dlg;
-        self->initDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<ModuleDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    return handle(msg, wParam, lParam);
 }
 
-HWND ModuleDialog::item(int id) const
+INT_PTR ModuleDialog::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return GetDlgItem(m_dlg, id);
+    return route(msg, wParam, lParam);
 }
 
-QString ModuleDialog::text(int id) const
+void ModuleDialog::showHelp(const CoConditionItem& item, int topic)
 {
-    return windowText(item(id));
-}
-
-void ModuleDialog::setText(int id, const QString& value) const
-{
-    SetWindowText(item(id), reinterpret_cast<LPCWSTR>(value.utf16()));
-}
-
-bool ModuleDialog::checked(int id) const
-{
-    return IsDlgButtonChecked(m_dlg, id) == BST_CHECKED;
-}
-
-void ModuleDialog::setChecked(int id, bool on) const
-{
-    CheckDlgButton(m_dlg, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void ModuleDialog::enable(int id, bool on) const
-{
-    EnableWindow(item(id), on ? TRUE : FALSE);
+    seqdlg::showHelp(item, topic);
 }
 
 std::optional<int> ModuleDialog::number(int id) const
@@ -103,41 +67,7 @@ std::optional<int> ModuleDialog::number(int id) const
 void ModuleDialog::numberField(int id, int digits) const
 {
     SendMessage(item(id), EM_LIMITTEXT, WPARAM(digits), 0);
-    ImmAssociateContext(item(id), nullptr);
-}
-
-void ModuleDialog::nativeInput(int id) const
-{
-    HIMC context = ImmGetContext(item(id));
-    if (!context)
-        return;
-    ImmSetOpenStatus(context, TRUE);
-    ImmSetConversionStatus(context, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_AUTOMATIC);
-    ImmReleaseContext(item(id), context);
-}
-
-// Balloons
-
-void Balloons::clear() const
-{
-    SendMessage(m_info, EIM_CLEAR, 0, 0);
-}
-
-void Balloons::add(HWND control, const QString& text)
-{
-    SendMessage(m_info, EIM_ADD, reinterpret_cast<WPARAM>(control), reinterpret_cast<LPARAM>(text.utf16()));
-    m_added = true;
-}
-
-void Balloons::addCore(HWND control, int stringId)
-{
-    SendMessage(m_info, EIM_ADD, reinterpret_cast<WPARAM>(control), LPARAM(stringId));
-    m_added = true;
-}
-
-bool Balloons::show() const
-{
-    return SendMessage(m_info, EIM_SHOW, 0, 0) != 0;
+    imeNone(id);
 }
 
 // Duty lists
@@ -191,8 +121,10 @@ int targetedStaff(const CoConditionItem& item, CoScheduleInterface* service)
 
 SequenceItemDlg::SequenceItemDlg(const DialogTemplate& form, CoConditionItem& edited, bool readOnly,
                                  const CommonIds& ids, const CommonRules& rules)
-    : m_edited(edited), m_readOnly(readOnly), m_ids(ids), m_rules(rules), m_form(form)
+    : ModuleDialog(edited.GetOwner(), parentSetId(edited), rules.helpTopic), m_edited(edited),
+      m_readOnly(readOnly), m_ids(ids), m_rules(rules), m_form(form)
 {
+    setInfoId(m_ids.info);
 }
 
 INT_PTR SequenceItemDlg::DoModal()
@@ -202,7 +134,7 @@ INT_PTR SequenceItemDlg::DoModal()
 
 void SequenceItemDlg::initDialog()
 {
-    m_loading = true;
+    const Loading loading(*this);
     if (m_readOnly)
         enable(IDOK, false);
     HWND grid = item(m_ids.grid);
@@ -218,37 +150,11 @@ void SequenceItemDlg::initDialog()
     m_edited.LoadStaffGrid(grid);
     loadOwn();
     staffModeUpdate();
-    m_loading = false;
 }
 
-INT_PTR SequenceItemDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+bool SequenceItemDlg::command(int id, int code)
 {
-    switch (msg) {
-    case WM_COMMAND:
-        command(LOWORD(wParam), HIWORD(wParam));
-        // The level box hears its own selection change through the default procedure.
-        return LOWORD(wParam) == m_ids.level ? FALSE : TRUE;
-    case WM_NOTIFY:
-        notify(*reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-    case WM_HELP:
-        help();
-        SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-void SequenceItemDlg::command(int id, int code)
-{
-    if (id == IDOK) {
-        ok();
-    } else if (id == IDCANCEL) {
-        cancel();
-    } else if (id == kHelpButton) {
-        help();
-    } else if (id == m_ids.perStaff && code == BN_CLICKED) {
+    if (id == m_ids.perStaff && code == BN_CLICKED) {
         if (m_rules.perStaffMarks)
             markModified();
         staffModeUpdate();
@@ -261,25 +167,28 @@ void SequenceItemDlg::command(int id, int code)
         showHigh();
     } else if (id == m_ids.advice) {
         advise();
-    } else if (!m_loading) {
+    } else if (!loading()) {
         ownCommand(id, code);
     }
+    // The level box hears its own selection change through the default procedure.
+    return id != m_ids.level;
 }
 
-void SequenceItemDlg::notify(const NMHDR& hdr)
+bool SequenceItemDlg::notify(int id, NMHDR* header)
 {
-    if (m_loading)
-        return;
-    if (int(hdr.idFrom) == m_ids.grid) {
-        if (hdr.code == GRN_CHECKED) {
+    if (loading())
+        return false;
+    if (id == m_ids.grid) {
+        if (header->code == GRN_CHECKED) {
             markModified();
             setChecked(m_ids.perStaff, true);
             staffModeUpdate();
         }
-    } else if (hdr.code == CTLN_CHANGED) {
+    } else if (header->code == CTLN_CHANGED) {
         // The level box and the kind's duty lists.
         markModified();
     }
+    return false;
 }
 
 void SequenceItemDlg::staffModeUpdate() const
@@ -338,31 +247,22 @@ void SequenceItemDlg::saveInto(CoConditionItem& into)
     saveOwn(into);
 }
 
-void SequenceItemDlg::ok()
+void SequenceItemDlg::onOk()
 {
     // Read-only, nothing may be stored, whatever reaches OK.
     if (m_readOnly || !validate())
         return;
     saveInto(m_edited);
     buildTexts();
-    EndDialog(m_dlg, IDOK);
+    end(IDOK);
 }
 
-void SequenceItemDlg::cancel()
+void SequenceItemDlg::onCancel()
 {
     beforeCancel();
     const bool asks = !m_readOnly || m_rules.askWhenReadOnly;
-    if (asks && m_edited.IsModified()) {
-        CoScheduleInterface* service = m_edited.GetOwner();
-        if (!service || service->ShowMessage(m_dlg, discardQuestion(), kDiscardStyle) != IDOK)
-            return;
-    }
-    EndDialog(m_dlg, IDCANCEL);
-}
-
-void SequenceItemDlg::help() const
-{
-    showHelp(m_edited, m_rules.helpTopic);
+    if (mayDrop(asks && m_edited.IsModified()))
+        end(IDCANCEL);
 }
 
 CoItemPtr<CoConditionItem> SequenceItemDlg::adviceClone()
@@ -389,8 +289,10 @@ void SequenceItemDlg::writeAdvice(const QStringList& lines) const
 
 SequenceAdvDlg::SequenceAdvDlg(const DialogTemplate& form, CoConditionItem& edited, int helpTopic,
                                std::function<void(CoConditionItem&)> afterSave, const AdvancedIds& ids)
-    : m_form(form), m_edited(edited), m_helpTopic(helpTopic), m_afterSave(std::move(afterSave)), m_ids(ids)
+    : ModuleDialog(edited.GetOwner(), parentSetId(edited), helpTopic), m_form(form), m_edited(edited),
+      m_afterSave(std::move(afterSave)), m_ids(ids)
 {
+    setInfoId(m_ids.info);
 }
 
 INT_PTR SequenceAdvDlg::DoModal()
@@ -400,7 +302,7 @@ INT_PTR SequenceAdvDlg::DoModal()
 
 void SequenceAdvDlg::initDialog()
 {
-    m_loading = true;
+    const Loading loading(*this);
     setChecked(m_ids.hint, m_edited.GetIsHint() != 0);
     setText(m_ids.name, m_edited.GetSubName());
     setText(m_ids.staffPermit, QString::number(m_edited.GetStaffPermit()));
@@ -410,38 +312,22 @@ void SequenceAdvDlg::initDialog()
         SendMessage(item(m_ids.weeks), WBM_SETMASK, WPARAM(m_edited.GetWeeks()));
     numberField(m_ids.staffPermit, 2);
     numberField(m_ids.totalPermit, 2);
-    m_loading = false;
 }
 
-INT_PTR SequenceAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+bool SequenceAdvDlg::command(int id, int code)
 {
-    switch (msg) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        if (id == IDOK || id == IDCANCEL) {
-            close();
-        } else if (id == kHelpButton) {
-            showHelp(m_edited, m_helpTopic);
-        } else if (id == m_ids.name && code == EN_SETFOCUS) {
-            nativeInput(m_ids.name);
-        } else if (!m_loading && (code == EN_CHANGE || code == BN_CLICKED)) {
-            m_edited.SetModified(1);
-        }
-        return TRUE;
-    }
-    case WM_NOTIFY:
-        if (!m_loading && reinterpret_cast<const NMHDR*>(lParam)->code == CTLN_CHANGED &&
-            m_ids.weeks && int(reinterpret_cast<const NMHDR*>(lParam)->idFrom) == m_ids.weeks)
-            m_edited.SetModified(1);
-        return FALSE;
-    case WM_HELP:
-        showHelp(m_edited, m_helpTopic);
-        SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 1);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    if (id == m_ids.name && code == EN_SETFOCUS)
+        nativeInput(m_ids.name);
+    else if (!loading() && (code == EN_CHANGE || code == BN_CLICKED))
+        m_edited.SetModified(1);
+    return true;
+}
+
+bool SequenceAdvDlg::notify(int id, NMHDR* header)
+{
+    if (!loading() && header->code == CTLN_CHANGED && m_ids.weeks && id == m_ids.weeks)
+        m_edited.SetModified(1);
+    return false;
 }
 
 void SequenceAdvDlg::close()
@@ -470,7 +356,7 @@ void SequenceAdvDlg::close()
     m_edited.SetIsHigh(high ? 1 : 0);
     if (m_afterSave)
         m_afterSave(m_edited);
-    EndDialog(m_dlg, IDOK);
+    end(IDOK);
 }
 
 } // namespace seqdlg

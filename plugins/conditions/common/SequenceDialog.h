@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/WindowStyles.h"
+#include "plugins/conditions/common/ConditionDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,57 +31,38 @@ inline constexpr int kHelpButton = 9;
 // The core strings the balloons quote by number.
 enum : int { kNotSet = 2021, kNoStaffChosen = 2022, kUndecidedStaff = 2024 };
 
-// A dialog object run modally from a template: WM_INITDIALOG binds the object to its window and
-// calls initDialog; every later message goes to handle.
-class ModuleDialog
+// A dialog object run modally from a template of its module on the condition dialogs' frame:
+// WM_INITDIALOG binds the object to its window and calls initDialog; every later message goes
+// to handle, which by default routes it by control id as the frame does.
+class ModuleDialog : public cond::ConditionDialog
 {
-  public:
-    virtual ~ModuleDialog() = default;
-
   protected:
+    ModuleDialog() : ConditionDialog(nullptr, 0, 0) {}
+    // The service, condition kind and topic the frame's help is for.
+    ModuleDialog(CoScheduleInterface* service, int kind, int topic) : ConditionDialog(service, kind, topic) {}
+
     // The result EndDialog gave; -1 when the dialog cannot be made. The dialog is owned by the
     // active window; the template belongs to the module that holds it.
     plat::INT_PTR runModal(const plat::DialogTemplate& form);
-    virtual void initDialog() = 0;
-    virtual plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) = 0;
+    virtual plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
-    plat::HWND item(int id) const;
-    QString text(int id) const;
-    void setText(int id, const QString& text) const;
-    bool checked(int id) const;
-    void setChecked(int id, bool on) const;
-    void enable(int id, bool on) const;
+    using ConditionDialog::showHelp;
+    static void showHelp(const CoConditionItem& item, int topic);
+    bool checked(int id) const { return isChecked(id); }
+    void setChecked(int id, bool on) const { setCheck(id, on); }
     // The number in a field; none when it is empty or not a number.
     std::optional<int> number(int id) const;
     // A field for a number of at most `digits` digits, without the input method.
     void numberField(int id, int digits) const;
     // The input method opens in full-width native mode.
-    void nativeInput(int id) const;
-
-    plat::HWND m_dlg = nullptr;
+    void nativeInput(int id) const { imeNative(id); }
 
   private:
-    static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR dispatch(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) final;
 };
 
-// The dialog's information balloon control: cleared, then one report per faulty control, then
-// shown at once for 5 seconds.
-class Balloons
-{
-  public:
-    explicit Balloons(plat::HWND info) : m_info(info) {}
-    void clear() const;
-    void add(plat::HWND control, const QString& text);
-    // A core string by its number.
-    void addCore(plat::HWND control, int stringId);
-    // True when a report was added and is shown.
-    bool show() const;
-    bool any() const { return m_added; }
-
-  private:
-    plat::HWND m_info;
-    bool m_added = false;
-};
+// The dialog's information balloon control.
+using Balloons = cond::Balloons;
 
 // Ids of the common controls in a kind's item dialog.
 struct CommonIds
@@ -163,18 +145,15 @@ class SequenceItemDlg : public ModuleDialog
     bool m_readOnly;
     CommonIds m_ids;
     CommonRules m_rules;
-    bool m_loading = false;
 
   private:
     void initDialog() override;
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-    void command(int id, int code);
-    void notify(const plat::NMHDR& hdr);
+    bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
+    void onOk() override;
+    void onCancel() override;
     void staffModeUpdate() const;
     void markAll(int mark);
-    void ok();
-    void cancel();
-    void help() const;
 
     const plat::DialogTemplate& m_form;
 };
@@ -228,15 +207,16 @@ class SequenceAdvDlg : public ModuleDialog
 
   private:
     void initDialog() override;
-    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
+    bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
+    void onOk() override { close(); }
+    void onCancel() override { close(); }
     void close();
 
     const plat::DialogTemplate& m_form;
     CoConditionItem& m_edited;
-    int m_helpTopic;
     std::function<void(CoConditionItem&)> m_afterSave;
     AdvancedIds m_ids;
-    bool m_loading = false;
 };
 
 } // namespace seqdlg

@@ -5,6 +5,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDateInfo.h"
 #include "platform/dialogs/Dialog.h"
+#include "plugins/conditions/common/ConditionDialog.h"
 
 BOOL SequenceItem::Edit(plat::HWND, BOOL, BOOL readOnly)
 {
@@ -20,18 +21,8 @@ int SequenceItem::runItemDialog(CoConditionItem&, bool)
 
 BOOL SequenceItem::editOnClone(bool readOnly, const std::function<int(CoConditionItem&)>& run)
 {
-    CoItem* made = nullptr;
-    if (!Clone(&made) || !made)
-        return 0;
-    CoItemPtr<CoConditionItem> clone(static_cast<CoConditionItem*>(made));
-    clone->SetModified(0);
-    // A read-only dialog has no OK button: whatever it reports, nothing is saved.
-    if (run(*clone) != plat::IDOK || readOnly)
-        return 0;
-    const BOOL keep = IsModified() || clone->IsModified() ? 1 : 0;
-    CopyFrom(clone.get());
-    SetModified(keep);
-    return 1;
+    return cond::editWorkingCopy(*this, readOnly,
+                                 [&](CoConditionItem& clone) { return plat::INT_PTR(run(clone)); });
 }
 
 void SequenceItem::prepareExclusions(const CalcContext* ctx)

@@ -1,6 +1,7 @@
 // The duty head-count kind's extraction page: its buttons by the pages around it, the duties to
 // analyse, the proposals the analysis makes from the roster and how it judges kept items, and
 // the set the page's OK rebuilds through the extraction frame.
+#include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/SysColors.h"
@@ -153,6 +154,48 @@ TEST_F(DutyHeadcountExtractTest, AKeptItemTheRosterBreaksIsMarkedAndAnUnusedProp
     ASSERT_EQ(set->GetCount(), 1);
     EXPECT_EQ(static_cast<const DutyHeadcountItem*>(set->GetItem(0))->GetPattern(1),
               (DutyHeadcountItem::Limits{1, 1}));
+}
+
+// A proposal opens its item's dialog on a double click and from "条件設定"; what the dialog's
+// OK changes is judged again, what its Cancel leaves is not.
+TEST_F(DutyHeadcountExtractTest, AProposalIsEditedFromTheGridAndTheSettingButton)
+{
+    const auto info = [](HWND page) { return row(page, 0).back(); };
+    const auto doubleClick = [](HWND page, int r) {
+        CoGridNotify nm;
+        nm.hdr = {GetDlgItem(page, Page::IDC_PROPOSALS), UINT_PTR(Page::IDC_PROPOSALS), GRN_DBLCLK};
+        nm.Row = r;
+        nm.Column = 4;
+        SendMessage(page, WM_NOTIFY, WPARAM(Page::IDC_PROPOSALS), reinterpret_cast<LPARAM>(&nm));
+    };
+    int edits = 0;
+    EXPECT_EQ(extract(0, {[&](HWND page) {
+                              const QString unknown = QStringLiteral("存在しない勤務が含まれています");
+                              ASSERT_EQ(info(page), unknown);
+                              // Cancelled: the finding stays; a row past the end opens nothing.
+                              doubleClick(page, 0);
+                              doubleClick(page, 1);
+                              EXPECT_EQ(info(page), unknown);
+                              clickItem(page, Page::IDC_SETTING);
+                              EXPECT_EQ(info(page), QStringLiteral("既存の条件"));
+                              clickItem(page, IDOK);
+                          },
+                          [&](HWND dlg) {
+                              ++edits;
+                              EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Vertion 1.0"));
+                              clickItem(dlg, IDCANCEL);
+                          },
+                          [&](HWND dlg) {
+                              ++edits;
+                              SendDlgItemMessage(dlg, daytotal::CoModifyDlg::IDC_DUTY, DLM_RESETLIST, 0, 0);
+                              SendDlgItemMessage(dlg, daytotal::CoModifyDlg::IDC_DUTY, DLM_ADDDUTY, kDay, 0);
+                              clickItem(dlg, IDOK);
+                          }}),
+              1);
+    EXPECT_EQ(edits, 2);
+    ASSERT_EQ(set->GetCount(), 1);
+    EXPECT_EQ(static_cast<const DutyHeadcountItem*>(set->GetItem(0))->GetDuties(),
+              std::vector<std::int32_t>{kDay});
 }
 
 } // namespace
