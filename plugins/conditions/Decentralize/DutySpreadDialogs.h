@@ -2,8 +2,9 @@
 // The dialogs of the spreading kind: the edit dialog with the staff block, the duties and the
 // allowed difference between the halves of the period, the largest difference in the roster and
 // an advice on the setting; and its advanced dialog (hint, setting name, permitted violations).
+#include "core/model/CoItem.h"
 #include "plugins/conditions/common/AdvancedDialog.h"
-#include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ItemEditDialog.h"
 
 class DutySpreadItem;
 
@@ -23,7 +24,7 @@ class CoModifyAdvDlg : public cond::AdvancedDialog
     void close() override;
 };
 
-class CoModifyDlg : public cond::ConditionDialog
+class CoModifyDlg : public cond::ItemEditDialog
 {
   public:
     enum : int {
@@ -51,18 +52,20 @@ class CoModifyDlg : public cond::ConditionDialog
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    void onOk() override;
+    void validate() override;
+    void apply() override;
+    void runAdvanced() override;
     void onCancel() override;
 
   private:
-    void updateStaffBlock() const;
-    void markAll(int mark);
-    bool checked();
+    // The controls into an item: the copy at OK, a clone for an analysis.
     void applyTo(DutySpreadItem& into);
+    // A clone of the copy with the controls applied, for the analyses.
+    CoItemPtr<DutySpreadItem> shownSetting();
+    void showDifference();
     void advise();
 
     DutySpreadItem& m_item;
-    bool m_readOnly;
     int m_difference = 0;
 };
 

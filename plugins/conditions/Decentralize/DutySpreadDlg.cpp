@@ -58,80 +58,36 @@ void CoModifyAdvDlg::close()
 }
 
 CoModifyDlg::CoModifyDlg(DutySpreadItem& copy, bool readOnly)
-    : ConditionDialog(dialogTemplate(IDD), copy.GetOwner(), kKind, cond::kEditTopic), m_item(copy),
-      m_readOnly(readOnly)
+    : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
+                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF, IDC_NAME,
+                               IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
+      m_item(copy)
 {
-    setInfoId(IDC_INFO);
 }
 
 void CoModifyDlg::initDialog()
 {
+    initCommon();
     const Loading loading(*this);
-    if (m_readOnly)
-        enable(IDOK, false);
     imeNone(IDC_DIFFERENCE);
     SendDlgItemMessage(m_dlg, IDC_DIFFERENCE, EM_LIMITTEXT, kDigits, 0);
-    HWND grid = item(IDC_GRID);
-    SendMessage(grid, GRM_STAFFGROUPMODE);
-    const QString name = m_item.GetName(), note = m_item.GetSubName();
-    SendDlgItemMessage(m_dlg, IDC_NAME, CNLM_SETTEXT, reinterpret_cast<WPARAM>(name.utf16()),
-                       reinterpret_cast<LPARAM>(note.utf16()));
-    setCheck(IDC_USE, m_item.GetIsUse() != 0);
-    setCheck(IDC_PERSTAFF, m_item.GetAllStaffs() == 0);
-    m_item.LoadStaffGrid(grid);
-    SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_SETLEVEL, WPARAM(m_item.GetLevel()), 0);
     setText(IDC_DIFFERENCE, QString::number(std::uint32_t(m_item.GetDifference())));
     for (const std::int32_t duty : m_item.GetDuties())
         SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_ADDDUTY, WPARAM(duty), 0);
-    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
-    updateStaffBlock();
     m_difference = text(IDC_DIFFERENCE).trimmed().toInt();
 }
 
-void CoModifyDlg::updateStaffBlock() const
+void CoModifyDlg::validate()
 {
-    const bool perStaff = isChecked(IDC_PERSTAFF);
-    enable(IDC_ALLSTAFF, perStaff);
-    enable(IDC_NOSTAFF, perStaff);
-    HWND grid = item(IDC_GRID);
-    SendMessage(grid, GRM_SHOWCOLUMN, 0, perStaff ? 1 : 0);
-    SendMessage(grid, GRM_HIDEBUTTONBAR, perStaff ? 0 : 1, 0);
-}
-
-void CoModifyDlg::markAll(int mark)
-{
-    HWND grid = item(IDC_GRID);
-    bool changed = false;
-    const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
-    for (int r = 0; r < rows; ++r) {
-        if (SendMessage(grid, GRM_GETMARK, WPARAM(r)) != mark) {
-            changed = true;
-            SendMessage(grid, GRM_SETMARK, WPARAM(r), mark);
-        }
-    }
-    if (changed)
-        m_item.SetModified(1);
-    SendMessage(grid, GRM_REDRAWCELL, WPARAM(-2), -1);
-}
-
-bool CoModifyDlg::checked()
-{
-    clearBalloon();
     if (text(IDC_DIFFERENCE).trimmed().isEmpty())
         addBalloon(IDC_DIFFERENCE, QStringLiteral("未入力です。"));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
-    return !showBalloon();
 }
 
 void CoModifyDlg::applyTo(DutySpreadItem& into)
 {
-    into.SetIsUse(isChecked(IDC_USE) ? 1 : 0);
-    into.SetAllStaffs(isChecked(IDC_PERSTAFF) ? 0 : 1);
-    into.SaveStaffGrid(item(IDC_GRID));
-    const int level = int(SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_GETLEVEL, 0, 0));
-    if (level >= 0)
-        into.SetLevel(level);
+    applyCommon(into);
     into.SetDifference(int(text(IDC_DIFFERENCE).trimmed().toUInt()));
     std::vector<std::int32_t> duties;
     const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
@@ -142,36 +98,51 @@ void CoModifyDlg::applyTo(DutySpreadItem& into)
     into.BuildMemo();
 }
 
-void CoModifyDlg::onOk()
+void CoModifyDlg::apply()
 {
-    if (m_readOnly || !checked())
-        return;
     applyTo(m_item);
-    end(IDOK);
+}
+
+void CoModifyDlg::runAdvanced()
+{
+    CoModifyAdvDlg(m_item).DoModal(m_dlg);
 }
 
 void CoModifyDlg::onCancel()
 {
     if (text(IDC_DIFFERENCE).trimmed().toInt() != m_difference)
         m_item.SetModified(1);
-    if (m_item.IsModified() && !m_readOnly) {
-        clearBalloon();
-        if (!m_service || m_service->ShowMessage(m_dlg, cond::dropQuestion(), cond::kDropStyle) != IDOK)
-            return;
-    }
-    end(IDCANCEL);
+    ItemEditDialog::onCancel();
+}
+
+CoItemPtr<DutySpreadItem> CoModifyDlg::shownSetting()
+{
+    CoItem* copy = nullptr;
+    if (!m_item.Clone(&copy) || !copy)
+        return nullptr;
+    CoItemPtr<DutySpreadItem> clone(static_cast<DutySpreadItem*>(copy));
+    applyTo(*clone);
+    return clone;
+}
+
+void CoModifyDlg::showDifference()
+{
+    // The roster is read for the duties the strip shows, a duty just chosen included.
+    const CoItemPtr<DutySpreadItem> shown = shownSetting();
+    if (!shown)
+        return;
+    clearBalloon();
+    addBalloon(IDC_SHOW, QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。")
+                             .arg(shown->LargestDifference()));
+    showBalloon();
 }
 
 void CoModifyDlg::advise()
 {
-    if (!checked())
+    if (!passesChecks())
         return;
-    CoItem* copy = nullptr;
-    if (!m_item.Clone(&copy) || !copy)
-        return;
-    auto* clone = static_cast<DutySpreadItem*>(copy);
-    applyTo(*clone);
-    if (clone->GetIsUse()) {
+    const CoItemPtr<DutySpreadItem> clone = shownSetting();
+    if (clone && clone->GetIsUse()) {
         const DutySpreadItem::Counts counts = clone->CountStaff();
         QString text;
         if (counts.good == 0 && counts.bad == 0) {
@@ -194,61 +165,33 @@ void CoModifyDlg::advise()
         }
         setText(IDC_ADVICETEXT, text);
     }
-    clone->Delete();
 }
 
 bool CoModifyDlg::command(int id, int code)
 {
-    if (code != BN_CLICKED)
-        return false;
-    switch (id) {
-    case IDC_USE:
-        if (!loading())
-            m_item.SetModified(1);
+    if (code == BN_CLICKED && id == IDC_SHOW) {
+        showDifference();
         return true;
-    case IDC_PERSTAFF:
-        if (!loading())
-            m_item.SetModified(1);
-        updateStaffBlock();
-        return true;
-    case IDC_ALLSTAFF:
-    case IDC_NOSTAFF:
-        markAll(id == IDC_ALLSTAFF ? 1 : 0);
-        return true;
-    case IDC_ADVANCED:
-        CoModifyAdvDlg(m_item).DoModal(m_dlg);
-        SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
-        return true;
-    case IDC_SHOW:
-        clearBalloon();
-        addBalloon(IDC_SHOW, QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。")
-                                 .arg(m_item.LargestDifference()));
-        showBalloon();
-        return true;
-    case IDC_ADVICE:
+    }
+    if (code == BN_CLICKED && id == IDC_ADVICE) {
         advise();
         return true;
-    default:
-        return false;
     }
+    return ItemEditDialog::command(id, code);
 }
 
 bool CoModifyDlg::notify(int id, NMHDR* header)
 {
+    const bool handled = ItemEditDialog::notify(id, header);
     if (loading())
-        return false;
+        return handled;
     if (id == IDC_GRID && header->code == GRN_CHECKED) {
-        m_item.SetModified(1);
         setCheck(IDC_PERSTAFF, true);
         updateStaffBlock();
-        return false;
+    } else if (id == IDC_DUTY && header->code == CTLN_CHANGED) {
+        m_item.SetAllStaffs(0);
     }
-    if (header->code == CTLN_CHANGED && (id == IDC_LEVEL || id == IDC_DUTY)) {
-        m_item.SetModified(1);
-        if (id == IDC_DUTY)
-            m_item.SetAllStaffs(0);
-    }
-    return false;
+    return handled;
 }
 
 } // namespace decentralize

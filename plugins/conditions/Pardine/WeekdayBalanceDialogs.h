@@ -2,8 +2,9 @@
 // The dialogs of the weekday balance kind: the edit dialog with the staff block, the duties, the
 // two bounds and the day mask, the counts found in the roster and an advice on the setting; and
 // its advanced dialog (hint and setting name).
+#include "core/model/CoItem.h"
 #include "plugins/conditions/common/AdvancedDialog.h"
-#include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ItemEditDialog.h"
 
 class WeekdayBalanceItem;
 
@@ -18,7 +19,7 @@ class CoModifyAdvDlg : public cond::AdvancedDialog
     explicit CoModifyAdvDlg(WeekdayBalanceItem& item);
 };
 
-class CoModifyDlg : public cond::ConditionDialog
+class CoModifyDlg : public cond::ItemEditDialog
 {
   public:
     enum : int {
@@ -51,20 +52,21 @@ class CoModifyDlg : public cond::ConditionDialog
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    void onOk() override;
+    void validate() override;
+    void apply() override;
+    void runAdvanced() override;
     void onCancel() override;
 
   private:
-    void updateStaffBlock() const;
-    void markAll(int mark);
-    bool checked();
+    // The controls into an item: the copy at OK, a clone for an analysis.
     void applyTo(WeekdayBalanceItem& into);
+    // A clone of the copy with the controls applied, for the analyses.
+    CoItemPtr<WeekdayBalanceItem> shownSetting();
     void extract();
     void advise();
     int signedValue(int id) const;
 
     WeekdayBalanceItem& m_item;
-    bool m_readOnly;
     int m_begin = 0, m_end = 0;
 };
 

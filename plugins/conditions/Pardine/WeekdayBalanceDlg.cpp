@@ -30,37 +30,26 @@ CoModifyAdvDlg::CoModifyAdvDlg(WeekdayBalanceItem& item)
 }
 
 CoModifyDlg::CoModifyDlg(WeekdayBalanceItem& copy, bool readOnly)
-    : ConditionDialog(dialogTemplate(IDD), copy.GetOwner(), kKind, cond::kEditTopic), m_item(copy),
-      m_readOnly(readOnly)
+    : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
+                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF, IDC_NAME,
+                               IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
+      m_item(copy)
 {
-    setInfoId(IDC_INFO);
 }
 
 void CoModifyDlg::initDialog()
 {
+    initCommon();
     const Loading loading(*this);
-    if (m_readOnly)
-        enable(IDOK, false);
     for (const int id : {IDC_BEGIN, IDC_END}) {
         imeNone(id);
         SendDlgItemMessage(m_dlg, id, EM_LIMITTEXT, kBoundDigits, 0);
     }
-    HWND grid = item(IDC_GRID);
-    SendMessage(grid, GRM_STAFFGROUPMODE);
-    const QString name = m_item.GetName(), note = m_item.GetSubName();
-    SendDlgItemMessage(m_dlg, IDC_NAME, CNLM_SETTEXT, reinterpret_cast<WPARAM>(name.utf16()),
-                       reinterpret_cast<LPARAM>(note.utf16()));
-    setCheck(IDC_USE, m_item.GetIsUse() != 0);
-    setCheck(IDC_PERSTAFF, m_item.GetAllStaffs() == 0);
-    m_item.LoadStaffGrid(grid);
-    SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_SETLEVEL, WPARAM(m_item.GetLevel()), 0);
     setText(IDC_BEGIN, QString::number(std::uint32_t(m_item.GetCountBegin())));
     setText(IDC_END, QString::number(std::uint32_t(m_item.GetCountEnd())));
     for (const std::int32_t duty : m_item.GetDuties())
         SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_ADDDUTY, WPARAM(duty), 0);
-    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
     SendDlgItemMessage(m_dlg, IDC_WEEKS, WBM_SETMASK, WPARAM(m_item.GetWeeks()), 0);
-    updateStaffBlock();
     m_begin = signedValue(IDC_BEGIN);
     m_end = signedValue(IDC_END);
 }
@@ -70,35 +59,8 @@ int CoModifyDlg::signedValue(int id) const
     return text(id).trimmed().toInt();
 }
 
-void CoModifyDlg::updateStaffBlock() const
+void CoModifyDlg::validate()
 {
-    const bool perStaff = isChecked(IDC_PERSTAFF);
-    enable(IDC_ALLSTAFF, perStaff);
-    enable(IDC_NOSTAFF, perStaff);
-    HWND grid = item(IDC_GRID);
-    SendMessage(grid, GRM_SHOWCOLUMN, 0, perStaff ? 1 : 0);
-    SendMessage(grid, GRM_HIDEBUTTONBAR, perStaff ? 0 : 1, 0);
-}
-
-void CoModifyDlg::markAll(int mark)
-{
-    HWND grid = item(IDC_GRID);
-    bool changed = false;
-    const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
-    for (int r = 0; r < rows; ++r) {
-        if (SendMessage(grid, GRM_GETMARK, WPARAM(r)) != mark) {
-            changed = true;
-            SendMessage(grid, GRM_SETMARK, WPARAM(r), mark);
-        }
-    }
-    if (changed)
-        m_item.SetModified(1);
-    SendMessage(grid, GRM_REDRAWCELL, WPARAM(-2), -1);
-}
-
-bool CoModifyDlg::checked()
-{
-    clearBalloon();
     const QString begin = text(IDC_BEGIN).trimmed(), end = text(IDC_END).trimmed();
     if (begin.isEmpty())
         addBalloon(IDC_BEGIN, kNotEntered);
@@ -110,17 +72,11 @@ bool CoModifyDlg::checked()
             QStringLiteral("後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。"));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
-    return !showBalloon();
 }
 
 void CoModifyDlg::applyTo(WeekdayBalanceItem& into)
 {
-    into.SetIsUse(isChecked(IDC_USE) ? 1 : 0);
-    into.SetAllStaffs(isChecked(IDC_PERSTAFF) ? 0 : 1);
-    into.SaveStaffGrid(item(IDC_GRID));
-    const int level = int(SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_GETLEVEL, 0, 0));
-    if (level >= 0)
-        into.SetLevel(level);
+    applyCommon(into);
     into.SetCounts(int(text(IDC_BEGIN).trimmed().toUInt()), int(text(IDC_END).trimmed().toUInt()));
     std::vector<std::int32_t> duties;
     const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
@@ -131,12 +87,14 @@ void CoModifyDlg::applyTo(WeekdayBalanceItem& into)
     into.BuildName();
 }
 
-void CoModifyDlg::onOk()
+void CoModifyDlg::apply()
 {
-    if (m_readOnly || !checked())
-        return;
     applyTo(m_item);
-    end(IDOK);
+}
+
+void CoModifyDlg::runAdvanced()
+{
+    CoModifyAdvDlg(m_item).DoModal(m_dlg);
 }
 
 void CoModifyDlg::onCancel()
@@ -144,12 +102,17 @@ void CoModifyDlg::onCancel()
     if (signedValue(IDC_BEGIN) != m_begin || signedValue(IDC_END) != m_end ||
         DWORD(SendDlgItemMessage(m_dlg, IDC_WEEKS, WBM_GETMASK, 0, 0)) != m_item.GetWeeks())
         m_item.SetModified(1);
-    if (m_item.IsModified() && !m_readOnly) {
-        clearBalloon();
-        if (!m_service || m_service->ShowMessage(m_dlg, cond::dropQuestion(), cond::kDropStyle) != IDOK)
-            return;
-    }
-    end(IDCANCEL);
+    ItemEditDialog::onCancel();
+}
+
+CoItemPtr<WeekdayBalanceItem> CoModifyDlg::shownSetting()
+{
+    CoItem* copy = nullptr;
+    if (!m_item.Clone(&copy) || !copy)
+        return nullptr;
+    CoItemPtr<WeekdayBalanceItem> clone(static_cast<WeekdayBalanceItem*>(copy));
+    applyTo(*clone);
+    return clone;
 }
 
 QString CoModifyDlg::extractionText(const std::vector<int>& counts)
@@ -175,21 +138,22 @@ QString CoModifyDlg::extractionText(const std::vector<int>& counts)
 
 void CoModifyDlg::extract()
 {
+    // The roster is read for the setting the dialog shows, not the one it was opened with: a duty
+    // just chosen counts, and choosing it does not leave everybody unlisted.
+    const CoItemPtr<WeekdayBalanceItem> shown = shownSetting();
+    if (!shown)
+        return;
     clearBalloon();
-    addBalloon(IDC_EXTRACT, extractionText(m_item.StaffCounts()));
+    addBalloon(IDC_EXTRACT, extractionText(shown->StaffCounts()));
     showBalloon();
 }
 
 void CoModifyDlg::advise()
 {
-    if (!checked())
+    if (!passesChecks())
         return;
-    CoItem* copy = nullptr;
-    if (!m_item.Clone(&copy) || !copy)
-        return;
-    auto* clone = static_cast<WeekdayBalanceItem*>(copy);
-    applyTo(*clone);
-    if (clone->GetIsUse()) {
+    const CoItemPtr<WeekdayBalanceItem> clone = shownSetting();
+    if (clone && clone->GetIsUse()) {
         const WeekdayBalanceItem::Counts counts = clone->CountStaff();
         QString text;
         if (counts.good == 0 && counts.bad == 0) {
@@ -210,58 +174,33 @@ void CoModifyDlg::advise()
         }
         setText(IDC_ADVICETEXT, text);
     }
-    clone->Delete();
 }
 
 bool CoModifyDlg::command(int id, int code)
 {
-    if (code != BN_CLICKED)
-        return false;
-    switch (id) {
-    case IDC_USE:
-        if (!loading())
-            m_item.SetModified(1);
-        return true;
-    case IDC_PERSTAFF:
-        if (!loading())
-            m_item.SetModified(1);
-        updateStaffBlock();
-        return true;
-    case IDC_ALLSTAFF:
-    case IDC_NOSTAFF:
-        markAll(id == IDC_ALLSTAFF ? 1 : 0);
-        return true;
-    case IDC_ADVANCED:
-        CoModifyAdvDlg(m_item).DoModal(m_dlg);
-        SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
-        return true;
-    case IDC_EXTRACT:
+    if (code == BN_CLICKED && id == IDC_EXTRACT) {
         extract();
         return true;
-    case IDC_ADVICE:
+    }
+    if (code == BN_CLICKED && id == IDC_ADVICE) {
         advise();
         return true;
-    default:
-        return false;
     }
+    return ItemEditDialog::command(id, code);
 }
 
 bool CoModifyDlg::notify(int id, NMHDR* header)
 {
+    const bool handled = ItemEditDialog::notify(id, header);
     if (loading())
-        return false;
+        return handled;
     if (id == IDC_GRID && header->code == GRN_CHECKED) {
-        m_item.SetModified(1);
         setCheck(IDC_PERSTAFF, true);
         updateStaffBlock();
-        return false;
+    } else if (id == IDC_DUTY && header->code == CTLN_CHANGED) {
+        m_item.SetAllStaffs(0);
     }
-    if (header->code == CTLN_CHANGED && (id == IDC_LEVEL || id == IDC_WEEKS || id == IDC_DUTY)) {
-        m_item.SetModified(1);
-        if (id == IDC_DUTY)
-            m_item.SetAllStaffs(0);
-    }
-    return false;
+    return handled;
 }
 
 } // namespace pardine

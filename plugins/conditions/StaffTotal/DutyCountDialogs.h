@@ -3,7 +3,8 @@
 // limit policy of everybody or of the marked people on the basic page and the limits in force on
 // the period's page, and its advanced dialog (hint, setting name, half-day counting).
 #include "plugins/conditions/common/AdvancedDialog.h"
-#include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ItemEditDialog.h"
+#include "plugins/conditions/StaffTotal/DutyCountItem.h"
 
 #include <QString>
 
@@ -31,7 +32,7 @@ class CoModifyAdvDlg : public cond::AdvancedDialog
     DutyCountItem& m_count;
 };
 
-class CoModifyDlg : public cond::ConditionDialog
+class CoModifyDlg : public cond::ItemEditDialog
 {
   public:
     enum : int {
@@ -67,7 +68,9 @@ class CoModifyDlg : public cond::ConditionDialog
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    void onOk() override;
+    void validate() override;
+    void apply() override;
+    void runAdvanced() override;
     void onCancel() override;
 
   private:
@@ -83,9 +86,11 @@ class CoModifyDlg : public cond::ConditionDialog
     void showPage(int page);
     // The limits check; the errors are added to the balloon.
     bool limitsValid();
-    // The checks of OK; true when the dialog may go on.
-    bool checked();
+    // The item's own fields after the common ones: duties, name and memo.
     void writeBack();
+    // The limits are edited in place: the copy counts as changed only when they differ from
+    // those it was opened with, so numbers typed again change nothing.
+    void noteRecordChanges();
     void average();
     void loadItem();
     int number(int id) const;
@@ -101,6 +106,8 @@ class CoModifyDlg : public cond::ConditionDialog
     PackedDate m_begin = 0;
     QString m_cell; // the text a cell value points at while the grid draws it
     QString m_headers[3];
+    StaffCountRecord m_openedAll{};
+    std::vector<StaffCountRecord> m_openedRecords;
 };
 
 } // namespace stafftotal

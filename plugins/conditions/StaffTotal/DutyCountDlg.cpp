@@ -70,10 +70,12 @@ void CoModifyAdvDlg::close()
 }
 
 CoModifyDlg::CoModifyDlg(DutyCountItem& copy, bool isTemplate, bool readOnly)
-    : ConditionDialog(dialogTemplate(IDD), copy.GetOwner(), kKind, cond::kEditTopic), m_item(copy),
-      m_isTemplate(isTemplate), m_readOnly(readOnly)
+    : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
+                     // The staff grid lists the limits, not the staff selection.
+                     CommonIds{IDC_LEVEL, IDC_USE, 0, 0, 0, IDC_PERSTAFF, IDC_NAME, IDC_ADVANCED, IDC_INFO,
+                               IDC_HIGHICON}),
+      m_item(copy), m_isTemplate(isTemplate)
 {
-    setInfoId(IDC_INFO);
 }
 
 CoModifyDlg::~CoModifyDlg()
@@ -85,8 +87,6 @@ CoModifyDlg::~CoModifyDlg()
 void CoModifyDlg::initDialog()
 {
     const Loading loading(*this);
-    if (m_readOnly)
-        enable(IDOK, false);
     if (m_service) {
         m_staffList = m_service->CreateStaffOrderList();
         m_service->GetStaffs(&m_staffs);
@@ -146,18 +146,14 @@ void CoModifyDlg::initDialog()
     if (m_isTemplate)
         m_item.RenewLimits(false);
     loadItem();
+    m_openedAll = m_item.GetAllRecord();
+    m_openedRecords = m_item.GetRecords();
 }
 
 void CoModifyDlg::loadItem()
 {
+    initCommon();
     const Loading loading(*this);
-    const QString name = m_item.GetName(), note = m_item.GetSubName();
-    SendDlgItemMessage(m_dlg, IDC_NAME, CNLM_SETTEXT, reinterpret_cast<WPARAM>(name.utf16()),
-                       reinterpret_cast<LPARAM>(note.utf16()));
-    SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
-    setCheck(IDC_USE, m_item.GetIsUse() != 0);
-    SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_SETLEVEL, WPARAM(m_item.GetLevel()), 0);
-    setCheck(IDC_PERSTAFF, m_item.GetAllStaffs() == 0);
     SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_RESETLIST, 0, 0);
     for (const std::int32_t duty : m_item.GetDuties())
         SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_ADDDUTY, WPARAM(duty), 0);
@@ -246,7 +242,6 @@ void CoModifyDlg::policyChanged()
 {
     if (loading())
         return;
-    m_item.SetModified(1);
     int a = number(IDC_MIN), b = number(IDC_MAX);
     HWND grid = item(IDC_GRID);
     // The records the controls apply to: everybody's, or those of the marked rows.
@@ -322,22 +317,15 @@ bool CoModifyDlg::limitsValid()
     return true;
 }
 
-bool CoModifyDlg::checked()
+void CoModifyDlg::validate()
 {
-    clearBalloon();
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
         addBalloon(IDC_DUTY, cond::kNotSet);
     limitsValid();
-    return !showBalloon();
 }
 
 void CoModifyDlg::writeBack()
 {
-    m_item.SetIsUse(isChecked(IDC_USE) ? 1 : 0);
-    const int level = int(SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_GETLEVEL, 0, 0));
-    if (level >= 0)
-        m_item.SetLevel(level);
-    m_item.SetAllStaffs(isChecked(IDC_PERSTAFF) ? 0 : 1);
     std::vector<std::int32_t> duties;
     const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
@@ -347,10 +335,28 @@ void CoModifyDlg::writeBack()
     m_item.BuildMemo();
 }
 
+void CoModifyDlg::noteRecordChanges()
+{
+    if (m_item.GetAllRecord() != m_openedAll || m_item.GetRecords() != m_openedRecords)
+        m_item.SetModified(1);
+}
+
+void CoModifyDlg::apply()
+{
+    writeBack();
+    noteRecordChanges();
+}
+
+void CoModifyDlg::runAdvanced()
+{
+    CoModifyAdvDlg(m_item).DoModal(m_dlg);
+}
+
 void CoModifyDlg::average()
 {
-    if (!checked())
+    if (!passesChecks())
         return;
+    applyCommon(m_item);
     writeBack();
     if (m_isTemplate)
         m_item.RenewLimits(false);
@@ -359,22 +365,10 @@ void CoModifyDlg::average()
     loadItem();
 }
 
-void CoModifyDlg::onOk()
-{
-    if (m_readOnly || !checked())
-        return;
-    writeBack();
-    end(IDOK);
-}
-
 void CoModifyDlg::onCancel()
 {
-    if (m_item.IsModified() && !m_readOnly) {
-        clearBalloon();
-        if (!m_service || m_service->ShowMessage(m_dlg, cond::dropQuestion(), cond::kDropStyle) != IDOK)
-            return;
-    }
-    end(IDCANCEL);
+    noteRecordChanges();
+    ItemEditDialog::onCancel();
 }
 
 bool CoModifyDlg::command(int id, int code)
@@ -401,28 +395,16 @@ bool CoModifyDlg::command(int id, int code)
             policyChanged();
         return true;
     case IDC_PERSTAFF:
-        if (code == BN_CLICKED) {
-            if (!loading())
-                m_item.SetModified(1);
+        ItemEditDialog::command(id, code);
+        if (code == BN_CLICKED)
             switchIndividual();
-        }
-        return true;
-    case IDC_USE:
-        if (code == BN_CLICKED && !loading())
-            m_item.SetModified(1);
         return true;
     case IDC_AVERAGE:
         if (code == BN_CLICKED)
             average();
         return true;
-    case IDC_ADVANCED:
-        if (code == BN_CLICKED) {
-            CoModifyAdvDlg(m_item).DoModal(m_dlg);
-            SendDlgItemMessage(m_dlg, IDC_HIGHICON, HIM_SHOW, WPARAM(m_item.GetIsHigh()), 0);
-        }
-        return true;
     default:
-        return false;
+        return ItemEditDialog::command(id, code);
     }
 }
 
@@ -507,9 +489,7 @@ bool CoModifyDlg::notify(int id, NMHDR* header)
         }
         return false;
     }
-    if ((id == IDC_DUTY || id == IDC_LEVEL) && header->code == CTLN_CHANGED && !loading())
-        m_item.SetModified(1);
-    return false;
+    return ItemEditDialog::notify(id, header);
 }
 
 } // namespace stafftotal

@@ -32,9 +32,16 @@ bool reportsChanges(HWND control)
 
 ItemEditDialog::ItemEditDialog(const DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
                                bool readOnly)
-    : ConditionDialog(dialogTemplate, copy.GetOwner(), kind, kEditTopic), m_copy(copy), m_readOnly(readOnly)
+    : ItemEditDialog(dialogTemplate, copy, kind, readOnly, kSharedIds)
 {
-    setInfoId(IDC_INFO);
+}
+
+ItemEditDialog::ItemEditDialog(const DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
+                               bool readOnly, const CommonIds& ids)
+    : ConditionDialog(dialogTemplate, copy.GetOwner(), kind, kEditTopic), m_copy(copy), m_readOnly(readOnly),
+      m_ids(ids)
+{
+    setInfoId(m_ids.info);
 }
 
 void ItemEditDialog::initCommon()
@@ -43,24 +50,36 @@ void ItemEditDialog::initCommon()
     if (m_readOnly)
         enable(IDOK, false);
     const QString name = m_copy.GetName(), note = m_copy.GetSubName();
-    SendDlgItemMessage(m_dlg, IDC_NAME, CNLM_SETTEXT, reinterpret_cast<WPARAM>(name.utf16()),
+    SendDlgItemMessage(m_dlg, m_ids.name, CNLM_SETTEXT, reinterpret_cast<WPARAM>(name.utf16()),
                        reinterpret_cast<LPARAM>(note.utf16()));
-    SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_SETLEVEL, WPARAM(m_copy.GetLevel()), 0);
-    setCheck(IDC_USE, m_copy.GetIsUse() != 0);
-    SendDlgItemMessage(m_dlg, m_highIconId, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
-    HWND grid = item(IDC_STAFFGRID);
-    SendMessage(grid, GRM_STAFFGROUPMODE);
-    m_copy.LoadStaffGrid(grid);
-    setCheck(m_perStaffId, m_copy.GetAllStaffs() == 0);
+    SendDlgItemMessage(m_dlg, m_ids.level, LCBM_SETLEVEL, WPARAM(m_copy.GetLevel()), 0);
+    setCheck(m_ids.use, m_copy.GetIsUse() != 0);
+    SendDlgItemMessage(m_dlg, m_ids.highIcon, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
+    if (m_ids.staffGrid) {
+        HWND grid = item(m_ids.staffGrid);
+        SendMessage(grid, GRM_STAFFGROUPMODE);
+        m_copy.LoadStaffGrid(grid);
+    }
+    setCheck(m_ids.perStaff, m_copy.GetAllStaffs() == 0);
     updateStaffBlock();
+}
+
+bool ItemEditDialog::passesChecks()
+{
+    clearBalloon();
+    validate();
+    return !showBalloon();
 }
 
 void ItemEditDialog::updateStaffBlock() const
 {
-    const bool perStaff = isChecked(m_perStaffId);
-    enable(IDC_ALLSTAFF, perStaff);
-    enable(IDC_NOSTAFF, perStaff);
-    HWND grid = item(IDC_STAFFGRID);
+    if (!m_ids.staffGrid)
+        return;
+    const bool perStaff = isChecked(m_ids.perStaff);
+    for (const int id : {m_ids.allStaff, m_ids.noStaff})
+        if (id)
+            enable(id, perStaff);
+    HWND grid = item(m_ids.staffGrid);
     SendMessage(grid, GRM_SHOWCOLUMN, 0, perStaff ? 1 : 0);
     SendMessage(grid, GRM_HIDEBUTTONBAR, perStaff ? 0 : 1, 0);
 }
@@ -71,7 +90,7 @@ void ItemEditDialog::markAllStaff(int mark)
     const BOOL was = m_copy.IsModified();
     m_copy.SetAllStaffs(mark ? 1 : 0);
     m_copy.SetModified(was);
-    HWND grid = item(IDC_STAFFGRID);
+    HWND grid = item(m_ids.staffGrid);
     bool changed = false;
     const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
     for (int r = 0; r < rows; ++r) {
@@ -87,17 +106,18 @@ void ItemEditDialog::markAllStaff(int mark)
 
 void ItemEditDialog::applyCommon(CoConditionItem& into)
 {
-    into.SetAllStaffs(isChecked(m_perStaffId) ? 0 : 1);
-    into.SaveStaffGrid(item(IDC_STAFFGRID));
-    const int level = int(SendDlgItemMessage(m_dlg, IDC_LEVEL, LCBM_GETLEVEL, 0, 0));
+    into.SetAllStaffs(isChecked(m_ids.perStaff) ? 0 : 1);
+    if (m_ids.staffGrid)
+        into.SaveStaffGrid(item(m_ids.staffGrid));
+    const int level = int(SendDlgItemMessage(m_dlg, m_ids.level, LCBM_GETLEVEL, 0, 0));
     if (level >= 0)
         into.SetLevel(level);
-    into.SetIsUse(isChecked(IDC_USE) ? 1 : 0);
+    into.SetIsUse(isChecked(m_ids.use) ? 1 : 0);
 }
 
 bool ItemEditDialog::command(int id, int code)
 {
-    if (id == m_perStaffId) {
+    if (id == m_ids.perStaff) {
         if (code == BN_CLICKED) {
             updateStaffBlock();
             if (!loading())
@@ -105,30 +125,29 @@ bool ItemEditDialog::command(int id, int code)
         }
         return true;
     }
-    switch (id) {
-    case IDC_ADVANCED:
+    if (id == m_ids.advanced) {
         if (code == BN_CLICKED) {
             runAdvanced();
-            SendDlgItemMessage(m_dlg, m_highIconId, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
+            SendDlgItemMessage(m_dlg, m_ids.highIcon, HIM_SHOW, WPARAM(m_copy.GetIsHigh()), 0);
         }
         return true;
-    case IDC_ALLSTAFF:
-    case IDC_NOSTAFF:
+    }
+    if (id && m_ids.staffGrid && (id == m_ids.allStaff || id == m_ids.noStaff)) {
         if (code == BN_CLICKED)
-            markAllStaff(id == IDC_ALLSTAFF ? 1 : 0);
+            markAllStaff(id == m_ids.allStaff ? 1 : 0);
         return true;
-    case IDC_USE:
+    }
+    if (id == m_ids.use) {
         if (code == BN_CLICKED && !loading())
             m_copy.SetModified(1);
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 bool ItemEditDialog::notify(int id, NMHDR* header)
 {
-    if (id == IDC_STAFFGRID) {
+    if (m_ids.staffGrid && id == m_ids.staffGrid) {
         if (header->code == GRN_CHECKED && !loading())
             m_copy.SetModified(1);
         return false;
@@ -142,9 +161,7 @@ void ItemEditDialog::onOk()
 {
     if (m_readOnly)
         return;
-    clearBalloon();
-    validate();
-    if (showBalloon())
+    if (!passesChecks())
         return;
     applyCommon(m_copy);
     m_copy.SetName(QStringLiteral("新しい条件"));

@@ -27,13 +27,36 @@ class ItemEditDialog : public ConditionDialog
         IDC_HIGHICON = 5020,
     };
 
+    // Where a template puts the shared controls; 0 for a control it does not have (the staff
+    // grid, the "all" and "none" buttons).
+    struct CommonIds
+    {
+        int level;
+        int use;
+        int staffGrid;
+        int allStaff;
+        int noStaff;
+        int perStaff;
+        int name;
+        int advanced;
+        int info;
+        int highIcon;
+    };
+    // The ids above, which the count kinds' templates share.
+    static constexpr CommonIds kSharedIds{IDC_LEVEL,   IDC_USE,  IDC_STAFFGRID, IDC_ALLSTAFF, IDC_NOSTAFF,
+                                          IDC_PERSTAFF, IDC_NAME, IDC_ADVANCED,  IDC_INFO,     IDC_HIGHICON};
+
     ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
                    bool readOnly);
+    ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
+                   bool readOnly, const CommonIds& ids);
 
   protected:
     // The common controls from the copy; a kind's initDialog calls it first, under the loading
     // flag.
     void initCommon();
+    // The OK checks alone: the kind's findings shown; true when there were none.
+    bool passesChecks();
     // The module's checks add balloons; the dialog stays open when any was added.
     virtual void validate() {}
     // The module's own fields into the copy, after the common ones, and its name.
@@ -47,9 +70,10 @@ class ItemEditDialog : public ConditionDialog
     // For a template that puts the per-person check or the advanced icon on other ids.
     void setStaffBlockIds(int perStaffId, int highIconId)
     {
-        m_perStaffId = perStaffId;
-        m_highIconId = highIconId;
+        m_ids.perStaff = perStaffId;
+        m_ids.highIcon = highIconId;
     }
+    const CommonIds& commonIds() const { return m_ids; }
 
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
@@ -62,8 +86,7 @@ class ItemEditDialog : public ConditionDialog
   private:
     void markAllStaff(int mark);
 
-    int m_perStaffId = IDC_PERSTAFF;
-    int m_highIconId = IDC_HIGHICON;
+    CommonIds m_ids;
 };
 
 } // namespace cond

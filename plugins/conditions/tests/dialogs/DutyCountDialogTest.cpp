@@ -1,6 +1,7 @@
 // The duty count per staff member kind's dialogs driven as a user drives them: the policy of
 // everybody or of the marked people, the limits in force, the checks that keep the dialog, the
 // page or the row, the individual switch, and the picture with its labels on the tab's page.
+#include "core/controls/CoErrorInfo.h"
 #include "core/controls/ThemeApi.h"
 #include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -87,6 +88,18 @@ class DutyCountDialogTest : public ctest::ConditionDialogTest
     }
     static int currentRow(HWND dlg) { return int(SendMessage(grid(dlg), GRM_GETCURROW)); }
     static std::vector<QString> balloons(HWND dlg) { return dtest::balloonTexts(dlg, Dlg::IDC_INFO); }
+    // The one balloon stands on the minimum field, whose text the user can correct at once.
+    static bool refusedOnMinimum(HWND dlg)
+    {
+        auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, Dlg::IDC_INFO));
+        if (!info || info->balloons().size() != 1)
+            return false;
+        RECT balloon{}, field{};
+        GetWindowRect(info->balloons().front(), &balloon);
+        GetWindowRect(GetDlgItem(dlg, Dlg::IDC_MIN), &field);
+        return balloon.left == field.left && balloon.bottom == field.top &&
+               GetFocus() == GetDlgItem(dlg, Dlg::IDC_MIN);
+    }
     // A cell's text as the grid asks the dialog for it.
     static QString cell(HWND dlg, int row, int column)
     {
@@ -204,14 +217,17 @@ TEST_F(DutyCountDialogTest, AMinimumAboveTheMaximumIsRefusedAtOkThePageAndTheRow
                        ctest::clickItem(dlg, IDOK);
                        EXPECT_FALSE(dialogEnded(dlg));
                        EXPECT_EQ(balloons(dlg), refused);
+                       EXPECT_TRUE(refusedOnMinimum(dlg)) << "at OK";
                        clickTab(dlg, 1);
                        EXPECT_EQ(currentTab(dlg), 0);
                        EXPECT_EQ(balloons(dlg), refused);
+                       EXPECT_TRUE(refusedOnMinimum(dlg)) << "at the page switch";
                        clickRow(dlg, 2);
                        EXPECT_EQ(currentRow(dlg), 0) << "the row stays";
                        EXPECT_EQ(SendMessage(grid(dlg), GRM_GETMARK, 0), 1) << "and so do its marks";
                        EXPECT_EQ(SendMessage(grid(dlg), GRM_GETMARK, 2), 0);
                        EXPECT_EQ(balloons(dlg), refused);
+                       EXPECT_TRUE(refusedOnMinimum(dlg)) << "at the row change";
                        ctest::typeInto(dlg, Dlg::IDC_MAX, QStringLiteral("5"));
                        clickRow(dlg, 2);
                        EXPECT_EQ(currentRow(dlg), 2);
@@ -254,6 +270,35 @@ TEST_F(DutyCountDialogTest, RetypingTheSameNumbersKeepsTheLimitsOnThePeriodPage)
                    }}),
               1);
     EXPECT_EQ(item->GetAllRecord(), all);
+}
+
+TEST_F(DutyCountDialogTest, NumbersTypedAgainCancelWithoutAQuestionAndAChangedOneAsks)
+{
+    const StaffCountRecord all{0, DutyCountItem::SCK_GIVEN, 3, 8, 0, 3, 8};
+    item->SetAllRecord(all);
+    item->SetModified(0);
+    const auto retypeAndCancel = [&](std::initializer_list<QString> max) {
+        return edit(false, {[&](HWND dlg) {
+                        ctest::typeInto(dlg, Dlg::IDC_MIN, QStringLiteral("3"));
+                        for (const QString& typed : max)
+                            ctest::typeInto(dlg, Dlg::IDC_MAX, typed);
+                        // Another policy and back: the same limits again.
+                        ctest::clickItem(dlg, Dlg::IDC_NOLIMIT);
+                        ctest::clickItem(dlg, Dlg::IDC_GIVEN);
+                        clickTab(dlg, 1);
+                        ctest::typeInto(dlg, Dlg::IDC_MIN, QStringLiteral("3"));
+                        ward.messageAnswer = IDOK;
+                        ctest::clickItem(dlg, IDCANCEL);
+                    }});
+    };
+    EXPECT_EQ(retypeAndCancel({QStringLiteral("8")}), 0);
+    EXPECT_TRUE(ward.messages.empty()) << "the same numbers typed again";
+    EXPECT_EQ(retypeAndCancel({QStringLiteral("12"), QStringLiteral("8")}), 0);
+    EXPECT_TRUE(ward.messages.empty()) << "a number changed and typed back";
+    EXPECT_EQ(retypeAndCancel({QStringLiteral("9")}), 0);
+    EXPECT_EQ(ward.messages.size(), 1u) << "a number really changed";
+    EXPECT_EQ(item->GetAllRecord(), all);
+    EXPECT_EQ(item->IsModified(), 0);
 }
 
 TEST_F(DutyCountDialogTest, WeekdayCountsFollowTheTickedDayKindsAndShowTheirLetters)
@@ -307,6 +352,7 @@ TEST_F(DutyCountDialogTest, TheAdvancedDialogSetsHalfCountingAndTheIcon)
                           [&](HWND adv) {
                               EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
                               ctest::picture(adv, QStringLiteral("duty-count-advanced"));
+                              EXPECT_EQ(windowText(adv), QStringLiteral("勤務回数（高度な設定） - Version 1.0"));
                               ctest::clickItem(adv, stafftotal::CoModifyAdvDlg::IDC_HALF);
                               ctest::clickItem(adv, IDOK);
                           }}),
@@ -323,6 +369,8 @@ TEST_F(DutyCountDialogTest, ThePictureShowsTheLabelsWholeOverTheTabsPage)
         edit(false, {[&](HWND dlg) {
                  ctest::clickItem(dlg, Dlg::IDC_GIVEN);
                  const QImage shot = ctest::picture(dlg, QStringLiteral("duty-count-edit"));
+                 // The system's own caption, spelt as it has always been.
+                 EXPECT_EQ(windowText(dlg), QStringLiteral("勤務回数 - Vertion 1.0"));
                  EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
                  // The label between the limits: the page's face around ink of the text.
                  HWND from = GetDlgItem(dlg, Dlg::IDC_FROM);

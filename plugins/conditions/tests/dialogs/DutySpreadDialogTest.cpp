@@ -51,6 +51,7 @@ TEST_F(DutySpreadDialogTest, AnEmptyDifferenceIsRefusedAndZeroIsStored)
         ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("0"));
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kDay, 0);
         ctest::picture(dlg, QStringLiteral("duty-spread-edit"));
+        EXPECT_EQ(windowText(dlg), QStringLiteral("勤務の分散化 - Version 1.0"));
         EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
         ctest::clickItem(dlg, IDOK);
     }}));
@@ -122,6 +123,7 @@ TEST_F(DutySpreadDialogTest, PermittedViolationsAloneShowTheIconAndOkWritesTheMe
                       [&](HWND adv) {
                           EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
                           ctest::picture(adv, QStringLiteral("duty-spread-advanced"));
+                          EXPECT_EQ(windowText(adv), QStringLiteral("勤務の分散化（高度な設定） - Version 1.0"));
                           EXPECT_EQ(ctest::textOf(adv, Adv::IDC_PERMIT), QStringLiteral("0"));
                           ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("2"));
                           ctest::clickItem(adv, IDOK);
@@ -130,6 +132,38 @@ TEST_F(DutySpreadDialogTest, PermittedViolationsAloneShowTheIconAndOkWritesTheMe
     EXPECT_EQ(item->GetIsHint(), 0);
     EXPECT_EQ(item->GetIsHigh(), 1);
     EXPECT_EQ(item->GetMemo(), QStringLiteral("許容回数があります"));
+}
+
+TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustChosen)
+{
+    // A new item without a duty until the user picks nights. 山田: four nights in the first
+    // half, day duties on every day of the second: 4 apart. 佐藤: one night in the second half,
+    // the first half empty and so able to match it: 0 apart.
+    for (int d = 0; d < 4; ++d)
+        ward.cell(ward.periodDay(d), 10, kNight);
+    for (int d = 7; d < 14; ++d)
+        ward.cell(ward.periodDay(d), 10, kDay);
+    ward.cell(ward.periodDay(8), 11, kNight);
+    CoItemPtr<DutySpreadItem> fresh{new DutySpreadItem(&ward)};
+    item = std::move(fresh);
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::clickItem(dlg, Dlg::IDC_SHOW);
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 0 回以内です。")}))
+            << "no duty chosen yet";
+        ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight});
+        ctest::clickItem(dlg, Dlg::IDC_SHOW);
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 4 回以内です。")}));
+        // Both duties: 山田's first half holds 4 and three empty days, enough for the second's 7.
+        ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight, kDay});
+        ctest::clickItem(dlg, Dlg::IDC_SHOW);
+        EXPECT_EQ(balloons(dlg),
+                  (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 0 回以内です。")}));
+        ward.messageAnswer = IDOK;
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+    EXPECT_TRUE(item->GetDuties().empty()) << "the analysis changed nothing";
 }
 
 } // namespace

@@ -114,6 +114,7 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
         .cell(ward.periodDay(2), 11, kNight);
     EXPECT_FALSE(edit({[&](HWND dlg) {
         const QImage shot = ctest::picture(dlg, QStringLiteral("weekday-balance-edit"));
+        EXPECT_EQ(windowText(dlg), QStringLiteral("勤務曜日の平均化 - Version 1.0"));
         EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
         // The buttons below the day mask are not covered by it.
         EXPECT_EQ(ctest::pixel(shot, dlg, Dlg::IDC_ADVICETEXT, {20, 10}), GetSysColor(COLOR_3DFACE))
@@ -145,6 +146,50 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
         ctest::clickItem(dlg, IDCANCEL);
     }}));
     EXPECT_EQ(item->GetCountEnd(), 2);
+}
+
+TEST_F(WeekdayBalanceDialogTest, ExtractionReadsTheRosterForTheDutyAndBoundsJustChosen)
+{
+    // A new item: no duty and bounds 0 until the user chooses them in the dialog. Over the 14
+    // days: 山田 three nights (3); 佐藤 one night and 13 empty days, filled up to the lower
+    // bound of 2 (2); 鈴木 day duties on every day, nothing open (0). Sum 5 over 3 people.
+    constexpr int kDay = 3;
+    ward.duty(kDay, u"日勤", u"日");
+    for (const int d : {0, 1, 5})
+        ward.cell(ward.periodDay(d), 10, kNight);
+    ward.cell(ward.periodDay(2), 11, kNight);
+    for (int d = 0; d < 14; ++d)
+        ward.cell(ward.periodDay(d), 12, kDay);
+    CoItemPtr<WeekdayBalanceItem> fresh{new WeekdayBalanceItem(&ward)};
+    item = std::move(fresh);
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight});
+        ctest::typeInto(dlg, Dlg::IDC_BEGIN, QStringLiteral("2"));
+        ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("5"));
+        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
+                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
+                                     "         0回から3回です。\r\n平均は、1回から2回です。")}));
+        // Per person with only 山田 and 佐藤 marked: 3 and 2.
+        ctest::clickItem(dlg, Dlg::IDC_PERSTAFF);
+        ctest::clickItem(dlg, Dlg::IDC_NOSTAFF);
+        HWND grid = GetDlgItem(dlg, Dlg::IDC_GRID);
+        for (const int row : {0, 1})
+            SendMessage(grid, GRM_SETMARK, WPARAM(row), 1);
+        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
+                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
+                                     "         2回から3回です。\r\n平均は、2回から3回です。")}));
+        ctest::clickItem(dlg, Dlg::IDC_NOSTAFF);
+        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
+                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
+                                     "         99回から0回です。\r\n")}))
+            << "nobody marked";
+        ward.messageAnswer = IDOK;
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+    EXPECT_TRUE(item->GetDuties().empty()) << "the analysis changed nothing";
 }
 
 } // namespace
