@@ -99,7 +99,6 @@ class CoExtractDlg : public cond::ExtractPage
     void apply() override;
 
   private:
-    void buildGroupTree();
     void analyse();
     void observe(GroupProposal& proposal) const;
     void checkFindings(GroupProposal& proposal) const;
