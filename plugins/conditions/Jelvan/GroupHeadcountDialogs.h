@@ -103,7 +103,6 @@ class CoExtractDlg : public cond::ExtractPage
     void proposalEdited(int row, bool accepted) override;
 
   private:
-    void buildGroupTree();
     void analyse();
     void observe(GroupProposal& proposal) const;
     void checkFindings(GroupProposal& proposal) const;

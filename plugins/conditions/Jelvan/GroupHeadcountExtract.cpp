@@ -13,6 +13,7 @@
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
 #include "plugins/conditions/common/ExtractSupport.h"
+#include "plugins/conditions/common/GroupExtract.h"
 
 #include <algorithm>
 
@@ -47,51 +48,14 @@ CoExtractDlg::~CoExtractDlg()
     CoItemPtr<CoGroupSets> groups(m_groups);
 }
 
-void CoExtractDlg::buildGroupTree()
-{
-    m_groups = new CoGroupSets(m_service);
-    m_groups->RemoveAll();
-    if (!m_service)
-        return;
-    std::vector<int> staff;
-    for (int p = 0; p < m_service->GetStaffCount(); ++p)
-        if (const int id = m_service->GetStaffId(p); id > 0)
-            staff.push_back(id);
-    for (const BOOL common : {TRUE, FALSE}) {
-        CoGroupSets* sets = nullptr;
-        if (!m_service->GetGroups(&sets, common) || !sets)
-            continue;
-        for (int s = 0; s < sets->GetCount(); ++s) {
-            const CoItem* source = sets->GetItem(s);
-            CoItem* made = nullptr;
-            if (!source || !m_groups->AddNew(&made) || !made)
-                continue;
-            auto* copy = static_cast<CoGroupSet*>(made);
-            copy->CopyFrom(source);
-            copy->SetID(source->GetID());
-            for (int i = copy->GetCount() - 1; i >= 0; --i) {
-                const int itemId = copy->GetItem(i)->GetID();
-                const bool held = std::any_of(staff.begin(), staff.end(), [&](int id) {
-                    return m_service->GetStaffGroupItem(id, source->GetID(), 0) == itemId;
-                });
-                if (!held)
-                    copy->Remove(i);
-            }
-            if (copy->GetCount() == 0)
-                m_groups->Remove(m_groups->IndexOf(copy));
-            else if (source->IsBuiltIn())
-                copy->SetIsUse(0);
-        }
-    }
-}
-
 void CoExtractDlg::initDialog()
 {
     initPage();
     m_candidates = cond::makeItemList(m_service);
     cond::collectWorkedDuties(m_service, *m_candidates);
     cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
-    buildGroupTree();
+    // Built-in sets are offered, but analysed only when the user ticks them.
+    m_groups = cond::heldGroups(m_service, true);
     HWND tree = item(IDC_GROUPS);
     SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
     SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);

@@ -13,6 +13,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountDialogs.h"
+#include "plugins/conditions/common/GroupExtract.h"
 
 namespace jelvan {
 
@@ -70,26 +71,12 @@ constexpr DialogItem kAdvancedItems[] = {
 };
 
 using Page = CoExtractDlg;
-constexpr DialogItem kExtractItems[] = {
-    {WC_BUTTON, u"操作手順", -1, 7, 7, 190, 62, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"①解析対象勤務・グループを選択します", -1, 13, 19, 180, 8, kLabel},
-    {WC_STATIC, u"②解析開始ボタンを押します", -1, 13, 30, 180, 8, kLabel},
-    {WC_STATIC, u"③条件の内容を確認します", -1, 13, 41, 180, 8, kLabel},
-    {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 13, 52, 180, 8, kLabel},
-    {WC_STATIC, u"解析対象勤務", -1, 204, 7, 100, 8, kLabel},
-    {kGridClassName, u"", Page::IDC_DUTIES, 204, 18, 100, 80, kTab},
-    {WC_STATIC, u"解析対象グループ", -1, 311, 7, 100, 8, kLabel},
-    {kGroupTreeClassName, u"", Page::IDC_GROUPS, 311, 18, 102, 80, kTab},
-    {WC_BUTTON, u"解析開始", Page::IDC_ANALYSE, 7, 76, 60, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"条件一覧", -1, 7, 104, 100, 8, kLabel},
-    {kGridClassName, u"", Page::IDC_PROPOSALS, 7, 115, 406, 152, kTab},
-    {WC_BUTTON, u"条件設定", Page::IDC_SETTING, 7, 272, 60, 14, kTab | BS_PUSHBUTTON},
-    {kInfoClass, u"", Page::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", cond::IDC_BACK, 198, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"次へ", IDOK, 253, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 363, 272, 50, 14, kTab | BS_PUSHBUTTON},
-};
+constexpr auto kExtractItems = cond::groupExtractItems({.duties = Page::IDC_DUTIES,
+                                                       .groups = Page::IDC_GROUPS,
+                                                       .analyse = Page::IDC_ANALYSE,
+                                                       .proposals = Page::IDC_PROPOSALS,
+                                                       .setting = Page::IDC_SETTING,
+                                                       .info = Page::IDC_INFO});
 
 const DialogTemplate kDialogs[] = {
     {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"グループ人数 - Version 1.0", u"MS UI Gothic", 9,

@@ -1,17 +1,24 @@
 #pragma once
 // The dialogs of the forbidden group combination kind: the edit dialog with the listed duties,
 // the two group lists, the roster's analysis of groups that never worked together and advice
-// on the setting; the advanced dialog with the weekday mask.
+// on the setting; the advanced dialog with the weekday mask; and the extraction page that
+// proposes the pairs of groups that never worked a duty together.
 #include "plugins/conditions/common/AdvancedDialog.h"
+#include "plugins/conditions/common/ExtractPage.h"
 #include "plugins/conditions/common/GroupPairDialog.h"
 
+#include <vector>
+
+class CoGroupSets;
+class CoItemList;
 class ForbiddenGroupCombinationItem;
+class ForbiddenGroupCombinationSet;
 
 namespace nolsen {
 
 enum : int { kKind = 11 };
 
-// The templates by their ids (1000 edit, 5001 advanced).
+// The templates by their ids (1000 edit, 1001 extraction page, 5001 advanced).
 const plat::DialogTemplate& dialogTemplate(int id);
 
 class CoModifyAdvDlg : public cond::AdvancedDialog
@@ -43,6 +50,68 @@ class CoModifyDlg : public cond::GroupPairDialog
 
   private:
     ForbiddenGroupCombinationItem& m_item;
+};
+
+// One proposal of the extraction page.
+struct PairProposal
+{
+    enum : int { kMade = 1, kUnknownGroup = 2, kUnknownDuty = 4, kBroken = 8, kIdleGroup = 0x10 };
+    ForbiddenGroupCombinationItem* item = nullptr; // the page's own
+    int flags = 0;
+    int count = 0; // the combinations the roster holds that the item forbids
+};
+
+class CoExtractDlg : public cond::ExtractPage
+{
+  public:
+    enum : int {
+        IDD = 1001,
+        IDC_INFO = 1007,
+        IDC_PROPOSALS = 5009,
+        IDC_ANALYSE = 5023,
+        IDC_DUTIES = 5024,
+        IDC_SETTING = 5025,
+        IDC_GROUPS = 5026,
+    };
+
+    CoExtractDlg(ForbiddenGroupCombinationSet& clone, int pageFlags);
+    ~CoExtractDlg() override;
+
+    const std::vector<PairProposal>& proposals() const { return m_proposals; }
+    // The group sets the tree offers.
+    CoGroupSets* groupTree() const { return m_groups; }
+
+  protected:
+    void initDialog() override;
+    bool command(int id, int code) override;
+    bool notify(int id, plat::NMHDR* header) override;
+    void apply() override;
+
+  private:
+    // A candidate pair of group items and what one duty's days showed of it.
+    struct PairRecord
+    {
+        int count = 0;
+        bool seenA = false, seenB = false;
+        int set = 0; // index in the analysed groups
+        int a = 0, b = 0;
+    };
+
+    void buildStaffTable();
+    void analyse();
+    void scanDuty(int duty, std::vector<PairRecord>& records);
+    void check(PairProposal& proposal) const;
+    bool covers(const PairProposal& proposal, int duty, int setId, int a, int b) const;
+    void editProposal(int row);
+    void proposalsChanged(bool notifyRow);
+    QString infoText(const PairProposal& proposal) const;
+
+    CoItemList* m_candidates = nullptr;
+    CoGroupSets* m_groups = nullptr;
+    // Per staff-order position, its item in each analysed set at the period's begin.
+    std::vector<std::vector<int>> m_staffTable;
+    std::vector<PairProposal> m_proposals;
+    QString m_cell; // the text a cell value points at while the grid draws it
 };
 
 } // namespace nolsen

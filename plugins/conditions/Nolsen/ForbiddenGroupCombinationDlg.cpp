@@ -1,7 +1,8 @@
-// The edit and advanced dialogs of the forbidden group combination kind, and the item's edit
-// through them.
+// The edit and advanced dialogs of the forbidden group combination kind, the item's edit
+// through them and the set's extraction page.
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationDialogs.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
+#include "plugins/conditions/Nolsen/ForbiddenGroupCombinationSet.h"
 
 namespace nolsen {
 
@@ -58,5 +59,13 @@ BOOL ForbiddenGroupCombinationItem::Edit(plat::HWND parent, BOOL, BOOL readOnly)
     return cond::editWorkingCopy(*this, readOnly != 0, [&](CoConditionItem& copy) {
         nolsen::CoModifyDlg dialog(static_cast<ForbiddenGroupCombinationItem&>(copy), readOnly != 0);
         return dialog.DoModal(parent);
+    });
+}
+
+int ForbiddenGroupCombinationSet::Extract(plat::HWND parent, int pageFlags)
+{
+    return cond::extractOnClone(*this, [&](CoConditionSet& clone) {
+        nolsen::CoExtractDlg page(static_cast<ForbiddenGroupCombinationSet&>(clone), pageFlags);
+        return int(page.DoModal(parent));
     });
 }

@@ -8,4 +8,6 @@ class ForbiddenGroupCombinationSet
 {
   public:
     ForbiddenGroupCombinationSet() : ModuleConditionSetOf(QStringLiteral("禁止グループ組み合わせ"), false, false) {}
+    // The extraction page on a clone of the set; the host is not offered it, a direct call runs it.
+    int Extract(plat::HWND parent, int pageFlags) override;
 };

@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationDialogs.h"
+#include "plugins/conditions/common/GroupExtract.h"
 
 namespace nolsen {
 
@@ -65,11 +66,21 @@ constexpr DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"Help", cond::IDC_HELP, 261, 180, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
+using Page = CoExtractDlg;
+constexpr auto kExtractItems = cond::groupExtractItems({.duties = Page::IDC_DUTIES,
+                                                       .groups = Page::IDC_GROUPS,
+                                                       .analyse = Page::IDC_ANALYSE,
+                                                       .proposals = Page::IDC_PROPOSALS,
+                                                       .setting = Page::IDC_SETTING,
+                                                       .info = Page::IDC_INFO});
+
 const DialogTemplate kDialogs[] = {
     {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"禁止グループ組み合わせ - Version 1.0",
      u"MS UI Gothic", 9, kModifyItems},
     {CoModifyAdvDlg::IDD, kDialogStyle, 0, 0, 0, 318, 201,
      u"禁止グループ組み合わせ（高度な設定） - Version 1.0", u"MS UI Gothic", 9, kAdvancedItems},
+    {CoExtractDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"自動抽出（禁止グループ組み合わせ）", u"MS UI Gothic", 9,
+     kExtractItems},
 };
 
 const ResourceTable kResources{{}, kDialogs, {}, {}};
