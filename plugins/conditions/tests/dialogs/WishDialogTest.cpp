@@ -10,6 +10,7 @@
 #include "platform/controls/ListBox.h"
 #include "plugins/conditions/Request/CoRequestSet.h"
 #include "plugins/conditions/Request/WishDlg.h"
+#include "testing/ModelFiles.h"
 
 namespace seqtest {
 namespace {
@@ -571,6 +572,48 @@ TEST_F(WishDialogTest, AddingAnAlternativeKeepsTheMainDateAndRemovingSelectsTheN
                   }});
         EXPECT_EQ(wish->GetDates(), c.expected);
     }
+}
+
+TEST_F(WishDialogTest, AWishEnteredInTheDialogIsKeptAcrossSaveAndReopen)
+{
+    const BOOL result = editWish(2, april(16), false,
+                                 {[&](HWND dlg) {
+                                      chooseDuties(dlg, D::IDC_DUTY, {off});
+                                      clickItem(dlg, D::IDC_UNWANTED);
+                                      clickItem(dlg, D::IDC_ADVANCED);
+                                      clickItem(dlg, IDOK);
+                                  },
+                                  [&](HWND adv) {
+                                      stepDays(adv, A::IDC_DATE, 2);
+                                      clickItem(adv, A::IDC_ADD);
+                                      clickItem(adv, IDOK);
+                                  }});
+    ASSERT_EQ(result, 1);
+    vtest::TempFolder folder;
+    ASSERT_TRUE(vtest::storeObject(*set, folder.path(), QStringLiteral("conditions.dat"), DFK_CONDITIONS,
+                                   u"ConditionSet"));
+    freshSet();
+    ASSERT_TRUE(vtest::loadObject(*set, folder.path(), QStringLiteral("conditions.dat"), DFK_CONDITIONS,
+                                  u"ConditionSet"));
+    ASSERT_EQ(set->GetCount(), 1);
+    for (const int d : {15, 16, 17, 18, 19})
+        EXPECT_EQ(set->HasWish(nurses[2], april(d)), d == 16 || d == 18 ? 1 : 0) << d;
+    EXPECT_EQ(
+        set->GetWishName(nurses[2], april(18), 0),
+        QStringLiteral("<Staff>%1</Staff>さん、<Date>%2</Date>か<Date>%3</Date>に、<Duty>%4</Duty>以外を希望")
+            .arg(nurses[2])
+            .arg(service->GetDayIndex(april(16)))
+            .arg(service->GetDayIndex(april(18)))
+            .arg(off));
+    // Reopened from either of its days, the wish shows as it was entered.
+    editWish(2, april(18), false, {[&](HWND dlg) {
+                 EXPECT_EQ(currentStaff(dlg), nurses[2]);
+                 EXPECT_EQ(shownDate(dlg, D::IDC_DATE), april(16));
+                 EXPECT_TRUE(isOn(dlg, D::IDC_UNWANTED));
+                 EXPECT_EQ(dutiesOf(dlg, D::IDC_DUTY), std::vector<int>{off});
+                 clickItem(dlg, IDCANCEL);
+             }});
+    EXPECT_EQ(set->GetCount(), 1);
 }
 
 TEST_F(WishDialogTest, HelpOfBothDialogsAsksForTheKindsTopic)
