@@ -40,7 +40,7 @@ const MenuEntry kMenu[] = {
     {1, ID_INPUT_FIXED, u"固定入力(&F)\tF3"},
     {1, ID_INPUT_ACTUAL, u"実績入力(&J)\tF4"},
     {1, 0, nullptr},
-    {1, ID_WISH, u"希望入力(&W)..."},
+    {1, ID_WISH, u"希望の入力(&R)..."},
     {0, 0, u"作成(&C)"},
     {1, ID_AUTO_SCHEDULE, u"自動スケジューリング(&A)\tF5"},
     {1, ID_CHECK, u"チェック(&C)\tF7"},

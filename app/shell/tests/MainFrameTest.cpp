@@ -247,6 +247,23 @@ TEST(MenuLetterTest, AnItemsCommandGivesItsTextsFirstLetterAnythingElseAQuestion
     EXPECT_EQ(commandLetter(ID_APP_EXIT + 1000), QStringLiteral("?"));
 }
 
+TEST_F(FrameTest, TheWishCommandReadsAsTheRosterNamesItWithAnAccessKeyOfItsOwn)
+{
+    startWithWard();
+    const auto [title, position] = menuPlace(ID_WISH);
+    ASSERT_GE(title, 0);
+    HMENU popup = GetSubMenu(frame()->menu(), title);
+    EXPECT_EQ(menuString(popup, ID_WISH, MF_BYCOMMAND), QStringLiteral("希望の入力(&R)..."));
+    // No other item of the popup answers the same key.
+    int answering = 0;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        const QString text = menuString(popup, UINT(i), MF_BYPOSITION);
+        const qsizetype amp = text.indexOf(u'&');
+        answering += amp >= 0 && amp + 1 < text.size() && text[amp + 1].toUpper() == u'R' ? 1 : 0;
+    }
+    EXPECT_EQ(answering, 1);
+}
+
 // Whether some pixel of the rectangle (window coordinates of the image) has that colour.
 bool hasColour(const QImage& image, const RECT& r, COLORREF colour)
 {

@@ -8,6 +8,7 @@
 #include "core/model/CoItemFields.h"
 #include "core/model/CoWarning.h"
 #include "platform/dialogs/Dialog.h"
+#include "plugins/conditions/Request/WishDlg.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
 
@@ -119,9 +120,9 @@ BOOL CoRequestItem::EditPreset(plat::HWND, int staffId, PackedDate date, BOOL re
     });
 }
 
-int CoRequestItem::runWishDialog(CoRequestItem&, int, PackedDate, bool)
+int CoRequestItem::runWishDialog(CoRequestItem& clone, int staffId, PackedDate date, bool readOnly)
 {
-    return plat::IDCANCEL;
+    return int(request::CoModifyDlg(clone, staffId, date, readOnly).DoModal());
 }
 
 bool CoRequestItem::covers(PackedDate date) const

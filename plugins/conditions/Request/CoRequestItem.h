@@ -50,7 +50,7 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     bool decided() const { return m_decided; }
 
   protected:
-    // The wish dialog on the clone: plat::IDOK or plat::IDCANCEL; none is built yet.
+    // The wish dialog on the clone: plat::IDOK or plat::IDCANCEL.
     virtual int runWishDialog(CoRequestItem& clone, int staffId, PackedDate date, bool readOnly);
 
   private:
