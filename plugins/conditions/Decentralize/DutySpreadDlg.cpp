@@ -89,11 +89,7 @@ void CoModifyDlg::applyTo(DutySpreadItem& into)
 {
     applyCommon(into);
     into.SetDifference(int(text(IDC_DIFFERENCE).trimmed().toUInt()));
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    into.SetDuties(duties);
+    into.SetDuties(stripDuties(IDC_DUTY));
     into.BuildName();
     into.BuildMemo();
 }

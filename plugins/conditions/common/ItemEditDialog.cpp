@@ -157,6 +157,15 @@ bool ItemEditDialog::notify(int id, NMHDR* header)
     return false;
 }
 
+std::vector<std::int32_t> ItemEditDialog::stripDuties(int stripId) const
+{
+    std::vector<std::int32_t> duties;
+    const int count = int(SendDlgItemMessage(m_dlg, stripId, DLM_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, stripId, DLM_GETDUTY, WPARAM(i), 0)));
+    return duties;
+}
+
 QString ItemEditDialog::adviceText(int good, int bad, int level, const QString& findings,
                                    const QString& absoluteAdvice)
 {

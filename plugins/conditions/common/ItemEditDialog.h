@@ -7,6 +7,9 @@
 #include "core/model/CoItem.h"
 #include "plugins/conditions/common/ConditionDialog.h"
 
+#include <cstdint>
+#include <vector>
+
 class CoConditionItem;
 
 namespace cond {
@@ -76,6 +79,8 @@ class ItemEditDialog : public ConditionDialog
     }
     const CommonIds& commonIds() const { return m_ids; }
 
+    // The duties of a duty strip, in its order.
+    std::vector<std::int32_t> stripDuties(int stripId) const;
     // A clone of an item for an analysis, which the analysis may change freely; null when none
     // could be made.
     template <class Item> static CoItemPtr<Item> cloneOf(const Item& item)
