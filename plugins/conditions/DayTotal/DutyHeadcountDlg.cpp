@@ -331,11 +331,7 @@ void CoModifyDlg::validate()
 
 void CoModifyDlg::apply()
 {
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    m_item.SetDuties(duties);
+    m_item.SetDuties(stripDuties(IDC_DUTY));
     m_item.BuildName();
 }
 

@@ -59,8 +59,8 @@ void CoModifyAdvDlg::close()
 
 CoModifyDlg::CoModifyDlg(DutySpreadItem& copy, bool readOnly)
     : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
-                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF, IDC_NAME,
-                               IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
+                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF,
+                               IDC_NAME, IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
       m_item(copy)
 {
 }
@@ -89,11 +89,7 @@ void CoModifyDlg::applyTo(DutySpreadItem& into)
 {
     applyCommon(into);
     into.SetDifference(int(text(IDC_DIFFERENCE).trimmed().toUInt()));
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    into.SetDuties(duties);
+    into.SetDuties(stripDuties(IDC_DUTY));
     into.BuildName();
     into.BuildMemo();
 }
@@ -117,11 +113,9 @@ void CoModifyDlg::onCancel()
 
 CoItemPtr<DutySpreadItem> CoModifyDlg::shownSetting()
 {
-    CoItem* copy = nullptr;
-    if (!m_item.Clone(&copy) || !copy)
-        return nullptr;
-    CoItemPtr<DutySpreadItem> clone(static_cast<DutySpreadItem*>(copy));
-    applyTo(*clone);
+    CoItemPtr<DutySpreadItem> clone = cloneOf(m_item);
+    if (clone)
+        applyTo(*clone);
     return clone;
 }
 
@@ -132,8 +126,9 @@ void CoModifyDlg::showDifference()
     if (!shown)
         return;
     clearBalloon();
-    addBalloon(IDC_SHOW, QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。")
-                             .arg(shown->LargestDifference()));
+    addBalloon(
+        IDC_SHOW,
+        QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。").arg(shown->LargestDifference()));
     showBalloon();
 }
 
@@ -142,29 +137,17 @@ void CoModifyDlg::advise()
     if (!passesChecks())
         return;
     const CoItemPtr<DutySpreadItem> clone = shownSetting();
-    if (clone && clone->GetIsUse()) {
-        const DutySpreadItem::Counts counts = clone->CountStaff();
-        QString text;
-        if (counts.good == 0 && counts.bad == 0) {
-            text = QStringLiteral("この設定は不要ではないでしょうか？\r\n") +
-                   QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす\r\n") +
-                   QStringLiteral("お勧めの設定２：このアイテムを削除する\r\n");
-        } else if (counts.bad == 0) {
-            text = QStringLiteral("この設定は適しています\r\n\r\n\r\n");
-        } else {
-            text = QStringLiteral("分散されていないスタッフは%1人でした。\r\n").arg(counts.bad);
-            if (clone->GetLevel() != 0)
-                text += QStringLiteral("この設定が必要か検討する必要があります\r\n");
-            else
-                text += QStringLiteral("この設定が本当に必要か十分に検討する必要があります\r\n") +
-                        QStringLiteral("お勧めの設定１：高度な設定で違反許容人数を設定する\r\n") +
-                        QStringLiteral("お勧めの設定２：誤差を大きくする設定する\r\n") +
-                        QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する\r\n") +
-                        QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす\r\n") +
-                        QStringLiteral("お勧めの設定５：この条件を削除する\r\n");
-        }
-        setText(IDC_ADVICETEXT, text);
-    }
+    if (!clone || !clone->GetIsUse())
+        return;
+    const DutySpreadItem::Counts counts = clone->CountStaff();
+    setText(IDC_ADVICETEXT,
+            adviceText(counts.good, counts.bad, clone->GetLevel(),
+                       QStringLiteral("分散されていないスタッフは%1人でした。\r\n").arg(counts.bad),
+                       QStringLiteral("お勧めの設定１：高度な設定で違反許容人数を設定する\r\n") +
+                           QStringLiteral("お勧めの設定２：誤差を大きくする設定する\r\n") +
+                           QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する\r\n") +
+                           QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす\r\n") +
+                           QStringLiteral("お勧めの設定５：この条件を削除する\r\n")));
 }
 
 bool CoModifyDlg::command(int id, int code)

@@ -102,11 +102,7 @@ void CoModifyDlg::validate()
 
 void CoModifyDlg::applyOwn(GroupHeadcountItem& into)
 {
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    into.SetDuties(duties);
+    into.SetDuties(stripDuties(IDC_DUTY));
     into.SetGroupSet(int(SendDlgItemMessage(m_dlg, IDC_GROUPS, GLBM_GETGROUPSET, 0, 0)));
     std::vector<std::int32_t> items;
     const int itemCount = int(SendDlgItemMessage(m_dlg, IDC_GROUPS, GLBM_GETITEMCOUNT, 0, 0));

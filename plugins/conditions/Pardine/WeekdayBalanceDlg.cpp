@@ -31,8 +31,8 @@ CoModifyAdvDlg::CoModifyAdvDlg(WeekdayBalanceItem& item)
 
 CoModifyDlg::CoModifyDlg(WeekdayBalanceItem& copy, bool readOnly)
     : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
-                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF, IDC_NAME,
-                               IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
+                     CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF,
+                               IDC_NAME, IDC_ADVANCED, IDC_INFO, IDC_HIGHICON}),
       m_item(copy)
 {
 }
@@ -78,11 +78,7 @@ void CoModifyDlg::applyTo(WeekdayBalanceItem& into)
 {
     applyCommon(into);
     into.SetCounts(int(text(IDC_BEGIN).trimmed().toUInt()), int(text(IDC_END).trimmed().toUInt()));
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    into.SetDuties(duties);
+    into.SetDuties(stripDuties(IDC_DUTY));
     into.SetWeeks(DWORD(SendDlgItemMessage(m_dlg, IDC_WEEKS, WBM_GETMASK, 0, 0)));
     into.BuildName();
 }
@@ -107,11 +103,9 @@ void CoModifyDlg::onCancel()
 
 CoItemPtr<WeekdayBalanceItem> CoModifyDlg::shownSetting()
 {
-    CoItem* copy = nullptr;
-    if (!m_item.Clone(&copy) || !copy)
-        return nullptr;
-    CoItemPtr<WeekdayBalanceItem> clone(static_cast<WeekdayBalanceItem*>(copy));
-    applyTo(*clone);
+    CoItemPtr<WeekdayBalanceItem> clone = cloneOf(m_item);
+    if (clone)
+        applyTo(*clone);
     return clone;
 }
 
@@ -153,27 +147,15 @@ void CoModifyDlg::advise()
     if (!passesChecks())
         return;
     const CoItemPtr<WeekdayBalanceItem> clone = shownSetting();
-    if (clone && clone->GetIsUse()) {
-        const WeekdayBalanceItem::Counts counts = clone->CountStaff();
-        QString text;
-        if (counts.good == 0 && counts.bad == 0) {
-            text = QStringLiteral("この設定は不要ではないでしょうか？\r\n") +
-                   QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす\r\n") +
-                   QStringLiteral("お勧めの設定２：このアイテムを削除する\r\n");
-        } else if (counts.bad == 0) {
-            text = QStringLiteral("この設定は適しています\r\n\r\n\r\n");
-        } else {
-            text = QStringLiteral("平均化されていないスタッフは%1人でした。\r\n").arg(counts.bad);
-            if (clone->GetLevel() != 0)
-                text += QStringLiteral("この設定が必要か検討する必要があります\r\n");
-            else
-                text += QStringLiteral("この設定が本当に必要か十分に検討する必要があります\r\n") +
-                        QStringLiteral("お勧めの設定１：条件レベルを「絶対！」以外で使用する\r\n") +
-                        QStringLiteral("お勧めの設定２：「使用する」のチェックをはずす\r\n") +
-                        QStringLiteral("お勧めの設定３：この条件を削除する\r\n");
-        }
-        setText(IDC_ADVICETEXT, text);
-    }
+    if (!clone || !clone->GetIsUse())
+        return;
+    const WeekdayBalanceItem::Counts counts = clone->CountStaff();
+    setText(IDC_ADVICETEXT,
+            adviceText(counts.good, counts.bad, clone->GetLevel(),
+                       QStringLiteral("平均化されていないスタッフは%1人でした。\r\n").arg(counts.bad),
+                       QStringLiteral("お勧めの設定１：条件レベルを「絶対！」以外で使用する\r\n") +
+                           QStringLiteral("お勧めの設定２：「使用する」のチェックをはずす\r\n") +
+                           QStringLiteral("お勧めの設定３：この条件を削除する\r\n")));
 }
 
 bool CoModifyDlg::command(int id, int code)

@@ -2,9 +2,9 @@
 // The dialogs of the duty count per staff member kind: the edit dialog with the staff grid, the
 // limit policy of everybody or of the marked people on the basic page and the limits in force on
 // the period's page, and its advanced dialog (hint, setting name, half-day counting).
+#include "plugins/conditions/StaffTotal/DutyCountItem.h"
 #include "plugins/conditions/common/AdvancedDialog.h"
 #include "plugins/conditions/common/ItemEditDialog.h"
-#include "plugins/conditions/StaffTotal/DutyCountItem.h"
 
 #include <QString>
 

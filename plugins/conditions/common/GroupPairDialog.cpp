@@ -214,11 +214,7 @@ void GroupPairDialog::applyPair(GroupPairItem& into) const
 {
     into.SetGroupSet(int(SendDlgItemMessage(m_dlg, IDC_LIST1, GLBM_GETGROUPSET, 0, 0)));
     into.SetGroupLists(listItems(item(IDC_LIST1)), listItems(item(IDC_LIST2)));
-    std::vector<std::int32_t> duties;
-    const int count = int(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i)
-        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETDUTY, WPARAM(i), 0)));
-    into.SetDuties(duties);
+    into.SetDuties(stripDuties(IDC_DUTY));
     applyOwn(into);
 }
 

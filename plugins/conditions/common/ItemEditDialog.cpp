@@ -157,6 +157,30 @@ bool ItemEditDialog::notify(int id, NMHDR* header)
     return false;
 }
 
+std::vector<std::int32_t> ItemEditDialog::stripDuties(int stripId) const
+{
+    std::vector<std::int32_t> duties;
+    const int count = int(SendDlgItemMessage(m_dlg, stripId, DLM_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        duties.push_back(std::int32_t(SendDlgItemMessage(m_dlg, stripId, DLM_GETDUTY, WPARAM(i), 0)));
+    return duties;
+}
+
+QString ItemEditDialog::adviceText(int good, int bad, int level, const QString& findings,
+                                   const QString& absoluteAdvice)
+{
+    if (good == 0 && bad == 0)
+        return QStringLiteral("この設定は不要ではないでしょうか？\r\n") +
+               QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす\r\n") +
+               QStringLiteral("お勧めの設定２：このアイテムを削除する\r\n");
+    if (bad == 0)
+        return QStringLiteral("この設定は適しています\r\n\r\n\r\n");
+    if (level != 0)
+        return findings + QStringLiteral("この設定が必要か検討する必要があります\r\n");
+    return findings + QStringLiteral("この設定が本当に必要か十分に検討する必要があります\r\n") +
+           absoluteAdvice;
+}
+
 void ItemEditDialog::onOk()
 {
     if (m_readOnly)

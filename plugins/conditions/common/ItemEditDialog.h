@@ -4,7 +4,11 @@
 // its per-person check and the "all" and "none" buttons, change tracking of the shared
 // controls, the question before a changed copy is dropped, and the read-only mode in which OK
 // is disabled and cancelling never asks. A kind's dialog adds its own fields, checks and texts.
+#include "core/model/CoItem.h"
 #include "plugins/conditions/common/ConditionDialog.h"
+
+#include <cstdint>
+#include <vector>
 
 class CoConditionItem;
 
@@ -43,13 +47,13 @@ class ItemEditDialog : public ConditionDialog
         int highIcon;
     };
     // The ids above, which the count kinds' templates share.
-    static constexpr CommonIds kSharedIds{IDC_LEVEL,   IDC_USE,  IDC_STAFFGRID, IDC_ALLSTAFF, IDC_NOSTAFF,
+    static constexpr CommonIds kSharedIds{IDC_LEVEL,    IDC_USE,  IDC_STAFFGRID, IDC_ALLSTAFF, IDC_NOSTAFF,
                                           IDC_PERSTAFF, IDC_NAME, IDC_ADVANCED,  IDC_INFO,     IDC_HIGHICON};
 
     ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
                    bool readOnly);
-    ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind,
-                   bool readOnly, const CommonIds& ids);
+    ItemEditDialog(const plat::DialogTemplate& dialogTemplate, CoConditionItem& copy, int kind, bool readOnly,
+                   const CommonIds& ids);
 
   protected:
     // The common controls from the copy; a kind's initDialog calls it first, under the loading
@@ -74,6 +78,23 @@ class ItemEditDialog : public ConditionDialog
         m_ids.highIcon = highIconId;
     }
     const CommonIds& commonIds() const { return m_ids; }
+
+    // The duties of a duty strip, in its order.
+    std::vector<std::int32_t> stripDuties(int stripId) const;
+    // A clone of an item for an analysis, which the analysis may change freely; null when none
+    // could be made.
+    template <class Item> static CoItemPtr<Item> cloneOf(const Item& item)
+    {
+        CoItem* made = nullptr;
+        if (!item.Clone(&made) || !made)
+            return nullptr;
+        return CoItemPtr<Item>(static_cast<Item*>(made));
+    }
+    // The advice on a setting from the people it judged without (good) and with (bad) a
+    // violation: unneeded, suitable, or the findings line (already holding bad) and, at the
+    // absolute level, the kind's recommendations.
+    static QString adviceText(int good, int bad, int level, const QString& findings,
+                              const QString& absoluteAdvice);
 
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;

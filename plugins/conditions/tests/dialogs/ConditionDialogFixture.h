@@ -4,9 +4,9 @@
 // driven by a script; and the picture and label checks of the core library's dialog tests.
 #include "core/controls/ControlClass.h"
 #include "core/controls/ControlRegistry.h"
-#include "core/interfaces/CoDutyListProtocol.h"
-#include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/dialogs/tests/DialogFixture.h"
+#include "core/interfaces/CoConditionControlsProtocol.h"
+#include "core/interfaces/CoDutyListProtocol.h"
 #include "testing/FakeWard.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"

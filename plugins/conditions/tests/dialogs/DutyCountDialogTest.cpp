@@ -352,7 +352,8 @@ TEST_F(DutyCountDialogTest, TheAdvancedDialogSetsHalfCountingAndTheIcon)
                           [&](HWND adv) {
                               EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
                               ctest::picture(adv, QStringLiteral("duty-count-advanced"));
-                              EXPECT_EQ(windowText(adv), QStringLiteral("勤務回数（高度な設定） - Version 1.0"));
+                              EXPECT_EQ(windowText(adv),
+                                        QStringLiteral("勤務回数（高度な設定） - Version 1.0"));
                               ctest::clickItem(adv, stafftotal::CoModifyAdvDlg::IDC_HALF);
                               ctest::clickItem(adv, IDOK);
                           }}),

@@ -123,7 +123,8 @@ TEST_F(DutySpreadDialogTest, PermittedViolationsAloneShowTheIconAndOkWritesTheMe
                       [&](HWND adv) {
                           EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
                           ctest::picture(adv, QStringLiteral("duty-spread-advanced"));
-                          EXPECT_EQ(windowText(adv), QStringLiteral("勤務の分散化（高度な設定） - Version 1.0"));
+                          EXPECT_EQ(windowText(adv),
+                                    QStringLiteral("勤務の分散化（高度な設定） - Version 1.0"));
                           EXPECT_EQ(ctest::textOf(adv, Adv::IDC_PERMIT), QStringLiteral("0"));
                           ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("2"));
                           ctest::clickItem(adv, IDOK);

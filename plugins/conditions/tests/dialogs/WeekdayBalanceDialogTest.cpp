@@ -163,29 +163,23 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionReadsTheRosterForTheDutyAndBoundsJust
     CoItemPtr<WeekdayBalanceItem> fresh{new WeekdayBalanceItem(&ward)};
     item = std::move(fresh);
     EXPECT_FALSE(edit({[&](HWND dlg) {
+        const auto extracted = [&] {
+            ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+            return balloons(dlg);
+        };
         ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight});
         ctest::typeInto(dlg, Dlg::IDC_BEGIN, QStringLiteral("2"));
         ctest::typeInto(dlg, Dlg::IDC_END, QStringLiteral("5"));
-        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
-                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
-                                     "         0回から3回です。\r\n平均は、1回から2回です。")}));
-        // Per person with only 山田 and 佐藤 marked: 3 and 2.
+        EXPECT_EQ(extracted(), std::vector<QString>{Dlg::extractionText({3, 2, 0})});
+        // Per person with only 山田 and 佐藤 marked: 3 and 2; then nobody marked.
         ctest::clickItem(dlg, Dlg::IDC_PERSTAFF);
         ctest::clickItem(dlg, Dlg::IDC_NOSTAFF);
         HWND grid = GetDlgItem(dlg, Dlg::IDC_GRID);
         for (const int row : {0, 1})
             SendMessage(grid, GRM_SETMARK, WPARAM(row), 1);
-        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
-                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
-                                     "         2回から3回です。\r\n平均は、2回から3回です。")}));
+        EXPECT_EQ(extracted(), std::vector<QString>{Dlg::extractionText({3, 2})});
         ctest::clickItem(dlg, Dlg::IDC_NOSTAFF);
-        ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral(
-                                     "この勤務でスケジュールから抽出される勤務回数は、\r\n"
-                                     "         99回から0回です。\r\n")}))
-            << "nobody marked";
+        EXPECT_EQ(extracted(), std::vector<QString>{Dlg::extractionText({})});
         ward.messageAnswer = IDOK;
         ctest::clickItem(dlg, IDCANCEL);
     }}));
