@@ -290,6 +290,7 @@ void CMesk5View::onContextMenu(int x, int y)
         SetMenuDefaultItem(GetSubMenu(popup, kDutyListPosition),
                            kPaletteMenuFirst + UINT(list->GetCurrentRow()), FALSE);
     HWND owner = frame() ? frame()->hwnd() : hwnd();
+    m_wndTool.Hide();
     m_bContextMenu = true;
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, corner.x, corner.y, 0, owner, nullptr);
     m_bContextMenu = false;
