@@ -218,6 +218,8 @@ void CMesk5View::ensureContextMenu()
     AppendMenu(popup, MF_STRING, ID_EDIT_CLEAR, u"クリア\tDelete");
     AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenu(popup, MF_STRING, ID_EDIT_SELECT_ALL, u"全て選択(&A)\tCtrl+A");
+    AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(popup, MF_STRING, ID_WISH, u"希望の入力(&R)...");
 }
 
 HMENU CMesk5View::contextPopup()

@@ -7,6 +7,7 @@
 #include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoConditionSet.h"
+#include "platform/menus/Menu.h"
 #include "platform/windows/Timer.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
@@ -119,6 +120,22 @@ TEST_F(RosterWishTest, TheCommandIsEnabledOnMemberCellsOfTheCurrentPeriod)
     view()->m_findWishes = [] { return static_cast<CoRequestSetInterface*>(nullptr); };
     app->runIdle();
     EXPECT_FALSE(wishEnabled()) << "without the requested-duty set";
+}
+
+TEST_F(RosterWishTest, TheContextMenuOffersTheCommandAfterItsEditingCommands)
+{
+    useFake();
+    select(first() + 1, row);
+    view()->BuildPaletteMenu();
+    HMENU popup = GetSubMenu(view()->m_menuContext, 0);
+    ASSERT_NE(popup, nullptr);
+    const int last = GetMenuItemCount(popup) - 1;
+    EXPECT_EQ(GetMenuItemID(popup, last), UINT(ID_WISH));
+    WCHAR text[64]{};
+    GetMenuString(popup, UINT(last), text, 64, MF_BYPOSITION);
+    EXPECT_EQ(QString::fromUtf16(text), QStringLiteral("希望の入力(&R)..."));
+    // The duty list keeps its place.
+    EXPECT_NE(GetSubMenu(popup, 4), nullptr);
 }
 
 TEST_F(RosterWishTest, TheDialogOpensForTheStaffMemberAndDayOfTheSelectionsFirstCell)
