@@ -328,6 +328,30 @@ TEST_F(RosterTipTest, AModeChangeRedrawsTheBoxInTheNewModesLook)
     EXPECT_EQ(uitest::screenImage(tip()).pixel(2, 2) & 0xFFFFFF, rgb(current->GetBackColor(2)) & 0xFFFFFF);
 }
 
+TEST_F(RosterTipTest, AWheelTurnOverTheCellsShowsThePalettesNewDuty)
+{
+    const int before = palette()->GetCurrentRow();
+    ASSERT_GE(before, 0);
+    ASSERT_GT(palette()->GetRowCount(), before + 1);
+    auto* now = static_cast<CoDuty*>(duties->GetByID(palette()->GetDutyAt(before)));
+    auto* next = static_cast<CoDuty*>(duties->GetByID(palette()->GetDutyAt(before + 1)));
+    ASSERT_TRUE(now && next);
+    now->SetBackColor(0, RGB(250, 240, 200));
+    next->SetBackColor(0, RGB(190, 230, 250));
+    command(ID_INPUT_PLANNED);
+    SetFocus(v->hwnd());
+    const POINT p = cellPoint(first() + 1, memberRowIndex);
+    hover(p);
+    rest();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(uitest::screenImage(tip()).pixel(2, 2) & 0xFFFFFF, qRgb(250, 240, 200) & 0xFFFFFF);
+    uitest::wheel(v->hwnd(), p.x, p.y, -WHEEL_DELTA);
+    app->runIdle();
+    ASSERT_EQ(palette()->GetCurrentRow(), before + 1) << "the wheel picks the palette's next duty";
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(uitest::screenImage(tip()).pixel(2, 2) & 0xFFFFFF, qRgb(190, 230, 250) & 0xFFFFFF);
+}
+
 TEST_F(RosterTipTest, ADayHeaderShowsTheDaysInformationTextAndADayWithoutOneNothing)
 {
     const int c = first() + 4;
