@@ -46,6 +46,7 @@ CMesk5View::CMesk5View()
     m_fontWeekday = m_fontText;
     registerPrintCommands();
     registerInputCommands();
+    registerRequestCommands();
 }
 
 CMesk5View::~CMesk5View()
@@ -89,6 +90,7 @@ void CMesk5View::onCreate()
     m_hcurHSplit = LoadCursor(nullptr, IDC_SIZENS);
     BuildDutyStrip();
     SetTimer(hwnd(), 1, 500);
+    m_wndTool.Create(this);
 }
 
 HWND CMesk5View::scrollBar(int barId) const
@@ -148,6 +150,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         relayout();
         break;
     case HINT_OPEN:
+        m_wndTool.Hide();
         BuildDutyStrip();
         ApplyOptions();
         BuildDutyStrip();
@@ -178,6 +181,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         relayout();
         break;
     case HINT_CLOSE:
+        m_wndTool.Hide();
         m_undo.clear();
         fillPalette();
         setInputMode(0);
@@ -237,6 +241,7 @@ void CMesk5View::ApplyOptions()
     m_nLineWidth = std::max(0, m_pOptions->LineWidth);
     m_nSplitterWidth = std::max(0, m_pOptions->SumLineWidth);
     m_nTwoLineGap = std::max(0, m_pOptions->TwoLineWidth);
+    m_wndTool.SetEnabled(m_pOptions->ShowTool);
     m_nCancelTime = m_pOptions->CancelTime;
     m_bInputCancel = m_pOptions->InputCancel != 0;
     BuildRows();
@@ -416,6 +421,9 @@ bool CMesk5View::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     }
     case WM_DESTROY:
         KillTimer(hwnd(), kIdleTimer);
+        return false;
+    case WM_KILLFOCUS:
+        m_wndTool.Hide();
         return false;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == hwnd() && onSetCursor()) {

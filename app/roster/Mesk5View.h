@@ -6,8 +6,12 @@
 // shows is read from the service and the document at each draw; it keeps no roster data.
 // Duties are entered into the selection under the input mode; every change pushes an undo step
 // keyed by staff member and day, so rows rebuilt meanwhile never receive another's values.
-// not built yet: the hover tip and the wish command.
+// A hover tip tells what lies under the resting pointer; the wish command opens the requested-duty
+// set's dialog for the selection's first cell.
 #include "app/printing/PaperPrinting.h"
+#include "app/roster/CoToolWnd.h"
+#include "app/roster/RosterHit.h"
+#include "core/model/CoTypes.h"
 #include "platform/framework/ScrollBarCtrl.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Dc.h"
@@ -34,33 +38,8 @@ class CoStaffTotal;
 class CoDayTotal;
 class CoDuties;
 class CoRosterCell;
+class CoRequestSetInterface;
 class Options;
-
-// Where a point of the view lies.
-enum RosterArea : int {
-    RH_CORNER = 0,
-    RH_DAYHEADER = 1,
-    RH_STAFFTOTALHEADER = 2,
-    RH_STAFFTOTAL = 3,
-    RH_NAME = 4,
-    RH_CELL = 5,
-    RH_DAYTOTALNAME = 6,
-    RH_DAYTOTAL = 7,
-    RH_TOTALSCORNER = 8,
-    RH_HSPLITTER = 9,
-    RH_VSPLITTER = 10,
-    RH_NONE = 11,
-};
-
-// Column and row: day index or staff-total index, display row or day-total index; -1 the
-// header or name side, -2 a splitter.
-struct RosterHit
-{
-    int x = -1, y = -1;
-    int visibleColumn = -1, visibleRow = -1;
-    int column = -1, row = -1;
-    int area = RH_NONE;
-};
 
 struct RosterRow
 {
@@ -97,6 +76,8 @@ struct NameColumn
 
 class CMesk5View : public plat::View
 {
+    friend class CoToolWnd;
+
   public:
     // The context menu's duty list: one command per palette entry, never into the paper commands from 1101.
     static constexpr plat::UINT kPaletteMenuFirst = 1001, kPaletteMenuLast = 1100;
@@ -144,6 +125,18 @@ class CMesk5View : public plat::View
     void BuildPaletteMenu();
     // The selection becomes anchor and end as given (raw members), the frame redrawn.
     void SetSelection(int anchorColumn, int anchorRow, int endColumn, int endRow);
+
+    // Hover tip and wishes.
+    // Whether the screen point lies on one of the view's shown scroll bars.
+    plat::BOOL IsOverScrollBar(plat::POINT screen) const;
+    void OnRequest();
+    // The command's state: enabled only where OnRequest would open the dialog.
+    bool OnUpdateRequest() const;
+    // The wish operations of the requested-duty set the document finds now; null without one.
+    CoRequestSetInterface* requestWishes() const;
+    // Where the wish operations come from instead, when set (a test's fake).
+    std::function<CoRequestSetInterface*()> m_findWishes;
+    CoToolWnd m_wndTool;
 
     // Clipboard.
     void OnEditCopy();
@@ -297,6 +290,10 @@ class CMesk5View : public plat::View
     enum class PaperDialog { PrinterSetup, Settings };
     void runPaperDialog(CoPaper* paper, PaperDialog which);
     void registerInputCommands();
+    void registerRequestCommands();
+    // The staff member and date of the selection's first cell when a wish may be opened there;
+    // `readOnly` whether only an existing wish may be looked at.
+    bool requestTarget(int* staffId, PackedDate* date, bool* readOnly) const;
     void onTimer(plat::UINT_PTR id);
     // The palette lists the open ward's duties, none without a ward.
     void fillPalette();

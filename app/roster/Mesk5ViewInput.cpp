@@ -110,7 +110,10 @@ void CMesk5View::setInputMode(int mode)
 
 void CMesk5View::OnInputModeChanged()
 {
-    // not built yet: the hover tip, which is redrawn here and hidden without a mode.
+    if (m_nInputMode == 0)
+        m_wndTool.Hide();
+    else
+        m_wndTool.Refresh();
     BuildPaletteMenu();
 }
 

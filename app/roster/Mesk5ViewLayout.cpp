@@ -340,6 +340,9 @@ void CMesk5View::onMouseWheel(int x, int y, UINT keys, int delta)
     default:
         if (m_wheelToPalette)
             m_wheelToPalette(keys, delta);
+        // The tip shows the palette's current duty.
+        if (hit.area == RH_CELL)
+            m_wndTool.Refresh();
         return;
     }
     if (delta != 0)
@@ -498,6 +501,8 @@ void CMesk5View::onMouseMove(int x, int y)
 {
     if (!wardOpen())
         return;
+    if (GetCapture() != hwnd())
+        m_wndTool.Track(POINT{x, y}, HitTest(x, y), FALSE);
     if (m_nDragMode == 2) {
         dragVerticalSplitter(x);
         return;
@@ -532,6 +537,10 @@ void CMesk5View::onMouseMove(int x, int y)
 void CMesk5View::onMouseLeave()
 {
     m_bLeaveTracked = false;
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(hwnd(), &at);
+    m_wndTool.Track(at, RosterHit{}, TRUE);
     if (!wardOpen() || m_nDragMode != 0 || (m_nHoverColumn < 0 && m_nHoverRow < 0))
         return;
     {

@@ -218,6 +218,8 @@ void CMesk5View::ensureContextMenu()
     AppendMenu(popup, MF_STRING, ID_EDIT_CLEAR, u"クリア\tDelete");
     AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenu(popup, MF_STRING, ID_EDIT_SELECT_ALL, u"全て選択(&A)\tCtrl+A");
+    AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(popup, MF_STRING, ID_WISH, u"希望の入力(&R)...");
 }
 
 HMENU CMesk5View::contextPopup()
@@ -290,6 +292,7 @@ void CMesk5View::onContextMenu(int x, int y)
         SetMenuDefaultItem(GetSubMenu(popup, kDutyListPosition),
                            kPaletteMenuFirst + UINT(list->GetCurrentRow()), FALSE);
     HWND owner = frame() ? frame()->hwnd() : hwnd();
+    m_wndTool.Hide();
     m_bContextMenu = true;
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, corner.x, corner.y, 0, owner, nullptr);
     m_bContextMenu = false;

@@ -6,6 +6,7 @@
 #include "app/conditions/ConditionFrame.h"
 #include "app/conditions/ConditionView.h"
 #include "app/roster/CoDutyList.h"
+#include "app/roster/CoToolWnd.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/shell/AboutDlg.h"
@@ -183,6 +184,7 @@ bool CMesk5App::initInstance()
 
     m_pSplash = std::make_unique<CoSplashWnd>();
     m_pSplash->Create(m_splashMillis);
+    CoToolWnd::RegisterWindowClass();
 
     m_cfPrivate = RegisterClipboardFormat(u"Vantor Private Format");
     m_rosterTemplate = makeTemplate<CMesk5Doc, CMainFrame, CMesk5View>(CMainFrame::kAppTitle, mainMenu(),

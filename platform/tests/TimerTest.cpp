@@ -114,3 +114,22 @@ TEST_F(TimerTest, DestroyedWindowsLoseTheirTimersAndThreadTimersUseTheirProcedur
     EXPECT_EQ(fired[0].tick, t0 + USER_TIMER_MINIMUM);
     EXPECT_TRUE(KillTimer(nullptr, id));
 }
+
+TEST_F(TimerTest, TheIntervalOfARunningTimerIsKnownUntilItIsKilled)
+{
+    Owned a(makeTopLevel(10, 10)), b(makeTopLevel(10, 10));
+    EXPECT_EQ(timerInterval(a, 1), 0u) << "not set";
+    SetTimer(a, 1, 1000);
+    SetTimer(b, 1, 300);
+    EXPECT_EQ(timerInterval(a, 1), 1000u);
+    EXPECT_EQ(timerInterval(b, 1), 300u) << "timers of other windows are apart";
+    EXPECT_EQ(timerInterval(a, 2), 0u);
+    SetTimer(a, 1, 1);
+    EXPECT_EQ(timerInterval(a, 1), USER_TIMER_MINIMUM) << "restarted, raised to the minimum";
+    testClock().advance(50);
+    EXPECT_EQ(timerInterval(a, 1), USER_TIMER_MINIMUM) << "firing does not stop it";
+    KillTimer(a, 1);
+    EXPECT_EQ(timerInterval(a, 1), 0u);
+    DestroyWindow(b);
+    EXPECT_EQ(timerInterval(b.hwnd, 1), 0u) << "gone with its window";
+}

@@ -70,6 +70,12 @@ class Scheduler
         return true;
     }
 
+    UINT interval(HWND hwnd, UINT_PTR id)
+    {
+        auto it = find(hwnd, id);
+        return it == timers_.end() ? 0 : it->elapse;
+    }
+
     void removeWindow(HWND hwnd)
     {
         timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
@@ -169,6 +175,11 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
         return FALSE;
     }
     return TRUE;
+}
+
+UINT timerInterval(HWND hwnd, UINT_PTR id)
+{
+    return hwnd ? Scheduler::instance().interval(hwnd, id) : 0;
 }
 
 DWORD GetTickCount()

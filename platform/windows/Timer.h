@@ -13,6 +13,9 @@ constexpr UINT USER_TIMER_MINIMUM = 10;
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 DWORD GetTickCount();
+// The interval of the window's timer `id`, 0 when it does not run: for tests, whose program runs
+// on the real clock.
+UINT timerInterval(HWND hwnd, UINT_PTR id);
 
 // The manual clock. Taking it switches the process to it for good: time stands still until
 // advance() moves it, which delivers every due WM_TIMER in order of due time (then of setting).

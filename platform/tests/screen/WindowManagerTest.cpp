@@ -8,6 +8,7 @@
 #include "platform/graphics/Paint.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/TipWindow.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
 #include "ScreenCompare.h"
@@ -262,6 +263,47 @@ TEST_F(UnderWindowManager, ToolWindowStaysAboveItsOwnerWhenTheOwnerIsClicked)
     EXPECT_TRUE(named) << "the tool window does not name its owner to the window manager";
     EXPECT_TRUE(shownFirst);
     EXPECT_TRUE(shownAfter) << "a click on the owner covered the tool window";
+}
+
+// A tip: shown where it was placed over its owner, above it after the owner is clicked, never
+// taking the keyboard, and leaving the owner's picture whole when it hides.
+TEST_F(UnderWindowManager, TipShowsWherePlacedAboveItsOwnerWithoutTakingTheKeyboard)
+{
+    HWND f = frame();
+    const Brush background(kToolColor);
+    WNDCLASS wc;
+    wc.lpfnWndProc = tipWindowProc;
+    wc.hbrBackground = &background;
+    wc.lpszClassName = u"ScreenTip";
+    RegisterClass(&wc);
+    TipWindow tip;
+    ASSERT_TRUE(tip.createTip(u"ScreenTip", f, SIZE{10, 10}));
+    bool placed = false, shownFirst = false, keyboardKept = false, shownAfter = false, noTrace = false;
+    inLoop([&] {
+        SetActiveWindow(f);
+        waitFor([&] { return hasKeyboard(f); });
+        const QRect owner = screenRect(f);
+        const RECT at{owner.left() + 200, owner.top() + 150, owner.left() + 330, owner.top() + 190};
+        tip.placeTip(at);
+        tip.showTip(200);
+        settle(300);
+        placed = screenRect(tip.hwnd()) == QRect(at.left, at.top, 130, 40);
+        shownFirst = showsOnTop("tip_first", tip.hwnd());
+        keyboardKept = hasKeyboard(f);
+        clickAt(QPoint(owner.left() + 40, owner.bottom() - 40));
+        shownAfter = showsOnTop("tip_after_click", tip.hwnd());
+        tip.hideTip();
+        // Where the tip was, the screen shows the owner again.
+        QImage shot;
+        noTrace = waitFor([&] { return compare(f, {}, &shot).good(); });
+        if (!noTrace)
+            keep("tip_hidden", f);
+    });
+    EXPECT_TRUE(placed) << "the window manager moved the tip";
+    EXPECT_TRUE(shownFirst);
+    EXPECT_TRUE(keyboardKept) << "showing the tip took the keyboard";
+    EXPECT_TRUE(shownAfter) << "a click on the owner covered the tip";
+    EXPECT_TRUE(noTrace) << "the hidden tip left a trace";
 }
 
 // Menus open above the maximised frame, and above its owned windows.
