@@ -65,10 +65,14 @@ void CoExtractDlg::initDialog()
     HWND grid = item(IDC_PROPOSALS);
     const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
     static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
+    // The grid writes a cell's text from edge to edge: the widest pair keeps a quarter digit on
+    // each side, so that it is never cut and the pairs of neighbouring days do not run together.
+    const int pair = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"00-00")));
+    const int entryWidth = std::max(5 * w, pair + w / 2 + 1);
     std::vector<CoGridColumn> columns;
     for (int e = 0; e < 8; ++e)
         columns.push_back(
-            {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], 5 * w, nullptr, kFirstEntry + e});
+            {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], entryWidth, nullptr, kFirstEntry + e});
     // Wide enough for the longest finding, which the unit width alone would cut off.
     const int longest = int(
         SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
