@@ -84,7 +84,7 @@ struct DutyProposal
     cond::Range observed[8];
 };
 
-class CoExtractDlg : public cond::ExtractPage
+class CoExtractDlg : public cond::ProposalPage<DutyProposal>
 {
   public:
     enum : int {
@@ -105,9 +105,6 @@ class CoExtractDlg : public cond::ExtractPage
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    int proposalCount() const override;
-    CoConditionItem* proposalItem(int row) const override;
-    bool proposalMade(int row) const override;
     QString proposalText(int row, int column) const override;
     void proposalEdited(int row, bool accepted) override;
 
@@ -117,7 +114,6 @@ class CoExtractDlg : public cond::ExtractPage
     void checkDuties(DutyProposal& proposal) const;
 
     CoItemList* m_candidates = nullptr;
-    std::vector<DutyProposal> m_proposals;
 };
 
 } // namespace daytotal

@@ -115,8 +115,12 @@ int CoModifyDlg::pageDays(int page) const
 
 void CoModifyDlg::ensureRanges()
 {
-    if (int(m_item.GetRanges().size()) < m_days + m_nextDays)
-        m_item.ApplyTemplate(m_begin);
+    if (int(m_item.GetRanges().size()) >= m_days + m_nextDays)
+        return;
+    // The days filled from the pattern say what the item said: no change of the user's.
+    const BOOL modified = m_item.IsModified();
+    m_item.ApplyTemplate(m_begin);
+    m_item.SetModified(modified);
 }
 
 void CoModifyDlg::showPage(int page)

@@ -23,16 +23,10 @@ namespace {
 
 enum Column : int { kFirstEntry = cond::ExtractPage::kOwnColumns, kInfo = kFirstEntry + 8 };
 
-void deleteItem(DutyHeadcountItem*& item)
-{
-    CoItemPtr<DutyHeadcountItem> gone(item);
-    item = nullptr;
-}
-
 } // namespace
 
 CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
-    : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
     setInfoId(IDC_INFO);
     setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
@@ -40,8 +34,6 @@ CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
 
 CoExtractDlg::~CoExtractDlg()
 {
-    for (DutyProposal& p : m_proposals)
-        deleteItem(p.item);
     CoItemPtr<CoItemList> candidates(m_candidates);
 }
 
@@ -53,22 +45,18 @@ void CoExtractDlg::initDialog()
     cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
     enable(IDC_ANALYSE, m_candidates->GetCount() > 0);
 
-    for (int i = 0; i < m_clone.GetCount(); ++i) {
-        CoItem* copy = nullptr;
-        if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
-            continue;
-        DutyProposal proposal;
-        proposal.item = static_cast<DutyHeadcountItem*>(copy);
-        checkDuties(proposal);
-        m_proposals.push_back(proposal);
-    }
+    proposeClone([this](DutyProposal& proposal) { checkDuties(proposal); });
     HWND grid = item(IDC_PROPOSALS);
     const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
     static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
+    // The grid writes a cell's text from edge to edge: the widest pair keeps a quarter digit on
+    // each side, so that it is never cut and the pairs of neighbouring days do not run together.
+    const int pair = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"00-00")));
+    const int entryWidth = std::max(5 * w, pair + w / 2 + 1);
     std::vector<CoGridColumn> columns;
     for (int e = 0; e < 8; ++e)
-        columns.push_back(
-            {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], 5 * w, nullptr, kFirstEntry + e});
+        columns.push_back({GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], entryWidth, nullptr,
+                           kFirstEntry + e});
     // Wide enough for the longest finding, which the unit width alone would cut off.
     const int longest = int(
         SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
@@ -137,16 +125,7 @@ void CoExtractDlg::observe(DutyProposal& p, int& most) const
 
 void CoExtractDlg::analyse()
 {
-    std::vector<DutyProposal> kept;
-    for (DutyProposal& p : m_proposals) {
-        if (p.flags & DutyProposal::kMade) {
-            deleteItem(p.item);
-            continue;
-        }
-        p.flags = 0;
-        kept.push_back(p);
-    }
-    m_proposals = std::move(kept);
+    dropMade();
     HWND dutyGrid = item(IDC_DUTIES);
     for (int r = 0; r < m_candidates->GetCount(); ++r) {
         if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) != 1)
@@ -171,21 +150,6 @@ void CoExtractDlg::analyse()
         observe(p, most);
     }
     proposalsChanged();
-}
-
-int CoExtractDlg::proposalCount() const
-{
-    return int(m_proposals.size());
-}
-
-CoConditionItem* CoExtractDlg::proposalItem(int row) const
-{
-    return m_proposals[std::size_t(row)].item;
-}
-
-bool CoExtractDlg::proposalMade(int row) const
-{
-    return m_proposals[std::size_t(row)].flags & DutyProposal::kMade;
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const

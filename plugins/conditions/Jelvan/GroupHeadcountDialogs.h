@@ -73,7 +73,7 @@ struct GroupProposal
     cond::Range observed;
 };
 
-class CoExtractDlg : public cond::ExtractPage
+class CoExtractDlg : public cond::ProposalPage<GroupProposal>
 {
   public:
     enum : int {
@@ -96,9 +96,6 @@ class CoExtractDlg : public cond::ExtractPage
     void initDialog() override;
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
-    int proposalCount() const override;
-    CoConditionItem* proposalItem(int row) const override;
-    bool proposalMade(int row) const override;
     QString proposalText(int row, int column) const override;
     void proposalEdited(int row, bool accepted) override;
 
@@ -110,7 +107,6 @@ class CoExtractDlg : public cond::ExtractPage
 
     CoItemList* m_candidates = nullptr;
     CoGroupSets* m_groups = nullptr;
-    std::vector<GroupProposal> m_proposals;
 };
 
 } // namespace jelvan

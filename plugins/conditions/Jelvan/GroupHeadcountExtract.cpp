@@ -25,16 +25,10 @@ namespace {
 
 enum Column : int { kCount = cond::ExtractPage::kOwnColumns, kInfo };
 
-void deleteItem(GroupHeadcountItem*& item)
-{
-    CoItemPtr<GroupHeadcountItem> gone(item);
-    item = nullptr;
-}
-
 } // namespace
 
 CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
-    : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
     setInfoId(IDC_INFO);
     setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
@@ -42,8 +36,6 @@ CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
 
 CoExtractDlg::~CoExtractDlg()
 {
-    for (GroupProposal& p : m_proposals)
-        deleteItem(p.item);
     CoItemPtr<CoItemList> candidates(m_candidates);
     CoItemPtr<CoGroupSets> groups(m_groups);
 }
@@ -62,15 +54,7 @@ void CoExtractDlg::initDialog()
     SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
     enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && m_groups->GetCount() > 0);
 
-    for (int i = 0; i < m_clone.GetCount(); ++i) {
-        CoItem* copy = nullptr;
-        if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
-            continue;
-        GroupProposal proposal;
-        proposal.item = static_cast<GroupHeadcountItem*>(copy);
-        checkFindings(proposal);
-        m_proposals.push_back(proposal);
-    }
+    proposeClone([this](GroupProposal& proposal) { checkFindings(proposal); });
     HWND grid = item(IDC_PROPOSALS);
     const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
     // Wide enough for the longest finding, which the unit width alone would cut off.
@@ -135,17 +119,9 @@ bool CoExtractDlg::lists(const GroupProposal& p, int duty, int set, int groupIte
 void CoExtractDlg::analyse()
 {
     const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    std::vector<GroupProposal> kept;
-    for (GroupProposal& p : m_proposals) {
-        if (p.flags & GroupProposal::kMade) {
-            deleteItem(p.item);
-            continue;
-        }
-        p.flags = 0;
+    dropMade();
+    for (GroupProposal& p : m_proposals)
         observe(p);
-        kept.push_back(p);
-    }
-    m_proposals = std::move(kept);
     const std::size_t keptCount = m_proposals.size();
     HWND dutyGrid = item(IDC_DUTIES);
     for (int r = 0; r < m_candidates->GetCount(); ++r) {
@@ -176,7 +152,7 @@ void CoExtractDlg::analyse()
                 if (made.observed.min >= 1)
                     m_proposals.push_back(made);
                 else
-                    deleteItem(made.item);
+                    dropItem(made);
             }
         }
     }
@@ -184,21 +160,6 @@ void CoExtractDlg::analyse()
         checkFindings(p);
     proposalsChanged();
     SetCursor(previous);
-}
-
-int CoExtractDlg::proposalCount() const
-{
-    return int(m_proposals.size());
-}
-
-CoConditionItem* CoExtractDlg::proposalItem(int row) const
-{
-    return m_proposals[std::size_t(row)].item;
-}
-
-bool CoExtractDlg::proposalMade(int row) const
-{
-    return m_proposals[std::size_t(row)].flags & GroupProposal::kMade;
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const

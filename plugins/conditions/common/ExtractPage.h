@@ -5,11 +5,10 @@
 // A page that lists its proposals in a grid leaves the grid's common columns, its check, the
 // drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame.
 #include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/ConditionDialog.h"
 
 #include <vector>
-
-class CoConditionSet;
 
 namespace cond {
 
@@ -62,6 +61,62 @@ class ExtractPage : public ConditionDialog
     int m_proposalGrid = 0;
     int m_settingId = 0;
     QString m_cell; // the text a cell value points at while the grid draws it
+};
+
+// A page whose proposals are records of the kind's own: each holds its item (`item`, the page's
+// own, deleted with it) and `flags`, whose bit Proposal::kMade marks what an analysis made.
+// The members are instantiated where the kind's item class is complete.
+template <class Proposal> class ProposalPage : public ExtractPage
+{
+  public:
+    using ExtractPage::ExtractPage;
+    ~ProposalPage() override
+    {
+        for (Proposal& p : m_proposals)
+            dropItem(p);
+    }
+
+  protected:
+    // A proposal for each item of the set clone, with a copy of it, as the kind checks it.
+    template <class Check> void proposeClone(Check check)
+    {
+        for (int i = 0; i < m_clone.GetCount(); ++i) {
+            CoItem* copy = nullptr;
+            if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
+                continue;
+            Proposal proposal;
+            proposal.item = static_cast<decltype(proposal.item)>(copy);
+            check(proposal);
+            m_proposals.push_back(proposal);
+        }
+    }
+    // Before an analysis: what the last one made goes, the others stay with their flags cleared.
+    void dropMade()
+    {
+        std::vector<Proposal> kept;
+        for (Proposal& p : m_proposals) {
+            if (p.flags & Proposal::kMade) {
+                dropItem(p);
+                continue;
+            }
+            p.flags = 0;
+            kept.push_back(p);
+        }
+        m_proposals = std::move(kept);
+    }
+    static void dropItem(Proposal& p)
+    {
+        CoItemPtr<CoItem> gone(p.item);
+        p.item = nullptr;
+    }
+    int proposalCount() const override { return int(m_proposals.size()); }
+    CoConditionItem* proposalItem(int row) const override { return m_proposals[std::size_t(row)].item; }
+    bool proposalMade(int row) const override
+    {
+        return m_proposals[std::size_t(row)].flags & Proposal::kMade;
+    }
+
+    std::vector<Proposal> m_proposals;
 };
 
 } // namespace cond

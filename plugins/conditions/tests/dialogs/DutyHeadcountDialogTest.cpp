@@ -230,6 +230,26 @@ TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsTh
     EXPECT_EQ(item->GetIsTemplate(), 0);
 }
 
+// Looking at the day pages fills the days from the pattern, which is no change of the user's:
+// leaving asks nothing and the item stays as it was.
+TEST_F(DutyHeadcountDialogTest, PagesOnlyLookedAtLeaveTheItemUnchanged)
+{
+    item->SetPattern(0, 1, 1);
+    item->SetModified(0);
+    ASSERT_TRUE(item->GetRanges().empty());
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       clickTab(dlg, 1);
+                       clickTab(dlg, 2);
+                       clickTab(dlg, 0);
+                       ASSERT_EQ(currentTab(dlg), 0);
+                       SendMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                   }}),
+              0);
+    EXPECT_TRUE(ward.messages.empty()) << "no question before leaving";
+    EXPECT_EQ(item->IsModified(), 0);
+    EXPECT_TRUE(item->GetRanges().empty());
+}
+
 TEST_F(DutyHeadcountDialogTest, TheRostersCountsShowPerWeekdayAndHolidaysAsSundaysWithoutAHoliday)
 {
     // Two on the day duty on Sunday 2 June, one on Monday 3 June.

@@ -198,4 +198,49 @@ TEST_F(DutyHeadcountExtractTest, AProposalIsEditedFromTheGridAndTheSettingButton
               std::vector<std::int32_t>{kDay});
 }
 
+// The widest observed pair ("10-11") keeps a quarter digit of room on both sides of its cell,
+// so that the pairs of neighbouring days do not read as one number.
+TEST_F(DutyHeadcountExtractTest, AnObservedPairKeepsRoomBetweenItAndTheNextDay)
+{
+    for (int id = 19; id < 29; ++id)
+        ward.staff(id, u"職員");
+    // Ten on the first Tuesday, eleven on the second.
+    int last = 27;
+    for (int d = 0; d < ward.periodLength(1); ++d) {
+        if ((1 + d) % 7 != 2)
+            continue;
+        for (int id = 19; id <= last; ++id)
+            ward.cell(ward.periodDay(d), id, kDay);
+        ++last;
+    }
+    EXPECT_EQ(extract(0, {[&](HWND page) {
+                          clickItem(page, Page::IDC_ANALYSE);
+                          HWND grid = GetDlgItem(page, Page::IDC_PROPOSALS);
+                          ASSERT_EQ(dtest::gridCell(page, Page::IDC_PROPOSALS, 1, 7), QStringLiteral("10-11"));
+                          const QImage shot = picture(page, QStringLiteral("duty-headcount-extract-wide"));
+                          const int room = std::max(
+                              1, int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0"))) / 4);
+                          for (int column = 5; column <= 11; ++column) {
+                              SCOPED_TRACE(column);
+                              RECT cell{};
+                              ASSERT_TRUE(SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(1, column),
+                                                      reinterpret_cast<LPARAM>(&cell)));
+                              int first = cell.right, last = cell.left - 1;
+                              for (int x = cell.left; x < cell.right; ++x)
+                                  for (int y = cell.top; y < cell.bottom; ++y) {
+                                      const COLORREF c = pixel(shot, page, Page::IDC_PROPOSALS, {x, y});
+                                      if (GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96) {
+                                          first = std::min(first, x);
+                                          last = std::max(last, x);
+                                      }
+                                  }
+                              ASSERT_LE(first, last) << "a pair is written";
+                              EXPECT_GE(first - cell.left, room);
+                              EXPECT_GE(cell.right - 1 - last, room);
+                          }
+                          clickItem(page, IDCANCEL);
+                      }}),
+              2);
+}
+
 } // namespace
