@@ -306,14 +306,14 @@ INT_PTR CoModifyAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CoModifyAdvDlg::command(int id, int code)
+bool CoModifyAdvDlg::command(int id, int code)
 {
     if (id == IDOK || id == IDCANCEL) {
         close();
     } else if (id == kHelpButton) {
         showHelp(m_item, kHelpTopic);
     } else if (m_loading) {
-        return;
+        return true;
     } else if (id == IDC_DATE && code == DEN_CHANGE) {
         m_item.SetModified(1);
         enable(IDC_ADD, !listed(shownDate()));
@@ -322,6 +322,7 @@ void CoModifyAdvDlg::command(int id, int code)
     } else if (id == IDC_REMOVE && code == BN_CLICKED) {
         remove();
     }
+    return true;
 }
 
 PackedDate CoModifyAdvDlg::shownDate() const
