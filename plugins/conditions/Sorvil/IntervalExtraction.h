@@ -8,7 +8,13 @@ class DutyIntervalSet;
 
 namespace intervalext {
 
-enum : unsigned { New = 0x1, UnknownDuty = 0x2, Reconsider = 0x4, Adjusted = 0x8, NoInterval = 0x10 };
+enum : unsigned {
+    New = seqext::kNew,
+    UnknownDuty = seqext::kUnknownDuty,
+    Reconsider = seqext::kReconsider,
+    Adjusted = seqext::kAdjusted,
+    NoInterval = seqext::kMissing
+};
 
 // The smallest number of days found between a from duty and the next to duty in the period;
 // 0 when none.
