@@ -27,13 +27,7 @@ constexpr auto kModifyItems = cond::groupPairEditItems({
 constexpr auto kAdvancedItems =
     cond::groupPairAdvancedItems(u"この条件をヒントとする（違反一覧の載せない）(&H)", CoModifyAdvDlg::IDC_WEEKS);
 
-using Page = CoExtractDlg;
-constexpr auto kExtractItems = cond::groupExtractItems({.duties = Page::IDC_DUTIES,
-                                                       .groups = Page::IDC_GROUPS,
-                                                       .analyse = Page::IDC_ANALYSE,
-                                                       .proposals = Page::IDC_PROPOSALS,
-                                                       .setting = Page::IDC_SETTING,
-                                                       .info = Page::IDC_INFO});
+constexpr auto kExtractItems = cond::groupExtractItemsOf<CoExtractDlg>();
 
 constexpr DWORD kStyle = cond::kGroupPairDialogStyle;
 const DialogTemplate kDialogs[] = {
