@@ -71,7 +71,7 @@ int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item)
 void analyse(seqext::Records& records, const std::vector<int>& marked)
 {
     CoScheduleInterface* service = records.service();
-    records.restart(Adjusted);
+    records.restart(seqext::kAdjusted);
     const auto covered = [&](int a, int b) {
         for (seqext::Record& row : records.rows()) {
             const auto& item = static_cast<const DutyIntervalItem&>(*row.item);

@@ -8,20 +8,12 @@ class DutyIntervalSet;
 
 namespace intervalext {
 
-enum : unsigned {
-    New = seqext::kNew,
-    UnknownDuty = seqext::kUnknownDuty,
-    Reconsider = seqext::kReconsider,
-    Adjusted = seqext::kAdjusted,
-    NoInterval = seqext::kMissing
-};
-
 // The smallest number of days found between a from duty and the next to duty in the period;
 // 0 when none.
 int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item);
 // The analysis with the marked duties, in row order.
 void analyse(seqext::Records& records, const std::vector<int>& marked);
-// The last applicable information text of a row.
+// The last applicable information text of a row (flags of seqext: kMissing, no gap or run).
 QString info(unsigned flags);
 
 } // namespace intervalext

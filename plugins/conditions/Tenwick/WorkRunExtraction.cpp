@@ -57,7 +57,7 @@ int longestRun(const std::vector<std::vector<int>>& rows, const std::vector<std:
 void analyse(seqext::Records& records, const std::vector<int>& marked)
 {
     CoScheduleInterface* service = records.service();
-    records.restart(Adjusted);
+    records.restart(seqext::kAdjusted);
     if (records.rows().empty()) {
         CoItemPtr<CoConditionItem> made(new ConsecutiveWorkItem(service));
         auto& item = static_cast<ConsecutiveWorkItem&>(*made);

@@ -9,14 +9,6 @@ class ConsecutiveWorkSet;
 
 namespace workext {
 
-enum : unsigned {
-    New = seqext::kNew,
-    UnknownDuty = seqext::kUnknownDuty,
-    Reconsider = seqext::kReconsider,
-    Adjusted = seqext::kAdjusted,
-    NoRun = seqext::kMissing
-};
-
 // The longest run of working days in the period (days holding neither nothing, the blank duty
 // nor one of the item's rest duties); 0 when none.
 int longestRun(CoScheduleInterface* service, const ConsecutiveWorkItem& item);
@@ -25,7 +17,7 @@ int longestRun(CoScheduleInterface* service, const ConsecutiveWorkItem& item);
 int longestRun(const std::vector<std::vector<int>>& rows, const std::vector<std::int32_t>& rest, bool blankBreaks);
 // The analysis with the marked duties, in row order.
 void analyse(seqext::Records& records, const std::vector<int>& marked);
-// The last applicable information text of a row.
+// The last applicable information text of a row (flags of seqext: kMissing, no gap or run).
 QString info(unsigned flags);
 
 } // namespace workext
