@@ -10,7 +10,6 @@ namespace forbidden {
 
 namespace {
 
-constexpr int kBlankDuty = 1;
 constexpr int kMostOccurrences = 5;
 
 QString firstLine()
@@ -130,27 +129,6 @@ QString triplesText(CoScheduleInterface* service, const std::vector<DutyName>& d
     return any ? text + QStringLiteral("。") : text;
 }
 
-std::vector<int> usedDuties(CoScheduleInterface* service)
-{
-    std::vector<int> out;
-    CoDuties* duties = nullptr;
-    if (!service || !service->GetDuties(&duties, 0) || !duties)
-        return out;
-    const Period p = period(service);
-    for (int i = 0; i < duties->GetCount(); ++i) {
-        const int id = duties->GetItem(i)->GetID();
-        if (id == kBlankDuty)
-            continue;
-        bool found = false;
-        for (int s = 0; s < service->GetStaffCount() && !found; ++s)
-            for (int d = p.first; d <= p.last && !found; ++d)
-                found = service->GetCellDuty(d, s) == id;
-        if (found)
-            out.push_back(id);
-    }
-    return out;
-}
-
 bool intervalPattern(CoScheduleInterface* service, const FiveDutyLists& lists)
 {
     const int length = lists.length();
@@ -189,31 +167,24 @@ QString proposalInfo(unsigned flags)
     return QString();
 }
 
-Extraction::Extraction(CoScheduleInterface* service, CoCollection& set)
-    : m_service(service), m_set(set), m_used(usedDuties(service))
+const FiveDutyLists& listsOf(const seqext::Record& row)
 {
-    for (int i = 0; i < set.GetCount(); ++i) {
-        const auto* existing = static_cast<const ForbiddenPatternItem*>(set.GetItem(i));
-        CoItem* made = nullptr;
-        if (!existing || !existing->Clone(&made) || !made)
-            continue;
-        Proposal row;
-        row.item.reset(static_cast<ForbiddenPatternItem*>(made));
-        row.source = existing;
-        for (int d = 0; d < existing->GetDutyCount(); ++d)
-            if (std::find(m_used.begin(), m_used.end(), existing->GetDuty(d)) == m_used.end())
-                row.flags |= Proposal::UnknownDuty;
-        m_proposals.push_back(std::move(row));
-    }
+    return static_cast<const ForbiddenPatternItem&>(*row.item).lists();
 }
 
-void Extraction::count(std::vector<Candidate>& candidates) const
+namespace {
+
+struct Candidate
 {
-    const Period p = period(m_service);
-    for (int s = 0; s < m_service->GetStaffCount(); ++s) {
-        std::vector<int> row;
-        for (int d = p.first; d <= p.last; ++d)
-            row.push_back(m_service->GetCellDuty(d, s));
+    std::vector<int> duties;
+    int count = 0;
+    bool covered = false;
+    bool subsumed = false;
+};
+
+void count(CoScheduleInterface* service, std::vector<Candidate>& candidates)
+{
+    for (const std::vector<int>& row : seqext::periodRows(service)) {
         for (Candidate& c : candidates) {
             const std::size_t length = c.duties.size();
             for (std::size_t d = 0; d + length <= row.size(); ++d)
@@ -223,11 +194,12 @@ void Extraction::count(std::vector<Candidate>& candidates) const
     }
 }
 
-void Extraction::analyse(const std::vector<int>& chosen)
+} // namespace
+
+void analyse(seqext::Records& records, const std::vector<int>& chosen)
 {
-    std::erase_if(m_proposals, [](const Proposal& row) { return (row.flags & Proposal::New) != 0; });
-    for (Proposal& row : m_proposals)
-        row.count = 0;
+    CoScheduleInterface* service = records.service();
+    records.restart(~0u);
 
     std::vector<Candidate> candidates;
     for (const int a : chosen)
@@ -237,11 +209,11 @@ void Extraction::analyse(const std::vector<int>& chosen)
         for (const int b : chosen)
             for (const int c : chosen)
                 candidates.push_back({{a, b, c}});
-    count(candidates);
+    count(service, candidates);
 
     for (Candidate& c : candidates) {
-        for (Proposal& row : m_proposals) {
-            if (matches(row.item->lists(), c.duties)) {
+        for (seqext::Record& row : records.rows()) {
+            if (matches(listsOf(row), c.duties)) {
                 row.count += c.count;
                 c.covered = true;
             }
@@ -260,51 +232,31 @@ void Extraction::analyse(const std::vector<int>& chosen)
     for (const Candidate& c : candidates) {
         if (c.count > kMostOccurrences || c.covered || c.subsumed)
             continue;
-        CoItemPtr<ForbiddenPatternItem> item(new ForbiddenPatternItem(m_service));
+        CoItemPtr<CoConditionItem> made(new ForbiddenPatternItem(service));
+        auto& item = static_cast<ForbiddenPatternItem&>(*made);
         for (std::size_t k = 0; k < c.duties.size(); ++k)
-            item->SetList(int(k), {c.duties[k]});
-        item->BuildTexts();
-        if (intervalPattern(m_service, item->lists()))
+            item.SetList(int(k), {c.duties[k]});
+        item.BuildTexts();
+        if (intervalPattern(service, item.lists()))
             continue;
         if (c.count > 0) {
             // The roster has it already: proposed gently and left out.
-            item->SetLevel(1);
-            item->SetIsUse(0);
+            item.SetLevel(1);
+            item.SetIsUse(0);
         }
-        Proposal row;
-        row.item = std::move(item);
-        row.flags = Proposal::New;
-        row.count = c.count;
-        m_proposals.push_back(std::move(row));
+        records.add(std::move(made));
+        records.rows().back().count = c.count;
     }
-    for (Proposal& row : m_proposals) {
-        if (intervalPattern(m_service, row.item->lists())) {
+    for (seqext::Record& row : records.rows()) {
+        if (intervalPattern(service, listsOf(row))) {
             row.item->SetIsUse(0);
             row.flags |= Proposal::Interval;
         }
-        if (!(row.flags & Proposal::New)) {
+        if (!row.isNew()) {
             row.flags &= ~unsigned(Proposal::Reconsider);
             if (row.count > 0 && row.item->GetLevel() == 0)
                 row.flags |= Proposal::Reconsider;
         }
-    }
-}
-
-void Extraction::apply()
-{
-    while (m_set.GetCount() > 0)
-        m_set.Remove(0);
-    for (const Proposal& row : m_proposals) {
-        if ((row.flags & Proposal::New) && !row.item->GetIsUse())
-            continue;
-        CoItem* added = nullptr;
-        if (!m_set.AddNew(&added) || !added)
-            continue;
-        const int order = added->GetOrder();
-        added->CopyFrom(row.item.get());
-        added->SetOrder(order);
-        added->SetID(0);
-        added->SetModified(1);
     }
 }
 

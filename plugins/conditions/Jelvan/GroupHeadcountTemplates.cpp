@@ -70,13 +70,7 @@ constexpr DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"Help", cond::IDC_HELP, 261, 180, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-using Page = CoExtractDlg;
-constexpr auto kExtractItems = cond::groupExtractItems({.duties = Page::IDC_DUTIES,
-                                                       .groups = Page::IDC_GROUPS,
-                                                       .analyse = Page::IDC_ANALYSE,
-                                                       .proposals = Page::IDC_PROPOSALS,
-                                                       .setting = Page::IDC_SETTING,
-                                                       .info = Page::IDC_INFO});
+constexpr auto kExtractItems = cond::groupExtractItemsOf<CoExtractDlg>();
 
 const DialogTemplate kDialogs[] = {
     {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"グループ人数 - Version 1.0", u"MS UI Gothic", 9,

@@ -1,18 +1,7 @@
 // The dialog templates of the forbidden group combination kind.
-#include "core/interfaces/CoConditionControlsProtocol.h"
-#include "core/interfaces/CoDutyListProtocol.h"
-#include "core/interfaces/CoErrorInfoProtocol.h"
-#include "core/interfaces/CoGridProtocol.h"
-#include "core/interfaces/CoGroupListProtocol.h"
-#include "core/interfaces/CoWeekBoxProtocol.h"
-#include "platform/controls/Button.h"
-#include "platform/controls/ComboBox.h"
-#include "platform/controls/Edit.h"
-#include "platform/controls/Static.h"
-#include "platform/dialogs/Dialog.h"
-#include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationDialogs.h"
 #include "plugins/conditions/common/GroupExtract.h"
+#include "plugins/conditions/common/GroupPairTemplates.h"
 
 namespace nolsen {
 
@@ -21,65 +10,32 @@ using namespace plat;
 namespace {
 
 using Edit = CoModifyDlg;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
-constexpr DialogItem kModifyItems[] = {
-    {kConditionNameClass, u"", Edit::IDC_NAME, 7, 7, 406, 14, WS_VISIBLE},
-    {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 27, 130, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 228, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 76, 228, 64, 14, kTab | BS_PUSHBUTTON},
-    {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 40, 183, 184, kTab},
-    {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 252, 110, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"レベル(&L):", -1, 125, 253, 42, 8, kLabel},
-    {kLevelClass, u"", Edit::IDC_LEVEL, 168, 250, 70, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_STATIC, u"勤務(&D):", -1, 197, 29, 50, 8, kLabel},
-    {kDutyListClassName, u"", Edit::IDC_DUTY, 250, 26, 163, 14, kTab},
-    {WC_STATIC, u"組み合わせを禁止するグループ(&G)", Edit::IDC_LABEL, 197, 47, 216, 8, kLabel},
-    {kGroupListClassName, u"", Edit::IDC_LIST1, 197, 58, 100, 58, kTab},
-    {WC_STATIC, u"と", -1, 300, 84, 10, 8, kLabel},
-    {kGroupListClassName, u"", Edit::IDC_LIST2, 313, 58, 100, 58, kTab},
-    {WC_STATIC, u"を組み合わせない", -1, 313, 119, 100, 8, kLabel},
-    {WC_BUTTON, u"抽出(共通)", Edit::IDC_COMMON, 197, 132, 60, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"抽出(設定)", Edit::IDC_WARD, 262, 132, 60, 14, kTab | BS_PUSHBUTTON},
-    {WC_EDIT, u"", Edit::IDC_ADVICE, 197, 150, 216, 52,
-     kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY},
-    {WC_BUTTON, u"アドバイス", Edit::IDC_ADVISE, 197, 206, 60, 14, kTab | BS_PUSHBUTTON},
-    {kHighIconClass, u"", Edit::IDC_HIGHICON, 282, 228, 14, 14, 0},
-    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 300, 228, 113, 14, kTab | BS_PUSHBUTTON},
-    {kInfoClass, u"", Edit::IDC_PAIRINFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 253, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 363, 272, 50, 14, kTab | BS_PUSHBUTTON},
-};
+constexpr auto kModifyItems = cond::groupPairEditItems({
+    .perStaff = Edit::IDC_PERSTAFF,
+    .label = Edit::IDC_LABEL,
+    .highIcon = Edit::IDC_HIGHICON,
+    .advice = Edit::IDC_ADVICE,
+    .common = Edit::IDC_COMMON,
+    .ward = Edit::IDC_WARD,
+    .labelText = u"組み合わせを禁止するグループ(&G)",
+    .own = {{WC_STATIC, u"と", -1, 300, 84, 10, 8, kLabel},
+            {WC_STATIC, u"を組み合わせない", -1, 313, 119, 100, 8, kLabel}},
+});
 
-using Adv = CoModifyAdvDlg;
-constexpr DialogItem kAdvancedItems[] = {
-    {WC_BUTTON, u"この条件をヒントとする（違反一覧の載せない）(&H)", 5011, 7, 7, 304, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"この設定の名前(N):", -1, 7, 26, 80, 8, kLabel},
-    {WC_EDIT, u"", 5012, 88, 24, 223, 13, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"対象とする曜日(&W)", -1, 7, 44, 304, 130, WS_VISIBLE | BS_GROUPBOX},
-    {kWeekBoxClassName, u"", Adv::IDC_WEEKS, 11, 57, 296, 108, kTab},
-    {WC_BUTTON, u"戻る", IDOK, 206, 180, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 261, 180, 50, 14, kTab | BS_PUSHBUTTON},
-};
+constexpr auto kAdvancedItems =
+    cond::groupPairAdvancedItems(u"この条件をヒントとする（違反一覧の載せない）(&H)", CoModifyAdvDlg::IDC_WEEKS);
 
-using Page = CoExtractDlg;
-constexpr auto kExtractItems = cond::groupExtractItems({.duties = Page::IDC_DUTIES,
-                                                       .groups = Page::IDC_GROUPS,
-                                                       .analyse = Page::IDC_ANALYSE,
-                                                       .proposals = Page::IDC_PROPOSALS,
-                                                       .setting = Page::IDC_SETTING,
-                                                       .info = Page::IDC_INFO});
+constexpr auto kExtractItems = cond::groupExtractItemsOf<CoExtractDlg>();
 
+constexpr DWORD kStyle = cond::kGroupPairDialogStyle;
 const DialogTemplate kDialogs[] = {
-    {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"禁止グループ組み合わせ - Version 1.0",
-     u"MS UI Gothic", 9, kModifyItems},
-    {CoModifyAdvDlg::IDD, kDialogStyle, 0, 0, 0, 318, 201,
-     u"禁止グループ組み合わせ（高度な設定） - Version 1.0", u"MS UI Gothic", 9, kAdvancedItems},
-    {CoExtractDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"自動抽出（禁止グループ組み合わせ）", u"MS UI Gothic", 9,
+    {CoModifyDlg::IDD, kStyle, 0, 0, 0, 420, 292, u"禁止グループ組み合わせ - Version 1.0", u"MS UI Gothic", 9,
+     kModifyItems},
+    {CoModifyAdvDlg::IDD, kStyle, 0, 0, 0, 318, 201, u"禁止グループ組み合わせ（高度な設定） - Version 1.0",
+     u"MS UI Gothic", 9, kAdvancedItems},
+    {CoExtractDlg::IDD, kStyle, 0, 0, 0, 420, 292, u"自動抽出（禁止グループ組み合わせ）", u"MS UI Gothic", 9,
      kExtractItems},
 };
 

@@ -6,6 +6,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/controls/ComboBox.h"
 #include "plugins/conditions/Sorvil/DutyIntervalItem.h"
+#include "plugins/conditions/common/SequenceExtractPage.h"
 
 #include <algorithm>
 
@@ -57,7 +58,6 @@ const DialogTemplate kAdvancedForm{
     D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 254, u"勤務間隔（高度な設定） - Version 1.0", kFont, 9,
     kAdvancedItems};
 
-constexpr int kHelpTopic = 102;
 constexpr int kLastUnlistedId = 2;
 
 CommonIds ids()
@@ -78,13 +78,6 @@ CommonIds ids()
     return i;
 }
 
-CommonRules rules()
-{
-    CommonRules r;
-    r.helpTopic = kHelpTopic;
-    return r;
-}
-
 bool holds(const std::vector<std::int32_t>& list, int id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -103,7 +96,13 @@ const DialogTemplate& intervalAdvancedTemplate()
 }
 
 DutyIntervalDlg::DutyIntervalDlg(DutyIntervalItem& edited, bool readOnly)
-    : SequenceItemDlg(kItemForm, edited, readOnly, ids(), rules()), m_item(edited)
+    : LimitItemDlg(kItemForm, edited, readOnly, ids(),
+                   {.field = IDC_WIDTH,
+                    .countsAtCancel = false,
+                    .advancedForm = &kAdvancedForm,
+                    .advancedIds = kIntervalAdvancedIds,
+                    .remedy = u"日数を大きくする"}),
+      m_item(edited)
 {
 }
 
@@ -148,12 +147,9 @@ void DutyIntervalDlg::buildTexts()
     m_item.BuildName();
 }
 
-void DutyIntervalDlg::runAdvanced()
+QString DutyIntervalDlg::memo() const
 {
-    SequenceAdvDlg(
-        kAdvancedForm, m_item, kHelpTopic, [this](CoConditionItem&) { m_item.SetMemo(m_item.allowanceMemo()); },
-        kIntervalAdvancedIds)
-        .DoModal();
+    return m_item.allowanceMemo();
 }
 
 void DutyIntervalDlg::showSmallest()
@@ -165,15 +161,12 @@ void DutyIntervalDlg::showSmallest()
     const std::vector<std::int32_t> to = dutiesIn(item(IDC_TO));
     // The scan reaches beyond the period by the number of leading lists that are set.
     const int reach = from.empty() ? 0 : (to.empty() ? 1 : 2);
-    const int first = service->GetPeriodInfo(SPQ_FIRST) - reach;
-    const int last = service->GetPeriodInfo(SPQ_LAST) + reach;
     int smallest = 99;
     Balloons balloons(item(IDC_INFO));
-    for (int p = 0; p < service->GetStaffCount(); ++p) {
+    for (const std::vector<int>& row : seqext::periodRows(service, reach, reach)) {
         int between = 0;
         bool open = false;
-        for (int d = first; d <= last; ++d) {
-            const int id = service->GetCellDuty(d, p);
+        for (const int id : row) {
             const bool inFrom = holds(from, id);
             const bool inTo = holds(to, id);
             if (id <= kLastUnlistedId) {
@@ -199,37 +192,10 @@ void DutyIntervalDlg::showSmallest()
     }
 }
 
-void DutyIntervalDlg::advise()
+std::pair<int, int> DutyIntervalDlg::listing(CoConditionItem& clone) const
 {
-    CoItemPtr<CoConditionItem> clone = adviceClone();
-    if (!clone)
-        return;
-    auto& tested = static_cast<DutyIntervalItem&>(*clone);
-    const DutyIntervalItem::Listing listing = tested.list(nullptr);
-    if (!tested.GetIsUse())
-        return;
-    const int broken = listing.violated;
-    if (const auto plain = plainAdvice(listing.kept, broken)) {
-        writeAdvice(*plain);
-        return;
-    }
-    QStringList lines{QStringLiteral("条件に適合しない箇所は%1箇所でした。").arg(broken)};
-    if (tested.GetLevel() != 0) {
-        lines << QStringLiteral("この設定が必要か検討する必要があります");
-    } else {
-        lines << QStringLiteral("この設定が本当に必要か十分に検討する必要があります");
-        if (broken > targetedStaff(tested, tested.GetOwner()))
-            lines << QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす")
-                  << QStringLiteral("お勧めの設定２：この条件を削除する")
-                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
-                  << QStringLiteral("お勧めの設定４：高度な設定で違反許容回数を設定する");
-        else
-            lines << QStringLiteral("お勧めの設定１：日数を大きくする")
-                  << QStringLiteral("お勧めの設定２：高度な設定で違反許容回数を設定する")
-                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
-                  << QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす");
-    }
-    writeAdvice(lines);
+    const DutyIntervalItem::Listing listing = static_cast<DutyIntervalItem&>(clone).list(nullptr);
+    return {listing.kept, listing.violated};
 }
 
 int DutyIntervalItem::runItemDialog(CoConditionItem& clone, bool readOnly)

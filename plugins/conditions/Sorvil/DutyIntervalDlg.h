@@ -2,11 +2,11 @@
 // The interval dialogs: the item dialog with the from and to duties and the days to leave, the
 // smallest interval of the roster, its checks, the name text and the advice; and the standard
 // advanced dialog, whose OK also writes the Memo.
-#include "plugins/conditions/common/SequenceDialog.h"
+#include "plugins/conditions/common/LimitItemDlg.h"
 
 class DutyIntervalItem;
 
-class DutyIntervalDlg : public seqdlg::SequenceItemDlg
+class DutyIntervalDlg : public seqdlg::LimitItemDlg
 {
   public:
     enum : int {
@@ -28,8 +28,8 @@ class DutyIntervalDlg : public seqdlg::SequenceItemDlg
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveOwn(CoConditionItem& into) override;
     void buildTexts() override;
-    void runAdvanced() override;
-    void advise() override;
+    std::pair<int, int> listing(CoConditionItem& clone) const override;
+    QString memo() const override;
 
   private:
     void showSmallest();

@@ -12,29 +12,11 @@ namespace {
 
 using namespace plat;
 using namespace seqdlg;
-using P = seqext::SequenceExtractPage;
 
 constexpr int kEditButton = 5026;
 constexpr int kInfo = 5025;
 
-const DialogItem kItems[] = {
-    {WC_STATIC, u"①解析対象勤務を選択します", -1, 7, 7, 200, 8, kLabel},
-    {WC_STATIC, u"②解析開始ボタンを押します", -1, 7, 18, 200, 8, kLabel},
-    {WC_STATIC, u"③条件の内容を確認します", -1, 7, 29, 200, 8, kLabel},
-    {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 7, 40, 230, 8, kLabel},
-    {WC_STATIC, u"解析対象勤務", -1, 7, 56, 110, 8, kLabel},
-    {kGridClassName, u"", P::IDC_DUTIES, 7, 66, 110, 150, kTab},
-    {WC_BUTTON, u"解析開始", P::IDC_ANALYSE, 7, 221, 55, 14, kPush},
-    {WC_STATIC, u"条件一覧", -1, 124, 56, 110, 8, kLabel},
-    {kGridClassName, u"", P::IDC_CONDITIONS, 124, 66, 389, 150, kTab},
-    {WC_BUTTON, u"条件設定", kEditButton, 124, 221, 55, 14, kPush},
-    {WC_BUTTON, u"戻る", P::IDC_BACK, 298, 245, 50, 14, kPush},
-    {WC_BUTTON, u"次へ", IDOK, 353, 245, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 408, 245, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 463, 245, 50, 14, kPush},
-    {kInfoClass, u"", kInfo, 0, 0, 0, 0, 0},
-};
-
+constexpr auto kItems = seqext::pageItems(u"解析対象勤務", kEditButton, kInfo);
 const DialogTemplate kForm{5004, kDialogStyle, 0, 0, 0, 520, 266, u"自動抽出（勤務間隔）", kFont, 9, kItems};
 
 constexpr int kBlankDuty = 1;
@@ -44,44 +26,14 @@ bool holds(const std::vector<std::int32_t>& list, int id)
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-class IntervalExtractDlg : public seqext::SequenceExtractPage
-{
-  public:
-    IntervalExtractDlg(DutyIntervalSet& clone, int pageFlags)
-        : SequenceExtractPage(clone, pageFlags, {5004, &kForm, kEditButton, CoDuty::ShiftNight, u"最小"})
-    {
-    }
-
-  protected:
-    void analyse(seqext::Records& records, const std::vector<int>& marked) override
-    {
-        intervalext::analyse(records, marked);
-    }
-    QString info(unsigned flags) const override { return intervalext::info(flags); }
-};
-
 // Fits one record's item to the roster.
 void fit(CoScheduleInterface* service, seqext::Record& row)
 {
     auto& item = static_cast<DutyIntervalItem&>(*row.item);
-    const int gap = intervalext::smallestGap(service, item);
-    if (gap < 2) {
-        row.flags |= intervalext::NoInterval;
-        item.SetIsUse(0);
-        return;
-    }
-    row.count = gap;
-    if (item.GetLevel() == 0) {
-        if (item.GetDutyWidth() != gap) {
-            item.SetDutyWidth(gap);
-            item.BuildName();
-            if (!row.isNew())
-                row.flags |= intervalext::Adjusted;
-        }
-    } else if (item.GetDutyWidth() < gap || item.GetDutyWidth() - gap > 1) {
-        row.flags |= intervalext::Reconsider;
-        item.SetIsUse(0);
-    }
+    seqext::fitLimit(row, {intervalext::smallestGap(service, item), 2, item.GetDutyWidth(), true}, [&](int gap) {
+        item.SetDutyWidth(gap);
+        item.BuildName();
+    });
 }
 
 } // namespace
@@ -90,18 +42,13 @@ namespace intervalext {
 
 int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item)
 {
-    if (!service)
-        return 0;
     const auto& from = item.GetFromDuties();
     const auto& to = item.GetToDuties();
     std::map<int, int> found; // days between -> how often
-    const int first = service->GetPeriodInfo(SPQ_FIRST);
-    const int last = service->GetPeriodInfo(SPQ_LAST);
-    for (int p = 0; p < service->GetStaffCount(); ++p) {
+    for (const std::vector<int>& row : seqext::periodRows(service)) {
         int between = 0;
         bool open = false;
-        for (int d = first; d <= last; ++d) {
-            const int id = service->GetCellDuty(d, p);
+        for (const int id : row) {
             const bool none = id == 0 || id == kBlankDuty;
             const bool isFrom = !none && holds(from, id);
             const bool isTo = !none && holds(to, id);
@@ -124,7 +71,7 @@ int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item)
 void analyse(seqext::Records& records, const std::vector<int>& marked)
 {
     CoScheduleInterface* service = records.service();
-    records.restart(Adjusted);
+    records.restart(seqext::kAdjusted);
     const auto covered = [&](int a, int b) {
         for (seqext::Record& row : records.rows()) {
             const auto& item = static_cast<const DutyIntervalItem&>(*row.item);
@@ -154,17 +101,7 @@ void analyse(seqext::Records& records, const std::vector<int>& marked)
 
 QString info(unsigned flags)
 {
-    if (flags & UnknownDuty)
-        return QStringLiteral("存在しない勤務が含まれています");
-    if (flags & NoInterval)
-        return QStringLiteral("間隔がありません");
-    if (flags & Reconsider)
-        return QStringLiteral("再考の余地があります");
-    if (flags & Adjusted)
-        return QStringLiteral("調整済み");
-    if (!(flags & New))
-        return QStringLiteral("既存の条件");
-    return QString();
+    return seqext::fitInfo(flags, QStringLiteral("間隔がありません"));
 }
 
 } // namespace intervalext
@@ -176,5 +113,6 @@ const DialogTemplate& intervalExtractTemplate()
 
 int runIntervalExtractPage(DutyIntervalSet& clone, int pageFlags)
 {
-    return int(IntervalExtractDlg(clone, pageFlags).DoModal());
+    return seqext::runPage(clone, pageFlags, {5004, &kForm, kEditButton, CoDuty::ShiftNight, u"最小"},
+                           intervalext::analyse, intervalext::info);
 }

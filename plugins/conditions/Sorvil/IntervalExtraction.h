@@ -8,14 +8,12 @@ class DutyIntervalSet;
 
 namespace intervalext {
 
-enum : unsigned { New = 0x1, UnknownDuty = 0x2, Reconsider = 0x4, Adjusted = 0x8, NoInterval = 0x10 };
-
 // The smallest number of days found between a from duty and the next to duty in the period;
 // 0 when none.
 int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item);
 // The analysis with the marked duties, in row order.
 void analyse(seqext::Records& records, const std::vector<int>& marked);
-// The last applicable information text of a row.
+// The last applicable information text of a row (flags of seqext: kMissing, no gap or run).
 QString info(unsigned flags);
 
 } // namespace intervalext

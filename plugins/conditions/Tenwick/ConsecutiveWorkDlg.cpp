@@ -6,6 +6,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/controls/ComboBox.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkItem.h"
+#include "plugins/conditions/Tenwick/WorkRunExtraction.h"
 
 #include <algorithm>
 
@@ -69,8 +70,6 @@ const DialogTemplate kAdvancedForm{
     D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 131, u"連続勤務日数（高度な設定） - Version1.0", kFont, 9,
     kAdvancedItems};
 
-constexpr int kHelpTopic = 102;
-
 CommonIds ids()
 {
     CommonIds i;
@@ -89,13 +88,6 @@ CommonIds ids()
     return i;
 }
 
-CommonRules rules()
-{
-    CommonRules r;
-    r.helpTopic = kHelpTopic;
-    return r;
-}
-
 } // namespace
 
 const DialogTemplate& consecutiveWorkItemTemplate()
@@ -109,7 +101,13 @@ const DialogTemplate& consecutiveWorkAdvancedTemplate()
 }
 
 ConsecutiveWorkDlg::ConsecutiveWorkDlg(ConsecutiveWorkItem& edited, bool readOnly)
-    : SequenceItemDlg(kItemForm, edited, readOnly, ids(), rules()), m_item(edited)
+    : LimitItemDlg(kItemForm, edited, readOnly, ids(),
+                   {.field = IDC_DAYS,
+                    .countsAtCancel = true,
+                    .advancedForm = &kAdvancedForm,
+                    .advancedIds = kWorkAdvancedIds,
+                    .remedy = u"連続勤務日数を大きく設定する"}),
+      m_item(edited)
 {
 }
 
@@ -119,7 +117,7 @@ void ConsecutiveWorkDlg::loadOwn()
     if (m_item.GetDays() != 0)
         setText(IDC_DAYS, QString::number(m_item.GetDays()));
     showDuties(item(IDC_DUTY), m_item.GetRestDuties());
-    m_loadedDays = number(IDC_DAYS).value_or(0);
+    rememberLimit();
     showDayOff();
 }
 
@@ -138,12 +136,6 @@ bool ConsecutiveWorkDlg::ownCommand(int id, int code)
     else
         return false;
     return true;
-}
-
-void ConsecutiveWorkDlg::beforeCancel()
-{
-    if (number(IDC_DAYS).value_or(0) != m_loadedDays)
-        markModified();
 }
 
 void ConsecutiveWorkDlg::checkOwn(Balloons& balloons)
@@ -173,15 +165,9 @@ void ConsecutiveWorkDlg::buildTexts()
                    QStringLiteral("日間までとする"));
 }
 
-void ConsecutiveWorkDlg::runAdvanced()
+QString ConsecutiveWorkDlg::memo() const
 {
-    SequenceAdvDlg(
-        kAdvancedForm, m_item, kHelpTopic,
-        [this](CoConditionItem&) {
-            m_item.SetMemo(m_item.GetStaffPermit() != 0 ? QStringLiteral("許容回数があります") : QString());
-        },
-        kWorkAdvancedIds)
-        .DoModal();
+    return m_item.GetStaffPermit() != 0 ? QStringLiteral("許容回数があります") : QString();
 }
 
 void ConsecutiveWorkDlg::showLongest()
@@ -192,59 +178,20 @@ void ConsecutiveWorkDlg::showLongest()
     // The stored limit and rest duties, not what is being typed.
     const int reach = m_item.GetDays();
     const auto& rest = m_item.GetRestDuties();
-    const int first = service->GetPeriodInfo(SPQ_FIRST) - reach;
-    const int last = service->GetPeriodInfo(SPQ_LAST) + reach - 1;
-    int longest = 0;
+    const std::vector<std::vector<int>> rows = seqext::periodRows(service, reach, reach - 1);
+    if (rows.empty())
+        return;
+    const int longest = workext::longestRun(rows, rest, false);
     Balloons balloons(item(IDC_INFO));
-    for (int p = 0; p < service->GetStaffCount(); ++p) {
-        int run = 0;
-        for (int d = first; d <= last; ++d) {
-            const int id = service->GetCellDuty(d, p);
-            if (id == 0 || std::find(rest.begin(), rest.end(), id) != rest.end()) {
-                longest = std::max(longest, run);
-                run = 0;
-            } else {
-                ++run;
-            }
-        }
-        longest = std::max(longest, run);
-        balloons.clear();
-        balloons.add(item(IDC_LONGEST), QStringLiteral("期間内の最高連続勤務日数は %1 日です。").arg(longest));
-        balloons.show();
-    }
+    balloons.clear();
+    balloons.add(item(IDC_LONGEST), QStringLiteral("期間内の最高連続勤務日数は %1 日です。").arg(longest));
+    balloons.show();
 }
 
-void ConsecutiveWorkDlg::advise()
+std::pair<int, int> ConsecutiveWorkDlg::listing(CoConditionItem& clone) const
 {
-    CoItemPtr<CoConditionItem> clone = adviceClone();
-    if (!clone)
-        return;
-    auto& tested = static_cast<ConsecutiveWorkItem&>(*clone);
-    const ConsecutiveWorkItem::Listing listing = tested.list(nullptr);
-    if (!tested.GetIsUse())
-        return;
-    const int broken = listing.violated;
-    if (const auto plain = plainAdvice(listing.kept, broken)) {
-        writeAdvice(*plain);
-        return;
-    }
-    QStringList lines{QStringLiteral("条件に適合しない箇所は%1箇所でした。").arg(broken)};
-    if (tested.GetLevel() != 0) {
-        lines << QStringLiteral("この設定が必要か検討する必要があります");
-    } else {
-        lines << QStringLiteral("この設定が本当に必要か十分に検討する必要があります");
-        if (broken > targetedStaff(tested, tested.GetOwner()))
-            lines << QStringLiteral("お勧めの設定１：「使用する」のチェックをはずす")
-                  << QStringLiteral("お勧めの設定２：この条件を削除する")
-                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
-                  << QStringLiteral("お勧めの設定４：高度な設定で違反許容回数を設定する");
-        else
-            lines << QStringLiteral("お勧めの設定１：連続勤務日数を大きく設定する")
-                  << QStringLiteral("お勧めの設定２：高度な設定で違反許容回数を設定する")
-                  << QStringLiteral("お勧めの設定３：条件レベルを「絶対！」以外で使用する")
-                  << QStringLiteral("お勧めの設定４：「使用する」のチェックをはずす");
-    }
-    writeAdvice(lines);
+    const ConsecutiveWorkItem::Listing listing = static_cast<ConsecutiveWorkItem&>(clone).list(nullptr);
+    return {listing.kept, listing.violated};
 }
 
 int ConsecutiveWorkItem::runItemDialog(CoConditionItem& clone, bool readOnly)

@@ -2,11 +2,11 @@
 // The consecutive-working-days dialogs: the item dialog with the limit, the first day that must
 // be off, the rest duties, the longest run of the roster, its checks, the name text and the
 // advice; and the advanced dialog without weekdays, whose OK writes the Memo of the allowance.
-#include "plugins/conditions/common/SequenceDialog.h"
+#include "plugins/conditions/common/LimitItemDlg.h"
 
 class ConsecutiveWorkItem;
 
-class ConsecutiveWorkDlg : public seqdlg::SequenceItemDlg
+class ConsecutiveWorkDlg : public seqdlg::LimitItemDlg
 {
   public:
     enum : int {
@@ -31,16 +31,14 @@ class ConsecutiveWorkDlg : public seqdlg::SequenceItemDlg
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveOwn(CoConditionItem& into) override;
     void buildTexts() override;
-    void runAdvanced() override;
-    void beforeCancel() override;
-    void advise() override;
+    std::pair<int, int> listing(CoConditionItem& clone) const override;
+    QString memo() const override;
 
   private:
     void showDayOff() const;
     void showLongest();
 
     ConsecutiveWorkItem& m_item;
-    int m_loadedDays = 0;
 };
 
 // Ids of the advanced dialog's controls; it has no weekday box.

@@ -9,14 +9,15 @@ class ConsecutiveWorkSet;
 
 namespace workext {
 
-enum : unsigned { New = 0x1, UnknownDuty = 0x2, Reconsider = 0x4, NoRun = 0x8, Adjusted = 0x10 };
-
 // The longest run of working days in the period (days holding neither nothing, the blank duty
 // nor one of the item's rest duties); 0 when none.
 int longestRun(CoScheduleInterface* service, const ConsecutiveWorkItem& item);
+// The longest run of days in the rows whose duty is neither nothing nor a rest duty (nor, with
+// blankBreaks, the blank duty).
+int longestRun(const std::vector<std::vector<int>>& rows, const std::vector<std::int32_t>& rest, bool blankBreaks);
 // The analysis with the marked duties, in row order.
 void analyse(seqext::Records& records, const std::vector<int>& marked);
-// The last applicable information text of a row.
+// The last applicable information text of a row (flags of seqext: kMissing, no gap or run).
 QString info(unsigned flags);
 
 } // namespace workext

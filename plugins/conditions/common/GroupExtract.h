@@ -56,4 +56,12 @@ constexpr std::array<plat::DialogItem, 18> groupExtractItems(const GroupExtractI
     }};
 }
 
+// The template of a page class that names its controls IDC_DUTIES, IDC_GROUPS, IDC_ANALYSE,
+// IDC_PROPOSALS, IDC_SETTING and IDC_INFO.
+template <class Page> constexpr std::array<plat::DialogItem, 18> groupExtractItemsOf()
+{
+    return groupExtractItems({Page::IDC_DUTIES, Page::IDC_GROUPS, Page::IDC_ANALYSE, Page::IDC_PROPOSALS,
+                              Page::IDC_SETTING, Page::IDC_INFO});
+}
+
 } // namespace cond

@@ -6,6 +6,7 @@
 #include "core/model/CoItemList.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
+#include "plugins/conditions/common/ProposalGrid.h"
 
 #include <algorithm>
 
@@ -18,9 +19,7 @@ namespace {
 
 constexpr int kBlankDuty = 1;
 constexpr int kHelpTopic = 103;
-enum : int { kUseColumn, kStaffColumn, kHighColumn, kLevelColumn, kNameColumn, kCountColumn, kInfoColumn };
-constexpr int kStaffImage = 8;
-constexpr int kHighImage = 6;
+enum : int { kCountColumn = cond::kOwnColumns, kInfoColumn };
 
 CoGridColumn column(DWORD flags, const char16_t* text, int width)
 {
@@ -41,26 +40,76 @@ void setColumns(HWND grid, std::initializer_list<CoGridColumn> columns)
 
 } // namespace
 
+std::vector<std::vector<int>> periodRows(CoScheduleInterface* service, int before, int after)
+{
+    std::vector<std::vector<int>> rows;
+    if (!service || service->GetPeriodInfo(SPQ_FIRST) < 0)
+        return rows;
+    const int first = service->GetPeriodInfo(SPQ_FIRST) - before;
+    const int last = service->GetPeriodInfo(SPQ_LAST) + after;
+    for (int p = 0; p < service->GetStaffCount(); ++p) {
+        std::vector<int>& row = rows.emplace_back();
+        for (int d = first; d <= last; ++d)
+            row.push_back(service->GetCellDuty(d, p));
+    }
+    return rows;
+}
+
 std::vector<int> periodDuties(CoScheduleInterface* service)
 {
     std::vector<int> out;
     CoDuties* duties = nullptr;
     if (!service || !service->GetDuties(&duties, 0) || !duties)
         return out;
-    const int first = service->GetPeriodInfo(SPQ_FIRST);
-    const int last = service->GetPeriodInfo(SPQ_LAST);
+    std::vector<int> worked;
+    for (const std::vector<int>& row : periodRows(service))
+        worked.insert(worked.end(), row.begin(), row.end());
+    std::sort(worked.begin(), worked.end());
     for (int i = 0; i < duties->GetCount(); ++i) {
         const int id = duties->GetItem(i)->GetID();
-        if (id == kBlankDuty)
-            continue;
-        bool found = false;
-        for (int s = 0; s < service->GetStaffCount() && !found; ++s)
-            for (int d = first; d <= last && !found; ++d)
-                found = service->GetCellDuty(d, s) == id;
-        if (found)
+        if (id != kBlankDuty && std::binary_search(worked.begin(), worked.end(), id))
             out.push_back(id);
     }
     return out;
+}
+
+void fitLimit(Record& row, const Measure& m, const std::function<void(int)>& take)
+{
+    CoConditionItem& item = *row.item;
+    if (m.measured < m.least) {
+        row.flags |= kMissing;
+        item.SetIsUse(0);
+        return;
+    }
+    row.count = m.measured;
+    if (item.GetLevel() == 0) {
+        if (m.limit != m.measured) {
+            take(m.measured);
+            if (!row.isNew())
+                row.flags |= kAdjusted;
+        }
+        return;
+    }
+    const int slack = m.minimum ? m.limit - m.measured : m.measured - m.limit;
+    if (slack < 0 || slack > 1) {
+        row.flags |= kReconsider;
+        item.SetIsUse(0);
+    }
+}
+
+QString fitInfo(unsigned flags, const QString& missing)
+{
+    if (flags & kUnknownDuty)
+        return QStringLiteral("存在しない勤務が含まれています");
+    if (flags & kMissing)
+        return missing;
+    if (flags & kReconsider)
+        return QStringLiteral("再考の余地があります");
+    if (flags & kAdjusted)
+        return QStringLiteral("調整済み");
+    if (!(flags & kNew))
+        return QStringLiteral("既存の条件");
+    return QString();
 }
 
 // Records
@@ -171,7 +220,7 @@ void SequenceExtractPage::setUpDuties()
     SendMessage(grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(static_cast<CoCollection*>(m_usedList)));
     for (int i = 0; i < m_usedList->GetCount(); ++i) {
         const auto* duty = static_cast<const CoDuty*>(m_usedList->GetItem(i));
-        const bool marked = duty->GetIsUse() && (duty->GetShiftClasses() & m_spec.mark);
+        const bool marked = duty->GetIsUse() && (m_spec.mark == 0 || (duty->GetShiftClasses() & m_spec.mark));
         SendMessage(grid, GRM_SETMARKBYID, WPARAM(duty->GetID()), marked ? 1 : 0);
     }
     enable(IDC_ANALYSE, m_usedList->GetCount() > 0 && SendMessage(grid, GRM_COUNTMARKS, 1) > 0);
@@ -181,15 +230,8 @@ void SequenceExtractPage::setUpConditions()
 {
     HWND grid = item(IDC_CONDITIONS);
     const int u = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    setColumns(grid, {column(GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
-                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0),
-                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0),
-                      column(GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0),
-                      column(GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100),
-                      column(GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, m_spec.countHeader, 5 * u),
-                      column(GRCF_TEXT | GRCF_HDRCENTER, u"情報", 28 * u)});
-    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
-    SendMessage(grid, GRM_FITCOLUMN, kNameColumn);
+    cond::setProposalColumns(grid, {column(GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, m_spec.countHeader, 5 * u),
+                                    column(GRCF_TEXT | GRCF_HDRCENTER, u"情報", 28 * u)});
     refreshConditions(false);
 }
 
@@ -258,47 +300,14 @@ void SequenceExtractPage::conditionReport(NMHDR& hdr)
     if (nm.Row < 0 || nm.Row >= int(rows.size()))
         return;
     Record& row = rows[std::size_t(nm.Row)];
-    CoConditionItem& cond = *row.item;
-    switch (hdr.code) {
-    case GRN_GETCHECK:
-        nm.Result = cond.GetIsUse() ? 1 : 0;
-        break;
-    case GRN_CHECKED:
-        cond.SetIsUse(cond.GetIsUse() ? 0 : 1);
-        break;
-    case GRN_GETCELLVALUE:
-        switch (nm.Column) {
-        case kStaffColumn:
-            nm.Result = cond.GetAllStaffs() ? -1 : kStaffImage;
-            break;
-        case kHighColumn:
-            nm.Result = cond.GetIsHigh() ? kHighImage : -1;
-            break;
-        case kLevelColumn:
-            nm.Result = cond.GetLevel();
-            break;
-        case kCountColumn:
-        case kInfoColumn:
-            m_cellText = nm.Column == kInfoColumn ? info(row.flags)
-                                                  : (row.count > 0 ? QString::number(row.count) : QString());
-            nm.Result = m_cellText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_cellText.utf16());
-            break;
-        default:
-            nm.Result = 0;
-            break;
-        }
-        break;
-    case GRN_DRAWCELL:
-        if (nm.Column == kNameColumn && nm.Dc) {
-            RECT r = nm.Rect;
-            m_records.service()->DrawMarkup(nm.Dc, &r, cond.GetName(), cond.GetSubName(), FALSE);
-        }
-        break;
-    case GRN_DBLCLK:
+    if (cond::answerProposalCell(nm, row.item.get(), m_records.service()))
+        return;
+    if (hdr.code == GRN_GETCELLVALUE) {
+        m_cellText = nm.Column == kInfoColumn ? info(row.flags)
+                                              : (row.count > 0 ? QString::number(row.count) : QString());
+        nm.Result = m_cellText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_cellText.utf16());
+    } else if (hdr.code == GRN_DBLCLK) {
         editCurrent();
-        break;
-    default:
-        break;
     }
 }
 
@@ -327,6 +336,32 @@ void SequenceExtractPage::editCurrent()
     if (row.item->Edit(m_dlg, 1, 0))
         m_records.markUnknown(row);
     InvalidateRect(grid, nullptr, TRUE);
+}
+
+namespace {
+
+class FunctionPage final : public SequenceExtractPage
+{
+  public:
+    FunctionPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse, InfoFunction info)
+        : SequenceExtractPage(clone, pageFlags, spec), m_analyse(analyse), m_info(info)
+    {
+    }
+
+  protected:
+    void analyse(Records& records, const std::vector<int>& marked) override { m_analyse(records, marked); }
+    QString info(unsigned flags) const override { return m_info(flags); }
+
+  private:
+    AnalyseFunction m_analyse;
+    InfoFunction m_info;
+};
+
+} // namespace
+
+int runPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse, InfoFunction info)
+{
+    return int(FunctionPage(clone, pageFlags, spec, analyse, info).DoModal());
 }
 
 } // namespace seqext

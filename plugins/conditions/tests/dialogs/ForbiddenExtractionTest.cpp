@@ -12,7 +12,7 @@ namespace seqtest {
 namespace {
 
 using D = ForbiddenPatternDlg;
-using E = ForbiddenExtractDlg;
+using E = seqext::SequenceExtractPage;
 using forbidden::Proposal;
 
 const QString kFirst = QStringLiteral("このスケジュールから抽出される禁止勤務は以下のとおりです。\r\n");
@@ -166,9 +166,9 @@ TEST_F(ForbiddenExtractionTest, TheAnalysisProposesRareSequencesAndWeighsTheExis
 {
     writeRow(0, QStringLiteral("深日日"));
     writeRow(1, QStringLiteral("日日"));
-    forbidden::Extraction extraction(service.get(), *set);
+    seqext::Records extraction(service.get(), *set);
     EXPECT_EQ(extraction.used(), (std::vector<int>{day, night}));
-    extraction.analyse({day, night});
+    forbidden::analyse(extraction, {day, night});
     struct Row
     {
         std::vector<int> pattern;
@@ -182,14 +182,15 @@ TEST_F(ForbiddenExtractionTest, TheAnalysisProposesRareSequencesAndWeighsTheExis
         {{day, night}, Proposal::New, 0, 0, 1},        {{night, night}, Proposal::New, 0, 0, 1},
         {{day, day, day}, Proposal::New, 0, 0, 1},     {{night, day, day}, Proposal::New, 1, 1, 0},
     };
-    auto& rows = extraction.proposals();
+    auto& rows = extraction.rows();
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         std::vector<int> pattern;
-        for (int k = 0; k < rows[i].item->lists().length(); ++k) {
-            ASSERT_EQ(rows[i].item->lists().list(k).size(), 1u);
-            pattern.push_back(rows[i].item->lists().list(k)[0]);
+        const FiveDutyLists& lists = forbidden::listsOf(rows[i]);
+        for (int k = 0; k < lists.length(); ++k) {
+            ASSERT_EQ(lists.list(k).size(), 1u);
+            pattern.push_back(lists.list(k)[0]);
         }
         EXPECT_EQ(pattern, expected[i].pattern);
         EXPECT_EQ(rows[i].flags, expected[i].flags);
@@ -197,16 +198,18 @@ TEST_F(ForbiddenExtractionTest, TheAnalysisProposesRareSequencesAndWeighsTheExis
         EXPECT_EQ(rows[i].item->GetLevel(), expected[i].level);
         EXPECT_EQ(rows[i].item->GetIsUse(), expected[i].use);
     }
-    EXPECT_EQ(rows[0].source, item);
+    // The first row is a copy of the set's item.
+    EXPECT_NE(rows[0].item.get(), static_cast<CoConditionItem*>(item));
+    EXPECT_EQ(rows[0].item->GetName(), item->GetName());
     EXPECT_EQ(forbidden::proposalInfo(rows[0].flags), QStringLiteral("再考の余地があります"));
     EXPECT_EQ(forbidden::proposalInfo(rows[1].flags), QString());
     // A second analysis starts again from the existing items.
-    extraction.analyse({night});
+    forbidden::analyse(extraction, {night});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].count, 0);
     EXPECT_EQ(rows[0].flags, 0u);
     EXPECT_EQ(forbidden::proposalInfo(rows[0].flags), QStringLiteral("既存の条件"));
-    EXPECT_EQ(rows[1].item->lists().length(), 2); // 深深; 深深深 is subsumed
+    EXPECT_EQ(forbidden::listsOf(rows[1]).length(), 2); // 深深; 深深深 is subsumed
 }
 
 // 深休深 in one row, 深夜 and 休み analysed: 深休 and 休深 once, 深休深 once but a matter of
@@ -217,23 +220,23 @@ TEST_F(ForbiddenExtractionTest, NightOffNightBelongsToTheIntervalCondition)
     writeRow(0, QStringLiteral("深休深"));
     setPattern(*item, {{night}, {off}, {night}});
     item->SetIsUse(1);
-    forbidden::Extraction extraction(service.get(), *set);
-    extraction.analyse({night, off});
-    auto& rows = extraction.proposals();
+    seqext::Records extraction(service.get(), *set);
+    forbidden::analyse(extraction, {night, off});
+    auto& rows = extraction.rows();
     std::vector<std::pair<int, int>> shapes; // length and count of each row
-    for (const Proposal& p : rows)
-        shapes.emplace_back(p.item->lists().length(), p.count);
+    for (const seqext::Record& p : rows)
+        shapes.emplace_back(forbidden::listsOf(p).length(), p.count);
     EXPECT_EQ(shapes, (std::vector<std::pair<int, int>>{{3, 1}, {2, 0}, {2, 1}, {2, 1}, {2, 0}, {3, 0}}));
     EXPECT_EQ(rows[0].flags, unsigned(Proposal::Interval | Proposal::Reconsider));
     EXPECT_EQ(rows[0].item->GetIsUse(), 0);
     EXPECT_EQ(forbidden::proposalInfo(rows[0].flags), QStringLiteral("再考の余地があります"));
-    EXPECT_EQ(rows[5].item->lists().list(0), FiveDutyLists::List{off});
-    EXPECT_TRUE(forbidden::intervalPattern(service.get(), rows[0].item->lists()));
-    EXPECT_FALSE(forbidden::intervalPattern(service.get(), rows[5].item->lists()));
+    EXPECT_EQ(forbidden::listsOf(rows[5]).list(0), FiveDutyLists::List{off});
+    EXPECT_TRUE(forbidden::intervalPattern(service.get(), forbidden::listsOf(rows[0])));
+    EXPECT_FALSE(forbidden::intervalPattern(service.get(), forbidden::listsOf(rows[5])));
     // A duty the period does not use.
     setPattern(*item, {{evening}, {day}});
-    forbidden::Extraction other(service.get(), *set);
-    EXPECT_EQ(forbidden::proposalInfo(other.proposals()[0].flags),
+    seqext::Records other(service.get(), *set);
+    EXPECT_EQ(forbidden::proposalInfo(other.rows()[0].flags),
               QStringLiteral("存在しない勤務が含まれています"));
 }
 
