@@ -339,11 +339,14 @@ void CConditionView::onDoubleClick()
         return;
     ConditionRowModel::Place place;
     if (rows.size() == 1 && m_model->Locate(rows.front(), &place) && (place.flags & CRF_SET)) {
-        if (!IsReadOnly())
+        if (!IsReadOnly()) {
             AddItem();
+            tellRoster();
+        }
         return;
     }
     ModifyItems();
+    tellRoster();
 }
 
 void CConditionView::onRightClick()

@@ -6,7 +6,8 @@
 // level and the use flag, copy the template into the schedule conditions and run the
 // plug-ins' extraction wizards; and the window's commands that act on the roster window.
 // It asks of the service the collections, the read-only state and the messages; it reports
-// changes only to the collections themselves (the schedule conditions mark the period). It
+// changes to the collections themselves (the schedule conditions mark the period) and tells the
+// roster window after every editing command, since the roster draws the period's wishes. It
 // prints its rows, as the list shows them, through the condition-list paper it keeps in the
 // ward's "ConditionPaper.xml".
 // not built yet: the menu texts that follow the selection (the delete, use and
@@ -82,6 +83,8 @@ class CConditionView : public CListTabView, public ConditionListRows
   private:
     CoListPaper* createPaper(CoScheduleInterface* service) override;
     void registerCommands();
+    // Tells the roster window's views that the conditions may have changed.
+    void tellRoster() const;
     void chooseMode();
     void buildModel(CoConditionSets* sets);
     void setRowCount();

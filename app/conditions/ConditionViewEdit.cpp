@@ -2,6 +2,7 @@
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionView.h"
+#include "app/roster/Mesk5Doc.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
@@ -23,12 +24,19 @@ void CConditionView::registerCommands()
         CmdTarget::onUpdate(id, [rule = std::move(rule)](CmdUI& ui) { ui.enable(rule()); });
     };
     const auto writable = [this] { return !IsReadOnly(); };
+    // A command that may change the shown conditions; the roster then shows them anew.
+    const auto editing = [this](UINT id, std::function<void()> run) {
+        onCommand(id, [this, run = std::move(run)] {
+            run();
+            tellRoster();
+        });
+    };
 
-    onCommand(ID_COND_ADD, [this] { AddItem(); });
+    editing(ID_COND_ADD, [this] { AddItem(); });
     state(ID_COND_ADD, [this, writable] { return writable() && firstSelected() >= 0; });
-    onCommand(ID_COND_MODIFY, [this] { ModifyItems(); });
+    editing(ID_COND_MODIFY, [this] { ModifyItems(); });
     state(ID_COND_MODIFY, [this] { return anyItemSelected(); });
-    onCommand(ID_COND_DELETE, [this] { DeleteSelection(); });
+    editing(ID_COND_DELETE, [this] { DeleteSelection(); });
     CmdTarget::onUpdate(ID_COND_DELETE, [this](CmdUI& ui) {
         if (IsReadOnly())
             return ui.enable(false);
@@ -43,24 +51,24 @@ void CConditionView::registerCommands()
         if (set && !set->GetIsUse())
             ui.setText(QStringLiteral("条件セットの削除\tDelete"));
     });
-    onCommand(ID_COND_CUT, [this] {
+    editing(ID_COND_CUT, [this] {
         if (!IsReadOnly() && anyItemSelected() && CopyToClipboard() == 1)
             DeleteSelection();
     });
     state(ID_COND_CUT, [this, writable] { return writable() && anyItemSelected(); });
     onCommand(ID_COND_COPY, [this] { CopyToClipboard(); });
     state(ID_COND_COPY, [this] { return anyItemSelected(); });
-    onCommand(ID_COND_PASTE, [this] { PasteFromClipboard(); });
+    editing(ID_COND_PASTE, [this] { PasteFromClipboard(); });
     state(ID_COND_PASTE,
           [this, writable] { return writable() && IsClipboardFormatAvailable(clipboardFormat()); });
-    onCommand(ID_COND_UP, [this] { MoveSelection(false); });
+    editing(ID_COND_UP, [this] { MoveSelection(false); });
     state(ID_COND_UP, [this] { return canMove(false); });
-    onCommand(ID_COND_DOWN, [this] { MoveSelection(true); });
+    editing(ID_COND_DOWN, [this] { MoveSelection(true); });
     state(ID_COND_DOWN, [this] { return canMove(true); });
 
     const UINT levels[] = {ID_COND_LEVEL0, ID_COND_LEVEL1, ID_COND_LEVEL2};
     for (int level = 0; level < 3; ++level) {
-        onCommand(levels[level], [this, level] { SetLevelOfSelection(level); });
+        editing(levels[level], [this, level] { SetLevelOfSelection(level); });
         CmdTarget::onUpdate(levels[level], [this, level](CmdUI& ui) {
             ui.enable(!IsReadOnly() && anyItemSelected());
             const std::vector<int> rows = selectedRows();
@@ -68,7 +76,7 @@ void CConditionView::registerCommands()
             ui.setCheck(item && item->GetLevel() == level);
         });
     }
-    onCommand(ID_COND_USE, [this] { ToggleUseOfSelection(); });
+    editing(ID_COND_USE, [this] { ToggleUseOfSelection(); });
     CmdTarget::onUpdate(ID_COND_USE, [this](CmdUI& ui) {
         if (IsReadOnly() || !anyItemSelected())
             return ui.enable(false);
@@ -88,7 +96,7 @@ void CConditionView::registerCommands()
             ui.setText(QStringLiteral("使用する(&U)"));
         ui.setCheck(items == 1 && inUse == 1);
     });
-    onCommand(ID_COND_APPLY_TEMPLATE, [this] { ApplyTemplate(); });
+    editing(ID_COND_APPLY_TEMPLATE, [this] { ApplyTemplate(); });
     state(ID_COND_APPLY_TEMPLATE, writable);
     onCommand(ID_COND_EXTRACT, [this] { RunExtraction(); });
     state(ID_COND_EXTRACT, [this, writable] {
@@ -134,6 +142,15 @@ void CConditionView::registerCommands()
         if (HWND main = app ? app->mainFrameWindow() : nullptr)
             SetActiveWindow(main);
     });
+}
+
+// The roster draws the period's wishes from these conditions and is told of every change here,
+// so that its marks never wait for some other repaint.
+void CConditionView::tellRoster() const
+{
+    CMesk5App* app = CMesk5App::instance();
+    if (app && app->m_pRosterDoc)
+        app->m_pRosterDoc->updateAllViews(nullptr, HINT_CONDITIONS);
 }
 
 void CConditionView::AddItem()

@@ -43,6 +43,8 @@ enum RosterHint : plat::LPARAM {
     HINT_CALCSTART = 12,
     HINT_CALCEND = 13,
     HINT_VIOLATIONS = 14,
+    // The condition window changed conditions (the wishes among them).
+    HINT_CONDITIONS = 15,
 };
 
 class CMesk5Doc : public plat::Document

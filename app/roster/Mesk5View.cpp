@@ -212,6 +212,12 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
     case HINT_VIOLATIONS:
         InvalidateRect(hwnd(), nullptr, FALSE);
         break;
+    case HINT_CONDITIONS:
+        // The wish set may be gone or new; the marks are drawn from it.
+        if (doc)
+            doc->FindRequestSet();
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        break;
     default:
         break;
     }
