@@ -67,21 +67,31 @@ void CMesk5View::repaintPreviewChanges()
     std::vector<char> rowChanged(std::size_t(now.rows), 0), columnChanged(std::size_t(now.columns), 0);
     const int L = m_nLineWidth, P = L + m_nColumnWidth, Q = L + m_nRowHeight;
     const int days = scrollPos(2), rows = scrollPos(1);
-    for (int r = 0; r < now.rows; ++r)
+    // One band a row, from its first to its last changed cell in view: a paint clipped to a few
+    // large rectangles costs less than one clipped to a rectangle a cell.
+    for (int r = 0; r < now.rows; ++r) {
+        int first = -1, last = -1;
         for (int c = 0; c < now.columns; ++c) {
             const std::size_t i = std::size_t(r) * std::size_t(now.columns) + std::size_t(c);
             if (now.cells[i] == was.cells[i])
                 continue;
             rowChanged[std::size_t(r)] = 1;
             columnChanged[std::size_t(c)] = 1;
-            const int a = c - days, d = r - rows;
-            if (a < 0 || a >= m_nDrawColumns || d < 0 || d >= m_nDrawRows)
-                continue;
-            const int x = m_nNameWidth + L + a * P, y = m_nHeaderHeight + L + d * Q;
-            const RECT cell{x, y, std::min(x + m_nColumnWidth, m_nSplitX),
-                            std::min(y + m_nRowHeight, m_nSplitY)};
-            InvalidateRect(hwnd(), &cell, FALSE);
+            const int a = c - days;
+            if (a >= 0 && a < m_nDrawColumns) {
+                first = first < 0 ? a : first;
+                last = a;
+            }
         }
+        const int d = r - rows;
+        if (first < 0 || d < 0 || d >= m_nDrawRows)
+            continue;
+        const int y = m_nHeaderHeight + L + d * Q;
+        const RECT band{m_nNameWidth + L + first * P, y,
+                        std::min(m_nNameWidth + L + last * P + m_nColumnWidth, m_nSplitX),
+                        std::min(y + m_nRowHeight, m_nSplitY)};
+        InvalidateRect(hwnd(), &band, FALSE);
+    }
     for (int r = 0; r < now.rows; ++r)
         for (int t = 0; t < now.staffTotals && !rowChanged[std::size_t(r)]; ++t) {
             const std::size_t i = std::size_t(r) * std::size_t(now.staffTotals) + std::size_t(t);
@@ -92,17 +102,28 @@ void CMesk5View::repaintPreviewChanges()
             const std::size_t i = std::size_t(c) * std::size_t(now.dayTotals) + std::size_t(t);
             columnChanged[std::size_t(c)] = now.dayMarks[i] != was.dayMarks[i];
         }
+    // The totals beside them: one block from the first to the last changed row or column.
+    int top = -1, bottom = -1;
     for (int d = 0; d < m_nDrawRows && d + rows < now.rows; ++d)
         if (rowChanged[std::size_t(d + rows)]) {
-            const int y = m_nHeaderHeight + L + d * Q;
-            const RECT totals{m_nSplitX + m_nSplitterWidth, y, m_rcClient.right, y + m_nRowHeight};
-            InvalidateRect(hwnd(), &totals, FALSE);
+            top = top < 0 ? d : top;
+            bottom = d;
         }
+    if (top >= 0) {
+        const RECT totals{m_nSplitX + m_nSplitterWidth, m_nHeaderHeight + L + top * Q, m_rcClient.right,
+                          m_nHeaderHeight + L + bottom * Q + m_nRowHeight};
+        InvalidateRect(hwnd(), &totals, FALSE);
+    }
+    int left = -1, right = -1;
     for (int a = 0; a < m_nDrawColumns && a + days < now.columns; ++a)
         if (columnChanged[std::size_t(a + days)]) {
-            const int x = m_nNameWidth + L + a * P;
-            const RECT totals{x, m_nSplitY + m_nSplitterWidth, x + m_nColumnWidth, m_rcClient.bottom};
-            InvalidateRect(hwnd(), &totals, FALSE);
+            left = left < 0 ? a : left;
+            right = a;
         }
+    if (left >= 0) {
+        const RECT totals{m_nNameWidth + L + left * P, m_nSplitY + m_nSplitterWidth,
+                          m_nNameWidth + L + right * P + m_nColumnWidth, m_rcClient.bottom};
+        InvalidateRect(hwnd(), &totals, FALSE);
+    }
     m_previewShot = std::move(now);
 }
