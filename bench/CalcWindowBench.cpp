@@ -2,7 +2,9 @@
 // seconds and prints how responsive the window stayed while the engine searched: the longest
 // time the window's event loop went without running (probed every 10 ms), and the longest and
 // mean interval between two repaints of the progress graph (the window polls every 500 ms),
-// and how long the stop at the end took.
+// the longest timer tick of the window (its preview and check) and the longest repaint of the roster
+// window, each as wall time and as the main thread's processor time, and how long the stop at
+// the end took.
 //
 // Usage: calc_window_bench [--seconds N] [--ward FOLDER] [--date YYYY-MM-DD] DATAFOLDER
 //        calc_window_bench --quick   (one second on the sample data of the build)
@@ -17,6 +19,7 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoSection.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/framework/View.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Window.h"
 
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -46,6 +50,38 @@ LRESULT countPaints(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         paints.push_back(clockSinceStart.elapsed());
     return CallWindowProc(graphProc, hwnd, msg, wParam, lParam);
 }
+
+qint64 threadMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The longest run of one message in a window: wall time and this thread's processor time, in µs.
+struct Longest
+{
+    qint64 wall = 0, cpu = 0;
+    int count = 0;
+};
+
+template <Longest* longest, WNDPROC* original, UINT watched>
+LRESULT timeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != watched)
+        return CallWindowProc(*original, hwnd, msg, wParam, lParam);
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpu = threadMicros();
+    const LRESULT result = CallWindowProc(*original, hwnd, msg, wParam, lParam);
+    longest->wall = std::max(longest->wall, wall.nsecsElapsed() / 1000);
+    longest->cpu = std::max(longest->cpu, threadMicros() - cpu);
+    ++longest->count;
+    return result;
+}
+
+Longest ticks, rosterPaints;
+WNDPROC calcProc = nullptr, rosterProc = nullptr;
 
 int usage()
 {
@@ -101,8 +137,9 @@ int main(int argc, char** argv)
         if (section->GetID() != 1 && (wardFolder.isEmpty() || section->GetFolder() == wardFolder))
             ward = section->GetID();
     }
-    bench::BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data, QStringLiteral("-S:%1").arg(ward),
-                  QStringLiteral("-D:%1").arg(date.Year * 10000 + date.Month * 100 + date.Day)});
+    bench::BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data,
+                         QStringLiteral("-S:%1").arg(ward),
+                         QStringLiteral("-D:%1").arg(date.Year * 10000 + date.Month * 100 + date.Day)});
     if (!app.initInstance() || !service->IsWardOpen() || !app.m_pRosterDoc || !app.m_pCalcDlg) {
         std::fprintf(stderr, "the sample ward did not open\n");
         return 1;
@@ -119,6 +156,9 @@ int main(int argc, char** argv)
         return 1;
     }
     graphProc = subclassWindow(GetDlgItem(calc->hwnd(), calcdlg::IDC_GRAPH), countPaints);
+    calcProc = subclassWindow(calc->hwnd(), timeMessage<&ticks, &calcProc, WM_TIMER>);
+    if (plat::View* view = app.m_pRosterDoc->firstView())
+        rosterProc = subclassWindow(view->hwnd(), timeMessage<&rosterPaints, &rosterProc, WM_PAINT>);
 
     // The probe runs whenever the event loop does; its longest pause is the window's longest stall.
     qint64 lastProbe = 0, longestStall = 0;
@@ -151,10 +191,14 @@ int main(int argc, char** argv)
     const double meanPaintGap =
         paints.size() > 1 ? double(paints.back() - paints.front()) / double(paints.size() - 1) : 0.0;
     std::printf("engine %s, %.1f s: %zu progress repaints, longest gap %lld ms, mean gap %.0f ms; "
-                "longest event-loop stall %lld ms; stop %lld ms\n",
+                "longest event-loop stall %lld ms; stop %lld ms\n"
+                "  longest tick %.1f ms (%.1f ms processor) of %d; longest roster repaint %.1f ms (%.1f ms "
+                "processor) of %d\n",
                 qPrintable(name), double(ran) / 1000.0, paints.size(),
                 static_cast<long long>(longestPaintGap), meanPaintGap, static_cast<long long>(longestStall),
-                static_cast<long long>(stopTook));
+                static_cast<long long>(stopTook), double(ticks.wall) / 1000, double(ticks.cpu) / 1000,
+                ticks.count, double(rosterPaints.wall) / 1000, double(rosterPaints.cpu) / 1000,
+                rosterPaints.count);
     if (CMainFrame* frame = app.mainFrame())
         DestroyWindow(frame->hwnd());
     app.exitInstance();

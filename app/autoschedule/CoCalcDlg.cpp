@@ -45,6 +45,9 @@ namespace {
 
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTick = 500;
+// The steps of a preview's check: each counts for a few milliseconds, then the window goes on.
+constexpr UINT_PTR kCheckTimer = 2;
+constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;     // exclamation, OK
 constexpr UINT kStyleQuestion = 0x31; // exclamation, OK and Cancel
 
@@ -100,6 +103,8 @@ CoCalcDlg::~CoCalcDlg()
 {
     if (m_bTimer && m_hwnd)
         KillTimer(m_hwnd, kTimer);
+    if (m_bCheckTimer && m_hwnd)
+        KillTimer(m_hwnd, kCheckTimer);
     if (m_bInTray && m_hwnd) {
         NOTIFYICONDATA data;
         data.hWnd = m_hwnd;
@@ -161,6 +166,7 @@ void CoCalcDlg::DetachDocument()
         m_pEngine->Stop();
     }
     m_bRunShown = false;
+    stopCheckSteps();
     if (CoScheduleInterface* s = service(); s && m_pPreview)
         s->SetPreviewRoster(nullptr);
     m_pDocument = nullptr;
@@ -375,18 +381,22 @@ void CoCalcDlg::OnTimer(int id)
         if (CoCalcGraph* g = graph())
             g->AddSample(&progress);
     const HWND main = mainWindow();
-    if (id == -1 ||
-        (main && !IsIconic(main) && IsWindowVisible(main) && IsDlgButtonChecked(m_hwnd, IDC_AUTOVIEW)))
-        updatePreview(m_nShown);
+    if (id == -1)
+        updatePreview(m_nShown, false);
+    // While the last preview's marks are still being counted, the tick leaves the preview alone.
+    else if (main && !IsIconic(main) && IsWindowVisible(main) && IsDlgButtonChecked(m_hwnd, IDC_AUTOVIEW) &&
+             !(m_pDocument && m_pDocument->PreviewCheckPending()))
+        updatePreview(m_nShown, true);
     if (m_bInTray)
         updateTray(complete, breaks);
 }
 
-void CoCalcDlg::updatePreview(int index)
+void CoCalcDlg::updatePreview(int index, bool inSteps)
 {
     CoScheduleInterface* s = service();
     if (!s || !m_pEngine)
         return;
+    stopCheckSteps();
     s->SetPreviewRoster(nullptr);
     if (m_pPreview) {
         m_pPreview->Delete();
@@ -399,11 +409,41 @@ void CoCalcDlg::updatePreview(int index)
     s->SetPreviewRoster(m_pPreview);
     if (!m_pDocument)
         return;
-    if (IsDlgButtonChecked(m_hwnd, IDC_AUTOCHECK))
+    const bool check = IsDlgButtonChecked(m_hwnd, IDC_AUTOCHECK);
+    if (inSteps) {
+        // The roster window repaints what changed when the marks are ready, or at once without.
+        if (check) {
+            m_pDocument->BeginPreviewCheck();
+            if (m_pDocument->PreviewCheckPending()) {
+                SetTimer(m_hwnd, kCheckTimer, 0);
+                m_bCheckTimer = true;
+            }
+        } else {
+            m_pDocument->m_violations.Clear();
+            m_pDocument->UpdateAllViews(HINT_PREVIEW);
+        }
+        return;
+    }
+    if (check)
         m_pDocument->CheckRoster(FALSE, 0, mainWindow());
     else if (m_pDocument->m_violations.HasAny())
         m_pDocument->OnClearViolations();
     m_pDocument->UpdateAllViews(HINT_VIOLATIONS);
+}
+
+void CoCalcDlg::stepCheck()
+{
+    if (!m_pDocument || m_pDocument->StepPreviewCheck(kCheckStepMillis))
+        stopCheckSteps();
+}
+
+void CoCalcDlg::stopCheckSteps()
+{
+    if (m_pDocument)
+        m_pDocument->DropPreviewCheck();
+    if (m_bCheckTimer && m_hwnd)
+        KillTimer(m_hwnd, kCheckTimer);
+    m_bCheckTimer = false;
 }
 
 void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
@@ -424,7 +464,8 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
         writeReport();
     if (CoScheduleInterface* s = service()) {
         const QString note = outcomeNote();
-        s->ShowMessage(m_hwnd, note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,
+        s->ShowMessage(m_hwnd,
+                       note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,
                        kStyleNotice);
     }
     UpdateStartButton();
@@ -506,6 +547,7 @@ void CoCalcDlg::EndCalc()
         m_pList->Hide();
     if (m_hwnd && IsWindow(m_hwnd)) {
         killTimer();
+        stopCheckSteps();
         if (IsRunning()) {
             if (IsPaused())
                 m_pEngine->Resume();

@@ -135,7 +135,11 @@ class CoCalcDlg
     void applyShown();
     void writeReport();
     void showSetupError();
-    void updatePreview(int index);
+    // A new preview of result `index`; in steps, its marks are counted between the window's
+    // events (the run's ticks), else at once (a refresh the user asked for).
+    void updatePreview(int index, bool inSteps);
+    void stepCheck();
+    void stopCheckSteps();
     // The best result's counts against the start's, for the end of a run; empty without a
     // result, or (when asked) when the result is not worse in the period.
     QString outcomeNote(bool onlyWhenWorse = false) const;
@@ -178,6 +182,7 @@ class CoCalcDlg
     bool m_bReduced = false;
     bool m_bActive = false;
     bool m_bTimer = false;
+    bool m_bCheckTimer = false;
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
     // The current period's violations per level when the run began, as the violation list

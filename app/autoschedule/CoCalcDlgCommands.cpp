@@ -77,6 +77,8 @@ INT_PTR CoCalcDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == 1)
             OnTimer(1);
+        else if (wParam == 2)
+            stepCheck();
         return TRUE;
     case WM_COMMAND:
         OnCommand(LOWORD(wParam));
@@ -328,6 +330,7 @@ void CoCalcDlg::applyShown()
     CoScheduleInterface* s = service();
     if (!s || m_bReadOnly || IsRunning())
         return;
+    stopCheckSteps();
     // The roster window keeps the cells as they were, so that the whole result is one undo step.
     s->SetPreviewRoster(nullptr);
     if (m_pDocument)

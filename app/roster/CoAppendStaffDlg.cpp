@@ -24,6 +24,22 @@ namespace {
 
 enum Column { kInOrder, kStaff, kJob, kLicence, kSex, kWard };
 
+// A row's item of the common group set a column shows: job titles are set 2, qualifications set
+// 1 and sex set 3, as in the staff dialog.
+const CoGroupItem* itemOf(const CoAppendStaffDlg::Row& row, int column)
+{
+    switch (column) {
+    case kJob:
+        return row.groups[1];
+    case kLicence:
+        return row.groups[0];
+    case kSex:
+        return row.groups[2];
+    default:
+        return nullptr;
+    }
+}
+
 const DialogItem kItems[] = {
     {WC_STATIC, u"名前", -1, 7, 9, 24, 8, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", CoAppendStaffDlg::IDC_NAME, 33, 7, 90, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
@@ -249,7 +265,7 @@ void CoAppendStaffDlg::sortBy(int column)
         case kJob:
         case kLicence:
         case kSex:
-            return itemBefore(a.groups[column - kJob], b.groups[column - kJob], a, b);
+            return itemBefore(itemOf(a, column), itemOf(b, column), a, b);
         case kWard:
             return itemBefore(a.ward, b.ward, a, b);
         default:
@@ -281,8 +297,7 @@ LRESULT CoAppendStaffDlg::gridReport(NMHDR* header)
         case kJob:
         case kLicence:
         case kSex:
-            m_cellText =
-                row.groups[nm->Column - kJob] ? row.groups[nm->Column - kJob]->GetFullName() : QString();
+            m_cellText = itemOf(row, nm->Column) ? itemOf(row, nm->Column)->GetFullName() : QString();
             break;
         case kWard:
             m_cellText = row.ward ? row.ward->GetName() : QString();

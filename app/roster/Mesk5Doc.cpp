@@ -4,6 +4,7 @@
 #include "app/roster/CoDutyList.h"
 #include "app/roster/CoTotals.h"
 #include "app/roster/Options.h"
+#include "app/roster/PreviewCheck.h"
 #include "app/roster/TotalsDlg.h"
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
@@ -281,6 +282,23 @@ bool CMesk5Doc::OnFileSave()
     return service->SaveWard(QString(), QString(), 0, 0) != 0;
 }
 
+QString CMesk5Doc::WhySaveRefused() const
+{
+    CoScheduleInterface* service = schedule();
+    if (!service || !service->IsWardOpen())
+        return QString();
+    if (IsCalculating())
+        return QStringLiteral("自動計算中のため保存できません");
+    if (!service->IsReadOnly())
+        return QString();
+    // A run's result on show keeps the ward read-only until it is applied or the window closes.
+    CMesk5App* app = CMesk5App::instance();
+    const CoCalcDlg* calc = app ? app->m_pCalcDlg.get() : nullptr;
+    if (calc && !calc->m_bReadOnly && calc->calculationActive() && !calc->resultApplied())
+        return QStringLiteral("自動計算の結果を適用するか閉じるまで保存できません");
+    return QStringLiteral("参照用に開いているため保存できません");
+}
+
 bool CMesk5Doc::OnTemporarySave()
 {
     CoScheduleInterface* service = schedule();
@@ -444,6 +462,7 @@ bool CMesk5Doc::DeleteStaff(const std::vector<int>& staffIds)
 
 void CMesk5Doc::OnClearViolations()
 {
+    DropPreviewCheck();
     CoScheduleInterface* service = schedule();
     if (!service || !service->IsWardOpen() || !m_violations.HasAny())
         return;

@@ -11,9 +11,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class ColorSets;
+class PreviewCheck;
 class CoCollection;
 class CoConditionSet;
 class CoRequestSetInterface;
@@ -45,6 +47,8 @@ enum RosterHint : plat::LPARAM {
     HINT_VIOLATIONS = 14,
     // The condition window changed conditions (the wishes among them).
     HINT_CONDITIONS = 15,
+    // An automatic run's preview or its marks changed: views repaint what differs from the last.
+    HINT_PREVIEW = 16,
 };
 
 class CMesk5Doc : public plat::Document
@@ -64,6 +68,8 @@ class CMesk5Doc : public plat::Document
     bool OnFileSave();
     // Command 57604; true when the save dialog wrote the roster.
     bool OnTemporarySave();
+    // Why a save cannot be made now, for the user; empty when it can or no ward is open.
+    QString WhySaveRefused() const;
     // Before the program exits: false keeps it running.
     bool SaveModified();
 
@@ -132,6 +138,16 @@ class CMesk5Doc : public plat::Document
     // the violation window counts them: entries of the current period, hints and allowed ones
     // left out. Touches no marks.
     std::array<int, 3> CountPeriodViolations() const;
+    // The marks of an automatic run's preview, counted a few condition items at a time so that
+    // the windows go on between the steps: a step counts until `millis` have passed. When the
+    // last step is done the marks are built and HINT_PREVIEW sent. Starting again, a check of
+    // the whole roster or clearing the marks drops a check under way. Without marks to show
+    // (the options switch them off) the start clears them at once and nothing is pending.
+    void BeginPreviewCheck();
+    // True when the check is complete (or there was none).
+    bool StepPreviewCheck(int millis);
+    bool PreviewCheckPending() const { return m_pPreviewCheck != nullptr; }
+    void DropPreviewCheck();
 
     // A service settings dialog between the modal-state pair; true on OK.
     bool RunSettingsDialog(int kind, std::intptr_t a1, std::intptr_t a2 = 0);
@@ -146,7 +162,13 @@ class CMesk5Doc : public plat::Document
     // Command 153: the settings dialog of the engine in use; the engines are saved after OK.
     void OnEngineSettings();
 
-    void UpdateAllViews(RosterHint hint) { updateAllViews(nullptr, hint); }
+    // Any change but the marks' own ends a preview check under way.
+    void UpdateAllViews(RosterHint hint)
+    {
+        if (hint != HINT_VIOLATIONS && hint != HINT_PREVIEW)
+            DropPreviewCheck();
+        updateAllViews(nullptr, hint);
+    }
     CoScheduleInterface* schedule() const;
     CoSection* currentSection() const;
 
@@ -160,6 +182,7 @@ class CMesk5Doc : public plat::Document
 
   private:
     CoRequestSetInterface* m_pRequestWishes = nullptr;
+    std::unique_ptr<PreviewCheck> m_pPreviewCheck;
 
     void registerCommands();
     void registerEngineCommands();

@@ -143,6 +143,8 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         onCreate();
     CMesk5Doc* doc = GetDocument();
     m_pOptions = doc ? doc->m_pOptions : nullptr;
+    if (hint != HINT_PREVIEW)
+        m_previewShot = PreviewShot();
     switch (hint) {
     case HINT_ALL:
         if (doc)
@@ -206,6 +208,8 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         break;
     case HINT_CALCSTART:
         setInputMode(0);
+        // The run's first preview is compared with the roster it starts from.
+        m_previewShot = takePreviewShot();
         break;
     case HINT_CALCEND:
         break;
@@ -217,6 +221,9 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         if (doc)
             doc->FindRequestSet();
         InvalidateRect(hwnd(), nullptr, FALSE);
+        break;
+    case HINT_PREVIEW:
+        repaintPreviewChanges();
         break;
     default:
         break;
@@ -269,6 +276,7 @@ QString groupItemName(CoGroupSet* set, int itemId)
 void CMesk5View::BuildRows()
 {
     m_rows.clear();
+    m_previewShot = PreviewShot();
     CoScheduleInterface* service = schedule();
     if (m_nameColumns.empty())
         m_nameColumns.push_back({0});

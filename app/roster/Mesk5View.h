@@ -66,6 +66,20 @@ struct UndoStep
     std::vector<UndoCell> cells;
 };
 
+// What the cells and the totals' marks showed at an automatic run's last preview.
+struct PreviewShot
+{
+    struct Cell
+    {
+        int planned = 0, actual = 0, fixed = 0, member = 0, mark = -1;
+        bool operator==(const Cell&) const = default;
+    };
+    int rows = 0, columns = 0, staffTotals = 0, dayTotals = 0;
+    std::vector<Cell> cells;     // rows x columns
+    std::vector<int> staffMarks; // rows x staff totals
+    std::vector<int> dayMarks;   // columns x day totals
+};
+
 struct NameColumn
 {
     int kind = 0; // -1 line numbers, 0 name, 1..3 a common group set, other a ward group set
@@ -185,6 +199,9 @@ class CMesk5View : public plat::View
     void DrawVSplitterLine(plat::HDC dc);
     void DrawHSplitterLine(plat::HDC dc);
     int CountDayTotal(const CoDayTotal& total, int day) const;
+    // The most severe mark among a total's duties, -1 when none.
+    int staffTotalMark(const CoStaffTotal& total, int position) const;
+    int dayTotalMark(const CoDayTotal& total, int day) const;
     // The text and sum of a per-staff total for display row `row`.
     QString StaffTotalText(const CoStaffTotal& total, int row) const;
     int StaffTotalSum(const CoStaffTotal& total, int row) const;
@@ -346,6 +363,11 @@ class CMesk5View : public plat::View
     bool levelShown(int level) const;
     plat::COLORREF lit(plat::COLORREF c, bool highlight) const;
     void copyMark(plat::HDC dc, int level, int x, int y);
+    // A new preview repaints the cells whose duties or marks differ from the last one, with the
+    // totals of their rows and columns; the first one, or one after any other change, all.
+    PreviewShot takePreviewShot() const;
+    void repaintPreviewChanges();
+    PreviewShot m_previewShot;
     CoDayTotal* dayTotal(int index) const;
     CoStaffTotal* staffTotal(int index) const;
 

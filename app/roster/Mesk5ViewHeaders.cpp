@@ -314,14 +314,26 @@ void CMesk5View::DrawStaffTotalCells(HDC dc, int r, bool highlightAllowed)
             dc->drawText(text, &inner, flags | DT_RIGHT);
         }
         if (!hidden && doc)
-            copyMark(dc,
-                     mostSevere(total->GetDutyCount(),
-                                [&](int k) {
-                                    return doc->m_violations.GetStaffTotalLevel(row.position,
-                                                                                total->GetDuty(k));
-                                }),
-                     x + (m_nStaffTotalWidth - m_nColumnWidth) / 2, y + (m_nRowHeight - m_nSymbolHeight) / 2);
+            copyMark(dc, staffTotalMark(*total, row.position), x + (m_nStaffTotalWidth - m_nColumnWidth) / 2,
+                     y + (m_nRowHeight - m_nSymbolHeight) / 2);
     }
+}
+
+int CMesk5View::staffTotalMark(const CoStaffTotal& total, int position) const
+{
+    const CMesk5Doc* doc = GetDocument();
+    return doc ? mostSevere(
+                     total.GetDutyCount(),
+                     [&](int k) { return doc->m_violations.GetStaffTotalLevel(position, total.GetDuty(k)); })
+               : -1;
+}
+
+int CMesk5View::dayTotalMark(const CoDayTotal& total, int day) const
+{
+    const CMesk5Doc* doc = GetDocument();
+    return doc ? mostSevere(total.GetDutyCount(),
+                            [&](int k) { return doc->m_violations.GetDayTotalLevel(day, total.GetDuty(k)); })
+               : -1;
 }
 
 int CMesk5View::CountDayTotal(const CoDayTotal& total, int day) const
@@ -405,11 +417,7 @@ void CMesk5View::DrawDayTotalCells(HDC dc, int a, bool highlightAllowed)
         const int count = CountDayTotal(*total, c);
         dc->drawText(count < 1 ? total->GetZero() : QString::number(count), &box, kCentred);
         if (!hidden && doc)
-            copyMark(
-                dc,
-                mostSevere(total->GetDutyCount(),
-                           [&](int k) { return doc->m_violations.GetDayTotalLevel(c, total->GetDuty(k)); }),
-                x, y);
+            copyMark(dc, dayTotalMark(*total, c), x, y);
     }
 }
 

@@ -241,6 +241,7 @@ BOOL CMesk5Doc::CheckRoster(BOOL interactive, int ownerKind, HWND owner)
 {
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
+    DropPreviewCheck();
     if (!app || !service || !service->IsWardOpen() || service->GetStaffCount() < 1)
         return FALSE;
     m_violations.Clear();

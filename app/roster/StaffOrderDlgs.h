@@ -44,7 +44,7 @@ class CoAppendStaffDlg
         bool inOrder = false;
         CoStaff* staff = nullptr;
         CoStaffHistory* entry = nullptr;
-        CoGroupItem* groups[3] = {};
+        CoGroupItem* groups[3] = {}; // the items of common group sets 1, 2 and 3
         CoSection* ward = nullptr;
     };
 

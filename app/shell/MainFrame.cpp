@@ -11,9 +11,12 @@
 #include "app/shell/Mesk5App.h"
 #include "app/shell/StatusPanes.h"
 #include "app/shell/ToolImages.h"
+#include "platform/framework/StatusBar.h"
+#include "platform/system/Beep.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Timer.h"
 
 #include <array>
 #include <cstring>
@@ -24,6 +27,9 @@ using namespace mesk5;
 namespace {
 
 constexpr UINT kMaximiseLater = WM_APP + 1;
+// How long the status bar keeps its word on a refused key.
+constexpr UINT_PTR kRefusalTimer = 0x5301;
+constexpr UINT kRefusalMillis = 5000;
 
 LPCWSTR wide(const char16_t* text)
 {
@@ -87,6 +93,15 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
         break;
     case kMaximiseLater:
         ShowWindow(hwnd(), SW_MAXIMIZE);
+        return true;
+    case WM_TIMER:
+        if (wParam != kRefusalTimer)
+            break;
+        KillTimer(hwnd(), kRefusalTimer);
+        // A prompt shown meanwhile keeps its place.
+        if (m_status && m_status->paneText(0) == m_refusal)
+            setMessageText(QString());
+        m_refusal.clear();
         return true;
     case WM_MOVE:
     case WM_SIZE:
@@ -153,6 +168,20 @@ void CMainFrame::storePlacement() const
     RegSetValueEx(key, wide(kPlacementValue), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
                   sizeof placement);
     RegCloseKey(key);
+}
+
+void CMainFrame::onRefusedKey(UINT command)
+{
+    CMesk5App* app = CMesk5App::instance();
+    if (command != ID_FILE_SAVE || !app || !app->m_pRosterDoc)
+        return;
+    const QString why = app->m_pRosterDoc->WhySaveRefused();
+    if (why.isEmpty())
+        return;
+    MessageBeep(MB_OK);
+    m_refusal = why;
+    setMessageText(why);
+    SetTimer(hwnd(), kRefusalTimer, kRefusalMillis);
 }
 
 bool CMainFrame::canClose()

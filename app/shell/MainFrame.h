@@ -38,6 +38,8 @@ class CMainFrame : public plat::Frame
                        plat::LRESULT& result) override;
     // The roster document's save question before the window closes.
     bool canClose() override;
+    // Ctrl+S while the save is disabled: the status bar says why for a while.
+    void onRefusedKey(plat::UINT command) override;
 
   private:
     void restoreStoredPlacement();
@@ -50,5 +52,6 @@ class CMainFrame : public plat::Frame
     plat::ToolBar* m_large = nullptr; // toolbar 189
     plat::StatusBar* m_status = nullptr;
     bool m_firstShow = true;
+    QString m_refusal; // the status bar's word on a refused key, while it shows
     plat::HELPINFO m_deferredHelp;
 };

@@ -344,7 +344,10 @@ bool Frame::translateKey(MSG& msg)
         if (const WORD cmd = findAccelerator(accelerators_, UINT(msg.wParam)); cmd != 0) {
             // A key for a disabled command does nothing, as the grayed menu item would.
             const HWND self = hwnd_;
-            runCommand(cmd);
+            if (commandState(cmd).enabled())
+                routeCommand(cmd, nullptr);
+            else
+                onRefusedKey(cmd);
             if (!IsWindow(self))
                 return true; // the command closed the frame, and the object went with it
             taken = true;

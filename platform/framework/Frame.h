@@ -104,6 +104,9 @@ class Frame : public CmdTarget
     // WM_CLOSE: false keeps the window.
     virtual bool canClose() { return true; }
     virtual void onClosed() {}
+    // The key of a command whose state disables it was pressed: nothing ran, and the frame may
+    // say why.
+    virtual void onRefusedKey(UINT /*command*/) {}
 
   private:
     static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -37,6 +37,12 @@ inline bool ropUsesSource(unsigned code)
     return (((code >> 2) ^ code) & 0x33) != 0;
 }
 
+// The source or the destination as it is.
+inline bool maskedCopy(unsigned code)
+{
+    return code == 0xCC || code == 0xAA;
+}
+
 } // namespace
 
 bool Dc::ropBlit(int x, int y, int w, int h, const Dc* src, int sx, int sy, int sw, int sh, DWORD rop,
@@ -81,6 +87,36 @@ bool Dc::ropBlit(int x, int y, int w, int h, const Dc* src, int sx, int sy, int 
                     std::memmove(out, in, std::size_t(r.width()) * sizeof(QRgb));
                 else
                     std::memcpy(out, in, std::size_t(r.width()) * sizeof(QRgb));
+            }
+        }
+        return true;
+    }
+    if (mask && !transparent && sw == w && sh == h && srcMono == dstMono && maskedCopy(foreCode) &&
+        maskedCopy(backCode)) {
+        // A mask choosing between source and destination, as marks over cells are drawn.
+        const QImage& bits = mask->image();
+        const QRect srcBounds = srcImg->rect().translated(d0 - s0);
+        const QRect maskBounds = bits.rect().translated(d0 - QPoint(mx, my));
+        const bool wide = bits.depth() == 32;
+        for (const QRect& r0 : area) {
+            const QRect r = r0 & srcBounds;
+            for (int Y = r.top(); Y <= r.bottom(); ++Y) {
+                auto* out = reinterpret_cast<QRgb*>(dst->scanLine(Y));
+                const auto* in = reinterpret_cast<const QRgb*>(srcImg->constScanLine(Y - d0.y() + s0.y()));
+                const int maskY = Y - d0.y() + my;
+                const bool maskRow = maskY >= 0 && maskY < bits.height();
+                const auto* maskLine =
+                    maskRow && wide ? reinterpret_cast<const QRgb*>(bits.constScanLine(maskY)) : nullptr;
+                for (int X = r.left(); X <= r.right(); ++X) {
+                    bool white = true;
+                    if (maskBounds.contains(X, Y)) {
+                        const int maskX = X - d0.x() + mx;
+                        white = ((maskLine ? maskLine[maskX] : bits.pixel(maskX, maskY)) & 0xFFFFFF) != 0;
+                    }
+                    const QRgb kept =
+                        (white ? foreCode : backCode) == 0xCC ? in[X - d0.x() + s0.x()] : out[X];
+                    out[X] = 0xFF000000 | (kept & 0xFFFFFF);
+                }
             }
         }
         return true;

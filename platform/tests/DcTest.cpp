@@ -318,6 +318,54 @@ TEST(Dc, MaskedAndTransparentBlits)
     EXPECT_EQ(t.px(6, 0), kBlack);
 }
 
+// A masked copy placed with offsets into a clipped target: every pixel against the rule (a white
+// mask bit, or no mask bit at all, gives the foreground operation, a black bit the background one).
+TEST(Dc, MaskedCopyFollowsTheMaskAtEveryOffsetAndClip)
+{
+    Canvas src(6, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            src.dc.setPixel(x, y, RGB(10 * x + 1, 20 * y + 1, 7));
+    Bitmap mask(4, 3, 1);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            mask.image().setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+    const struct
+    {
+        int x, y, sx, sy, mx, my;
+        RECT clip;
+        DWORD rop4;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, {0, 0, 8, 8}, MAKEROP4(DSTCOPY, SRCCOPY)},
+        {1, 2, 2, 1, 1, 1, {0, 0, 8, 8}, MAKEROP4(DSTCOPY, SRCCOPY)},
+        {2, 1, 0, 0, 0, 0, {3, 2, 6, 4}, MAKEROP4(SRCCOPY, DSTCOPY)},
+        {0, 0, 1, 0, 2, 1, {0, 0, 8, 8}, MAKEROP4(SRCCOPY, DSTCOPY)},
+        {3, 3, 0, 0, 0, 0, {0, 0, 8, 8}, MAKEROP4(SRCCOPY, SRCCOPY)},
+    };
+    constexpr int w = 5, h = 4;
+    for (const auto& c : cases) {
+        Canvas dst(8, 8, kBlack);
+        dst.dc.intersectClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        dst.dc.maskBlt(c.x, c.y, w, h, &src.dc, c.sx, c.sy, mask, c.mx, c.my, c.rop4);
+        const DWORD fore = (c.rop4 >> 16) & 0xFF, back = (c.rop4 >> 24) & 0xFF;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                COLORREF expected = kBlack;
+                const int i = x - c.x, j = y - c.y;
+                const bool inside = i >= 0 && i < w && j >= 0 && j < h && x >= c.clip.left &&
+                                    x < c.clip.right && y >= c.clip.top && y < c.clip.bottom &&
+                                    c.sx + i < 6 && c.sy + j < 5;
+                if (inside) {
+                    const int mxi = c.mx + i, myj = c.my + j;
+                    const bool white = mxi >= 4 || myj >= 3 || (mxi + myj) % 2 == 1;
+                    if ((white ? fore : back) == ((SRCCOPY >> 16) & 0xFF))
+                        expected = RGB(10 * (c.sx + i) + 1, 20 * (c.sy + j) + 1, 7);
+                }
+                EXPECT_EQ(dst.px(x, y), expected) << "at " << x << "," << y << " case " << c.x << "," << c.y;
+            }
+    }
+}
+
 TEST(Dc, PixelsOutsideTheSurfaceAreInvalid)
 {
     Canvas c(4, 4);

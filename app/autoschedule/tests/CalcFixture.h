@@ -35,6 +35,7 @@ struct FakeResult
     int step = 0, time = 0;
     int breaks[3] = {};
     int duty = 0; // written into every free cell
+    int row = -1; // or only into the free cells of this staff-order position
 };
 
 class FakeEngine final : public CoEngine
@@ -119,7 +120,8 @@ class FakeEngine final : public CoEngine
             return 0;
         for (int row = 0; row < roster->GetStaffNum(); ++row)
             for (int c = 0; c < roster->GetDateNum(); ++c)
-                if (!roster->GetFixed(row, c) && !roster->GetNonMember(row, c) && !roster->GetActual(row, c))
+                if ((r->row < 0 || r->row == row) && !roster->GetFixed(row, c) &&
+                    !roster->GetNonMember(row, c) && !roster->GetActual(row, c))
                     roster->SetDuty(row, c, r->duty);
         return 1;
     }
@@ -192,10 +194,7 @@ class CalcTest : public rostertest::RosterTest
         dutyC = duties->GetItem(3)->GetID();
     }
     // The sample ward, whose conditions the checks before a run need.
-    void useSampleWard()
-    {
-        ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
-    }
+    void useSampleWard() { ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER))); }
     CoCalcDlg* calc() const { return app->m_pCalcDlg.get(); }
     HWND toolbar() const { return GetDlgItem(calc()->hwnd(), calcdlg::IDC_TOOLBAR); }
     // F5 on the roster window, as the user presses it.

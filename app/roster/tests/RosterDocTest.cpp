@@ -10,8 +10,10 @@
 #include "core/interfaces/CoScheduleListener.h"
 #include "core/service/SettingsDialogs.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/StatusBar.h"
 #include "platform/framework/View.h"
 #include "platform/menus/Menu.h"
+#include "platform/system/Beep.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -168,6 +170,41 @@ TEST_F(RosterTest, CommandsFollowTheWardState)
                                                              : c.calculating;
             EXPECT_EQ(enabled(c.id), expected) << "command " << c.id << " in state " << int(state);
         }
+        service()->SetCalculating(0);
+        finish();
+    }
+}
+
+// Ctrl+S where the save is disabled saves nothing, as the grayed item would, and the status bar
+// says why; where it is enabled it saves and the status bar keeps its own text.
+TEST_F(RosterTest, CtrlSWhereTheSaveIsDisabledSaysWhyInTheStatusBar)
+{
+    const struct
+    {
+        Ward state;
+        const char16_t* said;
+    } cases[] = {
+        {Ward::Open, u"レディ"},
+        {Ward::Reference, u"参照用に開いているため保存できません"},
+        {Ward::Calculating, u"自動計算中のため保存できません"},
+    };
+    for (const auto& c : cases) {
+        startWithWard(c.state == Ward::Reference);
+        const bool writable = c.state == Ward::Open;
+        if (c.state != Ward::Reference)
+            changeOneCell();
+        if (c.state == Ward::Calculating)
+            service()->SetCalculating(1);
+        plat::clearBeeps();
+        typeKey(frame()->activeView()->hwnd(), 'S', VK_CONTROL);
+        StatusBar* status = frame()->statusBarControl();
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->paneText(0), QString::fromUtf16(c.said)) << int(c.state);
+        EXPECT_EQ(plat::beeps().size(), writable ? 0u : 1u) << int(c.state);
+        if (c.state != Ward::Reference) {
+            EXPECT_EQ(bool(doc()->IsModified()), !writable) << "saved by the key: " << int(c.state);
+        }
+        EXPECT_EQ(enabled(ID_FILE_SAVE), writable);
         service()->SetCalculating(0);
         finish();
     }

@@ -279,7 +279,7 @@ TEST_F(StaffOrderDlgTest, APatternMatchesTheFirstNameAndSortingByJobTitlePutsTho
     CoStaffHistory* named = all[1]->GetHistoryAt(first);
     named->SetFirstName(QStringLiteral("ゆかり"));
     CoStaffHistory* untitled = all.back()->GetHistoryAt(first);
-    untitled->SetGroupItem(1, 0);
+    untitled->SetGroupItem(2, 0); // common group set 2 holds the job titles
     command(ID_ADD_STAFF, {[&](HWND dlg) {
                 HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
                 typeInto(dlg, Add::IDC_NAME, QStringLiteral("ゆか"));
@@ -307,6 +307,47 @@ TEST_F(StaffOrderDlgTest, APatternMatchesTheFirstNameAndSortingByJobTitlePutsTho
                 std::sort(sorted.begin(), sorted.end(),
                           [](const QString& a, const QString& b) { return a < b; });
                 EXPECT_EQ(names, sorted) << "by name, code unit by code unit";
+                clickControl(dlg, IDOK);
+            }});
+}
+
+// The job title, qualification and sex columns show the items of common group sets 2, 1 and 3,
+// the sets the staff dialog edits under those names.
+TEST_F(StaffOrderDlgTest, EachGroupColumnShowsTheItemOfItsOwnCommonSet)
+{
+    const std::vector<CoStaff*> all = staffOf(0);
+    ASSERT_FALSE(all.empty());
+    CoGroupSets* sets = nullptr;
+    ASSERT_TRUE(service()->GetGroups(&sets, 1));
+    const PackedDate first = PackedDate(service()->GetPeriodInfo(11));
+    const auto itemName = [&](CoStaff* staff, int set) {
+        auto* groupSet = static_cast<CoGroupSet*>(sets->GetByID(set));
+        auto* item =
+            groupSet
+                ? static_cast<CoGroupItem*>(groupSet->GetByID(staff->GetHistoryAt(first)->GetGroupItem(set)))
+                : nullptr;
+        return item ? item->GetFullName() : QString();
+    };
+    for (int set : {1, 2, 3})
+        ASSERT_TRUE(sets->GetByID(set)) << "common group set " << set;
+    EXPECT_EQ(static_cast<CoGroupSet*>(sets->GetByID(1))->GetFullName(), QStringLiteral("資格"));
+    EXPECT_EQ(static_cast<CoGroupSet*>(sets->GetByID(2))->GetFullName(), QStringLiteral("職制"));
+    command(ID_ADD_STAFF, {[&](HWND dlg) {
+                clickControl(dlg, Add::IDC_SEARCH);
+                ASSERT_EQ(SendDlgItemMessage(dlg, Add::IDC_GRID, GRM_GETROWCOUNT, 0, 0), LRESULT(all.size()));
+                bool someFilled = false;
+                for (std::size_t r = 0; r < all.size(); ++r) {
+                    const struct
+                    {
+                        int column, set;
+                    } columns[] = {{2, 2}, {3, 1}, {4, 3}};
+                    for (const auto& c : columns) {
+                        EXPECT_EQ(cellText(dlg, Add::IDC_GRID, int(r), c.column), itemName(all[r], c.set))
+                            << "row " << r << " column " << c.column;
+                        someFilled = someFilled || !itemName(all[r], c.set).isEmpty();
+                    }
+                }
+                EXPECT_TRUE(someFilled);
                 clickControl(dlg, IDOK);
             }});
 }
