@@ -5,6 +5,8 @@
 #include "core/controls/ControlClass.h"
 #include "core/controls/ControlRegistry.h"
 #include "core/dialogs/tests/DialogFixture.h"
+#include "core/interfaces/CoConditionControlsProtocol.h"
+#include "core/interfaces/CoDutyListProtocol.h"
 #include "testing/FakeWard.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -62,6 +64,16 @@ inline void typeInto(HWND dialog, int id, const QString& text)
         uitest::pressKey(VK_DELETE);
     else
         uitest::typeText(text);
+}
+// A duty strip's duties replaced as a pick in its drop-down does, with the report the pick sends.
+inline void pickDuties(HWND dialog, int id, std::initializer_list<int> duties)
+{
+    HWND strip = GetDlgItem(dialog, id);
+    SendMessage(strip, DLM_RESETLIST);
+    for (const int d : duties)
+        SendMessage(strip, DLM_ADDDUTY, WPARAM(d));
+    NMHDR report{strip, UINT_PTR(id), CTLN_CHANGED};
+    SendMessage(dialog, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&report));
 }
 // The dialog as the user sees it, kept as an artefact.
 inline QImage picture(HWND dialog, const QString& name)
