@@ -128,8 +128,13 @@ void activate(HWND root, WORD how)
         return;
     std::erase(s.activated, root);
     s.activated.push_back(root);
-    if (Window* r = live(root); detail::realDisplay() && r && r->widget)
+    if (Window* r = live(root); detail::realDisplay() && r && r->widget) {
+        // The active window comes to the top: when the desktop's focus lies in a window this one
+        // owns, the toolkit only moves the focus and leaves the window beneath the others.
+        if (r->widget->isVisible())
+            r->widget->raise();
         r->widget->activateWindow();
+    }
     SendMessage(root, WM_NCACTIVATE, TRUE, 0);
     if (live(root))
         SendMessage(root, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));

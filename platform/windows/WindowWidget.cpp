@@ -43,9 +43,15 @@ WindowWidget::WindowWidget(Window* w, QWidget* parent, Qt::WindowFlags flags)
 
 void WindowWidget::setVisible(bool visible)
 {
-    if (visible && window_ && !window_->parent && !isVisible())
+    const bool appearing = visible && window_ && !window_->parent && !isVisible();
+    if (appearing)
         nameOwner();
     QWidget::setVisible(visible);
+    // Made active while hidden (a dialog sets its focus before it shows): the window manager
+    // learns only now, as the window maps, or the window would open without the keyboard and
+    // beneath the window the user worked in last.
+    if (appearing && window_ && live(window_->handle) && realDisplay() && GetActiveWindow() == window_->handle)
+        activateWindow();
 }
 
 // Named before the window is mapped: the manager reads the owner only then.

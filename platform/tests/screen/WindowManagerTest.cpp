@@ -247,6 +247,64 @@ TEST_F(UnderWindowManager, MessageBoxStaysAboveItsOwnerWhenTheOwnerIsClicked)
     EXPECT_TRUE(focusedAfter) << "a click on the owner took the keyboard from the box";
 }
 
+// A box the program raises by itself (no click or key of the user's) over a window that lies
+// under another of the program's: the window being closed beneath the violation list, or the
+// frame while another window is active. It opens above all of them and takes the keyboard.
+TEST_F(UnderWindowManager, BoxOfAWindowUnderAnotherOpensAboveEveryWindowAndTakesTheKeyboard)
+{
+    HWND f = frame();
+    HWND owned = makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
+    owned_.push_back(owned);
+    HWND other = makeWindow(0, WS_OVERLAPPEDWINDOW, u"違反一覧", QRect(20, 20, 720, 520), nullptr);
+    owned_.push_back(other);
+    for (HWND owner : {owned, f}) {
+        SCOPED_TRACE(owner == f ? "owned by the frame" : "owned by the window beneath");
+        bool otherOnTop = false, shown = false, focused = false;
+        inLoop([&] {
+            clickAt(QPoint(700, 500)); // the user works in the other window
+            otherOnTop = showsOnTop("other_window", other);
+        });
+        setModalHook([&](HWND box) {
+            QTimer::singleShot(0, [&, box] {
+                shown = showsOnTop("box_over_other", box);
+                focused = waitFor([&] { return hasKeyboard(box); });
+                EndDialog(box, IDOK);
+            });
+        });
+        inLoop([&] { MessageBox(owner, u"計算結果を破棄しますか", u"Dorvane", MB_OKCANCEL); });
+        setModalHook(nullptr);
+        EXPECT_TRUE(otherOnTop);
+        EXPECT_TRUE(shown) << "the box opened behind another window of the program";
+        EXPECT_TRUE(focused) << "the box did not take the keyboard";
+    }
+}
+
+// A window that takes the activation back when the one it owns closes (the roster window when the
+// automatic-scheduling window goes) comes above the window the user worked in meanwhile, so that
+// neither it nor a box it opens next lies beneath that one.
+TEST_F(UnderWindowManager, OwnerThatTakesTheActivationBackComesAboveTheOtherWindows)
+{
+    HWND f = frame();
+    HWND owned = makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
+    owned_.push_back(owned);
+    HWND other = makeWindow(0, WS_OVERLAPPEDWINDOW, u"違反一覧", QRect(200, 150, 500, 380), nullptr);
+    owned_.push_back(other);
+    bool otherOnTop = false, ownerOnTop = false, focused = false;
+    inLoop([&] {
+        clickAt(QPoint(150, 100)); // on the owned window
+        clickAt(QPoint(650, 500)); // then on the other
+        otherOnTop = showsOnTop("other_before_close", other);
+        SetActiveWindow(owned);
+        settle(300);
+        ShowWindow(owned, SW_HIDE);
+        ownerOnTop = showsOnTop("owner_after_close", f);
+        focused = waitFor([&] { return hasKeyboard(f); });
+    });
+    EXPECT_TRUE(otherOnTop);
+    EXPECT_TRUE(ownerOnTop) << "the owner took the activation beneath another window";
+    EXPECT_TRUE(focused);
+}
+
 // A palette: an owned tool window beside its owner's work, which the owner's clicks never cover.
 TEST_F(UnderWindowManager, ToolWindowStaysAboveItsOwnerWhenTheOwnerIsClicked)
 {

@@ -13,6 +13,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/graphics/SysColors.h"
+#include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,15 +111,9 @@ class SequenceDialogTest : public dtest::DialogTest
 
     static QString text(HWND dlg, int id) { return windowText(GetDlgItem(dlg, id)); }
     static bool isOn(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
-    // Duties put into a duty list as the dialog's code does, with the report a user's pick sends.
     static void chooseDuties(HWND dlg, int listId, std::initializer_list<int> duties)
     {
-        HWND list = GetDlgItem(dlg, listId);
-        SendMessage(list, DLM_RESETLIST);
-        for (const int d : duties)
-            SendMessage(list, DLM_ADDDUTY, WPARAM(d));
-        NMHDR hdr{list, UINT_PTR(listId), CTLN_CHANGED};
-        SendMessage(dlg, WM_NOTIFY, WPARAM(listId), reinterpret_cast<LPARAM>(&hdr));
+        ctest::pickDuties(dlg, listId, duties);
     }
     static std::vector<int> dutiesOf(HWND dlg, int listId)
     {
