@@ -1,4 +1,5 @@
 // The grid under the user's mouse and keys, routed as real input is.
+#include "core/controls/tests/ControlPictures.h"
 #include "core/controls/tests/GridFixture.h"
 
 #include "platform/controls/Tooltip.h"
@@ -488,6 +489,9 @@ TEST_F(GridInputTest, ScrolledToTheEndTheLastRowShowsWhole)
             // row left below them.
             EXPECT_LE(last.bottom + 1, bottom);
             EXPECT_LT(bottom - (last.bottom + 1), pitch);
+            if (bottom == last.bottom + 1 && !c.barShown)
+                uitest::screenImage(*spy).save(
+                    ctltest::artefactPath(QStringLiteral("grid-scrolled-to-end.png")));
             const int top = int(send(GRM_GETTOPROW));
             EXPECT_EQ(top, 40 - (bottom - cell(top, 0).top) / pitch);
         }
