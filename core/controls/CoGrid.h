@@ -164,7 +164,10 @@ class CoGrid : public ctl::ControlObject
     int buttonCount() const { return m_footerHeight ? m_buttonCount : 0; }
     void hitTest(int x, int y, int& column, int& row) const;
     Hit partAt(POINT p) const;
-    void ensureVisible(int row);
+    // Scrolls a row's text into view, and with `withLine` the grid line under it too, as the
+    // scroll range counts rows. A click asks for the text only: rows do not move under the
+    // pointer for a line.
+    void ensureVisible(int row, bool withLine = false);
     void scrollRowsTo(int top);
     void scrollPixelsTo(int hpos);
     void scrollMessage(int bar, WORD code);

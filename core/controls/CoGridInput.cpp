@@ -238,7 +238,7 @@ void CoGrid::navigate(int target, bool shift, bool ctrl)
     } else if (target == m_current) {
         return;
     }
-    ensureVisible(target);
+    ensureVisible(target, true);
     setCurrent(target, Notify::Yes);
 }
 

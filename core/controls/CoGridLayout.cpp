@@ -193,7 +193,7 @@ CoGrid::Hit CoGrid::partAt(POINT p) const
     return {};
 }
 
-void CoGrid::ensureVisible(int row)
+void CoGrid::ensureVisible(int row, bool withLine)
 {
     if (!validRow(row))
         return;
@@ -201,8 +201,9 @@ void CoGrid::ensureVisible(int row)
     if (row < top) {
         top = row;
     } else {
-        // Whole with the line under it, as the scroll range counts rows.
-        while (top < row && top < m_rowCount - 1 && m_headerHeight + (row - top + 1) * pitch() > footerTop())
+        const int height = withLine ? pitch() : rowHeight();
+        while (top < row && top < m_rowCount - 1 &&
+               m_headerHeight + (row - top) * pitch() + height > footerTop())
             ++top;
     }
     scrollRowsTo(top);
