@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 using namespace plat;
@@ -268,6 +270,44 @@ TEST_F(MessageBoxTest, TheBoxSizesItselfToItsTextAndSitsOverItsOwner)
         EXPECT_NEAR((m->box.left + m->box.right) / 2, (o.left + o.right) / 2, 1);
         EXPECT_NEAR((m->box.top + m->box.bottom) / 2, (o.top + o.bottom) / 2, 1);
     }
+}
+
+TEST_F(MessageBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
+{
+    // Kanji fill their character cell: lines a cell apart touch.
+    const QString line = QStringLiteral("ヘルプを表示できません");
+    const Font font;
+    const int spacing = std::max(int(font.metrics().tmHeight + font.metrics().tmExternalLeading),
+                                 QFontMetrics(font.qfont()).lineSpacing());
+    ASSERT_GT(spacing, int(font.metrics().tmHeight));
+    QImage shot;
+    RECT text{}, dialog{};
+    show(line + u'\n' + line + u'\n' + line, MB_OK | MB_ICONEXCLAMATION, [&](HWND dlg) {
+        GetWindowRect(dlg, &dialog);
+        GetWindowRect(GetDlgItem(dlg, kMessageBoxTextId), &text);
+        RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        shot = uitest::renderToImage(dlg);
+        uitest::pressKey(VK_RETURN);
+    });
+    ASSERT_FALSE(shot.isNull());
+    OffsetRect(&text, -dialog.left, -dialog.top);
+    const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
+    // The bands of pixel rows with ink, the faintest shade of it counted.
+    std::vector<std::pair<int, int>> bands;
+    for (int y = text.top; y < text.bottom; ++y) {
+        bool any = false;
+        for (int x = text.left; x < text.right && !any; ++x)
+            any = (shot.pixel(x, y) & 0xFFFFFF) != (face & 0xFFFFFF);
+        if (!any)
+            continue;
+        if (!bands.empty() && bands.back().second == y)
+            bands.back().second = y + 1;
+        else
+            bands.emplace_back(y, y + 1);
+    }
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[1].first - bands[0].first, spacing);
+    EXPECT_EQ(bands[2].first - bands[1].first, spacing);
 }
 
 TEST_F(MessageBoxTest, WithoutOwnerOrCaption)
