@@ -1,11 +1,12 @@
 #include "TestWindows.h"
 
 #include "platform/controls/Button.h"
+#include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
-#include "platform/system/Resources.h"
-#include "platform/controls/Static.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/Resources.h"
+#include "testing/InkBands.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -292,19 +293,8 @@ TEST_F(MessageBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
     ASSERT_FALSE(shot.isNull());
     OffsetRect(&text, -dialog.left, -dialog.top);
     const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
-    // The bands of pixel rows with ink, the faintest shade of it counted.
-    std::vector<std::pair<int, int>> bands;
-    for (int y = text.top; y < text.bottom; ++y) {
-        bool any = false;
-        for (int x = text.left; x < text.right && !any; ++x)
-            any = (shot.pixel(x, y) & 0xFFFFFF) != (face & 0xFFFFFF);
-        if (!any)
-            continue;
-        if (!bands.empty() && bands.back().second == y)
-            bands.back().second = y + 1;
-        else
-            bands.emplace_back(y, y + 1);
-    }
+    const auto bands =
+        uitest::inkBands(shot, QRect(text.left, text.top, rectWidth(text), rectHeight(text)), face);
     ASSERT_EQ(bands.size(), 3u);
     EXPECT_EQ(bands[1].first - bands[0].first, spacing);
     EXPECT_EQ(bands[2].first - bands[1].first, spacing);

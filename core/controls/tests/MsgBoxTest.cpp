@@ -12,6 +12,7 @@
 #include "platform/system/Beep.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
+#include "testing/InkBands.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -422,19 +423,9 @@ TEST_F(MsgBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
     AdjustWindowRectEx(&window, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
     const QPoint origin(-window.left, -window.top);
     const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
-    // The bands of pixel rows with ink in the text's place, the faintest shade of it counted.
-    std::vector<std::pair<int, int>> bands; // first row, row after the last
-    for (int y = l.edit.top; y < l.edit.bottom; ++y) {
-        bool any = false;
-        for (int x = l.edit.left; x < l.edit.right && !any; ++x)
-            any = screen.pixel(origin + QPoint(x, y)) != face;
-        if (!any)
-            continue;
-        if (!bands.empty() && bands.back().second == y)
-            bands.back().second = y + 1;
-        else
-            bands.emplace_back(y, y + 1);
-    }
+    const auto bands = uitest::inkBands(
+        screen, QRect(origin + QPoint(l.edit.left, l.edit.top), QSize(rectWidth(l.edit), rectHeight(l.edit))),
+        face);
     // Three lines of ink with bare rows between them, each the face's line spacing below the last.
     ASSERT_EQ(bands.size(), 3u);
     EXPECT_EQ(bands[1].first - bands[0].first, l.lineSpacing);
