@@ -2,6 +2,7 @@
 #include "app/roster/StaffOrderDlgs.h"
 #include "app/roster/TotalsDlgParts.h"
 
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
@@ -162,7 +163,7 @@ void CoAppendStaffDlg::initDialog()
 
     EnableWindow(GetDlgItem(m_dlg, IDC_ADD), FALSE);
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
-    const int w = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int w = gridTextWidth(m_grid, u"0");
     const DWORD sortable = GRCF_TEXT | GRCF_HDRCENTER | GRCF_SORTABLE | GRCF_SIZABLE;
     const CoGridColumn columns[] = {
         {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"S", 3 * w, nullptr, kInOrder},
@@ -172,10 +173,7 @@ void CoAppendStaffDlg::initDialog()
         {sortable, u"性別", 10 * w, nullptr, kSex},
         {sortable, u"所属", 10 * w, nullptr, kWard},
     };
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t c = 0; c < std::size(columns); ++c)
-        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(m_grid, GRM_FITCOLUMN, kStaff);
+    setGridColumns(m_grid, columns, kStaff);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
     EnableWindow(m_grid, FALSE);
 }

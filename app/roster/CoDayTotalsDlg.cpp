@@ -3,6 +3,7 @@
 #include "app/roster/TotalsDlgParts.h"
 
 #include "core/controls/CoHighIcon.h"
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoCollection.h"
@@ -57,14 +58,6 @@ CoGridColumn column(DWORD flags, const char16_t* text, int width, int id)
     c.Width = width;
     c.Id = id;
     return c;
-}
-
-void setColumns(HWND grid, std::initializer_list<CoGridColumn> columns)
-{
-    SendMessage(grid, GRM_SETCOLUMNCOUNT, columns.size());
-    int i = 0;
-    for (const CoGridColumn& c : columns)
-        SendMessage(grid, GRM_SETCOLUMN, WPARAM(i++), reinterpret_cast<LPARAM>(&c));
 }
 
 } // namespace
@@ -126,11 +119,12 @@ void CoDayTotalsDlg::initDialog()
 void CoDayTotalsDlg::setUpDutiesGrid()
 {
     m_dutyGrid = GetDlgItem(m_dlg, IDC_DUTIES);
-    const int w = int(SendMessage(m_dutyGrid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"予")));
-    setColumns(m_dutyGrid, {column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kMarkColumn),
-                            column(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 2 * w, 0),
-                            column(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300, kNameColumn)});
-    SendMessage(m_dutyGrid, GRM_FITCOLUMN, kNameColumn);
+    const int w = gridTextWidth(m_dutyGrid, u"予");
+    const CoGridColumn columns[] = {
+        column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kMarkColumn),
+        column(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 2 * w, 0),
+        column(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300, kNameColumn)};
+    setGridColumns(m_dutyGrid, columns, kNameColumn);
     SendMessage(m_dutyGrid, GRM_SETUSEDONLY, 1);
     SendMessage(m_dutyGrid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_duties));
     SendMessage(m_dutyGrid, GRM_SETCURROW, 0, 0);
@@ -139,11 +133,12 @@ void CoDayTotalsDlg::setUpDutiesGrid()
 void CoDayTotalsDlg::setUpItemsGrid()
 {
     m_items = GetDlgItem(m_dlg, IDC_ITEMS);
-    const int w = int(SendMessage(m_items, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"使")));
-    setColumns(m_items, {column(GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kUseColumn),
-                         column(GRCF_TEXT | GRCF_HDRCENTER, u"タイトル", 8 * w, kTitleColumn),
-                         column(GRCF_TEXT | GRCF_HDRCENTER, u"合算する勤務", 8 * w, kDutiesColumn)});
-    SendMessage(m_items, GRM_FITCOLUMN, kDutiesColumn);
+    const int w = gridTextWidth(m_items, u"使");
+    const CoGridColumn columns[] = {
+        column(GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kUseColumn),
+        column(GRCF_TEXT | GRCF_HDRCENTER, u"タイトル", 8 * w, kTitleColumn),
+        column(GRCF_TEXT | GRCF_HDRCENTER, u"合算する勤務", 8 * w, kDutiesColumn)};
+    setGridColumns(m_items, columns, kDutiesColumn);
     SendMessage(m_items, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_totals));
     SendMessage(m_items, GRM_SETCURROW, WPARAM(std::max(0, m_initialRow)), 1);
 }

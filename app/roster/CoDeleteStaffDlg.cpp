@@ -1,6 +1,7 @@
 #include "app/roster/StaffOrderDlgs.h"
 #include "app/roster/TotalsDlgParts.h"
 
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
@@ -118,7 +119,7 @@ void CoDeleteStaffDlg::initDialog()
     }
 
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
-    const int w = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int w = gridTextWidth(m_grid, u"0");
     const DWORD flags = GRCF_TEXT | GRCF_HDRCENTER | GRCF_SORTABLE | GRCF_SIZABLE;
     std::vector<CoGridColumn> columns{{flags, u"スタッフ", 10 * w, nullptr, 0}};
     for (CoGroupSet* set : m_sets)
@@ -126,10 +127,7 @@ void CoDeleteStaffDlg::initDialog()
     for (std::size_t k = 0; k < m_sets.size(); ++k)
         columns.push_back({flags, reinterpret_cast<const char16_t*>(m_headerTexts[k].utf16()), 10 * w,
                            nullptr, int(k + 1)});
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(m_grid, GRM_FITCOLUMN, 0);
+    setGridColumns(m_grid, columns, 0);
     SendMessage(m_grid, GRM_SETFROZENCOLUMNS, 1);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
     SendMessage(m_grid, GRM_SETROWCOUNT, m_rows.size());

@@ -4,6 +4,7 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCollection.h"
 #include "core/model/CoDuty.h"
@@ -158,13 +159,11 @@ void CoDutyList::onCreate()
         {GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER | GRCF_SORTABLE, u"実", 15, nullptr, 2},
         {GRCF_TEXT, u"名称", 60, nullptr, 0},
     };
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t c = 0; c < std::size(columns); ++c)
-        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
+    setGridColumns(m_grid, columns);
     SendMessage(m_grid, GRM_SETUSEDONLY, 1);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
     SendMessage(m_grid, GRM_DISABLEWHEEL, 1);
-    const int zero = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int zero = gridTextWidth(m_grid, u"0");
     const int pitch = int(SendMessage(m_grid, GRM_GETROWPITCH));
     m_minGrid = SIZE{24 * zero, 3 * pitch + 2};
     SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);

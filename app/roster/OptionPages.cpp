@@ -3,6 +3,7 @@
 #include "app/roster/OptionSheet.h"
 #include "app/roster/Options.h"
 
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
@@ -102,10 +103,7 @@ class GroupPage : public CoOptionPage
             {GRCF_MARK | GRCF_HDRCENTER, u"×", 0, nullptr, 0},
             {GRCF_TEXT | GRCF_HDRCENTER, u"グループ", 100, groupName, 1},
         };
-        SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-        for (std::size_t c = 0; c < std::size(columns); ++c)
-            SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-        SendMessage(m_grid, GRM_FITCOLUMN, 1);
+        setGridColumns(m_grid, columns, 1);
         SendMessage(m_grid, GRM_SETMOVEONLY, 1);
     }
     void command(int id, int code) override

@@ -3,6 +3,7 @@
 #include "app/roster/Options.h"
 #include "app/roster/TotalsDlgParts.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDate.h"
@@ -99,16 +100,13 @@ INT_PTR CoSaveDesignDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 void CoSaveDesignDlg::initDialog()
 {
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
-    const int w = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int w = gridTextWidth(m_grid, u"0");
     const CoGridColumn columns[] = {
         {GRCF_TEXT | GRCF_HDRCENTER, u"名前", 16 * w, nullptr, kName},
         {GRCF_TEXT | GRCF_HDRCENTER, u"作成者", 8 * w, nullptr, kCreator},
         {GRCF_TEXT | GRCF_HDRCENTER, u"保存日", 12 * w, nullptr, kDate},
     };
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t c = 0; c < std::size(columns); ++c)
-        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(m_grid, GRM_FITCOLUMN, kCreator);
+    setGridColumns(m_grid, columns, kCreator);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
     CoItem* fresh = nullptr;
     if (m_list->AddNew(&fresh) && fresh) {

@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoModuleCollection.h"
@@ -109,15 +110,12 @@ void CoSelectEngineDlg::initDialog()
     if (m_readOnly)
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
-    const int w = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"×")));
+    const int w = gridTextWidth(m_grid, u"×");
     const CoGridColumn columns[] = {
         {GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"U", 30, nullptr, kUse},
         {GRCF_TEXT | GRCF_HDRCENTER, u"名称", 12 * w, nullptr, kName},
     };
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t c = 0; c < std::size(columns); ++c)
-        SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(m_grid, GRM_FITCOLUMN, kName);
+    setGridColumns(m_grid, columns, kName);
     SendMessage(m_grid, GRM_SETMOVEONLY, 1);
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_engines));
     int current = 0;

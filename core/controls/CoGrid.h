@@ -120,6 +120,8 @@ class CoGrid : public ctl::ControlObject
     LRESULT setColumn(int c, const CoGridColumn* rec);
     LRESULT getColumn(int c, CoGridColumn* rec) const;
     void forceWidth(Column& column);
+    // Widens a text, number or owner-drawn column whose header text would be cut off.
+    void fitHeader(Column& column) const;
     // Changes the current row; false when the parent refused.
     bool setCurrent(int row, Notify notify);
     LRESULT addRow();
@@ -138,7 +140,13 @@ class CoGrid : public ctl::ControlObject
                        HDC dc = nullptr);
 
     // ---- geometry (CoGridLayout.cpp) ----
-    int pitch() const { return m_textHeight + 1; }
+    // A row is its text with room above and below, so that no letter touches the grid lines,
+    // and the line under it.
+    static constexpr int kRowPadding = 2;
+    // Room either side of a header's text.
+    static constexpr int kHeaderMargin = 4;
+    int rowHeight() const { return m_textHeight + 2 * kRowPadding; }
+    int pitch() const { return rowHeight() + 1; }
     int shiftOf(int c) const { return isFrozen(c) ? 0 : m_hpos; }
     int rowTop(int row) const { return m_headerHeight + (row - m_top) * pitch(); }
     int footerTop() const { return m_clientHeight - m_footerHeight; }
@@ -156,7 +164,10 @@ class CoGrid : public ctl::ControlObject
     int buttonCount() const { return m_footerHeight ? m_buttonCount : 0; }
     void hitTest(int x, int y, int& column, int& row) const;
     Hit partAt(POINT p) const;
-    void ensureVisible(int row);
+    // Scrolls a row's text into view, and with `withLine` the grid line under it too, as the
+    // scroll range counts rows. A click asks for the text only: rows do not move under the
+    // pointer for a line.
+    void ensureVisible(int row, bool withLine = false);
     void scrollRowsTo(int top);
     void scrollPixelsTo(int hpos);
     void scrollMessage(int bar, WORD code);

@@ -191,7 +191,7 @@ void CoGrid::contextMenu(POINT p)
     if (!notifyWith(GRN_CONTEXTMENU, p.y, p.x, nullptr) || !IsWindow(hwnd()) || !validRow(m_current))
         return;
     if (p.x < 0 || p.y < 0)
-        p = POINT{m_clientWidth / 2, rowTop(m_current) + m_textHeight / 2};
+        p = POINT{m_clientWidth / 2, rowTop(m_current) + rowHeight() / 2};
     if (!m_menu || GetMenuItemCount(m_menu) == 0)
         return;
     if (m_isUseColumn >= 0) {
@@ -238,7 +238,7 @@ void CoGrid::navigate(int target, bool shift, bool ctrl)
     } else if (target == m_current) {
         return;
     }
-    ensureVisible(target);
+    ensureVisible(target, true);
     setCurrent(target, Notify::Yes);
 }
 

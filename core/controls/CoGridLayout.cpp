@@ -99,7 +99,7 @@ RECT CoGrid::cellRect(int row, int c) const
     const Column& column = m_columns[std::size_t(c)];
     const int left = column.x - shiftOf(c);
     const int top = rowTop(row);
-    return RECT{left, top, left + column.rec.Width, top + m_textHeight};
+    return RECT{left, top, left + column.rec.Width, top + rowHeight()};
 }
 
 RECT CoGrid::headerRect(int c) const
@@ -121,7 +121,7 @@ RECT CoGrid::shownPart(RECT r, int c) const
 RECT CoGrid::rowRect(int row) const
 {
     const int top = rowTop(row);
-    return RECT{0, top, m_dataRight, top + m_textHeight};
+    return RECT{0, top, m_dataRight, top + rowHeight()};
 }
 
 RECT CoGrid::footerRect() const
@@ -193,7 +193,7 @@ CoGrid::Hit CoGrid::partAt(POINT p) const
     return {};
 }
 
-void CoGrid::ensureVisible(int row)
+void CoGrid::ensureVisible(int row, bool withLine)
 {
     if (!validRow(row))
         return;
@@ -201,8 +201,9 @@ void CoGrid::ensureVisible(int row)
     if (row < top) {
         top = row;
     } else {
+        const int height = withLine ? pitch() : rowHeight();
         while (top < row && top < m_rowCount - 1 &&
-               m_headerHeight + (row - top) * pitch() + m_textHeight > footerTop())
+               m_headerHeight + (row - top) * pitch() + height > footerTop())
             ++top;
     }
     scrollRowsTo(top);

@@ -106,6 +106,18 @@ void CoGrid::forceWidth(Column& column)
     }
 }
 
+void CoGrid::fitHeader(Column& column) const
+{
+    // Check, duty and picture columns keep the width their content needs.
+    const DWORD k = column.rec.Flags & GRCF_KINDMASK;
+    if (isCheckKind(k) || k == GRCF_DUTY || k == GRCF_IMAGE)
+        return;
+    if (!column.rec.Text || (column.rec.Flags & GRCF_HDRMASK) == GRCF_HDROWNERDRAW)
+        return;
+    const int needed = textWidth(QString::fromUtf16(column.rec.Text)) + 2 * kHeaderMargin;
+    column.rec.Width = std::max(column.rec.Width, needed);
+}
+
 LRESULT CoGrid::setColumn(int c, const CoGridColumn* rec)
 {
     if (!rec || !validColumn(c))
@@ -118,6 +130,7 @@ LRESULT CoGrid::setColumn(int c, const CoGridColumn* rec)
     if (rec->Width > 0)
         column.rec.Width = rec->Width;
     forceWidth(column);
+    fitHeader(column);
     if ((rec->Flags & GRCF_KINDMASK) == GRCF_MARK)
         m_footerMode = FooterMode::Counter;
     layout();

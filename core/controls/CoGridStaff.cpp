@@ -59,12 +59,14 @@ LRESULT CoGrid::enterStaffGroupMode()
     m_columns[kNameColumn].rec.Flags = GRCF_TEXT | GRCF_HDRCENTER | GRCF_SORTABLE | GRCF_SIZABLE;
     m_columns[kNameColumn].rec.Text = u"スタッフ";
     m_columns[kNameColumn].rec.Width = 6 * cross;
+    fitHeader(m_columns[kNameColumn]);
     for (std::size_t i = 0; i < sets.size(); ++i) {
         CoGridColumn& rec = m_columns[kFirstSetColumn + i].rec;
         rec.Flags = GRCF_TEXT | GRCF_HDRCENTER | GRCF_SORTABLE | GRCF_SIZABLE;
         rec.Text = reinterpret_cast<const char16_t*>(m_staffHeaders[i].utf16());
         rec.Width = 5 * cross;
         rec.Id = sets[i]->GetID();
+        fitHeader(m_columns[kFirstSetColumn + i]);
     }
 
     m_staffRows.clear();

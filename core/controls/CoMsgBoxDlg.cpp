@@ -235,7 +235,10 @@ void CoMsgBoxDlg::layout(const QString& shownText, int visibleButtons)
         converted.replace(u'\n', QStringLiteral("\r\n"));
         SetDlgItemText(m_hwnd, IDC_MSGBOX_TEXT, reinterpret_cast<LPCWSTR>(converted.utf16()));
     }
-    const int tw = rectWidth(text), th = rectHeight(text);
+    // The edit field's lines keep the face's line spacing.
+    const int lines =
+        int(QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).count(u'\n')) + 1;
+    const int tw = rectWidth(text), th = lines * lineSpacing(dc.font());
 
     const int w = std::max(3 * (r1 - l1) + 4 * gap, tw + 2 * el);
     if (!m_showCheck) {

@@ -26,7 +26,11 @@ class EditControl : public WindowObject
     bool readOnly() const { return style() & ES_READONLY; }
     bool wraps() const { return multiLine() && !(style() & ES_AUTOHSCROLL); }
     const Font& font() const;
-    int lineHeight() const { return std::max(1, int(font().metrics().tmHeight)); }
+    // Lines of a multi-line field keep the face's line spacing; a single line is a cell high.
+    int lineHeight() const
+    {
+        return multiLine() ? lineSpacing(font()) : std::max(1, int(font().metrics().tmHeight));
+    }
     RECT formatRect() const;
     int visibleLines() const;
     int textLength() const { return int(text_.size()); }

@@ -1,5 +1,6 @@
 #include "platform/controls/EditLayout.h"
 
+#include <QFontMetrics>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -14,6 +15,12 @@ bool isBreak(QChar c)
 }
 
 } // namespace
+
+int lineSpacing(const Font& font)
+{
+    const TEXTMETRIC& tm = font.metrics();
+    return std::max({1, int(tm.tmHeight + tm.tmExternalLeading), QFontMetrics(font.qfont()).lineSpacing()});
+}
 
 void EditLayout::layout(const QString& text, const Font& font, bool multiLine, int wrapWidth)
 {

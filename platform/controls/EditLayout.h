@@ -9,6 +9,10 @@
 
 namespace plat {
 
+// The pitch of a multi-line field's lines: the face's own line spacing, so that lines of kanji
+// keep apart; never less than the character cell.
+int lineSpacing(const Font& font);
+
 class EditLayout
 {
   public:

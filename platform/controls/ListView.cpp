@@ -14,6 +14,10 @@ namespace plat {
 
 namespace detail {
 
+namespace {
+constexpr int kRowPadding = 2;
+} // namespace
+
 int ListView::columnCount() const
 {
     return int(SendMessage(header_, HDM_GETITEMCOUNT));
@@ -56,7 +60,8 @@ int ListView::rowHeight() const
     WindowDc wdc(hwnd());
     if (font_)
         wdc.dc()->selectFont(*font_);
-    int h = wdc.dc()->textMetrics().tmHeight + 2;
+    // Room above and below the text keeps the letters off the grid lines and the focus frame.
+    int h = wdc.dc()->textMetrics().tmHeight + 2 * kRowPadding + 1;
     if (images_)
         h = std::max(h, images_->imageSize().cy + 1);
     if (style() & LVS_OWNERDRAWFIXED) {

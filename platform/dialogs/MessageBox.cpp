@@ -1,6 +1,8 @@
 #include "platform/dialogs/MessageBox.h"
 
 #include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/EditLayout.h"
 #include "platform/controls/Static.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
@@ -70,7 +72,6 @@ constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
 constexpr int kButtonGap = 6;
 constexpr int kButtonPadding = 16;
-constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 Box* boxOf(HWND dlg);
 
@@ -88,9 +89,14 @@ void layout(HWND dlg, const Box& box)
     if (auto font = reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT)))
         dc.selectFont(*font);
     const RECT work = workArea();
-    RECT text{0, 0, std::max(100, rectWidth(work) * 5 / 8), 0};
-    dc.drawText(box.params.text.isEmpty() ? QStringLiteral(" ") : box.params.text, &text,
-                kTextFormat | DT_CALCRECT);
+    // The text's field wraps it where it is wider than the box may be, at Japanese line-break
+    // positions, and spaces its lines by the face's line spacing.
+    EditLayout lines;
+    lines.layout(box.params.text, dc.font(), true, std::max(100, rectWidth(work) * 5 / 8));
+    int widest = 0;
+    for (int i = 0; i < lines.lineCount(); ++i)
+        widest = std::max(widest, lines.lineWidth(i));
+    const RECT text{0, 0, widest, lines.lineCount() * lineSpacing(dc.font())};
     const bool icon = iconIdOf(box.params.type) != 0;
     const int textLeft = kMargin + (icon ? kIconSize + kIconGap : 0);
     const int textTop =
@@ -124,8 +130,9 @@ void layout(HWND dlg, const Box& box)
 
     if (HWND i = GetDlgItem(dlg, kMessageBoxIconId))
         SetWindowPos(i, nullptr, kMargin, kMargin, kIconSize, kIconSize, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(GetDlgItem(dlg, kMessageBoxTextId), nullptr, textLeft, textTop, rectWidth(text),
-                 rectHeight(text), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The field keeps a pixel of its own inside its rectangle.
+    SetWindowPos(GetDlgItem(dlg, kMessageBoxTextId), nullptr, textLeft - 1, textTop - 1, rectWidth(text) + 2,
+                 rectHeight(text) + 2, SWP_NOZORDER | SWP_NOACTIVATE);
     int bx = (clientWidth - row) / 2;
     for (const BoxButton& b : box.buttons) {
         SetWindowPos(GetDlgItem(dlg, b.id), nullptr, bx, buttonTop, buttonWidth, unit.bottom,
@@ -140,7 +147,9 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         const Box& box = *reinterpret_cast<const Box*>(lParam);
-        SetWindowText(GetDlgItem(dlg, kMessageBoxTextId), reinterpret_cast<LPCWSTR>(box.params.text.utf16()));
+        QString shown = box.params.text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+        SetWindowText(GetDlgItem(dlg, kMessageBoxTextId), reinterpret_cast<LPCWSTR>(shown.utf16()));
         if (const UINT icon = iconIdOf(box.params.type))
             SendDlgItemMessage(dlg, kMessageBoxIconId, STM_SETICON,
                                reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(icon))), 0);
@@ -191,7 +200,8 @@ int messageBox(HWND owner, const QString& text, const QString& caption, UINT typ
     std::vector<DialogItem> items;
     if (iconIdOf(type))
         items.push_back({WC_STATIC, nullptr, kMessageBoxIconId, 0, 0, 0, 0, WS_VISIBLE | SS_ICON});
-    items.push_back({WC_STATIC, nullptr, kMessageBoxTextId, 0, 0, 0, 0, WS_VISIBLE | WS_GROUP | SS_NOPREFIX});
+    items.push_back({WC_EDIT, nullptr, kMessageBoxTextId, 0, 0, 0, 0,
+                     WS_VISIBLE | WS_GROUP | ES_MULTILINE | ES_READONLY});
     for (std::size_t i = 0; i < box.buttons.size(); ++i)
         items.push_back({WC_BUTTON, box.buttons[i].text, box.buttons[i].id, 0, 0, 0, 0,
                          WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |

@@ -5,6 +5,7 @@
 #include "platform/windows/ScrollBar.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -86,7 +87,10 @@ TEST_F(EditTest, MultiLineScrollsToTheCaretAndWithItsBar)
     QString text;
     for (int i = 0; i < 20; ++i)
         text += QString("line %1\r\n").arg(i);
-    const int h = Font().metrics().tmHeight;
+    // Lines keep the face's own line spacing, never less than the character cell.
+    const Font font;
+    const int h = std::max(int(font.metrics().tmHeight + font.metrics().tmExternalLeading),
+                           QFontMetrics(font.qfont()).lineSpacing());
     HWND e = make(spy, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
                   reinterpret_cast<const char16_t*>(text.utf16()), 200, 5 * h + 6);
     SCROLLINFO si;

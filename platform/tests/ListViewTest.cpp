@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -717,6 +720,36 @@ TEST_F(ListViewTest, SelectedRowsAndColumnTextAreDrawnWhereTheyBelong)
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
     EXPECT_EQ(surfacePixel(list, 170, r1.top + 2), window);
+}
+
+TEST_F(ListViewTest, RowsKeepRoomAboveAndBelowTheirText)
+{
+    // Kanji fill their character cell: without room they touch the grid lines.
+    make(0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    const Font font;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    UpdateWindow(list);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts");
+    QDir().mkpath(folder);
+    uitest::screenImage(*spy).save(folder + QStringLiteral("/list-rows-with-room.png"));
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        const RECT r = rowRect(row);
+        EXPECT_GE(rectHeight(r), int(font.metrics().tmHeight) + 5);
+        // The grid line is the row's last pixel row; the text's ink keeps two rows from it and
+        // from the line above.
+        EXPECT_EQ(surfacePixel(list, 60, r.bottom - 1), GetSysColor(COLOR_3DFACE));
+        int top = r.bottom, bottom = r.top;
+        for (int y = r.top; y < r.bottom - 1; ++y)
+            for (int x = 2; x < 40; ++x)
+                if (surfacePixel(list, x, y) != window) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_LT(top, bottom);
+        EXPECT_GE(top - r.top, 2);
+        EXPECT_GE(r.bottom - 1 - bottom, 2);
+    }
 }
 
 TEST_F(ListViewTest, OwnerDrawnRowsOfOwnerData)

@@ -1,15 +1,18 @@
 #include "TestWindows.h"
 
 #include "platform/controls/Button.h"
+#include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
-#include "platform/system/Resources.h"
-#include "platform/controls/Static.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/Resources.h"
+#include "testing/InkBands.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -268,6 +271,33 @@ TEST_F(MessageBoxTest, TheBoxSizesItselfToItsTextAndSitsOverItsOwner)
         EXPECT_NEAR((m->box.left + m->box.right) / 2, (o.left + o.right) / 2, 1);
         EXPECT_NEAR((m->box.top + m->box.bottom) / 2, (o.top + o.bottom) / 2, 1);
     }
+}
+
+TEST_F(MessageBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
+{
+    // Kanji fill their character cell: lines a cell apart touch.
+    const QString line = QStringLiteral("ヘルプを表示できません");
+    const Font font;
+    const int spacing = std::max(int(font.metrics().tmHeight + font.metrics().tmExternalLeading),
+                                 QFontMetrics(font.qfont()).lineSpacing());
+    ASSERT_GT(spacing, int(font.metrics().tmHeight));
+    QImage shot;
+    RECT text{}, dialog{};
+    show(line + u'\n' + line + u'\n' + line, MB_OK | MB_ICONEXCLAMATION, [&](HWND dlg) {
+        GetWindowRect(dlg, &dialog);
+        GetWindowRect(GetDlgItem(dlg, kMessageBoxTextId), &text);
+        RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        shot = uitest::renderToImage(dlg);
+        uitest::pressKey(VK_RETURN);
+    });
+    ASSERT_FALSE(shot.isNull());
+    OffsetRect(&text, -dialog.left, -dialog.top);
+    const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
+    const auto bands =
+        uitest::inkBands(shot, QRect(text.left, text.top, rectWidth(text), rectHeight(text)), face);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[1].first - bands[0].first, spacing);
+    EXPECT_EQ(bands[2].first - bands[1].first, spacing);
 }
 
 TEST_F(MessageBoxTest, WithoutOwnerOrCaption)

@@ -1,12 +1,13 @@
 #pragma once
 // Whether a dialog's labels show whole: every static text and button of the dialog (and of the
-// pages inside it), measured in the control's own font on one line, fits the control, and no
-// control reaches outside its dialog.
+// pages inside it), measured in the control's own font on one line, fits the control, no
+// control reaches outside its dialog, and every list column is as wide as its header.
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Window.h"
+#include "testing/HeaderFit.h"
 
 #include <QString>
 
@@ -14,11 +15,12 @@
 
 namespace rostertest {
 
-// The texts that are cut off or stick out, each with its control's id.
+// The texts that are cut off or stick out, each with its control's id; list column headers cut
+// off by their text.
 inline std::vector<QString> clippedLabels(plat::HWND dlg)
 {
     using namespace plat;
-    std::vector<QString> out;
+    std::vector<QString> out = uitest::cutHeaders(dlg);
     RECT outer{};
     GetWindowRect(dlg, &outer);
     EnumChildWindows(dlg, [&](HWND child) {

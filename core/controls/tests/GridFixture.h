@@ -169,6 +169,12 @@ class GridTest : public ::testing::Test
     {
         return SendMessage(grid, msg, wParam, lParam);
     }
+    // The height of a line of text in the grid's font: rows and the header add room to it.
+    int textHeight()
+    {
+        const auto* font = reinterpret_cast<HFONT>(send(WM_GETFONT));
+        return int((font ? *font : Font()).metrics().tmHeight);
+    }
     int current() { return int(send(GRM_GETCURROW)); }
     int rows() { return int(send(GRM_GETROWCOUNT)); }
     std::vector<int> marks()

@@ -1,4 +1,5 @@
 // The grid under the user's mouse and keys, routed as real input is.
+#include "core/controls/tests/ControlPictures.h"
 #include "core/controls/tests/GridFixture.h"
 
 #include "platform/controls/Tooltip.h"
@@ -33,7 +34,7 @@ class GridInputTest : public GridTest
         GetClientRect(grid, &r);
         return r;
     }
-    int footerTop() { return client().bottom - std::max(15 + 4, int(send(GRM_GETROWPITCH)) + 2); }
+    int footerTop() { return client().bottom - std::max(15 + 4, textHeight() + 3); }
     // The middle of footer button i.
     POINT button(int i) { return {i * 16 + 8, footerTop() + 8}; }
     void clickAt(POINT p, MouseButton b = MouseButton::Left)
@@ -417,15 +418,15 @@ TEST_F(GridInputTest, TheWheelAndTheScrollBarsScroll)
          [&] {
              clickAt({c.right - 4, c.bottom + bar / 2});
          },
-         1 + page, (pitch - 1) / 2},
+         1 + page, textHeight() / 2},
         {"Ctrl+Right to the end", [&] { key(VK_RIGHT, VK_CONTROL); }, 1 + page, 322 - c.right},
-        {"Left by half a text height", [&] { key(VK_LEFT); }, 1 + page, 322 - c.right - (pitch - 1) / 2},
+        {"Left by half a text height", [&] { key(VK_LEFT); }, 1 + page, 322 - c.right - textHeight() / 2},
         {"the wheel at the top stays",
          [&] {
              send(GRM_SETTOPROW, 0);
              uitest::wheel(grid, 20, 40, WHEEL_DELTA);
          },
-         0, 322 - c.right - (pitch - 1) / 2},
+         0, 322 - c.right - textHeight() / 2},
     };
     for (const Step& s : steps) {
         s.act();
@@ -435,11 +436,65 @@ TEST_F(GridInputTest, TheWheelAndTheScrollBarsScroll)
     }
     // The rows follow the scroll position: row 5 right under the header.
     send(GRM_SETTOPROW, 5);
-    EXPECT_EQ(cell(5, 0).top, pitch + 2);
+    EXPECT_EQ(cell(5, 0).top, textHeight() + 3);
     // A disabled wheel leaves the rows where they are.
     send(GRM_DISABLEWHEEL, 1);
     uitest::wheel(grid, 20, 40, -WHEEL_DELTA);
     EXPECT_EQ(topRow(), 5);
+}
+
+TEST_F(GridInputTest, ScrolledToTheEndTheLastRowShowsWhole)
+{
+    for (int i = 0; i < 40; ++i) {
+        CoItem* added = nullptr;
+        items->AddNew(&added);
+        added->SetID(101 + i);
+    }
+    struct Case
+    {
+        const char* what;
+        int width;     // of the columns: wider than the grid brings the horizontal bar
+        bool barShown; // the footer's buttons
+        std::function<void()> toEnd;
+    };
+    const Case cases[] = {
+        {"the bar's bottom", 100, false, [&] { send(WM_VSCROLL, SB_BOTTOM); }},
+        {"Ctrl+End", 100, false, [&] { uitest::withKey(VK_CONTROL, [] { uitest::pressKey(VK_END); }); }},
+        {"pages down the bar with the horizontal bar shown", 400, false,
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 send(WM_VSCROLL, SB_PAGEDOWN);
+         }},
+        {"the wheel with the buttons shown", 400, true,
+         [&] {
+             for (int i = 0; i < 45; ++i)
+                 uitest::wheel(grid, 20, 40, -WHEEL_DELTA);
+         }},
+    };
+    for (const Case& c : cases)
+        for (int height = 150; height < 150 + 20; ++height) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(height) + " high");
+            if (IsWindow(grid))
+                DestroyWindow(grid);
+            makeGrid(10, 10, 250, height);
+            setColumns({{GRCF_NUMBER, u"番号", c.width, idOf, 0}, {GRCF_TEXT, u"名前", 60, nullptr, 1}});
+            send(GRM_HIDEBUTTONBAR, c.barShown ? 0 : 1);
+            send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
+            SetFocus(grid);
+            c.toEnd();
+            const int pitch = int(send(GRM_GETROWPITCH));
+            const RECT last = cell(39, 0);
+            const int bottom = c.barShown ? footerTop() : client().bottom;
+            // The last row and the line under it stand whole above the bottom, with less than a
+            // row left below them.
+            EXPECT_LE(last.bottom + 1, bottom);
+            EXPECT_LT(bottom - (last.bottom + 1), pitch);
+            if (bottom == last.bottom + 1 && !c.barShown)
+                uitest::screenImage(*spy).save(
+                    ctltest::artefactPath(QStringLiteral("grid-scrolled-to-end.png")));
+            const int top = int(send(GRM_GETTOPROW));
+            EXPECT_EQ(top, 40 - (bottom - cell(top, 0).top) / pitch);
+        }
 }
 
 TEST_F(GridInputTest, QuickPressesNearEachOtherAreDoubleClicks)

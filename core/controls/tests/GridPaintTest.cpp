@@ -1,4 +1,5 @@
 // What the grid shows, read from the screen's picture of its parent at key pixels.
+#include "core/controls/tests/ControlPictures.h"
 #include "core/controls/tests/GridFixture.h"
 
 #include "core/model/CoDuty.h"
@@ -176,6 +177,74 @@ TEST_F(GridPaintTest, HeadersLinesAndTheDisabledLook)
     EXPECT_GT(countOf(disabled, nameHeader, GetSysColor(COLOR_BTNSHADOW)), 0);
 }
 
+TEST_F(GridPaintTest, RowsKeepRoomAboveAndBelowTheirText)
+{
+    // Kanji fill their em box: without room they touch the lines above and below them.
+    makeItemGrid({u"職員配置", u"夜勤専従", u"管理職", u"看護師長"});
+    const Font dialogFont(makeLogFont(defaultFaceName(), 12));
+    for (const Font* f : std::initializer_list<const Font*>{&dialogFont, font.get()}) {
+        SCOPED_TRACE(f->metrics().tmHeight);
+        send(WM_SETFONT, reinterpret_cast<WPARAM>(f), 1);
+        const QImage image = shot();
+        if (f == &dialogFont)
+            image.save(ctltest::artefactPath(QStringLiteral("grid-rows-with-room.png")));
+        const int pitch = int(send(GRM_GETROWPITCH));
+        EXPECT_GE(pitch, f->metrics().tmHeight + 5);
+        for (int row = 0; row < rows(); ++row) {
+            SCOPED_TRACE(row);
+            const RECT name = cell(row, 1);
+            EXPECT_EQ(rectHeight(name), pitch - 1);
+            // The line under the row, the text's ink clear of it and of the line above.
+            EXPECT_EQ(screenPixel(image, name.right - 3, name.bottom), GetSysColor(COLOR_BTNFACE));
+            const RECT ink = inkBox(image, RECT{name.left, name.top - 1, name.right, name.bottom + 1},
+                                    GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
+            ASSERT_FALSE(IsRectEmpty(&ink));
+            EXPECT_GE(ink.top - name.top, 2);
+            EXPECT_GE(name.bottom - ink.bottom, 2);
+        }
+    }
+}
+
+TEST_F(GridPaintTest, AColumnIsAtLeastAsWideAsItsHeaderText)
+{
+    fillItems({u"する"});
+    makeGrid(10, 10, 400, 120);
+    useFont();
+    const QString longHeader = QStringLiteral("自動スケジュール");
+    const int textWidth = int(send(GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(longHeader.utf16())));
+    ASSERT_GT(textWidth, 60);
+    setColumns({{GRCF_TEXT | GRCF_HDRCENTER, u"自動スケジュール", 60, fullNameOf, 0},
+                {GRCF_TEXT, u"経験", 10, fullNameOf, 1},
+                {GRCF_TEXT | GRCF_HDRCENTER, u"名前", 150, fullNameOf, 2},
+                {GRCF_OWNERDRAW | GRCF_HDROWNERDRAW, u"自動スケジュール", 20, nullptr, 3}});
+    send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
+    const auto widthOf = [&](int c) {
+        CoGridColumn column{};
+        send(GRM_GETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column));
+        return column.Width;
+    };
+    // Narrow columns grow to their header with room either side; wide ones and owner-drawn
+    // headers keep what they were given.
+    EXPECT_GE(widthOf(0), textWidth + 4);
+    EXPECT_GE(widthOf(1), int(send(GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"経験"))) + 4);
+    EXPECT_EQ(widthOf(2), 150);
+    EXPECT_EQ(widthOf(3), 20);
+    // The header's ink stands inside its column, clear of the column's edges.
+    const QImage image = shot();
+    image.save(ctltest::artefactPath(QStringLiteral("grid-headers-whole.png")));
+    for (int c : {0, 1}) {
+        SCOPED_TRACE(c);
+        const RECT r = cell(0, c);
+        // Text cut off by its column runs up to the column's edge.
+        const RECT header{r.left, 0, r.right + 1, r.top - 1};
+        const RECT ink = inkBox(image, header, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE));
+        ASSERT_FALSE(IsRectEmpty(&ink));
+        // A left-aligned header starts at its column's edge, a centred one keeps room there.
+        EXPECT_GE(ink.left, r.left + (c == 0 ? 2 : 0));
+        EXPECT_LE(ink.right, r.right - 2);
+    }
+}
+
 TEST_F(GridPaintTest, CheckCellsShowTheirThreeStates)
 {
     fillItems({u"一", u"二", u"三"});
@@ -289,8 +358,7 @@ TEST_F(GridPaintTest, TheFooterCountsMarksOrShowsTheButtons)
     send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
     RECT client{};
     GetClientRect(grid, &client);
-    const int pitch = int(send(GRM_GETROWPITCH));
-    const int footerHeight = std::max(15 + 4, pitch - 1 + 3);
+    const int footerHeight = std::max(15 + 4, int(font->metrics().tmHeight) + 3);
     const RECT footer{0, client.bottom - footerHeight, client.right, client.bottom};
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const RECT textArea{footer.left, footer.top + 3, footer.right, footer.bottom};

@@ -44,8 +44,10 @@ TEST_F(GridTest, ColumnsKeepWhatTheyAreGivenAndTheWidthTheirKindNeeds)
     makeGrid();
     EXPECT_EQ(send(GRM_SETCOLUMNCOUNT, 3), 1);
     EXPECT_EQ(send(GRM_GETCOLUMNCOUNT), 3);
-    const int textHeight = int(send(GRM_GETROWPITCH)) - 1;
+    const int textHeight = GridTest::textHeight();
     ASSERT_GT(textHeight, 8);
+    const int header = int(send(GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"見出し")));
+    ASSERT_GT(header, 20);
 
     CoGridColumn fresh;
     fresh.Width = -1;
@@ -73,7 +75,10 @@ TEST_F(GridTest, ColumnsKeepWhatTheyAreGivenAndTheWidthTheirKindNeeds)
         {"a mark column too", GRCF_MARK, 300, 2 * textHeight},
         {"a duty column is a text height and two", GRCF_DUTY, 300, textHeight + 2},
         {"an image column is a picture wide", GRCF_IMAGE, 300, image},
-        {"an owner-drawn column takes its width", GRCF_OWNERDRAW, 41, 41},
+        {"an owner-drawn column takes its width", GRCF_OWNERDRAW, 61, 61},
+        {"a column narrower than its header grows to it and room either side", GRCF_TEXT, 10, header + 8},
+        {"an owner-drawn one too", GRCF_OWNERDRAW, 10, header + 8},
+        {"unless the parent draws the header", GRCF_TEXT | GRCF_HDROWNERDRAW, 10, 10},
     };
     for (const Case& c : cases) {
         CoGridColumn in{c.flags, u"見出し", c.width, idOf, 9};
@@ -567,9 +572,12 @@ TEST_F(GridTest, RectanglesAndHitsShareOneGeometry)
     makeItemGrid({u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十", u"十一", u"十二",
                   u"十三", u"十四", u"十五", u"十六"});
     const int pitch = int(send(GRM_GETROWPITCH));
-    const int textHeight = pitch - 1;
+    const int textHeight = GridTest::textHeight();
     const int header = textHeight + 3;
     const int checkWidth = 2 * textHeight;
+    // A row has room above and below its text, and the grid line under it.
+    const int rowHeight = pitch - 1;
+    EXPECT_GE(rowHeight, textHeight + 4);
     struct Case
     {
         const char* what;
@@ -578,13 +586,13 @@ TEST_F(GridTest, RectanglesAndHitsShareOneGeometry)
         RECT rect;
     };
     const Case cases[] = {
-        {"the first cell", 0, 0, 1, {0, header, checkWidth, header + textHeight}},
+        {"the first cell", 0, 0, 1, {0, header, checkWidth, header + rowHeight}},
         {"the third row",
          2,
          1,
          1,
-         {checkWidth + 1, header + 2 * pitch, checkWidth + 1 + 120, header + 2 * pitch + textHeight}},
-        {"the last row", 15, 0, 1, {0, header + 15 * pitch, checkWidth, header + 15 * pitch + textHeight}},
+         {checkWidth + 1, header + 2 * pitch, checkWidth + 1 + 120, header + 2 * pitch + rowHeight}},
+        {"the last row", 15, 0, 1, {0, header + 15 * pitch, checkWidth, header + 15 * pitch + rowHeight}},
         {"a row past the end", 16, 0, 0, {}},
         {"a column past the end", 0, 2, 0, {}},
     };
@@ -699,7 +707,8 @@ TEST_F(GridTest, WindowMessagesOfTheGrid)
     EXPECT_EQ(send(WM_SETFONT, reinterpret_cast<WPARAM>(&big), 1), 1);
     EXPECT_EQ(send(WM_GETFONT), reinterpret_cast<LRESULT>(&big));
     EXPECT_GT(send(GRM_GETROWPITCH), before);
-    EXPECT_EQ(send(GRM_GETROWPITCH), big.metrics().tmHeight + 1);
+    // Two pixels above and below the text, and the line under the row.
+    EXPECT_EQ(send(GRM_GETROWPITCH), big.metrics().tmHeight + 2 + 2 + 1);
     // WM_PRINTCLIENT paints into the context it is given: the header band's face and line.
     RECT client{};
     GetClientRect(grid, &client);

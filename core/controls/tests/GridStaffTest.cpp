@@ -68,7 +68,11 @@ TEST_F(GridStaffTest, OneColumnPerGroupSetAndOneRowPerStaffMember)
 {
     makeStaffGrid();
     const int cross = int(send(GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"×")));
-    const int textHeight = int(send(GRM_GETROWPITCH)) - 1;
+    const int textHeight = GridTest::textHeight();
+    // A column is at least as wide as its header and the room either side of it.
+    const auto fit = [&](const char16_t* text, int width) {
+        return std::max(width, int(send(GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(text))) + 8);
+    };
     struct Column
     {
         DWORD flags;
@@ -78,11 +82,11 @@ TEST_F(GridStaffTest, OneColumnPerGroupSetAndOneRowPerStaffMember)
     };
     const DWORD group = GRCF_TEXT | GRCF_HDRCENTER | GRCF_SORTABLE | GRCF_SIZABLE;
     const Column expected[] = {{GRCF_MARK | GRCF_RIGHT | GRCF_HDRCENTER, u"×", 2 * textHeight, 0},
-                               {group, u"スタッフ", 6 * cross, 0},
-                               {group, u"資格", 5 * cross, 1},
-                               {group, u"職位", 5 * cross, 2},
-                               {group, u"チーム", 5 * cross, 5},
-                               {group, u"夜勤", 5 * cross, 6}};
+                               {group, u"スタッフ", fit(u"スタッフ", 6 * cross), 0},
+                               {group, u"資格", fit(u"資格", 5 * cross), 1},
+                               {group, u"職位", fit(u"職位", 5 * cross), 2},
+                               {group, u"チーム", fit(u"チーム", 5 * cross), 5},
+                               {group, u"夜勤", fit(u"夜勤", 5 * cross), 6}};
     ASSERT_EQ(send(GRM_GETCOLUMNCOUNT), 6);
     for (int c = 0; c < 6; ++c) {
         CoGridColumn col;
@@ -143,7 +147,7 @@ TEST_F(GridStaffTest, TheCellsShowNamesAndGroupItems)
     send(GRM_REDRAWCELL, 0, WPARAM(-1));
     RECT client{};
     GetClientRect(grid, &client);
-    const int footer = std::max(19, int(send(GRM_GETROWPITCH)) + 2);
+    const int footer = std::max(19, GridTest::textHeight() + 3);
     const RECT counter{0, client.bottom - footer + 3, client.right, client.bottom};
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const auto footerShows = [&](const char16_t* words) {

@@ -3,6 +3,7 @@
 #include "core/controls/CoMsgBoxDlg.h"
 #include "core/controls/tests/ControlPictures.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Paint.h"
@@ -11,12 +12,14 @@
 #include "platform/system/Beep.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
+#include "testing/InkBands.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 
 using namespace plat;
 using ctltest::artefactPath;
@@ -246,7 +249,8 @@ struct Layout
     std::vector<RECT> buttons; // the shown ones
     RECT check{};
     bool checkShown = false;
-    SIZE text{}; // as the dialog's font measures the message
+    SIZE text{};         // as the dialog's font measures the message, its lines at the face's spacing
+    int lineSpacing = 0; // the dialog font's face's line spacing
     QString editText;
     int checkLabelWidth = 0; // the check box's label in the dialog's font
     RECT first{}, second{}, editTemplate{}, checkTemplate{};
@@ -269,7 +273,10 @@ Layout layoutOf(HWND dialog, const QString& message)
     dc.selectFont(*reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT)));
     RECT t{0, 0, 0, 0};
     dc.drawText(message, &t, DT_CALCRECT | DT_NOPREFIX);
-    l.text = SIZE{rectWidth(t), rectHeight(t)};
+    const TEXTMETRIC& tm = dc.font().metrics();
+    l.lineSpacing =
+        std::max(int(tm.tmHeight + tm.tmExternalLeading), QFontMetrics(dc.font().qfont()).lineSpacing());
+    l.text = SIZE{rectWidth(t), int(message.count(u'\n') + 1) * l.lineSpacing};
     l.editText = windowText(GetDlgItem(dialog, IDC_MSGBOX_TEXT));
     RECT label{0, 0, 0, 0};
     dc.drawText(windowText(GetDlgItem(dialog, IDC_MSGBOX_CHECK)), &label, DT_CALCRECT | DT_SINGLELINE);
@@ -391,6 +398,55 @@ TEST_F(MsgBoxTest, ALineWiderThanTheWorkAreaIsWrappedInsideIt)
     EXPECT_TRUE(l.editText.contains(QStringLiteral("\r\n")));
     EXPECT_EQ(QString(l.editText).remove(QStringLiteral("\r\n")), longLine);
     EXPECT_GT(rectHeight(l.edit), 3 * rectHeight(l.editTemplate));
+}
+
+TEST_F(MsgBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
+{
+    // Kanji fill their character cell: lines a cell apart touch.
+    const QString line = QStringLiteral("勤務表を保存しますか？");
+    const QString text = line + u'\n' + line + u'\n' + line;
+    QImage screen;
+    Layout l;
+    LRESULT shownLines = 0;
+    run(text, MB_OK | MB_ICONQUESTION, [&](HWND dialog) {
+        l = layoutOf(dialog, text);
+        shownLines = SendDlgItemMessage(dialog, IDC_MSGBOX_TEXT, EM_GETLINECOUNT, 0, 0);
+        screen = uitest::screenImage(dialog);
+        screen.save(artefactPath(QStringLiteral("message-box-line-spacing.png")));
+        uitest::pressKey(VK_RETURN);
+    });
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(shownLines, 3);
+    Font dialogFont(makeLogFont(QStringLiteral("MS UI Gothic"), 12));
+    EXPECT_GT(l.lineSpacing, int(dialogFont.metrics().tmHeight));
+    RECT window{0, 0, 0, 0};
+    AdjustWindowRectEx(&window, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
+    const QPoint origin(-window.left, -window.top);
+    const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE));
+    const auto bands = uitest::inkBands(
+        screen, QRect(origin + QPoint(l.edit.left, l.edit.top), QSize(rectWidth(l.edit), rectHeight(l.edit))),
+        face);
+    // Three lines of ink with bare rows between them, each the face's line spacing below the last.
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[1].first - bands[0].first, l.lineSpacing);
+    EXPECT_EQ(bands[2].first - bands[1].first, l.lineSpacing);
+    EXPECT_EQ(rectHeight(l.edit) - 2, 3 * l.lineSpacing);
+}
+
+TEST_F(MsgBoxTest, AShortSentenceStaysOnOneLine)
+{
+    const QString text = QStringLiteral("スタッフの並び順が変更されています。\n保存しますか？");
+    Layout l;
+    LRESULT shownLines = 0;
+    run(text, MB_YESNO | MB_ICONQUESTION, [&](HWND dialog) {
+        l = layoutOf(dialog, text);
+        shownLines = SendDlgItemMessage(dialog, IDC_MSGBOX_TEXT, EM_GETLINECOUNT, 0, 0);
+        uitest::pressKey(VK_ESCAPE);
+    });
+    // The box is as wide as its longest line: the field breaks only where the message does.
+    EXPECT_EQ(shownLines, 2);
+    EXPECT_EQ(l.editText, QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    EXPECT_GE(rectWidth(l.edit) - 2, int(l.text.cx));
 }
 
 TEST_F(MsgBoxTest, PlacedOverItsOwnerOrTheDesktopInsideTheWorkArea)

@@ -16,6 +16,7 @@
 #include "platform/windows/Input.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
+#include "testing/HeaderFit.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -37,11 +38,11 @@ inline void keepPicture(const QImage& shot, const QString& name)
     shot.save(QDir(path).filePath(name + QStringLiteral(".png")));
 }
 
-// The visible labels, buttons and boxes whose text does not fit their rectangle, or that stand
-// outside the dialog's client area, as "text: why".
+// The visible labels, buttons, boxes and list column headers whose text does not fit their
+// rectangle, or that stand outside the dialog's client area, as "text: why".
 inline std::vector<QString> clippedLabels(HWND dialog)
 {
-    std::vector<QString> out;
+    std::vector<QString> out = uitest::cutHeaders(dialog);
     RECT client{};
     GetClientRect(dialog, &client);
     EnumChildWindows(dialog, [&](HWND control) {

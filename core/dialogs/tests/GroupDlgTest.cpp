@@ -326,9 +326,11 @@ class GroupStaffDlgTest : public GroupDlgTest
         ASSERT_EQ(service->SaveStaffs(staffs), 1);
         ASSERT_EQ(service->OpenWard(ward, packed(2026, 4, 1), QString(), 0), 1);
         ASSERT_EQ(service->LoadGroups(ward), 1);
-        storedGroups(*service, 0,
-                     {{101, u"チーム", u"チ", {{102, u"Ａチーム", u"Ａ"}, {103, u"Ｂチーム", u"Ｂ"}}},
-                      {104, u"夜勤", u"夜", {{105, u"可", u"可"}}}});
+        // The first set's name is wider than the column the dialog asks for.
+        storedGroups(
+            *service, 0,
+            {{101, u"自動スケジュール", u"チ", {{102, u"Ａチーム", u"Ａ"}, {103, u"Ｂチーム", u"Ｂ"}}},
+             {104, u"夜勤", u"夜", {{105, u"可", u"可"}}}});
         // 次郎 is in team B, 太郎 in a team that no longer exists.
         CoStaffGroups* held = nullptr;
         service->GetStaffGroups(&held);

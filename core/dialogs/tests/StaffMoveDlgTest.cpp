@@ -279,7 +279,8 @@ class StaffOrderDlgTest : public StaffMoveDlgTest
         CoGroupSets* wardSets = nullptr;
         service->GetGroups(&wardSets, 0);
         wardSets->AddNew(&set);
-        static_cast<CoGroupSet*>(set)->SetFullName(QStringLiteral("チーム"));
+        // A name wider than the column the dialog asks for.
+        static_cast<CoGroupSet*>(set)->SetFullName(QStringLiteral("自動スケジュール"));
         static_cast<CoGroupSet*>(set)->AddNew(&item);
         static_cast<CoGroupItem*>(item)->SetFullName(QStringLiteral("Ａチーム"));
         ASSERT_EQ(service->SaveGroups(0, wardSets), 1);

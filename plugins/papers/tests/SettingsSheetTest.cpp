@@ -2,9 +2,12 @@
 // keys: the wording and rows pages filled from the paper, what OK takes back and Cancel drops,
 // the rows of the periods around with their blank rows and page breaks, the margins and the
 // pictures of the pages.
+#include "plugins/papers/tarvik/SettingsSheet.h"
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/ControlRegistry.h"
+#include "core/interfaces/CoColorProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
+#include "core/model/CoDuty.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
@@ -17,10 +20,8 @@
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
-#include "core/interfaces/CoColorProtocol.h"
-#include "core/model/CoDuty.h"
-#include "plugins/papers/tarvik/SettingsSheet.h"
 #include "plugins/papers/tests/SheetFixture.h"
+#include "testing/HeaderFit.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -116,10 +117,11 @@ std::vector<QString> balloons(HWND page)
     return out;
 }
 
-// The visible labels and buttons of a page whose text does not fit them or that stand outside it.
+// The visible labels, buttons and list headers of a page whose text does not fit them, or that
+// stand outside it.
 std::vector<QString> clippedLabels(HWND page)
 {
-    std::vector<QString> out;
+    std::vector<QString> out = uitest::cutHeaders(page);
     RECT client{};
     GetClientRect(page, &client);
     EnumChildWindows(page, [&](HWND control) {
