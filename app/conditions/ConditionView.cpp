@@ -150,9 +150,36 @@ void CConditionView::onUpdate(View*, LPARAM, void*)
     CoConditionSets* sets = collection();
     // A model keeps its expansion states; one without entries (or out of step with a
     // collection another window changed) is built again.
-    if (m_model->GroupCount() == 0 || !sets || m_model->GroupCount() != sets->GetCount())
+    if (m_model->GroupCount() == 0 || !sets || m_model->GroupCount() != sets->GetCount() ||
+        !followItemCounts(sets))
         buildModel(sets);
     setRowCount();
+}
+
+// Another window (the roster's wish command) adds and removes items at a set's end; the rows
+// follow one by one, so the list's selection and expansion states stay where they were.
+bool CConditionView::followItemCounts(CoConditionSets* sets)
+{
+    for (int group = 0; group < sets->GetCount(); ++group) {
+        auto* set = static_cast<CoCollection*>(sets->GetItem(group));
+        if (!set || set->GetID() != m_model->KindOf(group))
+            return false;
+    }
+    for (int group = 0; group < sets->GetCount(); ++group) {
+        const int count = static_cast<CoCollection*>(sets->GetItem(group))->GetCount();
+        const bool shown = m_list && m_model->IsExpanded(group);
+        while (m_model->ItemCountOf(group) < count) {
+            m_model->AddItem(group);
+            if (shown)
+                insertRow(m_model->RowOf(CRF_ITEM, group, m_model->ItemCountOf(group) - 1));
+        }
+        while (m_model->ItemCountOf(group) > count) {
+            if (shown)
+                deleteRow(m_model->RowOf(CRF_ITEM, group, m_model->ItemCountOf(group) - 1));
+            m_model->RemoveItem(group);
+        }
+    }
+    return true;
 }
 
 void CConditionView::CheckTemplateCopied()

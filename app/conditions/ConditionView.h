@@ -87,6 +87,8 @@ class CConditionView : public CListTabView, public ConditionListRows
     void tellRoster() const;
     void chooseMode();
     void buildModel(CoConditionSets* sets);
+    // Brings the model's item counts to the collection's; false when its sets are others.
+    bool followItemCounts(CoConditionSets* sets);
     void setRowCount();
     void expandSelected(bool expand);
     void selectAll();

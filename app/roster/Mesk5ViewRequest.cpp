@@ -1,6 +1,7 @@
 // The roster view's wish command: the requested-duty set's dialog for the staff member and day of
 // the selection's first cell, read-only while a calculation runs or the ward is read-only; and
 // the scroll-bar test of the hover tip.
+#include "app/conditions/ConditionDoc.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Mesk5View.h"
 #include "app/shell/Commands.h"
@@ -86,6 +87,9 @@ void CMesk5View::OnRequest()
     // The cell's wish mark follows the wishes.
     if (changed && IsWindow(hwnd()))
         InvalidateRect(hwnd(), nullptr, FALSE);
+    // So does the open condition window's list of the period's wishes.
+    if (CConditionDocument* conditions = changed ? app->conditionDocument() : nullptr)
+        conditions->updateAllViews(nullptr, HINT_CONDITIONS);
 }
 
 void CMesk5View::registerRequestCommands()

@@ -10,6 +10,7 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoRequestSetInterface.h"
 #include "core/model/CoDuty.h"
+#include "core/model/CoRosterCell.h"
 #include "plugins/conditions/Request/WishDlg.h"
 
 namespace condwintest {
@@ -199,6 +200,128 @@ TEST_F(RosterFollowsTest, AWishAddedAndChangedByDoubleClickAndCutShowsInTheRoste
     key('X', VK_CONTROL);
     ASSERT_EQ(wishes->GetCount(), before);
     EXPECT_EQ(markPixels(rosterShot(), staff, date), 0) << "cut";
+}
+
+// The other way round: a wish entered with the roster's wish command shows in the open condition
+// window's list at once, as a freshly built list would show it, with the list's selection kept.
+class ConditionsFollowTest : public RosterFollowsTest
+{
+  protected:
+    QImage listShot() const
+    {
+        app->runIdle();
+        return uitest::screenImage(condFrame()->hwnd());
+    }
+    // The band of one list row in the condition window's picture.
+    QImage rowImage(const QImage& image, int row) const
+    {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        EXPECT_TRUE(SendMessage(list(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r)));
+        POINT p{r.left, r.top};
+        ClientToScreen(list(), &p);
+        RECT w{};
+        GetWindowRect(condFrame()->hwnd(), &w);
+        return image.copy(p.x - w.left, p.y - w.top, r.right - r.left, r.bottom - r.top);
+    }
+    // A member cell of the current period without a wish.
+    bool plainCell(int* column, int* row) const
+    {
+        const CMesk5View* v = roster();
+        for (int r = 0; r < v->m_nVisibleRows; ++r) {
+            const int staff = v->m_rows[std::size_t(r)].staffId;
+            for (int c = v->m_nFirstDay + 2; staff != 0 && c < v->m_nFirstDay + 8; ++c) {
+                const CoRosterCell* cell = service()->GetCell(c, v->m_rows[std::size_t(r)].position);
+                if (cell && !cell->GetNonMember() && !hasWish(staff, service()->GetDayDate(c))) {
+                    *column = c;
+                    *row = r;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // The roster's wish command on a cell, through the wish dialog.
+    void wishFromRoster(int column, int row, int days)
+    {
+        roster()->SetSelection(column, row, column, row);
+        app->runIdle();
+        uitest::ModalScript script;
+        script.then(wishStep(days));
+        SendMessage(frame()->hwnd(), WM_COMMAND, mesk5::ID_WISH, 0);
+        app->runIdle();
+        EXPECT_EQ(script.pending(), 0u);
+    }
+    // The list as a newly built one shows the collection now: the same rows and picture.
+    void expectAsRebuilt(const QImage& shown, const char* what)
+    {
+        const ConditionRowModel followed = view()->rowModel();
+        view()->Rebuild();
+        EXPECT_EQ(view()->rowModel().ItemCount, followed.ItemCount) << what;
+        EXPECT_EQ(view()->rowModel().Expanded, followed.Expanded) << what;
+        EXPECT_TRUE(listShot() == shown) << what << ": the picture differs from a rebuilt list";
+    }
+};
+
+TEST_F(ConditionsFollowTest, AWishEnteredFromTheRosterShowsInTheOpenConditionListAtOnce)
+{
+    // A set under the wishes' shows whether the rows below follow.
+    ASSERT_NE(firstScheduleSet(), nullptr);
+    view()->Rebuild();
+    const int group = groupOf(WishDuty);
+    const int before = wishes->GetCount();
+    const int rowsBefore = rowCount();
+    // The wish set's row is selected, and the next set's row with it.
+    clickRow(setRow(WishDuty));
+    const bool next = group + 1 < view()->collection()->GetCount();
+    ASSERT_TRUE(next);
+    const int nextRow = view()->rowModel().RowOf(CRF_SET, group + 1, 0);
+    clickRow(nextRow, true);
+    const int newRow = itemRow(WishDuty, before);
+    // The focus goes to the roster, as the command takes it there.
+    SetFocus(roster()->hwnd());
+    const QImage old = listShot();
+
+    int column = 0, row = 0;
+    ASSERT_TRUE(plainCell(&column, &row));
+    wishFromRoster(column, row, 0);
+    ASSERT_EQ(wishes->GetCount(), before + 1) << "the dialog's OK added the wish";
+    ASSERT_TRUE(hasWish(staffId, service()->GetDayDate(column)));
+    EXPECT_EQ(view()->rowModel().ItemCountOf(group), before + 1);
+    EXPECT_EQ(rowCount(), rowsBefore + 1);
+    const std::vector<int> kept{setRow(WishDuty), nextRow + 1};
+    EXPECT_EQ(selected(), kept) << "the selection moves with its rows";
+    QImage added = listShot();
+    EXPECT_FALSE(rowImage(added, newRow) == rowImage(old, newRow)) << "the new wish's row is drawn";
+    EXPECT_TRUE(rowImage(added, newRow + 1) == rowImage(old, newRow)) << "the next set one row down";
+    expectAsRebuilt(added, "added");
+
+    // Changed: the same cell's wish moves one day on; its row shows the new day at once.
+    wishFromRoster(column, row, 1);
+    ASSERT_EQ(wishes->GetCount(), before + 1);
+    ASSERT_TRUE(hasWish(staffId, date));
+    ASSERT_NE(date, service()->GetDayDate(column));
+    const QImage changed = listShot();
+    EXPECT_FALSE(rowImage(changed, newRow) == rowImage(added, newRow)) << "the changed wish's row";
+    EXPECT_EQ(selected(), kept);
+    expectAsRebuilt(changed, "changed");
+}
+
+TEST_F(ConditionsFollowTest, AWishEnteredWhileTheTemplateShowsIsListedWhenTheScheduleShowsAgain)
+{
+    const int before = wishes->GetCount();
+    doc()->SetMode(CConditionDocument::ModeTemplate);
+    app->runIdle();
+    int column = 0, row = 0;
+    ASSERT_TRUE(plainCell(&column, &row));
+    wishFromRoster(column, row, 0);
+    ASSERT_EQ(wishes->GetCount(), before + 1);
+    doc()->SetMode(CConditionDocument::ModeSchedule);
+    app->runIdle();
+    EXPECT_EQ(view()->rowModel().ItemCountOf(groupOf(WishDuty)), before + 1);
+    clickRow(itemRow(WishDuty, before));
+    EXPECT_EQ(view()->itemOfRow(itemRow(WishDuty, before)), wishes->GetItem(before));
+    expectAsRebuilt(listShot(), "shown again");
 }
 
 } // namespace
