@@ -156,8 +156,9 @@ TEST_F(EditTest, DialogsOpenedAndCancelledLeaveTheConditionsUnchanged)
                 set = static_cast<CoCollection*>(made);
             }
             CoItem* made = nullptr;
-            if (set->GetCount() == 0)
+            if (set->GetCount() == 0) {
                 ASSERT_TRUE(set->AddNew(&made));
+            }
         }
         sets->SetModified(0);
         openWindow();
