@@ -6,7 +6,6 @@
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoItemList.h"
-#include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
@@ -21,7 +20,7 @@ using namespace plat;
 
 namespace {
 
-enum Column : int { kFirstEntry = cond::ExtractPage::kOwnColumns, kInfo = kFirstEntry + 8 };
+enum Column : int { kFirstEntry = cond::kOwnColumns, kInfo = kFirstEntry + 8 };
 
 } // namespace
 
@@ -30,6 +29,7 @@ CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
 {
     setInfoId(IDC_INFO);
     setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
+    setAnalysis(IDC_ANALYSE, IDC_DUTIES);
 }
 
 CoExtractDlg::~CoExtractDlg()
@@ -175,25 +175,6 @@ void CoExtractDlg::proposalEdited(int row, bool accepted)
 {
     if (accepted)
         checkDuties(m_proposals[std::size_t(row)]);
-}
-
-bool CoExtractDlg::command(int id, int code)
-{
-    if (id == IDC_ANALYSE && code == BN_CLICKED) {
-        analyse();
-        return true;
-    }
-    return ExtractPage::command(id, code);
-}
-
-bool CoExtractDlg::notify(int id, NMHDR* header)
-{
-    if (id == IDC_DUTIES) {
-        if (header->code == GRN_CHECKED)
-            enable(IDC_ANALYSE, SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0);
-        return false;
-    }
-    return ExtractPage::notify(id, header);
 }
 
 } // namespace daytotal

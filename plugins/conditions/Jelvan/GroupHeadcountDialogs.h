@@ -94,13 +94,12 @@ class CoExtractDlg : public cond::ProposalPage<GroupProposal>
 
   protected:
     void initDialog() override;
-    bool command(int id, int code) override;
-    bool notify(int id, plat::NMHDR* header) override;
+    void analyse() override;
+    bool analysable() const override;
     QString proposalText(int row, int column) const override;
     void proposalEdited(int row, bool accepted) override;
 
   private:
-    void analyse();
     void observe(GroupProposal& proposal) const;
     void checkFindings(GroupProposal& proposal) const;
     bool lists(const GroupProposal& p, int duty, int set, int groupItem) const;

@@ -6,9 +6,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoItemList.h"
-#include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/windows/Input.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountDialogs.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
@@ -23,7 +21,7 @@ using namespace plat;
 
 namespace {
 
-enum Column : int { kCount = cond::ExtractPage::kOwnColumns, kInfo };
+enum Column : int { kCount = cond::kOwnColumns, kInfo };
 
 } // namespace
 
@@ -32,6 +30,7 @@ CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
 {
     setInfoId(IDC_INFO);
     setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
+    setAnalysis(IDC_ANALYSE, IDC_DUTIES);
 }
 
 CoExtractDlg::~CoExtractDlg()
@@ -52,7 +51,7 @@ void CoExtractDlg::initDialog()
     SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
     SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
     SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
-    enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && m_groups->GetCount() > 0);
+    enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && analysable());
 
     proposeClone([this](GroupProposal& proposal) { checkFindings(proposal); });
     HWND grid = item(IDC_PROPOSALS);
@@ -118,7 +117,6 @@ bool CoExtractDlg::lists(const GroupProposal& p, int duty, int set, int groupIte
 
 void CoExtractDlg::analyse()
 {
-    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     dropMade();
     for (GroupProposal& p : m_proposals)
         observe(p);
@@ -159,7 +157,11 @@ void CoExtractDlg::analyse()
     for (GroupProposal& p : m_proposals)
         checkFindings(p);
     proposalsChanged();
-    SetCursor(previous);
+}
+
+bool CoExtractDlg::analysable() const
+{
+    return m_groups->GetCount() > 0;
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const
@@ -182,26 +184,6 @@ QString CoExtractDlg::proposalText(int row, int column) const
 void CoExtractDlg::proposalEdited(int row, bool)
 {
     checkFindings(m_proposals[std::size_t(row)]);
-}
-
-bool CoExtractDlg::command(int id, int code)
-{
-    if (id == IDC_ANALYSE && code == BN_CLICKED) {
-        analyse();
-        return true;
-    }
-    return ExtractPage::command(id, code);
-}
-
-bool CoExtractDlg::notify(int id, NMHDR* header)
-{
-    if (id == IDC_DUTIES) {
-        if (header->code == GRN_CHECKED)
-            enable(IDC_ANALYSE,
-                   SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
-        return false;
-    }
-    return ExtractPage::notify(id, header);
 }
 
 } // namespace jelvan

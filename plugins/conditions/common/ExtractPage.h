@@ -3,10 +3,12 @@
 // it: "次へ" becomes "完了" on the last page, "戻る" shows only when a page lies before, and the
 // page ends with 1 after the kind has put its proposals into the clone, 3 back or 2 cancel.
 // A page that lists its proposals in a grid leaves the grid's common columns, its check, the
-// drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame.
+// drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame;
+// one that analyses the roster leaves its "解析開始" button and the duties ticked for it too.
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ProposalGrid.h"
 
 #include <vector>
 
@@ -18,8 +20,6 @@ class ExtractPage : public ConditionDialog
     // Page flags: a next page follows, a previous one exists.
     enum : int { kHasNext = 1, kHasPrevious = 2 };
     enum : int { kNext = 1, kCancel = 2, kBack = 3 };
-    // The columns every proposal grid begins with; the kind's own follow.
-    enum : int { kUseColumn, kPersonColumn, kHighColumn, kLevelColumn, kConditionColumn, kOwnColumns };
 
     ExtractPage(const plat::DialogTemplate& dialogTemplate, CoConditionSet& clone, int kind, int pageFlags);
 
@@ -34,8 +34,9 @@ class ExtractPage : public ConditionDialog
     void setProposalGrid(int gridId, int settingId);
     // The grid's columns: the common ones, then the kind's own.
     void setProposalColumns(const std::vector<CoGridColumn>& own);
-    // After the proposals changed: the rows, the button, the first row current.
-    void proposalsChanged();
+    // After the proposals changed: the rows, the button, the first row current (the grid
+    // reporting the change when notifyRow).
+    void proposalsChanged(bool notifyRow = true);
     // The row's item in its dialog, as the page's own.
     void editProposal(int row);
     virtual int proposalCount() const { return 0; }
@@ -46,6 +47,15 @@ class ExtractPage : public ConditionDialog
     virtual QString proposalText(int, int) const { return QString(); }
     // After the row's dialog ended; accepted when it ended with OK.
     virtual void proposalEdited(int, bool) {}
+
+    // The button that starts the analysis and the grid of the duties it reads: a click runs
+    // analyse() under the wait cursor, and ticking a duty offers the button while one is ticked
+    // and the page has what else it needs.
+    void setAnalysis(int analyseId, int dutiesId);
+    virtual void analyse() {}
+    virtual bool analysable() const { return true; }
+    // Offers the button as the ticked duties and analysable() say.
+    void offerAnalysis();
 
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
@@ -60,6 +70,8 @@ class ExtractPage : public ConditionDialog
 
     int m_proposalGrid = 0;
     int m_settingId = 0;
+    int m_analyseId = 0;
+    int m_dutiesId = 0;
     QString m_cell; // the text a cell value points at while the grid draws it
 };
 
