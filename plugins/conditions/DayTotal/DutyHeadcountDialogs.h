@@ -97,9 +97,6 @@ class CoExtractDlg : public cond::ProposalPage<DutyProposal>
     };
 
     CoExtractDlg(DutyHeadcountSet& clone, int pageFlags);
-    ~CoExtractDlg() override;
-
-    const std::vector<DutyProposal>& proposals() const { return m_proposals; }
 
   protected:
     void initDialog() override;
@@ -110,8 +107,6 @@ class CoExtractDlg : public cond::ProposalPage<DutyProposal>
   private:
     void observe(DutyProposal& proposal, int& most) const;
     void checkDuties(DutyProposal& proposal) const;
-
-    CoItemList* m_candidates = nullptr;
 };
 
 } // namespace daytotal

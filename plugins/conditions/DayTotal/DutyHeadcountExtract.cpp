@@ -27,40 +27,27 @@ enum Column : int { kFirstEntry = cond::kOwnColumns, kInfo = kFirstEntry + 8 };
 CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
     : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
-    setAnalysis(IDC_ANALYSE, IDC_DUTIES);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    CoItemPtr<CoItemList> candidates(m_candidates);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    offerWorkedDuties();
     enable(IDC_ANALYSE, m_candidates->GetCount() > 0);
 
     proposeClone([this](DutyProposal& proposal) { checkDuties(proposal); });
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int w = proposalTextWidth(u"0");
     static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
     // The grid writes a cell's text from edge to edge: the widest pair keeps a quarter digit on
     // each side, so that it is never cut and the pairs of neighbouring days do not run together.
-    const int pair = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"00-00")));
+    const int pair = proposalTextWidth(u"00-00");
     const int entryWidth = std::max(5 * w, pair + w / 2 + 1);
     std::vector<CoGridColumn> columns;
     for (int e = 0; e < 8; ++e)
         columns.push_back({GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], entryWidth, nullptr,
                            kFirstEntry + e});
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(
-        SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
-    columns.push_back({GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(24 * w, longest + w), nullptr, kInfo});
+    columns.push_back(infoColumn(kInfo, 24, u"存在しない勤務が含まれています"));
     setProposalColumns(columns);
     proposalsChanged();
 }

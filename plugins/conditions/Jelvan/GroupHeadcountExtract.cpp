@@ -26,42 +26,23 @@ enum Column : int { kCount = cond::kOwnColumns, kInfo };
 } // namespace
 
 CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
-    : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : GroupExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
-    setAnalysis(IDC_ANALYSE, IDC_DUTIES);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    CoItemPtr<CoItemList> candidates(m_candidates);
-    CoItemPtr<CoGroupSets> groups(m_groups);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    offerWorkedDuties();
     // Built-in sets are offered, but analysed only when the user ticks them.
-    m_groups = cond::heldGroups(m_service, true);
-    HWND tree = item(IDC_GROUPS);
-    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
-    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
+    offerGroups(IDC_GROUPS, true);
     enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && analysable());
 
     proposeClone([this](GroupProposal& proposal) { checkFindings(proposal); });
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0,
-                                        reinterpret_cast<LPARAM>(u"存在しないグループが指定されています")));
     setProposalColumns({
-        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * w, nullptr, kCount},
-        {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
+        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * proposalTextWidth(u"0"), nullptr, kCount},
+        infoColumn(kInfo, 28, u"存在しないグループが指定されています"),
     });
     proposalsChanged();
 }
@@ -157,11 +138,6 @@ void CoExtractDlg::analyse()
     for (GroupProposal& p : m_proposals)
         checkFindings(p);
     proposalsChanged();
-}
-
-bool CoExtractDlg::analysable() const
-{
-    return m_groups->GetCount() > 0;
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const

@@ -31,46 +31,27 @@ bool holds(const std::vector<std::int32_t>& list, int id)
 } // namespace
 
 CoExtractDlg::CoExtractDlg(ForbiddenGroupCombinationSet& clone, int pageFlags)
-    : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : GroupExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
-    setAnalysis(IDC_ANALYSE, IDC_DUTIES);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    CoItemPtr<CoItemList> candidates(m_candidates);
-    CoItemPtr<CoGroupSets> groups(m_groups);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    HWND dutyGrid = item(IDC_DUTIES);
-    cond::fillDutyGrid(dutyGrid, *m_candidates);
+    offerWorkedDuties();
     // Every duty in use is offered ticked, days off included.
     for (int r = 0; r < m_candidates->GetCount(); ++r)
-        SendMessage(dutyGrid, GRM_SETMARK, WPARAM(r), m_candidates->GetItem(r)->GetIsUse() ? 1 : 0);
-    m_groups = cond::heldGroups(m_service, false);
-    HWND tree = item(IDC_GROUPS);
-    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
-    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
+        SendDlgItemMessage(m_dlg, IDC_DUTIES, GRM_SETMARK, WPARAM(r),
+                           m_candidates->GetItem(r)->GetIsUse() ? 1 : 0);
+    offerGroups(IDC_GROUPS, false);
     offerAnalysis();
     buildStaffTable();
 
     proposeClone([this](PairProposal& proposal) { check(proposal); });
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0,
-                                        reinterpret_cast<LPARAM>(u"勤務していないグループが含まれています")));
     setProposalColumns({
-        {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"違反", 5 * w, nullptr, kCount},
-        {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
+        {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"違反", 5 * proposalTextWidth(u"0"), nullptr, kCount},
+        infoColumn(kInfo, 28, u"勤務していないグループが含まれています"),
     });
     proposalsChanged(false);
 }
@@ -78,7 +59,8 @@ void CoExtractDlg::initDialog()
 void CoExtractDlg::buildStaffTable()
 {
     const int positions = m_service ? m_service->GetStaffCount() : 0;
-    m_staffTable.assign(std::size_t(std::max(positions, 0)), std::vector<int>(std::size_t(m_groups->GetCount())));
+    m_staffTable.assign(std::size_t(std::max(positions, 0)),
+                        std::vector<int>(std::size_t(m_groups->GetCount())));
     for (int p = 0; p < positions; ++p) {
         const int staff = m_service->GetStaffId(p);
         for (int s = 0; s < m_groups->GetCount(); ++s)
@@ -192,7 +174,8 @@ void CoExtractDlg::analyse()
                 continue;
             for (int b = a; b < set->GetCount(); ++b)
                 if (set->GetItem(b)->GetIsUse())
-                    records.push_back({0, false, false, s, set->GetItem(a)->GetID(), set->GetItem(b)->GetID()});
+                    records.push_back(
+                        {0, false, false, s, set->GetItem(a)->GetID(), set->GetItem(b)->GetID()});
         }
     }
     dropMade();
@@ -206,11 +189,6 @@ void CoExtractDlg::analyse()
         if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) == 1)
             scanDuty(m_candidates->GetItem(r)->GetID(), records);
     proposalsChanged();
-}
-
-bool CoExtractDlg::analysable() const
-{
-    return m_groups->GetCount() > 0;
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const

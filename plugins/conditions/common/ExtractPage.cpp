@@ -3,11 +3,14 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
+#include "core/model/CoItemList.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 #include "plugins/conditions/common/ExtractSupport.h"
+
+#include <algorithm>
 
 namespace cond {
 
@@ -17,6 +20,11 @@ ExtractPage::ExtractPage(const DialogTemplate& dialogTemplate, CoConditionSet& c
     : ConditionDialog(dialogTemplate, clone.GetOwner(), kind, kExtractTopic), m_clone(clone),
       m_pageFlags(pageFlags)
 {
+}
+
+ExtractPage::~ExtractPage()
+{
+    CoItemPtr<CoItemList> candidates(m_candidates);
 }
 
 void ExtractPage::initPage()
@@ -38,6 +46,20 @@ void ExtractPage::setProposalColumns(const std::vector<CoGridColumn>& own)
     cond::setProposalColumns(item(m_proposalGrid), own);
 }
 
+int ExtractPage::proposalTextWidth(const char16_t* text) const
+{
+    return int(
+        SendDlgItemMessage(m_dlg, m_proposalGrid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+CoGridColumn ExtractPage::infoColumn(int id, int units, const char16_t* longest) const
+{
+    const int w = proposalTextWidth(u"0");
+    // The unit width alone would cut the longest finding off.
+    return {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(units * w, proposalTextWidth(longest) + w), nullptr,
+            id};
+}
+
 void ExtractPage::setAnalysis(int analyseId, int dutiesId)
 {
     m_analyseId = analyseId;
@@ -47,6 +69,13 @@ void ExtractPage::setAnalysis(int analyseId, int dutiesId)
 void ExtractPage::offerAnalysis()
 {
     enable(m_analyseId, SendDlgItemMessage(m_dlg, m_dutiesId, GRM_COUNTMARKS, 1, 0) > 0 && analysable());
+}
+
+void ExtractPage::offerWorkedDuties()
+{
+    m_candidates = makeItemList(m_service);
+    collectWorkedDuties(m_service, *m_candidates);
+    fillDutyGrid(item(m_dutiesId), *m_candidates);
 }
 
 void ExtractPage::proposalsChanged(bool notifyRow)

@@ -4,13 +4,15 @@
 // page ends with 1 after the kind has put its proposals into the clone, 3 back or 2 cancel.
 // A page that lists its proposals in a grid leaves the grid's common columns, its check, the
 // drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame;
-// one that analyses the roster leaves its "解析開始" button and the duties ticked for it too.
+// one that analyses the roster leaves its "解析開始" button and the worked duties offered to it too.
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/ConditionDialog.h"
 #include "plugins/conditions/common/ProposalGrid.h"
 
 #include <vector>
+
+class CoItemList;
 
 namespace cond {
 
@@ -22,6 +24,7 @@ class ExtractPage : public ConditionDialog
     enum : int { kNext = 1, kCancel = 2, kBack = 3 };
 
     ExtractPage(const plat::DialogTemplate& dialogTemplate, CoConditionSet& clone, int kind, int pageFlags);
+    ~ExtractPage() override;
 
   protected:
     // The page frame; a kind's initDialog calls it first.
@@ -30,10 +33,22 @@ class ExtractPage : public ConditionDialog
     // in it and those the page made that are in use.
     virtual void apply();
 
+    // The controls of a page class that names them IDC_INFO, IDC_PROPOSALS, IDC_SETTING,
+    // IDC_ANALYSE and IDC_DUTIES.
+    template <class Page> void setControlsOf()
+    {
+        setInfoId(Page::IDC_INFO);
+        setProposalGrid(Page::IDC_PROPOSALS, Page::IDC_SETTING);
+        setAnalysis(Page::IDC_ANALYSE, Page::IDC_DUTIES);
+    }
     // The grid that lists the proposals and the button that opens the current one's dialog.
     void setProposalGrid(int gridId, int settingId);
     // The grid's columns: the common ones, then the kind's own.
     void setProposalColumns(const std::vector<CoGridColumn>& own);
+    // The width of a text in the proposal grid's font.
+    int proposalTextWidth(const char16_t* text) const;
+    // The "情報" column: units digits wide, and wider where the longest finding needs it.
+    CoGridColumn infoColumn(int id, int units, const char16_t* longest) const;
     // After the proposals changed: the rows, the button, the first row current (the grid
     // reporting the change when notifyRow).
     void proposalsChanged(bool notifyRow = true);
@@ -56,6 +71,8 @@ class ExtractPage : public ConditionDialog
     virtual bool analysable() const { return true; }
     // Offers the button as the ticked duties and analysable() say.
     void offerAnalysis();
+    // The duties worked in the current period into m_candidates and the duty grid.
+    void offerWorkedDuties();
 
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
@@ -64,6 +81,7 @@ class ExtractPage : public ConditionDialog
 
     CoConditionSet& m_clone;
     int m_pageFlags;
+    CoItemList* m_candidates = nullptr;
 
   private:
     bool proposalReport(CoGridNotify& report);
@@ -87,6 +105,8 @@ template <class Proposal> class ProposalPage : public ExtractPage
         for (Proposal& p : m_proposals)
             dropItem(p);
     }
+
+    const std::vector<Proposal>& proposals() const { return m_proposals; }
 
   protected:
     // A proposal for each item of the set clone, with a copy of it, as the kind checks it.
