@@ -97,23 +97,16 @@ class CoExtractDlg : public cond::ProposalPage<DutyProposal>
     };
 
     CoExtractDlg(DutyHeadcountSet& clone, int pageFlags);
-    ~CoExtractDlg() override;
-
-    const std::vector<DutyProposal>& proposals() const { return m_proposals; }
 
   protected:
     void initDialog() override;
-    bool command(int id, int code) override;
-    bool notify(int id, plat::NMHDR* header) override;
+    void analyse() override;
     QString proposalText(int row, int column) const override;
     void proposalEdited(int row, bool accepted) override;
 
   private:
-    void analyse();
     void observe(DutyProposal& proposal, int& most) const;
     void checkDuties(DutyProposal& proposal) const;
-
-    CoItemList* m_candidates = nullptr;
 };
 
 } // namespace daytotal

@@ -6,7 +6,6 @@
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoItemList.h"
-#include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
@@ -21,46 +20,34 @@ using namespace plat;
 
 namespace {
 
-enum Column : int { kFirstEntry = cond::ExtractPage::kOwnColumns, kInfo = kFirstEntry + 8 };
+enum Column : int { kFirstEntry = cond::kOwnColumns, kInfo = kFirstEntry + 8 };
 
 } // namespace
 
 CoExtractDlg::CoExtractDlg(DutyHeadcountSet& clone, int pageFlags)
     : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    CoItemPtr<CoItemList> candidates(m_candidates);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    offerWorkedDuties();
     enable(IDC_ANALYSE, m_candidates->GetCount() > 0);
 
     proposeClone([this](DutyProposal& proposal) { checkDuties(proposal); });
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int w = proposalTextWidth(u"0");
     static const char16_t* const kEntryTitles[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土", u"祝"};
     // The grid writes a cell's text from edge to edge: the widest pair keeps a quarter digit on
     // each side, so that it is never cut and the pairs of neighbouring days do not run together.
-    const int pair = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"00-00")));
+    const int pair = proposalTextWidth(u"00-00");
     const int entryWidth = std::max(5 * w, pair + w / 2 + 1);
     std::vector<CoGridColumn> columns;
     for (int e = 0; e < 8; ++e)
         columns.push_back({GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, kEntryTitles[e], entryWidth, nullptr,
                            kFirstEntry + e});
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(
-        SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"存在しない勤務が含まれています")));
-    columns.push_back({GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(24 * w, longest + w), nullptr, kInfo});
+    columns.push_back(infoColumn(kInfo, 24, u"存在しない勤務が含まれています"));
     setProposalColumns(columns);
     proposalsChanged();
 }
@@ -175,25 +162,6 @@ void CoExtractDlg::proposalEdited(int row, bool accepted)
 {
     if (accepted)
         checkDuties(m_proposals[std::size_t(row)]);
-}
-
-bool CoExtractDlg::command(int id, int code)
-{
-    if (id == IDC_ANALYSE && code == BN_CLICKED) {
-        analyse();
-        return true;
-    }
-    return ExtractPage::command(id, code);
-}
-
-bool CoExtractDlg::notify(int id, NMHDR* header)
-{
-    if (id == IDC_DUTIES) {
-        if (header->code == GRN_CHECKED)
-            enable(IDC_ANALYSE, SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0);
-        return false;
-    }
-    return ExtractPage::notify(id, header);
 }
 
 } // namespace daytotal

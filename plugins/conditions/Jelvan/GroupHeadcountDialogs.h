@@ -3,7 +3,7 @@
 // set and its listed items and the limits, the roster's head-count of the setting and advice on
 // it; the advanced dialog with the weekday mask; and the extraction page.
 #include "plugins/conditions/common/AdvancedDialog.h"
-#include "plugins/conditions/common/ExtractPage.h"
+#include "plugins/conditions/common/GroupExtract.h"
 #include "plugins/conditions/common/ItemEditDialog.h"
 #include "plugins/conditions/common/RangeText.h"
 
@@ -73,7 +73,7 @@ struct GroupProposal
     cond::Range observed;
 };
 
-class CoExtractDlg : public cond::ProposalPage<GroupProposal>
+class CoExtractDlg : public cond::GroupExtractPage<GroupProposal>
 {
   public:
     enum : int {
@@ -87,26 +87,17 @@ class CoExtractDlg : public cond::ProposalPage<GroupProposal>
     };
 
     CoExtractDlg(GroupHeadcountSet& clone, int pageFlags);
-    ~CoExtractDlg() override;
-
-    // The group sets the tree offers: copies holding the items someone of the staff order holds.
-    CoGroupSets* groupTree() const { return m_groups; }
 
   protected:
     void initDialog() override;
-    bool command(int id, int code) override;
-    bool notify(int id, plat::NMHDR* header) override;
+    void analyse() override;
     QString proposalText(int row, int column) const override;
     void proposalEdited(int row, bool accepted) override;
 
   private:
-    void analyse();
     void observe(GroupProposal& proposal) const;
     void checkFindings(GroupProposal& proposal) const;
     bool lists(const GroupProposal& p, int duty, int set, int groupItem) const;
-
-    CoItemList* m_candidates = nullptr;
-    CoGroupSets* m_groups = nullptr;
 };
 
 } // namespace jelvan

@@ -6,9 +6,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoItemList.h"
-#include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/windows/Input.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountDialogs.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
@@ -23,46 +21,28 @@ using namespace plat;
 
 namespace {
 
-enum Column : int { kCount = cond::ExtractPage::kOwnColumns, kInfo };
+enum Column : int { kCount = cond::kOwnColumns, kInfo };
 
 } // namespace
 
 CoExtractDlg::CoExtractDlg(GroupHeadcountSet& clone, int pageFlags)
-    : ProposalPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : GroupExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-    setProposalGrid(IDC_PROPOSALS, IDC_SETTING);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    CoItemPtr<CoItemList> candidates(m_candidates);
-    CoItemPtr<CoGroupSets> groups(m_groups);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    cond::fillDutyGrid(item(IDC_DUTIES), *m_candidates);
+    offerWorkedDuties();
     // Built-in sets are offered, but analysed only when the user ticks them.
-    m_groups = cond::heldGroups(m_service, true);
-    HWND tree = item(IDC_GROUPS);
-    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
-    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
-    enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && m_groups->GetCount() > 0);
+    offerGroups(IDC_GROUPS, true);
+    enable(IDC_ANALYSE, m_candidates->GetCount() > 0 && analysable());
 
     proposeClone([this](GroupProposal& proposal) { checkFindings(proposal); });
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0,
-                                        reinterpret_cast<LPARAM>(u"存在しないグループが指定されています")));
     setProposalColumns({
-        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * w, nullptr, kCount},
-        {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
+        {GRCF_TEXT | GRCF_CENTER | GRCF_HDRCENTER, u"人数", 6 * proposalTextWidth(u"0"), nullptr, kCount},
+        infoColumn(kInfo, 28, u"存在しないグループが指定されています"),
     });
     proposalsChanged();
 }
@@ -118,7 +98,6 @@ bool CoExtractDlg::lists(const GroupProposal& p, int duty, int set, int groupIte
 
 void CoExtractDlg::analyse()
 {
-    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     dropMade();
     for (GroupProposal& p : m_proposals)
         observe(p);
@@ -159,7 +138,6 @@ void CoExtractDlg::analyse()
     for (GroupProposal& p : m_proposals)
         checkFindings(p);
     proposalsChanged();
-    SetCursor(previous);
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const
@@ -182,26 +160,6 @@ QString CoExtractDlg::proposalText(int row, int column) const
 void CoExtractDlg::proposalEdited(int row, bool)
 {
     checkFindings(m_proposals[std::size_t(row)]);
-}
-
-bool CoExtractDlg::command(int id, int code)
-{
-    if (id == IDC_ANALYSE && code == BN_CLICKED) {
-        analyse();
-        return true;
-    }
-    return ExtractPage::command(id, code);
-}
-
-bool CoExtractDlg::notify(int id, NMHDR* header)
-{
-    if (id == IDC_DUTIES) {
-        if (header->code == GRN_CHECKED)
-            enable(IDC_ANALYSE,
-                   SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
-        return false;
-    }
-    return ExtractPage::notify(id, header);
 }
 
 } // namespace jelvan

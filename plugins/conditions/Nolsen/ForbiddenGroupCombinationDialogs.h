@@ -4,7 +4,7 @@
 // on the setting; the advanced dialog with the weekday mask; and the extraction page that
 // proposes the pairs of groups that never worked a duty together.
 #include "plugins/conditions/common/AdvancedDialog.h"
-#include "plugins/conditions/common/ExtractPage.h"
+#include "plugins/conditions/common/GroupExtract.h"
 #include "plugins/conditions/common/GroupPairDialog.h"
 
 #include <vector>
@@ -61,7 +61,7 @@ struct PairProposal
     int count = 0; // the combinations the roster holds that the item forbids
 };
 
-class CoExtractDlg : public cond::ExtractPage
+class CoExtractDlg : public cond::GroupExtractPage<PairProposal>
 {
   public:
     enum : int {
@@ -75,17 +75,12 @@ class CoExtractDlg : public cond::ExtractPage
     };
 
     CoExtractDlg(ForbiddenGroupCombinationSet& clone, int pageFlags);
-    ~CoExtractDlg() override;
-
-    const std::vector<PairProposal>& proposals() const { return m_proposals; }
-    // The group sets the tree offers.
-    CoGroupSets* groupTree() const { return m_groups; }
 
   protected:
     void initDialog() override;
-    bool command(int id, int code) override;
-    bool notify(int id, plat::NMHDR* header) override;
-    void apply() override;
+    void analyse() override;
+    QString proposalText(int row, int column) const override;
+    void proposalEdited(int row, bool accepted) override;
 
   private:
     // A candidate pair of group items and what one duty's days showed of it.
@@ -98,20 +93,12 @@ class CoExtractDlg : public cond::ExtractPage
     };
 
     void buildStaffTable();
-    void analyse();
     void scanDuty(int duty, std::vector<PairRecord>& records);
     void check(PairProposal& proposal) const;
     bool covers(const PairProposal& proposal, int duty, int setId, int a, int b) const;
-    void editProposal(int row);
-    void proposalsChanged(bool notifyRow);
-    QString infoText(const PairProposal& proposal) const;
 
-    CoItemList* m_candidates = nullptr;
-    CoGroupSets* m_groups = nullptr;
     // Per staff-order position, its item in each analysed set at the period's begin.
     std::vector<std::vector<int>> m_staffTable;
-    std::vector<PairProposal> m_proposals;
-    QString m_cell; // the text a cell value points at while the grid draws it
 };
 
 } // namespace nolsen

@@ -6,16 +6,12 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoItemList.h"
-#include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationDialogs.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationItem.h"
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationSet.h"
 #include "plugins/conditions/common/ExtractSupport.h"
 #include "plugins/conditions/common/GroupExtract.h"
-#include "plugins/conditions/common/ProposalGrid.h"
 
 #include <algorithm>
 
@@ -27,12 +23,6 @@ namespace {
 
 enum Column : int { kCount = cond::kOwnColumns, kInfo };
 
-void deleteItem(ForbiddenGroupCombinationItem*& item)
-{
-    CoItemPtr<ForbiddenGroupCombinationItem> gone(item);
-    item = nullptr;
-}
-
 bool holds(const std::vector<std::int32_t>& list, int id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -41,78 +31,42 @@ bool holds(const std::vector<std::int32_t>& list, int id)
 } // namespace
 
 CoExtractDlg::CoExtractDlg(ForbiddenGroupCombinationSet& clone, int pageFlags)
-    : ExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
+    : GroupExtractPage(dialogTemplate(IDD), clone, kKind, pageFlags)
 {
-    setInfoId(IDC_INFO);
-}
-
-CoExtractDlg::~CoExtractDlg()
-{
-    for (PairProposal& p : m_proposals)
-        deleteItem(p.item);
-    CoItemPtr<CoItemList> candidates(m_candidates);
-    CoItemPtr<CoGroupSets> groups(m_groups);
+    setControlsOf<CoExtractDlg>();
 }
 
 void CoExtractDlg::initDialog()
 {
     initPage();
-    m_candidates = cond::makeItemList(m_service);
-    cond::collectWorkedDuties(m_service, *m_candidates);
-    HWND dutyGrid = item(IDC_DUTIES);
-    cond::fillDutyGrid(dutyGrid, *m_candidates);
+    offerWorkedDuties();
     // Every duty in use is offered ticked, days off included.
     for (int r = 0; r < m_candidates->GetCount(); ++r)
-        SendMessage(dutyGrid, GRM_SETMARK, WPARAM(r), m_candidates->GetItem(r)->GetIsUse() ? 1 : 0);
-    m_groups = cond::heldGroups(m_service, false);
-    HWND tree = item(IDC_GROUPS);
-    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
-    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_groups));
-    enable(IDC_ANALYSE, SendMessage(dutyGrid, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
+        SendDlgItemMessage(m_dlg, IDC_DUTIES, GRM_SETMARK, WPARAM(r),
+                           m_candidates->GetItem(r)->GetIsUse() ? 1 : 0);
+    offerGroups(IDC_GROUPS, false);
+    offerAnalysis();
     buildStaffTable();
 
-    for (int i = 0; i < m_clone.GetCount(); ++i) {
-        CoItem* copy = nullptr;
-        if (!m_clone.GetItem(i) || !m_clone.GetItem(i)->Clone(&copy) || !copy)
-            continue;
-        PairProposal proposal;
-        proposal.item = static_cast<ForbiddenGroupCombinationItem*>(copy);
-        check(proposal);
-        m_proposals.push_back(proposal);
-    }
-    HWND grid = item(IDC_PROPOSALS);
-    const int w = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    // Wide enough for the longest finding, which the unit width alone would cut off.
-    const int longest = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0,
-                                        reinterpret_cast<LPARAM>(u"勤務していないグループが含まれています")));
-    cond::setProposalColumns(grid, {
-                                       {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"違反", 5 * w, nullptr, kCount},
-                                       {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(28 * w, longest + w), nullptr, kInfo},
-                                   });
+    proposeClone([this](PairProposal& proposal) { check(proposal); });
+    setProposalColumns({
+        {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"違反", 5 * proposalTextWidth(u"0"), nullptr, kCount},
+        infoColumn(kInfo, 28, u"勤務していないグループが含まれています"),
+    });
     proposalsChanged(false);
 }
 
 void CoExtractDlg::buildStaffTable()
 {
     const int positions = m_service ? m_service->GetStaffCount() : 0;
-    m_staffTable.assign(std::size_t(std::max(positions, 0)), std::vector<int>(std::size_t(m_groups->GetCount())));
+    m_staffTable.assign(std::size_t(std::max(positions, 0)),
+                        std::vector<int>(std::size_t(m_groups->GetCount())));
     for (int p = 0; p < positions; ++p) {
         const int staff = m_service->GetStaffId(p);
         for (int s = 0; s < m_groups->GetCount(); ++s)
             m_staffTable[std::size_t(p)][std::size_t(s)] =
                 staff ? m_service->GetStaffGroupItem(staff, m_groups->GetItem(s)->GetID(), 0) : 0;
     }
-}
-
-void CoExtractDlg::proposalsChanged(bool notifyRow)
-{
-    HWND grid = item(IDC_PROPOSALS);
-    SendMessage(grid, GRM_SETROWCOUNT, m_proposals.size());
-    enable(IDC_SETTING, !m_proposals.empty());
-    if (!m_proposals.empty())
-        SendMessage(grid, GRM_SETCURROW, 0, notifyRow ? 1 : 0);
-    InvalidateRect(grid, nullptr, TRUE);
 }
 
 void CoExtractDlg::check(PairProposal& p) const
@@ -210,7 +164,6 @@ void CoExtractDlg::scanDuty(int duty, std::vector<PairRecord>& records)
 
 void CoExtractDlg::analyse()
 {
-    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     std::vector<PairRecord> records;
     for (int s = 0; s < m_groups->GetCount(); ++s) {
         const auto* set = static_cast<const CoGroupSet*>(m_groups->GetItem(s));
@@ -221,31 +174,30 @@ void CoExtractDlg::analyse()
                 continue;
             for (int b = a; b < set->GetCount(); ++b)
                 if (set->GetItem(b)->GetIsUse())
-                    records.push_back({0, false, false, s, set->GetItem(a)->GetID(), set->GetItem(b)->GetID()});
+                    records.push_back(
+                        {0, false, false, s, set->GetItem(a)->GetID(), set->GetItem(b)->GetID()});
         }
     }
-    std::vector<PairProposal> kept;
+    dropMade();
+    // A finding of an earlier analysis would outlive the count it stood for.
     for (PairProposal& p : m_proposals) {
-        if (p.flags & PairProposal::kMade) {
-            deleteItem(p.item);
-            continue;
-        }
-        // A finding of an earlier analysis would outlive the count it stood for.
         p.count = 0;
-        p.flags &= ~PairProposal::kBroken;
-        kept.push_back(p);
+        check(p);
     }
-    m_proposals = std::move(kept);
     HWND dutyGrid = item(IDC_DUTIES);
     for (int r = 0; r < m_candidates->GetCount(); ++r)
         if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) == 1)
             scanDuty(m_candidates->GetItem(r)->GetID(), records);
-    proposalsChanged(true);
-    SetCursor(previous);
+    proposalsChanged();
 }
 
-QString CoExtractDlg::infoText(const PairProposal& p) const
+QString CoExtractDlg::proposalText(int row, int column) const
 {
+    const PairProposal& p = m_proposals[std::size_t(row)];
+    if (column == kCount)
+        return p.count > 0 ? QString::number(p.count) : QString();
+    if (column != kInfo)
+        return QString();
     QString info;
     if (!(p.flags & PairProposal::kMade))
         info += QStringLiteral("既存の条件");
@@ -260,63 +212,10 @@ QString CoExtractDlg::infoText(const PairProposal& p) const
     return info;
 }
 
-void CoExtractDlg::editProposal(int row)
+void CoExtractDlg::proposalEdited(int row, bool accepted)
 {
-    if (row < 0 || row >= int(m_proposals.size()))
-        return;
-    PairProposal& p = m_proposals[std::size_t(row)];
-    if (p.item->Edit(m_dlg, 1, 0))
-        check(p);
-    SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_REDRAWCELL, WPARAM(row), -1);
-}
-
-bool CoExtractDlg::command(int id, int code)
-{
-    if (id == IDC_ANALYSE && code == BN_CLICKED) {
-        analyse();
-        return true;
-    }
-    if (id == IDC_SETTING && code == BN_CLICKED) {
-        editProposal(int(SendDlgItemMessage(m_dlg, IDC_PROPOSALS, GRM_GETCURROW, 0, 0)));
-        return true;
-    }
-    return ExtractPage::command(id, code);
-}
-
-bool CoExtractDlg::notify(int id, NMHDR* header)
-{
-    if (id == IDC_DUTIES) {
-        if (header->code == GRN_CHECKED)
-            enable(IDC_ANALYSE,
-                   SendMessage(header->hwndFrom, GRM_COUNTMARKS, 1, 0) > 0 && m_groups->GetCount() > 0);
-        return false;
-    }
-    if (id != IDC_PROPOSALS)
-        return false;
-    auto* nm = reinterpret_cast<CoGridNotify*>(header);
-    const bool valid = nm->Row >= 0 && nm->Row < int(m_proposals.size());
-    PairProposal* p = valid ? &m_proposals[std::size_t(nm->Row)] : nullptr;
-    if (cond::answerProposalCell(*nm, p ? p->item : nullptr, m_service))
-        return true;
-    if (header->code == GRN_GETCELLVALUE) {
-        m_cell = nm->Column == kInfo ? infoText(*p) : p->count > 0 ? QString::number(p->count) : QString();
-        nm->Result = reinterpret_cast<LRESULT>(m_cell.utf16());
-        return true;
-    }
-    if (header->code == GRN_DBLCLK) {
-        editProposal(nm->Row);
-        return true;
-    }
-    return false;
-}
-
-void CoExtractDlg::apply()
-{
-    std::vector<const CoItem*> items;
-    for (const PairProposal& p : m_proposals)
-        if (!(p.flags & PairProposal::kMade) || p.item->GetIsUse())
-            items.push_back(p.item);
-    cond::rebuildSet(m_clone, items);
+    if (accepted)
+        check(m_proposals[std::size_t(row)]);
 }
 
 } // namespace nolsen

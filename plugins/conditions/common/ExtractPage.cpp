@@ -3,26 +3,28 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
+#include "core/model/CoItemList.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
 #include "plugins/conditions/common/ExtractSupport.h"
+
+#include <algorithm>
 
 namespace cond {
 
 using namespace plat;
 
-namespace {
-
-// The service's state pictures the proposal grids show.
-enum : int { kWindowsImage = 6, kPersonImage = 8 };
-
-} // namespace
-
 ExtractPage::ExtractPage(const DialogTemplate& dialogTemplate, CoConditionSet& clone, int kind, int pageFlags)
     : ConditionDialog(dialogTemplate, clone.GetOwner(), kind, kExtractTopic), m_clone(clone),
       m_pageFlags(pageFlags)
 {
+}
+
+ExtractPage::~ExtractPage()
+{
+    CoItemPtr<CoItemList> candidates(m_candidates);
 }
 
 void ExtractPage::initPage()
@@ -41,30 +43,49 @@ void ExtractPage::setProposalGrid(int gridId, int settingId)
 
 void ExtractPage::setProposalColumns(const std::vector<CoGridColumn>& own)
 {
-    std::vector<CoGridColumn> columns = {
-        {GRCF_CHECK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, kUseColumn},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"P", 0, nullptr, kPersonColumn},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"H", 0, nullptr, kHighColumn},
-        {GRCF_IMAGE | GRCF_CENTER | GRCF_HDRCENTER, u"L", 0, nullptr, kLevelColumn},
-        {GRCF_OWNERDRAW | GRCF_HDRCENTER, u"条件", 100, nullptr, kConditionColumn},
-    };
-    columns.insert(columns.end(), own.begin(), own.end());
-    HWND grid = item(m_proposalGrid);
-    SendMessage(grid, GRM_SETCOLUMNCOUNT, columns.size());
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
-    SendMessage(grid, GRM_FITCOLUMN, kConditionColumn);
+    cond::setProposalColumns(item(m_proposalGrid), own);
 }
 
-void ExtractPage::proposalsChanged()
+int ExtractPage::proposalTextWidth(const char16_t* text) const
+{
+    return int(
+        SendDlgItemMessage(m_dlg, m_proposalGrid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+CoGridColumn ExtractPage::infoColumn(int id, int units, const char16_t* longest) const
+{
+    const int w = proposalTextWidth(u"0");
+    // The unit width alone would cut the longest finding off.
+    return {GRCF_TEXT | GRCF_HDRCENTER, u"情報", std::max(units * w, proposalTextWidth(longest) + w), nullptr,
+            id};
+}
+
+void ExtractPage::setAnalysis(int analyseId, int dutiesId)
+{
+    m_analyseId = analyseId;
+    m_dutiesId = dutiesId;
+}
+
+void ExtractPage::offerAnalysis()
+{
+    enable(m_analyseId, SendDlgItemMessage(m_dlg, m_dutiesId, GRM_COUNTMARKS, 1, 0) > 0 && analysable());
+}
+
+void ExtractPage::offerWorkedDuties()
+{
+    m_candidates = makeItemList(m_service);
+    collectWorkedDuties(m_service, *m_candidates);
+    fillDutyGrid(item(m_dutiesId), *m_candidates);
+}
+
+void ExtractPage::proposalsChanged(bool notifyRow)
 {
     HWND grid = item(m_proposalGrid);
     const int rows = proposalCount();
     SendMessage(grid, GRM_SETROWCOUNT, WPARAM(rows));
     enable(m_settingId, rows > 0);
     if (rows > 0)
-        SendMessage(grid, GRM_SETCURROW, 0, 1);
+        SendMessage(grid, GRM_SETCURROW, 0, notifyRow ? 1 : 0);
     InvalidateRect(grid, nullptr, TRUE);
 }
 
@@ -83,6 +104,12 @@ bool ExtractPage::command(int id, int code)
         end(kBack);
         return true;
     }
+    if (m_analyseId && id == m_analyseId && code == BN_CLICKED) {
+        const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        analyse();
+        SetCursor(previous);
+        return true;
+    }
     if (m_settingId && id == m_settingId && code == BN_CLICKED) {
         editProposal(int(SendDlgItemMessage(m_dlg, m_proposalGrid, GRM_GETCURROW, 0, 0)));
         return true;
@@ -92,40 +119,23 @@ bool ExtractPage::command(int id, int code)
 
 bool ExtractPage::notify(int id, NMHDR* header)
 {
+    if (m_dutiesId && id == m_dutiesId) {
+        if (header->code == GRN_CHECKED)
+            offerAnalysis();
+        return false;
+    }
     return m_proposalGrid && id == m_proposalGrid && proposalReport(*reinterpret_cast<CoGridNotify*>(header));
 }
 
 bool ExtractPage::proposalReport(CoGridNotify& nm)
 {
     CoConditionItem* p = nm.Row >= 0 && nm.Row < proposalCount() ? proposalItem(nm.Row) : nullptr;
+    if (answerProposalCell(nm, p, m_service))
+        return true;
     switch (nm.hdr.code) {
     case GRN_GETCELLVALUE:
-        nm.Result = 0;
-        if (!p)
-            return true;
-        if (nm.Column == kPersonColumn)
-            nm.Result = p->GetAllStaffs() ? -1 : kPersonImage;
-        else if (nm.Column == kHighColumn)
-            nm.Result = p->GetIsHigh() ? kWindowsImage : -1;
-        else if (nm.Column == kLevelColumn)
-            nm.Result = p->GetLevel();
-        else if (nm.Column >= kOwnColumns) {
-            m_cell = proposalText(nm.Row, nm.Column);
-            nm.Result = reinterpret_cast<LRESULT>(m_cell.utf16());
-        }
-        return true;
-    case GRN_GETCHECK:
-        nm.Result = p && p->GetIsUse() ? 1 : 0;
-        return true;
-    case GRN_CHECKED:
-        if (p)
-            p->SetIsUse(p->GetIsUse() ? 0 : 1);
-        return true;
-    case GRN_DRAWCELL:
-        if (p && m_service) {
-            RECT r = nm.Rect;
-            m_service->DrawMarkup(nm.Dc, &r, p->GetName(), p->GetSubName(), 0);
-        }
+        m_cell = proposalText(nm.Row, nm.Column);
+        nm.Result = reinterpret_cast<LRESULT>(m_cell.utf16());
         return true;
     case GRN_DBLCLK:
         editProposal(nm.Row);

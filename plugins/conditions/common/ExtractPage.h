@@ -3,12 +3,16 @@
 // it: "次へ" becomes "完了" on the last page, "戻る" shows only when a page lies before, and the
 // page ends with 1 after the kind has put its proposals into the clone, 3 back or 2 cancel.
 // A page that lists its proposals in a grid leaves the grid's common columns, its check, the
-// drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame.
+// drawn condition, the edit of a row and the set rebuilt from the proposals kept to the frame;
+// one that analyses the roster leaves its "解析開始" button and the worked duties offered to it too.
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoConditionSet.h"
 #include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ProposalGrid.h"
 
 #include <vector>
+
+class CoItemList;
 
 namespace cond {
 
@@ -18,10 +22,9 @@ class ExtractPage : public ConditionDialog
     // Page flags: a next page follows, a previous one exists.
     enum : int { kHasNext = 1, kHasPrevious = 2 };
     enum : int { kNext = 1, kCancel = 2, kBack = 3 };
-    // The columns every proposal grid begins with; the kind's own follow.
-    enum : int { kUseColumn, kPersonColumn, kHighColumn, kLevelColumn, kConditionColumn, kOwnColumns };
 
     ExtractPage(const plat::DialogTemplate& dialogTemplate, CoConditionSet& clone, int kind, int pageFlags);
+    ~ExtractPage() override;
 
   protected:
     // The page frame; a kind's initDialog calls it first.
@@ -30,12 +33,25 @@ class ExtractPage : public ConditionDialog
     // in it and those the page made that are in use.
     virtual void apply();
 
+    // The controls of a page class that names them IDC_INFO, IDC_PROPOSALS, IDC_SETTING,
+    // IDC_ANALYSE and IDC_DUTIES.
+    template <class Page> void setControlsOf()
+    {
+        setInfoId(Page::IDC_INFO);
+        setProposalGrid(Page::IDC_PROPOSALS, Page::IDC_SETTING);
+        setAnalysis(Page::IDC_ANALYSE, Page::IDC_DUTIES);
+    }
     // The grid that lists the proposals and the button that opens the current one's dialog.
     void setProposalGrid(int gridId, int settingId);
     // The grid's columns: the common ones, then the kind's own.
     void setProposalColumns(const std::vector<CoGridColumn>& own);
-    // After the proposals changed: the rows, the button, the first row current.
-    void proposalsChanged();
+    // The width of a text in the proposal grid's font.
+    int proposalTextWidth(const char16_t* text) const;
+    // The "情報" column: units digits wide, and wider where the longest finding needs it.
+    CoGridColumn infoColumn(int id, int units, const char16_t* longest) const;
+    // After the proposals changed: the rows, the button, the first row current (the grid
+    // reporting the change when notifyRow).
+    void proposalsChanged(bool notifyRow = true);
     // The row's item in its dialog, as the page's own.
     void editProposal(int row);
     virtual int proposalCount() const { return 0; }
@@ -47,6 +63,17 @@ class ExtractPage : public ConditionDialog
     // After the row's dialog ended; accepted when it ended with OK.
     virtual void proposalEdited(int, bool) {}
 
+    // The button that starts the analysis and the grid of the duties it reads: a click runs
+    // analyse() under the wait cursor, and ticking a duty offers the button while one is ticked
+    // and the page has what else it needs.
+    void setAnalysis(int analyseId, int dutiesId);
+    virtual void analyse() {}
+    virtual bool analysable() const { return true; }
+    // Offers the button as the ticked duties and analysable() say.
+    void offerAnalysis();
+    // The duties worked in the current period into m_candidates and the duty grid.
+    void offerWorkedDuties();
+
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
     void onOk() override;
@@ -54,12 +81,15 @@ class ExtractPage : public ConditionDialog
 
     CoConditionSet& m_clone;
     int m_pageFlags;
+    CoItemList* m_candidates = nullptr;
 
   private:
     bool proposalReport(CoGridNotify& report);
 
     int m_proposalGrid = 0;
     int m_settingId = 0;
+    int m_analyseId = 0;
+    int m_dutiesId = 0;
     QString m_cell; // the text a cell value points at while the grid draws it
 };
 
@@ -75,6 +105,8 @@ template <class Proposal> class ProposalPage : public ExtractPage
         for (Proposal& p : m_proposals)
             dropItem(p);
     }
+
+    const std::vector<Proposal>& proposals() const { return m_proposals; }
 
   protected:
     // A proposal for each item of the set clone, with a copy of it, as the kind checks it.

@@ -49,4 +49,13 @@ CoGroupSets* heldGroups(CoScheduleInterface* service, bool untickBuiltIn)
     return groups;
 }
 
+CoGroupSets* offerHeldGroups(HWND tree, CoScheduleInterface* service, bool untickBuiltIn)
+{
+    CoGroupSets* groups = heldGroups(service, untickBuiltIn);
+    SendMessage(tree, GTM_HIDEBUTTONBAR, 1, 0);
+    SendMessage(tree, GTM_SETCHECKBOXES, 1, 0);
+    SendMessage(tree, GTM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(groups));
+    return groups;
+}
+
 } // namespace cond

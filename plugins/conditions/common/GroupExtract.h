@@ -1,19 +1,21 @@
 #pragma once
 // What the extraction pages of the group kinds share: the group sets the page offers for the
-// analysis, and the page's template (the steps, the duties and groups to analyse, the proposals).
+// analysis, the page that offers them, and the page's template (the steps, the duties and groups
+// to analyse, the proposals).
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoGroupTreeProtocol.h"
+#include "core/model/CoGroup.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/ExtractPage.h"
 
 #include <array>
 
-class CoGroupSets;
 class CoScheduleInterface;
 
 namespace cond {
@@ -22,6 +24,29 @@ namespace cond {
 // of the staff order holds at the period's begin; a set left without items is dropped. With
 // untickBuiltIn the built-in sets come unticked. The caller owns the answer.
 CoGroupSets* heldGroups(CoScheduleInterface* service, bool untickBuiltIn);
+// The held groups in a tree with check boxes and without its button bar; the caller owns them.
+CoGroupSets* offerHeldGroups(plat::HWND tree, CoScheduleInterface* service, bool untickBuiltIn);
+
+// The extraction page of a group kind: the held groups offered in its tree; an analysis wants
+// one at least.
+template <class Proposal> class GroupExtractPage : public ProposalPage<Proposal>
+{
+  public:
+    using ProposalPage<Proposal>::ProposalPage;
+    ~GroupExtractPage() override { CoItemPtr<CoGroupSets> groups(m_groups); }
+
+    // The group sets the tree offers: copies holding the items someone of the staff order holds.
+    CoGroupSets* groupTree() const { return m_groups; }
+
+  protected:
+    void offerGroups(int treeId, bool untickBuiltIn)
+    {
+        m_groups = offerHeldGroups(this->item(treeId), this->m_service, untickBuiltIn);
+    }
+    bool analysable() const override { return m_groups && m_groups->GetCount() > 0; }
+
+    CoGroupSets* m_groups = nullptr;
+};
 
 // The ids a group extraction page gives its controls.
 struct GroupExtractIds
