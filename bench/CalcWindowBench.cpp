@@ -17,6 +17,7 @@
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
+#include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/framework/View.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +85,46 @@ LRESULT timeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 Longest ticks, rosterPaints;
 WNDPROC calcProc = nullptr, rosterProc = nullptr;
 
+// The engine module a ward file puts in use, read from the file itself: the service drops entries
+// whose module it cannot find and falls back on its first engine without a word.
+QString engineAskedFor(const QString& wardPath)
+{
+    QFile file(QDir(wardPath).filePath(QStringLiteral("EngineManager.xml")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader xml(&file);
+    QString moduleFile, asked;
+    bool inUse = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"ConditionModule") {
+            moduleFile.clear();
+            inUse = false;
+        } else if (xml.isStartElement() && xml.name() == u"IsUse") {
+            inUse = xml.readElementText().trimmed() == u"1";
+        } else if (xml.isStartElement() && xml.name() == u"File") {
+            moduleFile = xml.readElementText().trimmed();
+        } else if (xml.isEndElement() && xml.name() == u"ConditionModule" && inUse) {
+            asked = moduleFile;
+        }
+    }
+    return asked;
+}
+
+// The module file of the engine the opened ward computes with.
+QString engineInUse(CoScheduleInterface* service)
+{
+    CoModuleManager* list = nullptr;
+    if (!service->GetEngineManager(&list) || !list)
+        return QString();
+    for (int i = 0; i < list->GetCount(); ++i) {
+        auto* entry = static_cast<CoConditionModule*>(list->GetItem(i));
+        if (entry->GetIsUse())
+            return entry->GetFile();
+    }
+    return QString();
+}
+
 int usage()
 {
     std::fprintf(stderr,
@@ -132,16 +174,27 @@ int main(int argc, char** argv)
     if (!service->SetDataFolder(data) || !service->LoadSections() || !service->GetSections(&sections))
         return 1;
     int ward = 0;
+    QString wardPath;
     for (int i = 0; i < sections->GetCount() && !ward; ++i) {
         auto* section = static_cast<CoSection*>(sections->GetItem(i));
-        if (section->GetID() != 1 && (wardFolder.isEmpty() || section->GetFolder() == wardFolder))
+        if (section->GetID() != 1 && (wardFolder.isEmpty() || section->GetFolder() == wardFolder)) {
             ward = section->GetID();
+            wardPath = QDir(data).filePath(section->GetFolder());
+        }
     }
+    const QString asked = engineAskedFor(wardPath);
     bench::BenchApp app({QStringLiteral("mesk5"), QStringLiteral("-F:") + data,
                          QStringLiteral("-S:%1").arg(ward),
                          QStringLiteral("-D:%1").arg(date.Year * 10000 + date.Month * 100 + date.Day)});
     if (!app.initInstance() || !service->IsWardOpen() || !app.m_pRosterDoc || !app.m_pCalcDlg) {
         std::fprintf(stderr, "the sample ward did not open\n");
+        return 1;
+    }
+    if (const QString used = engineInUse(service); !asked.isEmpty() && used != asked) {
+        std::fprintf(stderr, "the ward asks for the engine module %s, but %s was loaded: are the modules "
+                     "where the ward's EngineManager.xml says?\n",
+                     qPrintable(asked), used.isEmpty() ? "none" : qPrintable(used));
+        app.exitInstance();
         return 1;
     }
     CoCalcDlg* calc = app.m_pCalcDlg.get();

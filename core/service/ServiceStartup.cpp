@@ -2,11 +2,21 @@
 
 #include "core/service/ScheduleService.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
 namespace svc {
+
+QString folderOfLoadedFile(const QString& loadedName)
+{
+    // The loader keeps the name it was given, relative to where the program started; the folder is
+    // written into ward files, which must name the same modules from wherever the next start is.
+    const QFileInfo file(loadedName);
+    return file.fileName().isEmpty() ? QString() : QDir::cleanPath(file.absolutePath());
+}
 
 QString coreLibraryFolder()
 {
@@ -14,9 +24,7 @@ QString coreLibraryFolder()
     Dl_info info = {};
     if (!::dladdr(reinterpret_cast<void*>(&coreLibraryFolder), &info) || !info.dli_fname)
         return QString();
-    const QString file = QFile::decodeName(info.dli_fname);
-    const qsizetype slash = file.lastIndexOf(u'/');
-    return slash < 0 ? QString() : file.left(slash);
+    return folderOfLoadedFile(QFile::decodeName(info.dli_fname));
 }
 
 BOOL scanModules(ScheduleService& service)

@@ -9,6 +9,8 @@ namespace svc {
 
 class ScheduleService;
 
+// The absolute folder of a file the loader names, relative or not; empty for a folder name.
+QString folderOfLoadedFile(const QString& loadedName);
 // The folder of the file that holds the core library's code, where the plug-in modules lie;
 // empty when it cannot be told.
 QString coreLibraryFolder();

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <functional>
 #include <optional>
 
 using namespace rostertest;
@@ -538,6 +539,53 @@ TEST_F(RosterSelectTest, TheHighlightGoesWhenThePointerLeavesTheWindow)
     EXPECT_EQ(differingPixels(left, plain), 0);
     EXPECT_EQ(view()->m_nHoverColumn, -1);
     EXPECT_EQ(view()->m_nHoverRow, -1);
+}
+
+// The selected cell is the one under the pointer, which then leaves the roster: out of every
+// window or over another window of the program. The view then shows what a whole repaint draws:
+// the frame where it was, the row and column plain.
+TEST_F(RosterSelectTest, TheFrameUnderThePointerStaysWholeWhenThePointerLeaves)
+{
+    const int F = first();
+    const auto traces = [&] {
+        app->runIdle();
+        UpdateWindow(view()->hwnd());
+        const QImage seen = windowSurface(view()->hwnd()).copy();
+        InvalidateRect(view()->hwnd(), nullptr, TRUE);
+        UpdateWindow(view()->hwnd());
+        const QImage repainted = windowSurface(view()->hwnd()).copy();
+        return seen.isNull() ? -1 : differingPixels(seen, repainted);
+    };
+    ASSERT_TRUE(palette()->hwnd() && IsWindowVisible(palette()->hwnd()));
+    const struct
+    {
+        const char* where;
+        std::function<void()> leave;
+    } cases[] = {
+        {"out of every window", [] { uitest::mouseExit(); }},
+        {"over the palette",
+         [&] {
+             RECT r{};
+             GetClientRect(palette()->hwnd(), &r);
+             uitest::mouseMove(palette()->hwnd(), r.right / 2, r.bottom / 2);
+         }},
+    };
+    int column = F + 2;
+    for (const auto& c : cases) {
+        const POINT p = cellPoint(column, 2);
+        uitest::mouseMove(view()->hwnd(), p.x, p.y);
+        app->runIdle();
+        uitest::mouseDown(view()->hwnd(), p.x, p.y);
+        uitest::mouseUp(view()->hwnd(), p.x, p.y);
+        app->runIdle();
+        ASSERT_EQ(view()->m_nHoverColumn, column - view()->scrollPos(2)) << c.where;
+        expectSelection(c.where, column, 2, column, 2);
+        EXPECT_EQ(traces(), 0) << c.where << ": with the pointer on the frame";
+        c.leave();
+        EXPECT_EQ(view()->m_nHoverColumn, -1) << c.where;
+        EXPECT_EQ(traces(), 0) << c.where << ": after the pointer left";
+        column += 3;
+    }
 }
 
 // Over the cells the wheel picks in the palette; over the rows' scroll bar it scrolls the rows.

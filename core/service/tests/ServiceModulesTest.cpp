@@ -8,8 +8,10 @@
 #include "core/model/CoModuleInfo.h"
 #include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
+#include "core/service/ServiceStartup.h"
 #include "core/service/tests/ServiceFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -155,6 +157,28 @@ TEST_F(ServiceModulesTest, ScanKeepsTheModulesOfTheFolderInNameOrderButNotTheCor
     QTemporaryDir empty;
     EXPECT_EQ(service->ScanModules(empty.path()), 0);
     EXPECT_EQ(service->moduleRecords().size(), 2u);
+}
+
+// The modules' folder is written into ward files: a start from another folder must find the same
+// modules there, so it is absolute whatever name the loader was given.
+TEST(ModuleFolderTest, TheFolderOfTheCoreLibraryIsAbsoluteWhateverNameTheLoaderKept)
+{
+    const QString here = QDir::currentPath();
+    const struct
+    {
+        const char* loaded;
+        QString folder;
+    } cases[] = {
+        {"./build/bin/libSchedule.so", here + QStringLiteral("/build/bin")},
+        {"bin/../lib/libSchedule.so", here + QStringLiteral("/lib")},
+        {"libSchedule.so", here},
+        {"/opt/dorvane/bin/libSchedule.so", QStringLiteral("/opt/dorvane/bin")},
+        {"", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(svc::folderOfLoadedFile(QString::fromLatin1(c.loaded)), c.folder) << c.loaded;
+    const QString folder = svc::coreLibraryFolder();
+    EXPECT_TRUE(QDir::isAbsolutePath(folder)) << qPrintable(folder);
 }
 
 TEST_F(ServiceModulesTest, ConditionListsFollowTheModulesFoundAndTheTemplatesGainEveryKind)
