@@ -9,6 +9,7 @@
 #include "core/model/CoConditionSet.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Timer.h"
+#include "testing/UiScript.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
 #include <map>
@@ -191,7 +192,15 @@ TEST_F(RosterWishTest, TheModulesDialogAnsweringCancelLeavesNoWishBehind)
     const int c = first() + 1;
     select(c, row);
     ASSERT_TRUE(wishEnabled());
+    uitest::ModalScript script;
+    QString caption;
+    script.then([&](HWND dlg) {
+        caption = windowText(dlg);
+        uitest::click(GetDlgItem(dlg, IDCANCEL), 3, 3);
+    });
     command(ID_WISH);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_EQ(caption, QStringLiteral("希望勤務 - Version 1.0"));
     EXPECT_EQ(set->GetCount(), count);
     EXPECT_EQ(set->IsModified(), modified);
     ASSERT_NE(doc()->RequestWishes(), nullptr);

@@ -287,7 +287,7 @@ INT_PTR CoModifyAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_COMMAND:
-        command(LOWORD(wParam), HIWORD(wParam));
+        onCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_NOTIFY: {
         const auto& hdr = *reinterpret_cast<const NMHDR*>(lParam);
@@ -306,7 +306,7 @@ INT_PTR CoModifyAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void CoModifyAdvDlg::command(int id, int code)
+void CoModifyAdvDlg::onCommand(int id, int code)
 {
     if (id == IDOK || id == IDCANCEL) {
         close();
