@@ -261,3 +261,34 @@ TEST_F(RosterWishTest, AWishEnteredFromTheRosterIsKeptAcrossASaveAndANewOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RosterWishTest, AnotherDutyTypedOverAWishIsAViolationOfTheCheck)
+{
+    const int c = first() + 4;
+    const PackedDate date = service()->GetDayDate(c);
+    doc()->FindRequestSet();
+    CoConditionSet* set = doc()->m_pRequestSet;
+    ASSERT_NE(set, nullptr);
+    CoItem* added = nullptr;
+    ASSERT_TRUE(set->AddNew(&added));
+    auto* wish = static_cast<CoRequestItem*>(added);
+    wish->SetStaff(staffId);
+    wish->SetDates({date});
+    wish->SetList(0, {dutyB});
+    wish->SetLevel(0);
+    wish->UpdateName();
+    const struct
+    {
+        int planned;
+        bool broken;
+    } cases[] = {{0, false}, {dutyB, false}, {dutyA, true}};
+    for (const auto& k : cases) {
+        setCell(c, row, {k.planned, 0, 0});
+        doc()->CheckRoster(FALSE, 0, nullptr);
+        EXPECT_EQ(doc()->m_violations.GetCellLevel(position(row), c) >= 0, k.broken) << k.planned;
+    }
+}
+
+} // namespace
