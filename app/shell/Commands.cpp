@@ -169,7 +169,7 @@ const StringResource kStrings[] = {
     {ID_INPUT_PLANNED, u"予定の勤務を入力します\n予定入力"},
     {ID_INPUT_FIXED, u"動かさない勤務を入力します\n固定入力"},
     {ID_INPUT_ACTUAL, u"実際の勤務を入力します\n実績入力"},
-    {ID_WISH, u"スタッフの希望を入力します\n希望入力"},
+    {ID_WISH, u"スタッフの希望を入力します\n希望の入力"},
     {ID_CONDITION_SETTINGS, u"勤務表の条件を設定します\n条件設定"},
     {ID_CHECK, u"勤務表が条件を守っているか調べます\nチェック"},
     {ID_AUTO_SCHEDULE, u"条件に合う勤務表を自動で作ります\n自動スケジューリング"},

@@ -9,6 +9,7 @@
 #include "core/model/CoConditionSet.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Timer.h"
+#include "testing/UiScript.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
 #include <map>
@@ -191,7 +192,15 @@ TEST_F(RosterWishTest, TheModulesDialogAnsweringCancelLeavesNoWishBehind)
     const int c = first() + 1;
     select(c, row);
     ASSERT_TRUE(wishEnabled());
+    uitest::ModalScript script;
+    QString caption;
+    script.then([&](HWND dlg) {
+        caption = windowText(dlg);
+        uitest::click(GetDlgItem(dlg, IDCANCEL), 3, 3);
+    });
     command(ID_WISH);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_EQ(caption, QStringLiteral("希望勤務 - Version 1.0"));
     EXPECT_EQ(set->GetCount(), count);
     EXPECT_EQ(set->IsModified(), modified);
     ASSERT_NE(doc()->RequestWishes(), nullptr);
@@ -249,6 +258,37 @@ TEST_F(RosterWishTest, AWishEnteredFromTheRosterIsKeptAcrossASaveAndANewOpen)
     EXPECT_EQ(view()->m_wndTool.m_nBoxWidth, 0) << "no input mode";
     EXPECT_GT(view()->m_wndTool.m_nLineHeight, 0) << "one wish line";
     uitest::mouseExit();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RosterWishTest, AnotherDutyTypedOverAWishIsAViolationOfTheCheck)
+{
+    const int c = first() + 4;
+    const PackedDate date = service()->GetDayDate(c);
+    doc()->FindRequestSet();
+    CoConditionSet* set = doc()->m_pRequestSet;
+    ASSERT_NE(set, nullptr);
+    CoItem* added = nullptr;
+    ASSERT_TRUE(set->AddNew(&added));
+    auto* wish = static_cast<CoRequestItem*>(added);
+    wish->SetStaff(staffId);
+    wish->SetDates({date});
+    wish->SetList(0, {dutyB});
+    wish->SetLevel(0);
+    wish->UpdateName();
+    const struct
+    {
+        int planned;
+        bool broken;
+    } cases[] = {{0, false}, {dutyB, false}, {dutyA, true}};
+    for (const auto& k : cases) {
+        setCell(c, row, {k.planned, 0, 0});
+        doc()->CheckRoster(FALSE, 0, nullptr);
+        EXPECT_EQ(doc()->m_violations.GetCellLevel(position(row), c) >= 0, k.broken) << k.planned;
+    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "app/shell/ScreenFit.h"
 #include "app/shell/StatusPanes.h"
 #include "platform/controls/Toolbar.h"
+#include "platform/controls/Tooltip.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -262,6 +264,24 @@ TEST_F(FrameTest, TheWishCommandReadsAsTheRosterNamesItWithAnAccessKeyOfItsOwn)
         answering += amp >= 0 && amp + 1 < text.size() && text[amp + 1].toUpper() == u'R' ? 1 : 0;
     }
     EXPECT_EQ(answering, 1);
+}
+
+TEST_F(FrameTest, TheWishButtonsTipAndPromptNameTheCommandAsItsMenuDoes)
+{
+    startWithWard();
+    HWND bar = frame()->largeToolBar()->barWindow();
+    const RECT r = buttonRect(ID_WISH);
+    ASSERT_LT(r.left, r.right);
+    uitest::mouseMove(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(frame()->statusBarControl()->paneText(0), QStringLiteral("スタッフの希望を入力します"));
+    HWND tip = reinterpret_cast<HWND>(SendMessage(bar, TB_GETTOOLTIPS));
+    ASSERT_TRUE(IsWindow(tip));
+    // The tip's wait for the resting mouse, without waiting.
+    ASSERT_GT(timerInterval(tip, 1), 0u);
+    SendMessage(tip, WM_TIMER, 1, 0);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(windowText(tip), QStringLiteral("希望の入力"));
+    uitest::mouseExit();
 }
 
 // Whether some pixel of the rectangle (window coordinates of the image) has that colour.

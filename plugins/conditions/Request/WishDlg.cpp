@@ -287,7 +287,7 @@ INT_PTR CoModifyAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_COMMAND:
-        command(LOWORD(wParam), HIWORD(wParam));
+        onCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_NOTIFY: {
         const auto& hdr = *reinterpret_cast<const NMHDR*>(lParam);
@@ -306,14 +306,14 @@ INT_PTR CoModifyAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-bool CoModifyAdvDlg::command(int id, int code)
+void CoModifyAdvDlg::onCommand(int id, int code)
 {
     if (id == IDOK || id == IDCANCEL) {
         close();
     } else if (id == kHelpButton) {
         showHelp(m_item, kHelpTopic);
     } else if (m_loading) {
-        return true;
+        return;
     } else if (id == IDC_DATE && code == DEN_CHANGE) {
         m_item.SetModified(1);
         enable(IDC_ADD, !listed(shownDate()));
@@ -322,7 +322,6 @@ bool CoModifyAdvDlg::command(int id, int code)
     } else if (id == IDC_REMOVE && code == BN_CLICKED) {
         remove();
     }
-    return true;
 }
 
 PackedDate CoModifyAdvDlg::shownDate() const

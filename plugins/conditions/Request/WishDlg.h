@@ -68,7 +68,7 @@ class CoModifyAdvDlg : public seqdlg::ModuleDialog
   private:
     void initDialog() override;
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
-    bool command(int id, int code) override;
+    void onCommand(int id, int code);
     PackedDate shownDate() const;
     bool listed(PackedDate date) const;
     // The date's entry, in date order; its index.
