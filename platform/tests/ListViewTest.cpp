@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace listviewtest {
+
 using namespace plat;
 using uitest::ParentSpy;
 using Log = std::vector<std::string>;
@@ -920,3 +923,5 @@ TEST_F(ListViewTest, AChangeOfEveryRowAsksTheParentAndARefusalChangesNone)
         DestroyWindow(list);
     }
 }
+
+} // namespace listviewtest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace timertest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -114,3 +117,5 @@ TEST_F(TimerTest, DestroyedWindowsLoseTheirTimersAndThreadTimersUseTheirProcedur
     EXPECT_EQ(fired[0].tick, t0 + USER_TIMER_MINIMUM);
     EXPECT_TRUE(KillTimer(nullptr, id));
 }
+
+} // namespace timertest

@@ -19,6 +19,9 @@
 
 #include <optional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterselecttest {
+
 using namespace rostertest;
 
 namespace {
@@ -564,3 +567,5 @@ TEST_F(RosterSelectTest, TheWheelOverTheRowsScrollBarScrollsTheRows)
 }
 
 } // namespace
+
+} // namespace rosterselecttest

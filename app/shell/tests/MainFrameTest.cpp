@@ -19,6 +19,9 @@
 #include <QCoreApplication>
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace mainframetest {
+
 using namespace mesk5test;
 using namespace mesk5;
 
@@ -427,3 +430,5 @@ TEST_F(FrameTest, AFrameStoredMaximisedOpensMaximisedAgain)
 }
 
 } // namespace
+
+} // namespace mainframetest

@@ -9,6 +9,9 @@
 
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace gridpainttest {
+
 using namespace gridtest;
 
 namespace {
@@ -479,3 +482,5 @@ TEST_F(GridPaintTest, AWheelStepLeavesNothingOfTheOldRowsAboveTheFooter)
         EXPECT_EQ(stale, 0);
     }
 }
+
+} // namespace gridpainttest

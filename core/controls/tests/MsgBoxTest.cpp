@@ -18,6 +18,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace msgboxtest {
+
 using namespace plat;
 using ctltest::artefactPath;
 const auto clientRectOf = ctltest::rectIn;
@@ -625,3 +628,5 @@ TEST_F(MsgBoxTest, EachStyleShowsItsIconButtonsDefaultAndCheckBox)
 }
 
 } // namespace
+
+} // namespace msgboxtest

@@ -9,6 +9,9 @@
 #include "plugins/conditions/Pardine/WeekdayBalanceItem.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace weekdaybalancedialogtest {
+
 namespace {
 
 using namespace plat;
@@ -148,3 +151,5 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSett
 }
 
 } // namespace
+
+} // namespace weekdaybalancedialogtest
