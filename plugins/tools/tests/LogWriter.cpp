@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-// A namespace of its own: the test files of an area compile together as one unit.
-namespace logwriter {
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -29,5 +26,3 @@ int main(int argc, char** argv)
     std::printf("%d\n", lost);
     return lost == 0 ? 0 : 1;
 }
-
-} // namespace logwriter
