@@ -78,7 +78,8 @@ class ListViewTest : public ::testing::Test
         addColumn(0, u"名前", 100, LVCFMT_LEFT);
         addColumn(1, u"参考", 80, LVCFMT_RIGHT);
         for (int i = 0; i < rows; ++i) {
-            const std::u16string name = u"行" + std::u16string(1, char16_t(u'0' + i % 10));
+            std::u16string name = u"行";
+            name += char16_t(u'0' + i % 10);
             LVITEM item;
             item.mask = LVIF_TEXT | LVIF_PARAM;
             item.iItem = i;
