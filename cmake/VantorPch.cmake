@@ -1,15 +1,12 @@
-# vantor_precompile(<target> [QT_GUI] [TESTS])
+# vantor_precompile(<target> [QT_GUI])
 # The standard and Qt headers most units include, parsed once per target rather than once per
-# unit. QT_GUI adds the widget and painting headers, TESTS the test framework.
+# unit. QT_GUI adds the widget and painting headers.
 function(vantor_precompile target)
-  cmake_parse_arguments(ARG "QT_GUI;TESTS" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "QT_GUI" "" "" ${ARGN})
   set(headers <algorithm> <cstring> <functional> <map> <memory> <optional> <string> <vector>
               <QByteArray> <QString>)
   if(ARG_QT_GUI)
     list(APPEND headers <QImage> <QPainter> <QWidget>)
-  endif()
-  if(ARG_TESTS)
-    list(APPEND headers <gtest/gtest.h> <QDir> <QFile> <QTemporaryDir>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

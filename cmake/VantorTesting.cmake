@@ -1,6 +1,7 @@
 # vantor_add_gtest(<name> SOURCES ... [LIBS ...] [QT_GUI])
 # One test executable per area, run as one CTest test: a process per test case would spend
 # most of its time starting Qt under the sanitizers. A failure prints the failing cases.
+# QT_GUI marks the tests of windows; it changes nothing in how they build.
 function(vantor_add_gtest name)
   cmake_parse_arguments(ARG "QT_GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -10,16 +11,16 @@ function(vantor_add_gtest name)
     # little: the time is spent in the libraries they call.
     target_compile_options(${name} PRIVATE -O0 -g1)
   endif()
-  list(LENGTH ARG_SOURCES count)
-  if(count GREATER 3) # below that, building the header costs more than it saves
-    if(ARG_QT_GUI)
-      vantor_precompile(${name} TESTS QT_GUI)
-    else()
-      vantor_precompile(${name} TESTS)
-    endif()
-  endif()
+  # The test files of an area compile a few at a time as one unit: each file alone would parse,
+  # instantiate and compile again the same Qt and test framework templates, which is half the
+  # time of its build. A unit that large gains nothing from a precompiled header. Names in a
+  # test file's anonymous namespace must therefore be unique among the test files of its area.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_TEST_UNITY_BATCH})
+  # GCC takes the classes of an included file's anonymous namespace for ones a header shares.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
+set(VANTOR_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: each alone)")

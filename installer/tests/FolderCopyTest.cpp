@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace foldercopytest {
+
 namespace {
 
 using namespace insttest;
@@ -154,3 +157,5 @@ TEST_F(FolderCopyTest, ARenameMovesWhatIsInTheWayAsideAndBackWhenItFails)
 }
 
 } // namespace
+
+} // namespace foldercopytest

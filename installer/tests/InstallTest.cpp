@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace installtest {
+
 namespace {
 
 using namespace insttest;
@@ -228,3 +231,5 @@ TEST_F(InstallerTest, WithoutASessionTheLinesGoToTheErrorStream)
 }
 
 } // namespace
+
+} // namespace installtest

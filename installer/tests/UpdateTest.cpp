@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QFileInfo>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace updatetest {
+
 namespace {
 
 using namespace insttest;
@@ -190,3 +193,5 @@ TEST_F(UpdateTest, AnUnreadableSettingFailsTheCommitButNeverTheRollback)
 }
 
 } // namespace
+
+} // namespace updatetest

@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace animatetest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -78,3 +81,5 @@ TEST(AnimateWindowTest, AChildIsShownAndHiddenAtOnce)
 }
 
 } // namespace
+
+} // namespace animatetest

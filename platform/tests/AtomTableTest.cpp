@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace atomtabletest {
+
 using namespace plat;
 
 TEST(AtomTableTest, NumbersRunFromTheFirstAtomUntilTheTableIsFull)
@@ -72,3 +75,5 @@ TEST(AtomTableTest, ThreadsRegisteringTheSameNamesAgreeOnTheirNumbers)
         used[index] = true;
     }
 }
+
+} // namespace atomtabletest

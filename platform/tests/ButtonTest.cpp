@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace buttontest {
+
 using namespace plat;
 using uitest::command;
 using uitest::ParentSpy;
@@ -363,3 +366,5 @@ TEST_F(ButtonTest, AStaticIconAnswersTheIconItReplaces)
     EXPECT_EQ(SendMessage(label, STM_GETICON), reinterpret_cast<LRESULT>(&second));
     DestroyWindow(label);
 }
+
+} // namespace buttontest

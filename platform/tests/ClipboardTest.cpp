@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace clipboardtest {
+
 using namespace plat;
 
 namespace {
@@ -104,3 +107,5 @@ TEST(ClipboardTest, WritingNeedsTheClipboardOpen)
     EXPECT_FALSE(EmptyClipboard());
     EXPECT_FALSE(CloseClipboard());
 }
+
+} // namespace clipboardtest

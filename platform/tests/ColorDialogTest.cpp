@@ -17,6 +17,9 @@
 
 #include <array>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace colordialogtest {
+
 using namespace plat;
 
 namespace {
@@ -399,3 +402,5 @@ TEST_F(ColorDialogTest, TypedNumbersAreCutToTheirScalesLastValueIncluded)
     });
     EXPECT_FALSE(r);
 }
+
+} // namespace colordialogtest

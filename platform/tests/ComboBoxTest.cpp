@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace comboboxtest {
+
 using namespace plat;
 using uitest::command;
 using uitest::ParentSpy;
@@ -616,3 +619,5 @@ TEST_F(ComboBoxTest, WhileItsListIsOpenTheFaceStaysLitAndTextsKeepTheirInset)
     EXPECT_GE(rowInk - rowEdge, kItemTextInset);
     SendMessage(cb, CB_SHOWDROPDOWN, FALSE);
 }
+
+} // namespace comboboxtest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dateformattest {
+
 using namespace plat;
 
 TEST(DateFormatTest, JapaneseErasStartOnTheirFirstDay)
@@ -59,3 +62,5 @@ TEST(DateFormatTest, TheBufferProtocol)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(GetDateFormat(LOCALE_JAPANESE, 0, nullptr, u"y", buffer, 256), 0);
 }
+
+} // namespace dateformattest

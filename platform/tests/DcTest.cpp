@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dctest {
+
 using namespace plat;
 
 namespace {
@@ -660,3 +663,5 @@ TEST_F(DcText, TheAccessKeyIsUnderlinedOnTheLineThatHoldsItWhereverWrappingOrTab
         }
     }
 }
+
+} // namespace dctest

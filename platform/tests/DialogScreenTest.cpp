@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dialogscreentest {
+
 using namespace plat;
 
 namespace {
@@ -234,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(Orders, DialogScreenTest,
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
+
+} // namespace dialogscreentest

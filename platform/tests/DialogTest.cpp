@@ -17,6 +17,9 @@
 
 #include <dlfcn.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dialogtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -443,3 +446,5 @@ TEST_F(DialogTest, DialogWithoutAnOwnerOpensOverTheActiveWindow)
         EXPECT_TRUE(IsWindowEnabled(top));
     }
 }
+
+} // namespace dialogtest

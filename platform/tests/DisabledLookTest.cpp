@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace disabledlooktest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -83,3 +86,5 @@ TEST(DisabledLookTest, AGrayedMenuItemIsEtchedUnlessLit)
     TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr);
     DestroyMenu(menu);
 }
+
+} // namespace disabledlooktest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace edgestest {
+
 using namespace plat;
 
 namespace {
@@ -199,3 +202,5 @@ TEST(FocusRect, InvertsEveryOtherBorderPixelAndUndoesItself)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(k.px(x, y), kWhite);
 }
+
+} // namespace edgestest

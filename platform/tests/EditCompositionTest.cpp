@@ -8,6 +8,9 @@
 #include <QTextCharFormat>
 #include <QWidget>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace editcompositiontest {
+
 using namespace edittest;
 
 namespace {
@@ -155,3 +158,5 @@ TEST_F(EditTest, TheCompositionTakesThePlaceOfTheSelectionAndGoesWhereTheFocusLe
     EXPECT_EQ(windowText(e), "看か師");
     EXPECT_EQ(windowText(other), "か");
 }
+
+} // namespace editcompositiontest

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace editmultilinetest {
+
 using namespace edittest;
 
 TEST_F(EditTest, MultiLineBreaksWrapsAndReportsLines)
@@ -297,3 +300,5 @@ TEST_F(EditTest, InputMethodWindowFollowsTheCaret)
     EXPECT_EQ(told.topLeft(), QPointF(13, 13));
     QObject::disconnect(connection);
 }
+
+} // namespace editmultilinetest

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace editcases {
+
 using namespace edittest;
 
 namespace {
@@ -718,3 +721,5 @@ TEST_F(EditTest, ClicksPlaceTheCaretBesideSurrogatePairsNeverInside)
         EXPECT_EQ(caretState().rect.left(), 1 + font.textWidth(QString(kichi).repeated(c.pos / 2))) << c.x;
     }
 }
+
+} // namespace editcases

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace filetest {
+
 using namespace plat;
 using Access = File::Access;
 
@@ -440,3 +443,5 @@ TEST(File, SetAsideNamesSayWhyAndNeverTakeAnExistingName)
     const QString third = SetAsideName(path, "other-ward");
     EXPECT_FALSE(QFileInfo::exists(third) || QFileInfo(third).isSymLink()) << third.toStdString();
 }
+
+} // namespace filetest

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace folderdialogtest {
+
 using namespace plat;
 
 namespace {
@@ -220,3 +223,5 @@ TEST_F(FolderDialogTest, WithoutARootTheTreeStartsAtHomeAndTheFileSystem)
     }});
     EXPECT_EQ(r, QDir::homePath());
 }
+
+} // namespace folderdialogtest

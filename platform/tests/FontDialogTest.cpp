@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace fontdialogtest {
+
 using namespace plat;
 
 namespace {
@@ -385,3 +388,5 @@ TEST_F(FontDialogTest, SizesAtTheEndsOfTheRangeAreTakenAndATenthBeyondIsRefused)
         }
     }
 }
+
+} // namespace fontdialogtest

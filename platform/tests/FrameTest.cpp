@@ -15,6 +15,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frametest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -454,3 +457,5 @@ TEST_F(FrameTest, FromTheSystemMenuTheKeysMoveOrSizeTheWindowAndEscPutsItBack)
                   (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
     }
 }
+
+} // namespace frametest

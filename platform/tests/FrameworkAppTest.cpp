@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frameworkapptest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -189,3 +192,5 @@ TEST_F(FrameworkAppTest, IdleRunsOncePerQuietSpellNotOverAndOver)
     EXPECT_GE(a.turns, 1);
     EXPECT_LE(a.turns, 3) << "the loop kept idling while nothing happened";
 }
+
+} // namespace frameworkapptest

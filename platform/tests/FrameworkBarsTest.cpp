@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frameworkbarstest {
+
 using namespace plat;
 using namespace Qt::Literals::StringLiterals;
 
@@ -605,3 +608,5 @@ TEST_F(FrameworkBarsTest, APaneIsFoundByItsIdAndShowsItsIconBeforeItsText)
     EXPECT_EQ(redIn(uitest::renderToImage(bar->barWindow()), 0, rectWidth(pane)), 0);
     DestroyWindow(bar->barWindow());
 }
+
+} // namespace frameworkbarstest

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frameworkframetest {
+
 using namespace plat;
 using namespace Qt::Literals::StringLiterals;
 
@@ -657,3 +660,5 @@ TEST_F(FrameworkFrameTest, AltWithAMnemonicOpensItsTitleAndLeftAndRightGoToTheNe
     EXPECT_EQ(script.menusSeen(), 3);
     EXPECT_EQ(menuBarSelection(frame->menuBar()), -1);
 }
+
+} // namespace frameworkframetest

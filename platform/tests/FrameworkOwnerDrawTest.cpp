@@ -15,6 +15,9 @@
 
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frameworkownerdrawtest {
+
 using namespace plat;
 using namespace Qt::Literals::StringLiterals;
 
@@ -229,3 +232,5 @@ TEST_F(FrameworkOwnerDrawTest, AltWithAKeyTheFrameKnowsOpensAnOwnerDrawnTitle)
     uitest::withKey(VK_MENU, [] { uitest::pressKey('X'); });
     EXPECT_EQ(script.menusSeen(), 1);
 }
+
+} // namespace frameworkownerdrawtest

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace frameworkroutingtest {
+
 using namespace plat;
 
 namespace {
@@ -222,3 +225,5 @@ TEST_F(FrameworkRoutingTest, AnUpdateHandlerRenamesTheMenuItemItSpeaksFor)
     EXPECT_FALSE(frame->commandState(302).text().has_value());
     DestroyMenu(popup);
 }
+
+} // namespace frameworkroutingtest

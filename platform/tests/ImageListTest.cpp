@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace imagelisttest {
+
 using namespace plat;
 
 TEST(ImageList, MaskedStripsDrawTransparentlyByIndex)
@@ -93,3 +96,5 @@ TEST(ImageList, BlendedImagesTakeAQuarterOrHalfOfTheSelectionColourWhereOpaque)
         EXPECT_EQ(target.pixel(0, 0), RGB(9, 9, 9)) << c.what; // transparent stays so
     }
 }
+
+} // namespace imagelisttest

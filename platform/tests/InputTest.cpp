@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace inputtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -531,3 +534,5 @@ TEST_F(InputTest, CaretBelongsToOneWindowAndCountsHides)
     DestroyWindow(top);
     EXPECT_EQ(caretState().owner, nullptr);
 }
+
+} // namespace inputtest

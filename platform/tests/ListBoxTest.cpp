@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace listboxtest {
+
 using namespace plat;
 using uitest::command;
 using uitest::ParentSpy;
@@ -517,3 +520,5 @@ TEST_F(ListBoxTest, IndexesSizesAndPointsAtTheEndsOfTheirRanges)
     EXPECT_EQ(out[2], -1);
     EXPECT_TRUE(spy.reports().empty());
 }
+
+} // namespace listboxtest

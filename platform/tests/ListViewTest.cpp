@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace listviewtest {
+
 using namespace plat;
 using uitest::ParentSpy;
 using Log = std::vector<std::string>;
@@ -78,7 +81,8 @@ class ListViewTest : public ::testing::Test
         addColumn(0, u"名前", 100, LVCFMT_LEFT);
         addColumn(1, u"参考", 80, LVCFMT_RIGHT);
         for (int i = 0; i < rows; ++i) {
-            const std::u16string name = u"行" + std::u16string(1, char16_t(u'0' + i % 10));
+            std::u16string name = u"行";
+            name += char16_t(u'0' + i % 10);
             LVITEM item;
             item.mask = LVIF_TEXT | LVIF_PARAM;
             item.iItem = i;
@@ -953,3 +957,5 @@ TEST_F(ListViewTest, AChangeOfEveryRowAsksTheParentAndARefusalChangesNone)
         DestroyWindow(list);
     }
 }
+
+} // namespace listviewtest

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace localetest {
+
 using namespace plat;
 
 namespace {
@@ -48,3 +51,5 @@ TEST(Locale, BufferSizeRulesAndBadQueries)
     EXPECT_EQ(GetLocaleInfo(LOCALE_JAPANESE, 0x9999, exact, 10), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
+
+} // namespace localetest

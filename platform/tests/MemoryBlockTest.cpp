@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace memoryblocktest {
+
 using namespace plat;
 
 TEST(MemoryBlock, HandleSurvivesResizingAndNewBytesAreZero)
@@ -38,3 +41,5 @@ TEST(MemoryBlock, LocksNestAndBadHandlesFail)
     EXPECT_EQ(GlobalReAlloc(nullptr, 8, 0), nullptr);
     GlobalFree(block);
 }
+
+} // namespace memoryblocktest

@@ -12,6 +12,9 @@
 
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace menulooktest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -159,3 +162,5 @@ TEST(MenuLookTest, AMnemonicInTheShortcutShowsUnderlined)
     EXPECT_LE(std::abs(marked - plain), 1);
     EXPECT_GT(literal, plain + 3) << "a doubled ampersand is drawn as one";
 }
+
+} // namespace menulooktest

@@ -15,6 +15,9 @@
 
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace menucases {
+
 using namespace plat;
 using namespace testwin;
 
@@ -562,3 +565,5 @@ TEST_F(SubmenuTest, ASubmenuWhoseItemTheOwnerTakesAwayAsItOpensStaysClosed)
         AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"ツール(&L)");
     }
 }
+
+} // namespace menucases

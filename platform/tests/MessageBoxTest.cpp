@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace messageboxtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -363,3 +366,5 @@ TEST(StockIconTest, EachIconHasItsOwnShapeAndMark)
         EXPECT_EQ(int(kind(icon->image().pixel(c.at))), int(c.expected)) << c.what;
     }
 }
+
+} // namespace messageboxtest

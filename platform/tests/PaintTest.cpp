@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace painttest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -325,3 +328,5 @@ TEST_F(PaintTest, ScrollBarThumbFollowsThePosition)
         EXPECT_EQ(fromQRgb(img.pixel(barX + 15, 79)), GetSysColor(COLOR_3DDKSHADOW));
     }
 }
+
+} // namespace painttest

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <thread>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace postfromthreadtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -111,3 +114,5 @@ TEST(PostFromThreadTest, AWindowDestroyedWhileAWorkerPostsGetsNothingMore)
     }
     receiver = nullptr;
 }
+
+} // namespace postfromthreadtest

@@ -11,6 +11,9 @@
 
 #include <QFile>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace printdialogtest {
+
 using namespace plat;
 using namespace printtest;
 using namespace testwin;
@@ -421,3 +424,5 @@ TEST_F(PrintDialogTest, SettingsStoredAsByteBlocksComeBackWithTheirOrientationPa
     GlobalFree(again.hDevMode);
     GlobalFree(again.hDevNames);
 }
+
+} // namespace printdialogtest

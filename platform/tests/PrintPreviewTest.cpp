@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace printpreviewtest {
+
 using namespace plat;
 using namespace printtest;
 
@@ -439,3 +442,5 @@ TEST_F(PrintPreviewTest, WithoutADocumentsFolderTheFileGoesIntoOneMadeForItOrInt
         EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("PDF ファイルに保存しました。\n") + file);
     }
 }
+
+} // namespace printpreviewtest

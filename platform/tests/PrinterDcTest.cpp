@@ -12,6 +12,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace printerdctest {
+
 using namespace plat;
 using namespace printtest;
 
@@ -410,3 +413,5 @@ TEST_F(PrintingTest, AFileCutShortByItsLastWriteFailsTheDocument)
     EXPECT_EQ(print(QStringLiteral("exact.pdf"), rlim_t(whole)), 1) << "a file that just fits";
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("exact.pdf"))).size(), whole);
 }
+
+} // namespace printerdctest

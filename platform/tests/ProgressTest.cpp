@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace progresstest {
+
 using namespace plat;
 
 TEST(ProgressTest, PositionStaysInRangeStepsWrapAndNothingNotifies)
@@ -50,3 +53,5 @@ TEST(ProgressTest, PositionStaysInRangeStepsWrapAndNothingNotifies)
     EXPECT_EQ(surfacePixel(p, 40, 10), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(surfacePixel(p, 60, 10), GetSysColor(COLOR_3DFACE));
 }
+
+} // namespace progresstest

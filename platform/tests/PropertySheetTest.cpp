@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace propertysheettest {
+
 using namespace plat;
 
 namespace {
@@ -604,3 +607,5 @@ TEST_F(PropertySheetTest, ASheetWithoutPagesOrWithAMissingTemplateIsNotMade)
     EXPECT_TRUE(c.made.empty());
     EXPECT_EQ(script.dialogsSeen(), 0);
 }
+
+} // namespace propertysheettest

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace reflectiontest {
+
 using namespace plat;
 
 namespace {
@@ -114,3 +117,5 @@ TEST(Reflection, AComboBoxDrawsItsOwnEdgeInPlaceOfAClientEdge)
 }
 
 } // namespace
+
+} // namespace reflectiontest

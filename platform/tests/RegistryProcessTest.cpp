@@ -5,6 +5,9 @@
 #include <csignal>
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace registryprocesstest {
+
 using namespace plat;
 using namespace regtest;
 
@@ -258,3 +261,5 @@ TEST_F(RegistryDamageTest, AStoreDamagedWhileAnotherProcessReadsIsSetAsideOnce)
     EXPECT_EQ(query(mine, u"Keep").rc, ERROR_KEY_DELETED);
     EXPECT_FALSE(takeSettingsDamage());
 }
+
+} // namespace registryprocesstest

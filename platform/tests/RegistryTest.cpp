@@ -1,5 +1,8 @@
 #include "RegistryFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace registrytest {
+
 using namespace plat;
 using namespace regtest;
 
@@ -223,3 +226,5 @@ TEST_F(RegistryTest, TheUsersRootKeepsItsOwnKeysApartFromTheMachines)
     EXPECT_TRUE(root->key(QStringLiteral("Software")));
     EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS) << "a root is never closed";
 }
+
+} // namespace registrytest

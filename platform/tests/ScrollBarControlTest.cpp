@@ -10,6 +10,9 @@
 
 #include <climits>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace scrollbarcontroltest {
+
 using namespace plat;
 using uitest::ParentSpy;
 
@@ -581,3 +584,5 @@ TEST(ScrollRequest, EachCodeAsksForItsPosition)
     // Below the start: cut by the caller, not here.
     EXPECT_EQ(scrollRequest(SB_PAGEUP, 0, 1, 5, 0, 9), -5);
 }
+
+} // namespace scrollbarcontroltest

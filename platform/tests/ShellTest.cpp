@@ -13,6 +13,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace shelltest {
+
 using namespace plat;
 
 namespace {
@@ -143,5 +146,7 @@ TEST(ShellTest, TheUserAndComputerNamesFillTheirBuffers)
     EXPECT_EQ(QString::fromUtf16(buffer), host);
     EXPECT_FALSE(GetComputerName(buffer, nullptr));
 }
+
+} // namespace shelltest
 
 #include "ShellTest.moc"

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <thread>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace syserrortest {
+
 using namespace plat;
 
 TEST(SysError, ErrnoMapsToTheCodesCallersTest)
@@ -41,3 +44,5 @@ TEST(SysError, LastErrorIsPerThread)
     EXPECT_EQ(seen, ERROR_SUCCESS);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
+
+} // namespace syserrortest

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace tabcontroltest {
+
 using namespace plat;
 using uitest::notify;
 using uitest::ParentSpy;
@@ -303,3 +306,5 @@ TEST_F(TabControlTest, TabsDeletedWhileTheParentIsAskedAreNotSelected)
         UpdateWindow(tab);
     }
 }
+
+} // namespace tabcontroltest

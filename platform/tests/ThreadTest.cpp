@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace threadtest {
+
 using namespace plat;
 
 namespace {
@@ -433,3 +436,5 @@ TEST(ThreadTest, ACriticalSectionLetsOneThreadInAndItsOwnerAgain)
     EXPECT_EQ(tryFromAnother(), 1u);
     DeleteCriticalSection(&shared.cs);
 }
+
+} // namespace threadtest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace timertest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -133,3 +136,5 @@ TEST_F(TimerTest, TheIntervalOfARunningTimerIsKnownUntilItIsKilled)
     DestroyWindow(b);
     EXPECT_EQ(timerInterval(b.hwnd, 1), 0u) << "gone with its window";
 }
+
+} // namespace timertest

@@ -12,6 +12,9 @@
 
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace toolbartest {
+
 using namespace plat;
 using uitest::command;
 using uitest::notify;
@@ -342,3 +345,5 @@ TEST(RebarTest, BandsFillRowsTellTheParentTheirHeightAndPassOnTheirChildrensRepo
     EXPECT_EQ(fromQRgb(img.pixel(102, 10)), GetSysColor(COLOR_3DSHADOW));
     EXPECT_EQ(fromQRgb(img.pixel(200, 30)), GetSysColor(COLOR_3DSHADOW));
 }
+
+} // namespace toolbartest

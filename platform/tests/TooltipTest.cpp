@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace tooltiptest {
+
 using namespace plat;
 using uitest::notify;
 using uitest::ParentSpy;
@@ -303,3 +306,5 @@ TEST_F(TooltipTest, ATooltipItsOwnerDestroysWhileAskedForTextTellsNothingMore)
     EXPECT_FALSE(IsWindow(tip));
     EXPECT_EQ(tipReports(), std::vector<Report>{notify(6, TTN_GETDISPINFO)});
 }
+
+} // namespace tooltiptest

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace trayicontest {
+
 using namespace plat;
 
 namespace {
@@ -253,3 +256,5 @@ TEST_F(TrayIconTest, AWindowThatGoesTakesItsIconAlong)
     EXPECT_FALSE(Shell_NotifyIcon(NIM_ADD, &d));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
+
+} // namespace trayicontest

@@ -14,6 +14,9 @@
 #include <functional>
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace treeviewtest {
+
 using namespace plat;
 using uitest::notify;
 using uitest::ParentSpy;
@@ -910,3 +913,5 @@ TEST_F(TreeViewTest, RectanglesIndentHeightAndSortingByCallback)
     EXPECT_EQ(visibleTexts(), (Texts{u"C"_qs, u"B"_qs, u"A"_qs}));
     EXPECT_TRUE(heard.empty());
 }
+
+} // namespace treeviewtest

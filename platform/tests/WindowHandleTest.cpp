@@ -17,6 +17,9 @@
 #include <ostream>
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace windowhandletest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -198,3 +201,5 @@ TEST(WindowHandles, NoHandleComesBackWhileWindowsComeAndGo)
 }
 
 } // namespace
+
+} // namespace windowhandletest

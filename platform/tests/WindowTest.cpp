@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace windowtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -478,3 +481,5 @@ TEST(DesktopWindow, MadeAfterOtherWindowsItLiesBeneathThem)
     };
     EXPECT_EXIT(inFreshProcess(), testing::ExitedWithCode(0), "");
 }
+
+} // namespace windowtest

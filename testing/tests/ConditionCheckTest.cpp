@@ -9,6 +9,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionchecktest {
+
 namespace {
 
 using toy::Mistake;
@@ -233,3 +236,5 @@ TEST(RestrictSoundness, RefusesWhatIsTooLargeToEnumerate)
 }
 
 } // namespace
+
+} // namespace conditionchecktest

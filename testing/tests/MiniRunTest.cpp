@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace miniruntest {
+
 namespace {
 
 using vtest::FakeWard;
@@ -591,3 +594,5 @@ INSTANTIATE_TEST_SUITE_P(Axes, LineBookkeeping, testing::Values(0, 1),
                          [](const auto& info) { return info.param == 1 ? "Rows" : "Columns"; });
 
 } // namespace
+
+} // namespace miniruntest

@@ -12,6 +12,9 @@
 
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcgraphtest {
+
 using namespace plat;
 
 namespace {
@@ -321,3 +324,5 @@ TEST(LevelLabel, DrawsItsPictureLeftAndItsTextRight)
 }
 
 } // namespace
+
+} // namespace calcgraphtest

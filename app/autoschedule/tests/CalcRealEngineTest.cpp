@@ -12,6 +12,9 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoWarning.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcrealenginetest {
+
 using namespace calctest;
 using namespace calcdlg;
 using namespace plat;
@@ -165,3 +168,5 @@ TEST_F(CalcTest, TheWindowFollowsTheEngineSelectionAndLetsGoOfAClosedWardsEngine
 }
 
 } // namespace
+
+} // namespace calcrealenginetest

@@ -6,6 +6,9 @@
 #include "app/autoschedule/CoCalcGraph.h"
 #include "platform/windows/Input.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcwindowlooktest {
+
 using namespace calctest;
 using namespace calcdlg;
 using namespace plat;
@@ -90,3 +93,5 @@ TEST_F(CalcLookTest, EveryToolShowsItsTipUnderTheMouse)
 }
 
 } // namespace
+
+} // namespace calcwindowlooktest

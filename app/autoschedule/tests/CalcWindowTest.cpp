@@ -21,6 +21,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcwindowtest {
+
 using namespace calctest;
 using namespace calcdlg;
 using namespace plat;
@@ -496,3 +499,5 @@ TEST_F(CalcTest, ReducedLayoutHidesTheGraphAndShrinks)
 }
 
 } // namespace
+
+} // namespace calcwindowtest

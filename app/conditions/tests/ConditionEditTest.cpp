@@ -6,6 +6,8 @@
 #include "core/model/CoConditionSet.h"
 
 namespace condwintest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionedittest {
 namespace {
 
 CoCollection* fakeSet(CoConditionSets* sets)
@@ -474,4 +476,5 @@ TEST_F(EditTest, ALevelKeyRedrawsTheRowOfItsItem)
 }
 
 } // namespace
+} // namespace conditionedittest
 } // namespace condwintest

@@ -6,6 +6,8 @@
 #include "app/menus/tests/MenuPictureCheck.h"
 
 namespace condwintest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionmenutest {
 namespace {
 
 TEST_F(ConditionTest, TheWindowsMenusShowItsToolbarsPictures)
@@ -17,4 +19,5 @@ TEST_F(ConditionTest, TheWindowsMenusShowItsToolbarsPictures)
 }
 
 } // namespace
+} // namespace conditionmenutest
 } // namespace condwintest

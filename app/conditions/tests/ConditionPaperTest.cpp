@@ -28,6 +28,9 @@
 
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionpapertest {
+
 namespace {
 
 using namespace plat;
@@ -436,3 +439,5 @@ TEST_F(PaperMarginDlgTest, CancellingAfterTypingAsksFirst)
 }
 
 } // namespace
+
+} // namespace conditionpapertest

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 namespace condwintest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionprinttest {
 namespace {
 
 class PrintTest : public ConditionTest
@@ -84,4 +86,5 @@ TEST_F(PrintTest, PrintCommandWritesTheListOnThePdfPrinter)
 }
 
 } // namespace
+} // namespace conditionprinttest
 } // namespace condwintest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionrowmodeltest {
+
 namespace {
 
 // Groups: 0 expanded with 2 items, 1 collapsed with 3 items, 2 expanded and empty, 3 expanded with 1.
@@ -112,3 +115,5 @@ TEST(ConditionRowModel, SwapAndRemoveMoveWholeEntries)
 }
 
 } // namespace
+
+} // namespace conditionrowmodeltest

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionrowtest {
+
 namespace {
 
 using namespace plat;
@@ -396,3 +399,5 @@ TEST_F(ConditionRowTest, TheViolationListStyleAdvancesByThePiecesAlone)
 }
 
 } // namespace
+
+} // namespace conditionrowtest

@@ -7,6 +7,8 @@
 #include "platform/system/Clipboard.h"
 
 namespace condwintest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditiontransfertest {
 namespace {
 
 const QString kApplyEmpty =
@@ -284,4 +286,5 @@ TEST_F(TransferTest, ExtractionPageThatCannotRunEndsTheWizardWithItsKind)
 }
 
 } // namespace
+} // namespace conditiontransfertest
 } // namespace condwintest

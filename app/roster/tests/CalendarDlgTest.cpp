@@ -17,6 +17,9 @@
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calendardlgtest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -245,3 +248,5 @@ TEST_F(CalendarDlgTest, ADoubleClickOnADaysHeaderOpensThatDay)
 }
 
 } // namespace
+
+} // namespace calendardlgtest

@@ -12,6 +12,9 @@
 #include "platform/menus/OwnerDrawnItems.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace contextmenupicturetest {
+
 using namespace rostertest;
 
 namespace {
@@ -61,3 +64,5 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
 }
 
 } // namespace
+
+} // namespace contextmenupicturetest

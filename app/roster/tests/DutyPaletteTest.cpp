@@ -15,6 +15,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutypalettetest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -304,3 +307,5 @@ TEST_F(DutyPaletteTest, ThePictureListsTheWardsDutiesWithTheirKeys)
 }
 
 } // namespace
+
+} // namespace dutypalettetest

@@ -24,6 +24,9 @@
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace optionsheettest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -417,3 +420,5 @@ TEST_F(OptionSheetTest, TheViolationBoxesFollowTheirSwitchAndTheGroupMarksChoose
 }
 
 } // namespace
+
+} // namespace optionsheettest

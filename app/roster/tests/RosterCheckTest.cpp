@@ -17,6 +17,9 @@
 #include <functional>
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterchecktest {
+
 namespace {
 
 using namespace rostertest;
@@ -500,3 +503,5 @@ TEST(ViolationIndexCases, LevelsOfTheMostSevereWarningPerKey)
 }
 
 } // namespace
+
+} // namespace rosterchecktest

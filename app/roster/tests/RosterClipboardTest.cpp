@@ -14,6 +14,9 @@
 
 #include <cstring>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterclipboardtest {
+
 using namespace rostertest;
 
 namespace {
@@ -402,3 +405,5 @@ TEST_F(RosterClipboardTest, CutCopiesThenClearsUnderTheMode)
 }
 
 } // namespace
+
+} // namespace rosterclipboardtest

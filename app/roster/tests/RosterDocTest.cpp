@@ -18,6 +18,9 @@
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterdoctest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -504,3 +507,5 @@ TEST(ViolationIndex, LevelsByCellDayTotalAndStaffTotal)
 }
 
 } // namespace
+
+} // namespace rosterdoctest

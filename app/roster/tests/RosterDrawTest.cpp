@@ -21,6 +21,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterdrawtest {
+
 using namespace rostertest;
 
 namespace {
@@ -459,3 +462,5 @@ TEST_F(RosterDrawTest, AWishMarksItsCellWithABlackSquareAtTheTopLeft)
 }
 
 } // namespace
+
+} // namespace rosterdrawtest

@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterinputtest {
+
 using namespace rostertest;
 
 namespace {
@@ -564,3 +567,5 @@ TEST_F(RosterInputTest, TypingADutyRepaintsTheStaffTotalsOfItsRow)
     EXPECT_NE(repainted, before) << "the count went from none to one";
     EXPECT_EQ(typed, repainted) << "the pane was repainted with the cell";
 }
+
+} // namespace rosterinputtest

@@ -27,6 +27,9 @@
 
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterprinttest {
+
 namespace {
 
 using namespace rostertest;
@@ -474,3 +477,5 @@ TEST(PrintContext, ReadsAndWritesTheJobsRecord)
 }
 
 } // namespace
+
+} // namespace rosterprinttest

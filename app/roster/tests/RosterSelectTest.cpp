@@ -20,6 +20,9 @@
 #include <functional>
 #include <optional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterselecttest {
+
 using namespace rostertest;
 
 namespace {
@@ -612,3 +615,5 @@ TEST_F(RosterSelectTest, TheWheelOverTheRowsScrollBarScrollsTheRows)
 }
 
 } // namespace
+
+} // namespace rosterselecttest

@@ -17,6 +17,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterviewtest {
+
 using namespace rostertest;
 
 namespace {
@@ -394,3 +397,5 @@ TEST_F(RosterViewTest, TheFrameKeepsTheViewAtLeastAtItsPublishedMinimum)
 }
 
 } // namespace
+
+} // namespace rosterviewtest

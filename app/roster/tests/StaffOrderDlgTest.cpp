@@ -18,6 +18,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace stafforderdlgtest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -481,3 +484,5 @@ TEST_F(StaffOrderDlgTest, AWardWithAStaffMasterHasNeitherCommand)
 }
 
 } // namespace
+
+} // namespace stafforderdlgtest

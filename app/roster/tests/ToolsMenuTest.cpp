@@ -6,6 +6,9 @@
 #include "app/shell/Commands.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace toolsmenutest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -72,3 +75,5 @@ TEST_F(ToolsMenuTest, AnEntryRunsItsToolsDialogAndAnEntryBeyondTheListDoesNothin
     frame()->runCommand(ID_TOOL_FIRST + 9);
     EXPECT_EQ(script.dialogsSeen(), 1);
 }
+
+} // namespace toolsmenutest

@@ -23,6 +23,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginedialogstest {
+
 using namespace mesk5test;
 using mesk5::HelpLauncher;
 
@@ -285,3 +288,5 @@ TEST_F(EngineDialogsTest, TheSettingsCommandEditsTheEngineInUseAndSavesTheWardsE
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->GetSeed(), 4242) << "the ward's engines were saved";
 }
+
+} // namespace enginedialogstest

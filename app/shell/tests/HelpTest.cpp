@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace helptest {
+
 using namespace mesk5test;
 using namespace mesk5;
 
@@ -218,3 +221,5 @@ TEST_F(HelpTest, WithoutABrowserHelpSaysSoAndWhereThePagesAre)
 }
 
 } // namespace
+
+} // namespace helptest

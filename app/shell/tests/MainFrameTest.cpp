@@ -21,6 +21,9 @@
 #include <QCoreApplication>
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace mainframetest {
+
 using namespace mesk5test;
 using namespace mesk5;
 
@@ -464,3 +467,5 @@ TEST_F(FrameTest, AFrameStoredMaximisedOpensMaximisedAgain)
 }
 
 } // namespace
+
+} // namespace mainframetest

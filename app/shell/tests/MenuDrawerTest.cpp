@@ -14,6 +14,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace menudrawertest {
+
 using namespace mesk5test;
 using namespace mesk5;
 
@@ -178,3 +181,5 @@ TEST_F(MenuDrawerTest, AFrameWithoutTheMarkKeepsThePlainMenus)
 }
 
 } // namespace
+
+} // namespace menudrawertest

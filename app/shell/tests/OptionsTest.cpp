@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace optionstest {
+
 using namespace mesk5test;
 
 namespace {
@@ -302,3 +305,5 @@ TEST_F(Mesk5Test, OpeningAWardLoadsItsOptionsDesignsAndTotals)
 }
 
 } // namespace
+
+} // namespace optionstest

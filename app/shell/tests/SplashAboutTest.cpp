@@ -15,6 +15,9 @@
 #include <QEventLoop>
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace splashabouttest {
+
 using namespace mesk5test;
 using namespace mesk5;
 
@@ -201,3 +204,5 @@ TEST_F(AboutTest, WithCtrlTheNoticeMakesWayForCreditsScrollingUpAndStartingAgain
 }
 
 } // namespace
+
+} // namespace splashabouttest

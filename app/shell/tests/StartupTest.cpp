@@ -9,6 +9,9 @@
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace startuptest {
+
 using namespace mesk5test;
 using mesk5::parseCommandLine;
 using mesk5::readKeyText;
@@ -354,3 +357,5 @@ TEST_F(Mesk5Test, ExitMakesNoKeyWhenTheKeyIsGone)
 }
 
 } // namespace
+
+} // namespace startuptest

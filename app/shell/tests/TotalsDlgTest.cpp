@@ -22,6 +22,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace totalsdlgtest {
+
 using namespace mesk5test;
 using namespace totalsdlg;
 using mesk5::HelpLauncher;
@@ -538,3 +541,5 @@ TEST_F(TotalsDlgTest, AnAcceptedEditIsSavedIntoTheWardAndTakenOverOnlyWhenTheSav
 }
 
 } // namespace
+
+} // namespace totalsdlgtest

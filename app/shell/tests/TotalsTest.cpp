@@ -9,6 +9,9 @@
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace totalstest {
+
 using namespace mesk5test;
 
 namespace {
@@ -334,3 +337,5 @@ TEST_F(TotalsFileTest, AStaffTotalAddsUpItsStaffMembersDutiesHalfDaysOrMinutesOn
 }
 
 } // namespace
+
+} // namespace totalstest

@@ -11,6 +11,8 @@
 #include <QFile>
 
 namespace violtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationchecktest {
 namespace {
 
 class ViolationCheckTest : public ViolationWindowTest
@@ -282,4 +284,5 @@ TEST_F(ViolationCheckTest, ThePaperSettingsAreKeptInTheWardsFile)
 }
 
 } // namespace
+} // namespace violationchecktest
 } // namespace violtest

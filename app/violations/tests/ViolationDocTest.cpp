@@ -8,6 +8,9 @@
 #include "core/model/CoModuleCollection.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationdoctest {
+
 namespace {
 
 using namespace plat;
@@ -88,3 +91,5 @@ TEST_F(ViolationDocTest, WithoutAWardTheResultStays)
 }
 
 } // namespace
+
+} // namespace violationdoctest

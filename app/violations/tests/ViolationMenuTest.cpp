@@ -5,6 +5,8 @@
 #include "app/menus/tests/MenuPictureCheck.h"
 
 namespace violtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationmenutest {
 namespace {
 
 TEST_F(ViolationWindowTest, TheWindowsMenusShowItsToolbarsPictures)
@@ -15,4 +17,5 @@ TEST_F(ViolationWindowTest, TheWindowsMenusShowItsToolbarsPictures)
 }
 
 } // namespace
+} // namespace violationmenutest
 } // namespace violtest

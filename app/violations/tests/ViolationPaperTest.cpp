@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationpapertest {
+
 namespace {
 
 using namespace plat;
@@ -276,3 +279,5 @@ TEST_F(ViolationPaperTest, ThePrintedPdfIsThePagePreviewed)
 }
 
 } // namespace
+
+} // namespace violationpapertest

@@ -8,6 +8,9 @@
 
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationtreetest {
+
 namespace {
 
 using violtest::ListBuilder;
@@ -151,3 +154,5 @@ TEST_F(ViolationTreeTest, AnUpdateRebuildsEverythingExpandedAndANullListEmptiesI
 }
 
 } // namespace
+
+} // namespace violationtreetest

@@ -12,6 +12,8 @@
 #include "platform/graphics/Paint.h"
 
 namespace violtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace violationwindowtest {
 namespace {
 
 // A list image alone on the window's colour.
@@ -395,4 +397,5 @@ TEST_F(ViolationWindowTest, ARosterThatYieldsOnlyHintsShowsItsSetsWithoutItems)
 }
 
 } // namespace
+} // namespace violationwindowtest
 } // namespace violtest

@@ -20,6 +20,9 @@
 #include <cstring>
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace colorpickertest {
+
 using namespace plat;
 using color::Cell;
 using ctltest::Reports;
@@ -630,3 +633,5 @@ TEST_F(ColorPickerTest, PalettePictureShowsSwatchesTheSelectionTheHotCellAndTheT
         EXPECT_GT(ink, 30);
     }
 }
+
+} // namespace colorpickertest

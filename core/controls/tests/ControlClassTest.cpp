@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace controlclasstest {
+
 using namespace plat;
 
 namespace {
@@ -234,3 +237,5 @@ TEST(ControlRegistry, StartUpRegistersEveryListedClassInTheTablesOrderAndRemembe
 }
 
 } // namespace
+
+} // namespace controlclasstest

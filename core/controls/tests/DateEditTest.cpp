@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dateedittest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -497,3 +500,5 @@ TEST_F(DateEditTest, WithoutTheWesternYearTheYearAreaIsABlankPrefix)
                         GetSysColor(COLOR_WINDOW)),
               5);
 }
+
+} // namespace dateedittest

@@ -19,6 +19,9 @@
 #include <functional>
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutystriptest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -591,3 +594,5 @@ TEST_F(DutyStripTest, DropDownItemsShowBoxAndNameWithTheSelectionHighlighted)
     EXPECT_EQ(fromQRgb(image.pixel(item.left + 2, item.top + 2)), kDayBack);
     uitest::pressKey(VK_ESCAPE);
 }
+
+} // namespace dutystriptest

@@ -16,6 +16,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace errorinfotest {
+
 using namespace plat;
 using ctltest::artefactPath;
 
@@ -353,3 +356,5 @@ TEST_F(ErrorInfoTest, TheBalloonShowsItsTextInAnOutlinedBodyWithAPointer)
 }
 
 } // namespace
+
+} // namespace errorinfotest

@@ -8,6 +8,9 @@
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace gridinputtest {
+
 using namespace gridtest;
 
 namespace {
@@ -713,3 +716,5 @@ TEST_F(GridInputTest, FooterButtonsShowTheirTips)
     DestroyWindow(grid);
     EXPECT_FALSE(IsWindow(tip));
 }
+
+} // namespace gridinputtest

@@ -10,6 +10,9 @@
 
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace gridpainttest {
+
 using namespace gridtest;
 
 namespace {
@@ -547,3 +550,5 @@ TEST_F(GridPaintTest, AWheelStepLeavesNothingOfTheOldRowsAboveTheFooter)
         EXPECT_EQ(stale, 0);
     }
 }
+
+} // namespace gridpainttest

@@ -5,6 +5,9 @@
 #include "core/model/CoModuleCollection.h"
 #include "platform/graphics/SysColors.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace gridprotocoltest {
+
 using namespace gridtest;
 
 namespace {
@@ -733,3 +736,5 @@ TEST_F(GridTest, WindowMessagesOfTheGrid)
     EXPECT_EQ(marks(), (std::vector<int>{2, 0}));
     EXPECT_EQ(log, Log{});
 }
+
+} // namespace gridprotocoltest

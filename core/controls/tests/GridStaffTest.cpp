@@ -6,6 +6,9 @@
 #include "core/model/CoStaff.h"
 #include "platform/graphics/SysColors.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace gridstafftest {
+
 using namespace gridtest;
 
 namespace {
@@ -241,3 +244,5 @@ TEST_F(GridStaffTest, StaffGroupModeNeedsAnOpenWard)
     EXPECT_EQ(send(GRM_GETCOLUMNCOUNT), 0);
     EXPECT_EQ(send(GRM_GETUSEDONLY), 0);
 }
+
+} // namespace gridstafftest

@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace groupcombotest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -173,3 +176,5 @@ TEST_F(GroupComboTest, KeysOpenTheMenuAndAPressThatClosesItDoesNotReopenIt)
 }
 
 } // namespace
+
+} // namespace groupcombotest

@@ -10,6 +10,9 @@
 #include "platform/windows/ScrollBar.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace grouplisttest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -329,3 +332,5 @@ TEST_F(GroupListTest, InADialogEnterPicksTheHotEntryAndEscClosesOnly)
 }
 
 } // namespace
+
+} // namespace grouplisttest

@@ -13,6 +13,9 @@
 
 #include <QCoreApplication>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace grouptreetest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -510,3 +513,5 @@ TEST_F(GroupTreeTest, TheBarShowsTheGridsMovePicturesEtchedWhereTheyCannotRunAnd
 }
 
 } // namespace
+
+} // namespace grouptreetest

@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFontMetrics>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace msgboxtest {
+
 using namespace plat;
 using ctltest::artefactPath;
 const auto clientRectOf = ctltest::rectIn;
@@ -681,3 +684,5 @@ TEST_F(MsgBoxTest, EachStyleShowsItsIconButtonsDefaultAndCheckBox)
 }
 
 } // namespace
+
+} // namespace msgboxtest

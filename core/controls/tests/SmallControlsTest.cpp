@@ -21,6 +21,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace smallcontrolstest {
+
 using namespace plat;
 using ctltest::artefactPath;
 using ctltest::rectIn;
@@ -406,3 +409,5 @@ TEST_F(SmallControlsTest, ConditionNameLabelDrawsItsTextsThroughTheService)
 }
 
 } // namespace
+
+} // namespace smallcontrolstest

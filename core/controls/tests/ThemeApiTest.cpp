@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace themeapitest {
+
 using namespace plat;
 
 namespace {
@@ -272,3 +275,5 @@ TEST_F(ThemeApiTest, ClientEdgeSparesWhatItKeeps)
 }
 
 } // namespace
+
+} // namespace themeapitest

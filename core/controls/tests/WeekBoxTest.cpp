@@ -12,6 +12,9 @@
 
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace weekboxtest {
+
 using namespace plat;
 using ctltest::Reports;
 
@@ -442,3 +445,5 @@ TEST_F(WeekBoxTest, InADialogCtrlTabTurnsThePagesAndArrowsWalkTheBoxes)
 }
 
 } // namespace
+
+} // namespace weekboxtest

@@ -13,6 +13,9 @@
 
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutiesdlgtest {
+
 namespace {
 
 using namespace plat;
@@ -466,3 +469,5 @@ TEST_F(DutiesDlgTest, TheFontButtonOpensTheFontDialogWithoutItsColourChoice)
 }
 
 } // namespace
+
+} // namespace dutiesdlgtest

@@ -16,6 +16,9 @@
 
 #include <cstring>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace groupdlgtest {
+
 namespace {
 
 using namespace plat;
@@ -555,3 +558,5 @@ TEST_F(GroupStaffDlgTest, ReadOnlyOnlyCancelCloses)
 }
 
 } // namespace
+
+} // namespace groupdlgtest

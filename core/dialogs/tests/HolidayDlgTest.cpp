@@ -9,6 +9,9 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace holidaydlgtest {
+
 namespace {
 
 using namespace plat;
@@ -350,3 +353,5 @@ TEST_F(HolidayDlgTest, HolidaysAcceptedThroughTheRunnerReachTheirFile)
 }
 
 } // namespace
+
+} // namespace holidaydlgtest

@@ -21,6 +21,9 @@
 
 #include <tuple>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace managerdlgtest {
+
 using namespace plat;
 
 namespace {
@@ -336,3 +339,5 @@ TEST_F(ManagerDlgTest, TabGoesFromControlToControlThroughTheGrid)
         uitest::pressKey(VK_ESCAPE);
     });
 }
+
+} // namespace managerdlgtest

@@ -10,6 +10,9 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/graphics/SysColors.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace opendlgtest {
+
 namespace {
 
 using namespace plat;
@@ -414,3 +417,5 @@ TEST_F(OpenDlgTest, AMonthStartNoDayHasLeavesTheDate)
 }
 
 } // namespace
+
+} // namespace opendlgtest

@@ -8,6 +8,9 @@
 #include "core/model/CoHospital.h"
 #include "core/model/CoSection.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sectionsdlgtest {
+
 namespace {
 
 using namespace plat;
@@ -414,3 +417,5 @@ TEST_F(SectionsDlgTest, HelpAsksForEachDialogsTopic)
 }
 
 } // namespace
+
+} // namespace sectionsdlgtest

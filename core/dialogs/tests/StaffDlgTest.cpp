@@ -13,6 +13,9 @@
 #include "core/model/CoStaffOrder.h"
 #include "platform/menus/Menu.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace staffdlgtest {
+
 namespace {
 
 using namespace plat;
@@ -453,3 +456,5 @@ TEST_F(StaffDlgTest, ANewMemberWithGroupsAndAPasswordReachesTheFilesThroughTheRu
 }
 
 } // namespace
+
+} // namespace staffdlgtest

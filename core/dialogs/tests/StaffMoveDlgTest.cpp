@@ -12,6 +12,9 @@
 #include "core/model/CoStaffOrder.h"
 #include "platform/controls/ListView.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace staffmovedlgtest {
+
 namespace {
 
 using namespace plat;
@@ -426,3 +429,5 @@ TEST_F(StaffOrderDlgTest, DialogsRunWithoutAnOwnerOpenOverTheActiveWindow)
 }
 
 } // namespace
+
+} // namespace staffmovedlgtest

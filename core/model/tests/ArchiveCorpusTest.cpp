@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace archivecorpustest {
+
 // Every seed and every input the fuzzer ever found troublesome runs through the readers here.
 TEST(ArchiveCorpus, EveryInputReadsWithoutFault)
 {
@@ -19,3 +22,5 @@ TEST(ArchiveCorpus, EveryInputReadsWithoutFault)
         feedArchiveReaders(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()));
     }
 }
+
+} // namespace archivecorpustest

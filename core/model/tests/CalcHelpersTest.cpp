@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calchelperstest {
+
 namespace {
 
 std::vector<int> cells(const IntMatrix& m)
@@ -199,3 +202,5 @@ TEST(CalcIndexMaps, AnswerOnlyDuringARun)
 }
 
 } // namespace
+
+} // namespace calchelperstest

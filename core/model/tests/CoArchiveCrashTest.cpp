@@ -18,6 +18,9 @@
 #include <thread>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coarchivecrashtest {
+
 namespace {
 
 constexpr std::int32_t kPeriodKind = 0x1000B;
@@ -200,3 +203,5 @@ TEST(ArchiveCrash, ASaveKilledAtAnyMomentLeavesEachFileAsItWasOrAsItWasMeantToBe
     std::printf("untouched %d, period only %d, both %d, cut in a write %d\n", untouched, periodOnly, both,
                 cutMidWrite);
 }
+
+} // namespace coarchivecrashtest

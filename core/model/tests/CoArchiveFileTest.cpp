@@ -19,6 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coarchivefiletest {
+
 namespace {
 
 constexpr std::int32_t kHospitalKind = 0x10001;
@@ -740,3 +743,5 @@ TEST(ArchiveFile, ANumberLeafWithoutBytesIsWrittenAsText)
                     .contains(utf16le(u"<Empty DataID=\"-1\" ItemID=\"1\">0</Empty>")));
     EXPECT_EQ(loadHospitalName(dir.path()), u"text now");
 }
+
+} // namespace coarchivefiletest

@@ -16,6 +16,9 @@
 #include <numeric>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coarchivestoretest {
+
 namespace {
 
 constexpr std::int32_t kKind = 0x10001;
@@ -237,3 +240,5 @@ TEST(ArchiveStore, ALoadBesideAStoreReadsTheFileAsItWasWithoutWaiting)
     EXPECT_EQ(loadName(dir.path(), QStringLiteral("Own.xml")), QStringLiteral("new"));
     EXPECT_TRUE(waits.list.empty());
 }
+
+} // namespace coarchivestoretest

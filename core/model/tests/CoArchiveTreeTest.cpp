@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coarchivetreetest {
+
 namespace {
 
 CoArchiveNode makeRoot()
@@ -383,3 +386,5 @@ TEST(ArchiveTree, LoadedFontFaceLeavesNoTailOfThePreviousFace)
     ASSERT_TRUE(in.ExchangeFont(u"Font", &loaded));
     EXPECT_EQ(loaded, shortFace);
 }
+
+} // namespace coarchivetreetest

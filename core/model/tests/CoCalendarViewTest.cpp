@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cocalendarviewtest {
+
 namespace {
 
 struct DayCase
@@ -303,3 +306,5 @@ TEST_F(StaffViewTest, StoresTheWholeStaffListWhenAnyStaffChanged)
     EXPECT_EQ(static_cast<CoStaff*>(back->GetItem(4))->GetCode(), QStringLiteral("S-5"));
     EXPECT_EQ(view->IsModified(), 0);
 }
+
+} // namespace cocalendarviewtest

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cocollectioncopiestest {
+
 namespace {
 
 // The copy through a memory block as the service makes it: the store is never the object's save.
@@ -200,3 +203,5 @@ TEST_F(CollectionTest, ElementsMarkedDeletedInTheFileAreNoChildren)
     EXPECT_EQ(ids(*again), (std::vector<int>{101, 103, 104}));
     EXPECT_EQ(values(*again), (std::vector<int>{10, 3, 4}));
 }
+
+} // namespace cocollectioncopiestest

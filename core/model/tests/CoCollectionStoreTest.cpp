@@ -4,6 +4,9 @@
 #include "core/model/CoHospital.h"
 #include "core/model/CoSection.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cocollectionstoretest {
+
 namespace {
 
 constexpr std::int32_t kSectionsKind = 0x10002;
@@ -243,3 +246,5 @@ TEST_F(CollectionTest, FileWithoutLastIDHandsOutAboveItsHighestElement)
 }
 
 } // namespace
+
+} // namespace cocollectionstoretest

@@ -1,6 +1,9 @@
 #include "CollectionFixture.h"
 #include "core/model/CoSection.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cocollectiontest {
+
 namespace {
 
 TEST_F(CollectionTest, AddNewPlacesAfterTheHighestOrder)
@@ -296,3 +299,5 @@ TEST_F(CollectionTest, IDZeroFindsNoChild)
     EXPECT_EQ(sections->GetByID(0), nullptr);
     EXPECT_NE(sections->GetByID(1), nullptr); // the common ward
 }
+
+} // namespace cocollectiontest

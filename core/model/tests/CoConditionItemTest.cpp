@@ -5,6 +5,9 @@
 
 #include <utility>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coconditionitemtest {
+
 namespace {
 
 using Ids = std::vector<std::int32_t>;
@@ -361,3 +364,5 @@ TEST_F(ConditionTest, CheckDutiesFindsEveryDutyAmongTheWardsLiveDuties)
     item->pattern = {101};
     EXPECT_EQ(item->CheckDuties(), 0);
 }
+
+} // namespace coconditionitemtest

@@ -1,5 +1,8 @@
 #include "ConditionFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coconditionsettest {
+
 namespace {
 
 using Set = CoItemPtr<ProbeConditionSet>;
@@ -134,3 +137,5 @@ TEST_F(ConditionTest, EngineHooksOfTheBasesLetAKindWithoutEvaluationPass)
     EXPECT_EQ(set->GetAxisAt(0), 1);
     EXPECT_EQ(set->FinishReservedAt(0, nullptr), 1);
 }
+
+} // namespace coconditionsettest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace codateinfotest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -156,3 +159,5 @@ TEST(CoStaffOrder, FindStaffOrderFindsTheFirstLiveLine)
 }
 
 } // namespace
+
+} // namespace codateinfotest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace codatetest {
+
 TEST(CoDate, EmptyDate)
 {
     const CoDate empty = CoDate::FromPacked(0);
@@ -181,3 +184,5 @@ TEST(CoDate, LoadCalendarNamesFillsSundayFirst)
     EXPECT_EQ(GetCalendarNames().AbbrevMonth[8], u"Sep");
     LoadCalendarNames(0x0411);
 }
+
+} // namespace codatetest

@@ -11,6 +11,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace codutydrawtest {
+
 namespace {
 
 using plat::RECT;
@@ -317,3 +320,5 @@ TEST(CoDutySaveBitmap, AnIncompleteWriteIsAFailureAndKeepsTheOldFile)
 }
 
 } // namespace
+
+} // namespace codutydrawtest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace codutytest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -308,3 +311,5 @@ TEST(CoDuties, UnknownDutyIsAFixedMemberFoundByID)
 }
 
 } // namespace
+
+} // namespace codutytest

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cogrouptest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -192,3 +195,5 @@ TEST(CoStaffGroup, LoadSortsBySetThenDateWithoutMarking)
 }
 
 } // namespace
+
+} // namespace cogrouptest

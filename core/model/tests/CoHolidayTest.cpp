@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coholidaytest {
+
 namespace {
 
 PackedDate day(int y, int m, int d)
@@ -199,3 +202,5 @@ INSTANTIATE_TEST_SUITE_P(Forms, HolidayForm, testing::Values(ARF_TEXT, ARF_BINAR
                          [](const auto& info) { return info.param == ARF_TEXT ? "Text" : "Binary"; });
 
 } // namespace
+
+} // namespace coholidaytest

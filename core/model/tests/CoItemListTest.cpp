@@ -1,6 +1,9 @@
 #include "core/model/CoItemList.h"
 #include "CollectionFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coitemlisttest {
+
 namespace {
 
 class ItemListTest : public CollectionTest
@@ -126,3 +129,5 @@ TEST_F(ItemListTest, CloneAndCopyShareThePointers)
 }
 
 } // namespace
+
+} // namespace coitemlisttest

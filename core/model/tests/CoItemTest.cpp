@@ -7,6 +7,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace coitemtest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -282,3 +285,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace coitemtest

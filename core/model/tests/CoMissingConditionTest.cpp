@@ -4,6 +4,9 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoModuleManager.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace comissingconditiontest {
+
 namespace {
 
 constexpr int kKind = ConsecutiveWorkDays;
@@ -226,3 +229,5 @@ TEST_F(MissingModuleTest, AStandInWritesOnlyWhatItRead)
     EXPECT_EQ(set->at(0)->days, 6) << "the module's own values are kept all the same";
     EXPECT_EQ(set->at(0)->GetSubName(), QStringLiteral("日勤"));
 }
+
+} // namespace comissingconditiontest

@@ -4,6 +4,9 @@
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoModuleManager.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace comodulemanagertest {
+
 namespace {
 
 using Manager = CoItemPtr<CoModuleManager>;
@@ -303,3 +306,5 @@ TEST_F(ModuleTest, AKindRemovedAndAddedAgainBeforeAStoreIsWrittenAfresh)
     ASSERT_EQ(set->GetCount(), 1) << "nothing of the removed set comes back";
     EXPECT_EQ(set->at(0)->days, 7);
 }
+
+} // namespace comodulemanagertest

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace copasswordhashtest {
+
 using namespace CoPasswordHash;
 
 TEST(PasswordHash, RecordVerifiesOnlyItsPassword)
@@ -44,3 +47,5 @@ TEST(PasswordHash, OldPlainValuesAndDamagedRecordsAreNotRecords)
     // Records keep their own parameters.
     EXPECT_TRUE(Verify(good, QStringLiteral("x")));
 }
+
+} // namespace copasswordhashtest

@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace corostertest {
+
 namespace {
 
 constexpr const char16_t* kElement = u"Schedule";
@@ -479,3 +482,5 @@ TEST(CoRoster, ShortOrLongScheduleDataFillsWhatItHolds)
 }
 
 } // namespace
+
+} // namespace corostertest

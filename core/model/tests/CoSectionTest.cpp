@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cosectiontest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -192,3 +195,5 @@ TEST(CoSections, CloneCopiesTheCommonWardsValues)
 }
 
 } // namespace
+
+} // namespace cosectiontest

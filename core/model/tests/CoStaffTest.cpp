@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace costafftest {
+
 namespace {
 
 using vtest::TestOwner;
@@ -355,3 +358,5 @@ TEST_F(PlainPasswordFile, AStoreThatDidNotReachTheFileKeepsTheRewritePending)
 }
 
 } // namespace
+
+} // namespace costafftest

@@ -1,5 +1,8 @@
 #include "ConditionFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace cowarningtest {
+
 namespace {
 
 template <class T> T* addTo(CoCollection& parent)
@@ -140,3 +143,5 @@ TEST_F(ConditionTest, WarningTreeIsBuiltWalkedClonedAndStored)
     EXPECT_FALSE(unknown.contains(u"<Name "));
     EXPECT_FALSE(unknown.contains(u"<SubName "));
 }
+
+} // namespace cowarningtest

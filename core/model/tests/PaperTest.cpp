@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace papercases {
+
 using namespace plat;
 
 namespace {
@@ -476,3 +479,5 @@ TEST_F(PaperTest, SettingsShowMarginsRaisedToTheBorderAndStoreOnlyWhatTheUserCha
 }
 
 } // namespace
+
+} // namespace papercases

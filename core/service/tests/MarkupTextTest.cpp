@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace markuptexttest {
+
 namespace {
 
 using vtest::FakeWard;
@@ -270,3 +273,5 @@ TEST_F(ServiceMarkup, TheServiceOperationsAnswerWithoutAWard)
 }
 
 } // namespace
+
+} // namespace markuptexttest

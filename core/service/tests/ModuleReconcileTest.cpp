@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace modulereconciletest {
+
 namespace {
 
 class CountingModuleInfo : public ProbeModuleInfo
@@ -106,3 +109,5 @@ TEST(ReconcileManager, TheLargestKindIdARecordCanReportStillEndsTheRenumbering)
     EXPECT_TRUE(at(0)->GetIsUse());
     EXPECT_TRUE(at(1)->GetIsUse());
 }
+
+} // namespace modulereconciletest

@@ -13,6 +13,9 @@
 
 #include <QDirIterator>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace openwardtest {
+
 namespace {
 
 using vtest::packed;
@@ -628,3 +631,5 @@ INSTANTIATE_TEST_SUITE_P(
                                         QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("StaffNum"),
                                         CoRoster::kMaxStaffNum + 1}),
     [](const auto& info) { return std::string(info.param.what); });
+
+} // namespace openwardtest

@@ -4,6 +4,9 @@
 #include "core/model/CoHoliday.h"
 #include "core/service/tests/WardFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace periodcalendartest {
+
 namespace {
 
 using vtest::packed;
@@ -196,3 +199,5 @@ TEST_F(PeriodTest, NewDayInformationTakesTheHolidayRules)
 }
 
 } // namespace
+
+} // namespace periodcalendartest

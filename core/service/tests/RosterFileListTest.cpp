@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterfilelisttest {
+
 namespace {
 
 using vtest::packed;
@@ -235,3 +238,5 @@ TEST_F(RosterFileListTest, DayInformationReadFromAFileKeepsItsMarks)
 }
 
 } // namespace
+
+} // namespace rosterfilelisttest

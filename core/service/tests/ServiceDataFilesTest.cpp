@@ -20,6 +20,9 @@
 #include <functional>
 #include <optional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicedatafilestest {
+
 namespace {
 
 const QString kOpenFailed = QStringLiteral("\nOpen失敗");
@@ -621,3 +624,5 @@ TEST(ServiceDataFolderTest, OnlyAFolderWithACommonFolderIsADataFolder)
 }
 
 } // namespace
+
+} // namespace servicedatafilestest

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicefilesinusetest {
+
 namespace {
 
 using vtest::packed;
@@ -135,3 +138,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
+
+} // namespace servicefilesinusetest

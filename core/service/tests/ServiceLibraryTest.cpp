@@ -23,6 +23,9 @@
 #include <set>
 #include <string>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicelibrarytest {
+
 namespace {
 
 using GetScheduleInterfaceFn = CoScheduleInterface* (*)();
@@ -209,3 +212,5 @@ TEST(ServiceLibraryTest, OperationsAnswerThroughTheInterface)
 }
 
 } // namespace
+
+} // namespace servicelibrarytest

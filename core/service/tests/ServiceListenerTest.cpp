@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicelistenertest {
+
 namespace {
 
 struct Call
@@ -150,3 +153,5 @@ TEST_F(ServiceListenerTest, AListenerThatRemovesItselfDoesNotMakeTheNextOneMissT
     service->RemoveListener(&a);
     service->RemoveListener(&b);
 }
+
+} // namespace servicelistenertest

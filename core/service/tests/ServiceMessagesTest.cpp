@@ -11,6 +11,9 @@
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicemessagestest {
+
 namespace {
 
 struct ErrorCase
@@ -136,3 +139,5 @@ TEST(ServiceLibraryFunctions, TrackMouseArmsOneLeaveReport)
     EXPECT_EQ(g_leaves, 1);
     plat::DestroyWindow(hwnd);
 }
+
+} // namespace servicemessagestest

@@ -17,6 +17,9 @@
 
 #include <tuple>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicemodulestest {
+
 namespace {
 
 struct Entry
@@ -390,3 +393,5 @@ TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
 }
 
 } // namespace
+
+} // namespace servicemodulestest

@@ -21,6 +21,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicesavestest {
+
 namespace {
 
 const QString kHolidayFile = QStringLiteral("Holiday.xml");
@@ -337,3 +340,5 @@ TEST_F(ServiceSavesTest, PasswordsConvertedWhileTheFileIsInUseWaitForTheNextSave
     ASSERT_EQ(service->SaveStaffs(staffs), 1);
     EXPECT_FALSE(vtest::readText(path).contains(QStringLiteral("himitsu")));
 }
+
+} // namespace servicesavestest

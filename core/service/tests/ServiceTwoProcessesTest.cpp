@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace servicetwoprocessestest {
+
 namespace {
 
 constexpr int kAdds = 200;
@@ -169,3 +172,5 @@ TEST_P(ProcessesAtOnce, AddingStaffAtTheSameMomentShowsNoMessageAndKeepsEveryMem
 
 INSTANTIATE_TEST_SUITE_P(Users, ProcessesAtOnce, ::testing::Values(2, 4),
                          [](const auto& info) { return std::to_string(info.param) + "_processes"; });
+
+} // namespace servicetwoprocessestest

@@ -27,6 +27,9 @@
 #include <optional>
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace settingsdialogrunnertest {
+
 namespace {
 
 using Events = std::vector<std::pair<int, int>>;
@@ -851,3 +854,5 @@ TEST_F(RunnerTest, HelpRequestsReachTheMainWindowWithTheirTopic)
 }
 
 } // namespace
+
+} // namespace settingsdialogrunnertest

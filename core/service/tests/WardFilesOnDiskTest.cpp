@@ -13,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace wardfilesondisktest {
+
 namespace {
 
 using vtest::packed;
@@ -264,3 +267,5 @@ TEST_F(WardFilesTest, CopiesLeftByKilledSavesGoWhenTheirFolderIsOpenedAgain)
 }
 
 } // namespace
+
+} // namespace wardfilesondisktest

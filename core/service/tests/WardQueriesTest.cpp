@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace wardqueriestest {
+
 namespace {
 
 using vtest::packed;
@@ -398,3 +401,5 @@ TEST_F(WardQueriesTest, AWardKeptByHandTakesThePreviousStaffOrderAndGivesTheNext
 }
 
 } // namespace
+
+} // namespace wardqueriestest

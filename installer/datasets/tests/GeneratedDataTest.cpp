@@ -33,6 +33,9 @@
 #include <map>
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace generateddatatest {
+
 namespace {
 
 using namespace dataset;
@@ -305,3 +308,5 @@ TEST_F(GeneratedDataTest, TheSampleRostersBreakExactlyThePlannedConditions)
 }
 
 } // namespace
+
+} // namespace generateddatatest

@@ -10,6 +10,9 @@
 
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace holidayrulestest {
+
 namespace {
 
 using dataset::HolidayRule;
@@ -134,3 +137,5 @@ TEST_F(HolidayRulesTest, YearRulesCoverTheRangeAndNoMore)
 }
 
 } // namespace
+
+} // namespace holidayrulestest

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sampleplantest {
+
 namespace {
 
 using namespace dataset;
@@ -52,3 +55,5 @@ TEST(SamplePlanTest, EveryMonthHasRoomForTheFourFaults)
 }
 
 } // namespace
+
+} // namespace sampleplantest

@@ -22,6 +22,9 @@
 #include <chrono>
 #include <thread>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace powertest {
+
 using namespace plat;
 
 namespace {
@@ -179,3 +182,5 @@ TEST_F(PowerTest, WithoutTheServiceTheThreadGoesOnUnheld)
     });
     EXPECT_FALSE(held);
 }
+
+} // namespace powertest

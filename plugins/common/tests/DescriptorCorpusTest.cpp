@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace descriptorcorpustest {
+
 // Every seed and every input the fuzzer found troublesome goes through the reader here; the
 // seed taken from a real module must still be accepted.
 TEST(DescriptorCorpus, EveryInputReadsWithoutFault)
@@ -24,3 +27,5 @@ TEST(DescriptorCorpus, EveryInputReadsWithoutFault)
     }
     EXPECT_EQ(accepted, 1);
 }
+
+} // namespace descriptorcorpustest

@@ -11,6 +11,9 @@
 #include <functional>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace descriptorreadertest {
+
 namespace {
 
 using Ehdr = ElfW(Ehdr);
@@ -103,3 +106,5 @@ TEST(DescriptorReader, HexadecimalTexts)
 }
 
 } // namespace
+
+} // namespace descriptorreadertest

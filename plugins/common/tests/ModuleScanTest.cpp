@@ -13,6 +13,9 @@
 
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace modulescantest {
+
 namespace {
 
 QString builtModule(const QString& name)
@@ -166,3 +169,5 @@ TEST(ModuleRecord, NeverScannedRecordLoadsNothing)
 }
 
 } // namespace
+
+} // namespace modulescantest

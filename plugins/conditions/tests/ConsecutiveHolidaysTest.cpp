@@ -9,6 +9,9 @@
 
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace consecutiveholidaystest {
+
 namespace {
 
 using namespace conditiontest;
@@ -318,3 +321,5 @@ TEST(ConsecutiveHolidays, StoresItsSettingsAndBuildsItsTexts)
 }
 
 } // namespace
+
+} // namespace consecutiveholidaystest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace consecutiveworktest {
+
 namespace {
 
 using namespace conditiontest;
@@ -357,3 +360,5 @@ TEST(ConsecutiveWork, StoresItsSettingsAndBuildsItsName)
 }
 
 } // namespace
+
+} // namespace consecutiveworktest

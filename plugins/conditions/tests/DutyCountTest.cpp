@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutycounttest {
+
 namespace {
 
 using namespace conditiontest;
@@ -483,3 +486,5 @@ TEST(DutyCountValues, StoredLoadedAndNamed)
 }
 
 } // namespace
+
+} // namespace dutycounttest

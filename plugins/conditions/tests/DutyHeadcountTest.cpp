@@ -14,6 +14,9 @@
 
 #include <QRegularExpression>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyheadcounttest {
+
 namespace {
 
 using vtest::FakeWard;
@@ -258,3 +261,5 @@ TEST(HeadcountSets, AboutShowsTheKindNameWithAnOkButton)
 }
 
 } // namespace
+
+} // namespace dutyheadcounttest

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyintervaltest {
+
 namespace {
 
 using namespace conditiontest;
@@ -346,3 +349,5 @@ TEST(DutyInterval, StoresItsSettingsAndBuildsItsName)
 }
 
 } // namespace
+
+} // namespace dutyintervaltest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutypatternruntest {
+
 namespace {
 
 using namespace conditiontest;
@@ -188,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(Levels, DutyPatternProperty,
                          });
 
 } // namespace
+
+} // namespace dutypatternruntest

@@ -10,6 +10,9 @@
 
 #include <random>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutypatterntest {
+
 namespace {
 
 using namespace conditiontest;
@@ -419,3 +422,5 @@ TEST(DutyPattern, StoresListsAndLinks)
 }
 
 } // namespace
+
+} // namespace dutypatterntest

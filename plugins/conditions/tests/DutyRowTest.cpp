@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyrowtest {
+
 namespace {
 
 using namespace conditiontest;
@@ -424,3 +427,5 @@ TEST(DutyRowModules, SetsMakeTheirOwnItems)
 }
 
 } // namespace
+
+} // namespace dutyrowtest

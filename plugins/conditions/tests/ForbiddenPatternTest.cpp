@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace forbiddenpatterntest {
+
 namespace {
 
 using namespace conditiontest;
@@ -293,3 +296,5 @@ TEST(ForbiddenPattern, StoresListsAndBuildsItsTexts)
 }
 
 } // namespace
+
+} // namespace forbiddenpatterntest

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace grouppairtest {
+
 namespace {
 
 using namespace conditiontest;
@@ -463,3 +466,5 @@ TEST(GroupPairModules, SetsMakeTheirOwnItems)
 }
 
 } // namespace
+
+} // namespace grouppairtest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace headcountevaluationtest {
+
 namespace {
 
 using headcount::Kind;
@@ -242,3 +245,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadcountRestrict, testing::ValuesIn(restrictPar
 });
 
 } // namespace
+
+} // namespace headcountevaluationtest

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace headcountpropertytest {
+
 namespace {
 
 using vtest::FakeWard;
@@ -119,3 +122,5 @@ INSTANTIATE_TEST_SUITE_P(Levels, HeadcountProperty, testing::ValuesIn(kPropertyC
                          [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
+
+} // namespace headcountpropertytest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace headcountreporttest {
+
 namespace {
 
 using headcount::Kind;
@@ -194,3 +197,5 @@ TEST(HeadcountReport, GroupCountsOnlySelectedDaysAndCountsWithoutWarnings)
 }
 
 } // namespace
+
+} // namespace headcountreporttest

@@ -39,6 +39,9 @@
 
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace modulelibrarytest {
+
 namespace {
 
 struct Module
@@ -599,3 +602,5 @@ TEST_F(ModuleLibraryTest, DutyPatternRoundTripsThroughTheWardsConditionFile)
 }
 
 } // namespace
+
+} // namespace modulelibrarytest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace moduleshelltest {
+
 namespace {
 
 struct ShellCase
@@ -71,3 +74,5 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleShell, testing::ValuesIn(kShellCases), [
 });
 
 } // namespace
+
+} // namespace moduleshelltest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace requesttest {
+
 namespace {
 
 using namespace conditiontest;
@@ -402,3 +405,5 @@ TEST(Request, NameStorageAndLookAhead)
 }
 
 } // namespace
+
+} // namespace requesttest

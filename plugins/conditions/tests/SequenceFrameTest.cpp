@@ -11,6 +11,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sequenceframetest {
+
 namespace {
 
 using namespace conditiontest;
@@ -163,3 +166,5 @@ TEST(SequenceFrame, ADayWithoutDayInformationMatchesNoWeekdayRule)
 }
 
 } // namespace
+
+} // namespace sequenceframetest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginemodulestest {
+
 using namespace searchtest;
 
 namespace {
@@ -149,3 +152,5 @@ TEST(EngineModules, SettingsBelowOneRefuseTheStart)
 }
 
 } // namespace
+
+} // namespace enginemodulestest

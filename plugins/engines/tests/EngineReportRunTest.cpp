@@ -13,6 +13,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginereportruntest {
+
 using namespace searchtest;
 using enginetest::make;
 using enginetest::Sets;
@@ -229,3 +232,5 @@ TEST(EngineReportRun, TheWorstCellSearchWritesNoReportOfItsViewMode)
     engine->SetViewNoDuty(0);
     EXPECT_EQ(engine->WriteReport(path, 0), 1) << "the same run, out of view mode";
 }
+
+} // namespace enginereportruntest

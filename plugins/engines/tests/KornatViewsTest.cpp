@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace kornatviewstest {
+
 using namespace searchtest;
 using enginetest::make;
 using enginetest::Sets;
@@ -119,3 +122,5 @@ TEST(KornatViews, ViewModeAfterARefusalStillAnswers)
 }
 
 } // namespace
+
+} // namespace kornatviewstest

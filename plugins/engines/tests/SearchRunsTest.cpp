@@ -11,6 +11,9 @@
 #include <cmath>
 #include <limits>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace searchrunstest {
+
 using namespace searchtest;
 using enginetest::make;
 using enginetest::Sets;
@@ -314,3 +317,5 @@ TEST(SearchRuns, TemperatureOfBothCycles)
 }
 
 } // namespace
+
+} // namespace searchrunstest

@@ -7,6 +7,9 @@
 
 #include <ctime>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace searchtracetest {
+
 using namespace searchtest;
 using enginetest::make;
 using enginetest::Sets;
@@ -457,3 +460,5 @@ TEST(SearchTrace, AnOfferedRosterOfFitnessZeroIsMutatedFiveTimes)
 }
 
 } // namespace
+
+} // namespace searchtracetest

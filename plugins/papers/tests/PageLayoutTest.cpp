@@ -8,6 +8,9 @@
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace pagelayouttest {
+
 namespace {
 
 using namespace sheettest;
@@ -290,3 +293,5 @@ TEST_F(SheetLayoutTest, TheSheetStaysInsideThePrintableRectangle)
 }
 
 } // namespace
+
+} // namespace pagelayouttest

@@ -9,6 +9,9 @@
 
 #include <dlfcn.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace paperobjecttest {
+
 namespace {
 
 using namespace sheettest;
@@ -358,3 +361,5 @@ TEST(RosterPaperObject, TheModuleMakesTheOnePaperKind)
 }
 
 } // namespace
+
+} // namespace paperobjecttest

@@ -27,6 +27,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace settingssheettest {
+
 using namespace sheettest;
 using W = CoPaperMongen;
 using R = CoPaperGyou;
@@ -714,3 +717,5 @@ TEST(SettingsSheetHelp, HelpNamesThePaperAndItsTopic)
     EXPECT_EQ(ward.helps[0], std::make_tuple(int(HCK_PAPER), 7, 104));
     ctl::setControlService(nullptr);
 }
+
+} // namespace settingssheettest

@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sheetprinttest {
+
 namespace {
 
 using namespace sheettest;
@@ -216,3 +219,5 @@ TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
 }
 
 } // namespace
+
+} // namespace sheetprinttest

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sumstest {
+
 namespace {
 
 using namespace sheettest;
@@ -240,3 +243,5 @@ TEST(SumText, FormatsTotalsAveragesAndTimes)
 }
 
 } // namespace
+
+} // namespace sumstest

@@ -12,6 +12,9 @@
 
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace csvexporttest {
+
 using namespace tooltest;
 using Rows = std::vector<std::vector<QString>>;
 
@@ -305,3 +308,5 @@ TEST_F(CsvExportTest, TheSettingsAreStoredAsTextsInTheirOrderAndReadBack)
     EXPECT_TRUE(other.CopyFrom(clone.get()));
     EXPECT_TRUE(other.staffCode);
 }
+
+} // namespace csvexporttest

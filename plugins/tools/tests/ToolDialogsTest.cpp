@@ -18,6 +18,9 @@
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace tooldialogstest {
+
 using namespace plat;
 using namespace tooltest;
 
@@ -228,3 +231,5 @@ TEST_F(ToolDialogsTest, TheLogToolsSettingIsKeptAfterOkAndNotAfterCancel)
     EXPECT_EQ(tool.output, 0);
     EXPECT_EQ(script.dialogsSeen(), 2);
 }
+
+} // namespace tooldialogstest

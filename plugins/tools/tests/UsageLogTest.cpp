@@ -12,6 +12,9 @@
 #include <memory>
 #include <set>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace usagelogtest {
+
 using namespace tooltest;
 
 namespace {
@@ -146,3 +149,5 @@ TEST_F(UsageLogTest, FourProcessesLoggingAtOnceLoseNoLine)
     }
     EXPECT_EQ(seen.size(), size_t(kProcesses * kLines)) << "every line once";
 }
+
+} // namespace usagelogtest

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace consecutiveworkdialogtest {
 namespace {
 
 using D = ConsecutiveWorkDlg;
@@ -271,4 +273,5 @@ TEST_F(ConsecutiveWorkDialogTest, TheAdvancedDialogHasNoWeekdaysAndWritesTheAllo
 }
 
 } // namespace
+} // namespace consecutiveworkdialogtest
 } // namespace seqtest

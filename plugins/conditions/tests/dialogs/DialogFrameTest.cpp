@@ -17,6 +17,9 @@
 #include "plugins/conditions/common/ItemEditDialog.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dialogframetest {
+
 namespace {
 
 using namespace plat;
@@ -299,3 +302,5 @@ TEST_F(DialogFrameTest, TheAdvancedWeekBoxMarksModifiedOnlyWhenItsMaskChanges)
 }
 
 } // namespace
+
+} // namespace dialogframetest

@@ -16,6 +16,9 @@
 #include "plugins/conditions/StaffTotal/TransparentControls.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutycountdialogtest {
+
 namespace {
 
 using namespace plat;
@@ -421,3 +424,5 @@ TEST(TransparentBoxTest, StatesFollowTheButton)
 }
 
 } // namespace
+
+} // namespace dutycountdialogtest

@@ -15,6 +15,9 @@
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyheadcountdialogtest {
+
 namespace {
 
 using namespace plat;
@@ -298,3 +301,5 @@ TEST_F(DutyHeadcountDialogTest, TheAdvancedDialogSetsTheIconFromTheHintAloneAndW
 }
 
 } // namespace
+
+} // namespace dutyheadcountdialogtest

@@ -10,6 +10,9 @@
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyheadcountextracttest {
+
 namespace {
 
 using namespace plat;
@@ -244,3 +247,5 @@ TEST_F(DutyHeadcountExtractTest, AnObservedPairKeepsRoomBetweenItAndTheNextDay)
 }
 
 } // namespace
+
+} // namespace dutyheadcountextracttest

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutypatterndialogtest {
 namespace {
 
 using D = CoDutyPatternDlg;
@@ -245,4 +247,5 @@ TEST_F(DutyPatternDialogTest, ReadOnlyNeverSavesAndHelpNamesTopic102)
 }
 
 } // namespace
+} // namespace dutypatterndialogtest
 } // namespace seqtest

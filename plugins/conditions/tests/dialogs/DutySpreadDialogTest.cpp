@@ -7,6 +7,9 @@
 #include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace dutyspreaddialogtest {
+
 namespace {
 
 using namespace plat;
@@ -168,3 +171,5 @@ TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustCho
 }
 
 } // namespace
+
+} // namespace dutyspreaddialogtest

@@ -8,6 +8,8 @@
 #include "plugins/conditions/Fostrum/ForbiddenPatternSet.h"
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace forbiddendialogtest {
 namespace {
 
 using D = ForbiddenPatternDlg;
@@ -233,4 +235,5 @@ TEST_F(ForbiddenDialogTest, HelpNamesTheKindAndItsTopic)
 }
 
 } // namespace
+} // namespace forbiddendialogtest
 } // namespace seqtest

@@ -9,6 +9,8 @@
 #include "plugins/conditions/Fostrum/ForbiddenPatternSet.h"
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace forbiddenextractiontest {
 namespace {
 
 using D = ForbiddenPatternDlg;
@@ -307,4 +309,5 @@ TEST_F(ForbiddenExtractionTest, BackAndCancelLeaveTheSetAsItWas)
 }
 
 } // namespace
+} // namespace forbiddenextractiontest
 } // namespace seqtest

@@ -16,6 +16,9 @@
 
 #include <functional>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace groupcombinationdialogtest {
+
 namespace {
 
 using namespace plat;
@@ -381,3 +384,5 @@ TEST_F(GroupCombinationDialogTest, PicturesShowEveryLabelWhole)
 }
 
 } // namespace
+
+} // namespace groupcombinationdialogtest

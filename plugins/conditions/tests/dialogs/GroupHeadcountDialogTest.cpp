@@ -10,6 +10,9 @@
 #include "plugins/conditions/Jelvan/GroupHeadcountItem.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace groupheadcountdialogtest {
+
 namespace {
 
 using namespace plat;
@@ -209,3 +212,5 @@ TEST_F(GroupHeadcountDialogTest, TheWeekdayMaskSetsTheIconAndOkWritesItsMemo)
 }
 
 } // namespace
+
+} // namespace groupheadcountdialogtest

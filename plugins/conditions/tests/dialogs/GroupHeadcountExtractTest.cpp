@@ -8,6 +8,9 @@
 #include "plugins/conditions/Jelvan/GroupHeadcountSet.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace groupheadcountextracttest {
+
 namespace {
 
 using namespace plat;
@@ -107,3 +110,5 @@ TEST_F(GroupHeadcountExtractTest, TheGroupTreeHoldsOnlyWhatTheStaffHold)
 }
 
 } // namespace
+
+} // namespace groupheadcountextracttest

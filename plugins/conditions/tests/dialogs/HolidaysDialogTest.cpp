@@ -7,6 +7,8 @@
 #include "plugins/conditions/Holidays/ConsecutiveHolidaysSet.h"
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace holidaysdialogtest {
 namespace {
 
 using D = ConsecutiveHolidaysDlg;
@@ -307,4 +309,5 @@ TEST_F(HolidaysDialogTest, HelpNamesTheKindAndTopic102)
 }
 
 } // namespace
+} // namespace holidaysdialogtest
 } // namespace seqtest

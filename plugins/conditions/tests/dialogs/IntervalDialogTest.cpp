@@ -9,6 +9,8 @@
 #include <algorithm>
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace intervaldialogtest {
 namespace {
 
 using D = DutyIntervalDlg;
@@ -300,4 +302,5 @@ TEST_F(IntervalDialogTest, TheAdvancedDialogSavesWithItsOwnIdsAndWritesTheMemo)
 }
 
 } // namespace
+} // namespace intervaldialogtest
 } // namespace seqtest

@@ -12,6 +12,8 @@
 #include "plugins/conditions/Tenwick/WorkRunExtraction.h"
 
 namespace seqtest {
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sequenceextractiontest {
 namespace {
 
 using P = seqext::SequenceExtractPage;
@@ -248,4 +250,5 @@ TEST_F(SequenceExtractionTest, TheWorkingDaysPageProposesOneItemOnAnEmptySet)
 }
 
 } // namespace
+} // namespace sequenceextractiontest
 } // namespace seqtest

@@ -9,6 +9,9 @@
 #include "plugins/conditions/Pardine/WeekdayBalanceItem.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace weekdaybalancedialogtest {
+
 namespace {
 
 using namespace plat;
@@ -187,3 +190,5 @@ TEST_F(WeekdayBalanceDialogTest, ExtractionReadsTheRosterForTheDutyAndBoundsJust
 }
 
 } // namespace
+
+} // namespace weekdaybalancedialogtest

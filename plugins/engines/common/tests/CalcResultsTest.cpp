@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcresultstest {
+
 namespace {
 
 // A 1 x 3 roster: the first two columns are compared, the third is a day after the period.
@@ -130,3 +133,5 @@ TEST(CoCalcProgress, LevelsOutOfRangeAndClonesWithoutTheCompleteCount)
 }
 
 } // namespace
+
+} // namespace calcresultstest

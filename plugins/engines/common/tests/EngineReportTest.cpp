@@ -12,6 +12,9 @@
 
 #include <limits>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginereporttest {
+
 using namespace enginetest;
 using vtest::FakeWard;
 
@@ -245,3 +248,5 @@ TEST(EngineReport, AnEngineWritesOnlyAfterAStartAndWithItsOwner)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.htm"))));
     engine->SetOwner(&ward);
 }
+
+} // namespace enginereporttest

@@ -18,6 +18,9 @@
 #include <map>
 #include <random>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace engineruntest {
+
 using namespace enginetest;
 using vtest::FakeWard;
 
@@ -526,3 +529,5 @@ TEST(EngineRun, AStopRacingTheFinishMessageEndsTheRunOnce)
 }
 
 } // namespace
+
+} // namespace engineruntest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginesetuptest {
+
 using namespace enginetest;
 using vtest::FakeWard;
 
@@ -303,3 +306,5 @@ TEST(EngineSetup, IndexMapsAnswerDuringTheRunOnly)
 }
 
 } // namespace
+
+} // namespace enginesetuptest

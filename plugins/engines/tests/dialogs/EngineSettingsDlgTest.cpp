@@ -21,6 +21,9 @@
 
 #include <QDir>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace enginesettingsdlgtest {
+
 using namespace plat;
 using namespace settings;
 
@@ -349,3 +352,5 @@ TEST_F(EngineSettingsTest, TheWorstCellSearchShowsItsOwnSettingsAndCountsAsModif
     EXPECT_EQ(modify(engine, FALSE, [&](HWND dlg) { clickItem(dlg, IDCANCEL); }), 0);
     EXPECT_TRUE(ward.messages.empty()) << "the copy starts unmodified";
 }
+
+} // namespace enginesettingsdlgtest
