@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace tipwindowtest {
+
 using namespace plat;
 using namespace testwin;
 
@@ -158,3 +161,5 @@ TEST_F(TipWindowTest, TheWindowGoesWithItsObjectAndTheObjectLearnsWhenTheWindowG
 }
 
 } // namespace
+
+} // namespace tipwindowtest

@@ -12,6 +12,9 @@
 
 #include <QImage>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcpreviewtest {
+
 using namespace calctest;
 using namespace calcdlg;
 using namespace plat;
@@ -178,3 +181,5 @@ TEST_F(CalcPreviewTest, CtrlSDuringARunAndOverItsResultSaysWhyNothingIsSaved)
 }
 
 } // namespace
+
+} // namespace calcpreviewtest

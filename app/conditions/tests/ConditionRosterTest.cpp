@@ -13,6 +13,9 @@
 #include "core/model/CoRosterCell.h"
 #include "plugins/conditions/Request/WishDlg.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace conditionrostertest {
+
 namespace condwintest {
 namespace {
 
@@ -326,3 +329,5 @@ TEST_F(ConditionsFollowTest, AWishEnteredWhileTheTemplateShowsIsListedWhenTheSch
 
 } // namespace
 } // namespace condwintest
+
+} // namespace conditionrostertest

@@ -16,6 +16,9 @@
 #include "platform/windows/Timer.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rostertiptest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -480,3 +483,5 @@ TEST_F(RosterTipTest, OverTotalCellsTheMessagePaneListsWhomAndWhichDaysTheyCount
 }
 
 } // namespace
+
+} // namespace rostertiptest

@@ -14,6 +14,9 @@
 
 #include <map>
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace rosterwishtest {
+
 using namespace rostertest;
 using namespace mesk5;
 
@@ -292,3 +295,5 @@ TEST_F(RosterWishTest, AnotherDutyTypedOverAWishIsAViolationOfTheCheck)
 }
 
 } // namespace
+
+} // namespace rosterwishtest

@@ -11,6 +11,9 @@
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationSet.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace forbiddengroupextracttest {
+
 namespace {
 
 using namespace plat;
@@ -229,3 +232,5 @@ TEST_F(ForbiddenGroupExtractTest, AnEditedProposalIsCheckedAgainAndCancelKeepsTh
 }
 
 } // namespace
+
+} // namespace forbiddengroupextracttest

@@ -12,6 +12,9 @@
 #include "plugins/conditions/Request/WishDlg.h"
 #include "testing/ModelFiles.h"
 
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace wishdialogtest {
+
 namespace seqtest {
 namespace {
 
@@ -636,3 +639,5 @@ TEST_F(WishDialogTest, HelpOfBothDialogsAsksForTheKindsTopic)
 
 } // namespace
 } // namespace seqtest
+
+} // namespace wishdialogtest
