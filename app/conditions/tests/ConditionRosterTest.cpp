@@ -14,9 +14,8 @@
 #include "plugins/conditions/Request/WishDlg.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
-namespace conditionrostertest {
-
 namespace condwintest {
+namespace conditionrostertest {
 namespace {
 
 using Wish = request::CoModifyDlg;
@@ -328,6 +327,5 @@ TEST_F(ConditionsFollowTest, AWishEnteredWhileTheTemplateShowsIsListedWhenTheSch
 }
 
 } // namespace
-} // namespace condwintest
-
 } // namespace conditionrostertest
+} // namespace condwintest

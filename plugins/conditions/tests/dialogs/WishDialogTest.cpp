@@ -13,9 +13,8 @@
 #include "testing/ModelFiles.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
-namespace wishdialogtest {
-
 namespace seqtest {
+namespace wishdialogtest {
 namespace {
 
 using D = request::CoModifyDlg;
@@ -638,6 +637,5 @@ TEST_F(WishDialogTest, HelpOfBothDialogsAsksForTheKindsTopic)
 }
 
 } // namespace
-} // namespace seqtest
-
 } // namespace wishdialogtest
+} // namespace seqtest
