@@ -100,6 +100,11 @@ BOOL ScheduleService::Initialize()
     LoadCalendarNames(m_locale);
     LoadThemeApi();
     scanModules(*this);
+    // A folder set before the scan listed its common tools from no modules at all.
+    if (!m_dataFolder.isEmpty()) {
+        LoadCommonToolModules();
+        AttachTools(1, 1);
+    }
     return 1;
 }
 
