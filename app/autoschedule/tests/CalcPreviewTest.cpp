@@ -9,6 +9,7 @@
 #include "platform/controls/Button.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/Paint.h"
+#include "testing/PixelDiff.h"
 
 #include <QImage>
 
@@ -66,17 +67,6 @@ class CalcPreviewTest : public CalcTest
         return -1;
     }
 };
-
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
-}
 
 TEST_F(CalcPreviewTest, ATickCountsThePreviewsMarksBetweenEventsAsAWholeCheckWould)
 {
@@ -148,7 +138,7 @@ TEST_F(CalcPreviewTest, ATickRepaintsOnlyTheCellsItsPreviewChanged)
     const QImage whole = windowSurface(v->hwnd()).copy();
     EXPECT_NE(whole.pixel(kept.x, kept.y), qRgb(255, 0, 255));
     // Only the marker differs: the changed row, its totals and the days' totals are up to date.
-    EXPECT_EQ(differingPixels(seen, whole), 16);
+    EXPECT_EQ(uitest::differingPixels(seen, whole), 16);
 }
 
 TEST_F(CalcPreviewTest, CtrlSDuringARunAndOverItsResultSaysWhyNothingIsSaved)

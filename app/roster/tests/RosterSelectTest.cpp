@@ -12,6 +12,7 @@
 #include "core/model/CoDuty.h"
 #include "platform/graphics/Paint.h"
 #include "platform/menus/Menu.h"
+#include "testing/PixelDiff.h"
 #include "testing/UiScript.h"
 
 #include <QCoreApplication>
@@ -474,17 +475,6 @@ QImage viewPart(const QImage& shot, HWND frameWindow, HWND viewWindow)
                            rectHeight(viewRect)));
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
-    return count;
-}
-
 // A block selected, the mouse moved across its edges, then a click elsewhere: what the screen
 // shows is what a repaint of the whole view draws, with no trace of the old frame.
 TEST_F(RosterSelectTest, NoTraceIsLeftWhereTheFrameAndTheHighlightWere)
@@ -498,13 +488,7 @@ TEST_F(RosterSelectTest, NoTraceIsLeftWhereTheFrameAndTheHighlightWere)
     // What the view's surface holds, against what a repaint of the whole view draws there.
     const auto traces = [&] {
         app->runIdle();
-        // Parts waiting for their paint get it, as on the screen.
-        UpdateWindow(view()->hwnd());
-        const QImage seen = windowSurface(view()->hwnd()).copy();
-        InvalidateRect(view()->hwnd(), nullptr, TRUE);
-        UpdateWindow(view()->hwnd());
-        const QImage repainted = windowSurface(view()->hwnd()).copy();
-        return seen.isNull() ? -1 : differingPixels(seen, repainted);
+        return uitest::repaintDifference(view()->hwnd());
     };
     // The pointer rests on the block's corner while Shift and a press make the block: the row and
     // column lit there cross the new frame's edges.
@@ -535,11 +519,11 @@ TEST_F(RosterSelectTest, TheHighlightGoesWhenThePointerLeavesTheWindow)
     uitest::mouseMove(view()->hwnd(), p.x, p.y);
     app->runIdle();
     const QImage lit = viewPart(shot(), frame()->hwnd(), view()->hwnd());
-    ASSERT_GT(differingPixels(lit, plain), 100) << "the highlight shows";
+    ASSERT_GT(uitest::differingPixels(lit, plain), 100) << "the highlight shows";
     uitest::mouseExit();
     app->runIdle();
     const QImage left = viewPart(shot(), frame()->hwnd(), view()->hwnd());
-    EXPECT_EQ(differingPixels(left, plain), 0);
+    EXPECT_EQ(uitest::differingPixels(left, plain), 0);
     EXPECT_EQ(view()->m_nHoverColumn, -1);
     EXPECT_EQ(view()->m_nHoverRow, -1);
 }
@@ -550,14 +534,10 @@ TEST_F(RosterSelectTest, TheHighlightGoesWhenThePointerLeavesTheWindow)
 TEST_F(RosterSelectTest, TheFrameUnderThePointerStaysWholeWhenThePointerLeaves)
 {
     const int F = first();
+    // What the view's surface holds, against what a repaint of the whole view draws there.
     const auto traces = [&] {
         app->runIdle();
-        UpdateWindow(view()->hwnd());
-        const QImage seen = windowSurface(view()->hwnd()).copy();
-        InvalidateRect(view()->hwnd(), nullptr, TRUE);
-        UpdateWindow(view()->hwnd());
-        const QImage repainted = windowSurface(view()->hwnd()).copy();
-        return seen.isNull() ? -1 : differingPixels(seen, repainted);
+        return uitest::repaintDifference(view()->hwnd());
     };
     ASSERT_TRUE(palette()->hwnd() && IsWindowVisible(palette()->hwnd()));
     const struct
