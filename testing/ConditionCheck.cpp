@@ -3,6 +3,7 @@
 #include "core/model/CoConditionItem.h"
 #include "testing/FakeWard.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,36 +38,28 @@ std::string quotedName(const MiniRun::Entry& entry)
 // there is none.
 std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const MiniRun::Totals& fresh)
 {
-    std::ostringstream out;
+    auto report = [](const std::string& what, int keptUp, int full) {
+        return what + ": kept up " + std::to_string(keptUp) + ", full evaluation " + std::to_string(full);
+    };
     for (size_t i = 0; i < kept.scores.size(); ++i) {
-        if (kept.scores[i] != fresh.scores[i]) {
-            out << "score of \"" << itemName(run.entries()[i]) << "\": kept up " << kept.scores[i]
-                << ", full evaluation " << fresh.scores[i];
-            return out.str();
-        }
+        if (kept.scores[i] != fresh.scores[i])
+            return report("score of " + quotedName(run.entries()[i]), kept.scores[i], fresh.scores[i]);
     }
     for (int level = 0; level < 3; ++level) {
-        if (kept.levels[level] != fresh.levels[level]) {
-            out << "level " << level << " total: kept up " << kept.levels[level] << ", full evaluation "
-                << fresh.levels[level];
-            return out.str();
-        }
+        if (kept.levels[level] != fresh.levels[level])
+            return report("level " + std::to_string(level) + " total", kept.levels[level], fresh.levels[level]);
     }
-    const std::pair<const char*,
-                    std::pair<const std::vector<std::vector<int>>*, const std::vector<std::vector<int>>*>>
-        tables[] = {{"row marks", {&kept.rowMarks, &fresh.rowMarks}},
-                    {"column marks", {&kept.columnMarks, &fresh.columnMarks}}};
+    const std::pair<const char*, std::pair<const std::vector<int>*, const std::vector<int>*>> tables[] = {
+        {"row marks", {&kept.rowMarks, &fresh.rowMarks}}, {"column marks", {&kept.columnMarks, &fresh.columnMarks}}};
     for (const auto& [what, pair] : tables) {
         const auto& [a, b] = pair;
-        for (size_t r = 0; r < a->size(); ++r) {
-            for (size_t c = 0; c < (*a)[r].size(); ++c) {
-                if ((*a)[r][c] != (*b)[r][c]) {
-                    out << what << " of row " << r << ", column " << c << ": kept up " << (*a)[r][c]
-                        << ", full evaluation " << (*b)[r][c];
-                    return out.str();
-                }
-            }
-        }
+        const auto [at, _] = std::mismatch(a->begin(), a->end(), b->begin());
+        if (at == a->end())
+            continue;
+        const auto cell = at - a->begin();
+        return report(std::string(what) + " of row " + std::to_string(cell / kept.columns) + ", column " +
+                          std::to_string(cell % kept.columns),
+                      *at, (*b)[cell]);
     }
     return {};
 }
@@ -76,33 +69,29 @@ std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const Mi
 // mark.
 std::string itemDifference(const MiniRun& run, bool everyMark)
 {
+    // Run after every change: the text is only put together for the first difference found.
+    auto report = [](const MiniRun::Entry& entry, const std::string& what, int kept, int fresh) {
+        return quotedName(entry) + ": " + what + ": kept up " + std::to_string(kept) + ", full evaluation " +
+               std::to_string(fresh);
+    };
     for (const MiniRun::Entry& entry : run.entries()) {
         const CalcWork& kept = entry.work->work();
         const CalcWork& fresh = entry.fresh->work();
-        std::ostringstream out;
-        out << "\"" << itemName(entry) << "\": ";
         for (int r = 0; r < kept.RowSize; ++r) {
-            if (kept.RowHit[r] != fresh.RowHit[r]) {
-                out << "hit flag of row " << r << ": kept up " << kept.RowHit[r] << ", full evaluation "
-                    << fresh.RowHit[r];
-                return out.str();
-            }
+            if (kept.RowHit[r] != fresh.RowHit[r])
+                return report(entry, "hit flag of row " + std::to_string(r), kept.RowHit[r], fresh.RowHit[r]);
         }
         for (int c = 0; c < kept.ColumnSize; ++c) {
-            if (kept.ColumnHit[c] != fresh.ColumnHit[c]) {
-                out << "hit flag of column " << c << ": kept up " << kept.ColumnHit[c] << ", full evaluation "
-                    << fresh.ColumnHit[c];
-                return out.str();
-            }
+            if (kept.ColumnHit[c] != fresh.ColumnHit[c])
+                return report(entry, "hit flag of column " + std::to_string(c), kept.ColumnHit[c],
+                              fresh.ColumnHit[c]);
         }
         for (int r = 0; r < kept.RowSize; ++r) {
             for (int c = 0; c < kept.ColumnSize; ++c) {
                 const bool counted = entry.axis == 1 ? fresh.RowHit[r] : fresh.ColumnHit[c];
-                if ((counted || everyMark) && kept.Marks[r][c] != fresh.Marks[r][c]) {
-                    out << "mark of row " << r << ", column " << c << ": kept up " << kept.Marks[r][c]
-                        << ", full evaluation " << fresh.Marks[r][c];
-                    return out.str();
-                }
+                if ((counted || everyMark) && kept.Marks[r][c] != fresh.Marks[r][c])
+                    return report(entry, "mark of row " + std::to_string(r) + ", column " + std::to_string(c),
+                                  kept.Marks[r][c], fresh.Marks[r][c]);
             }
         }
     }
@@ -114,27 +103,35 @@ std::string itemDifference(const MiniRun& run, bool everyMark)
 struct WorkState
 {
     std::vector<int> values;
+    std::vector<unsigned char> scratch;
+    bool operator==(const WorkState&) const = default;
 };
 
 WorkState workState(const MiniRun::Entry& entry)
 {
     const CalcWork& w = entry.work->work();
     WorkState s;
-    auto add = [&](const int* array, int n) { s.values.insert(s.values.end(), array, array + n); };
     s.values = {w.Score, w.PenaltySum, w.RawTotal};
+    // Taken two or three times a change: one allocation, and whole arrays copied at once.
+    s.values.reserve(3 + 3 * (w.RowSize + w.ColumnSize) + w.RowSize * w.ColumnSize);
+    auto add = [&](const int* array, int n) { s.values.insert(s.values.end(), array, array + n); };
     add(w.RowHit, w.RowSize);
     add(w.ColumnHit, w.ColumnSize);
     add(w.RowPenalty, w.RowSize);
     add(w.ColumnPenalty, w.ColumnSize);
     add(w.RowState, w.RowSize);
     add(w.ColumnState, w.ColumnSize);
-    for (int i = 0; i < w.ScratchSize; ++i)
-        s.values.push_back(w.Scratch[i]);
+    s.scratch.assign(w.Scratch, w.Scratch + w.ScratchSize);
     for (int r = 0; r < w.RowSize; ++r) {
-        for (int c = 0; c < w.ColumnSize; ++c) {
-            const bool counted = entry.axis == 1 ? w.RowHit[r] : w.ColumnHit[c];
-            s.values.push_back(counted ? w.Marks[r][c] : 0);
+        if (entry.axis == 1) {
+            if (w.RowHit[r])
+                add(w.Marks[r], w.ColumnSize);
+            else
+                s.values.resize(s.values.size() + w.ColumnSize, 0);
+            continue;
         }
+        for (int c = 0; c < w.ColumnSize; ++c)
+            s.values.push_back(w.ColumnHit[c] ? w.Marks[r][c] : 0);
     }
     return s;
 }
@@ -154,7 +151,7 @@ std::string answerDifference(const MiniRun& run, const std::vector<WorkState>& b
         const MiniRun::Entry& entry = run.entries()[i];
         if (entry.lastAnswer < CALC_UNCHANGED || entry.lastAnswer > CALC_CHANGED_MORE)
             return quotedName(entry) + " answered " + std::to_string(entry.lastAnswer);
-        if (entry.lastAnswer == CALC_UNCHANGED && workState(entry).values != before[i].values)
+        if (entry.lastAnswer == CALC_UNCHANGED && workState(entry) != before[i])
             return quotedName(entry) + " answered 0 but changed its work area";
     }
     return {};
@@ -163,7 +160,7 @@ std::string answerDifference(const MiniRun& run, const std::vector<WorkState>& b
 std::string undoDifference(const MiniRun& run, const std::vector<WorkState>& before)
 {
     for (size_t i = 0; i < before.size(); ++i) {
-        if (workState(run.entries()[i]).values != before[i].values)
+        if (workState(run.entries()[i]) != before[i])
             return "the work area of \"" + itemName(run.entries()[i]) +
                    "\" differs from before the change (score, counters, hit flags or counted marks)";
     }
@@ -214,8 +211,9 @@ std::vector<int> allowedDuties(const MiniRun& run, int row, int column)
             const int duty = choices[random() % choices.size()];
             const bool undo = int(random() % 100) < check.undoPercent;
             const std::vector<WorkState> before = workStates(run);
+            std::vector<WorkState> changed;
             for (const auto& [from, to] : {std::pair{old, duty}, std::pair{duty, old}}) {
-                const std::vector<WorkState> prior = workStates(run);
+                const std::vector<WorkState>& prior = to == duty ? before : (changed = workStates(run));
                 run.change(cell.row, cell.column, to);
                 std::string diff = answerDifference(run, prior);
                 if (diff.empty())

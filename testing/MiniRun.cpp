@@ -247,16 +247,23 @@ void MiniRun::onWorker(const std::function<void()>& fn)
     worker.join();
 }
 
+void MiniRun::copyMarks(Totals& totals, const CalcRoster& record) const
+{
+    const int cells = m_context.StaffCount * m_context.ColumnCount;
+    totals.columns = m_context.ColumnCount;
+    if (cells == 0)
+        return;
+    totals.rowMarks.assign(record.RowMarks[0], record.RowMarks[0] + cells);
+    totals.columnMarks.assign(record.ColumnMarks[0], record.ColumnMarks[0] + cells);
+}
+
 MiniRun::Totals MiniRun::keptUp() const
 {
     Totals t;
     for (const Entry& e : m_entries)
         t.scores.push_back(e.work->work().Score);
     std::copy(std::begin(m_record.Levels), std::end(m_record.Levels), t.levels);
-    for (int r = 0; r < m_context.StaffCount; ++r) {
-        t.rowMarks.emplace_back(m_record.RowMarks[r], m_record.RowMarks[r] + m_context.ColumnCount);
-        t.columnMarks.emplace_back(m_record.ColumnMarks[r], m_record.ColumnMarks[r] + m_context.ColumnCount);
-    }
+    copyMarks(t, m_record);
     return t;
 }
 
@@ -264,8 +271,15 @@ MiniRun::Totals MiniRun::evaluateFresh()
 {
     const CalcContext& ctx = m_context;
     Totals t;
-    CalcRoster fresh;
-    fresh.Resize(ctx.StaffCount, ctx.ColumnCount);
+    // Kept between calls, as a check evaluates afresh after every change.
+    CalcRoster& fresh = m_fresh;
+    if (fresh.RowMarks.RowCount != ctx.StaffCount || fresh.RowMarks.ColumnCount != ctx.ColumnCount) {
+        fresh.Resize(ctx.StaffCount, ctx.ColumnCount);
+    } else {
+        std::fill(std::begin(fresh.Levels), std::end(fresh.Levels), 0);
+        for (IntMatrix* m : {&fresh.TotalMarks, &fresh.ColumnMarks, &fresh.RowMarks})
+            std::fill(m->Rows[0], m->Rows[0] + ctx.StaffCount * ctx.ColumnCount, 0);
+    }
     const CalcContext saved = m_context;
     for (Entry& e : m_entries) {
         e.fresh->reset();
@@ -279,10 +293,7 @@ MiniRun::Totals MiniRun::evaluateFresh()
     m_context.ChangedColumn = saved.ChangedColumn;
     m_context.OldDuty = saved.OldDuty;
     m_context.NewDuty = saved.NewDuty;
-    for (int r = 0; r < ctx.StaffCount; ++r) {
-        t.rowMarks.emplace_back(fresh.RowMarks[r], fresh.RowMarks[r] + ctx.ColumnCount);
-        t.columnMarks.emplace_back(fresh.ColumnMarks[r], fresh.ColumnMarks[r] + ctx.ColumnCount);
-    }
+    copyMarks(t, fresh);
     return t;
 }
 

@@ -121,8 +121,9 @@ class MiniRun
     {
         std::vector<int> scores; // per entry
         int levels[3] = {};
-        std::vector<std::vector<int>> rowMarks;
-        std::vector<std::vector<int>> columnMarks;
+        int columns = 0;
+        std::vector<int> rowMarks; // row after row, columns each
+        std::vector<int> columnMarks;
     };
     Totals evaluateFresh();
     Totals keptUp() const;
@@ -137,6 +138,7 @@ class MiniRun
 
     StartResult setupTables();
     StartResult restrictPasses();
+    void copyMarks(Totals& totals, const CalcRoster& record) const;
 
     FakeWard& m_ward;
     std::vector<CoConditionItem*> m_items;
@@ -149,6 +151,7 @@ class MiniRun
     StartResult m_startResult = Started;
     CoConditionItem* m_refusedBy = nullptr;
     CalcRoster m_record; // its duties are the roster under evaluation
+    CalcRoster m_fresh;  // evaluateFresh's sums
     IntMatrix m_fixed;
     IntMatrix m_baseFixed;
     CalcForbiddenTable m_forbidden;
