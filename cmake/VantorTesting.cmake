@@ -6,10 +6,12 @@ function(vantor_add_gtest name)
   cmake_parse_arguments(ARG "QT_GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vantor_testmain GTest::gtest GTest::gmock ${ARG_LIBS})
+  # The test bodies are not optimised, in either build: that would more than double their
+  # compile time and save little, as the time is spent in the libraries they call, which keep
+  # the build's own level.
+  target_compile_options(${name} PRIVATE -O0)
   if(VANTOR_SANITIZE)
-    # Optimising the test bodies under the sanitizers costs two thirds of the build and saves
-    # little: the time is spent in the libraries they call.
-    target_compile_options(${name} PRIVATE -O0 -g1)
+    target_compile_options(${name} PRIVATE -g1)
   endif()
   # The test files of an area compile a few at a time as one unit: each file alone would parse,
   # instantiate and compile again the same Qt and test framework templates, which is half the
