@@ -11,7 +11,10 @@ function(vantor_add_gtest name)
   # the build's own level.
   target_compile_options(${name} PRIVATE -O0)
   if(VANTOR_SANITIZE)
-    target_compile_options(${name} PRIVATE -g1)
+    # The undefined-behaviour checks stay in the libraries under test, where they count, and are
+    # left out of the test bodies, where they take two fifths of the compile time. The address
+    # checks stay in both: a test that keeps a window it closed is caught.
+    target_compile_options(${name} PRIVATE -g1 -fno-sanitize=undefined)
   endif()
   # The test files of an area compile a few at a time as one unit: each file alone would parse,
   # instantiate and compile again the same Qt and test framework templates, which is half the
