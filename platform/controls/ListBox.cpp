@@ -16,7 +16,7 @@ namespace plat {
 
 namespace {
 
-struct Item
+struct ListBoxItem
 {
     QString text;
     std::uintptr_t data = 0;
@@ -79,7 +79,7 @@ class ListBox : public WindowObject
 
     void paint(Dc& dc) override;
 
-    std::vector<Item> items_;
+    std::vector<ListBoxItem> items_;
     int sel_ = -1;  // single selection
     int caret_ = 0; // the item with the focus rectangle
     int anchor_ = 0;
@@ -131,16 +131,17 @@ int ListBox::measure(int index, std::uintptr_t data)
 
 LRESULT ListBox::insert(LRESULT at, LPARAM lParam, bool sorted)
 {
-    Item item;
+    ListBoxItem item;
     if (hasStrings())
         item.text = lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString();
     else
         item.data = std::uintptr_t(lParam);
     const auto place = [&](LRESULT wanted) -> LRESULT {
         if (sorted && hasStrings()) {
-            auto it = std::upper_bound(
-                items_.begin(), items_.end(), item.text,
-                [](const QString& t, const Item& i) { return t.compare(i.text, Qt::CaseInsensitive) < 0; });
+            auto it = std::upper_bound(items_.begin(), items_.end(), item.text,
+                                       [](const QString& t, const ListBoxItem& i) {
+                                           return t.compare(i.text, Qt::CaseInsensitive) < 0;
+                                       });
             return it - items_.begin();
         }
         return wanted < 0 || wanted > count() ? count() : wanted;
@@ -208,7 +209,7 @@ LRESULT ListBox::find(WPARAM start, LPARAM lParam, bool exact) const
     const QString text =
         hasStrings() && lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString();
     for (int k = 1; k <= n; ++k) {
-        const Item& it = items_[std::size_t((from + k) % n)];
+        const ListBoxItem& it = items_[std::size_t((from + k) % n)];
         const bool match = !hasStrings() ? it.data == std::uintptr_t(lParam)
                            : exact       ? it.text.compare(text, Qt::CaseInsensitive) == 0
                                          : it.text.startsWith(text, Qt::CaseInsensitive);
@@ -342,7 +343,7 @@ bool ListBox::selectRange(int from, int to, bool only)
     bool changed = false;
     const auto [lo, hi] = std::minmax(from, to);
     for (int i = 0; i < count(); ++i) {
-        Item& it = items_[std::size_t(i)];
+        ListBoxItem& it = items_[std::size_t(i)];
         const bool want = (i >= lo && i <= hi) || (!only && it.selected);
         changed |= want != it.selected;
         it.selected = want;
@@ -409,7 +410,7 @@ void ListBox::key(UINT vk)
         break;
     case VK_SPACE:
         if ((style() & LBS_MULTIPLESEL) || (extended() && (GetKeyState(VK_CONTROL) & 0x8000))) {
-            Item& it = items_[std::size_t(caret_)];
+            ListBoxItem& it = items_[std::size_t(caret_)];
             it.selected = !it.selected;
             anchor_ = caret_;
             InvalidateRect(hwnd(), nullptr, TRUE);
@@ -442,13 +443,13 @@ void ListBox::mouseDown(int x, int y, bool dbl)
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     if (style() & LBS_MULTIPLESEL) {
-        Item& it = items_[std::size_t(i)];
+        ListBoxItem& it = items_[std::size_t(i)];
         it.selected = !it.selected;
         caret_ = anchor_ = i;
         changedWhileTracking_ = true;
         InvalidateRect(hwnd(), nullptr, TRUE);
     } else if (extended() && ctrl && !shift) {
-        Item& it = items_[std::size_t(i)];
+        ListBoxItem& it = items_[std::size_t(i)];
         it.selected = !it.selected;
         caret_ = anchor_ = i;
         changedWhileTracking_ = true;
@@ -589,7 +590,7 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXTLEN: {
         if (!valid(wParam))
             return LB_ERR;
-        const Item& it = items_[wParam];
+        const ListBoxItem& it = items_[wParam];
         if (!hasStrings()) {
             if (msg == LB_GETTEXT && lParam)
                 std::copy_n(reinterpret_cast<const char*>(&it.data), sizeof it.data,
@@ -638,7 +639,7 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETSELCOUNT:
         if (!multi())
             return LB_ERR;
-        return std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.selected; });
+        return std::count_if(items_.begin(), items_.end(), [](const ListBoxItem& i) { return i.selected; });
     case LB_GETSELITEMS: {
         if (!multi())
             return LB_ERR;

@@ -1,15 +1,15 @@
+#include "platform/controls/ListViewImpl.h"
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/controls/ListViewImpl.h"
-#include "platform/windows/OwnerDraw.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/OwnerDraw.h"
 
 namespace plat::detail {
 
 namespace {
 
-constexpr int kTextPad = 6;
+constexpr int kListTextPad = 6;
 constexpr int kFirstTextPad = 2;
 
 } // namespace
@@ -57,8 +57,8 @@ void ListView::paintRow(Dc& dc, int row)
         if (c == 0 && images_ && r.image >= 0)
             images_->draw(r.image, dc, left + 1,
                           bounds.top + (rectHeight(bounds) - images_->imageSize().cy) / 2, ILD_TRANSPARENT);
-        cell.left += c == 0 ? imageWidth() + kFirstTextPad : kTextPad;
-        cell.right -= kTextPad;
+        cell.left += c == 0 ? imageWidth() + kFirstTextPad : kListTextPad;
+        cell.right -= kListTextPad;
         const std::size_t sub = std::size_t(subItems_[std::size_t(c)]);
         const QString text = sub < r.texts.size() ? r.texts[sub] : QString();
         const bool marked = showSelection && (fullRow || c == 0);

@@ -1,9 +1,9 @@
 #include "platform/controls/TabControl.h"
 
 #include "platform/graphics/Edges.h"
-#include "platform/windows/Input.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WindowObject.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 
 // The strip starts this far down; the selected tab rises into it and widens by as much.
 constexpr int kLift = 2;
-constexpr int kTextPad = 6;
+constexpr int kTabTextPad = 6;
 // The panel's border and the margin inside it, around the display area.
 constexpr int kPanelInset = 4;
 constexpr int kPanelBorder = 2;
@@ -67,7 +67,7 @@ std::vector<RECT> TabControl::layout() const
     std::vector<RECT> rects;
     int x = kLift;
     for (const Tab& t : tabs_) {
-        const int w = wdc.dc()->textExtent(t.text).cx + 2 * kTextPad;
+        const int w = wdc.dc()->textExtent(t.text).cx + 2 * kTabTextPad;
         rects.push_back(RECT{x, kLift, x + w, kLift + height});
         x += w;
     }

@@ -19,7 +19,7 @@ constexpr int kPad = 2;            // above and below the buttons
 constexpr int kSeparatorWidth = 8; // a separator's default width
 constexpr SIZE kDefaultImage{16, 15};
 
-struct Button
+struct ToolbarButton
 {
     TBBUTTON b;
     RECT rect{}; // client coordinates; empty when hidden
@@ -33,7 +33,7 @@ class Toolbar : public WindowObject
 
   private:
     int indexOf(int id) const;
-    Button* byId(int id);
+    ToolbarButton* byId(int id);
     void layout();
     void syncTools();
     void autosize();
@@ -46,11 +46,11 @@ class Toolbar : public WindowObject
     void press(POINT p);
     void follow(POINT p);
     void release(POINT p);
-    void drawButton(Dc& dc, const Button& button, int index);
+    void drawButton(Dc& dc, const ToolbarButton& button, int index);
     void drawImage(Dc& dc, int image, int x, int y, bool enabled) const;
     LRESULT buttonInfo(UINT msg, int id, TBBUTTONINFO* info);
 
-    std::vector<Button> buttons_;
+    std::vector<ToolbarButton> buttons_;
     ImageList* images_ = nullptr;
     SIZE image_ = kDefaultImage;
     SIZE button_{0, 0}; // 0: from the image size
@@ -71,7 +71,7 @@ int Toolbar::indexOf(int id) const
     return -1;
 }
 
-Button* Toolbar::byId(int id)
+ToolbarButton* Toolbar::byId(int id)
 {
     const int i = indexOf(id);
     return i < 0 ? nullptr : &buttons_[std::size_t(i)];
@@ -88,7 +88,7 @@ void Toolbar::layout()
 {
     const SIZE size = buttonSize();
     int x = 0;
-    for (Button& button : buttons_) {
+    for (ToolbarButton& button : buttons_) {
         if (button.b.fsState & TBSTATE_HIDDEN) {
             button.rect = {};
             continue;
@@ -115,7 +115,7 @@ void Toolbar::syncTools()
         SendMessage(tooltip_, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
     }
     tools_.clear();
-    for (const Button& button : buttons_) {
+    for (const ToolbarButton& button : buttons_) {
         if ((button.b.fsStyle & BTNS_SEP) || (button.b.fsState & TBSTATE_HIDDEN))
             continue;
         TOOLINFO ti;
@@ -145,7 +145,7 @@ void Toolbar::autosize()
 
 BOOL Toolbar::setState(int id, BYTE bits, bool on)
 {
-    Button* button = byId(id);
+    ToolbarButton* button = byId(id);
     if (!button)
         return FALSE;
     const BYTE old = button->b.fsState;
@@ -198,7 +198,7 @@ void Toolbar::press(POINT p)
     const int i = hitTest(p);
     if (i < 0)
         return;
-    const Button& button = buttons_[std::size_t(i)];
+    const ToolbarButton& button = buttons_[std::size_t(i)];
     if ((button.b.fsStyle & BTNS_SEP) || !(button.b.fsState & TBSTATE_ENABLED))
         return;
     pressed_ = i;
@@ -240,7 +240,7 @@ void Toolbar::release(POINT p)
     pressed_ = -1;
     if (GetCapture() == hwnd())
         ReleaseCapture();
-    Button& button = buttons_[std::size_t(index)];
+    ToolbarButton& button = buttons_[std::size_t(index)];
     InvalidateRect(hwnd(), &button.rect, TRUE);
     if (hitTest(p) != index || !(button.b.fsState & TBSTATE_ENABLED))
         return;
@@ -279,7 +279,7 @@ void Toolbar::drawImage(Dc& dc, int image, int x, int y, bool enabled) const
     dc.drawIcon(x, y, Icon(dark));
 }
 
-void Toolbar::drawButton(Dc& dc, const Button& button, int index)
+void Toolbar::drawButton(Dc& dc, const ToolbarButton& button, int index)
 {
     RECT r = button.rect;
     const bool flat = GetWindowLong(hwnd(), GWL_STYLE) & TBSTYLE_FLAT;
@@ -462,7 +462,7 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case TB_ISBUTTONCHECKED:
     case TB_ISBUTTONPRESSED:
     case TB_ISBUTTONHIDDEN: {
-        const Button* button = byId(int(wParam));
+        const ToolbarButton* button = byId(int(wParam));
         const BYTE bit = msg == TB_ISBUTTONENABLED   ? TBSTATE_ENABLED
                          : msg == TB_ISBUTTONCHECKED ? TBSTATE_CHECKED
                          : msg == TB_ISBUTTONPRESSED ? TBSTATE_PRESSED
@@ -470,7 +470,7 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return button && (button->b.fsState & bit);
     }
     case TB_SETSTATE: {
-        Button* button = byId(int(wParam));
+        ToolbarButton* button = byId(int(wParam));
         if (!button)
             return FALSE;
         const bool relayout = (button->b.fsState ^ BYTE(lParam)) & TBSTATE_HIDDEN;
@@ -479,7 +479,7 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case TB_GETSTATE: {
-        const Button* button = byId(int(wParam));
+        const ToolbarButton* button = byId(int(wParam));
         return button ? button->b.fsState : -1;
     }
     case TB_GETITEMRECT:
@@ -539,7 +539,7 @@ LRESULT Toolbar::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!lParam)
             return FALSE;
         int right = 0;
-        for (const Button& button : buttons_)
+        for (const ToolbarButton& button : buttons_)
             right = std::max(right, int(button.rect.right));
         *reinterpret_cast<SIZE*>(lParam) = {right, buttonSize().cy + 2 * kPad};
         return TRUE;

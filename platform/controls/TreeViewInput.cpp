@@ -10,8 +10,8 @@ namespace plat::detail {
 
 namespace {
 
-constexpr int kWheelLines = 3;
-constexpr int kLinePixels = 8; // one step of horizontal scrolling
+constexpr int kTreeWheelLines = 3;
+constexpr int kTreeLinePixels = 8; // one step of horizontal scrolling
 
 } // namespace
 
@@ -170,7 +170,7 @@ void TreeView::scrollMessage(bool vertical, WORD code)
     SCROLLINFO si;
     si.fMask = SIF_ALL;
     GetScrollInfo(hwnd(), vertical ? SB_VERT : SB_HORZ, &si);
-    const int line = vertical ? 1 : kLinePixels;
+    const int line = vertical ? 1 : kTreeLinePixels;
     const int page = std::max(int(si.nPage), 1);
     int pos = vertical ? top_ : left_;
     switch (code) {
@@ -211,7 +211,7 @@ void TreeView::wheel(int delta)
     const int steps = wheelRest_ / WHEEL_DELTA;
     wheelRest_ -= steps * WHEEL_DELTA;
     if (steps)
-        scrollTo(top_ - steps * kWheelLines, left_);
+        scrollTo(top_ - steps * kTreeWheelLines, left_);
 }
 
 } // namespace plat::detail

@@ -108,7 +108,7 @@ const COLORREF* basicColors()
 namespace {
 
 constexpr int kGridColumns = 8;
-constexpr int kEdge = 2; // the sunken edge around the spectrum, the bar and the sample
+constexpr int kSwatchEdge = 2; // the sunken edge around the spectrum, the bar and the sample
 
 RECT clientOf(HWND hwnd)
 {
@@ -266,7 +266,7 @@ class ColorPart : public WindowObject
     RECT inner() const
     {
         RECT r = clientOf(hwnd());
-        return RECT{r.left + kEdge, r.top + kEdge, r.right - kEdge, r.bottom - kEdge};
+        return RECT{r.left + kSwatchEdge, r.top + kSwatchEdge, r.right - kSwatchEdge, r.bottom - kSwatchEdge};
     }
     // The colour at a client point, for the parts the user points into.
     virtual bool follow(int x, int y) { return (void)x, (void)y, false; }
@@ -399,15 +399,15 @@ class ColorLuminance : public ColorPart
 POINT ColorLuminance::pointOf(const Hls& v) const
 {
     const RECT b = bar();
-    const int h = std::max(2, rectHeight(b) - 2 * kEdge);
-    return POINT{b.right + 1, b.top + kEdge + (kHlsMax - v.l) * (h - 1) / kHlsMax};
+    const int h = std::max(2, rectHeight(b) - 2 * kSwatchEdge);
+    return POINT{b.right + 1, b.top + kSwatchEdge + (kHlsMax - v.l) * (h - 1) / kHlsMax};
 }
 
 bool ColorLuminance::follow(int, int y)
 {
     const RECT b = bar();
-    const int h = std::max(2, rectHeight(b) - 2 * kEdge);
-    const int cy = std::clamp(y - b.top - kEdge, 0, h - 1);
+    const int h = std::max(2, rectHeight(b) - 2 * kSwatchEdge);
+    const int cy = std::clamp(y - b.top - kSwatchEdge, 0, h - 1);
     hls_.l = kHlsMax - (cy * kHlsMax + (h - 1) / 2) / (h - 1);
     InvalidateRect(hwnd(), nullptr, FALSE);
     return true;

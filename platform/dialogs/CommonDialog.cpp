@@ -5,7 +5,7 @@
 namespace plat {
 
 namespace {
-DWORD& lastError()
+DWORD& commonDialogError()
 {
     static DWORD code = 0;
     return code;
@@ -14,14 +14,14 @@ DWORD& lastError()
 
 DWORD CommDlgExtendedError()
 {
-    return lastError();
+    return commonDialogError();
 }
 
 namespace detail {
 
 void setCommDlgError(DWORD code)
 {
-    lastError() = code;
+    commonDialogError() = code;
 }
 
 namespace {

@@ -16,7 +16,7 @@ namespace plat {
 
 namespace {
 
-const DialogItem kItems[] = {
+const DialogItem kFolderItems[] = {
     {WC_STATIC, nullptr, kFolderTitleId, 7, 7, 180, 24, WS_VISIBLE | SS_NOPREFIX},
     {WC_TREEVIEW, nullptr, kFolderTreeId, 7, 34, 180, 120,
      WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
@@ -25,17 +25,18 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"キャンセル", IDCANCEL, 137, 160, 50, 14, WS_VISIBLE | WS_TABSTOP},
 };
 
-const DialogTemplate kTemplate{0,
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
-                               0,
-                               0,
-                               0,
-                               194,
-                               181,
-                               u"フォルダの参照",
-                               u"MS UI Gothic",
-                               9,
-                               kItems};
+const DialogTemplate kFolderTemplate{0,
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT |
+                                         DS_CENTER,
+                                     0,
+                                     0,
+                                     0,
+                                     194,
+                                     181,
+                                     u"フォルダの参照",
+                                     u"MS UI Gothic",
+                                     9,
+                                     kFolderItems};
 
 struct Folder
 {
@@ -88,7 +89,7 @@ Folder* folderOf(HWND dlg, FolderState& s, HTREEITEM item)
     return std::size_t(it.lParam) < s.folders.size() ? &s.folders[std::size_t(it.lParam)] : nullptr;
 }
 
-void load(HWND dlg, FolderState& s, HTREEITEM item)
+void loadFolderChildren(HWND dlg, FolderState& s, HTREEITEM item)
 {
     Folder* f = folderOf(dlg, s, item);
     if (!f || f->loaded)
@@ -105,7 +106,7 @@ HTREEITEM child(HWND dlg, HTREEITEM item, UINT how)
         SendMessage(treeOf(dlg), TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
 }
 
-bool inside(const QString& folder, const QString& path)
+bool insideFolder(const QString& folder, const QString& path)
 {
     return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
@@ -117,13 +118,13 @@ bool selectPath(HWND dlg, FolderState& s, const QString& wanted)
     HTREEITEM item = child(dlg, nullptr, TVGN_ROOT);
     while (item) {
         Folder* f = folderOf(dlg, s, item);
-        if (f && inside(f->path, path)) {
+        if (f && insideFolder(f->path, path)) {
             if (f->path == path) {
                 SendMessage(treeOf(dlg), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
                 SendMessage(treeOf(dlg), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
                 return true;
             }
-            load(dlg, s, item);
+            loadFolderChildren(dlg, s, item);
             SendMessage(treeOf(dlg), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
             item = child(dlg, item, TVGN_CHILD);
             continue;
@@ -133,7 +134,7 @@ bool selectPath(HWND dlg, FolderState& s, const QString& wanted)
     return false;
 }
 
-void initDialog(HWND dlg, FolderState& s)
+void initFolderDialog(HWND dlg, FolderState& s)
 {
     const BROWSEINFO& bi = *s.bi;
     if (bi.lpszTitle)
@@ -142,7 +143,7 @@ void initDialog(HWND dlg, FolderState& s)
         const QString root = QDir::cleanPath(QFileInfo(QString::fromUtf16(bi.pszRoot)).absoluteFilePath());
         const QString name = QFileInfo(root).fileName();
         HTREEITEM item = addFolder(dlg, s, nullptr, root, name.isEmpty() ? root : name);
-        load(dlg, s, item);
+        loadFolderChildren(dlg, s, item);
         SendMessage(treeOf(dlg), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
     } else {
         addFolder(dlg, s, nullptr, QDir::homePath(), QStringLiteral("ホーム"));
@@ -161,7 +162,7 @@ void selectionChanged(HWND dlg, FolderState& s, HTREEITEM item)
         s.bi->lpfn(dlg, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(f->path.utf16()), s.bi->lParam);
 }
 
-void accept(HWND dlg, FolderState& s)
+void acceptFolder(HWND dlg, FolderState& s)
 {
     const HTREEITEM item = child(dlg, nullptr, TVGN_CARET);
     const Folder* f = folderOf(dlg, s, item);
@@ -182,7 +183,7 @@ void accept(HWND dlg, FolderState& s)
     EndDialog(dlg, IDOK);
 }
 
-INT_PTR answer(HWND dlg, LRESULT r)
+INT_PTR folderAnswer(HWND dlg, LRESULT r)
 {
     SetWindowLongPtr(dlg, DWLP_MSGRESULT, r);
     return TRUE;
@@ -193,7 +194,7 @@ INT_PTR handle(HWND dlg, FolderState& s, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK)
-            accept(dlg, s);
+            acceptFolder(dlg, s);
         else if (LOWORD(wParam) == IDCANCEL)
             EndDialog(dlg, IDCANCEL);
         return TRUE;
@@ -202,17 +203,17 @@ INT_PTR handle(HWND dlg, FolderState& s, UINT msg, WPARAM wParam, LPARAM lParam)
         if (nm->hdr.idFrom != UINT_PTR(kFolderTreeId))
             return FALSE;
         if (nm->hdr.code == TVN_ITEMEXPANDING && (nm->action & TVE_EXPAND))
-            load(dlg, s, nm->itemNew.hItem);
+            loadFolderChildren(dlg, s, nm->itemNew.hItem);
         else if (nm->hdr.code == TVN_SELCHANGED)
             selectionChanged(dlg, s, nm->itemNew.hItem);
-        return answer(dlg, 0);
+        return folderAnswer(dlg, 0);
     }
     case BFFM_ENABLEOK:
         EnableWindow(GetDlgItem(dlg, IDOK), lParam ? TRUE : FALSE);
-        return answer(dlg, 0);
+        return folderAnswer(dlg, 0);
     case BFFM_SETSELECTION:
-        return answer(dlg,
-                      lParam && selectPath(dlg, s, QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam))));
+        return folderAnswer(
+            dlg, lParam && selectPath(dlg, s, QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam))));
     default:
         return FALSE;
     }
@@ -227,11 +228,11 @@ QString SHBrowseForFolder(BROWSEINFO* bi)
     FolderState s;
     s.bi = bi;
     detail::HookedDialog d;
-    d.init = [&s](HWND dlg) { initDialog(dlg, s); };
+    d.init = [&s](HWND dlg) { initFolderDialog(dlg, s); };
     d.handle = [&s](HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return handle(dlg, s, msg, wParam, lParam);
     };
-    const INT_PTR r = detail::runHookedDialog(nullptr, &kTemplate, bi->hwndOwner, d);
+    const INT_PTR r = detail::runHookedDialog(nullptr, &kFolderTemplate, bi->hwndOwner, d);
     return r == IDOK ? s.result : QString();
 }
 

@@ -22,19 +22,19 @@ namespace plat {
 
 namespace {
 
-constexpr int kNoId = -1;
+constexpr int kFontNoId = -1;
 constexpr DWORD kList = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-constexpr DWORD kField = WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
+constexpr DWORD kFontField = WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL;
 
-const DialogItem kItems[] = {
+const DialogItem kFontItems[] = {
     {WC_STATIC, u"フォント名(&F):", stc1, 7, 7, 98, 9, WS_VISIBLE},
-    {WC_EDIT, nullptr, edt1, 7, 17, 98, 12, kField, WS_EX_CLIENTEDGE},
+    {WC_EDIT, nullptr, edt1, 7, 17, 98, 12, kFontField, WS_EX_CLIENTEDGE},
     {WC_LISTBOX, nullptr, lst1, 7, 29, 98, 68, kList, WS_EX_CLIENTEDGE},
     {WC_STATIC, u"スタイル(&Y):", stc2, 111, 7, 62, 9, WS_VISIBLE},
-    {WC_EDIT, nullptr, edt2, 111, 17, 62, 12, kField, WS_EX_CLIENTEDGE},
+    {WC_EDIT, nullptr, edt2, 111, 17, 62, 12, kFontField, WS_EX_CLIENTEDGE},
     {WC_LISTBOX, nullptr, lst2, 111, 29, 62, 68, kList, WS_EX_CLIENTEDGE},
     {WC_STATIC, u"サイズ(&S):", stc3, 179, 7, 36, 9, WS_VISIBLE},
-    {WC_EDIT, nullptr, edt3, 179, 17, 36, 12, kField, WS_EX_CLIENTEDGE},
+    {WC_EDIT, nullptr, edt3, 179, 17, 36, 12, kFontField, WS_EX_CLIENTEDGE},
     {WC_LISTBOX, nullptr, lst3, 179, 29, 36, 68, kList, WS_EX_CLIENTEDGE},
     {WC_BUTTON, u"OK", IDOK, 222, 17, 44, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 222, 34, 44, 14, WS_VISIBLE | WS_TABSTOP},
@@ -49,17 +49,18 @@ const DialogItem kItems[] = {
     {kFontSampleClass, nullptr, stc5, 117, 114, 143, 34, WS_VISIBLE},
 };
 
-const DialogTemplate kTemplate{0,
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER,
-                               0,
-                               0,
-                               0,
-                               273,
-                               182,
-                               u"フォント",
-                               u"MS UI Gothic",
-                               9,
-                               kItems};
+const DialogTemplate kFontTemplate{0,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT |
+                                       DS_CENTER,
+                                   0,
+                                   0,
+                                   0,
+                                   273,
+                                   182,
+                                   u"フォント",
+                                   u"MS UI Gothic",
+                                   9,
+                                   kFontItems};
 
 struct Style
 {
@@ -80,7 +81,7 @@ struct NamedColor
     const char16_t* name;
     unsigned rgb;
 };
-constexpr NamedColor kColors[] = {
+constexpr NamedColor kFontColors[] = {
     {u"黒", 0x000000},   {u"栗色", 0x800000}, {u"緑", 0x008000},   {u"オリーブ", 0x808000},
     {u"紺", 0x000080},   {u"紫", 0x800080},   {u"青緑", 0x008080}, {u"灰色", 0x808080},
     {u"銀色", 0xC0C0C0}, {u"赤", 0xFF0000},   {u"黄緑", 0x00FF00}, {u"黄", 0xFFFF00},
@@ -136,12 +137,12 @@ struct FontState
     int sampleTenths = 100; // the sample's size while the size field holds no number
 };
 
-LPARAM text(const char16_t* s)
+LPARAM itemText(const char16_t* s)
 {
     return reinterpret_cast<LPARAM>(s);
 }
 
-void setField(HWND dlg, FontState& s, int id, const QString& value)
+void setFontField(HWND dlg, FontState& s, int id, const QString& value)
 {
     s.updating = true;
     SetDlgItemText(dlg, id, reinterpret_cast<LPCWSTR>(value.utf16()));
@@ -231,7 +232,7 @@ void fillLists(HWND dlg, const FontState& s)
     for (const QString& face : screenFontFaces())
         SendDlgItemMessage(dlg, lst1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.utf16()));
     for (const Style& style : kStyles)
-        SendDlgItemMessage(dlg, lst2, LB_ADDSTRING, 0, text(style.name));
+        SendDlgItemMessage(dlg, lst2, LB_ADDSTRING, 0, itemText(style.name));
     const bool limit = s.cf->Flags & CF_LIMITSIZE;
     for (int size : kSizes) {
         if (limit && (size < s.cf->nSizeMin || size > s.cf->nSizeMax))
@@ -239,8 +240,8 @@ void fillLists(HWND dlg, const FontState& s)
         const QString t = QString::number(size);
         SendDlgItemMessage(dlg, lst3, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.utf16()));
     }
-    for (const NamedColor& c : kColors) {
-        const LRESULT i = SendDlgItemMessage(dlg, cmb4, CB_ADDSTRING, 0, text(c.name));
+    for (const NamedColor& c : kFontColors) {
+        const LRESULT i = SendDlgItemMessage(dlg, cmb4, CB_ADDSTRING, 0, itemText(c.name));
         SendDlgItemMessage(dlg, cmb4, CB_SETITEMDATA, WPARAM(i), LPARAM(colorOf(c.rgb)));
     }
 }
@@ -256,7 +257,7 @@ void selectInList(HWND dlg, int list, const QString& value, bool exact)
         SendDlgItemMessage(dlg, list, LB_SETTOPINDEX, WPARAM(i), 0);
 }
 
-void initDialog(HWND dlg, FontState& s)
+void initFontDialog(HWND dlg, FontState& s)
 {
     const CHOOSEFONT& cf = *s.cf;
     fillLists(dlg, s);
@@ -265,13 +266,13 @@ void initDialog(HWND dlg, FontState& s)
     const QString face = QString::fromUtf16(
         lf.lfFaceName, int(std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0') -
                            std::begin(lf.lfFaceName)));
-    setField(dlg, s, edt1, face);
+    setFontField(dlg, s, edt1, face);
     selectInList(dlg, lst1, face, true);
     const int style = (lf.lfWeight >= 600 ? 2 : 0) + (lf.lfItalic ? 1 : 0);
     SendDlgItemMessage(dlg, lst2, LB_SETCURSEL, WPARAM(style), 0);
-    setField(dlg, s, edt2, QString::fromUtf16(kStyles[style].name));
+    setFontField(dlg, s, edt2, QString::fromUtf16(kStyles[style].name));
     if (const int points = init ? pointsOf(lf) : 0; points > 0) {
-        setField(dlg, s, edt3, QString::number(points));
+        setFontField(dlg, s, edt3, QString::number(points));
         selectInList(dlg, lst3, QString::number(points), true);
     }
     if (effects(s)) {
@@ -284,7 +285,7 @@ void initDialog(HWND dlg, FontState& s)
                 (cf.rgbColors & 0xFFFFFF))
                 at = i;
         if (at < 0) {
-            at = SendDlgItemMessage(dlg, cmb4, CB_ADDSTRING, 0, text(u"カスタム"));
+            at = SendDlgItemMessage(dlg, cmb4, CB_ADDSTRING, 0, itemText(u"カスタム"));
             SendDlgItemMessage(dlg, cmb4, CB_SETITEMDATA, WPARAM(at), LPARAM(cf.rgbColors & 0xFFFFFF));
         }
         SendDlgItemMessage(dlg, cmb4, CB_SETCURSEL, WPARAM(at), 0);
@@ -299,7 +300,7 @@ void initDialog(HWND dlg, FontState& s)
     updateSample(dlg, s);
 }
 
-bool refuse(HWND dlg, int field, const QString& message)
+bool refuseFontField(HWND dlg, int field, const QString& message)
 {
     messageBox(dlg, message, QStringLiteral("フォント"), MB_OK | MB_ICONEXCLAMATION);
     if (HWND f = GetDlgItem(dlg, field)) {
@@ -310,25 +311,25 @@ bool refuse(HWND dlg, int field, const QString& message)
 }
 
 // OK: checks what was typed, then answers the caller.
-bool accept(HWND dlg, FontState& s)
+bool acceptFont(HWND dlg, FontState& s)
 {
     CHOOSEFONT& cf = *s.cf;
     const QString face = windowText(GetDlgItem(dlg, edt1)).trimmed();
     if (face.isEmpty())
-        return refuse(dlg, edt1, QStringLiteral("フォント名を指定してください。"));
+        return refuseFontField(dlg, edt1, QStringLiteral("フォント名を指定してください。"));
     const bool known = SendDlgItemMessage(dlg, lst1, LB_FINDSTRINGEXACT, WPARAM(-1),
                                           reinterpret_cast<LPARAM>(face.utf16())) >= 0;
     if (!known && (cf.Flags & CF_FORCEFONTEXIST))
-        return refuse(
+        return refuseFontField(
             dlg, edt1,
             QStringLiteral("このフォント名のフォントはありません。\nフォントの一覧から選んでください。"));
     const auto tenths = typedSize(dlg);
     if (!tenths)
-        return refuse(dlg, edt3, QStringLiteral("サイズは数値で指定してください。"));
+        return refuseFontField(dlg, edt3, QStringLiteral("サイズは数値で指定してください。"));
     const bool limit = cf.Flags & CF_LIMITSIZE;
     const int low = limit ? cf.nSizeMin : 1, high = limit ? cf.nSizeMax : kLargestSize;
     if (*tenths < low * 10 || *tenths > high * 10)
-        return refuse(
+        return refuseFontField(
             dlg, edt3,
             QStringLiteral("サイズは %1 から %2 ポイントの範囲で指定してください。").arg(low).arg(high));
     *cf.lpLogFont = chosenFont(dlg, s, *tenths);
@@ -342,7 +343,7 @@ bool accept(HWND dlg, FontState& s)
     return true;
 }
 
-void fieldChanged(HWND dlg, FontState& s, int field)
+void fontFieldChanged(HWND dlg, FontState& s, int field)
 {
     if (s.updating)
         return;
@@ -356,15 +357,15 @@ void listChanged(HWND dlg, FontState& s, int list)
 {
     const LRESULT i = SendDlgItemMessage(dlg, list, LB_GETCURSEL, 0, 0);
     if (i >= 0)
-        setField(dlg, s, list == lst1 ? edt1 : list == lst2 ? edt2 : edt3, listText(dlg, list, int(i)));
+        setFontField(dlg, s, list == lst1 ? edt1 : list == lst2 ? edt2 : edt3, listText(dlg, list, int(i)));
     updateSample(dlg, s);
 }
 
-INT_PTR command(HWND dlg, FontState& s, int id, WORD code)
+INT_PTR fontCommand(HWND dlg, FontState& s, int id, WORD code)
 {
     switch (id) {
     case IDOK:
-        if (accept(dlg, s))
+        if (acceptFont(dlg, s))
             EndDialog(dlg, IDOK);
         return TRUE;
     case IDCANCEL:
@@ -374,7 +375,7 @@ INT_PTR command(HWND dlg, FontState& s, int id, WORD code)
     case edt2:
     case edt3:
         if (code == EN_CHANGE)
-            fieldChanged(dlg, s, id);
+            fontFieldChanged(dlg, s, id);
         return TRUE;
     case lst1:
     case lst2:
@@ -409,8 +410,8 @@ BOOL ChooseFont(CHOOSEFONT* cf)
         detail::setCommDlgError(CFERR_MAXLESSTHANMIN);
         return FALSE;
     }
-    const DialogTemplate* t =
-        detail::commonTemplate(cf->Flags & CF_ENABLETEMPLATE, cf->hInstance, cf->lpTemplateName, &kTemplate);
+    const DialogTemplate* t = detail::commonTemplate(cf->Flags & CF_ENABLETEMPLATE, cf->hInstance,
+                                                     cf->lpTemplateName, &kFontTemplate);
     if (!t)
         return FALSE;
     static const bool registered = registerObjectClass<FontSample>(kFontSampleClass, 0) != 0;
@@ -420,9 +421,9 @@ BOOL ChooseFont(CHOOSEFONT* cf)
     detail::HookedDialog d;
     d.hook = (cf->Flags & CF_ENABLEHOOK) ? cf->lpfnHook : nullptr;
     d.record = reinterpret_cast<LPARAM>(cf);
-    d.init = [&s](HWND dlg) { initDialog(dlg, s); };
+    d.init = [&s](HWND dlg) { initFontDialog(dlg, s); };
     d.handle = [&s](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
-        return msg == WM_COMMAND ? command(dlg, s, LOWORD(wParam), HIWORD(wParam)) : FALSE;
+        return msg == WM_COMMAND ? fontCommand(dlg, s, LOWORD(wParam), HIWORD(wParam)) : FALSE;
     };
     const INT_PTR r = detail::runHookedDialog(cf->hInstance, t, cf->hwndOwner, d);
     return r == IDOK ? TRUE : FALSE;

@@ -164,7 +164,7 @@ bool selectPage(Sheet& s, int i)
     return showPage(s, i);
 }
 
-void layout(Sheet& s)
+void layoutSheet(Sheet& s)
 {
     HWND tab = tabOf(s);
     for (const Page& p : s.pages) {
@@ -242,7 +242,7 @@ INT_PTR initSheet(HWND dlg, Sheet& s)
 {
     s.hwnd = dlg;
     SetWindowLongPtr(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
-    layout(s);
+    layoutSheet(s);
     const int start = int(std::min<UINT>(s.header.nStartPage, UINT(s.pages.size() - 1)));
     if (!showPage(s, start)) {
         EndDialog(dlg, -1);

@@ -20,48 +20,47 @@ constexpr long maxIdlePasses = 1000; // a handler that always wants more must no
 
 namespace {
 const QEvent::Type kIdleTurn = QEvent::Type(QEvent::registerEventType());
-
-
-// Receives the queued idle turn, and sees which events are work that calls for another.
-class IdleTarget : public QObject
-{
-  public:
-    std::function<void()> onTurn;
-    std::function<void()> onWork;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Close:
-            onWork();
-            break;
-        default:
-            if (e->type() == detail::kPostedMessageEvent)
-                onWork();
-            break;
-        }
-        return false;
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != kIdleTurn)
-            return QObject::event(e);
-        onTurn();
-        return true;
-    }
-};
 } // namespace
 
 struct App::Loop
 {
+    // Receives the queued idle turn, and sees which events are work that calls for another.
+    class IdleTarget : public QObject
+    {
+      public:
+        std::function<void()> onTurn;
+        std::function<void()> onWork;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::Close:
+                onWork();
+                break;
+            default:
+                if (e->type() == detail::kPostedMessageEvent)
+                    onWork();
+                break;
+            }
+            return false;
+        }
+        bool event(QEvent* e) override
+        {
+            if (e->type() != kIdleTurn)
+                return QObject::event(e);
+            onTurn();
+            return true;
+        }
+    };
+
     QEventLoop loop;
     IdleTarget idleTarget;
     QMetaObject::Connection blockHook;
@@ -113,12 +112,13 @@ int App::run()
     // The loop is idle when it is about to wait; the idle turn is queued at the lowest priority
     // so messages already posted are handled first.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
-        loop_->blockHook = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop_->guard, [this] {
-            if (loop_->idlePending || loop_->idleDone)
-                return;
-            loop_->idlePending = true;
-            QCoreApplication::postEvent(&loop_->idleTarget, new QEvent(kIdleTurn), Qt::LowEventPriority);
-        });
+        loop_->blockHook =
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &loop_->guard, [this] {
+                if (loop_->idlePending || loop_->idleDone)
+                    return;
+                loop_->idlePending = true;
+                QCoreApplication::postEvent(&loop_->idleTarget, new QEvent(kIdleTurn), Qt::LowEventPriority);
+            });
     }
     // Input and posted messages call for another idle turn; painting and the idle turn do not.
     loop_->idleTarget.onWork = [this] { loop_->idleDone = false; };
@@ -135,7 +135,8 @@ void App::quit(int exitCode)
     exitCode_ = exitCode;
     loop_->quitting = true;
     // Queued, so what was posted before is still handled.
-    QMetaObject::invokeMethod(&loop_->guard, [this] { loop_->loop.exit(exitCode_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop_->guard, [this] { loop_->loop.exit(exitCode_); }, Qt::QueuedConnection);
 }
 
 void App::setMainWindow(HWND hwnd)

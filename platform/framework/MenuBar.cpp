@@ -12,9 +12,9 @@ namespace plat {
 
 namespace {
 
-constexpr const char16_t* kClass = u"DorvaneMenuBar";
+constexpr const char16_t* kMenuBarClass = u"DorvaneMenuBar";
 constexpr int kPadding = 6; // each side of a title
-constexpr int kHeight = 20;
+constexpr int kMenuBarHeight = 20;
 
 // Titles shown open and under the mouse, as index + 1 (0: none).
 constexpr const char16_t* kOpenProp = u"DorvaneMenuBarOpen";
@@ -277,13 +277,13 @@ LRESULT proc(HWND bar, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void registerOnce()
+void registerMenuBarClass()
 {
     static const bool done = [] {
         WNDCLASS wc;
         wc.lpfnWndProc = proc;
         wc.cbWndExtra = sizeof(LONG_PTR);
-        wc.lpszClassName = kClass;
+        wc.lpszClassName = kMenuBarClass;
         return RegisterClass(&wc) != 0;
     }();
     (void)done;
@@ -293,11 +293,11 @@ void registerOnce()
 
 HWND createMenuBar(HWND frame, HMENU menu)
 {
-    registerOnce();
+    registerMenuBarClass();
     RECT client;
     GetClientRect(frame, &client);
-    HWND bar = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, kHeight, frame,
-                              nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowEx(0, kMenuBarClass, u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                              kMenuBarHeight, frame, nullptr, nullptr, nullptr);
     if (bar)
         SetWindowLongPtr(bar, 0, reinterpret_cast<LONG_PTR>(menu));
     return bar;

@@ -5,14 +5,14 @@
 namespace plat {
 
 namespace {
-constexpr const char16_t* kObjectProp = u"DorvaneScrollBarCtrl";
+constexpr const char16_t* kScrollBarObjectProp = u"DorvaneScrollBarCtrl";
 } // namespace
 
 ScrollBarCtrl::~ScrollBarCtrl()
 {
     if (IsWindow(hwnd_)) {
         // Gone before its window: the control carries on without the object.
-        RemoveProp(hwnd_, kObjectProp);
+        RemoveProp(hwnd_, kScrollBarObjectProp);
         subclassWindow(hwnd_, super_);
         DestroyWindow(hwnd_);
     }
@@ -23,19 +23,20 @@ bool ScrollBarCtrl::create(DWORD style, const RECT& rect, HWND parent, UINT id)
     if (hwnd_)
         return false;
     registerScrollBarClass();
-    HWND hwnd = CreateWindowEx(0, WC_SCROLLBAR, u"", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                               rect.bottom - rect.top, parent, idAsMenu(id), nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowEx(0, WC_SCROLLBAR, u"", style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                       rect.bottom - rect.top, parent, idAsMenu(id), nullptr, nullptr);
     if (!hwnd)
         return false;
     hwnd_ = hwnd;
-    SetProp(hwnd, kObjectProp, this);
+    SetProp(hwnd, kScrollBarObjectProp, this);
     super_ = subclassWindow(hwnd, proc);
     return true;
 }
 
 ScrollBarCtrl* ScrollBarCtrl::fromWindow(HWND hwnd)
 {
-    return IsWindow(hwnd) ? static_cast<ScrollBarCtrl*>(GetProp(hwnd, kObjectProp)) : nullptr;
+    return IsWindow(hwnd) ? static_cast<ScrollBarCtrl*>(GetProp(hwnd, kScrollBarObjectProp)) : nullptr;
 }
 
 int ScrollBarCtrl::setScrollInfo(const SCROLLINFO& info, bool redraw)
@@ -95,7 +96,7 @@ LRESULT ScrollBarCtrl::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg != WM_NCDESTROY)
         return bar->windowProc(msg, wParam, lParam);
     const WNDPROC super = bar->super_;
-    RemoveProp(hwnd, kObjectProp);
+    RemoveProp(hwnd, kScrollBarObjectProp);
     bar->hwnd_ = nullptr;
     return CallWindowProc(super, hwnd, msg, wParam, lParam);
 }

@@ -10,7 +10,7 @@ namespace plat {
 
 namespace {
 constexpr int kWheelDelta = 120;
-constexpr int kWheelLines = 3;
+constexpr int kViewWheelLines = 3;
 } // namespace
 
 void ScrollView::setScrollSizes(SIZE total, SIZE page, SIZE line)
@@ -149,9 +149,9 @@ bool ScrollView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
         GetClientRect(hwnd(), &client);
         // Up and down while the document is taller than the window, otherwise sideways.
         if (total_.cy > client.bottom)
-            p.y -= notches * kWheelLines * step(SB_VERT, false);
+            p.y -= notches * kViewWheelLines * step(SB_VERT, false);
         else
-            p.x -= notches * kWheelLines * step(SB_HORZ, false);
+            p.x -= notches * kViewWheelLines * step(SB_HORZ, false);
         scrollToPosition(p);
         result = 0;
         return true;

@@ -9,11 +9,11 @@
 namespace plat {
 
 namespace {
-constexpr const char16_t* kClass = u"DorvaneStatusBar";
+constexpr const char16_t* kStatusBarClass = u"DorvaneStatusBar";
 constexpr int kHeight = 20;
-constexpr int kGap = 2; // between panes
+constexpr int kPaneGap = 2; // between panes
 constexpr int kGripLines = 3;
-constexpr int kIconGap = 2; // before and after a pane's icon
+constexpr int kStatusIconGap = 2; // before and after a pane's icon
 } // namespace
 
 StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
@@ -22,13 +22,13 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
         WNDCLASS wc;
         wc.lpfnWndProc = DefWindowProc; // subclassed by each bar's object
         wc.cbWndExtra = sizeof(LONG_PTR);
-        wc.lpszClassName = kClass;
+        wc.lpszClassName = kStatusBarClass;
         return RegisterClass(&wc) != 0;
     }();
     (void)registered;
     RECT client;
     GetClientRect(frame.hwnd(), &client);
-    HWND hwnd = CreateWindowEx(0, kClass, u"", WS_CHILD | WS_VISIBLE, 0, client.bottom - kHeight,
+    HWND hwnd = CreateWindowEx(0, kStatusBarClass, u"", WS_CHILD | WS_VISIBLE, 0, client.bottom - kHeight,
                                client.right, kHeight, frame.hwnd(), nullptr, nullptr, nullptr);
     if (!hwnd)
         return nullptr;
@@ -48,7 +48,7 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
 
 StatusBar* StatusBar::fromWindow(HWND hwnd)
 {
-    if (!IsWindow(hwnd) || className(hwnd).compare(QStringView(kClass), Qt::CaseInsensitive) != 0)
+    if (!IsWindow(hwnd) || className(hwnd).compare(QStringView(kStatusBarClass), Qt::CaseInsensitive) != 0)
         return nullptr;
     return reinterpret_cast<StatusBar*>(GetWindowLongPtr(hwnd, 0));
 }
@@ -82,7 +82,7 @@ void StatusBar::updateCommandStates(Frame&)
 
 int StatusBar::iconRoom(const Pane& pane)
 {
-    return pane.icon.isNull() ? 0 : kIconGap + pane.icon.size().cx + kIconGap;
+    return pane.icon.isNull() ? 0 : kStatusIconGap + pane.icon.size().cx + kStatusIconGap;
 }
 
 int StatusBar::commandToIndex(UINT id) const
@@ -138,14 +138,15 @@ RECT StatusBar::paneRect(int index) const
     client.right -= rectWidth(gripRect());
     int fixed = 0;
     for (const Pane& p : panes_)
-        fixed += std::max(0, p.width) + iconRoom(p) + kGap;
-    int x = kGap;
+        fixed += std::max(0, p.width) + iconRoom(p) + kPaneGap;
+    int x = kPaneGap;
     for (int i = 0; i < paneCount(); ++i) {
         const Pane& p = panes_[std::size_t(i)];
-        const int w = p.width >= 0 ? p.width + iconRoom(p) : std::max(0, int(client.right) - fixed - kGap);
+        const int w =
+            p.width >= 0 ? p.width + iconRoom(p) : std::max(0, int(client.right) - fixed - kPaneGap);
         if (i == index)
             return {x, 2, x + w, client.bottom - 1};
-        x += w + kGap;
+        x += w + kPaneGap;
     }
     return {0, 0, 0, 0};
 }
@@ -166,8 +167,8 @@ void StatusBar::paint()
         RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
         if (const Icon& icon = panes_[std::size_t(i)].icon; !icon.isNull()) {
             const SIZE size = icon.size();
-            dc->drawIcon(r.left + kIconGap, r.top + (rectHeight(r) - size.cy) / 2, icon);
-            text.left = r.left + kIconGap + size.cx + kIconGap;
+            dc->drawIcon(r.left + kStatusIconGap, r.top + (rectHeight(r) - size.cy) / 2, icon);
+            text.left = r.left + kStatusIconGap + size.cx + kStatusIconGap;
         }
         const bool indicator = panes_[std::size_t(i)].indicator != 0;
         dc->drawText(paneText(i), &text,

@@ -6,7 +6,7 @@ namespace plat {
 
 namespace {
 // Marks a toolbar window as served by a ToolBar object.
-constexpr const char16_t* kObjectProp = u"DorvaneToolBar";
+constexpr const char16_t* kToolBarObjectProp = u"DorvaneToolBar";
 } // namespace
 
 ToolBar* ToolBar::create(Frame& frame, HWND parent, std::span<const ToolButton> buttons, const Images& images,
@@ -33,9 +33,10 @@ ToolBar* ToolBar::create(Frame& frame, HWND parent, std::span<const ToolButton> 
     }
     if (image > list->count())
         return nullptr;
-    HWND hwnd = CreateWindowEx(0, TOOLBARCLASSNAME, u"",
-                               WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN | style, 0, 0,
-                               0, 0, parent, idAsMenu(barId), nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowEx(0, TOOLBARCLASSNAME, u"",
+                       WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN | style, 0, 0,
+                       0, 0, parent, idAsMenu(barId), nullptr, nullptr);
     if (!hwnd)
         return nullptr;
     auto* bar = new ToolBar;
@@ -48,7 +49,7 @@ ToolBar* ToolBar::create(Frame& frame, HWND parent, std::span<const ToolButton> 
     SendMessage(hwnd, TB_SETPARENT, reinterpret_cast<WPARAM>(frame.hwnd()));
     const SIZE ideal = bar->idealSize();
     SetWindowPos(hwnd, nullptr, 0, 0, ideal.cx, ideal.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetProp(hwnd, kObjectProp, bar);
+    SetProp(hwnd, kToolBarObjectProp, bar);
     bar->super_ = subclassWindow(hwnd, proc);
     if (parent == frame.hwnd())
         frame.addCommandBar(bar, Frame::Edge::Top);
@@ -60,7 +61,7 @@ ToolBar* ToolBar::create(Frame& frame, HWND parent, std::span<const ToolButton> 
 
 ToolBar* ToolBar::fromWindow(HWND hwnd)
 {
-    return IsWindow(hwnd) ? static_cast<ToolBar*>(GetProp(hwnd, kObjectProp)) : nullptr;
+    return IsWindow(hwnd) ? static_cast<ToolBar*>(GetProp(hwnd, kToolBarObjectProp)) : nullptr;
 }
 
 SIZE ToolBar::idealSize() const
@@ -91,7 +92,7 @@ LRESULT ToolBar::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const WNDPROC super = bar->super_;
     if (msg != WM_NCDESTROY)
         return CallWindowProc(super, hwnd, msg, wParam, lParam);
-    RemoveProp(hwnd, kObjectProp);
+    RemoveProp(hwnd, kToolBarObjectProp);
     for (HWND h = GetParent(hwnd); h; h = GetParent(h))
         if (Frame* f = Frame::fromWindow(h)) {
             f->removeCommandBar(bar);
@@ -135,7 +136,8 @@ int reBarBandOf(HWND rebar, HWND child)
     for (int i = 0; i < count; ++i) {
         REBARBANDINFO info;
         info.fMask = RBBIM_CHILD;
-        if (SendMessage(rebar, RB_GETBANDINFO, WPARAM(i), reinterpret_cast<LPARAM>(&info)) && info.hwndChild == child)
+        if (SendMessage(rebar, RB_GETBANDINFO, WPARAM(i), reinterpret_cast<LPARAM>(&info)) &&
+            info.hwndChild == child)
             return i;
     }
     return -1;

@@ -1,17 +1,17 @@
 #include "platform/framework/View.h"
 
-#include "platform/graphics/Paint.h"
-#include "platform/graphics/SysColors.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/Frame.h"
+#include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 
 namespace plat {
 
 namespace {
 
-constexpr const char16_t* kClass = u"DorvaneView";
+constexpr const char16_t* kViewClass = u"DorvaneView";
 
-void registerOnce()
+void registerViewClass()
 {
     static const bool done = [] {
         WNDCLASS wc;
@@ -19,7 +19,7 @@ void registerOnce()
         wc.lpfnWndProc = DefWindowProc; // each view subclasses its window with its object
         wc.cbWndExtra = sizeof(LONG_PTR);
         wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-        wc.lpszClassName = kClass;
+        wc.lpszClassName = kViewClass;
         return RegisterClass(&wc) != 0;
     }();
     (void)done;
@@ -37,16 +37,16 @@ View::~View()
 
 View* View::fromWindow(HWND hwnd)
 {
-    if (!IsWindow(hwnd) || className(hwnd).compare(QStringView(kClass), Qt::CaseInsensitive) != 0)
+    if (!IsWindow(hwnd) || className(hwnd).compare(QStringView(kViewClass), Qt::CaseInsensitive) != 0)
         return nullptr;
     return reinterpret_cast<View*>(GetWindowLongPtr(hwnd, 0));
 }
 
 bool View::create(Frame& frame, Document* document, DWORD style, DWORD exStyle)
 {
-    registerOnce();
+    registerViewClass();
     const RECT r = frame.viewRect();
-    HWND hwnd = CreateWindowEx(exStyle, kClass, u"", style | WS_CHILD, r.left, r.top, r.right - r.left,
+    HWND hwnd = CreateWindowEx(exStyle, kViewClass, u"", style | WS_CHILD, r.left, r.top, r.right - r.left,
                                r.bottom - r.top, frame.hwnd(), nullptr, nullptr, nullptr);
     if (!hwnd)
         return false;

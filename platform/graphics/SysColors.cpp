@@ -44,7 +44,7 @@ constexpr std::array<COLORREF, 31> kColors = {
     RGB(212, 208, 200), // COLOR_MENUBAR
 };
 
-QRect screenRect()
+QRect primaryScreenRect()
 {
     if (QScreen* s = QGuiApplication::primaryScreen())
         return s->geometry();
@@ -74,11 +74,11 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXSCREEN:
     case SM_CXFULLSCREEN:
-        return screenRect().width();
+        return primaryScreenRect().width();
     case SM_CYSCREEN:
-        return screenRect().height();
+        return primaryScreenRect().height();
     case SM_CYFULLSCREEN:
-        return screenRect().height() - GetSystemMetrics(SM_CYCAPTION);
+        return primaryScreenRect().height() - GetSystemMetrics(SM_CYCAPTION);
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -138,7 +138,7 @@ BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT)
         *static_cast<LogFont*>(data) = makeLogFont(defaultFaceName(), 12);
         return TRUE;
     case SPI_GETWORKAREA:
-        *static_cast<RECT*>(data) = fromQRect(screenRect());
+        *static_cast<RECT*>(data) = fromQRect(primaryScreenRect());
         return TRUE;
     case SPI_GETMOUSEHOVERWIDTH:
     case SPI_GETMOUSEHOVERHEIGHT:

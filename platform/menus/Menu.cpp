@@ -115,7 +115,7 @@ QString shortcutOf(const MenuItem& it)
     return it.text.section(u'\t', 1);
 }
 
-void layout(Level& level)
+void layoutMenu(Level& level)
 {
     Tracking& t = *tracking;
     Menu* m = liveMenu(level.menu);
@@ -231,7 +231,7 @@ void openSubmenu(int level, int index, bool selectFirst)
     Level next;
     next.menu = sub;
     next.opener = index;
-    layout(next);
+    layoutMenu(next);
     const QSize size = windowSize(next);
     const Level& from = tracking->levels[std::size_t(level)];
     RECT parent, work;
@@ -329,7 +329,7 @@ void delayEnded(int level)
         openSubmenu(level, here.hot, false);
 }
 
-void drawArrow(Dc& dc, const RECT& r, COLORREF color)
+void drawSubmenuArrow(Dc& dc, const RECT& r, COLORREF color)
 {
     dc.selectPen(Pen(PS_SOLID, 1, color));
     const int x = r.right - 12, cy = r.top + rectHeight(r) / 2;
@@ -403,7 +403,7 @@ void paintMenu(HWND hwnd, Dc& dc)
             }
         }
         if (it.sub)
-            drawArrow(dc, r, text);
+            drawSubmenuArrow(dc, r, text);
         if ((it.flags & MF_BITMAP) && it.bitmap) {
             Dc mem;
             mem.selectBitmap(*it.bitmap);
@@ -620,7 +620,7 @@ void menuChanged(HMENU menu)
 {
     for (std::size_t i = 0; tracking && i < tracking->levels.size(); ++i)
         if (tracking->levels[i].menu == menu)
-            layout(tracking->levels[i]);
+            layoutMenu(tracking->levels[i]);
 }
 
 void menuItemRemoved(HMENU menu, int)
@@ -733,7 +733,7 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     t.levels.push_back(std::move(root));
     tracking = &t;
     TranslatorScope keys(menuKeys);
-    layout(t.levels.front());
+    layoutMenu(t.levels.front());
     const QSize size = windowSize(t.levels.front());
     if (flags & TPM_RIGHTALIGN)
         x -= size.width();

@@ -31,7 +31,7 @@ MenuItem makeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
     return it;
 }
 
-void changed(HMENU menu)
+void menuItemsChanged(HMENU menu)
 {
     detail::menuChanged(menu);
 }
@@ -99,7 +99,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text)
     if (!m)
         return FALSE;
     m->items.push_back(makeItem(flags, idOrPopup, text));
-    changed(menu);
+    menuItemsChanged(menu);
     return TRUE;
 }
 
@@ -122,8 +122,8 @@ BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT_PTR idOrPopup, LPCWSTR t
         at = std::size_t(i);
     }
     target->items.insert(target->items.begin() + std::ptrdiff_t(at), makeItem(flags, idOrPopup, text));
-    changed(menu);
-    changed(target);
+    menuItemsChanged(menu);
+    menuItemsChanged(target);
     return TRUE;
 }
 
@@ -140,8 +140,8 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR idOrPopup, LPCWSTR t
     fresh.checkedMark = it.checkedMark;
     fresh.uncheckedMark = it.uncheckedMark;
     it = fresh;
-    changed(menu);
-    changed(m);
+    menuItemsChanged(menu);
+    menuItemsChanged(m);
     return TRUE;
 }
 
@@ -157,8 +157,8 @@ BOOL removeItem(HMENU menu, UINT item, UINT flags, bool destroySub)
     if (destroySub && sub)
         DestroyMenu(sub);
     detail::menuItemRemoved(m, i);
-    changed(menu);
-    changed(m);
+    menuItemsChanged(menu);
+    menuItemsChanged(m);
     return TRUE;
 }
 
@@ -182,7 +182,7 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT enable)
     MenuItem& it = m->items[std::size_t(i)];
     const UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
     it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    changed(m);
+    menuItemsChanged(m);
     return old;
 }
 
@@ -194,7 +194,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check)
     MenuItem& it = m->items[std::size_t(i)];
     const DWORD old = it.flags & MF_CHECKED;
     it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
-    changed(m);
+    menuItemsChanged(m);
     return old;
 }
 
@@ -213,7 +213,7 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition)
     for (std::size_t k = 0; k < m->items.size(); ++k)
         m->items[k].flags =
             int(k) == index ? (m->items[k].flags | MFS_DEFAULT) : (m->items[k].flags & ~MFS_DEFAULT);
-    changed(m);
+    menuItemsChanged(m);
     return TRUE;
 }
 
@@ -233,7 +233,7 @@ BOOL SetMenuItemBitmaps(HMENU menu, UINT item, UINT flags, HBITMAP unchecked, HB
         return FALSE;
     m->items[std::size_t(i)].uncheckedMark = unchecked;
     m->items[std::size_t(i)].checkedMark = checked;
-    changed(m);
+    menuItemsChanged(m);
     return TRUE;
 }
 

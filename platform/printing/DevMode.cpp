@@ -11,9 +11,9 @@ namespace plat {
 namespace {
 
 // Block envelope: magic, version, reserved, payload length, payload, CRC-32 of all before it.
-constexpr quint32 kDevModeMagic = 0x4D445644; // "DVDM"
+constexpr quint32 kDevModeMagic = 0x4D445644;  // "DVDM"
 constexpr quint32 kDevNamesMagic = 0x4E445644; // "DVDN"
-constexpr quint16 kVersion = 1;
+constexpr quint16 kDevModeVersion = 1;
 constexpr int kHeaderSize = 12;
 constexpr int kChecksumSize = 4;
 constexpr int kMaxNameLength = 1024;
@@ -56,10 +56,10 @@ class Writer
 };
 
 // Bounds-checked reads over a payload; a read past the end sets `failed`.
-class Reader
+class DevModeReader
 {
   public:
-    explicit Reader(QByteArrayView data) : data_(data) {}
+    explicit DevModeReader(QByteArrayView data) : data_(data) {}
     quint16 u16()
     {
         if (failed || 2 > data_.size() - at_) {
@@ -83,7 +83,7 @@ QByteArray wrap(quint32 magic, const QByteArray& payload)
 {
     Writer w;
     w.u32(magic);
-    w.u16(kVersion);
+    w.u16(kDevModeVersion);
     w.u16(0);
     w.u32(quint32(payload.size()));
     w.bytes.append(payload);
@@ -102,7 +102,7 @@ std::optional<QByteArrayView> unwrap(quint32 magic, const QByteArray& bytes, Blo
         why = BlockRefusal::NotOurs;
         return std::nullopt;
     }
-    if (qFromLittleEndian<quint16>(d + 4) > kVersion) {
+    if (qFromLittleEndian<quint16>(d + 4) > kDevModeVersion) {
         why = BlockRefusal::NewerVersion;
         return std::nullopt;
     }
@@ -165,8 +165,8 @@ const char* blockRefusalName(BlockRefusal r)
 const std::vector<PaperName>& knownPapers()
 {
     static const std::vector<PaperName> papers{
-        {DMPAPER_A4, u"A4"},         {DMPAPER_A3, u"A3"},          {DMPAPER_A5, u"A5"},
-        {DMPAPER_B4, u"B4 (JIS)"},   {DMPAPER_B5, u"B5 (JIS)"},    {DMPAPER_LETTER, u"レター"},
+        {DMPAPER_A4, u"A4"},          {DMPAPER_A3, u"A3"},       {DMPAPER_A5, u"A5"},
+        {DMPAPER_B4, u"B4 (JIS)"},    {DMPAPER_B5, u"B5 (JIS)"}, {DMPAPER_LETTER, u"レター"},
         {DMPAPER_LEGAL, u"リーガル"},
     };
     return papers;
@@ -211,7 +211,7 @@ std::optional<DEVMODE> decodeDevMode(const QByteArray& bytes, BlockRefusal* why)
     auto payload = unwrap(kDevModeMagic, bytes, reason);
     DEVMODE m;
     if (payload) {
-        Reader r(*payload);
+        DevModeReader r(*payload);
         for (char16_t& c : m.dmDeviceName)
             c = r.u16();
         m.dmOrientation = r.i16();
@@ -223,12 +223,12 @@ std::optional<DEVMODE> decodeDevMode(const QByteArray& bytes, BlockRefusal* why)
         m.dmColor = r.i16();
         m.dmDuplex = r.i16();
         m.dmCollate = r.i16();
-        const bool terminated =
-            std::find(std::begin(m.dmDeviceName), std::end(m.dmDeviceName), u'\0') != std::end(m.dmDeviceName);
+        const bool terminated = std::find(std::begin(m.dmDeviceName), std::end(m.dmDeviceName), u'\0') !=
+                                std::end(m.dmDeviceName);
         if (r.failed || !r.atEnd() || !terminated || !inRange(m.dmOrientation, 1, 2) || m.dmPaperSize <= 0 ||
             !inRange(m.dmPaperLength, 100, 20000) || !inRange(m.dmPaperWidth, 100, 20000) ||
-            !inRange(m.dmCopies, 1, 999) || !inRange(m.dmPrintQuality, 72, 1200) || !inRange(m.dmColor, 1, 2) ||
-            !inRange(m.dmDuplex, 1, 3) || !inRange(m.dmCollate, 0, 1))
+            !inRange(m.dmCopies, 1, 999) || !inRange(m.dmPrintQuality, 72, 1200) ||
+            !inRange(m.dmColor, 1, 2) || !inRange(m.dmDuplex, 1, 3) || !inRange(m.dmCollate, 0, 1))
             reason = BlockRefusal::BadField;
     }
     if (why)
@@ -257,7 +257,7 @@ std::optional<DEVNAMES> decodeDevNames(const QByteArray& bytes, BlockRefusal* wh
     auto payload = unwrap(kDevNamesMagic, bytes, reason);
     DEVNAMES n;
     if (payload) {
-        Reader r(*payload);
+        DevModeReader r(*payload);
         const quint16 def = r.u16();
         n.isDefault = def == 1;
         bool bad = def > 1;

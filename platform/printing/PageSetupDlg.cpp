@@ -26,13 +26,14 @@ constexpr std::array<DialogItem, 9> kMarginItems{{
     {WC_STATIC, u"下(&B):", -1, 130, 108, 26, 10, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", kPsdMarginBottom, 158, 106, 40, 12, kTab | WS_BORDER},
 }};
-constexpr auto kItems = printdlg::joinItems(printdlg::joinItems(printdlg::kPrinterPaperItems, kMarginItems),
-                                            printdlg::okCancelAt(132));
-const DialogTemplate kTemplate{0, printdlg::kDialogStyle, 0, 0, 0, 260, 153, u"ページ設定", nullptr, 0, kItems};
+constexpr auto kPageSetupItems = printdlg::joinItems(
+    printdlg::joinItems(printdlg::kPrinterPaperItems, kMarginItems), printdlg::okCancelAt(132));
+const DialogTemplate kPageSetupTemplate{0, printdlg::kDialogStyle, 0, 0, 0, 260, 153, u"ページ設定", nullptr,
+                                        0, kPageSetupItems};
 
 constexpr int kMarginIds[] = {kPsdMarginLeft, kPsdMarginTop, kPsdMarginRight, kPsdMarginBottom};
 
-struct State
+struct PageSetupState
 {
     PAGESETUPDLG* psd;
     printdlg::Chosen chosen;
@@ -104,7 +105,7 @@ std::optional<LONG> fieldMargin(HWND dlg, int id)
     return LONG(std::lround(mm * 100.0));
 }
 
-DEVMODE shownMode(HWND dlg, const State& s, const PrinterInfo& printer)
+DEVMODE shownMode(HWND dlg, const PageSetupState& s, const PrinterInfo& printer)
 {
     DEVMODE mode = printer.name == s.chosen.printer.name ? s.chosen.mode : defaultDevMode(printer);
     mode.setDeviceName(printer.name);
@@ -114,7 +115,7 @@ DEVMODE shownMode(HWND dlg, const State& s, const PrinterInfo& printer)
     return mode;
 }
 
-void initDialog(HWND dlg, const State& s)
+void initPageSetupDialog(HWND dlg, const PageSetupState& s)
 {
     const PAGESETUPDLG& psd = *s.psd;
     printdlg::fillPrinters(dlg, kPdPrinter, s.chosen.printer.name);
@@ -124,8 +125,9 @@ void initDialog(HWND dlg, const State& s)
     const RECT minimum = minimumFor(psd, s.chosen.printer, s.chosen.mode);
     for (int i = 0; i < 4; ++i) {
         const LONG given = (psd.Flags & PSD_MARGINS) ? toHundredthsMm(psd, side(psd.rtMargin, i)) : 1000;
-        SetWindowText(GetDlgItem(dlg, kMarginIds[i]),
-                      reinterpret_cast<LPCWSTR>(millimetres(std::max(given, shownMinimum(side(minimum, i)))).utf16()));
+        SetWindowText(
+            GetDlgItem(dlg, kMarginIds[i]),
+            reinterpret_cast<LPCWSTR>(millimetres(std::max(given, shownMinimum(side(minimum, i)))).utf16()));
     }
     EnableWindow(GetDlgItem(dlg, kPdPrinter), !(psd.Flags & PSD_DISABLEPRINTER));
     EnableWindow(GetDlgItem(dlg, kPdPaper), !(psd.Flags & PSD_DISABLEPAPER));
@@ -135,7 +137,7 @@ void initDialog(HWND dlg, const State& s)
         EnableWindow(GetDlgItem(dlg, id), !(psd.Flags & PSD_DISABLEMARGINS));
 }
 
-bool accept(HWND dlg, State& s)
+bool acceptPageSetup(HWND dlg, PageSetupState& s)
 {
     PAGESETUPDLG& psd = *s.psd;
     const auto printer = printdlg::selectedPrinter(dlg, kPdPrinter);
@@ -158,11 +160,13 @@ bool accept(HWND dlg, State& s)
     }
     // At least a centimetre of paper is left to print on.
     if (margins.left + margins.right > paperW * 10 - 1000) {
-        printdlg::refuseField(dlg, kPsdMarginRight, QStringLiteral("左右の余白が用紙の幅に対して大きすぎます。"));
+        printdlg::refuseField(dlg, kPsdMarginRight,
+                              QStringLiteral("左右の余白が用紙の幅に対して大きすぎます。"));
         return false;
     }
     if (margins.top + margins.bottom > paperH * 10 - 1000) {
-        printdlg::refuseField(dlg, kPsdMarginBottom, QStringLiteral("上下の余白が用紙の高さに対して大きすぎます。"));
+        printdlg::refuseField(dlg, kPsdMarginBottom,
+                              QStringLiteral("上下の余白が用紙の高さに対して大きすぎます。"));
         return false;
     }
     for (int i = 0; i < 4; ++i)
@@ -172,14 +176,14 @@ bool accept(HWND dlg, State& s)
     return true;
 }
 
-void State::init(HWND dlg)
+void PageSetupState::init(HWND dlg)
 {
-    initDialog(dlg, *this);
+    initPageSetupDialog(dlg, *this);
 }
 
-bool State::accept(HWND dlg)
+bool PageSetupState::accept(HWND dlg)
 {
-    return plat::accept(dlg, *this);
+    return plat::acceptPageSetup(dlg, *this);
 }
 
 } // namespace
@@ -198,10 +202,10 @@ BOOL PageSetupDlg(PAGESETUPDLG* psd)
                                  fromHundredthsMm(*psd, mode.dmPaperLength * 10)};
         return TRUE;
     }
-    State s{psd, printdlg::chosenFrom(psd->hDevMode, psd->hDevNames)};
-    return DialogBoxIndirectParam(nullptr, &kTemplate, psd->hwndOwner, printdlg::hookedDialogProc<State>,
-                                  reinterpret_cast<LPARAM>(&s)) ==
-           IDOK;
+    PageSetupState s{psd, printdlg::chosenFrom(psd->hDevMode, psd->hDevNames)};
+    return DialogBoxIndirectParam(nullptr, &kPageSetupTemplate, psd->hwndOwner,
+                                  printdlg::hookedDialogProc<PageSetupState>,
+                                  reinterpret_cast<LPARAM>(&s)) == IDOK;
 }
 
 } // namespace plat

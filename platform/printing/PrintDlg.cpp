@@ -37,9 +37,10 @@ constexpr auto kPrintItems = printdlg::joinItems(kPrintItemsAbove, printdlg::okC
 const DialogTemplate kPrintTemplate{0, kDialogStyle, 0, 0, 0, 260, 143, u"印刷", nullptr, 0, kPrintItems};
 
 constexpr auto kSetupItems = printdlg::joinItems(printdlg::kPrinterPaperItems, printdlg::okCancelAt(84));
-const DialogTemplate kSetupTemplate{0, kDialogStyle, 0, 0, 0, 260, 105, u"プリンタの設定", nullptr, 0, kSetupItems};
+const DialogTemplate kSetupTemplate{0,   kDialogStyle,      0,       0, 0,          260,
+                                    105, u"プリンタの設定", nullptr, 0, kSetupItems};
 
-struct State
+struct PrintDlgState
 {
     PRINTDLG* pd;
     printdlg::Chosen chosen;
@@ -64,7 +65,7 @@ void enableRange(HWND dlg)
     EnableWindow(GetDlgItem(dlg, kPdToPage), range);
 }
 
-void initDialog(HWND dlg, State& s)
+void initPrintDialog(HWND dlg, PrintDlgState& s)
 {
     const PRINTDLG& pd = *s.pd;
     printdlg::fillPrinters(dlg, kPdPrinter, s.chosen.printer.name);
@@ -89,13 +90,14 @@ void initDialog(HWND dlg, State& s)
     }
     enableRange(dlg);
     const bool fromMode = pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE;
-    SetDlgItemInt(dlg, kPdCopies, fromMode ? UINT(s.chosen.mode.dmCopies) : std::max<UINT>(pd.nCopies, 1), FALSE);
+    SetDlgItemInt(dlg, kPdCopies, fromMode ? UINT(s.chosen.mode.dmCopies) : std::max<UINT>(pd.nCopies, 1),
+                  FALSE);
     const bool collate = fromMode ? s.chosen.mode.dmCollate != 0 : (pd.Flags & PD_COLLATE) != 0;
     CheckDlgButton(dlg, kPdCollate, collate ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // Takes the dialog's answers into the record; false (and a message) when a field is wrong.
-bool accept(HWND dlg, State& s)
+bool acceptPrintDlg(HWND dlg, PrintDlgState& s)
 {
     PRINTDLG& pd = *s.pd;
     const auto printer = printdlg::selectedPrinter(dlg, kPdPrinter);
@@ -107,23 +109,27 @@ bool accept(HWND dlg, State& s)
     mode.setDeviceName(printer->name);
     if (s.setup) {
         printdlg::setPaper(mode, printdlg::selectedPaper(dlg, kPdPaper));
-        mode.dmOrientation = IsDlgButtonChecked(dlg, kPdLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE
-                                                                                  : DMORIENT_PORTRAIT;
+        mode.dmOrientation =
+            IsDlgButtonChecked(dlg, kPdLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     } else {
         const auto copies = printdlg::fieldInt(dlg, kPdCopies);
         if (!copies || *copies < 1 || *copies > 999) {
-            printdlg::refuseField(dlg, kPdCopies, QStringLiteral("部数には 1 から 999 までの数を入力してください。"));
+            printdlg::refuseField(dlg, kPdCopies,
+                                  QStringLiteral("部数には 1 から 999 までの数を入力してください。"));
             return false;
         }
         DWORD range = PD_ALLPAGES;
         WORD from = pd.nFromPage, to = pd.nToPage;
         if (IsDlgButtonChecked(dlg, kPdPageRange) == BST_CHECKED) {
             const auto f = printdlg::fieldInt(dlg, kPdFromPage), t = printdlg::fieldInt(dlg, kPdToPage);
-            const QString text = QStringLiteral("ページは %1 から %2 までの範囲で、始めのページが終わりのページより"
-                                                "後にならないように入力してください。")
-                                     .arg(pd.nMinPage)
-                                     .arg(pd.nMaxPage);
-            auto inside = [&](const std::optional<int>& v) { return v && *v >= pd.nMinPage && *v <= pd.nMaxPage; };
+            const QString text =
+                QStringLiteral("ページは %1 から %2 までの範囲で、始めのページが終わりのページより"
+                               "後にならないように入力してください。")
+                    .arg(pd.nMinPage)
+                    .arg(pd.nMaxPage);
+            auto inside = [&](const std::optional<int>& v) {
+                return v && *v >= pd.nMinPage && *v <= pd.nMaxPage;
+            };
             if (!inside(f)) {
                 printdlg::refuseField(dlg, kPdFromPage, text);
                 return false;
@@ -156,17 +162,17 @@ bool accept(HWND dlg, State& s)
     return true;
 }
 
-void State::init(HWND dlg)
+void PrintDlgState::init(HWND dlg)
 {
-    initDialog(dlg, *this);
+    initPrintDialog(dlg, *this);
 }
 
-bool State::accept(HWND dlg)
+bool PrintDlgState::accept(HWND dlg)
 {
-    return plat::accept(dlg, *this);
+    return plat::acceptPrintDlg(dlg, *this);
 }
 
-bool State::command(HWND dlg, WORD id)
+bool PrintDlgState::command(HWND dlg, WORD id)
 {
     if (id != kPdAllPages && id != kPdPageRange && id != kPdSelection)
         return false;
@@ -213,10 +219,11 @@ BOOL PrintDlg(PRINTDLG* pd)
         const PrinterInfo printer = defaultPrinter();
         storePrinterBlocks(pd->hDevMode, pd->hDevNames, defaultDevMode(printer), devNamesOf(printer));
     } else {
-        State s{pd, printdlg::chosenFrom(pd->hDevMode, pd->hDevNames), (pd->Flags & PD_PRINTSETUP) != 0};
-        const INT_PTR r = DialogBoxIndirectParam(nullptr, s.setup ? &kSetupTemplate : &kPrintTemplate,
-                                                 pd->hwndOwner, printdlg::hookedDialogProc<State>,
-                                                 reinterpret_cast<LPARAM>(&s));
+        PrintDlgState s{pd, printdlg::chosenFrom(pd->hDevMode, pd->hDevNames),
+                        (pd->Flags & PD_PRINTSETUP) != 0};
+        const INT_PTR r =
+            DialogBoxIndirectParam(nullptr, s.setup ? &kSetupTemplate : &kPrintTemplate, pd->hwndOwner,
+                                   printdlg::hookedDialogProc<PrintDlgState>, reinterpret_cast<LPARAM>(&s));
         if (r != IDOK)
             return FALSE;
     }

@@ -1,6 +1,5 @@
 #include "platform/printing/PrinterDc.h"
 
-#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -126,7 +126,7 @@ struct PrinterState
 };
 
 // Printer contexts live on the UI thread, as windows do.
-std::map<const Dc*, std::unique_ptr<PrinterState>>& states()
+std::map<const Dc*, std::unique_ptr<PrinterState>>& printerStates()
 {
     // Never destroyed: papers held by other libraries' static objects give their contexts back
     // while the program ends, after this file's statics are gone.
@@ -134,13 +134,13 @@ std::map<const Dc*, std::unique_ptr<PrinterState>>& states()
     return *all;
 }
 
-PrinterState* stateOf(HDC dc)
+PrinterState* printerStateOf(HDC dc)
 {
-    auto it = states().find(dc);
-    return it == states().end() ? nullptr : it->second.get();
+    auto it = printerStates().find(dc);
+    return it == printerStates().end() ? nullptr : it->second.get();
 }
 
-HDC makeDc(const PrinterInfo& printer, const DEVMODE& mode, bool preview)
+HDC makePrinterDc(const PrinterInfo& printer, const DEVMODE& mode, bool preview)
 {
     auto s = std::make_unique<PrinterState>();
     s->printer = printer;
@@ -151,7 +151,7 @@ HDC makeDc(const PrinterInfo& printer, const DEVMODE& mode, bool preview)
     s->dc = std::make_unique<Dc>(s->surface, QPoint(0, 0),
                                  QRegion(0, 0, s->g.printableWidth, s->g.printableHeight));
     HDC dc = s->dc.get();
-    states().emplace(dc, std::move(s));
+    printerStates().emplace(dc, std::move(s));
     return dc;
 }
 
@@ -187,7 +187,7 @@ HDC fromBlocks(HGLOBAL devMode, HGLOBAL devNames, bool preview)
     }
     if (!printer)
         printer = defaultPrinter();
-    return makeDc(*printer, mode.value_or(defaultDevMode(*printer)), preview);
+    return makePrinterDc(*printer, mode.value_or(defaultDevMode(*printer)), preview);
 }
 
 void endJob(PrinterState& s)
@@ -203,7 +203,8 @@ void endJob(PrinterState& s)
 QPageLayout layoutOf(const PrinterState& s)
 {
     return QPageLayout(pageSizeOf(s.mode),
-                       s.mode.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       s.mode.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait,
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
@@ -261,7 +262,7 @@ HDC CreateDC(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODE* mode)
     DEVMODE m = mode ? *mode : defaultDevMode(*printer);
     if (mode && !decodeDevMode(encodeDevMode(m))) // the same checks a stored block passes
         return nullptr;
-    return makeDc(*printer, m, false);
+    return makePrinterDc(*printer, m, false);
 }
 
 HDC createPrinterDc(HGLOBAL devMode, HGLOBAL devNames)
@@ -276,12 +277,12 @@ HDC createPreviewDc(HGLOBAL devMode, HGLOBAL devNames)
 
 BOOL DeleteDC(HDC dc)
 {
-    auto it = states().find(dc);
-    if (it == states().end())
+    auto it = printerStates().find(dc);
+    if (it == printerStates().end())
         return FALSE;
     if (it->second->stage != Stage::Idle)
         AbortDoc(dc);
-    states().erase(it);
+    printerStates().erase(it);
     return TRUE;
 }
 
@@ -289,7 +290,7 @@ int GetDeviceCaps(HDC dc, int index)
 {
     if (!dc)
         return 0;
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     Geometry g;
     if (s) {
         g = s->g;
@@ -338,7 +339,7 @@ int GetDeviceCaps(HDC dc, int index)
 
 int StartDoc(HDC dc, const DOCINFO* info)
 {
-    PrinterState* s = stateOf(dc);
+    PrinterState* s = printerStateOf(dc);
     if (!s || !info || s->stage != Stage::Idle)
         return SP_ERROR;
     s->pagesInJob = 0;
@@ -353,7 +354,7 @@ int StartDoc(HDC dc, const DOCINFO* info)
 
 int StartPage(HDC dc)
 {
-    PrinterState* s = stateOf(dc);
+    PrinterState* s = printerStateOf(dc);
     // A preview draws single pages without a document around them.
     if (!s || (s->preview ? s->stage == Stage::InPage : s->stage != Stage::InDocument))
         return SP_ERROR;
@@ -368,7 +369,7 @@ int StartPage(HDC dc)
 
 int EndPage(HDC dc)
 {
-    PrinterState* s = stateOf(dc);
+    PrinterState* s = printerStateOf(dc);
     if (!s || s->stage != Stage::InPage)
         return SP_ERROR;
     if (s->preview) {
@@ -394,7 +395,7 @@ int EndPage(HDC dc)
 
 int EndDoc(HDC dc)
 {
-    PrinterState* s = stateOf(dc);
+    PrinterState* s = printerStateOf(dc);
     if (!s || s->stage == Stage::Idle)
         return SP_ERROR;
     if (s->stage == Stage::InPage && EndPage(dc) <= 0) {
@@ -420,7 +421,7 @@ int EndDoc(HDC dc)
 
 int AbortDoc(HDC dc)
 {
-    PrinterState* s = stateOf(dc);
+    PrinterState* s = printerStateOf(dc);
     if (!s || s->stage == Stage::Idle)
         return SP_ERROR;
     if (s->qprinter && s->painter && s->painter->isActive())
@@ -434,37 +435,37 @@ int AbortDoc(HDC dc)
 
 bool isPrinterDc(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s && !s->preview;
 }
 
 bool isPreviewDc(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s && s->preview;
 }
 
 std::optional<DEVMODE> devModeOf(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s ? std::optional<DEVMODE>(s->mode) : std::nullopt;
 }
 
 std::optional<PrinterInfo> printerOf(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s ? std::optional<PrinterInfo>(s->printer) : std::nullopt;
 }
 
 int previewPageCount(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s ? int(s->pages.size()) : 0;
 }
 
 QImage previewPage(HDC dc, int index)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     if (!s || index < 0 || index >= int(s->pages.size()))
         return {};
     return s->pages[std::size_t(index)];
@@ -472,7 +473,7 @@ QImage previewPage(HDC dc, int index)
 
 QImage previewPaper(HDC dc, int index)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     const QImage page = previewPage(dc, index);
     if (page.isNull())
         return {};
@@ -485,13 +486,13 @@ QImage previewPaper(HDC dc, int index)
 
 void clearPreviewPages(HDC dc)
 {
-    if (PrinterState* s = stateOf(dc))
+    if (PrinterState* s = printerStateOf(dc))
         s->pages.clear();
 }
 
 QString printedFile(HDC dc)
 {
-    const PrinterState* s = stateOf(dc);
+    const PrinterState* s = printerStateOf(dc);
     return s ? s->printedFile : QString();
 }
 

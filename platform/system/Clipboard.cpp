@@ -31,7 +31,7 @@ struct ClipboardState
     }
 };
 
-ClipboardState& state()
+ClipboardState& clipboardState()
 {
     static ClipboardState s;
     return s;
@@ -39,16 +39,16 @@ ClipboardState& state()
 
 void releaseHanded()
 {
-    for (HGLOBAL h : state().handed)
+    for (HGLOBAL h : clipboardState().handed)
         GlobalFree(h);
-    state().handed.clear();
-    state().bitmap.reset();
+    clipboardState().handed.clear();
+    clipboardState().bitmap.reset();
 }
 
-const QMimeData* current()
+const QMimeData* currentMimeData()
 {
-    if (state().pending)
-        return state().pending.get();
+    if (clipboardState().pending)
+        return clipboardState().pending.get();
     return QGuiApplication::clipboard()->mimeData();
 }
 
@@ -72,7 +72,7 @@ HGLOBAL handOut(const QByteArray& bytes)
         std::memcpy(p, bytes.constData(), std::size_t(bytes.size()));
         GlobalUnlock(h);
     }
-    state().handed.push_back(h);
+    clipboardState().handed.push_back(h);
     return h;
 }
 
@@ -110,7 +110,7 @@ QString clipboardMimeType(UINT format)
 
 BOOL OpenClipboard(HWND owner)
 {
-    auto& s = state();
+    auto& s = clipboardState();
     if (s.open) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
@@ -122,7 +122,7 @@ BOOL OpenClipboard(HWND owner)
 
 BOOL CloseClipboard()
 {
-    auto& s = state();
+    auto& s = clipboardState();
     if (!s.open)
         return FALSE;
     s.open = false;
@@ -133,7 +133,7 @@ BOOL CloseClipboard()
 
 BOOL EmptyClipboard()
 {
-    auto& s = state();
+    auto& s = clipboardState();
     if (!s.open)
         return FALSE;
     releaseHanded();
@@ -143,7 +143,7 @@ BOOL EmptyClipboard()
 
 HANDLE SetClipboardData(UINT format, HANDLE data)
 {
-    auto& s = state();
+    auto& s = clipboardState();
     if (!s.open || !data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -183,10 +183,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
 
 HANDLE GetClipboardData(UINT format)
 {
-    auto& s = state();
+    auto& s = clipboardState();
     if (!s.open)
         return nullptr;
-    const QMimeData* m = current();
+    const QMimeData* m = currentMimeData();
     if (!m)
         return nullptr;
     if (format == CF_BITMAP) {
@@ -216,7 +216,7 @@ HANDLE GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
-    const QMimeData* m = current();
+    const QMimeData* m = currentMimeData();
     if (!m)
         return FALSE;
     if (format == CF_BITMAP)

@@ -45,7 +45,7 @@ struct Cache
     bool valid = false;
 };
 
-struct State
+struct SettingsFileState
 {
     std::mutex mutex;
     Cache cache;
@@ -53,9 +53,9 @@ struct State
     std::optional<Identity> reportedDamage; // a damaged file that could not be moved, reported once
 };
 
-State& state()
+SettingsFileState& settingsFileState()
 {
-    static State* s = new State;
+    static SettingsFileState* s = new SettingsFileState;
     return *s;
 }
 
@@ -72,7 +72,7 @@ struct Loaded
     QByteArray bytes;
 };
 
-std::optional<Loaded> load(const QString& path, int& err)
+std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
 {
     const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -209,7 +209,7 @@ int replaceFile(const QString& path, const QByteArray& bytes)
 }
 
 // Under the file lock: the file is damaged; move it aside and report it.
-DWORD setAside(State& s, const QString& path, const Identity& identity,
+DWORD setAside(SettingsFileState& s, const QString& path, const Identity& identity,
                const detail::SettingsParseError& error)
 {
     SettingsDamage damage{path, SetAsideName(path, QStringLiteral("damaged")), error.fault, error.where};
@@ -225,7 +225,7 @@ DWORD setAside(State& s, const QString& path, const Identity& identity,
 }
 
 // Brings the cache up to date; under the state's mutex, and under the file lock when `locked`.
-DWORD refresh(State& s, const QString& path, bool locked)
+DWORD refresh(SettingsFileState& s, const QString& path, bool locked)
 {
     Cache& c = s.cache;
     struct stat st = {};
@@ -237,7 +237,7 @@ DWORD refresh(State& s, const QString& path, bool locked)
             return ERROR_SUCCESS;
     }
     int err = 0;
-    auto loaded = load(path, err);
+    auto loaded = loadSettingsFile(path, err);
     if (!loaded)
         return errorFromErrno(err);
     if (!loaded->identity) {
@@ -273,7 +273,7 @@ QString settingsStorePath()
 std::optional<SettingsDamage> takeSettingsDamage()
 {
     const detail::SuspensionHold hold;
-    State& s = state();
+    SettingsFileState& s = settingsFileState();
     std::lock_guard lock(s.mutex);
     return std::exchange(s.damage, std::nullopt);
 }
@@ -283,7 +283,7 @@ namespace detail {
 DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
 {
     const SuspensionHold hold;
-    State& s = state();
+    SettingsFileState& s = settingsFileState();
     std::lock_guard lock(s.mutex);
     const DWORD err = refresh(s, settingsStorePath(), false);
     if (err == ERROR_SUCCESS)
@@ -294,7 +294,7 @@ DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
 DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change)
 {
     const SuspensionHold hold; // the file lock is other processes' too
-    State& s = state();
+    SettingsFileState& s = settingsFileState();
     std::lock_guard guard(s.mutex);
     const QString path = settingsStorePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

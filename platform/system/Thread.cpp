@@ -86,28 +86,28 @@ struct ThreadState : std::enable_shared_from_this<ThreadState>
     ~ThreadState() { sem_destroy(&ack); }
 };
 
-thread_local ThreadState* current = nullptr;
+thread_local ThreadState* currentThread = nullptr;
 
-struct Handles
+struct ThreadHandles
 {
     std::mutex mutex;
     std::unordered_map<HANDLE, std::shared_ptr<ThreadState>> open;
 };
 
-Handles& handles()
+ThreadHandles& threadHandles()
 {
-    static Handles* h = new Handles;
+    static ThreadHandles* h = new ThreadHandles;
     return *h;
 }
 
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(std::intptr_t(-2));
 
-std::shared_ptr<ThreadState> stateOf(HANDLE h)
+std::shared_ptr<ThreadState> threadStateOf(HANDLE h)
 {
     // Without a lock: a thread asking about itself may be suspended meanwhile.
     if (h == kCurrentThread)
-        return current ? current->shared_from_this() : nullptr;
-    Handles& all = handles();
+        return currentThread ? currentThread->shared_from_this() : nullptr;
+    ThreadHandles& all = threadHandles();
     std::lock_guard lock(all.mutex);
     auto it = all.open.find(h);
     return it == all.open.end() ? nullptr : it->second;
@@ -228,7 +228,7 @@ void* threadMain(void* arg)
 {
     std::shared_ptr<ThreadState> s(std::move(*static_cast<std::shared_ptr<ThreadState>*>(arg)));
     delete static_cast<std::shared_ptr<ThreadState>*>(arg);
-    current = s.get();
+    currentThread = s.get();
     // The thread starts with suspension held back (see CreateThread): stopped while it holds
     // its state's lock, it would stop its suspender too.
     {
@@ -259,7 +259,7 @@ void* threadMain(void* arg)
     s->user = user;
     s->done = true;
     s->changed.notify_all();
-    current = nullptr;
+    currentThread = nullptr;
     return nullptr;
 }
 
@@ -364,7 +364,7 @@ HANDLE CreateThread(const void*, std::size_t stackSize, LPTHREAD_START_ROUTINE s
         *threadId = DWORD(s->tid);
     HANDLE handle = s.get();
     {
-        Handles& all = handles();
+        ThreadHandles& all = threadHandles();
         std::lock_guard lock(all.mutex);
         all.open.emplace(handle, s);
     }
@@ -385,7 +385,7 @@ DWORD GetCurrentThreadId()
 
 DWORD SuspendThread(HANDLE thread)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return DWORD(-1);
@@ -401,7 +401,7 @@ DWORD SuspendThread(HANDLE thread)
         s->suspendCount = previous + 1;
         return previous;
     }
-    if (s.get() == current) {
+    if (s.get() == currentThread) {
         // Stopping itself: the handler returns once another thread resumes it.
         s->suspendCount = previous + 1;
         lock.unlock();
@@ -426,7 +426,7 @@ DWORD SuspendThread(HANDLE thread)
 
 DWORD ResumeThread(HANDLE thread)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return DWORD(-1);
@@ -448,7 +448,7 @@ DWORD ResumeThread(HANDLE thread)
 
 DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
@@ -465,7 +465,7 @@ DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds)
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s || !exitCode) {
         SetLastError(s ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
         return FALSE;
@@ -477,7 +477,7 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
 
 BOOL SetThreadPriority(HANDLE thread, int priority)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -501,7 +501,7 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
 
 int GetThreadPriority(HANDLE thread)
 {
-    auto s = stateOf(thread);
+    auto s = threadStateOf(thread);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return THREAD_PRIORITY_ERROR_RETURN;
@@ -516,10 +516,10 @@ BOOL GetThreadTimes(HANDLE thread, FileTime* creation, FileTime* exit, FileTime*
     FileTime created, ended;
     if (thread == kCurrentThread) {
         ownTimes(k, u);
-        if (current)
-            created = current->creation; // set before the thread started
+        if (currentThread)
+            created = currentThread->creation; // set before the thread started
     } else {
-        auto s = stateOf(thread);
+        auto s = threadStateOf(thread);
         if (!s) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
@@ -549,7 +549,7 @@ BOOL GetThreadTimes(HANDLE thread, FileTime* creation, FileTime* exit, FileTime*
 
 BOOL CloseHandle(HANDLE thread)
 {
-    Handles& all = handles();
+    ThreadHandles& all = threadHandles();
     std::lock_guard lock(all.mutex);
     if (!all.open.erase(thread)) {
         SetLastError(ERROR_INVALID_HANDLE);

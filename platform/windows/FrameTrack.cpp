@@ -14,7 +14,7 @@ namespace plat::detail {
 
 namespace {
 
-constexpr const char16_t* kTrackClass = u"#FrameTrack";
+constexpr const char16_t* kFrameTrackClass = u"#FrameTrack";
 
 bool isSizing(LRESULT part)
 {
@@ -185,7 +185,7 @@ class FrameTrack : public CaptureHelper
 void trackFrame(HWND hwnd, LRESULT part, POINT screen)
 {
     if (live(hwnd))
-        if (auto* track = makeHelperWindow<FrameTrack>(kTrackClass))
+        if (auto* track = makeHelperWindow<FrameTrack>(kFrameTrackClass))
             track->start(hwnd, part, screen);
 }
 

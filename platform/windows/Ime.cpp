@@ -35,7 +35,7 @@ InputContext& defaultContext()
 }
 
 // A context in use by the focus window: its changes reach Qt at once.
-void changed(HIMC context)
+void contextChanged(HIMC context)
 {
     if (context && ImmGetContext(GetFocus()) == context)
         detail::syncInputMethod();
@@ -74,7 +74,7 @@ BOOL ImmSetOpenStatus(HIMC context, BOOL open)
     if (!context)
         return FALSE;
     context->open = open != FALSE;
-    changed(context);
+    contextChanged(context);
     return TRUE;
 }
 
@@ -89,7 +89,7 @@ BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence)
         return FALSE;
     context->conversion = conversion;
     context->sentence = sentence;
-    changed(context);
+    contextChanged(context);
     return TRUE;
 }
 
