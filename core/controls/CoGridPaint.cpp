@@ -16,7 +16,7 @@ namespace grid {
 namespace {
 
 constexpr int kIndent = 5;
-constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr UINT kCellTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 // A cell's text rectangle and format by the alignment bits: left with an indent, centred, right
 // with a margin; any other value left without indent.
@@ -25,14 +25,14 @@ UINT alignText(DWORD flags, RECT& r)
     switch (flags & GRCF_ALIGNMASK) {
     case 0:
         r.left += kIndent;
-        return kTextFormat;
+        return kCellTextFormat;
     case GRCF_CENTER:
-        return kTextFormat | DT_CENTER;
+        return kCellTextFormat | DT_CENTER;
     case GRCF_RIGHT:
         r.right -= kIndent;
-        return kTextFormat | DT_RIGHT;
+        return kCellTextFormat | DT_RIGHT;
     default:
-        return kTextFormat;
+        return kCellTextFormat;
     }
 }
 
@@ -152,7 +152,7 @@ void CoGrid::paintHeader(Dc& dc, const RECT& update)
         if (!rec.Text)
             continue;
         dc.setTextColor(sysColor(enabled ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
-        UINT format = kTextFormat;
+        UINT format = kCellTextFormat;
         if ((rec.Flags & GRCF_HDRMASK) == GRCF_HDRCENTER)
             format |= DT_CENTER;
         else if ((rec.Flags & GRCF_HDRMASK) == GRCF_HDRRIGHT)
@@ -173,7 +173,7 @@ void CoGrid::paintFooter(Dc& dc)
     dc.setTextColor(IsWindowEnabled(hwnd()) ? RGB(0, 0, 0) : shadow);
     if (m_footerMode == FooterMode::Counter) {
         RECT text{0, r.top + 3, m_clientWidth, m_clientHeight};
-        dc.drawText(counterText(), &text, kTextFormat | DT_CENTER);
+        dc.drawText(counterText(), &text, kCellTextFormat | DT_CENTER);
         return;
     }
     Dc strip;

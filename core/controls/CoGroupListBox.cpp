@@ -45,7 +45,7 @@ LRESULT groupDropKeyHook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(g_drop.hook, code, wParam, lParam);
 }
 
-const QString kIndent = QStringLiteral("\u3000");
+const QString kGroupIndent = QStringLiteral("\u3000");
 
 } // namespace
 
@@ -394,7 +394,7 @@ void CoGroupListBox::paintRow(Dc& dc, int row) const
             dc.selectFont(*m_font);
         dc.setBkMode(TRANSPARENT);
         dc.setTextColor(ink);
-        dc.drawText(kIndent + (item ? item->GetFullName() : QStringLiteral("#不明#")), &r,
+        dc.drawText(kGroupIndent + (item ? item->GetFullName() : QStringLiteral("#不明#")), &r,
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else if (row != m_selected) {
         DrawFocusRect(&dc, &r);

@@ -64,13 +64,13 @@ const DialogItem kMsgBoxItems[] = {
     {WC_BUTTON, u"OK", IDC_MSGBOX_FOURTH, 177, 57, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
+const DialogTemplate kMsgBoxDialogs[] = {
     {IDD_MSGBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 234, 77,
      u"Dorvane", u"MS UI Gothic", 9, kMsgBoxItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kMsgBoxResources{{}, kMsgBoxDialogs, {}, {}};
+const ResourceRegistration kMsgBoxRegistration(kMsgBoxResources);
 
 UINT iconOf(int kind)
 {
@@ -118,8 +118,8 @@ QString wrapLongLines(const QString& text, const Font& font, int width)
 
 INT_PTR CoMsgBoxDlg::DoModal()
 {
-    return DialogBoxParam(ctl::coreInstance(), MAKEINTRESOURCE(IDD_MSGBOX), modalOwner(m_owner), &CoMsgBoxDlg::dialogProc,
-                          reinterpret_cast<LPARAM>(this));
+    return DialogBoxParam(ctl::coreInstance(), MAKEINTRESOURCE(IDD_MSGBOX), modalOwner(m_owner),
+                          &CoMsgBoxDlg::dialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CoMsgBoxDlg::dialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -15,8 +15,8 @@ namespace {
 
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr COLORREF kDarkGrey = 0x808080;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kDateWhite = 0xFFFFFF;
+constexpr COLORREF kDateBlack = 0x000000;
 constexpr COLORREF kSunday = RGB(255, 0, 0);
 constexpr COLORREF kSaturday = RGB(0, 0, 255);
 
@@ -103,20 +103,20 @@ Bitmap buttonImages(bool plus)
         if (pressed) {
             dc.frameRect(r, Brush(kDarkGrey));
         } else {
-            dc.fillRect({r.left, r.top, r.right - 1, r.top + 1}, kWhite);
-            dc.fillRect({r.left, r.top, r.left + 1, r.bottom - 1}, kWhite);
-            dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
-            dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, kBlack);
+            dc.fillRect({r.left, r.top, r.right - 1, r.top + 1}, kDateWhite);
+            dc.fillRect({r.left, r.top, r.left + 1, r.bottom - 1}, kDateWhite);
+            dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, kDateBlack);
+            dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, kDateBlack);
             dc.fillRect({r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, kDarkGrey);
             dc.fillRect({r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, kDarkGrey);
         }
         const int cx = x + kButtonSize / 2 - 1 + (pressed ? 1 : 0),
                   cy = kButtonSize / 2 - 1 + (pressed ? 1 : 0);
         if (i == 2) {
-            drawGlyph(dc, cx + 1, cy + 1, plus, kWhite);
+            drawGlyph(dc, cx + 1, cy + 1, plus, kDateWhite);
             drawGlyph(dc, cx, cy, plus, kDarkGrey);
         } else {
-            drawGlyph(dc, cx, cy, plus, kBlack);
+            drawGlyph(dc, cx, cy, plus, kDateBlack);
         }
     }
     dc.selectBitmap(Bitmap(1, 1, 1));
@@ -227,7 +227,7 @@ void paint(HWND hwnd, DateEditState& s, Dc& dc, const RECT& update)
     if (shown) {
         const int weekday = d.GetWeekday();
         if (!(st & DES_NOWEEKCOLOR))
-            dc.setTextColor(weekday == 0 ? kSunday : weekday == 6 ? kSaturday : kBlack);
+            dc.setTextColor(weekday == 0 ? kSunday : weekday == 6 ? kSaturday : kDateBlack);
         if (!(st & DES_NOWEEKDAY))
             drawArea(dc, s.areas[Weekday], QStringLiteral("(%1)").arg(CoDate::WeekdayName(weekday, 0)),
                      DT_CENTER);

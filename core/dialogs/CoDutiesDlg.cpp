@@ -29,57 +29,60 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpDuties = 1;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kFontList = kTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
-constexpr DWORD kPreview = WS_VISIBLE | BS_OWNERDRAW;
-constexpr DWORD kField = kTab | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kDutiesTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kDutiesLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kDutiesDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kDutiesFontList = kDutiesTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
+constexpr DWORD kDutiesPreview = WS_VISIBLE | BS_OWNERDRAW;
+constexpr DWORD kDutiesField = kDutiesTab | WS_BORDER | ES_AUTOHSCROLL;
 
-using D = CoDutiesDlg;
+using DutiesDlg = CoDutiesDlg;
 const DialogItem kDutyItems[] = {
-    {kGridClassName, u"", D::IDC_GRID, 7, 7, 190, 200, kTab},
-    {WC_STATIC, u"新しい勤務を", D::IDC_ADDLABEL, 205, 9, 84, 8, kLabel},
-    {WC_BUTTON, u"追加(&A)", D::IDC_ADD, 295, 7, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択されている勤務を", D::IDC_DELETELABEL, 205, 27, 86, 8, kLabel},
-    {WC_BUTTON, u"削除(&D)", D::IDC_DELETE, 295, 25, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"名前(&N)", -1, 205, 47, 38, 8, kLabel},
-    {WC_EDIT, u"", D::IDC_NAME, 252, 45, 113, 14, kField},
-    {WC_STATIC, u"共通名", D::IDC_COMMONLABEL, 205, 64, 38, 8, kLabel},
-    {WC_STATIC, u"", D::IDC_COMMONNAME, 252, 64, 113, 8, kLabel | SS_NOPREFIX},
-    {WC_STATIC, u"記号(&S)", -1, 205, 81, 38, 8, kLabel},
-    {WC_EDIT, u"", D::IDC_SYMBOL, 252, 79, 40, 14, kField},
-    {WC_BUTTON, u"", D::IDC_PREVIEW, 302, 76, 30, 20, kPreview},
-    {WC_STATIC, u"文字色(&C)", -1, 205, 102, 40, 8, kLabel},
-    {kColorClassName, u"", D::IDC_TEXTCOLOR, 252, 100, 70, 14, kTab},
-    {WC_STATIC, u"背景色(&B)", -1, 205, 120, 40, 8, kLabel},
-    {kColorClassName, u"", D::IDC_BACKCOLOR, 252, 118, 70, 14, kTab},
-    {WC_STATIC, u"フォント(&F)", -1, 205, 138, 46, 8, kLabel},
-    {WC_COMBOBOX, u"", D::IDC_FONT, 252, 136, 113, 120, kFontList},
-    {WC_BUTTON, u"...", D::IDC_FONTMORE, 352, 136, 13, 12, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"この勤務を使用する(&U)", D::IDC_USE, 205, 156, 160, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"半日勤務として0.5カウントする(&L)", D::IDC_HALFDAY, 205, 170, 160, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"自動スケジュールする(&G)", D::IDC_AUTO, 205, 184, 160, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"高度な設定(&H)...", D::IDC_ADVANCED, 205, 198, 80, 14, kTab | BS_PUSHBUTTON},
-    {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 205, 218, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 260, 218, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", D::IDC_HELP, 315, 218, 50, 14, kTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", DutiesDlg::IDC_GRID, 7, 7, 190, 200, kDutiesTab},
+    {WC_STATIC, u"新しい勤務を", DutiesDlg::IDC_ADDLABEL, 205, 9, 84, 8, kDutiesLabel},
+    {WC_BUTTON, u"追加(&A)", DutiesDlg::IDC_ADD, 295, 7, 70, 14, kDutiesTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択されている勤務を", DutiesDlg::IDC_DELETELABEL, 205, 27, 86, 8, kDutiesLabel},
+    {WC_BUTTON, u"削除(&D)", DutiesDlg::IDC_DELETE, 295, 25, 70, 14, kDutiesTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"名前(&N)", -1, 205, 47, 38, 8, kDutiesLabel},
+    {WC_EDIT, u"", DutiesDlg::IDC_NAME, 252, 45, 113, 14, kDutiesField},
+    {WC_STATIC, u"共通名", DutiesDlg::IDC_COMMONLABEL, 205, 64, 38, 8, kDutiesLabel},
+    {WC_STATIC, u"", DutiesDlg::IDC_COMMONNAME, 252, 64, 113, 8, kDutiesLabel | SS_NOPREFIX},
+    {WC_STATIC, u"記号(&S)", -1, 205, 81, 38, 8, kDutiesLabel},
+    {WC_EDIT, u"", DutiesDlg::IDC_SYMBOL, 252, 79, 40, 14, kDutiesField},
+    {WC_BUTTON, u"", DutiesDlg::IDC_PREVIEW, 302, 76, 30, 20, kDutiesPreview},
+    {WC_STATIC, u"文字色(&C)", -1, 205, 102, 40, 8, kDutiesLabel},
+    {kColorClassName, u"", DutiesDlg::IDC_TEXTCOLOR, 252, 100, 70, 14, kDutiesTab},
+    {WC_STATIC, u"背景色(&B)", -1, 205, 120, 40, 8, kDutiesLabel},
+    {kColorClassName, u"", DutiesDlg::IDC_BACKCOLOR, 252, 118, 70, 14, kDutiesTab},
+    {WC_STATIC, u"フォント(&F)", -1, 205, 138, 46, 8, kDutiesLabel},
+    {WC_COMBOBOX, u"", DutiesDlg::IDC_FONT, 252, 136, 113, 120, kDutiesFontList},
+    {WC_BUTTON, u"...", DutiesDlg::IDC_FONTMORE, 352, 136, 13, 12, kDutiesTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"この勤務を使用する(&U)", DutiesDlg::IDC_USE, 205, 156, 160, 10,
+     kDutiesTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"半日勤務として0.5カウントする(&L)", DutiesDlg::IDC_HALFDAY, 205, 170, 160, 10,
+     kDutiesTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"自動スケジュールする(&G)", DutiesDlg::IDC_AUTO, 205, 184, 160, 10,
+     kDutiesTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"高度な設定(&H)...", DutiesDlg::IDC_ADVANCED, 205, 198, 80, 14, kDutiesTab | BS_PUSHBUTTON},
+    {kInfoClass, u"", DutiesDlg::IDC_INFO, 0, 0, 0, 0, 0},
+    {WC_BUTTON, u"OK", IDOK, 205, 218, 50, 14, kDutiesTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 260, 218, 50, 14, kDutiesTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", DutiesDlg::IDC_HELP, 315, 218, 50, 14, kDutiesTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {D::IDD, kDialogStyle, 0, 0, 0, 372, 239, u"勤務の設定", u"MS UI Gothic", 9, kDutyItems},
+const DialogTemplate kDutiesDialogs[] = {
+    {DutiesDlg::IDD, kDutiesDialogStyle, 0, 0, 0, 372, 239, u"勤務の設定", u"MS UI Gothic", 9, kDutyItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kDutiesResources{{}, kDutiesDialogs, {}, {}};
+const ResourceRegistration kDutiesRegistration(kDutiesResources);
 
 const QString kDeleteDuty =
     QStringLiteral("既存勤務は削除ではなく\n「使用しない」にするのが良策です。\n削除を実行しますか？");
-constexpr int kNoDuty = 1; // "未定": its name and symbol stay
+constexpr int kDutiesNoDuty = 1; // "未定": its name and symbol stay
 
-enum Column { kUse, kPlanned, kFixed, kActual, kName, kAuto };
+enum DutyColumn { kDutyUse, kDutyPlanned, kDutyFixed, kDutyActual, kDutyName, kDutyAuto };
 
 UINT_PTR hideFontColour(HWND dlg, UINT msg, WPARAM, LPARAM)
 {
@@ -212,7 +215,7 @@ CoDutiesDlg::CoDutiesDlg(CoScheduleInterface* service, CoDuties* duties, BOOL co
 
 INT_PTR CoDutiesDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kDutiesRegistration), IDD, parent);
 }
 
 HWND CoDutiesDlg::fontList() const
@@ -349,7 +352,7 @@ void CoDutiesDlg::initDialog()
         SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
     if (!m_common)
         SendMessage(m_grid, GRM_SETMOVEONLY, 1);
-    SendMessage(m_grid, GRM_FITCOLUMN, kName);
+    SendMessage(m_grid, GRM_FITCOLUMN, kDutyName);
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_duties));
     SendMessage(m_grid, GRM_SETFIXEDROWS, 1);
     m_preview.attach(GetDlgItem(m_dlg, IDC_PREVIEW), 0);
@@ -369,7 +372,7 @@ void CoDutiesDlg::gridReport(CoGridNotify* nm)
     switch (nm->hdr.code) {
     case GRN_GETCELLVALUE:
         nm->Result = 0;
-        if (duty && nm->Column == kName) {
+        if (duty && nm->Column == kDutyName) {
             m_cellText = duty->GetName();
             nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
         }
@@ -397,9 +400,9 @@ void CoDutiesDlg::gridReport(CoGridNotify* nm)
     case GRN_CHECKED:
         if (!duty || duty != m_current)
             break;
-        if (nm->Column == kUse) {
+        if (nm->Column == kDutyUse) {
             dlg::check(m_dlg, IDC_USE, duty->GetIsUse());
-        } else if (nm->Column == kAuto) {
+        } else if (nm->Column == kDutyAuto) {
             duty->SetShiftClasses(duty->GetShiftClasses() ^ AUTO_SCHEDULE);
             dlg::check(m_dlg, IDC_AUTO, duty->GetShiftClasses() & AUTO_SCHEDULE);
         }
@@ -413,7 +416,7 @@ void CoDutiesDlg::fill()
 {
     m_filling = true;
     CoDuty* d = m_current;
-    const bool noDuty = d && d->GetID() == kNoDuty;
+    const bool noDuty = d && d->GetID() == kDutiesNoDuty;
     for (int id : {int(IDC_NAME), int(IDC_SYMBOL), int(IDC_USE), int(IDC_HALFDAY), int(IDC_AUTO)})
         dlg::enableItem(m_dlg, id, d && !noDuty);
     const int dutyId = d ? d->GetID() : 0;

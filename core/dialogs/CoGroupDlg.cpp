@@ -20,34 +20,35 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpGroups = 3;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kField = kTab | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kGroupTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kGroupLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kGroupDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kGroupField = kGroupTab | WS_BORDER | ES_AUTOHSCROLL;
 
-using D = CoGroupDlg;
+using GroupDlg = CoGroupDlg;
 const DialogItem kGroupItems[] = {
-    {kGroupTreeClassName, u"", D::IDC_TREE, 7, 7, 150, 170, kTab},
-    {WC_STATIC, u"新しいアイテムを", D::IDC_ADDLABEL, 165, 10, 96, 8, kLabel},
-    {WC_BUTTON, u"追加(&A)", D::IDC_ADD, 263, 7, 55, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択されているアイテムを", D::IDC_DELETELABEL, 165, 28, 96, 8, kLabel},
-    {WC_BUTTON, u"削除(&D)", D::IDC_DELETE, 263, 25, 55, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"アイテム名(&N)", D::IDC_NAMELABEL, 165, 50, 70, 8, kLabel},
-    {WC_EDIT, u"", D::IDC_NAME, 165, 60, 153, 14, kField},
-    {WC_STATIC, u"略称(&S)", -1, 165, 82, 70, 8, kLabel},
-    {WC_EDIT, u"", D::IDC_SHORTNAME, 165, 92, 80, 14, kField},
-    {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 158, 184, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 213, 184, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", D::IDC_HELP, 268, 184, 50, 14, kTab | BS_PUSHBUTTON},
+    {kGroupTreeClassName, u"", GroupDlg::IDC_TREE, 7, 7, 150, 170, kGroupTab},
+    {WC_STATIC, u"新しいアイテムを", GroupDlg::IDC_ADDLABEL, 165, 10, 96, 8, kGroupLabel},
+    {WC_BUTTON, u"追加(&A)", GroupDlg::IDC_ADD, 263, 7, 55, 14, kGroupTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択されているアイテムを", GroupDlg::IDC_DELETELABEL, 165, 28, 96, 8, kGroupLabel},
+    {WC_BUTTON, u"削除(&D)", GroupDlg::IDC_DELETE, 263, 25, 55, 14, kGroupTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"アイテム名(&N)", GroupDlg::IDC_NAMELABEL, 165, 50, 70, 8, kGroupLabel},
+    {WC_EDIT, u"", GroupDlg::IDC_NAME, 165, 60, 153, 14, kGroupField},
+    {WC_STATIC, u"略称(&S)", -1, 165, 82, 70, 8, kGroupLabel},
+    {WC_EDIT, u"", GroupDlg::IDC_SHORTNAME, 165, 92, 80, 14, kGroupField},
+    {kInfoClass, u"", GroupDlg::IDC_INFO, 0, 0, 0, 0, 0},
+    {WC_BUTTON, u"OK", IDOK, 158, 184, 50, 14, kGroupTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 213, 184, 50, 14, kGroupTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", GroupDlg::IDC_HELP, 268, 184, 50, 14, kGroupTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {D::IDD, kDialogStyle, 0, 0, 0, 325, 205, u"グループの設定", u"MS UI Gothic", 9, kGroupItems},
+const DialogTemplate kGroupDialogs[] = {
+    {GroupDlg::IDD, kGroupDialogStyle, 0, 0, 0, 325, 205, u"グループの設定", u"MS UI Gothic", 9, kGroupItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kGroupResources{{}, kGroupDialogs, {}, {}};
+const ResourceRegistration kGroupRegistration(kGroupResources);
 
 const QString kDeleteGroup =
     QStringLiteral("通常は削除せずに使用しない方が良いと思われます。\n削除を実行しますか？");
@@ -61,7 +62,7 @@ CoGroupDlg::CoGroupDlg(CoScheduleInterface* service, CoGroupSets* groups, BOOL c
 
 INT_PTR CoGroupDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kGroupRegistration), IDD, parent);
 }
 
 INT_PTR CoGroupDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

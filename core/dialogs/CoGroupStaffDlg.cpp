@@ -26,27 +26,29 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpGroupStaff = 4;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kGroupStaffTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kGroupStaffDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 constexpr DWORD kColumnFlags = GRCF_SIZABLE | GRCF_SORTABLE | GRCF_HDRCENTER | GRCF_TEXT;
 
-using D = CoGroupStaffDlg;
-const DialogItem kItems[] = {
-    {WC_TABCONTROL, u"", D::IDC_TABS, 7, 7, 280, 14, kTab},
-    {kGridClassName, u"", D::IDC_GRID, 7, 22, 280, 180, kTab},
-    {kGroupTreeClassName, u"", D::IDC_TREE, 295, 7, 110, 195, kTab},
-    {WC_STATIC, u"", D::IDC_STATUS, 7, 210, 220, 8, WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
-    {WC_BUTTON, u"OK", IDOK, 245, 208, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 300, 208, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", D::IDC_HELP, 355, 208, 50, 14, kTab | BS_PUSHBUTTON},
+using GroupStaffDlg = CoGroupStaffDlg;
+const DialogItem kGroupStaffItems[] = {
+    {WC_TABCONTROL, u"", GroupStaffDlg::IDC_TABS, 7, 7, 280, 14, kGroupStaffTab},
+    {kGridClassName, u"", GroupStaffDlg::IDC_GRID, 7, 22, 280, 180, kGroupStaffTab},
+    {kGroupTreeClassName, u"", GroupStaffDlg::IDC_TREE, 295, 7, 110, 195, kGroupStaffTab},
+    {WC_STATIC, u"", GroupStaffDlg::IDC_STATUS, 7, 210, 220, 8, WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
+    {WC_BUTTON, u"OK", IDOK, 245, 208, 50, 14, kGroupStaffTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 300, 208, 50, 14, kGroupStaffTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", GroupStaffDlg::IDC_HELP, 355, 208, 50, 14, kGroupStaffTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {D::IDD, kDialogStyle, 0, 0, 0, 412, 229, u"スタッフとグループの設定", u"MS UI Gothic", 9, kItems},
+const DialogTemplate kGroupStaffDialogs[] = {
+    {GroupStaffDlg::IDD, kGroupStaffDialogStyle, 0, 0, 0, 412, 229, u"スタッフとグループの設定",
+     u"MS UI Gothic", 9, kGroupStaffItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kGroupStaffResources{{}, kGroupStaffDialogs, {}, {}};
+const ResourceRegistration kGroupStaffRegistration(kGroupStaffResources);
 
 int staffIdOf(const CoItem* line)
 {
@@ -68,7 +70,7 @@ CoGroupStaffDlg::~CoGroupStaffDlg()
 
 INT_PTR CoGroupStaffDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kGroupStaffRegistration), IDD, parent);
 }
 
 INT_PTR CoGroupStaffDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -26,47 +26,53 @@ namespace {
 
 using namespace plat;
 
-constexpr int kHelpTopic = 5;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kEditList = kTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+constexpr int kHolidayHelpTopic = 5;
+constexpr DWORD kHolidayTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kHolidayLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kHolidayDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kEditList = kHolidayTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
 constexpr DWORD kPickList = WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
 
-const DialogItem kItems[] = {
-    {kGridClassName, u"", CoHolidayDlg::IDC_GRID, 7, 7, 286, 108, kTab},
-    {WC_BUTTON, u"追加(&A)", CoHolidayDlg::IDC_ADD, 7, 120, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"削除(&D)", CoHolidayDlg::IDC_DELETE, 62, 120, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"説明(&S)：", -1, 7, 145, 44, 8, kLabel},
-    {WC_EDIT, u"", CoHolidayDlg::IDC_NAME, 54, 142, 150, 14, kTab | WS_BORDER | ES_AUTOHSCROLL},
+const DialogItem kHolidayItems[] = {
+    {kGridClassName, u"", CoHolidayDlg::IDC_GRID, 7, 7, 286, 108, kHolidayTab},
+    {WC_BUTTON, u"追加(&A)", CoHolidayDlg::IDC_ADD, 7, 120, 50, 14, kHolidayTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"削除(&D)", CoHolidayDlg::IDC_DELETE, 62, 120, 50, 14, kHolidayTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"説明(&S)：", -1, 7, 145, 44, 8, kHolidayLabel},
+    {WC_EDIT, u"", CoHolidayDlg::IDC_NAME, 54, 142, 150, 14, kHolidayTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"日で指定する", CoHolidayDlg::IDC_BYDATE, 7, 162, 76, 10,
-     kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"曜日で指定する", CoHolidayDlg::IDC_BYWEEKDAY, 88, 162, 84, 10, kTab | BS_AUTORADIOBUTTON},
+     kHolidayTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"曜日で指定する", CoHolidayDlg::IDC_BYWEEKDAY, 88, 162, 84, 10,
+     kHolidayTab | BS_AUTORADIOBUTTON},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_YEAR, 7, 177, 40, 100, kEditList | WS_GROUP},
-    {WC_STATIC, u"年", -1, 49, 179, 10, 8, kLabel},
+    {WC_STATIC, u"年", -1, 49, 179, 10, 8, kHolidayLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_MONTH, 61, 177, 32, 100, kEditList},
-    {WC_STATIC, u"月", -1, 95, 179, 10, 8, kLabel},
+    {WC_STATIC, u"月", -1, 95, 179, 10, 8, kHolidayLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_DAY, 107, 177, 32, 100, kEditList},
-    {WC_STATIC, u"日", CoHolidayDlg::IDC_DAYLABEL, 141, 179, 10, 8, kLabel},
+    {WC_STATIC, u"日", CoHolidayDlg::IDC_DAYLABEL, 141, 179, 10, 8, kHolidayLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_THWEEK, 107, 177, 46, 120, kPickList},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_WEEKDAY, 156, 177, 48, 120, kPickList},
-    {WC_BUTTON, u"使用する", CoHolidayDlg::IDC_USE, 214, 144, 80, 10, kTab | WS_GROUP | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"祝日扱いとする", CoHolidayDlg::IDC_ISHOLIDAY, 214, 160, 80, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"日曜振替を行う", CoHolidayDlg::IDC_SUNDAYNEXT, 214, 176, 80, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"文字色(&C)：", -1, 7, 199, 50, 8, kLabel},
-    {kColorClassName, u"", CoHolidayDlg::IDC_COLOR, 60, 196, 70, 14, kTab},
+    {WC_BUTTON, u"使用する", CoHolidayDlg::IDC_USE, 214, 144, 80, 10,
+     kHolidayTab | WS_GROUP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"祝日扱いとする", CoHolidayDlg::IDC_ISHOLIDAY, 214, 160, 80, 10,
+     kHolidayTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"日曜振替を行う", CoHolidayDlg::IDC_SUNDAYNEXT, 214, 176, 80, 10,
+     kHolidayTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"文字色(&C)：", -1, 7, 199, 50, 8, kHolidayLabel},
+    {kColorClassName, u"", CoHolidayDlg::IDC_COLOR, 60, 196, 70, 14, kHolidayTab},
     {kInfoClass, u"", CoHolidayDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 133, 220, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 188, 220, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoHolidayDlg::IDC_HELP, 243, 220, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 133, 220, 50, 14, kHolidayTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 188, 220, 50, 14, kHolidayTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoHolidayDlg::IDC_HELP, 243, 220, 50, 14, kHolidayTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {CoHolidayDlg::IDD, kDialogStyle, 0, 0, 0, 300, 241, u"祝日の設定", u"MS UI Gothic", 9, kItems},
+const DialogTemplate kHolidayDialogs[] = {
+    {CoHolidayDlg::IDD, kHolidayDialogStyle, 0, 0, 0, 300, 241, u"祝日の設定", u"MS UI Gothic", 9,
+     kHolidayItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kHolidayResources{{}, kHolidayDialogs, {}, {}};
+const ResourceRegistration kHolidayRegistration(kHolidayResources);
 
 const char16_t* const kWeekEntries[] = {u"毎週",   u"第１",   u"第２",   u"第３",  u"第４",
                                         u"２週の", u"３週の", u"４週の", u"５週の"};
@@ -77,7 +83,7 @@ const QString kOutOfRange = QStringLiteral("範囲外です");
 const QString kDeleteHoliday =
     QStringLiteral("既存祝日は削除ではなく\n「使用しない」にするのが良策です。\n削除を実行しますか？");
 
-enum Column { kUse, kYear, kMonth, kDay, kWeekday, kName };
+enum HolidayColumn { kHolidayUse, kHolidayYear, kHolidayMonth, kHolidayDay, kHolidayWeekday, kHolidayName };
 
 // The number a field starts with, as the user typed it ("26日" is 26); none without digits.
 std::optional<int> leadingNumber(const QString& text)
@@ -122,7 +128,7 @@ CoHolidayDlg::CoHolidayDlg(CoScheduleInterface* service, CoHolidays* holidays)
 
 INT_PTR CoHolidayDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kHolidayRegistration), IDD, parent);
 }
 
 INT_PTR CoHolidayDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -138,7 +144,7 @@ INT_PTR CoHolidayDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return command(LOWORD(wParam), HIWORD(wParam));
     case WM_HELP:
-        m_service->ShowHelp(HCK_CORE, 0, kHelpTopic);
+        m_service->ShowHelp(HCK_CORE, 0, kHolidayHelpTopic);
         return TRUE;
     default:
         return FALSE;
@@ -158,7 +164,7 @@ INT_PTR CoHolidayDlg::command(int id, int code)
         cancel();
         return TRUE;
     case IDC_HELP:
-        m_service->ShowHelp(HCK_CORE, 0, kHelpTopic);
+        m_service->ShowHelp(HCK_CORE, 0, kHolidayHelpTopic);
         return TRUE;
     case IDC_ADD:
         SendMessage(m_grid, GRM_ADDROW);
@@ -249,17 +255,17 @@ void CoHolidayDlg::initDialog()
 
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
     const CoGridColumn columns[] = {
-        {GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 30, nullptr, kUse},
-        {GRCF_RIGHT | GRCF_HDRCENTER, u"年", 60, nullptr, kYear},
-        {GRCF_RIGHT | GRCF_HDRCENTER, u"月", 40, nullptr, kMonth},
-        {GRCF_RIGHT | GRCF_HDRCENTER, u"日", 40, nullptr, kDay},
-        {GRCF_HDRCENTER, u"曜日", 100, nullptr, kWeekday},
-        {GRCF_HDRCENTER, u"説明", 60, nullptr, kName},
+        {GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 30, nullptr, kHolidayUse},
+        {GRCF_RIGHT | GRCF_HDRCENTER, u"年", 60, nullptr, kHolidayYear},
+        {GRCF_RIGHT | GRCF_HDRCENTER, u"月", 40, nullptr, kHolidayMonth},
+        {GRCF_RIGHT | GRCF_HDRCENTER, u"日", 40, nullptr, kHolidayDay},
+        {GRCF_HDRCENTER, u"曜日", 100, nullptr, kHolidayWeekday},
+        {GRCF_HDRCENTER, u"説明", 60, nullptr, kHolidayName},
     };
     SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
     for (std::size_t c = 0; c < std::size(columns); ++c)
         SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
-    SendMessage(m_grid, GRM_FITCOLUMN, kName);
+    SendMessage(m_grid, GRM_FITCOLUMN, kHolidayName);
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_holidays));
     SendMessage(m_grid, GRM_SETCURROW, 0, 1);
     // The grid reports no change when its first row was current already.
@@ -270,21 +276,21 @@ QString CoHolidayDlg::cellText(const CoHoliday& h, int column) const
 {
     const bool byDate = h.GetPattern() == 0;
     switch (column) {
-    case kYear:
+    case kHolidayYear:
         return h.GetYear() ? QStringLiteral("%1年").arg(h.GetYear()) : QStringLiteral("毎年");
-    case kMonth:
+    case kHolidayMonth:
         return h.GetMonth() ? QStringLiteral("%1月").arg(h.GetMonth()) : QStringLiteral("毎月");
-    case kDay:
+    case kHolidayDay:
         if (!byDate)
             return QString();
         return h.GetDay() == -1 ? QStringLiteral("末日") : QStringLiteral("%1日").arg(h.GetDay());
-    case kWeekday: {
+    case kHolidayWeekday: {
         const int entry = weekEntry(h.GetThWeek());
         if (byDate || entry < 0 || h.GetWeek() < 0 || h.GetWeek() > 6)
             return QString();
         return QString::fromUtf16(kWeekEntries[entry]) + CoDate::WeekdayName(h.GetWeek(), 1);
     }
-    case kName:
+    case kHolidayName:
         return h.GetName();
     default:
         return QString();
@@ -297,7 +303,7 @@ void CoHolidayDlg::gridReport(CoGridNotify* nm)
     switch (nm->hdr.code) {
     case GRN_GETCELLVALUE:
         nm->Result = 0;
-        if (holiday && nm->Column != kUse) {
+        if (holiday && nm->Column != kHolidayUse) {
             m_cellText = cellText(*holiday, nm->Column);
             nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
         }
@@ -319,7 +325,7 @@ void CoHolidayDlg::gridReport(CoGridNotify* nm)
             nm->Result = 0;
         break;
     case GRN_CHECKED:
-        if (holiday && holiday == m_current && nm->Column == kUse)
+        if (holiday && holiday == m_current && nm->Column == kHolidayUse)
             dlg::check(m_dlg, IDC_USE, holiday->GetIsUse());
         break;
     default:

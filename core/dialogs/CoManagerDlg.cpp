@@ -15,14 +15,14 @@ namespace {
 
 using namespace plat;
 
-enum Column { kUse, kId, kName, kSubName, kFile };
+enum ManagerColumn { kUse, kId, kName, kSubName, kFile };
 
 // The core library's help topic of the dialog, asked as a core dialog's help.
 constexpr int kHelpKind = 17;
-constexpr int kHelpTopic = 7;
+constexpr int kManagerHelpTopic = 7;
 constexpr UINT kCancelStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-const DialogItem kItems[] = {
+const DialogItem kManagerItems[] = {
     {WC_TABCONTROL, u"", CoManagerDlg::IDC_TAB, 7, 7, 296, 150, WS_VISIBLE | WS_TABSTOP},
     {kGridClassName, u"", CoManagerDlg::IDC_GRID, 13, 25, 284, 126, WS_VISIBLE | WS_TABSTOP},
     {WC_BUTTON, u"OK", IDOK, 143, 163, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -30,13 +30,13 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", CoManagerDlg::IDC_HELP, 253, 163, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
+const DialogTemplate kManagerDialogs[] = {
     {CoManagerDlg::IDD, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0, 0, 0,
-     310, 184, u"DLLの整理", u"MS UI Gothic", 9, kItems},
+     310, 184, u"DLLの整理", u"MS UI Gothic", 9, kManagerItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kManagerResources{{}, kManagerDialogs, {}, {}};
+const ResourceRegistration kManagerRegistration(kManagerResources);
 
 const char16_t* const kWardTabs[] = {u"エンジンDLL", u"条件DLL", u"帳票DLL", u"ツールDLL"};
 constexpr int kToolList = 3;
@@ -51,10 +51,10 @@ CoManagerDlg::CoManagerDlg(CoScheduleInterface* service, std::array<CoModuleMana
 
 INT_PTR CoManagerDlg::DoModal(HWND parent)
 {
-    const DialogTemplate* t = findDialogTemplate(moduleOf(&kRegistration), MAKEINTRESOURCE(IDD));
+    const DialogTemplate* t = findDialogTemplate(moduleOf(&kManagerRegistration), MAKEINTRESOURCE(IDD));
     if (!t)
         return -1;
-    return DialogBoxIndirectParam(moduleOf(&kRegistration), t, parent, dialogProc,
+    return DialogBoxIndirectParam(moduleOf(&kManagerRegistration), t, parent, dialogProc,
                                   reinterpret_cast<LPARAM>(this));
 }
 
@@ -91,13 +91,13 @@ INT_PTR CoManagerDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             cancel();
             return TRUE;
         case IDC_HELP:
-            m_service->ShowHelp(kHelpKind, 0, kHelpTopic);
+            m_service->ShowHelp(kHelpKind, 0, kManagerHelpTopic);
             return TRUE;
         default:
             return FALSE;
         }
     case WM_HELP:
-        m_service->ShowHelp(kHelpKind, 0, kHelpTopic);
+        m_service->ShowHelp(kHelpKind, 0, kManagerHelpTopic);
         return TRUE;
     default:
         return FALSE;

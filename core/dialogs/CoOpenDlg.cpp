@@ -30,53 +30,56 @@ using namespace plat;
 
 constexpr int kHelpOpen = 9;
 constexpr int kHelpSave = 10;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kOpenTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kOpenLabel = WS_VISIBLE | SS_LEFT;
 
 // Only the month can be stepped; the day follows the ward's period start.
 constexpr DWORD kDateStyle = DES_WESTERNYEAR | DES_NOTIFY | DES_NOWEEKDAY | DES_FIXDAY | DES_FIXYEAR;
 
 const DialogItem kOpenItems[] = {
-    {WC_STATIC, u"病棟(&S)", -1, 7, 10, 44, 8, kLabel},
-    {WC_COMBOBOX, u"", CoOpenDlg::IDC_WARD, 54, 8, 130, 120, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_STATIC, u"範囲(&D)", -1, 7, 29, 44, 8, kLabel},
-    {kDateEditClassName, u"", CoOpenDlg::IDC_DATE, 54, 26, 80, 14, kTab},
-    {WC_BUTTON, u"参照用に開く(&R)", CoOpenDlg::IDC_READONLY, 54, 46, 100, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"開く", IDOK, 196, 7, 64, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 196, 24, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoOpenDlg::IDC_HELP, 196, 41, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"一時ファイル>>", CoOpenDlg::IDC_EXPAND, 196, 58, 64, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"病棟(&S)", -1, 7, 10, 44, 8, kOpenLabel},
+    {WC_COMBOBOX, u"", CoOpenDlg::IDC_WARD, 54, 8, 130, 120, kOpenTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_STATIC, u"範囲(&D)", -1, 7, 29, 44, 8, kOpenLabel},
+    {kDateEditClassName, u"", CoOpenDlg::IDC_DATE, 54, 26, 80, 14, kOpenTab},
+    {WC_BUTTON, u"参照用に開く(&R)", CoOpenDlg::IDC_READONLY, 54, 46, 100, 10, kOpenTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"開く", IDOK, 196, 7, 64, 14, kOpenTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 196, 24, 64, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoOpenDlg::IDC_HELP, 196, 41, 64, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"一時ファイル>>", CoOpenDlg::IDC_EXPAND, 196, 58, 64, 14, kOpenTab | BS_PUSHBUTTON},
     {WC_STATIC, u"", CoOpenDlg::IDC_SEPARATOR, 0, 78, 268, 2, WS_VISIBLE | SS_ETCHEDHORZ},
-    {kGridClassName, u"", CoOpenDlg::IDC_GRID, 7, 86, 253, 92, kTab},
-    {WC_STATIC, u"コメント", -1, 7, 184, 60, 8, kLabel},
+    {kGridClassName, u"", CoOpenDlg::IDC_GRID, 7, 86, 253, 92, kOpenTab},
+    {WC_STATIC, u"コメント", -1, 7, 184, 60, 8, kOpenLabel},
     {WC_EDIT, u"", CoOpenDlg::IDC_COMMENT, 7, 194, 182, 30,
-     kTab | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL},
-    {WC_BUTTON, u"削除", CoOpenDlg::IDC_DELETE, 196, 194, 64, 14, kTab | BS_PUSHBUTTON},
+     kOpenTab | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL},
+    {WC_BUTTON, u"削除", CoOpenDlg::IDC_DELETE, 196, 194, 64, 14, kOpenTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kSaveItems[] = {
-    {WC_STATIC, u"保存先(&L)", -1, 7, 7, 60, 8, kLabel},
-    {kGridClassName, u"", CoSaveDlg::IDC_GRID, 7, 17, 253, 92, kTab},
-    {WC_STATIC, u"コメント(&C)", -1, 7, 115, 60, 8, kLabel},
-    {WC_EDIT, u"", CoSaveDlg::IDC_COMMENT, 7, 125, 182, 14, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"削除", CoSaveDlg::IDC_DELETE, 196, 125, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"条件を含めて保存する", CoSaveDlg::IDC_CONDITIONS, 7, 145, 120, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"保存", IDOK, 92, 164, 52, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 150, 164, 52, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSaveDlg::IDC_HELP, 208, 164, 52, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"保存先(&L)", -1, 7, 7, 60, 8, kOpenLabel},
+    {kGridClassName, u"", CoSaveDlg::IDC_GRID, 7, 17, 253, 92, kOpenTab},
+    {WC_STATIC, u"コメント(&C)", -1, 7, 115, 60, 8, kOpenLabel},
+    {WC_EDIT, u"", CoSaveDlg::IDC_COMMENT, 7, 125, 182, 14, kOpenTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"削除", CoSaveDlg::IDC_DELETE, 196, 125, 64, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"条件を含めて保存する", CoSaveDlg::IDC_CONDITIONS, 7, 145, 120, 10,
+     kOpenTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"保存", IDOK, 92, 164, 52, 14, kOpenTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 150, 164, 52, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSaveDlg::IDC_HELP, 208, 164, 52, 14, kOpenTab | BS_PUSHBUTTON},
 };
 
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kOpenDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
-const DialogTemplate kDialogs[] = {
-    {CoOpenDlg::IDD, kDialogStyle, 0, 0, 0, 268, 232, u"勤務表を開く", u"MS UI Gothic", 9, kOpenItems},
-    {CoSaveDlg::IDD, kDialogStyle, 0, 0, 0, 268, 185, u"勤務表の一時保存", u"MS UI Gothic", 9, kSaveItems},
+const DialogTemplate kOpenDialogs[] = {
+    {CoOpenDlg::IDD, kOpenDialogStyle, 0, 0, 0, 268, 232, u"勤務表を開く", u"MS UI Gothic", 9, kOpenItems},
+    {CoSaveDlg::IDD, kOpenDialogStyle, 0, 0, 0, 268, 185, u"勤務表の一時保存", u"MS UI Gothic", 9,
+     kSaveItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kOpenResources{{}, kOpenDialogs, {}, {}};
+const ResourceRegistration kOpenRegistration(kOpenResources);
 
-enum Column { kSavedAt, kConditions, kComment };
+enum OpenColumn { kSavedAt, kConditions, kComment };
 
 // A save's time as the user reads it: local date and time, minutes last.
 QString savedAtText(const FileTime& time)
@@ -214,7 +217,7 @@ CoOpenDlg::~CoOpenDlg() = default;
 
 INT_PTR CoOpenDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kOpenRegistration), IDD, parent);
 }
 
 INT_PTR CoOpenDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -462,7 +465,7 @@ CoSaveDlg::~CoSaveDlg() = default;
 
 INT_PTR CoSaveDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kOpenRegistration), IDD, parent);
 }
 
 INT_PTR CoSaveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

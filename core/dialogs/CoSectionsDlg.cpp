@@ -26,71 +26,78 @@ using namespace plat;
 
 constexpr int kHelpHospital = 6;
 constexpr int kHelpWards = 11;
-constexpr int kHelpAdvanced = 12;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr int kSectionsHelpAdvanced = 12;
+constexpr DWORD kSectionsTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kSectionsLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kSectionsDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 const DialogItem kHospitalItems[] = {
-    {WC_STATIC, u"病院名(&N)", -1, 7, 10, 44, 8, kLabel},
-    {WC_EDIT, u"", CoHospitalDlg::IDC_NAME, 54, 8, 156, 14, kTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_STATIC, u"病院名(&N)", -1, 7, 10, 44, 8, kSectionsLabel},
+    {WC_EDIT, u"", CoHospitalDlg::IDC_NAME, 54, 8, 156, 14, kSectionsTab | WS_BORDER | ES_AUTOHSCROLL},
     {kInfoClass, u"", CoHospitalDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 50, 32, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 32, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoHospitalDlg::IDC_HELP, 160, 32, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 50, 32, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 32, 50, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoHospitalDlg::IDC_HELP, 160, 32, 50, 14, kSectionsTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kWardItems[] = {
-    {kGridClassName, u"", CoSectionsDlg::IDC_GRID, 7, 7, 150, 162, kTab},
-    {WC_STATIC, u"新しい病棟を", -1, 165, 10, 60, 8, kLabel},
-    {WC_BUTTON, u"追加(&A)", CoSectionsDlg::IDC_ADD, 228, 7, 55, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択した病棟を", -1, 165, 28, 62, 8, kLabel},
-    {WC_BUTTON, u"削除(&D)", CoSectionsDlg::IDC_DELETE, 228, 25, 55, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"名前(&N)", -1, 165, 50, 60, 8, kLabel},
-    {WC_EDIT, u"", CoSectionsDlg::IDC_NAME, 165, 60, 118, 14, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"この病棟を使用する(&U)", CoSectionsDlg::IDC_USE, 165, 80, 118, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"高度な設定(&H)...", CoSectionsDlg::IDC_ADVANCED, 165, 96, 80, 14, kTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", CoSectionsDlg::IDC_GRID, 7, 7, 150, 162, kSectionsTab},
+    {WC_STATIC, u"新しい病棟を", -1, 165, 10, 60, 8, kSectionsLabel},
+    {WC_BUTTON, u"追加(&A)", CoSectionsDlg::IDC_ADD, 228, 7, 55, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択した病棟を", -1, 165, 28, 62, 8, kSectionsLabel},
+    {WC_BUTTON, u"削除(&D)", CoSectionsDlg::IDC_DELETE, 228, 25, 55, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"名前(&N)", -1, 165, 50, 60, 8, kSectionsLabel},
+    {WC_EDIT, u"", CoSectionsDlg::IDC_NAME, 165, 60, 118, 14, kSectionsTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"この病棟を使用する(&U)", CoSectionsDlg::IDC_USE, 165, 80, 118, 10,
+     kSectionsTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"高度な設定(&H)...", CoSectionsDlg::IDC_ADVANCED, 165, 96, 80, 14,
+     kSectionsTab | BS_PUSHBUTTON},
     {kInfoClass, u"", CoSectionsDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 118, 176, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 173, 176, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSectionsDlg::IDC_HELP, 228, 176, 55, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 118, 176, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 173, 176, 50, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSectionsDlg::IDC_HELP, 228, 176, 55, 14, kSectionsTab | BS_PUSHBUTTON},
 };
 
-const DialogItem kAdvancedItems[] = {
+const DialogItem kSectionsAdvancedItems[] = {
     {WC_BUTTON, u"１ヶ月分の勤務表を作成します", CoSectionAdvDlg::IDC_MONTH, 7, 7, 150, 10,
-     kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_STATIC, u"月の開始日", CoSectionAdvDlg::IDC_MONTHSTARTLABEL, 20, 24, 44, 8, kLabel},
-    {WC_EDIT, u"", CoSectionAdvDlg::IDC_MONTHSTART, 66, 22, 20, 12, kTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
-    {WC_STATIC, u"日", CoSectionAdvDlg::IDC_DAYLABEL, 89, 24, 12, 8, kLabel},
+     kSectionsTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_STATIC, u"月の開始日", CoSectionAdvDlg::IDC_MONTHSTARTLABEL, 20, 24, 44, 8, kSectionsLabel},
+    {WC_EDIT, u"", CoSectionAdvDlg::IDC_MONTHSTART, 66, 22, 20, 12,
+     kSectionsTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
+    {WC_STATIC, u"日", CoSectionAdvDlg::IDC_DAYLABEL, 89, 24, 12, 8, kSectionsLabel},
     {WC_BUTTON, u"月の表示を翌月とします", CoSectionAdvDlg::IDC_MONTHNEXT, 20, 40, 120, 10,
-     kTab | BS_AUTOCHECKBOX},
+     kSectionsTab | BS_AUTOCHECKBOX},
     {WC_STATIC, u"例：　１月１５日が開始日のとき、この勤務表を２月分として扱います。",
-     CoSectionAdvDlg::IDC_EXAMPLE, 32, 53, 272, 8, kLabel},
+     CoSectionAdvDlg::IDC_EXAMPLE, 32, 53, 272, 8, kSectionsLabel},
     {WC_BUTTON, u"４週区切りを使用します", CoSectionAdvDlg::IDC_FOURWEEKSEP, 20, 68, 120, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"４週区切り基準日", CoSectionAdvDlg::IDC_SEPBASELABEL, 32, 84, 70, 8, kLabel},
-    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_SEPBASE, 106, 81, 90, 14, kTab},
+     kSectionsTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"４週区切り基準日", CoSectionAdvDlg::IDC_SEPBASELABEL, 32, 84, 70, 8, kSectionsLabel},
+    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_SEPBASE, 106, 81, 90, 14, kSectionsTab},
     {WC_BUTTON, u"４週分の勤務表を作成します", CoSectionAdvDlg::IDC_FOURWEEKS, 7, 104, 150, 10,
-     kTab | BS_AUTORADIOBUTTON},
-    {WC_STATIC, u"４週の開始日（基準日）", CoSectionAdvDlg::IDC_FOURWEEKSTARTLABEL, 20, 121, 92, 8, kLabel},
-    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_FOURWEEKSTART, 116, 118, 90, 14, kTab},
+     kSectionsTab | BS_AUTORADIOBUTTON},
+    {WC_STATIC, u"４週の開始日（基準日）", CoSectionAdvDlg::IDC_FOURWEEKSTARTLABEL, 20, 121, 92, 8,
+     kSectionsLabel},
+    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_FOURWEEKSTART, 116, 118, 90, 14, kSectionsTab},
     {WC_STATIC, u"", -1, 7, 140, 297, 2, WS_VISIBLE | SS_ETCHEDHORZ},
     {WC_BUTTON, u"スタッフの履歴とリンクしない病棟", CoSectionAdvDlg::IDC_NOTLINKED, 7, 148, 170, 10,
-     kTab | WS_GROUP | BS_AUTOCHECKBOX},
+     kSectionsTab | WS_GROUP | BS_AUTOCHECKBOX},
     {kInfoClass, u"", CoSectionAdvDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", IDOK, 199, 166, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSectionAdvDlg::IDC_HELP, 254, 166, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"戻る", IDOK, 199, 166, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSectionAdvDlg::IDC_HELP, 254, 166, 50, 14, kSectionsTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {CoHospitalDlg::IDD, kDialogStyle, 0, 0, 0, 217, 53, u"病院名の設定", u"MS UI Gothic", 9, kHospitalItems},
-    {CoSectionsDlg::IDD, kDialogStyle, 0, 0, 0, 290, 197, u"病棟の設定", u"MS UI Gothic", 9, kWardItems},
-    {CoSectionAdvDlg::IDD, kDialogStyle, 0, 0, 0, 311, 187, u"病棟の設定（高度な設定）", u"MS UI Gothic", 9,
-     kAdvancedItems},
+const DialogTemplate kSectionsDialogs[] = {
+    {CoHospitalDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 217, 53, u"病院名の設定", u"MS UI Gothic", 9,
+     kHospitalItems},
+    {CoSectionsDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 290, 197, u"病棟の設定", u"MS UI Gothic", 9,
+     kWardItems},
+    {CoSectionAdvDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 311, 187, u"病棟の設定（高度な設定）",
+     u"MS UI Gothic", 9, kSectionsAdvancedItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kSectionsResources{{}, kSectionsDialogs, {}, {}};
+const ResourceRegistration kSectionsRegistration(kSectionsResources);
 
 const QString kDuplicate = QStringLiteral("名称が重複しています");
 const QString kMonthStartRange = QStringLiteral("１日～28日を指定して下さい。");
@@ -112,7 +119,7 @@ CoHospitalDlg::CoHospitalDlg(CoScheduleInterface* service, CoHospital* hospital)
 
 INT_PTR CoHospitalDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
 }
 
 void CoHospitalDlg::initDialog()
@@ -184,7 +191,7 @@ CoSectionsDlg::CoSectionsDlg(CoScheduleInterface* service, CoSections* wards)
 
 INT_PTR CoSectionsDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
 }
 
 INT_PTR CoSectionsDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -385,7 +392,7 @@ CoSectionAdvDlg::CoSectionAdvDlg(CoScheduleInterface* service, CoSection* ward)
 
 INT_PTR CoSectionAdvDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
 }
 
 INT_PTR CoSectionAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -395,7 +402,7 @@ INT_PTR CoSectionAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return command(LOWORD(wParam), HIWORD(wParam));
     case WM_HELP:
-        m_service->ShowHelp(HCK_CORE, 0, kHelpAdvanced);
+        m_service->ShowHelp(HCK_CORE, 0, kSectionsHelpAdvanced);
         return TRUE;
     default:
         return FALSE;
@@ -415,7 +422,7 @@ INT_PTR CoSectionAdvDlg::command(int id, int code)
         EndDialog(m_dlg, IDCANCEL);
         return TRUE;
     case IDC_HELP:
-        m_service->ShowHelp(HCK_CORE, 0, kHelpAdvanced);
+        m_service->ShowHelp(HCK_CORE, 0, kSectionsHelpAdvanced);
         return TRUE;
     case IDC_MONTH:
     case IDC_FOURWEEKS:

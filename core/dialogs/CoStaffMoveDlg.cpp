@@ -30,49 +30,52 @@ using namespace plat;
 
 constexpr int kHelpMove = 15;
 constexpr int kHelpOrder = 16;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kList = kTab | CBS_DROPDOWNLIST | WS_VSCROLL;
+constexpr DWORD kStaffMoveTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kStaffMoveLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kStaffMoveDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kStaffMoveList = kStaffMoveTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 
-using D = CoStaffMoveDlg;
+using StaffMoveDlg = CoStaffMoveDlg;
 const DialogItem kMoveItems[] = {
-    {WC_STATIC, u"処理(&K)：", -1, 7, 9, 60, 8, kLabel},
-    {WC_COMBOBOX, u"", D::IDC_ACTION, 70, 7, 60, 80, kList},
-    {WC_STATIC, u"", D::IDC_DATELABEL, 7, 27, 60, 8, kLabel},
-    {kDateEditClassName, u"", D::IDC_DATE, 70, 24, 90, 14, kTab},
-    {WC_STATIC, u"", D::IDC_DATESUFFIX, 185, 27, 50, 8, kLabel},
-    {WC_STATIC, u"する人：", -1, 7, 45, 60, 8, kLabel},
-    {WC_COMBOBOX, u"", D::IDC_STAFF, 70, 43, 110, 120, kList},
-    {WC_STATIC, u"", D::IDC_WARDLABEL, 7, 63, 60, 8, kLabel},
-    {WC_COMBOBOX, u"", D::IDC_WARD, 70, 61, 110, 120, kList},
-    {WC_STATIC, u"", D::IDC_WARDSUFFIX, 185, 63, 120, 8, kLabel},
-    {WC_STATIC, u"", D::IDC_RESULT, 70, 63, 235, 8, kLabel | SS_NOPREFIX},
-    {WC_BUTTON, u"続けて設定", D::IDC_APPLY, 70, 80, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_LISTVIEW, u"", D::IDC_LOG, 7, 102, 298, 80, kTab | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER},
-    {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 145, 190, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 200, 190, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", D::IDC_HELP, 255, 190, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"処理(&K)：", -1, 7, 9, 60, 8, kStaffMoveLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_ACTION, 70, 7, 60, 80, kStaffMoveList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_DATELABEL, 7, 27, 60, 8, kStaffMoveLabel},
+    {kDateEditClassName, u"", StaffMoveDlg::IDC_DATE, 70, 24, 90, 14, kStaffMoveTab},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_DATESUFFIX, 185, 27, 50, 8, kStaffMoveLabel},
+    {WC_STATIC, u"する人：", -1, 7, 45, 60, 8, kStaffMoveLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_STAFF, 70, 43, 110, 120, kStaffMoveList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDLABEL, 7, 63, 60, 8, kStaffMoveLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_WARD, 70, 61, 110, 120, kStaffMoveList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDSUFFIX, 185, 63, 120, 8, kStaffMoveLabel},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_RESULT, 70, 63, 235, 8, kStaffMoveLabel | SS_NOPREFIX},
+    {WC_BUTTON, u"続けて設定", StaffMoveDlg::IDC_APPLY, 70, 80, 70, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_LISTVIEW, u"", StaffMoveDlg::IDC_LOG, 7, 102, 298, 80,
+     kStaffMoveTab | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER},
+    {kInfoClass, u"", StaffMoveDlg::IDC_INFO, 0, 0, 0, 0, 0},
+    {WC_BUTTON, u"OK", IDOK, 145, 190, 50, 14, kStaffMoveTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 200, 190, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", StaffMoveDlg::IDC_HELP, 255, 190, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
 };
 
 using O = CoStaffOrderDlg;
 const DialogItem kOrderItems[] = {
-    {kGridClassName, u"", O::IDC_GRID, 7, 7, 300, 180, kTab},
-    {WC_BUTTON, u"空白行を挿入(&I)", O::IDC_INSERT, 7, 194, 80, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"空白行を削除(&D)", O::IDC_DELETE, 92, 194, 80, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"OK", IDOK, 147, 214, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 202, 214, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", O::IDC_HELP, 257, 214, 50, 14, kTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", O::IDC_GRID, 7, 7, 300, 180, kStaffMoveTab},
+    {WC_BUTTON, u"空白行を挿入(&I)", O::IDC_INSERT, 7, 194, 80, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"空白行を削除(&D)", O::IDC_DELETE, 92, 194, 80, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 147, 214, 50, 14, kStaffMoveTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 202, 214, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", O::IDC_HELP, 257, 214, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kDialogs[] = {
-    {D::IDD, kDialogStyle, 0, 0, 0, 312, 211, u"スタッフの異動", u"MS UI Gothic", 9, kMoveItems},
-    {O::IDD, kDialogStyle, 0, 0, 0, 314, 235, u"スタッフの表示順", u"MS UI Gothic", 9, kOrderItems},
+const DialogTemplate kStaffMoveDialogs[] = {
+    {StaffMoveDlg::IDD, kStaffMoveDialogStyle, 0, 0, 0, 312, 211, u"スタッフの異動", u"MS UI Gothic", 9,
+     kMoveItems},
+    {O::IDD, kStaffMoveDialogStyle, 0, 0, 0, 314, 235, u"スタッフの表示順", u"MS UI Gothic", 9, kOrderItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kStaffMoveResources{{}, kStaffMoveDialogs, {}, {}};
+const ResourceRegistration kStaffMoveRegistration(kStaffMoveResources);
 
 const QString kNoStaff = QStringLiteral("スタッフ の値が未設定です。\n既定の値を設定して下さい。");
 const QString kNoWard = QStringLiteral("病棟 の値が未設定です。\n既定の値を設定して下さい。");
@@ -102,7 +105,7 @@ QString text(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-int numberOf(const CoItem* line)
+int staffNumberOf(const CoItem* line)
 {
     return line ? int(static_cast<const CoStaffOrder*>(line)->GetStaff()) : 0;
 }
@@ -123,7 +126,7 @@ CoStaffMoveDlg::CoStaffMoveDlg(CoScheduleInterface* service, CoStaffs* staffs, B
 
 INT_PTR CoStaffMoveDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent);
 }
 
 INT_PTR CoStaffMoveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -403,7 +406,7 @@ CoStaffOrderDlg::CoStaffOrderDlg(CoScheduleInterface* service, CoStaffOrders* or
 
 INT_PTR CoStaffOrderDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent);
 }
 
 INT_PTR CoStaffOrderDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -478,10 +481,10 @@ void CoStaffOrderDlg::initDialog()
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_order));
     SendMessage(m_grid, GRM_SETCURROW, 0, 1);
     // The grid reports no change when its first row was current already.
-    dlg::enableItem(m_dlg, IDC_DELETE,
-                    numberOf(reinterpret_cast<CoItem*>(SendMessage(m_grid, GRM_GETROWITEM, WPARAM(-1)))) ==
-                            0 &&
-                        SendMessage(m_grid, GRM_GETCURROW) >= 0);
+    dlg::enableItem(
+        m_dlg, IDC_DELETE,
+        staffNumberOf(reinterpret_cast<CoItem*>(SendMessage(m_grid, GRM_GETROWITEM, WPARAM(-1)))) == 0 &&
+            SendMessage(m_grid, GRM_GETCURROW) >= 0);
 }
 
 void CoStaffOrderDlg::gridReport(CoGridNotify* nm)
@@ -492,7 +495,7 @@ void CoStaffOrderDlg::gridReport(CoGridNotify* nm)
         nm->Result = m_cellText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_cellText.utf16());
         break;
     case GRN_SELCHANGED:
-        dlg::enableItem(m_dlg, IDC_DELETE, nm->Item && numberOf(nm->Item) == 0);
+        dlg::enableItem(m_dlg, IDC_DELETE, nm->Item && staffNumberOf(nm->Item) == 0);
         break;
     default:
         break;
@@ -501,7 +504,7 @@ void CoStaffOrderDlg::gridReport(CoGridNotify* nm)
 
 QString CoStaffOrderDlg::cellText(const CoItem* line, int column) const
 {
-    const int id = numberOf(line);
+    const int id = staffNumberOf(line);
     const auto* staff = id && m_staffs ? static_cast<const CoStaff*>(m_staffs->GetByID(id)) : nullptr;
     if (!staff)
         return QString();

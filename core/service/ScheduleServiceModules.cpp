@@ -12,7 +12,7 @@
 namespace svc {
 namespace {
 
-constexpr int kCommonSection = 1;
+constexpr int kCommonSectionId = 1;
 // The wish conditions are kept per period, never in a ward's templates.
 constexpr int kWishKind = 4;
 constexpr int kNoSkippedKind = -1;
@@ -85,7 +85,7 @@ BOOL ScheduleService::LoadPaperModules(int sectionId)
 
 BOOL ScheduleService::LoadToolModules(int sectionId)
 {
-    const bool common = sectionId == kCommonSection;
+    const bool common = sectionId == kCommonSectionId;
     // A deleted tool must not stay registered as a listener.
     if (common ? m_commonToolsAttached : m_wardToolsAttached)
         AttachTools(common, 0);
@@ -96,7 +96,7 @@ BOOL ScheduleService::LoadToolModules(int sectionId)
 
 BOOL ScheduleService::LoadCommonToolModules()
 {
-    return LoadToolModules(kCommonSection);
+    return LoadToolModules(kCommonSectionId);
 }
 
 BOOL ScheduleService::LoadEngineModules(int sectionId)

@@ -20,8 +20,8 @@
 namespace svc {
 namespace {
 
-constexpr int kCommonSection = 1;
-constexpr int kCurrent = 1;
+constexpr int kWardCommonSection = 1;
+constexpr int kCurrentPeriod = 1;
 
 QString noPath(const QString& folder)
 {
@@ -59,7 +59,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     m_readOnly = readOnly ? 1 : 0;
     m_calculating = 0;
 
-    const QString commonFolder = noPath(sectionFolder(kCommonSection));
+    const QString commonFolder = noPath(sectionFolder(kWardCommonSection));
     if (commonFolder.isEmpty()) {
         ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, m_dataFolder);
         return failOpen();
@@ -73,7 +73,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
 
     // The common section holds the master data; it is no ward to open.
     auto* section =
-        sectionId == kCommonSection ? nullptr : static_cast<CoSection*>(m_sections->GetByID(sectionId));
+        sectionId == kWardCommonSection ? nullptr : static_cast<CoSection*>(m_sections->GetByID(sectionId));
     if (!section) {
         ShowErrorMessage(ARCERR_NOSECTION);
         return failOpen();
@@ -112,7 +112,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     if (!loadWardData(sectionId) || !readPeriods(wardFolder, tempFile))
         return failOpen();
 
-    CoPeriodData& current = *m_periods[kCurrent];
+    CoPeriodData& current = *m_periods[kCurrentPeriod];
     if (current.GetStaffOrders()->GetCount() == 0)
         current.GetStaffOrders()->CopyFrom(m_periods[0]->GetStaffOrders());
     // The section's object is looked up again: the loads above may have replaced it.
@@ -145,7 +145,7 @@ BOOL ScheduleService::openPeriods(CoSection* section, PackedDate date)
     }
     linkManagers();
     buildDayArray(*section, bounds, m_days, m_firstIndex);
-    m_currentBegin = bounds.first[kCurrent].Pack();
+    m_currentBegin = bounds.first[kCurrentPeriod].Pack();
     return 1;
 }
 
@@ -155,7 +155,7 @@ BOOL ScheduleService::loadWardData(int sectionId)
         return 0;
     m_wardStaffView.reset(
         new CoStaffView(m_staffs.get(), sectionId, m_currentBegin, m_periods[2]->m_last.Pack()));
-    if (!LoadGroups(kCommonSection) || !LoadDuties(kCommonSection) || !LoadDuties(sectionId))
+    if (!LoadGroups(kWardCommonSection) || !LoadDuties(kWardCommonSection) || !LoadDuties(sectionId))
         return 0;
     alignWardDuties();
     return LoadGroups(sectionId) && LoadStaffGroups(sectionId) && LoadWardModules(sectionId);
@@ -182,7 +182,7 @@ BOOL ScheduleService::readPeriods(const QString& wardFolder, const QString& temp
     for (int p = 0; p < 3; ++p) {
         CoPeriodData& held = *m_periods[std::size_t(p)];
         int mask = PPM_ALL;
-        if (p == kCurrent && !tempFile.isEmpty()) {
+        if (p == kCurrentPeriod && !tempFile.isEmpty()) {
             if (!held.Read(wardFolder, tempFile, PPM_ROSTER | PPM_COMMENT, 1))
                 return 0;
             // Reading on without the temporary save would show an empty roster that the next
@@ -214,7 +214,7 @@ void ScheduleService::rebuildPeriods()
     const CoSection* section = GetCurrentSection();
     const BOOL linked = section ? section->GetIsNormal() : 1;
     for (const auto& held : m_periods)
-        held->Rebuild(m_staffs.get(), m_holidays.get(), linked, m_periods[kCurrent].get());
+        held->Rebuild(m_staffs.get(), m_holidays.get(), linked, m_periods[kCurrentPeriod].get());
     linkDays();
 }
 
@@ -255,7 +255,7 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
     }
     Notify(SEV_SAVE, SES_BEGIN);
     CoPeriodData& previous = *m_periods[0];
-    CoPeriodData& current = *m_periods[kCurrent];
+    CoPeriodData& current = *m_periods[kCurrentPeriod];
     CoPeriodData& next = *m_periods[2];
     if (previous.IsModified() && !WritePeriodFile(&previous, QString(), PPM_ALL))
         return 0;
