@@ -362,8 +362,6 @@ TEST_F(OnScreen, DialogOverAFrameBusyBeforeItsFirstPaint)
     EXPECT_TRUE(check->outcome().matched) << check->outcome().detail;
 }
 
-} // namespace
-
 // A window faded out and shown again, plainly or with the fade, is fully opaque, and the screen
 // shows it.
 TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
@@ -390,3 +388,5 @@ TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
         DestroyWindow(f);
     }
 }
+
+} // namespace
