@@ -15,7 +15,7 @@ using D = ForbiddenPatternDlg;
 
 constexpr int kLists = FiveDutyLists::kLists;
 
-const DialogItem kItems[] = {
+const DialogItem kPatternItems[] = {
     {kConditionNameClass, u"", 5012, 7, 7, 316, 14, WS_VISIBLE},
     {WC_STATIC, u"勤務(&D):", -1, 7, 27, 60, 8, kLabel},
     {kDutyListClassName, u"", D::IDC_DUTY1, 7, 37, 60, 60, kTab},
@@ -43,7 +43,7 @@ const DialogItem kItems[] = {
 };
 
 const DialogTemplate kItemForm{
-    D::IDD, kDialogStyle, 0, 0, 0, 330, 323, u"禁止勤務パターン - Version 1.0", kFont, 9, kItems};
+    D::IDD, kDialogStyle, 0, 0, 0, 330, 323, u"禁止勤務パターン - Version 1.0", kFont, 9, kPatternItems};
 
 constexpr auto kAdvancedItems = advancedItems(AdvancedTexts{});
 const DialogTemplate kAdvancedForm{D::IDD_ADVANCED,

@@ -17,12 +17,13 @@
 namespace {
 
 // Ids 0 to 2 never count as a listed duty: the listing reads them as no duty.
-constexpr int kLastUnlistedId = 2;
+constexpr int kLastUnlistedDutyId = 2;
 
 DutyIntervalItem::Ids listedIds(const DutyIntervalItem::Ids& ids)
 {
     DutyIntervalItem::Ids out;
-    std::copy_if(ids.begin(), ids.end(), std::back_inserter(out), [](std::int32_t id) { return id > kLastUnlistedId; });
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(out),
+                 [](std::int32_t id) { return id > kLastUnlistedDutyId; });
     return out;
 }
 
@@ -249,7 +250,7 @@ DutyIntervalItem::Listing DutyIntervalItem::list(CoWarningItem* into)
         int serious = 0;
         const auto kind = [&](int d) {
             const int duty = m_owner->GetCellDuty(d, p);
-            if (duty <= kLastUnlistedId || !m_owner->MatchesWeekMask(d, m_weeks))
+            if (duty <= kLastUnlistedDutyId || !m_owner->MatchesWeekMask(d, m_weeks))
                 return int(intervalscan::None);
             return (contains(m_from, duty) ? intervalscan::From : 0) | (contains(m_to, duty) ? intervalscan::To : 0);
         };

@@ -16,12 +16,12 @@ using namespace seqdlg;
 constexpr int kEditButton = 5026;
 constexpr int kInfo = 5025;
 
-constexpr auto kItems = seqext::pageItems(u"解析対象勤務", kEditButton, kInfo);
-const DialogTemplate kForm{5004, kDialogStyle, 0, 0, 0, 520, 266, u"自動抽出（勤務間隔）", kFont, 9, kItems};
+constexpr auto kExtractItems = seqext::pageItems(u"解析対象勤務", kEditButton, kInfo);
+const DialogTemplate kForm{5004, kDialogStyle, 0, 0, 0, 520, 266, u"自動抽出（勤務間隔）", kFont, 9, kExtractItems};
 
 constexpr int kBlankDuty = 1;
 
-bool holds(const std::vector<std::int32_t>& list, int id)
+bool holdsDuty(const std::vector<std::int32_t>& list, int id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -50,8 +50,8 @@ int smallestGap(CoScheduleInterface* service, const DutyIntervalItem& item)
         bool open = false;
         for (const int id : row) {
             const bool none = id == 0 || id == kBlankDuty;
-            const bool isFrom = !none && holds(from, id);
-            const bool isTo = !none && holds(to, id);
+            const bool isFrom = !none && holdsDuty(from, id);
+            const bool isTo = !none && holdsDuty(to, id);
             if (isTo && open) {
                 ++found[between];
                 open = false;
@@ -75,7 +75,7 @@ void analyse(seqext::Records& records, const std::vector<int>& marked)
     const auto covered = [&](int a, int b) {
         for (seqext::Record& row : records.rows()) {
             const auto& item = static_cast<const DutyIntervalItem&>(*row.item);
-            if (holds(item.GetFromDuties(), a) && holds(item.GetToDuties(), b))
+            if (holdsDuty(item.GetFromDuties(), a) && holdsDuty(item.GetToDuties(), b))
                 return true;
         }
         return false;

@@ -15,8 +15,8 @@ using namespace seqdlg;
 constexpr int kEditButton = 5025;
 constexpr int kInfo = 3010;
 
-constexpr auto kItems = seqext::pageItems(u"休日となる勤務", kEditButton, kInfo);
-const DialogTemplate kForm{3003, kDialogStyle, 0, 0, 0, 520, 266, u"自動抽出（連続勤務日数）", kFont, 9, kItems};
+constexpr auto kExtractItems = seqext::pageItems(u"休日となる勤務", kEditButton, kInfo);
+const DialogTemplate kForm{3003, kDialogStyle, 0, 0, 0, 520, 266, u"自動抽出（連続勤務日数）", kFont, 9, kExtractItems};
 
 constexpr int kBlankDuty = 1;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kBlankDuty = 1;
+constexpr int kSumsBlankDuty = 1;
 constexpr DWORD kHalfDay = 0x8000;
 
 // The unit one counted duty adds: tenths of a day when the item counts half days.
@@ -56,7 +56,7 @@ BOOL CoRosterPaper::CountCell(int day, int position, int* planned, int* actual, 
         return 0;
     // An empty plan is the blank duty; a cell without an actual duty is taken as planned. Each
     // half counts once, whatever the order of the item's duties.
-    const int p = cell->GetDuty() != 0 ? cell->GetDuty() : kBlankDuty;
+    const int p = cell->GetDuty() != 0 ? cell->GetDuty() : kSumsBlankDuty;
     const int a = cell->GetActual() != 0 ? cell->GetActual() : p;
     CoDuties* duties = nullptr;
     m_owner->GetDuties(&duties, 0);

@@ -19,38 +19,38 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
-constexpr int kBlankDuty = 1;
+constexpr DWORD kSymTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kSymLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kSymPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
+constexpr int kSymbolBlankDuty = 1;
 // The colour control's report of a change by the user.
 constexpr WORD kColorChanged = 1;
-using P = CoPaperSymbol;
+using Sym = CoPaperSymbol;
 
-const DialogItem kItems[] = {
-    {kGridClassName, u"", P::IDC_GRID, 7, 7, 150, 190, kTab},
-    {WC_STATIC, u"勤務シンボル:", -1, 165, 9, 60, 8, kLabel},
-    {WC_EDIT, u"", P::IDC_SYMBOL, 228, 7, 60, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_STATIC, u"文字色:", -1, 165, 27, 60, 8, kLabel},
-    {kColorClassName, u"", P::IDC_TEXTCOLOR, 228, 25, 60, 14, kTab},
-    {WC_STATIC, u"背景色:", -1, 165, 45, 60, 8, kLabel},
-    {kColorClassName, u"", P::IDC_BACKCOLOR, 228, 43, 60, 14, kTab},
-    {WC_BUTTON, u"１セル全体を塗りつぶす", P::IDC_FILLCELL, 165, 65, 125, 10,
-     kTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"文字の枠", P::IDC_FRAMETEXT, 165, 79, 125, 10, kTab | BS_AUTORADIOBUTTON},
+const DialogItem kSymItems[] = {
+    {kGridClassName, u"", Sym::IDC_GRID, 7, 7, 150, 190, kSymTab},
+    {WC_STATIC, u"勤務シンボル:", -1, 165, 9, 60, 8, kSymLabel},
+    {WC_EDIT, u"", Sym::IDC_SYMBOL, 228, 7, 60, 12, kSymTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_STATIC, u"文字色:", -1, 165, 27, 60, 8, kSymLabel},
+    {kColorClassName, u"", Sym::IDC_TEXTCOLOR, 228, 25, 60, 14, kSymTab},
+    {WC_STATIC, u"背景色:", -1, 165, 45, 60, 8, kSymLabel},
+    {kColorClassName, u"", Sym::IDC_BACKCOLOR, 228, 43, 60, 14, kSymTab},
+    {WC_BUTTON, u"１セル全体を塗りつぶす", Sym::IDC_FILLCELL, 165, 65, 125, 10,
+     kSymTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"文字の枠", Sym::IDC_FRAMETEXT, 165, 79, 125, 10, kSymTab | BS_AUTORADIOBUTTON},
 };
 
-const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 297, 204, u"印刷用勤務シンボル", u"MS UI Gothic", 9,
-                               kItems};
+const DialogTemplate kSymTemplate{Sym::IDD, kSymPageStyle, 0, 0, 0, 297, 204, u"印刷用勤務シンボル",
+                                  u"MS UI Gothic", 9, kSymItems};
 
-const int kSymbolControls[] = {P::IDC_SYMBOL, P::IDC_TEXTCOLOR, P::IDC_BACKCOLOR, P::IDC_FILLCELL,
-                               P::IDC_FRAMETEXT};
+const int kSymbolControls[] = {Sym::IDC_SYMBOL, Sym::IDC_TEXTCOLOR, Sym::IDC_BACKCOLOR, Sym::IDC_FILLCELL,
+                               Sym::IDC_FRAMETEXT};
 
 } // namespace
 
 const DialogTemplate& symbolTemplate()
 {
-    return kTemplate;
+    return kSymTemplate;
 }
 
 void CoPaperSymbol::rebuild()
@@ -68,7 +68,7 @@ void CoPaperSymbol::rebuild()
         if (const CoItem* kept = copy.GetByID(duty->GetID())) {
             symbol->CopyFrom(kept);
         } else {
-            const bool blank = duty->GetID() == kBlankDuty;
+            const bool blank = duty->GetID() == kSymbolBlankDuty;
             symbol->Symbol = blank ? QStringLiteral("　") : duty->GetSymbol(CoDuty::StylePlanned);
             symbol->SetIsUse(blank ? 0 : 1);
         }
