@@ -8,11 +8,11 @@ namespace calcpictures {
 
 namespace {
 
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 160);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-constexpr COLORREF kRed = RGB(192, 0, 0);
-constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kCalcInk = RGB(0, 0, 0);
+constexpr COLORREF kCalcBlue = RGB(0, 0, 160);
+constexpr COLORREF kCalcGreen = RGB(0, 128, 0);
+constexpr COLORREF kCalcRed = RGB(192, 0, 0);
+constexpr COLORREF kCalcPaper = RGB(255, 255, 255);
 constexpr COLORREF kLevelColors[3] = {RGB(255, 0, 0), RGB(255, 128, 0), RGB(128, 255, 128)};
 
 void triangle(Dc& dc, int x, POINT a, POINT b, POINT c, COLORREF color)
@@ -23,7 +23,7 @@ void triangle(Dc& dc, int x, POINT a, POINT b, POINT c, COLORREF color)
     dc.polygon(points, 3);
 }
 
-void box(Dc& dc, int x, RECT r, COLORREF color)
+void pictureBox(Dc& dc, int x, RECT r, COLORREF color)
 {
     dc.fillRect(RECT{x + r.left, r.top, x + r.right, r.bottom}, color);
 }
@@ -33,38 +33,38 @@ void drawCalcTool(Dc& dc, int i, int x)
 {
     switch (i) {
     case 0: // start
-        triangle(dc, x, {4, 2}, {12, 7}, {4, 12}, kGreen);
+        triangle(dc, x, {4, 2}, {12, 7}, {4, 12}, kCalcGreen);
         break;
     case 1: // stop
-        box(dc, x, {3, 3, 12, 12}, kRed);
+        pictureBox(dc, x, {3, 3, 12, 12}, kCalcRed);
         break;
     case 2: // previous
-        triangle(dc, x, {11, 2}, {4, 7}, {11, 12}, kBlue);
+        triangle(dc, x, {11, 2}, {4, 7}, {11, 12}, kCalcBlue);
         break;
     case 3: // list
-        box(dc, x, {2, 2, 14, 13}, kInk);
-        box(dc, x, {3, 3, 13, 12}, kPaper);
+        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
+        pictureBox(dc, x, {3, 3, 13, 12}, kCalcPaper);
         for (int y = 4; y < 12; y += 3)
-            box(dc, x, {4, y, 12, y + 1}, kInk);
+            pictureBox(dc, x, {4, y, 12, y + 1}, kCalcInk);
         break;
     case 4: // next
-        triangle(dc, x, {4, 2}, {11, 7}, {4, 12}, kBlue);
+        triangle(dc, x, {4, 2}, {11, 7}, {4, 12}, kCalcBlue);
         break;
     case 5: // apply
-        box(dc, x, {2, 2, 14, 13}, kInk);
-        box(dc, x, {3, 3, 13, 12}, kPaper);
-        triangle(dc, x, {5, 7}, {8, 10}, {12, 4}, kGreen);
+        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
+        pictureBox(dc, x, {3, 3, 13, 12}, kCalcPaper);
+        triangle(dc, x, {5, 7}, {8, 10}, {12, 4}, kCalcGreen);
         break;
     case 6: // reduce
-        box(dc, x, {2, 6, 14, 9}, kInk);
+        pictureBox(dc, x, {2, 6, 14, 9}, kCalcInk);
         break;
     case 7: // enlarge
-        box(dc, x, {2, 2, 14, 13}, kInk);
-        box(dc, x, {3, 4, 13, 12}, kPaper);
+        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
+        pictureBox(dc, x, {3, 4, 13, 12}, kCalcPaper);
         break;
     case 8: // pause
-        box(dc, x, {4, 3, 7, 12}, kBlue);
-        box(dc, x, {9, 3, 12, 12}, kBlue);
+        pictureBox(dc, x, {4, 3, 7, 12}, kCalcBlue);
+        pictureBox(dc, x, {9, 3, 12, 12}, kCalcBlue);
         break;
     default:
         break;
@@ -75,21 +75,21 @@ void drawListTool(Dc& dc, int i, int x)
 {
     switch (i) {
     case 0: // only the marked
-        box(dc, x, {2, 2, 13, 13}, kInk);
-        box(dc, x, {3, 3, 12, 12}, kPaper);
-        triangle(dc, x, {4, 7}, {7, 10}, {11, 4}, kInk);
+        pictureBox(dc, x, {2, 2, 13, 13}, kCalcInk);
+        pictureBox(dc, x, {3, 3, 12, 12}, kCalcPaper);
+        triangle(dc, x, {4, 7}, {7, 10}, {11, 4}, kCalcInk);
         break;
     case 1: // all
         for (int y = 2; y < 13; y += 4)
-            box(dc, x, {2, y, 14, y + 2}, kInk);
+            pictureBox(dc, x, {2, y, 14, y + 2}, kCalcInk);
         break;
     case 2: // apply
         drawCalcTool(dc, 5, x);
         break;
     case 3: // close
         for (int d = 0; d < 9; ++d) {
-            box(dc, x, {3 + d, 3 + d, 5 + d, 4 + d}, kInk);
-            box(dc, x, {11 - d, 3 + d, 13 - d, 4 + d}, kInk);
+            pictureBox(dc, x, {3 + d, 3 + d, 5 + d, 4 + d}, kCalcInk);
+            pictureBox(dc, x, {11 - d, 3 + d, 13 - d, 4 + d}, kCalcInk);
         }
         break;
     default:
@@ -121,7 +121,7 @@ Bitmap levelBitmap(int level)
     dc.fillRect(RECT{0, 0, 16, 16}, kLevelColors[level]);
     // Rising bars, as many as the level is severe.
     for (int i = 0; i < 3 - level; ++i)
-        dc.fillRect(RECT{3 + i * 4, 10 - i * 3, 6 + i * 4, 14}, kInk);
+        dc.fillRect(RECT{3 + i * 4, 10 - i * 3, 6 + i * 4, 14}, kCalcInk);
     dc.selectBitmap(Bitmap());
     return bitmap;
 }

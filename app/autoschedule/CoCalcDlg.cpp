@@ -43,16 +43,16 @@ using namespace calcdlg;
 
 namespace {
 
-constexpr UINT_PTR kTimer = 1;
-constexpr UINT kTick = 500;
+constexpr UINT_PTR kCalcTimer = 1;
+constexpr UINT kCalcTick = 500;
 // The steps of a preview's check: each counts for a few milliseconds, then the window goes on.
 constexpr UINT_PTR kCheckTimer = 2;
 constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;     // exclamation, OK
-constexpr UINT kStyleQuestion = 0x31; // exclamation, OK and Cancel
+constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-const DialogItem kItems[] = {
+constexpr DWORD kCalcTab = WS_VISIBLE | WS_TABSTOP;
+const DialogItem kCalcItems[] = {
     {CoCalcGraph::kClassName, u"", IDC_GRAPH, 4, 16, 192, 84, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_LEVEL0, 4, 104, 62, 12, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_LEVEL1, 69, 104, 62, 12, WS_VISIBLE},
@@ -60,26 +60,26 @@ const DialogItem kItems[] = {
     {CoLevelLabel::kClassName, u"", IDC_STEP, 4, 119, 94, 12, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_TIME, 102, 119, 94, 12, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_COUNT, 134, 2, 62, 11, WS_VISIBLE},
-    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 4, 135, 192, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"違反を表示する", IDC_AUTOCHECK, 4, 147, 192, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"開始", IDC_START, 4, 160, 36, 12, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"最良", IDC_BEST, 42, 160, 36, 12, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"次", IDC_NEXT, 80, 160, 36, 12, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"適用", IDC_APPLY, 118, 160, 36, 12, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"縮小", IDC_REDUCE, 156, 160, 36, 12, kTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 4, 135, 192, 10, kCalcTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"違反を表示する", IDC_AUTOCHECK, 4, 147, 192, 10, kCalcTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"開始", IDC_START, 4, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"最良", IDC_BEST, 42, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"次", IDC_NEXT, 80, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"適用", IDC_APPLY, 118, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"縮小", IDC_REDUCE, 156, 160, 36, 12, kCalcTab | BS_AUTOCHECKBOX},
 };
-const DialogTemplate kTemplate{IDD_CALC,
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT |
-                                   DS_MODALFRAME,
-                               0,
-                               0,
-                               0,
-                               200,
-                               160,
-                               u"自動スケジュール",
-                               u"MS UI Gothic",
-                               9,
-                               kItems};
+const DialogTemplate kCalcTemplate{IDD_CALC,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT |
+                                       DS_MODALFRAME,
+                                   0,
+                                   0,
+                                   0,
+                                   200,
+                                   160,
+                                   u"自動スケジュール",
+                                   u"MS UI Gothic",
+                                   9,
+                                   kCalcItems};
 
 } // namespace
 
@@ -102,7 +102,7 @@ CoCalcDlg::CoCalcDlg()
 CoCalcDlg::~CoCalcDlg()
 {
     if (m_bTimer && m_hwnd)
-        KillTimer(m_hwnd, kTimer);
+        KillTimer(m_hwnd, kCalcTimer);
     if (m_bCheckTimer && m_hwnd)
         KillTimer(m_hwnd, kCheckTimer);
     if (m_bInTray && m_hwnd) {
@@ -154,7 +154,7 @@ void CoCalcDlg::AttachDocument(CMesk5Doc* document)
         return;
     CoCalcGraph::registerClass();
     CoLevelLabel::registerClass();
-    m_hwnd = CreateDialogIndirectParam(nullptr, &kTemplate, mainWindow(), dialogProc,
+    m_hwnd = CreateDialogIndirectParam(nullptr, &kCalcTemplate, mainWindow(), dialogProc,
                                        reinterpret_cast<LPARAM>(this));
 }
 
@@ -252,20 +252,20 @@ void CoCalcDlg::UpdateStartButton()
 
 void CoCalcDlg::startTimer()
 {
-    SetTimer(m_hwnd, kTimer, kTick);
+    SetTimer(m_hwnd, kCalcTimer, kCalcTick);
     m_bTimer = true;
 }
 
 void CoCalcDlg::killTimer()
 {
-    KillTimer(m_hwnd, kTimer);
+    KillTimer(m_hwnd, kCalcTimer);
     m_bTimer = false;
 }
 
 int CoCalcDlg::ask(const QString& text)
 {
     CoScheduleInterface* s = service();
-    return s ? s->ShowMessage(m_hwnd, text, kStyleQuestion) : IDCANCEL;
+    return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
 BOOL CoCalcDlg::StartCalc()

@@ -34,7 +34,7 @@ struct ToolEntry
     int image;
     const char16_t* tip;
 };
-const ToolEntry kTools[] = {
+const ToolEntry kCalcTools[] = {
     {CMD_START, IMG_START, u"開始"},
     {CMD_STOP, 1, u"中止"},
     {0, 0, nullptr},
@@ -165,7 +165,7 @@ void CoCalcDlg::createToolbar()
     SendMessage(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
     SendMessage(m_toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&m_toolImages));
     std::vector<TBBUTTON> buttons;
-    for (const ToolEntry& entry : kTools) {
+    for (const ToolEntry& entry : kCalcTools) {
         TBBUTTON b;
         if (entry.command == 0) {
             b.fsStyle = BTNS_SEP;

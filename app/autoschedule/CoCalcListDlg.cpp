@@ -21,34 +21,34 @@ using namespace plat;
 
 namespace {
 
-const DialogItem kItems[] = {
+const DialogItem kCalcListItems[] = {
     {kGridClassName, u"", CoCalcListDlg::IDC_GRID, 0, 14, 200, 106, WS_VISIBLE | WS_TABSTOP},
 };
-const DialogTemplate kTemplate{CoCalcListDlg::IDD,
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                               WS_EX_TOOLWINDOW,
-                               0,
-                               0,
-                               200,
-                               120,
-                               u"計算結果リスト",
-                               u"MS UI Gothic",
-                               9,
-                               kItems};
+const DialogTemplate kCalcListTemplate{CoCalcListDlg::IDD,
+                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                                       WS_EX_TOOLWINDOW,
+                                       0,
+                                       0,
+                                       200,
+                                       120,
+                                       u"計算結果リスト",
+                                       u"MS UI Gothic",
+                                       9,
+                                       kCalcListItems};
 
 struct ListTool
 {
     UINT command;
     const char16_t* tip;
 };
-const ListTool kTools[] = {
+const ListTool kListTools[] = {
     {CoCalcListDlg::CMD_MARKED, u"チェックしたものだけ表示"},
     {CoCalcListDlg::CMD_ALL, u"すべて表示"},
     {CoCalcListDlg::CMD_APPLY, u"適用"},
     {CoCalcListDlg::CMD_CLOSE, u"閉じる"},
 };
 
-CoGridColumn column(DWORD flags, const char16_t* text, int width)
+CoGridColumn listColumn(DWORD flags, const char16_t* text, int width)
 {
     CoGridColumn c;
     c.Flags = flags;
@@ -57,7 +57,7 @@ CoGridColumn column(DWORD flags, const char16_t* text, int width)
     return c;
 }
 
-Options* options()
+Options* calcListOptions()
 {
     CMesk5App* app = CMesk5App::instance();
     return app && app->m_pRosterDoc ? app->m_pRosterDoc->m_pOptions : nullptr;
@@ -69,7 +69,7 @@ CoCalcListDlg::CoCalcListDlg(CoCalcDlg* calc, const std::array<Bitmap, 3>& level
     : m_pCalc(calc), m_levelBitmaps(levelBitmaps)
 {
     m_toolImages.addMasked(calcpictures::listToolStrip(), calcpictures::kSeeThrough);
-    m_hwnd = CreateDialogIndirectParam(nullptr, &kTemplate, calc ? calc->hwnd() : nullptr, dialogProc,
+    m_hwnd = CreateDialogIndirectParam(nullptr, &kCalcListTemplate, calc ? calc->hwnd() : nullptr, dialogProc,
                                        reinterpret_cast<LPARAM>(this));
 }
 
@@ -132,13 +132,13 @@ void CoCalcListDlg::initDialog()
     const DWORD number = GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER | GRCF_SIZABLE;
     const DWORD level = GRCF_TEXT | GRCF_RIGHT | GRCF_HDROWNERDRAW | GRCF_SIZABLE;
     const CoGridColumn columns[] = {
-        column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"レ", 0),
-        column(number, u"No", 4 * u),
-        column(level, u"絶", 4 * u),
-        column(level, u"可", 4 * u),
-        column(level, u"出", 4 * u),
-        column(number, u"Step", 12 * u),
-        column(number, u"内部時間", 10 * u),
+        listColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"レ", 0),
+        listColumn(number, u"No", 4 * u),
+        listColumn(level, u"絶", 4 * u),
+        listColumn(level, u"可", 4 * u),
+        listColumn(level, u"出", 4 * u),
+        listColumn(number, u"Step", 12 * u),
+        listColumn(number, u"内部時間", 10 * u),
     };
     SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
     for (std::size_t i = 0; i < std::size(columns); ++i)
@@ -153,7 +153,7 @@ void CoCalcListDlg::initDialog()
     SendMessage(m_toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&m_toolImages));
     std::vector<TBBUTTON> buttons;
     int image = 0;
-    for (const ListTool& tool : kTools) {
+    for (const ListTool& tool : kListTools) {
         TBBUTTON b;
         b.idCommand = int(tool.command);
         b.iBitmap = image++;
@@ -211,7 +211,7 @@ void CoCalcListDlg::Fill(CoEngine* engine, BOOL applyDisabled, int shownIndex)
     }
     SendMessage(m_grid, GRM_SETROWCOUNT, m_rows.size());
     SendMessage(m_grid, GRM_SETCURROW, WPARAM(shownIndex), 1);
-    if (const Options* o = options(); o && o->CalcList.Width >= 0 && o->CalcList.Height >= 0)
+    if (const Options* o = calcListOptions(); o && o->CalcList.Width >= 0 && o->CalcList.Height >= 0)
         MoveWindow(m_hwnd, o->CalcList.XPos, o->CalcList.YPos, o->CalcList.Width, o->CalcList.Height, TRUE);
     layout();
     ShowWindow(m_hwnd, SW_SHOW);
@@ -328,7 +328,7 @@ void CoCalcListDlg::OnCommand(UINT id)
 
 void CoCalcListDlg::Close()
 {
-    if (Options* o = options()) {
+    if (Options* o = calcListOptions()) {
         RECT r{};
         GetWindowRect(m_hwnd, &r);
         const CoWindowPlacement now{r.left, r.top, r.right - r.left, r.bottom - r.top, 0};

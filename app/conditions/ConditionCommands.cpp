@@ -9,10 +9,10 @@ using namespace plat;
 
 namespace {
 
-constexpr WORD kOemPlus = 187;
-constexpr WORD kOemMinus = 189;
+constexpr WORD kConditionOemPlus = 187;
+constexpr WORD kConditionOemMinus = 189;
 
-const MenuEntry kMenu[] = {
+const MenuEntry kConditionMenu[] = {
     {0, 0, u"ファイル(&F)"},
     {1, ID_COND_PRINT, u"印刷...\tCtrl+P(&P)"},
     {1, ID_COND_PRINT_PREVIEW, u"印刷プレビュー(&V)"},
@@ -51,7 +51,7 @@ const MenuEntry kMenu[] = {
 };
 
 // F2 to F7 and the keys below do nothing here, so that they never reach the list.
-const ACCEL kKeys[] = {
+const ACCEL kConditionKeys[] = {
     {FVIRTKEY | FCONTROL, '1', ID_COND_LEVEL0},
     {FVIRTKEY | FCONTROL, '2', ID_COND_LEVEL1},
     {FVIRTKEY | FCONTROL, '3', ID_COND_LEVEL2},
@@ -65,16 +65,16 @@ const ACCEL kKeys[] = {
     {FVIRTKEY | FALT, WORD(VK_UP), ID_COND_UP},
     {FVIRTKEY | FALT, WORD(VK_DOWN), ID_COND_DOWN},
     {FVIRTKEY, WORD(VK_RIGHT), ID_COND_EXPAND},
-    {FVIRTKEY, kOemPlus, ID_COND_EXPAND},
+    {FVIRTKEY, kConditionOemPlus, ID_COND_EXPAND},
     {FVIRTKEY, WORD(VK_LEFT), ID_COND_COLLAPSE},
-    {FVIRTKEY, kOemMinus, ID_COND_COLLAPSE},
+    {FVIRTKEY, kConditionOemMinus, ID_COND_COLLAPSE},
     {FVIRTKEY | FCONTROL, WORD(VK_TAB), ID_COND_NEXT_TAB},
     {FVIRTKEY | FCONTROL, 'O', ID_COND_NOTHING},
     {FVIRTKEY | FCONTROL, 'P', ID_COND_NOTHING},
     {FVIRTKEY | FCONTROL, 'S', ID_COND_NOTHING},
     {FVIRTKEY | FCONTROL, 'Z', ID_COND_NOTHING},
     {FVIRTKEY | FCONTROL, WORD(VK_ADD), ID_COND_NOTHING},
-    {FVIRTKEY | FCONTROL, kOemPlus, ID_COND_NOTHING},
+    {FVIRTKEY | FCONTROL, kConditionOemPlus, ID_COND_NOTHING},
     {FVIRTKEY, WORD(VK_BACK), ID_COND_NOTHING},
     {FVIRTKEY | FCONTROL, WORD(VK_BACK), ID_COND_NOTHING},
     {FVIRTKEY | FSHIFT, WORD(VK_DELETE), ID_COND_NOTHING},
@@ -87,51 +87,51 @@ const ACCEL kKeys[] = {
     {FVIRTKEY, WORD(VK_F1 + 6), ID_COND_NOTHING},
 };
 
-const ToolButton kButtons[] = {ID_COND_MAIN_WINDOW,
-                               ID_COND_AUTO_SCHEDULE,
-                               ID_COND_CHECK,
-                               0,
-                               ID_COND_ADD,
-                               ID_COND_MODIFY,
-                               ID_COND_DELETE,
-                               0,
-                               ID_COND_CUT,
-                               ID_COND_COPY,
-                               ID_COND_PASTE,
-                               0,
-                               ID_COND_USE,
-                               0,
-                               ID_COND_LEVEL2,
-                               ID_COND_LEVEL1,
-                               ID_COND_LEVEL0,
-                               0,
-                               ID_COND_UP,
-                               ID_COND_DOWN,
-                               0,
-                               ID_COND_APPLY_TEMPLATE,
-                               0,
-                               ID_COND_CLOSE};
+const ToolButton kConditionButtons[] = {ID_COND_MAIN_WINDOW,
+                                        ID_COND_AUTO_SCHEDULE,
+                                        ID_COND_CHECK,
+                                        0,
+                                        ID_COND_ADD,
+                                        ID_COND_MODIFY,
+                                        ID_COND_DELETE,
+                                        0,
+                                        ID_COND_CUT,
+                                        ID_COND_COPY,
+                                        ID_COND_PASTE,
+                                        0,
+                                        ID_COND_USE,
+                                        0,
+                                        ID_COND_LEVEL2,
+                                        ID_COND_LEVEL1,
+                                        ID_COND_LEVEL0,
+                                        0,
+                                        ID_COND_UP,
+                                        ID_COND_DOWN,
+                                        0,
+                                        ID_COND_APPLY_TEMPLATE,
+                                        0,
+                                        ID_COND_CLOSE};
 
 } // namespace
 
 std::span<const MenuEntry> conditionMenu()
 {
-    return kMenu;
+    return kConditionMenu;
 }
 
 std::span<const ACCEL> conditionAccelerators()
 {
-    return kKeys;
+    return kConditionKeys;
 }
 
 std::span<const ToolButton> conditionToolbar()
 {
-    return kButtons;
+    return kConditionButtons;
 }
 
 QString conditionCommandLetter(UINT command)
 {
-    return mesk5::menuLetter(kMenu, command);
+    return mesk5::menuLetter(kConditionMenu, command);
 }
 
 } // namespace conditions

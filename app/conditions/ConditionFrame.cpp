@@ -12,7 +12,7 @@ using namespace conditions;
 namespace {
 
 // The window's automatic-scheduling and check buttons show the roster window's pictures.
-UINT rosterPicture(UINT command)
+UINT conditionRosterPicture(UINT command)
 {
     switch (command) {
     case ID_COND_AUTO_SCHEDULE:
@@ -27,7 +27,7 @@ UINT rosterPicture(UINT command)
 } // namespace
 
 CConditionFrame::CConditionFrame()
-    : CListFrame({conditionToolbar(), rosterPicture, conditionCommandLetter, mesk5::statusPanes(), 1,
+    : CListFrame({conditionToolbar(), conditionRosterPicture, conditionCommandLetter, mesk5::statusPanes(), 1,
                   &CMesk5App::m_pConditionFrame, kTitle})
 {
 }

@@ -13,8 +13,8 @@ using namespace plat;
 
 namespace {
 
-const QString kName = QStringLiteral("条件一覧");
-constexpr UINT kLine = DT_SINGLELINE | DT_NOPREFIX;
+const QString kConditionPaperName = QStringLiteral("条件一覧");
+constexpr UINT kConditionLine = DT_SINGLELINE | DT_NOPREFIX;
 
 struct LevelLook
 {
@@ -26,7 +26,8 @@ constexpr LevelLook kLevels[] = {{0x0000FF, 3}, {0x00F8FF, 2}, {0xCCFFCC, 1}};
 } // namespace
 
 CoConditionPaper::CoConditionPaper(CoScheduleInterface* owner)
-    : CoListPaper(owner, kName, QStringLiteral("条件一覧の印刷設定"), QString::fromUtf16(kPageTooShort), 4)
+    : CoListPaper(owner, kConditionPaperName, QStringLiteral("条件一覧の印刷設定"),
+                  QString::fromUtf16(kPageTooShort), 4)
 {
 }
 
@@ -93,7 +94,7 @@ void CoConditionPaper::DrawPage(Dc& dc, CoPrintContext* context)
     const int perPage = rowsPerPage();
     ConditionMarkupRenderer renderer(m_owner);
     if (perPage >= 1 && (!m_rows || m_rows->rowCount() == 0))
-        dc.drawText(QString::fromUtf16(kEmptyList), &line, kLine | DT_LEFT);
+        dc.drawText(QString::fromUtf16(kEmptyList), &line, kConditionLine | DT_LEFT);
     for (int i = 0; m_rows && i < perPage; ++i) {
         int flags = 0;
         CoConditionSet* set = nullptr;
@@ -101,7 +102,7 @@ void CoConditionPaper::DrawPage(Dc& dc, CoPrintContext* context)
         if (!m_rows->locate(perPage * (page - 1) + i, &flags, &set, &item))
             break;
         if ((flags & CRF_SET) && set) {
-            dc.drawText(QStringLiteral("■") + set->GetName(), &line, kLine | DT_LEFT);
+            dc.drawText(QStringLiteral("■") + set->GetName(), &line, kConditionLine | DT_LEFT);
         } else if (item) {
             dc.selectPen(pen);
             DrawLevelMark(dc, RECT{line.left + t, line.top, line.left + 2 * t, line.bottom},
@@ -118,8 +119,8 @@ void CoConditionPaper::DrawPage(Dc& dc, CoPrintContext* context)
     if (perPage >= 1) {
         RECT footer{g.left, g.top + (perPage + 2) * t, g.right, g.top + (perPage + 3) * t};
         if (page < pages)
-            dc.drawText(QStringLiteral("続きがあります"), &footer, kLine | DT_LEFT);
-        dc.drawText(QStringLiteral(" %1 / %2 ").arg(page).arg(pages), &footer, kLine | DT_RIGHT);
+            dc.drawText(QStringLiteral("続きがあります"), &footer, kConditionLine | DT_LEFT);
+        dc.drawText(QStringLiteral(" %1 / %2 ").arg(page).arg(pages), &footer, kConditionLine | DT_RIGHT);
     }
     dc.restore(saved);
 }

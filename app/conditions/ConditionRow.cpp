@@ -15,15 +15,15 @@ using namespace plat;
 
 namespace {
 
-constexpr int kImageSize = 16;
+constexpr int kRowImageSize = 16;
 constexpr COLORREF kTransparent = 0xFFFFFF;
 
 Bitmap blankImage()
 {
-    Bitmap bitmap(kImageSize, kImageSize);
+    Bitmap bitmap(kRowImageSize, kRowImageSize);
     Dc dc;
     dc.selectBitmap(bitmap);
-    dc.fillRect({0, 0, kImageSize, kImageSize}, kTransparent);
+    dc.fillRect({0, 0, kRowImageSize, kRowImageSize}, kTransparent);
     dc.selectBitmap(Bitmap(1, 1, 1));
     return bitmap;
 }
@@ -38,7 +38,7 @@ Bitmap serviceImage(CoScheduleInterface* service, int kind)
     Dc target, source;
     target.selectBitmap(bitmap);
     source.selectBitmap(*picture);
-    target.bitBlt(0, 0, std::min(picture->width(), kImageSize), std::min(picture->height(), kImageSize),
+    target.bitBlt(0, 0, std::min(picture->width(), kRowImageSize), std::min(picture->height(), kRowImageSize),
                   &source, 0, 0, SRCCOPY);
     target.selectBitmap(Bitmap(1, 1, 1));
     source.selectBitmap(Bitmap(1, 1, 1));
@@ -92,7 +92,7 @@ LogFont ConditionRowPainter::ListFont(int dotsPerInch)
 ConditionRowPainter::ConditionRowPainter(CoScheduleInterface* service, int dotsPerInch)
     : m_service(service), m_shadowPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)),
       m_highlightPen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)),
-      m_images(kImageSize, kImageSize, ILC_COLOR8 | ILC_MASK), m_renderer(service)
+      m_images(kRowImageSize, kRowImageSize, ILC_COLOR8 | ILC_MASK), m_renderer(service)
 {
     const LogFont lf = ListFont(dotsPerInch);
     m_font = Font(lf);
@@ -136,8 +136,8 @@ RECT ConditionRowPainter::BoxRect(int left, int top, int side)
 void ConditionRowPainter::DrawImage(Dc& dc, int index, const RECT& column, bool narrow, bool selected)
 {
     const int saved = dc.save();
-    const int w = narrow ? std::min(width(column), kImageSize) : kImageSize;
-    dc.intersectClipRect(column.left, column.top, column.left + w, column.top + kImageSize);
+    const int w = narrow ? std::min(width(column), kRowImageSize) : kRowImageSize;
+    dc.intersectClipRect(column.left, column.top, column.left + w, column.top + kRowImageSize);
     m_images.draw(index, dc, column.left, column.top, selected ? ILD_BLEND25 : ILD_NORMAL);
     dc.restore(saved);
 }
@@ -251,8 +251,8 @@ void ConditionRowPainter::DrawRow(Dc& dc, const RECT& row, const Columns& column
     for (int i = 0; i < kColumnCount; ++i)
         col[i] = RECT{row.left + columns[std::size_t(i)].left, row.top,
                       row.left + columns[std::size_t(i)].right, row.bottom};
-    col[3].left += (width(col[3]) - kImageSize) / 2;
-    col[3].right = col[3].left + kImageSize;
+    col[3].left += (width(col[3]) - kRowImageSize) / 2;
+    col[3].right = col[3].left + kRowImageSize;
     col[3].top += 1;
     col[3].bottom -= 1;
 

@@ -22,13 +22,13 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWishKind = WishDuty;
+constexpr int kViewWishKind = WishDuty;
 constexpr UINT kStyleInformation = 64; // OK with the information icon
 
-const char16_t* const kTabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
-const CListTabView::Column kColumns[] = {
+const char16_t* const kConditionTabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
+const CListTabView::Column kConditionColumns[] = {
     {8, u""}, {8, u""}, {16, u""}, {16, u""}, {600, u"条件/アイテム"}, {300, u"参考"}};
-static_assert(std::size(kColumns) == ConditionRowPainter::kColumnCount);
+static_assert(std::size(kConditionColumns) == ConditionRowPainter::kColumnCount);
 constexpr int kTextColumn = 4;
 constexpr int kMemoColumn = 5;
 
@@ -36,7 +36,7 @@ bool otherThanWishesHoldItems(CoConditionSets* sets)
 {
     for (int i = 0; sets && i < sets->GetCount(); ++i) {
         auto* set = static_cast<CoCollection*>(sets->GetItem(i));
-        if (set && set->GetID() != kWishKind && set->GetCount() > 0)
+        if (set && set->GetID() != kViewWishKind && set->GetCount() > 0)
             return true;
     }
     return false;
@@ -45,8 +45,8 @@ bool otherThanWishesHoldItems(CoConditionSets* sets)
 } // namespace
 
 CConditionView::CConditionView()
-    : CListTabView({kTabs,
-                    kColumns,
+    : CListTabView({kConditionTabs,
+                    kConditionColumns,
                     Placement::Page,
                     1,
                     {CoConditionPaper::kFileKind, CoConditionPaper::kFileName, CoConditionPaper::kRootName},

@@ -17,8 +17,8 @@ using namespace plat;
 
 namespace {
 
-constexpr int kWishKind = WishDuty;
-constexpr UINT kStyleQuestion = 0x44;    // Yes and No with the information icon
+constexpr int kTransferWishKind = WishDuty;
+constexpr UINT kTransferQuestionStyle = 0x44; // Yes and No with the information icon
 constexpr UINT kStyleExclamation = 0x30; // OK with the exclamation icon
 const QString kElement = QStringLiteral("条件");
 
@@ -124,7 +124,7 @@ void CConditionView::PasteFromClipboard()
     for (int i = 0; ok && i < incoming->GetCount(); ++i) {
         auto* source = static_cast<CoConditionSet*>(incoming->GetItem(i));
         const int kind = source ? source->GetID() : 0;
-        if (!source || kind == kWishKind)
+        if (!source || kind == kTransferWishKind)
             continue;
         bool made = false;
         CoConditionSet* target = setOfKind(sets, kind, &made);
@@ -166,7 +166,7 @@ void CConditionView::ApplyTemplate()
     bool periodHolds = false;
     for (int i = 0; i < period->GetCount(); ++i) {
         auto* set = static_cast<CoCollection*>(period->GetItem(i));
-        periodHolds = periodHolds || (set->GetID() != kWishKind && set->GetCount() > 0);
+        periodHolds = periodHolds || (set->GetID() != kTransferWishKind && set->GetCount() > 0);
     }
     const QString question =
         periodHolds
@@ -174,12 +174,12 @@ void CConditionView::ApplyTemplate()
                   "スケジュール条件にはいくつかの設定があります。\n\n条件テンプレートの内容をコピーすると\n"
                   "現在の設定はなくなります。\n\nコピーしてもよろしいですか")
             : QStringLiteral("条件テンプレートの内容をスケジュール条件へコピーします。\n\nよろしいですか？");
-    if (showMessage(question, kStyleQuestion) != IDYES)
+    if (showMessage(question, kTransferQuestionStyle) != IDYES)
         return;
     m_scheduleModel.Clear();
     for (int i = 0; i < period->GetCount(); ++i) {
         auto* set = static_cast<CoCollection*>(period->GetItem(i));
-        if (set->GetID() == kWishKind)
+        if (set->GetID() == kTransferWishKind)
             continue;
         while (set->GetCount() > 0)
             set->Remove(0);

@@ -20,26 +20,26 @@ using totalsdlg::kTab;
 namespace {
 
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr int kFields[] = {PaperMarginDlg::IDC_TOP, PaperMarginDlg::IDC_LEFT, PaperMarginDlg::IDC_RIGHT,
-                           PaperMarginDlg::IDC_BOTTOM};
+constexpr DWORD kMarginLabel = WS_VISIBLE | SS_LEFT;
+constexpr int kMarginFields[] = {PaperMarginDlg::IDC_TOP, PaperMarginDlg::IDC_LEFT, PaperMarginDlg::IDC_RIGHT,
+                                 PaperMarginDlg::IDC_BOTTOM};
 
-const DialogItem kItems[] = {
-    {WC_STATIC, u"余白をミリメートル単位で設定してください。", -1, 7, 7, 170, 8, kLabel},
-    {WC_STATIC, u"上余白(mm)", -1, 7, 24, 45, 8, kLabel},
+const DialogItem kMarginItems[] = {
+    {WC_STATIC, u"余白をミリメートル単位で設定してください。", -1, 7, 7, 170, 8, kMarginLabel},
+    {WC_STATIC, u"上余白(mm)", -1, 7, 24, 45, 8, kMarginLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_TOP, 55, 22, 30, 12, kEdit},
-    {WC_STATIC, u"左余白(mm)", -1, 95, 24, 45, 8, kLabel},
+    {WC_STATIC, u"左余白(mm)", -1, 95, 24, 45, 8, kMarginLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_LEFT, 143, 22, 30, 12, kEdit},
-    {WC_STATIC, u"右余白(mm)", -1, 7, 42, 45, 8, kLabel},
+    {WC_STATIC, u"右余白(mm)", -1, 7, 42, 45, 8, kMarginLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_RIGHT, 55, 40, 30, 12, kEdit},
-    {WC_STATIC, u"下余白(mm)", -1, 95, 42, 45, 8, kLabel},
+    {WC_STATIC, u"下余白(mm)", -1, 95, 42, 45, 8, kMarginLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_BOTTOM, 143, 40, 30, 12, kEdit},
     {WC_BUTTON, u"OK", IDOK, 68, 62, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 123, 62, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{PaperMarginDlg::IDD,   kDialogStyle, 0, 0,     0, 180, 83,
-                               u"条件一覧の印刷設定", kDialogFont,  9, kItems};
+const DialogTemplate kMarginTemplate{PaperMarginDlg::IDD,   kDialogStyle, 0, 0,           0, 180, 83,
+                                     u"条件一覧の印刷設定", kDialogFont,  9, kMarginItems};
 
 LONG* field(RECT& r, int id)
 {
@@ -65,7 +65,7 @@ PaperMarginDlg::PaperMarginDlg(CoScheduleInterface* service, const QString& titl
 
 INT_PTR PaperMarginDlg::DoModal(HWND parent)
 {
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, totalsdlg::dialogProcOf<PaperMarginDlg>,
+    return DialogBoxIndirectParam(nullptr, &kMarginTemplate, parent, totalsdlg::dialogProcOf<PaperMarginDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 
@@ -93,7 +93,7 @@ void PaperMarginDlg::init()
 {
     SetWindowText(m_dlg, reinterpret_cast<LPCWSTR>(m_title.utf16()));
     MaxMargins(&m_margins, &m_minimum);
-    for (int id : kFields) {
+    for (int id : kMarginFields) {
         HWND edit = GetDlgItem(m_dlg, id);
         ImmAssociateContext(edit, nullptr);
         SetDlgItemInt(m_dlg, id, UINT(std::max<LONG>(0, *field(m_margins, id)) / 100), FALSE);
@@ -104,7 +104,7 @@ void PaperMarginDlg::init()
 
 bool PaperMarginDlg::anyModified() const
 {
-    for (int id : kFields)
+    for (int id : kMarginFields)
         if (SendMessage(GetDlgItem(m_dlg, id), EM_GETMODIFY, 0, 0))
             return true;
     return false;
@@ -112,7 +112,7 @@ bool PaperMarginDlg::anyModified() const
 
 void PaperMarginDlg::ok()
 {
-    for (int id : kFields)
+    for (int id : kMarginFields)
         *field(m_margins, id) = LONG(std::min<UINT>(GetDlgItemInt(m_dlg, id, nullptr, FALSE), 1000000)) * 100;
     MaxMargins(&m_margins, &m_minimum);
     m_changed = anyModified();

@@ -21,7 +21,7 @@ namespace {
 
 using C = CoCalendarDlg;
 
-const DialogItem kItems[] = {
+const DialogItem kCalendarItems[] = {
     {WC_STATIC, u"日付(&D)", -1, 7, 9, 38, 8, WS_VISIBLE | SS_LEFT},
     {kDateEditClassName, u"", C::IDC_DATE, 48, 7, 90, 13, kTab},
     {WC_STATIC, u"説明(&N)", -1, 7, 29, 38, 8, WS_VISIBLE | SS_LEFT},
@@ -43,8 +43,8 @@ const DialogItem kAdvItems[] = {
     {WC_BUTTON, u"ヘルプ", CoCalendarAdvDlg::IDC_HELP, 127, 28, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{C::IDD, kDialogStyle,        0,           0, 0,     230,
-                               109,    u"カレンダーの設定", kDialogFont, 9, kItems};
+const DialogTemplate kCalendarTemplate{
+    C::IDD, kDialogStyle, 0, 0, 0, 230, 109, u"カレンダーの設定", kDialogFont, 9, kCalendarItems};
 const DialogTemplate kAdvTemplate{CoCalendarAdvDlg::IDD,
                                   kDialogStyle,
                                   0,
@@ -103,7 +103,7 @@ INT_PTR CoCalendarDlg::DoModal(HWND parent)
 {
     if (!m_service || !m_service->IsWardOpen())
         return -1;
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, dialogProcOf<CoCalendarDlg>,
+    return DialogBoxIndirectParam(nullptr, &kCalendarTemplate, parent, dialogProcOf<CoCalendarDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 

@@ -23,7 +23,7 @@ using namespace totalsdlg;
 
 namespace {
 
-enum Column { kInOrder, kStaff, kJob, kLicence, kSex, kWard };
+enum AppendColumn { kInOrder, kStaff, kJob, kLicence, kSex, kWard };
 
 // A row's item of the common group set a column shows: job titles are set 2, qualifications set
 // 1 and sex set 3, as in the staff dialog.
@@ -41,7 +41,7 @@ const CoGroupItem* itemOf(const CoAppendStaffDlg::Row& row, int column)
     }
 }
 
-const DialogItem kItems[] = {
+const DialogItem kAppendItems[] = {
     {WC_STATIC, u"名前", -1, 7, 9, 24, 8, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", CoAppendStaffDlg::IDC_NAME, 33, 7, 90, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_STATIC, u"病棟", -1, 131, 9, 24, 8, WS_VISIBLE | SS_LEFT},
@@ -53,8 +53,8 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", CoAppendStaffDlg::IDC_HELP, 233, 172, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoAppendStaffDlg::IDD, kDialogStyle, 0, 0,     0, 290, 193,
-                               u"スタッフの追加",     kDialogFont,  9, kItems};
+const DialogTemplate kAppendTemplate{CoAppendStaffDlg::IDD, kDialogStyle, 0, 0,           0, 290, 193,
+                                     u"スタッフの追加",     kDialogFont,  9, kAppendItems};
 
 using Row = CoAppendStaffDlg::Row;
 
@@ -93,7 +93,7 @@ INT_PTR CoAppendStaffDlg::DoModal(HWND parent)
 {
     if (!m_service || !m_service->IsWardOpen())
         return -1;
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, dialogProcOf<CoAppendStaffDlg>,
+    return DialogBoxIndirectParam(nullptr, &kAppendTemplate, parent, dialogProcOf<CoAppendStaffDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 

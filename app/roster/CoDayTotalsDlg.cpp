@@ -31,7 +31,7 @@ enum DutyColumn { kMarkColumn, kSymbolColumn, kNameColumn };
 
 const QString kCancelQuestion = QStringLiteral("設定が変更されましたが保存せずに終了しますか？");
 
-const DialogItem kItems[] = {
+const DialogItem kDayTotalsItems[] = {
     {kGridClassName, u"", IDC_ITEMS, 7, 7, 296, 92, kTab},
     {WC_BUTTON, u"追加(&A)", IDC_ADD, 7, 103, 50, 14, kTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"削除(&D)", IDC_DELETE, 61, 103, 50, 14, kTab | BS_PUSHBUTTON},
@@ -47,10 +47,10 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", IDC_HELP, 253, 233, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoDayTotalsDlg::IDD, kDialogStyle, 0, 0,     0, 310, 254,
-                               u"縦計の設定",       kDialogFont,  9, kItems};
+const DialogTemplate kDayTotalsTemplate{
+    CoDayTotalsDlg::IDD, kDialogStyle, 0, 0, 0, 310, 254, u"縦計の設定", kDialogFont, 9, kDayTotalsItems};
 
-CoGridColumn column(DWORD flags, const char16_t* text, int width, int id)
+CoGridColumn gridColumn(DWORD flags, const char16_t* text, int width, int id)
 {
     CoGridColumn c;
     c.Flags = flags;
@@ -72,7 +72,7 @@ INT_PTR CoDayTotalsDlg::DoModal(HWND parent)
 {
     if (!m_service || !m_totals)
         return -1;
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, dialogProcOf<CoDayTotalsDlg>,
+    return DialogBoxIndirectParam(nullptr, &kDayTotalsTemplate, parent, dialogProcOf<CoDayTotalsDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 
@@ -121,9 +121,9 @@ void CoDayTotalsDlg::setUpDutiesGrid()
     m_dutyGrid = GetDlgItem(m_dlg, IDC_DUTIES);
     const int w = gridTextWidth(m_dutyGrid, u"予");
     const CoGridColumn columns[] = {
-        column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kMarkColumn),
-        column(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 2 * w, 0),
-        column(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300, kNameColumn)};
+        gridColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kMarkColumn),
+        gridColumn(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 2 * w, 0),
+        gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300, kNameColumn)};
     setGridColumns(m_dutyGrid, columns, kNameColumn);
     SendMessage(m_dutyGrid, GRM_SETUSEDONLY, 1);
     SendMessage(m_dutyGrid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_duties));
@@ -135,9 +135,9 @@ void CoDayTotalsDlg::setUpItemsGrid()
     m_items = GetDlgItem(m_dlg, IDC_ITEMS);
     const int w = gridTextWidth(m_items, u"使");
     const CoGridColumn columns[] = {
-        column(GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kUseColumn),
-        column(GRCF_TEXT | GRCF_HDRCENTER, u"タイトル", 8 * w, kTitleColumn),
-        column(GRCF_TEXT | GRCF_HDRCENTER, u"合算する勤務", 8 * w, kDutiesColumn)};
+        gridColumn(GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"使", 2 * w, kUseColumn),
+        gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"タイトル", 8 * w, kTitleColumn),
+        gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"合算する勤務", 8 * w, kDutiesColumn)};
     setGridColumns(m_items, columns, kDutiesColumn);
     SendMessage(m_items, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_totals));
     SendMessage(m_items, GRM_SETCURROW, WPARAM(std::max(0, m_initialRow)), 1);

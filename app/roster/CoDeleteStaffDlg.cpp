@@ -21,7 +21,7 @@ using namespace totalsdlg;
 namespace {
 
 // Wide enough for the names beside a column per group set.
-const DialogItem kItems[] = {
+const DialogItem kDeleteItems[] = {
     {kGridClassName, u"", CoDeleteStaffDlg::IDC_GRID, 7, 7, 326, 150, kTab},
     {WC_STATIC, u"選択されているスタッフを", -1, 7, 165, 100, 8, WS_VISIBLE | SS_LEFT},
     {WC_BUTTON, u"削除", CoDeleteStaffDlg::IDC_DELETE, 109, 162, 40, 14, kTab | BS_PUSHBUTTON},
@@ -30,10 +30,10 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"ヘルプ", CoDeleteStaffDlg::IDC_HELP, 283, 183, 50, 14, kTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0,     0, 340, 204,
-                               u"スタッフの削除",     kDialogFont,  9, kItems};
+const DialogTemplate kDeleteTemplate{CoDeleteStaffDlg::IDD, kDialogStyle, 0, 0,           0, 340, 204,
+                                     u"スタッフの削除",     kDialogFont,  9, kDeleteItems};
 
-constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
+constexpr UINT kDeleteDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
 } // namespace
 
@@ -43,7 +43,7 @@ INT_PTR CoDeleteStaffDlg::DoModal(HWND parent)
 {
     if (!m_service || !m_service->IsWardOpen())
         return -1;
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, dialogProcOf<CoDeleteStaffDlg>,
+    return DialogBoxIndirectParam(nullptr, &kDeleteTemplate, parent, dialogProcOf<CoDeleteStaffDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 
@@ -179,7 +179,7 @@ void CoDeleteStaffDlg::cancel()
 {
     if (!m_chosen.empty() &&
         m_service->ShowMessage(m_dlg, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"),
-                               kDiscardStyle) != IDOK)
+                               kDeleteDiscardStyle) != IDOK)
         return;
     m_chosen.clear();
     EndDialog(m_dlg, IDCANCEL);

@@ -28,7 +28,7 @@ constexpr UINT_PTR kReactivateTimer = 1;
 constexpr DWORD kBlendMillis = 200;
 constexpr int kSystemClose = 0xF060;
 // Columns: key, planned, fixed, actual, name.
-constexpr int kKeyColumn = 0, kNameColumn = 4;
+constexpr int kKeyColumn = 0, kDutyNameColumn = 4;
 
 } // namespace
 
@@ -166,7 +166,7 @@ void CoDutyList::onCreate()
     const int zero = gridTextWidth(m_grid, u"0");
     const int pitch = int(SendMessage(m_grid, GRM_GETROWPITCH));
     m_minGrid = SIZE{24 * zero, 3 * pitch + 2};
-    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+    SendMessage(m_grid, GRM_FITCOLUMN, kDutyNameColumn);
 }
 
 void CoDutyList::onSize()
@@ -176,7 +176,7 @@ void CoDutyList::onSize()
     RECT client{};
     GetClientRect(m_hwnd, &client);
     MoveWindow(m_grid, 0, 0, client.right, client.bottom, TRUE);
-    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+    SendMessage(m_grid, GRM_FITCOLUMN, kDutyNameColumn);
 }
 
 void CoDutyList::keepGridMinimum(MINMAXINFO& info) const
@@ -261,7 +261,7 @@ void CoDutyList::onGridReport(CoGridNotify* nm)
                         : row >= 10 && row < 36 ? QString(QChar(u'a' + row - 10))
                                                 : QString();
             nm->Result = m_keyText.isEmpty() ? 0 : reinterpret_cast<LRESULT>(m_keyText.utf16());
-        } else if (nm->Column == kNameColumn && nm->Item) {
+        } else if (nm->Column == kDutyNameColumn && nm->Item) {
             m_keyText = static_cast<CoDuty*>(nm->Item)->GetName();
             nm->Result = reinterpret_cast<LRESULT>(m_keyText.utf16());
         }
@@ -291,7 +291,7 @@ void CoDutyList::SetDuties(CoCollection* duties)
         return;
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(duties));
     SendMessage(m_grid, GRM_SETCURROW, 0, 0);
-    SendMessage(m_grid, GRM_FITCOLUMN, kNameColumn);
+    SendMessage(m_grid, GRM_FITCOLUMN, kDutyNameColumn);
 }
 
 int CoDutyList::GetRowCount() const

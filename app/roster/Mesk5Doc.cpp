@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kOpenDialog = 12;
 constexpr int kSaveDialog = 15;
-constexpr int kRequestSetId = 4;
+constexpr int kDocRequestSetId = 4;
 constexpr int kEditMenu = 1;
 
 } // namespace
@@ -343,7 +343,7 @@ CoConditionSet* CMesk5Doc::FindRequestSet()
         return nullptr;
     for (int i = 0; i < sets->GetCount(); ++i) {
         auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
-        if (set && set->GetID() == kRequestSetId && set->GetIsUse()) {
+        if (set && set->GetID() == kDocRequestSetId && set->GetIsUse()) {
             m_pRequestSet = set;
             // The set comes from its module; a stand-in for a missing module has no wishes.
             m_pRequestWishes = dynamic_cast<CoRequestSetInterface*>(set);

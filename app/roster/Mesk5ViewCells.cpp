@@ -22,7 +22,7 @@ namespace {
 
 constexpr COLORREF kLevelColours[5] = {RGB(255, 51, 0), RGB(255, 204, 51), RGB(204, 255, 204),
                                        RGB(191, 191, 191), RGB(245, 245, 255)};
-constexpr COLORREF kNoColour = 0xFFFFFFFF;
+constexpr COLORREF kCellNoColour = 0xFFFFFFFF;
 // The black square at a cell's top-left corner that marks a staff member's wish.
 constexpr int kWishMark = 5;
 
@@ -65,9 +65,9 @@ void CMesk5View::takeColours()
     CoDuty* first = nullptr;
     if (service && service->GetDuties(&duties, 0) && duties && duties->GetCount() > 0)
         first = static_cast<CoDuty*>(duties->GetItem(0));
-    if (m_crPlanBack == kNoColour)
+    if (m_crPlanBack == kCellNoColour)
         m_crPlanBack = first ? first->GetBackColor(0) : RGB(255, 255, 255);
-    if (m_crActualBack == kNoColour)
+    if (m_crActualBack == kCellNoColour)
         m_crActualBack = first ? first->GetBackColor(2) : RGB(255, 255, 255);
     if (service) {
         service->SetDayColor(0, m_crSunday);
@@ -263,7 +263,7 @@ void CMesk5View::DrawCell(HDC dc, int a, int d, bool highlightAllowed)
     const int planned = cell->GetDuty();
     const bool member = cell->GetNonMember() == 0;
     const int weekday = day ? day->GetWeekday() : -1;
-    const COLORREF dayColour = info ? info->GetColor() : kNoColour;
+    const COLORREF dayColour = info ? info->GetColor() : kCellNoColour;
 
     const auto stripColumn = [this](int id) {
         auto it = m_mapStripColumn.find(id == 0 ? 1 : id);
@@ -275,15 +275,15 @@ void CMesk5View::DrawCell(HDC dc, int a, int d, bool highlightAllowed)
         const RECT box{x, top, x + m_nColumnWidth, top + m_nSymbolHeight};
         const COLORREF back = lit(member ? memberBack : m_crBlank, highlight);
         if (column == 0) {
-            COLORREF hatch = kNoColour;
-            if (dayColour != kNoColour)
+            COLORREF hatch = kCellNoColour;
+            if (dayColour != kCellNoColour)
                 hatch = dayColour;
             else if (weekday == 0)
                 hatch = m_crSunday;
             else if (weekday == 6)
                 hatch = m_crSaturday;
             dc->fillRect(box, back);
-            if (hatch != kNoColour) {
+            if (hatch != kCellNoColour) {
                 dc->setBkColor(back);
                 dc->setBkMode(OPAQUE);
                 dc->fillRect(box, Brush::hatched(HS_BDIAGONAL, lit(hatch, highlight)));

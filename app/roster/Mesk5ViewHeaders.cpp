@@ -19,7 +19,7 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kNoColour = 0xFFFFFFFF;
+constexpr COLORREF kHeaderNoColour = 0xFFFFFFFF;
 constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 // The most severe (lowest) of the levels of a total's duties, as cells are marked; -1 when none.
@@ -151,7 +151,7 @@ void CMesk5View::DrawDayHeader(HDC dc, int b, bool highlightAllowed)
     const bool highlight = highlightAllowed && b == m_nHoverColumn;
     const CoDateInfo* info = day->GetDateInfo();
     COLORREF text = m_crText;
-    if (info && info->GetColor() != kNoColour)
+    if (info && info->GetColor() != kHeaderNoColour)
         text = info->GetColor();
     else if (day->GetWeekday() == 0)
         text = m_crSunday;

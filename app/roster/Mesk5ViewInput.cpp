@@ -21,7 +21,7 @@ using namespace plat;
 
 namespace {
 
-CoDutyList* palette()
+CoDutyList* inputPalette()
 {
     CMesk5App* app = CMesk5App::instance();
     return app ? app->m_pDutyList.get() : nullptr;
@@ -75,7 +75,7 @@ void CMesk5View::registerInputCommands()
             if (!wardOpen() || schedule()->IsReadOnly() || GetDocument()->IsCalculating() ||
                 m_nInputMode == 0)
                 return;
-            if (CoDutyList* list = palette()) {
+            if (CoDutyList* list = inputPalette()) {
                 const int duty = list->GetDutyAt(int(id - kPaletteMenuFirst));
                 if (duty >= 0)
                     EditSelection(duty);
@@ -103,7 +103,7 @@ void CMesk5View::setInputMode(int mode)
 {
     m_nInputMode = mode;
     m_dwLastInput = GetTickCount();
-    if (CoDutyList* list = palette())
+    if (CoDutyList* list = inputPalette())
         list->SetInputMode(mode);
     OnInputModeChanged();
 }
@@ -123,7 +123,7 @@ void CMesk5View::onInputTimer()
         return;
     if (GetTickCount() - m_dwLastInput > DWORD(std::max(0, m_nCancelTime))) {
         m_nInputMode = 0;
-        if (CoDutyList* list = palette())
+        if (CoDutyList* list = inputPalette())
             list->SetInputMode(0);
         OnInputModeChanged();
     }
@@ -369,7 +369,7 @@ bool CMesk5View::onPaletteKey(UINT vk)
         entry = 0;
     if (entry < 0)
         return false;
-    CoDutyList* list = palette();
+    CoDutyList* list = inputPalette();
     const int duty = list ? list->GetDutyAt(entry) : -1;
     if (duty < 0)
         return true;
@@ -382,7 +382,7 @@ bool CMesk5View::onPaletteKey(UINT vk)
 
 void CMesk5View::fillPalette()
 {
-    CoDutyList* list = palette();
+    CoDutyList* list = inputPalette();
     if (!list)
         return;
     CoDuties* duties = nullptr;

@@ -30,7 +30,7 @@ namespace {
 constexpr UINT_PTR kDragTimer = 2;
 constexpr int kDutyListPosition = 4;
 
-CoDutyList* palette()
+CoDutyList* selectPalette()
 {
     CMesk5App* app = CMesk5App::instance();
     return app ? app->m_pDutyList.get() : nullptr;
@@ -169,7 +169,7 @@ bool CMesk5View::onLButtonDblClk(int x, int y)
     const RosterHit hit = HitTest(x, y);
     switch (hit.area) {
     case RH_CELL:
-        if (CoDutyList* list = palette()) {
+        if (CoDutyList* list = selectPalette()) {
             const int duty = list->GetDutyAt(list->GetCurrentRow());
             if (duty >= 0)
                 EditSelection(duty);
@@ -237,7 +237,7 @@ void CMesk5View::BuildPaletteMenu()
         return;
     while (GetMenuItemCount(duties) > 0)
         DeleteMenu(duties, 0, MF_BYPOSITION);
-    CoDutyList* list = palette();
+    CoDutyList* list = selectPalette();
     CoDuties* ward = nullptr;
     schedule()->GetDuties(&ward, 0);
     const int count = list ? std::min(list->GetRowCount(), int(kPaletteMenuLast - kPaletteMenuFirst + 1)) : 0;
@@ -288,7 +288,7 @@ void CMesk5View::onContextMenu(int x, int y)
     ClientToScreen(hwnd(), &corner);
     HMENU popup = contextPopup();
     BuildPaletteMenu();
-    if (CoDutyList* list = palette(); list && list->GetCurrentRow() >= 0)
+    if (CoDutyList* list = selectPalette(); list && list->GetCurrentRow() >= 0)
         SetMenuDefaultItem(GetSubMenu(popup, kDutyListPosition),
                            kPaletteMenuFirst + UINT(list->GetCurrentRow()), FALSE);
     HWND owner = frame() ? frame()->hwnd() : hwnd();

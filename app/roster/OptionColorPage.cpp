@@ -42,7 +42,7 @@ struct ColourField
     const char16_t* label;
 };
 
-const ColourField kFields[] = {
+const ColourField kColorFields[] = {
     {1005, ColorSet::Text, u"文字"},           {1006, ColorSet::Back, u"背景"},
     {1007, ColorSet::Sunday, u"日曜日"},       {1008, ColorSet::Saturday, u"土曜日"},
     {1009, ColorSet::Cross, u"十字"},          {1010, ColorSet::Select, u"選択"},
@@ -55,11 +55,11 @@ const ColourField kFields[] = {
     {1018, ColorSet::SumMove, u"集計移動"},    {258, ColorSet::PlanBack, u"予定背景"},
     {259, ColorSet::ActualBack, u"実績背景"},
 };
-constexpr int kFieldCount = int(std::size(kFields));
+constexpr int kFieldCount = int(std::size(kColorFields));
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kList = kTab | CBS_DROPDOWNLIST | WS_VSCROLL;
+constexpr DWORD kColorTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kColorLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kList = kColorTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 
 // Three columns of seven colour fields, then the design and the two fonts.
 constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
@@ -68,28 +68,30 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
     for (int i = 0; i < kFieldCount; ++i) {
         // Wide enough for "デフォルト色" in the fields that offer it.
         const short x = short(7 + 100 * (i / 7)), y = short(7 + 16 * (i % 7));
-        items[std::size_t(2 * i)] = {WC_STATIC, kFields[i].label, -1, x, short(y + 3), 38, 8, kLabel};
-        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kFields[i].id, short(x + 40), y, 56, 14, kTab};
+        items[std::size_t(2 * i)] = {WC_STATIC,  kColorFields[i].label, -1, x, short(y + 3), 38, 8,
+                                     kColorLabel};
+        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kColorFields[i].id, short(x + 40), y, 56, 14,
+                                         kColorTab};
     }
     std::size_t n = 2 * kFieldCount;
-    items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kLabel};
+    items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kColorLabel};
     items[n++] = {WC_COMBOBOX, u"", IDC_DESIGN, 47, 126, 150, 120, kList};
-    items[n++] = {WC_STATIC, u"文字", -1, 7, 146, 38, 8, kLabel};
+    items[n++] = {WC_STATIC, u"文字", -1, 7, 146, 38, 8, kColorLabel};
     items[n++] = {WC_COMBOBOX, u"", IDC_TEXTFONT, 47, 144, 150, 120, kList | CBS_SORT};
-    items[n++] = {WC_BUTTON, u"...", IDC_TEXTFONTDLG, 200, 144, 14, 14, kTab | BS_PUSHBUTTON};
-    items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kLabel};
+    items[n++] = {WC_BUTTON, u"...", IDC_TEXTFONTDLG, 200, 144, 14, 14, kColorTab | BS_PUSHBUTTON};
+    items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kColorLabel};
     items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kList | CBS_SORT};
-    items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kTab | BS_PUSHBUTTON};
-    items[n++] = {WC_BUTTON,           u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130, 14,
-                  kTab | BS_PUSHBUTTON};
+    items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kColorTab | BS_PUSHBUTTON};
+    items[n++] = {WC_BUTTON, u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130,
+                  14,        kColorTab | BS_PUSHBUTTON};
     items[n++] = {WC_STATIC, u"", -1, 0, 0, 0, 0, 0};
     return items;
 }
-const auto kItems = makeItems();
+const auto kColorItems = makeItems();
 
 const DialogTemplate kColorPage{
-    IDD_COLOR, WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン", u"MS UI Gothic", 12,
-    kItems};
+    IDD_COLOR,  WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン", u"MS UI Gothic", 12,
+    kColorItems};
 
 QString faceOf(const LogFont& font)
 {
@@ -123,7 +125,7 @@ class ColorPage : public CoOptionPage
     void load() override
     {
         const ColorSet& set = *options().GetColorSet();
-        for (const ColourField& f : kFields)
+        for (const ColourField& f : kColorFields)
             SendDlgItemMessage(m_hwnd, f.id, CLRM_SETCOLOR, WPARAM(set.GetColor(f.role)), 0);
         LogFont text, number;
         set.GetTextFont(&text);
@@ -135,7 +137,7 @@ class ColorPage : public CoOptionPage
     void writeBack() override
     {
         ColorSet& set = *options().GetColorSet();
-        for (const ColourField& f : kFields)
+        for (const ColourField& f : kColorFields)
             set.SetColor(f.role, DWORD(SendDlgItemMessage(m_hwnd, f.id, CLRM_GETCOLOR, 0, 0)));
         options().ColorSetName = designText();
     }
@@ -197,7 +199,7 @@ class ColorPage : public CoOptionPage
     {
         if (h->code != CTLN_CHANGED)
             return 0;
-        for (const ColourField& f : kFields)
+        for (const ColourField& f : kColorFields)
             if (UINT_PTR(f.id) == h->idFrom) {
                 options().GetColorSet()->SetColor(f.role, DWORD(SendMessage(h->hwndFrom, CLRM_GETCOLOR)));
                 leaveDesign();

@@ -18,22 +18,22 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION | DS_SETFONT;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kCheck = kTab | BS_AUTOCHECKBOX;
-inline constexpr const char16_t* kFont = u"MS UI Gothic";
+constexpr DWORD kOptionPageStyle = WS_CHILD | WS_CAPTION | DS_SETFONT;
+constexpr DWORD kOptionTab = WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD kOptionCheck = kOptionTab | BS_AUTOCHECKBOX;
+inline constexpr const char16_t* kOptionFont = u"MS UI Gothic";
 
 // ---- groups shown ----
 
 enum : int { IDD_GROUP = 253, IDC_LINENUMBER = 1019, IDC_NOWONLY = 1020, IDC_GROUPS = 1077 };
 
 const DialogItem kGroupItems[] = {
-    {kGridClassName, u"", IDC_GROUPS, 7, 7, 190, 110, kTab},
-    {WC_BUTTON, u"行番号を先頭に表示", IDC_LINENUMBER, 7, 124, 150, 10, kCheck},
-    {WC_BUTTON, u"今月にいる人だけ表示", IDC_NOWONLY, 7, 138, 150, 10, kCheck},
+    {kGridClassName, u"", IDC_GROUPS, 7, 7, 190, 110, kOptionTab},
+    {WC_BUTTON, u"行番号を先頭に表示", IDC_LINENUMBER, 7, 124, 150, 10, kOptionCheck},
+    {WC_BUTTON, u"今月にいる人だけ表示", IDC_NOWONLY, 7, 138, 150, 10, kOptionCheck},
 };
-const DialogTemplate kGroupPage{IDD_GROUP, kPageStyle,        0,     0,  0,          204,
-                                156,       u"グループの表示", kFont, 12, kGroupItems};
+const DialogTemplate kGroupPage{IDD_GROUP, kOptionPageStyle,  0,           0,  0,          204,
+                                156,       u"グループの表示", kOptionFont, 12, kGroupItems};
 
 LRESULT groupName(CoItem* item)
 {
@@ -134,13 +134,13 @@ class GroupPage : public CoOptionPage
 enum : int { IDD_WARNING = 254, IDC_VIEW = 1069, IDC_VERT, IDC_HORZ, IDC_PERMIT, IDC_HINT };
 
 const DialogItem kWarningItems[] = {
-    {WC_BUTTON, u"表示する", IDC_VIEW, 7, 9, 120, 10, kCheck},
-    {WC_BUTTON, u"縦計", IDC_VERT, 19, 25, 110, 10, kCheck},
-    {WC_BUTTON, u"横計", IDC_HORZ, 19, 39, 110, 10, kCheck},
-    {WC_BUTTON, u"許容範囲内", IDC_PERMIT, 19, 53, 110, 10, kCheck},
-    {WC_BUTTON, u"ヒント", IDC_HINT, 19, 67, 110, 10, kCheck},
+    {WC_BUTTON, u"表示する", IDC_VIEW, 7, 9, 120, 10, kOptionCheck},
+    {WC_BUTTON, u"縦計", IDC_VERT, 19, 25, 110, 10, kOptionCheck},
+    {WC_BUTTON, u"横計", IDC_HORZ, 19, 39, 110, 10, kOptionCheck},
+    {WC_BUTTON, u"許容範囲内", IDC_PERMIT, 19, 53, 110, 10, kOptionCheck},
+    {WC_BUTTON, u"ヒント", IDC_HINT, 19, 67, 110, 10, kOptionCheck},
 };
-const DialogTemplate kWarningPage{IDD_WARNING, kPageStyle,   0, 0, 0, 204, 156, u"違反表示", kFont,
+const DialogTemplate kWarningPage{IDD_WARNING, kOptionPageStyle, 0, 0, 0, 204, 156, u"違反表示", kOptionFont,
                                   12,          kWarningItems};
 
 class WarningPage : public CoOptionPage
@@ -188,15 +188,16 @@ class WarningPage : public CoOptionPage
 enum : int { IDD_CALC = 256, IDC_AUTOVIEW = 1019, IDC_AUTOCHECK, IDC_OUTREPORT, IDC_KEEP = 1080 };
 
 const DialogItem kCalcItems[] = {
-    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 7, 9, 180, 10, kCheck},
-    {WC_BUTTON, u"違反位置を表示する", IDC_AUTOCHECK, 7, 23, 180, 10, kCheck},
-    {WC_BUTTON, u"計算結果を出力する", IDC_OUTREPORT, 7, 37, 180, 10, kCheck},
+    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 7, 9, 180, 10, kOptionCheck},
+    {WC_BUTTON, u"違反位置を表示する", IDC_AUTOCHECK, 7, 23, 180, 10, kOptionCheck},
+    {WC_BUTTON, u"計算結果を出力する", IDC_OUTREPORT, 7, 37, 180, 10, kOptionCheck},
     {WC_BUTTON, u"計算中の画面", -1, 7, 55, 190, 58, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"そのまま", IDC_KEEP, 15, 69, 150, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"そのまま", IDC_KEEP, 15, 69, 150, 10, kOptionTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"最小化", IDC_KEEP + 1, 15, 83, 150, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"タスクトレイ", IDC_KEEP + 2, 15, 97, 150, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
 };
-const DialogTemplate kCalcPage{IDD_CALC, kPageStyle, 0, 0, 0, 204, 156, u"自動計算", kFont, 12, kCalcItems};
+const DialogTemplate kCalcPage{IDD_CALC, kOptionPageStyle, 0,           0,  0,         204,
+                               156,      u"自動計算",      kOptionFont, 12, kCalcItems};
 
 class CalcPage : public CoOptionPage
 {

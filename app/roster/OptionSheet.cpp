@@ -14,8 +14,8 @@ using namespace plat;
 
 namespace {
 
-constexpr int kHelpKind = 16;
-constexpr UINT kQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
+constexpr int kSheetHelpKind = 16;
+constexpr UINT kSheetQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
 // The sheet being shown: its callback and procedure have nothing else to find it by.
 CoOptionSheet* g_shown = nullptr;
@@ -198,7 +198,7 @@ LRESULT CoOptionSheet::sheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 void CoOptionSheet::reset()
 {
     if (m_service->ShowMessage(m_hwnd, QStringLiteral("初期状態に戻します\nよろしいですか？"),
-                               kQuestionStyle) != IDOK)
+                               kSheetQuestionStyle) != IDOK)
         return;
     m_pOptions->Reset();
     for (const auto& page : m_pages)
@@ -215,12 +215,12 @@ bool CoOptionSheet::mayCancel(HWND page) const
     if (m_bReadOnly || !m_pOptions->IsModified())
         return true;
     return m_service->ShowMessage(page, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"),
-                                  kQuestionStyle) == IDOK;
+                                  kSheetQuestionStyle) == IDOK;
 }
 
 void CoOptionSheet::help(const CoOptionPage& page) const
 {
-    m_service->ShowHelp(kHelpKind, 0, page.id());
+    m_service->ShowHelp(kSheetHelpKind, 0, page.id());
 }
 
 void CoOptionSheet::preview() const

@@ -31,7 +31,7 @@ static_assert(std::size(kDefaults) == ColorSet::RoleCount);
 // The screen's pixels per inch: tests and the program pin 96.
 constexpr int kScreenDpi = 96;
 
-QString userName()
+QString creatorName()
 {
     char16_t buffer[257] = {};
     DWORD size = 257;
@@ -84,7 +84,7 @@ void exchangeGaplessList(CoArchive* archive, const char16_t* name, std::vector<s
 // ColorSet ------------------------------------------------------------------------------------
 
 ColorSet::ColorSet(CoScheduleInterface* owner)
-    : m_name(QStringLiteral("新しいデザイン")), m_creator(userName()), m_date(CoDate::Today().Pack())
+    : m_name(QStringLiteral("新しいデザイン")), m_creator(creatorName()), m_date(CoDate::Today().Pack())
 {
     m_owner = owner;
     Reset();

@@ -25,10 +25,10 @@ using namespace mesk5;
 
 namespace {
 
-constexpr int kRequestSetId = 4;
+constexpr int kCheckRequestSetId = 4;
 constexpr UINT kStyleNothing = 48;   // exclamation
 constexpr UINT kStyleProblem = 52;   // exclamation with Yes and No
-constexpr UINT kStyleNoneFound = 64; // information
+constexpr UINT kCheckNoneFoundStyle = 64; // information
 // The violation window's rectangle before a stored placement is applied.
 constexpr RECT kViolationFrameRect{120, 120, 120 + 900, 120 + 600};
 
@@ -72,7 +72,7 @@ class SettingsTests
     bool anythingToEvaluate() const
     {
         for (CoConditionSet* set : m_sets)
-            if (set->GetID() != kRequestSetId && !itemsInUse(set).empty())
+            if (set->GetID() != kCheckRequestSetId && !itemsInUse(set).empty())
                 return true;
         return false;
     }
@@ -266,7 +266,7 @@ BOOL CMesk5Doc::CheckRoster(BOOL interactive, int ownerKind, HWND owner)
         return TRUE;
     if (interactive) {
         app->DisableOtherFrames(ownerKind);
-        service->ShowMessage(owner, QStringLiteral("違反はありません"), kStyleNoneFound);
+        service->ShowMessage(owner, QStringLiteral("違反はありません"), kCheckNoneFoundStyle);
         app->EnableOtherFrames();
     }
     return FALSE;

@@ -21,9 +21,9 @@ using namespace totalsdlg;
 namespace {
 
 using D = CoSaveDesignDlg;
-enum Column { kName, kCreator, kDate };
+enum DesignColumn { kDesignName, kCreator, kDate };
 
-const DialogItem kItems[] = {
+const DialogItem kSaveDesignItems[] = {
     {WC_STATIC, u"名前(&N)", -1, 7, 9, 36, 8, WS_VISIBLE | SS_LEFT},
     {WC_EDIT, u"", D::IDC_NAME, 45, 7, 150, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
     {kGridClassName, u"", D::IDC_GRID, 7, 25, 246, 110, kTab},
@@ -35,12 +35,12 @@ const DialogItem kItems[] = {
     {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kTemplate{D::IDD, kDialogStyle,      0,           0, 0,     260,
-                               183,    u"デザインの保存", kDialogFont, 9, kItems};
+const DialogTemplate kSaveDesignTemplate{
+    D::IDD, kDialogStyle, 0, 0, 0, 260, 183, u"デザインの保存", kDialogFont, 9, kSaveDesignItems};
 
-constexpr UINT kQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
+constexpr UINT kSaveDesignQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-QString userName()
+QString designUserName()
 {
     char16_t buffer[256] = {};
     DWORD size = 256;
@@ -53,7 +53,7 @@ INT_PTR CoSaveDesignDlg::DoModal(HWND parent)
 {
     if (!m_service || !m_list)
         return -1;
-    return DialogBoxIndirectParam(nullptr, &kTemplate, parent, dialogProcOf<CoSaveDesignDlg>,
+    return DialogBoxIndirectParam(nullptr, &kSaveDesignTemplate, parent, dialogProcOf<CoSaveDesignDlg>,
                                   reinterpret_cast<LPARAM>(this));
 }
 
@@ -102,7 +102,7 @@ void CoSaveDesignDlg::initDialog()
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
     const int w = gridTextWidth(m_grid, u"0");
     const CoGridColumn columns[] = {
-        {GRCF_TEXT | GRCF_HDRCENTER, u"名前", 16 * w, nullptr, kName},
+        {GRCF_TEXT | GRCF_HDRCENTER, u"名前", 16 * w, nullptr, kDesignName},
         {GRCF_TEXT | GRCF_HDRCENTER, u"作成者", 8 * w, nullptr, kCreator},
         {GRCF_TEXT | GRCF_HDRCENTER, u"保存日", 12 * w, nullptr, kDate},
     };
@@ -137,7 +137,7 @@ void CoSaveDesignDlg::remove()
     const QString name = static_cast<ColorSet*>(m_list->GetItem(row))->GetName();
     if (m_service->ShowMessage(m_dlg,
                                QStringLiteral("デザイン「%1」を削除します\nよろしいですか？").arg(name),
-                               kQuestionStyle) != IDOK)
+                               kSaveDesignQuestionStyle) != IDOK)
         return;
     if (!SendMessage(m_grid, GRM_DELETEROW))
         return;
@@ -190,7 +190,7 @@ LRESULT CoSaveDesignDlg::gridReport(NMHDR* header)
         if (!design)
             return 0;
         switch (nm->Column) {
-        case kName:
+        case kDesignName:
             m_cellText = design->GetName();
             break;
         case kCreator:
@@ -236,7 +236,7 @@ bool saveDesign(CoScheduleInterface* service, HWND parent, CMesk5Doc*, Options* 
             entry->CopyFrom(options->GetColorSet());
             entry->SetID(id);
             entry->SetDate(CoDate::Today().Pack());
-            entry->SetCreator(userName());
+            entry->SetCreator(designUserName());
             entry->SetName(dialog.name());
             clone->SortByOrder();
         }

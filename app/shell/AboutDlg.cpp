@@ -21,8 +21,8 @@ using namespace mesk5;
 
 namespace {
 
-constexpr UINT_PTR kTimer = 1;
-constexpr UINT kTick = 75;
+constexpr UINT_PTR kAboutTimer = 1;
+constexpr UINT kAboutTick = 75;
 
 const DialogItem kAboutItems[] = {
     {WC_STATIC, u"", IDC_ABOUT_ICON, 10, 10, 21, 20, WS_VISIBLE | SS_ICON},
@@ -97,7 +97,7 @@ void CoCreditsWnd::attach()
     renderFrame();
     // A slow machine moves further per tick so the credits keep their pace; never less than a pixel.
     m_speed = std::max(1, int(m_speed * clock.elapsed() / 50));
-    SetTimer(m_hwnd, kTimer, kTick);
+    SetTimer(m_hwnd, kAboutTimer, kAboutTick);
 }
 
 void CoCreditsWnd::AddLine(const QString& text)
@@ -148,7 +148,7 @@ LRESULT CoCreditsWnd::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(new CoCreditsWnd(hwnd)));
         return 0;
     case WM_TIMER:
-        if (self && wParam == kTimer) {
+        if (self && wParam == kAboutTimer) {
             self->renderFrame();
             InvalidateRect(hwnd, nullptr, FALSE);
         }
@@ -169,7 +169,7 @@ LRESULT CoCreditsWnd::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCDESTROY:
-        KillTimer(hwnd, kTimer);
+        KillTimer(hwnd, kAboutTimer);
         delete self;
         SetWindowLongPtr(hwnd, 0, 0);
         break;

@@ -9,7 +9,7 @@ using namespace plat;
 
 namespace {
 
-const MenuEntry kMenu[] = {
+const MenuEntry kMainMenu[] = {
     {0, 0, u"ファイル(&F)"},
     {1, ID_FILE_OPEN, u"開く...(&O)\tCtrl+O"},
     {1, ID_FILE_SAVE, u"保存(&S)\tCtrl+S"},
@@ -80,17 +80,27 @@ const MenuEntry kMenu[] = {
     {1, ID_APP_ABOUT, u"バージョン情報(&A)..."},
 };
 
-const ACCEL kKeys[] = {
-    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},      {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
-    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},     {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
-    {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},       {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
-    {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},     {FVIRTKEY | FCONTROL, 'A', ID_EDIT_SELECT_ALL},
-    {FVIRTKEY, WORD(VK_DELETE), ID_EDIT_CLEAR},    {FVIRTKEY, WORD(VK_F1 + 1), ID_INPUT_PLANNED},
-    {FVIRTKEY, WORD(VK_F1 + 2), ID_INPUT_FIXED},   {FVIRTKEY, WORD(VK_F1 + 3), ID_INPUT_ACTUAL},
-    {FVIRTKEY, WORD(VK_F1 + 4), ID_AUTO_SCHEDULE}, {FVIRTKEY, WORD(VK_F1 + 5), ID_CONDITION_SETTINGS},
-    {FVIRTKEY, WORD(VK_F1 + 6), ID_CHECK},         {FVIRTKEY, WORD(VK_BACK), ID_EDIT_UNDO},
-    {FVIRTKEY | FALT, WORD(VK_BACK), ID_EDIT_UNDO}, {FVIRTKEY | FCONTROL, WORD(VK_INSERT), ID_EDIT_COPY},
-    {FVIRTKEY | FSHIFT, WORD(VK_DELETE), ID_EDIT_CUT}, {FVIRTKEY | FSHIFT, WORD(VK_INSERT), ID_EDIT_PASTE},
+const ACCEL kMainKeys[] = {
+    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
+    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
+    {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
+    {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+    {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
+    {FVIRTKEY | FCONTROL, 'A', ID_EDIT_SELECT_ALL},
+    {FVIRTKEY, WORD(VK_DELETE), ID_EDIT_CLEAR},
+    {FVIRTKEY, WORD(VK_F1 + 1), ID_INPUT_PLANNED},
+    {FVIRTKEY, WORD(VK_F1 + 2), ID_INPUT_FIXED},
+    {FVIRTKEY, WORD(VK_F1 + 3), ID_INPUT_ACTUAL},
+    {FVIRTKEY, WORD(VK_F1 + 4), ID_AUTO_SCHEDULE},
+    {FVIRTKEY, WORD(VK_F1 + 5), ID_CONDITION_SETTINGS},
+    {FVIRTKEY, WORD(VK_F1 + 6), ID_CHECK},
+    {FVIRTKEY, WORD(VK_BACK), ID_EDIT_UNDO},
+    {FVIRTKEY | FALT, WORD(VK_BACK), ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, WORD(VK_INSERT), ID_EDIT_COPY},
+    {FVIRTKEY | FSHIFT, WORD(VK_DELETE), ID_EDIT_CUT},
+    {FVIRTKEY | FSHIFT, WORD(VK_INSERT), ID_EDIT_PASTE},
 };
 
 const ToolButton kLarge[] = {ID_FILE_OPEN,
@@ -178,18 +188,18 @@ const StringResource kStrings[] = {
     {ID_HELP_CONTENTS, u"ヘルプを表示します\nヘルプ"},
 };
 const ResourceTable kResourceTable{kStrings, {}, {}, {}};
-const ResourceRegistration kResources{kResourceTable};
+const ResourceRegistration kMainResources{kResourceTable};
 
 } // namespace
 
 std::span<const MenuEntry> mainMenu()
 {
-    return kMenu;
+    return kMainMenu;
 }
 
 std::span<const ACCEL> mainAccelerators()
 {
-    return kKeys;
+    return kMainKeys;
 }
 
 std::span<const ToolButton> largeToolbar()
@@ -204,7 +214,7 @@ std::span<const ToolButton> smallToolbar()
 
 QString commandLetter(UINT command)
 {
-    return menuLetter(kMenu, command);
+    return menuLetter(kMainMenu, command);
 }
 
 QString menuLetter(std::span<const MenuEntry> menu, UINT command)

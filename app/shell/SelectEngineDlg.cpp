@@ -16,13 +16,13 @@ namespace {
 
 using namespace plat;
 
-enum Column { kUse, kName };
+enum EngineColumn { kUse, kEngineName };
 
 // The main program's dialogs ask for help by their own id.
-constexpr int kHelpKind = HCK_MAIN;
-constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
+constexpr int kEngineHelpKind = HCK_MAIN;
+constexpr UINT kEngineDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-const DialogItem kItems[] = {
+const DialogItem kEngineItems[] = {
     {kGridClassName, u"", CoSelectEngineDlg::IDC_GRID, 7, 7, 176, 100, WS_VISIBLE | WS_TABSTOP},
     {WC_BUTTON, u"OK", IDOK, 23, 113, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 78, 113, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
@@ -33,11 +33,11 @@ const DialogItem kItems[] = {
 
 const DialogTemplate kDialogs[] = {
     {CoSelectEngineDlg::IDD, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER, 0,
-     0, 0, 190, 134, u"スケジュール作成エンジンの選択", u"MS UI Gothic", 9, kItems},
+     0, 0, 190, 134, u"スケジュール作成エンジンの選択", u"MS UI Gothic", 9, kEngineItems},
 };
 
-const ResourceTable kResources{{}, kDialogs, {}, {}};
-const ResourceRegistration kRegistration(kResources);
+const ResourceTable kEngineResources{{}, kDialogs, {}, {}};
+const ResourceRegistration kRegistration(kEngineResources);
 
 int inUseCount(const CoEngines& engines)
 {
@@ -92,13 +92,13 @@ INT_PTR CoSelectEngineDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             cancel();
             return TRUE;
         case IDC_HELP:
-            m_service->ShowHelp(kHelpKind, 0, IDD);
+            m_service->ShowHelp(kEngineHelpKind, 0, IDD);
             return TRUE;
         default:
             return FALSE;
         }
     case WM_HELP:
-        m_service->ShowHelp(kHelpKind, 0, IDD);
+        m_service->ShowHelp(kEngineHelpKind, 0, IDD);
         return TRUE;
     default:
         return FALSE;
@@ -113,9 +113,9 @@ void CoSelectEngineDlg::initDialog()
     const int w = gridTextWidth(m_grid, u"×");
     const CoGridColumn columns[] = {
         {GRCF_ISUSE | GRCF_CENTER | GRCF_HDRCENTER, u"U", 30, nullptr, kUse},
-        {GRCF_TEXT | GRCF_HDRCENTER, u"名称", 12 * w, nullptr, kName},
+        {GRCF_TEXT | GRCF_HDRCENTER, u"名称", 12 * w, nullptr, kEngineName},
     };
-    setGridColumns(m_grid, columns, kName);
+    setGridColumns(m_grid, columns, kEngineName);
     SendMessage(m_grid, GRM_SETMOVEONLY, 1);
     SendMessage(m_grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(m_engines));
     int current = 0;
@@ -135,7 +135,7 @@ LRESULT CoSelectEngineDlg::gridReport(NMHDR* header)
     case GRN_GETCELLVALUE: {
         const auto* engine = static_cast<const CoEngine*>(nm->Item);
         nm->Result = 0;
-        if (engine && nm->Column == kName) {
+        if (engine && nm->Column == kEngineName) {
             m_cellText = engine->GetName();
             nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
         }
@@ -182,7 +182,7 @@ void CoSelectEngineDlg::cancel()
 {
     if (!m_readOnly && m_engines->IsModified() &&
         m_service->ShowMessage(m_dlg, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"),
-                               kDiscardStyle) != IDOK)
+                               kEngineDiscardStyle) != IDOK)
         return;
     EndDialog(m_dlg, IDCANCEL);
 }

@@ -9,7 +9,7 @@
 using namespace plat;
 
 namespace {
-constexpr UINT_PTR kTimer = 1;
+constexpr UINT_PTR kSplashTimer = 1;
 }
 
 CoSplashWnd::CoSplashWnd() = default;
@@ -46,7 +46,7 @@ void CoSplashWnd::onCreate()
     const int x = (GetSystemMetrics(SM_CXSCREEN) - m_cxPixels) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - m_cyPixels) / 2;
     SetWindowPos(m_hwnd, nullptr, x, y, m_cxPixels, m_cyPixels, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetTimer(m_hwnd, kTimer, m_millis);
+    SetTimer(m_hwnd, kSplashTimer, m_millis);
 }
 
 LRESULT CoSplashWnd::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -61,8 +61,8 @@ LRESULT CoSplashWnd::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_TIMER:
-        if (wParam == kTimer) {
-            KillTimer(hwnd, kTimer);
+        if (wParam == kSplashTimer) {
+            KillTimer(hwnd, kSplashTimer);
             DestroyWindow(hwnd);
         }
         return 0;

@@ -13,14 +13,14 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kSeeThrough = RGB(255, 0, 255);
-constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(128, 128, 128);
-constexpr COLORREF kFolder = RGB(255, 204, 51);
-constexpr COLORREF kBlue = RGB(0, 0, 160);
-constexpr COLORREF kRed = RGB(192, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
+constexpr COLORREF kToolSeeThrough = RGB(255, 0, 255);
+constexpr COLORREF kToolInk = RGB(0, 0, 0);
+constexpr COLORREF kToolPaper = RGB(255, 255, 255);
+constexpr COLORREF kToolGrey = RGB(128, 128, 128);
+constexpr COLORREF kToolFolder = RGB(255, 204, 51);
+constexpr COLORREF kToolBlue = RGB(0, 0, 160);
+constexpr COLORREF kToolRed = RGB(192, 0, 0);
+constexpr COLORREF kToolGreen = RGB(0, 128, 0);
 
 // Drawing on a 16-unit grid scaled to the picture's size, at the picture's place in the strip.
 class Canvas
@@ -32,7 +32,7 @@ class Canvas
     {
         return RECT{left_ + l * s_, t * s_, left_ + rr * s_, b * s_};
     }
-    void box(int l, int t, int rr, int b, COLORREF fill, COLORREF edge = kInk)
+    void box(int l, int t, int rr, int b, COLORREF fill, COLORREF edge = kToolInk)
     {
         dc_.fillRect(r(l, t, rr, b), edge);
         dc_.fillRect(RECT{left_ + l * s_ + s_, t * s_ + s_, left_ + rr * s_ - s_, b * s_ - s_}, fill);
@@ -66,130 +66,130 @@ class Canvas
     int s_;
 };
 
-void page(Canvas& c)
+void pageTool(Canvas& c)
 {
-    c.box(3, 1, 13, 15, kPaper);
+    c.box(3, 1, 13, 15, kToolPaper);
 }
 
-void folder(Canvas& c)
+void folderTool(Canvas& c)
 {
-    c.box(1, 4, 7, 7, kFolder);
-    c.box(1, 6, 15, 14, kFolder);
+    c.box(1, 4, 7, 7, kToolFolder);
+    c.box(1, 6, 15, 14, kToolFolder);
 }
 
-void floppy(Canvas& c)
+void floppyTool(Canvas& c)
 {
-    c.box(1, 1, 15, 15, kBlue);
-    c.fill(4, 2, 12, 7, kPaper);
-    c.fill(5, 10, 11, 14, kGrey);
+    c.box(1, 1, 15, 15, kToolBlue);
+    c.fill(4, 2, 12, 7, kToolPaper);
+    c.fill(5, 10, 11, 14, kToolGrey);
 }
 
-void printer(Canvas& c)
+void printerTool(Canvas& c)
 {
-    c.box(4, 1, 12, 7, kPaper);
+    c.box(4, 1, 12, 7, kToolPaper);
     c.box(1, 6, 15, 12, RGB(192, 192, 192));
-    c.box(4, 10, 12, 15, kPaper);
-    c.fill(12, 8, 14, 9, kGreen);
+    c.box(4, 10, 12, 15, kToolPaper);
+    c.fill(12, 8, 14, 9, kToolGreen);
 }
 
-void preview(Canvas& c)
+void previewTool(Canvas& c)
 {
-    page(c);
+    pageTool(c);
     c.box(5, 4, 11, 10, RGB(191, 223, 255));
-    c.line(10, 9, 14, 13, kInk, 2);
+    c.line(10, 9, 14, 13, kToolInk, 2);
 }
 
-void markedLetter(Canvas& c, const QString& text, COLORREF colour)
+void markedLetterTool(Canvas& c, const QString& text, COLORREF colour)
 {
-    c.box(1, 1, 15, 15, kPaper, colour);
+    c.box(1, 1, 15, 15, kToolPaper, colour);
     c.letter(text, 2, 2, 14, 14, colour);
 }
 
-void check(Canvas& c)
+void checkTool(Canvas& c)
 {
-    page(c);
-    c.line(5, 8, 7, 11, kRed, 2);
-    c.line(7, 11, 11, 4, kRed, 2);
+    pageTool(c);
+    c.line(5, 8, 7, 11, kToolRed, 2);
+    c.line(7, 11, 11, 4, kToolRed, 2);
 }
 
-void conditions(Canvas& c)
+void conditionsTool(Canvas& c)
 {
-    page(c);
+    pageTool(c);
     for (int y = 4; y <= 11; y += 3) {
-        c.fill(5, y, 7, y + 2, kGreen);
-        c.fill(8, y, 12, y + 1, kInk);
+        c.fill(5, y, 7, y + 2, kToolGreen);
+        c.fill(8, y, 12, y + 1, kToolInk);
     }
 }
 
-void run(Canvas& c)
+void runTool(Canvas& c)
 {
-    c.box(1, 1, 15, 15, RGB(191, 255, 191), kGreen);
+    c.box(1, 1, 15, 15, RGB(191, 255, 191), kToolGreen);
     for (int i = 0; i < 5; ++i)
-        c.fill(5 + i, 4 + i, 6 + i, 12 - i, kGreen);
+        c.fill(5 + i, 4 + i, 6 + i, 12 - i, kToolGreen);
 }
 
-void twoLines(Canvas& c)
+void twoLinesTool(Canvas& c)
 {
-    c.box(1, 2, 15, 14, kPaper);
-    c.fill(2, 7, 14, 8, kRed);
-    c.fill(6, 3, 7, 13, kGrey);
-    c.fill(10, 3, 11, 13, kGrey);
+    c.box(1, 2, 15, 14, kToolPaper);
+    c.fill(2, 7, 14, 8, kToolRed);
+    c.fill(6, 3, 7, 13, kToolGrey);
+    c.fill(10, 3, 11, 13, kToolGrey);
 }
 
-void options(Canvas& c)
+void optionsTool(Canvas& c)
 {
-    c.box(1, 2, 15, 14, kPaper);
-    c.fill(3, 4, 6, 7, kRed);
-    c.fill(7, 4, 10, 7, kGreen);
-    c.fill(11, 4, 14, 7, kBlue);
-    c.fill(3, 9, 14, 10, kInk);
-    c.fill(3, 11, 10, 12, kGrey);
+    c.box(1, 2, 15, 14, kToolPaper);
+    c.fill(3, 4, 6, 7, kToolRed);
+    c.fill(7, 4, 10, 7, kToolGreen);
+    c.fill(11, 4, 14, 7, kToolBlue);
+    c.fill(3, 9, 14, 10, kToolInk);
+    c.fill(3, 11, 10, 12, kToolGrey);
 }
 
-void help(Canvas& c)
+void helpTool(Canvas& c)
 {
-    c.box(1, 1, 15, 15, RGB(255, 255, 191), kBlue);
-    c.letter(QStringLiteral("?"), 2, 2, 14, 14, kBlue);
+    c.box(1, 1, 15, 15, RGB(255, 255, 191), kToolBlue);
+    c.letter(QStringLiteral("?"), 2, 2, 14, 14, kToolBlue);
 }
 
-void draw(Canvas& c, UINT command, QString (*letterOf)(UINT))
+void drawTool(Canvas& c, UINT command, QString (*letterOf)(UINT))
 {
     switch (command) {
     case ID_FILE_OPEN:
-        return folder(c);
+        return folderTool(c);
     case ID_FILE_SAVE:
-        return floppy(c);
+        return floppyTool(c);
     case ID_FILE_PRINT:
-        return printer(c);
+        return printerTool(c);
     case ID_FILE_PRINT_PREVIEW:
-        return preview(c);
+        return previewTool(c);
     case ID_INPUT_PLANNED:
-        return markedLetter(c, QStringLiteral("予"), kBlue);
+        return markedLetterTool(c, QStringLiteral("予"), kToolBlue);
     case ID_INPUT_FIXED:
-        return markedLetter(c, QStringLiteral("固"), kRed);
+        return markedLetterTool(c, QStringLiteral("固"), kToolRed);
     case ID_INPUT_ACTUAL:
-        return markedLetter(c, QStringLiteral("実"), kGreen);
+        return markedLetterTool(c, QStringLiteral("実"), kToolGreen);
     case ID_WISH:
-        return markedLetter(c, QStringLiteral("希"), RGB(160, 0, 160));
+        return markedLetterTool(c, QStringLiteral("希"), RGB(160, 0, 160));
     case ID_CONDITION_SETTINGS:
-        return conditions(c);
+        return conditionsTool(c);
     case ID_CHECK:
-        return check(c);
+        return checkTool(c);
     case ID_AUTO_SCHEDULE:
-        return run(c);
+        return runTool(c);
     case ID_TWO_LINES:
-        return twoLines(c);
+        return twoLinesTool(c);
     case ID_DISPLAY_OPTIONS:
-        return options(c);
+        return optionsTool(c);
     case ID_HELP_CONTENTS:
-        return help(c);
+        return helpTool(c);
     default:
         break;
     }
     // The hidden small bar's other pictures only mark menu items: a page with the item's first
     // letter is clear enough there.
-    page(c);
-    c.letter(letterOf(command), 3, 3, 13, 13, kBlue);
+    pageTool(c);
+    c.letter(letterOf(command), 3, 3, 13, 13, kToolBlue);
 }
 
 } // namespace
@@ -207,7 +207,7 @@ Bitmap drawToolImages(std::span<const UINT> commands, int size, UINT (*sameAs)(U
     Bitmap strip(int(std::max<std::ptrdiff_t>(count, 1)) * size, size);
     Dc dc;
     dc.selectBitmap(strip);
-    dc.fillRect(RECT{0, 0, strip.width(), size}, kSeeThrough);
+    dc.fillRect(RECT{0, 0, strip.width(), size}, kToolSeeThrough);
     int at = 0;
     for (UINT id : commands) {
         if (id == 0)
@@ -215,9 +215,9 @@ Bitmap drawToolImages(std::span<const UINT> commands, int size, UINT (*sameAs)(U
         Canvas canvas(dc, at * size, size);
         const UINT shared = sameAs(id);
         if (shared != id && shared != 0)
-            draw(canvas, shared, commandLetter);
+            drawTool(canvas, shared, commandLetter);
         else
-            draw(canvas, id, letterOf);
+            drawTool(canvas, id, letterOf);
         ++at;
     }
     dc.selectBitmap(Bitmap());

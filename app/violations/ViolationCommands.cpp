@@ -12,10 +12,10 @@ using namespace conditions;
 
 namespace {
 
-constexpr WORD kOemPlus = 187;
-constexpr WORD kOemMinus = 189;
+constexpr WORD kViolationOemPlus = 187;
+constexpr WORD kViolationOemMinus = 189;
 
-const MenuEntry kMenu[] = {
+const MenuEntry kViolationMenu[] = {
     {0, 0, u"ファイル(&F)"},
     {1, ID_VIOL_PRINT, u"印刷...\tCtrl+P(&P)"},
     {1, ID_VIOL_PRINT_PREVIEW, u"印刷プレビュー(&V)"},
@@ -30,26 +30,26 @@ const MenuEntry kMenu[] = {
 };
 
 // The condition window's commands of these keys are not this window's.
-const ACCEL kKeys[] = {
-    {FVIRTKEY | FCONTROL, '1', ID_COND_LEVEL0},     {FVIRTKEY | FCONTROL, '2', ID_COND_LEVEL1},
-    {FVIRTKEY | FCONTROL, '3', ID_COND_LEVEL2},     {FVIRTKEY | FALT, WORD(VK_UP), ID_COND_UP},
-    {FVIRTKEY | FALT, WORD(VK_DOWN), ID_COND_DOWN}, {FVIRTKEY, WORD(VK_RIGHT), ID_COND_EXPAND},
-    {FVIRTKEY, kOemPlus, ID_COND_EXPAND},           {FVIRTKEY, WORD(VK_LEFT), ID_COND_COLLAPSE},
-    {FVIRTKEY, kOemMinus, ID_COND_COLLAPSE},        {FVIRTKEY | FCONTROL, 'A', ID_VIOL_NOTHING},
-    {FVIRTKEY | FCONTROL, 'C', ID_VIOL_NOTHING},    {FVIRTKEY | FCONTROL, 'O', ID_VIOL_NOTHING},
-    {FVIRTKEY | FCONTROL, 'P', ID_VIOL_NOTHING},    {FVIRTKEY | FCONTROL, 'S', ID_VIOL_NOTHING},
-    {FVIRTKEY | FCONTROL, 'V', ID_VIOL_NOTHING},    {FVIRTKEY | FCONTROL, 'X', ID_VIOL_NOTHING},
-    {FVIRTKEY | FCONTROL, 'Z', ID_VIOL_NOTHING},    {FVIRTKEY | FCONTROL, WORD(VK_TAB), ID_VIOL_NOTHING},
-    {FVIRTKEY, WORD(VK_DELETE), ID_VIOL_NOTHING},   {FVIRTKEY, WORD(VK_INSERT), ID_VIOL_NOTHING},
-    {FVIRTKEY, WORD(VK_RETURN), ID_VIOL_NOTHING},   {FVIRTKEY, WORD(VK_BACK), ID_VIOL_NOTHING},
-    {FVIRTKEY, WORD(VK_F1 + 1), ID_VIOL_NOTHING},   {FVIRTKEY, WORD(VK_F1 + 2), ID_VIOL_NOTHING},
-    {FVIRTKEY, WORD(VK_F1 + 3), ID_VIOL_NOTHING},   {FVIRTKEY, WORD(VK_F1 + 4), ID_VIOL_NOTHING},
-    {FVIRTKEY, WORD(VK_F1 + 5), ID_VIOL_NOTHING},   {FVIRTKEY, WORD(VK_F1 + 6), ID_VIOL_NOTHING},
+const ACCEL kViolationKeys[] = {
+    {FVIRTKEY | FCONTROL, '1', ID_COND_LEVEL0},       {FVIRTKEY | FCONTROL, '2', ID_COND_LEVEL1},
+    {FVIRTKEY | FCONTROL, '3', ID_COND_LEVEL2},       {FVIRTKEY | FALT, WORD(VK_UP), ID_COND_UP},
+    {FVIRTKEY | FALT, WORD(VK_DOWN), ID_COND_DOWN},   {FVIRTKEY, WORD(VK_RIGHT), ID_COND_EXPAND},
+    {FVIRTKEY, kViolationOemPlus, ID_COND_EXPAND},    {FVIRTKEY, WORD(VK_LEFT), ID_COND_COLLAPSE},
+    {FVIRTKEY, kViolationOemMinus, ID_COND_COLLAPSE}, {FVIRTKEY | FCONTROL, 'A', ID_VIOL_NOTHING},
+    {FVIRTKEY | FCONTROL, 'C', ID_VIOL_NOTHING},      {FVIRTKEY | FCONTROL, 'O', ID_VIOL_NOTHING},
+    {FVIRTKEY | FCONTROL, 'P', ID_VIOL_NOTHING},      {FVIRTKEY | FCONTROL, 'S', ID_VIOL_NOTHING},
+    {FVIRTKEY | FCONTROL, 'V', ID_VIOL_NOTHING},      {FVIRTKEY | FCONTROL, 'X', ID_VIOL_NOTHING},
+    {FVIRTKEY | FCONTROL, 'Z', ID_VIOL_NOTHING},      {FVIRTKEY | FCONTROL, WORD(VK_TAB), ID_VIOL_NOTHING},
+    {FVIRTKEY, WORD(VK_DELETE), ID_VIOL_NOTHING},     {FVIRTKEY, WORD(VK_INSERT), ID_VIOL_NOTHING},
+    {FVIRTKEY, WORD(VK_RETURN), ID_VIOL_NOTHING},     {FVIRTKEY, WORD(VK_BACK), ID_VIOL_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 1), ID_VIOL_NOTHING},     {FVIRTKEY, WORD(VK_F1 + 2), ID_VIOL_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 3), ID_VIOL_NOTHING},     {FVIRTKEY, WORD(VK_F1 + 4), ID_VIOL_NOTHING},
+    {FVIRTKEY, WORD(VK_F1 + 5), ID_VIOL_NOTHING},     {FVIRTKEY, WORD(VK_F1 + 6), ID_VIOL_NOTHING},
 };
 
-const ToolButton kButtons[] = {ID_VIOL_MAIN_WINDOW, 0, ID_VIOL_CONDITION_SETTINGS, 0, ID_VIOL_CLOSE};
+const ToolButton kViolationButtons[] = {ID_VIOL_MAIN_WINDOW, 0, ID_VIOL_CONDITION_SETTINGS, 0, ID_VIOL_CLOSE};
 
-const StatusPane kLevelPanes[] = {
+const StatusPane kViolationLevelPanes[] = {
     {0, 0, u"レベル１", ID_VIOL_LEVEL1_PANE},
     {0, 0, u"レベル２", ID_VIOL_LEVEL2_PANE},
     {0, 0, u"レベル３", ID_VIOL_LEVEL3_PANE},
@@ -59,27 +59,27 @@ const StatusPane kLevelPanes[] = {
 
 std::span<const MenuEntry> violationMenu()
 {
-    return kMenu;
+    return kViolationMenu;
 }
 
 std::span<const ACCEL> violationAccelerators()
 {
-    return kKeys;
+    return kViolationKeys;
 }
 
 std::span<const ToolButton> violationToolbar()
 {
-    return kButtons;
+    return kViolationButtons;
 }
 
 std::vector<StatusPane> violationPanes()
 {
-    return mesk5::statusPanes(kLevelPanes);
+    return mesk5::statusPanes(kViolationLevelPanes);
 }
 
 QString violationCommandLetter(UINT command)
 {
-    return mesk5::menuLetter(kMenu, command);
+    return mesk5::menuLetter(kViolationMenu, command);
 }
 
 } // namespace violations

@@ -12,7 +12,7 @@ using namespace plat;
 
 namespace {
 
-constexpr UINT kStyleNoneFound = 64; // information
+constexpr UINT kViolationNoneFoundStyle = 64; // information
 
 } // namespace
 
@@ -53,7 +53,8 @@ int CViolationDocument::RunCheck()
     if (total <= 0) {
         CMesk5App* app = CMesk5App::instance();
         app->DisableOtherFrames(0);
-        service->ShowMessage(app->mainFrameWindow(), QString::fromUtf16(kNoViolation), kStyleNoneFound);
+        service->ShowMessage(app->mainFrameWindow(), QString::fromUtf16(kNoViolation),
+                             kViolationNoneFoundStyle);
         app->EnableOtherFrames();
     }
     updateAllViews(nullptr, HINT_VIOLATIONS);

@@ -12,10 +12,10 @@ using namespace violations;
 
 namespace {
 
-constexpr UINT kLevelPanes[] = {ID_VIOL_LEVEL1_PANE, ID_VIOL_LEVEL2_PANE, ID_VIOL_LEVEL3_PANE};
+constexpr UINT kLevelPaneIds[] = {ID_VIOL_LEVEL1_PANE, ID_VIOL_LEVEL2_PANE, ID_VIOL_LEVEL3_PANE};
 
 // The condition settings button shows the roster window's picture of that command.
-UINT rosterPicture(UINT command)
+UINT violationRosterPicture(UINT command)
 {
     return command == ID_VIOL_CONDITION_SETTINGS ? UINT(mesk5::ID_CONDITION_SETTINGS) : command;
 }
@@ -23,7 +23,7 @@ UINT rosterPicture(UINT command)
 } // namespace
 
 CViolationFrame::CViolationFrame()
-    : CListFrame({violationToolbar(), rosterPicture, violationCommandLetter, violationPanes(), 2,
+    : CListFrame({violationToolbar(), violationRosterPicture, violationCommandLetter, violationPanes(), 2,
                   &CMesk5App::m_pViolationFrame, kTitle})
 {
 }
@@ -33,9 +33,9 @@ CViolationFrame::~CViolationFrame() = default;
 int CViolationFrame::levelPane(int level) const
 {
     StatusBar* status = statusBarControl();
-    if (!status || level < 0 || level >= int(std::size(kLevelPanes)))
+    if (!status || level < 0 || level >= int(std::size(kLevelPaneIds)))
         return -1;
-    return status->commandToIndex(kLevelPanes[level]);
+    return status->commandToIndex(kLevelPaneIds[level]);
 }
 
 bool CViolationFrame::onCreateBars()
@@ -48,7 +48,7 @@ bool CViolationFrame::onCreateBars()
             return false;
         width = dc.dc()->textExtent(QString::fromUtf16(kPaneSample)).cx + 4;
     }
-    for (int level = 0; level < int(std::size(kLevelPanes)); ++level) {
+    for (int level = 0; level < int(std::size(kLevelPaneIds)); ++level) {
         const int index = levelPane(level);
         if (index < 0)
             return false;

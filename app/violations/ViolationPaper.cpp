@@ -18,8 +18,8 @@ using namespace plat;
 
 namespace {
 
-const QString kName = QStringLiteral("違反一覧");
-constexpr UINT kLine = DT_SINGLELINE | DT_NOPREFIX;
+const QString kViolationPaperName = QStringLiteral("違反一覧");
+constexpr UINT kViolationLine = DT_SINGLELINE | DT_NOPREFIX;
 
 void moveDown(RECT& line, int lines, int t)
 {
@@ -41,7 +41,7 @@ void drawWarningMark(Dc& dc, const RECT& square, int level)
     dc.restore(saved);
 }
 
-QString itemText(const CoWarningItem* item)
+QString warningItemText(const CoWarningItem* item)
 {
     const CoConditionItem* condition = item ? item->GetConditionItem() : nullptr;
     if (!condition)
@@ -54,8 +54,8 @@ QString itemText(const CoWarningItem* item)
 
 // Title, an empty line, the summary, one row and the footer.
 CoViolationPaper::CoViolationPaper(CoScheduleInterface* owner)
-    : CoListPaper(owner, kName, QStringLiteral("違反一覧の印刷設定"), QString::fromUtf16(kPageTooShort),
-                  kSummaryLines + 4)
+    : CoListPaper(owner, kViolationPaperName, QStringLiteral("違反一覧の印刷設定"),
+                  QString::fromUtf16(kPageTooShort), kSummaryLines + 4)
 {
 }
 
@@ -100,7 +100,7 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
     begin.Validate();
     drawTitleLine(dc, line,
                   QStringLiteral("■□　%1　（%2　%3年%4月）　□■")
-                      .arg(kName, ward ? ward->GetName() : QString())
+                      .arg(kViolationPaperName, ward ? ward->GetName() : QString())
                       .arg(int(begin.Year))
                       .arg(int(begin.Month)));
     if (!pageHoldsRows())
@@ -118,7 +118,8 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
             RECT text{square.right, line.top, line.right, line.bottom};
             const int shown = m_tree ? m_tree->Shown(level) : 0,
                       allowed = m_tree ? m_tree->Allowed(level) : 0;
-            dc.drawText(QStringLiteral("%1(%2)").arg(shown, 4).arg(allowed, 4), &text, kLine | DT_LEFT);
+            dc.drawText(QStringLiteral("%1(%2)").arg(shown, 4).arg(allowed, 4), &text,
+                        kViolationLine | DT_LEFT);
             moveDown(line, 1, t);
         }
     }
@@ -138,9 +139,10 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
             break;
         if (row.flags & VRF_SET) {
             CoConditionSet* set = row.set ? row.set->GetConditionSet() : nullptr;
-            dc.drawText(QStringLiteral("■") + (set ? set->GetName() : QString()), &line, kLine | DT_LEFT);
+            dc.drawText(QStringLiteral("■") + (set ? set->GetName() : QString()), &line,
+                        kViolationLine | DT_LEFT);
         } else if (row.flags & VRF_ITEM) {
-            drawMarkup(t, itemText(row.item));
+            drawMarkup(t, warningItemText(row.item));
         } else if (row.warning) {
             dc.selectPen(pen);
             drawWarningMark(dc, RECT{line.left + 2 * t, line.top, line.left + 3 * t, line.bottom},
@@ -150,6 +152,6 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
         moveDown(line, 1, t);
     }
     RECT footer{g.left, g.top + (perPage + 2) * t, g.right, g.top + (perPage + 3) * t};
-    dc.drawText(QStringLiteral(" %1 / %2 ").arg(page).arg(pages), &footer, kLine | DT_RIGHT);
+    dc.drawText(QStringLiteral(" %1 / %2 ").arg(page).arg(pages), &footer, kViolationLine | DT_RIGHT);
     dc.restore(saved);
 }

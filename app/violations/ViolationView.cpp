@@ -19,8 +19,8 @@ using namespace violations;
 
 namespace {
 
-const char16_t* const kTabs[] = {u"違反一覧"};
-const CListTabView::Column kColumns[] = {{25, u"L"}, {900, u"条件/アイテム/違反"}};
+const char16_t* const kViolationTabs[] = {u"違反一覧"};
+const CListTabView::Column kViolationColumns[] = {{25, u"L"}, {900, u"条件/アイテム/違反"}};
 
 } // namespace
 
@@ -30,8 +30,8 @@ QString CViolationView::LevelPaneText(int shown, int allowed)
 }
 
 CViolationView::CViolationView()
-    : CListTabView({kTabs,
-                    kColumns,
+    : CListTabView({kViolationTabs,
+                    kViolationColumns,
                     Placement::Cover,
                     2,
                     {CoViolationPaper::kFileKind, CoViolationPaper::kFileName, CoViolationPaper::kRootName},

@@ -12,10 +12,10 @@ using namespace plat;
 
 namespace {
 
-constexpr int kImageSize = 16;
+constexpr int kWarningImageSize = 16;
 
 // "name ( sub-name )", or the name alone; empty without a condition item.
-QString itemText(const CoConditionItem* item)
+QString conditionItemText(const CoConditionItem* item)
 {
     if (!item)
         return QString();
@@ -52,7 +52,7 @@ void CViolationView::drawRow(const DRAWITEMSTRUCT& dis)
                r.left + columnLeft(kLevelColumn) + columnWidth(kLevelColumn), r.bottom};
     RECT text{r.left + columnLeft(kTextColumn), r.top,
               r.left + columnLeft(kTextColumn) + columnWidth(kTextColumn), r.bottom};
-    level.left += (columnWidth(kLevelColumn) - kImageSize) / 2;
+    level.left += (columnWidth(kLevelColumn) - kWarningImageSize) / 2;
 
     ConditionRowPainter::State state;
     state.selected = dis.itemState & ODS_SELECTED;
@@ -75,7 +75,7 @@ void CViolationView::drawRow(const DRAWITEMSTRUCT& dis)
         const int clip = dc.save();
         dc.intersectClipRect(text.left, text.top, text.right, text.bottom);
         const RECT from{text.left + 2 * h, text.top, text.right, text.bottom};
-        DrawConditionMarkup(dc, from, itemText(row.item ? row.item->GetConditionItem() : nullptr));
+        DrawConditionMarkup(dc, from, conditionItemText(row.item ? row.item->GetConditionItem() : nullptr));
         dc.restore(clip);
     } else if (row.warning) {
         m_painter->DrawImage(dc, warningImage(row.item, *row.warning), level, false, state.selected);
