@@ -34,20 +34,23 @@ std::string quotedName(const MiniRun::Entry& entry)
     return quoted;
 }
 
+// Run after every change, the checks put a text together only for the first difference found.
+std::string divergence(const std::string& what, int keptUp, int full)
+{
+    return what + ": kept up " + std::to_string(keptUp) + ", full evaluation " + std::to_string(full);
+}
+
 // The first difference between what the changes kept up and a fresh evaluation; empty when
 // there is none.
 std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const MiniRun::Totals& fresh)
 {
-    auto report = [](const std::string& what, int keptUp, int full) {
-        return what + ": kept up " + std::to_string(keptUp) + ", full evaluation " + std::to_string(full);
-    };
     for (size_t i = 0; i < kept.scores.size(); ++i) {
         if (kept.scores[i] != fresh.scores[i])
-            return report("score of " + quotedName(run.entries()[i]), kept.scores[i], fresh.scores[i]);
+            return divergence("score of " + quotedName(run.entries()[i]), kept.scores[i], fresh.scores[i]);
     }
     for (int level = 0; level < 3; ++level) {
         if (kept.levels[level] != fresh.levels[level])
-            return report("level " + std::to_string(level) + " total", kept.levels[level], fresh.levels[level]);
+            return divergence("level " + std::to_string(level) + " total", kept.levels[level], fresh.levels[level]);
     }
     const std::pair<const char*, std::pair<const std::vector<int>*, const std::vector<int>*>> tables[] = {
         {"row marks", {&kept.rowMarks, &fresh.rowMarks}}, {"column marks", {&kept.columnMarks, &fresh.columnMarks}}};
@@ -57,7 +60,7 @@ std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const Mi
         if (at == a->end())
             continue;
         const auto cell = at - a->begin();
-        return report(std::string(what) + " of row " + std::to_string(cell / kept.columns) + ", column " +
+        return divergence(std::string(what) + " of row " + std::to_string(cell / kept.columns) + ", column " +
                           std::to_string(cell % kept.columns),
                       *at, (*b)[cell]);
     }
@@ -69,10 +72,8 @@ std::string difference(const MiniRun& run, const MiniRun::Totals& kept, const Mi
 // mark.
 std::string itemDifference(const MiniRun& run, bool everyMark)
 {
-    // Run after every change: the text is only put together for the first difference found.
     auto report = [](const MiniRun::Entry& entry, const std::string& what, int kept, int fresh) {
-        return quotedName(entry) + ": " + what + ": kept up " + std::to_string(kept) + ", full evaluation " +
-               std::to_string(fresh);
+        return quotedName(entry) + ": " + divergence(what, kept, fresh);
     };
     for (const MiniRun::Entry& entry : run.entries()) {
         const CalcWork& kept = entry.work->work();

@@ -273,13 +273,9 @@ MiniRun::Totals MiniRun::evaluateFresh()
     Totals t;
     // Kept between calls, as a check evaluates afresh after every change.
     CalcRoster& fresh = m_fresh;
-    if (fresh.RowMarks.RowCount != ctx.StaffCount || fresh.RowMarks.ColumnCount != ctx.ColumnCount) {
+    if (fresh.RowMarks.RowCount != ctx.StaffCount || fresh.RowMarks.ColumnCount != ctx.ColumnCount)
         fresh.Resize(ctx.StaffCount, ctx.ColumnCount);
-    } else {
-        std::fill(std::begin(fresh.Levels), std::end(fresh.Levels), 0);
-        for (IntMatrix* m : {&fresh.TotalMarks, &fresh.ColumnMarks, &fresh.RowMarks})
-            std::fill(m->Rows[0], m->Rows[0] + ctx.StaffCount * ctx.ColumnCount, 0);
-    }
+    CalcScoring::beginFull(fresh);
     const CalcContext saved = m_context;
     for (Entry& e : m_entries) {
         e.fresh->reset();

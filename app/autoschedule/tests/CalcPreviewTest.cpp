@@ -45,16 +45,6 @@ class CalcPreviewTest : public CalcTest
         }
         return levels;
     }
-    // The centre of a cell in the view's client area.
-    POINT cellCentre(int column, int row) const
-    {
-        CMesk5View* v = view();
-        const int L = v->m_nLineWidth;
-        return POINT{v->m_nNameWidth + L + (column - v->scrollPos(2)) * (L + v->m_nColumnWidth) +
-                         v->m_nColumnWidth / 2,
-                     v->m_nHeaderHeight + L + (row - v->scrollPos(1)) * (L + v->m_nRowHeight) +
-                         v->m_nRowHeight / 2};
-    }
     // The first free day of the current period at a staff-order position, -1 when none.
     int freeDay(int position) const
     {
@@ -121,7 +111,7 @@ TEST_F(CalcPreviewTest, ATickRepaintsOnlyTheCellsItsPreviewChanged)
     calc()->OnTimer(1);
     UpdateWindow(v->hwnd());
 
-    const POINT kept = cellCentre(keptDay, keptRow);
+    const POINT kept = cellCentre(*view(), keptDay, keptRow);
     {
         WindowDc dc(v->hwnd());
         dc.dc()->fillRect(RECT{kept.x - 2, kept.y - 2, kept.x + 2, kept.y + 2}, RGB(255, 0, 255));

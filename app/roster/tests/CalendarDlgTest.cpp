@@ -35,7 +35,6 @@ class CalendarDlgTest : public RosterTest
         RosterTest::SetUp();
         startWithWard();
     }
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
     int run(const std::function<void()>& open, std::vector<uitest::Step> steps)
     {
         uitest::ModalScript script;

@@ -44,7 +44,6 @@ class InputTest : public RosterTest
         SetFocus(view()->hwnd());
         clearBeeps();
     }
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
     CoDutyList* palette() const { return app->m_pDutyList.get(); }
     int first() const { return view()->m_nFirstDay; }
     int position(int row) const { return view()->m_rows[std::size_t(row)].position; }
@@ -69,15 +68,7 @@ class InputTest : public RosterTest
         c->GetRoster()->SetNonMember(c->GetRow(), c->GetColumn(), nonMember);
     }
     // The centre of the cell, in the view's client coordinates.
-    POINT cellPoint(int column, int row) const
-    {
-        CMesk5View* v = view();
-        const int L = v->m_nLineWidth;
-        return POINT{v->m_nNameWidth + L + (column - v->scrollPos(2)) * (L + v->m_nColumnWidth) +
-                         v->m_nColumnWidth / 2,
-                     v->m_nHeaderHeight + L + (row - v->scrollPos(1)) * (L + v->m_nRowHeight) +
-                         v->m_nRowHeight / 2};
-    }
+    POINT cellPoint(int column, int row) const { return cellCentre(*view(), column, row); }
     void clickCell(int column, int row)
     {
         const POINT p = cellPoint(column, row);

@@ -44,7 +44,6 @@ class OptionSheetTest : public RosterTest
         RosterTest::SetUp();
         startWithWard();
     }
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
     Options& options() const { return *doc()->m_pOptions; }
     int command(std::vector<uitest::Step> steps)
     {

@@ -50,7 +50,6 @@ class RosterDrawTest : public RosterTest
         dutyB = static_cast<CoDuty*>(duties->GetItem(2));
         ASSERT_NE(doc()->m_pOptions->GetColorSet(), nullptr);
     }
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
     QImage shot()
     {
         InvalidateRect(view()->hwnd(), nullptr, TRUE);

@@ -4,6 +4,7 @@
 #include "Mesk5Fixture.h"
 
 #include "app/roster/Mesk5Doc.h"
+#include "app/roster/Mesk5View.h"
 #include "core/model/CoDateInfo.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
@@ -100,6 +101,14 @@ class RosterTest : public mesk5test::Mesk5Test
         app->runIdle();
     }
     CMesk5Doc* doc() const { return app->m_pRosterDoc; }
+    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
+    // The centre of a cell, in the client coordinates of `v`.
+    static POINT cellCentre(const CMesk5View& v, int column, int row)
+    {
+        const int L = v.m_nLineWidth;
+        return POINT{v.m_nNameWidth + L + (column - v.scrollPos(2)) * (L + v.m_nColumnWidth) + v.m_nColumnWidth / 2,
+                     v.m_nHeaderHeight + L + (row - v.scrollPos(1)) * (L + v.m_nRowHeight) + v.m_nRowHeight / 2};
+    }
     CMainFrame* frame() const { return app->mainFrame(); }
     bool enabled(UINT id) const { return frame()->commandState(id).enabled(); }
     struct Change

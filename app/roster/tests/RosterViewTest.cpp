@@ -27,7 +27,6 @@ namespace {
 class RosterViewTest : public RosterTest
 {
   protected:
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
     // Adds `count` day totals and staff totals over the ward's first working duty.
     void addTotals(int dayTotals, int staffTotals)
     {

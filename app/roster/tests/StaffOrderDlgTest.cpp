@@ -52,7 +52,6 @@ class StaffOrderDlgTest : public RosterTest
         doc()->UpdateStaffMenu(doc()->currentSection());
         ASSERT_GT(service()->GetStaffCount(), 2);
     }
-    CMesk5View* view() const { return dynamic_cast<CMesk5View*>(frame()->activeView()); }
 
     int command(UINT id, std::vector<uitest::Step> steps)
     {
