@@ -24,6 +24,7 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
@@ -51,7 +52,6 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;     // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-constexpr DWORD kCalcTab = WS_VISIBLE | WS_TABSTOP;
 const DialogItem kCalcItems[] = {
     {CoCalcGraph::kClassName, u"", IDC_GRAPH, 4, 16, 192, 84, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_LEVEL0, 4, 104, 62, 12, WS_VISIBLE},
@@ -60,13 +60,13 @@ const DialogItem kCalcItems[] = {
     {CoLevelLabel::kClassName, u"", IDC_STEP, 4, 119, 94, 12, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_TIME, 102, 119, 94, 12, WS_VISIBLE},
     {CoLevelLabel::kClassName, u"", IDC_COUNT, 134, 2, 62, 11, WS_VISIBLE},
-    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 4, 135, 192, 10, kCalcTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"違反を表示する", IDC_AUTOCHECK, 4, 147, 192, 10, kCalcTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"開始", IDC_START, 4, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"最良", IDC_BEST, 42, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"次", IDC_NEXT, 80, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"適用", IDC_APPLY, 118, 160, 36, 12, kCalcTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"縮小", IDC_REDUCE, 156, 160, 36, 12, kCalcTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"定期的に最良の勤務表を表示する", IDC_AUTOVIEW, 4, 135, 192, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"違反を表示する", IDC_AUTOCHECK, 4, 147, 192, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"開始", IDC_START, 4, 160, 36, 12, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"最良", IDC_BEST, 42, 160, 36, 12, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"次", IDC_NEXT, 80, 160, 36, 12, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"適用", IDC_APPLY, 118, 160, 36, 12, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"縮小", IDC_REDUCE, 156, 160, 36, 12, kDlgTab | BS_AUTOCHECKBOX},
 };
 const DialogTemplate kCalcTemplate{IDD_CALC,
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT |

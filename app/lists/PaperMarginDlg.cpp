@@ -7,6 +7,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/windows/Ime.h"
 
@@ -20,19 +21,18 @@ using totalsdlg::kTab;
 namespace {
 
 constexpr DWORD kEdit = kTab | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kMarginLabel = WS_VISIBLE | SS_LEFT;
 constexpr int kMarginFields[] = {PaperMarginDlg::IDC_TOP, PaperMarginDlg::IDC_LEFT, PaperMarginDlg::IDC_RIGHT,
                                  PaperMarginDlg::IDC_BOTTOM};
 
 const DialogItem kMarginItems[] = {
-    {WC_STATIC, u"余白をミリメートル単位で設定してください。", -1, 7, 7, 170, 8, kMarginLabel},
-    {WC_STATIC, u"上余白(mm)", -1, 7, 24, 45, 8, kMarginLabel},
+    {WC_STATIC, u"余白をミリメートル単位で設定してください。", -1, 7, 7, 170, 8, kDlgLabel},
+    {WC_STATIC, u"上余白(mm)", -1, 7, 24, 45, 8, kDlgLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_TOP, 55, 22, 30, 12, kEdit},
-    {WC_STATIC, u"左余白(mm)", -1, 95, 24, 45, 8, kMarginLabel},
+    {WC_STATIC, u"左余白(mm)", -1, 95, 24, 45, 8, kDlgLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_LEFT, 143, 22, 30, 12, kEdit},
-    {WC_STATIC, u"右余白(mm)", -1, 7, 42, 45, 8, kMarginLabel},
+    {WC_STATIC, u"右余白(mm)", -1, 7, 42, 45, 8, kDlgLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_RIGHT, 55, 40, 30, 12, kEdit},
-    {WC_STATIC, u"下余白(mm)", -1, 95, 42, 45, 8, kMarginLabel},
+    {WC_STATIC, u"下余白(mm)", -1, 95, 42, 45, 8, kDlgLabel},
     {WC_EDIT, u"", PaperMarginDlg::IDC_BOTTOM, 143, 40, 30, 12, kEdit},
     {WC_BUTTON, u"OK", IDOK, 68, 62, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 123, 62, 50, 14, kTab | BS_PUSHBUTTON},

@@ -12,6 +12,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/FontFaces.h"
@@ -57,10 +58,6 @@ const ColourField kColorFields[] = {
 };
 constexpr int kFieldCount = int(std::size(kColorFields));
 
-constexpr DWORD kColorTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kColorLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kList = kColorTab | CBS_DROPDOWNLIST | WS_VSCROLL;
-
 // Three columns of seven colour fields, then the design and the two fonts.
 constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
 {
@@ -68,22 +65,21 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
     for (int i = 0; i < kFieldCount; ++i) {
         // Wide enough for "デフォルト色" in the fields that offer it.
         const short x = short(7 + 100 * (i / 7)), y = short(7 + 16 * (i % 7));
-        items[std::size_t(2 * i)] = {WC_STATIC,  kColorFields[i].label, -1, x, short(y + 3), 38, 8,
-                                     kColorLabel};
+        items[std::size_t(2 * i)] = {WC_STATIC, kColorFields[i].label, -1, x, short(y + 3), 38, 8, kDlgLabel};
         items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kColorFields[i].id, short(x + 40), y, 56, 14,
-                                         kColorTab};
+                                         kDlgTab};
     }
     std::size_t n = 2 * kFieldCount;
-    items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kColorLabel};
-    items[n++] = {WC_COMBOBOX, u"", IDC_DESIGN, 47, 126, 150, 120, kList};
-    items[n++] = {WC_STATIC, u"文字", -1, 7, 146, 38, 8, kColorLabel};
-    items[n++] = {WC_COMBOBOX, u"", IDC_TEXTFONT, 47, 144, 150, 120, kList | CBS_SORT};
-    items[n++] = {WC_BUTTON, u"...", IDC_TEXTFONTDLG, 200, 144, 14, 14, kColorTab | BS_PUSHBUTTON};
-    items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kColorLabel};
-    items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kList | CBS_SORT};
-    items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kColorTab | BS_PUSHBUTTON};
+    items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kDlgLabel};
+    items[n++] = {WC_COMBOBOX, u"", IDC_DESIGN, 47, 126, 150, 120, kDlgDropList};
+    items[n++] = {WC_STATIC, u"文字", -1, 7, 146, 38, 8, kDlgLabel};
+    items[n++] = {WC_COMBOBOX, u"", IDC_TEXTFONT, 47, 144, 150, 120, kDlgDropList | CBS_SORT};
+    items[n++] = {WC_BUTTON, u"...", IDC_TEXTFONTDLG, 200, 144, 14, 14, kDlgTab | BS_PUSHBUTTON};
+    items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kDlgLabel};
+    items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kDlgDropList | CBS_SORT};
+    items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kDlgTab | BS_PUSHBUTTON};
     items[n++] = {WC_BUTTON, u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130,
-                  14,        kColorTab | BS_PUSHBUTTON};
+                  14,        kDlgTab | BS_PUSHBUTTON};
     items[n++] = {WC_STATIC, u"", -1, 0, 0, 0, 0, 0};
     return items;
 }

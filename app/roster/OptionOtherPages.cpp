@@ -11,6 +11,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Edges.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
@@ -22,9 +23,7 @@ using namespace plat;
 namespace {
 
 constexpr DWORD kOtherPageStyle = WS_CHILD | WS_CAPTION | DS_SETFONT;
-constexpr DWORD kOtherTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kOtherCheck = kOtherTab | BS_AUTOCHECKBOX;
-constexpr DWORD kOtherLabel = WS_VISIBLE | SS_LEFT;
+constexpr DWORD kOtherCheck = kDlgTab | BS_AUTOCHECKBOX;
 inline constexpr const char16_t* kOtherFont = u"MS UI Gothic";
 
 // ---- other settings ----
@@ -42,22 +41,22 @@ enum : int {
     IDC_LINE = 1044,
 };
 
-constexpr DWORD kLineCombo = kOtherTab | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL;
+constexpr DWORD kLineCombo = kDlgTab | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL;
 
 const DialogItem kOtherItems[] = {
-    {WC_STATIC, u"言語", -1, 7, 9, 40, 8, kOtherLabel},
-    {WC_COMBOBOX, u"", IDC_LANGUAGE, 50, 7, 147, 120, kOtherTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+    {WC_STATIC, u"言語", -1, 7, 9, 40, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", IDC_LANGUAGE, 50, 7, 147, 120, kDlgTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
     {WC_BUTTON, u"スクロールバーを左・上にする", IDC_LEFTSCROLL, 7, 25, 190, 10, kOtherCheck},
     {WC_BUTTON, u"ツールヒントを表示する", IDC_SHOWTOOL, 7, 39, 190, 10, kOtherCheck},
     {WC_BUTTON, u"プレビューは常に最大化で表示する", IDC_MAXPREVIEW, 7, 53, 190, 10, kOtherCheck},
     {WC_BUTTON, u"入力モード自動取り消しを使用する", IDC_INPUTCANCEL, 7, 67, 190, 10, kOtherCheck},
-    {WC_COMBOBOX, u"", IDC_MINUTES, 19, 81, 40, 120, kOtherTab | CBS_DROPDOWN | WS_VSCROLL},
-    {WC_STATIC, u"分", -1, 63, 83, 20, 8, kOtherLabel},
-    {WC_STATIC, u"普通線太さ", -1, 7, 103, 60, 8, kOtherLabel},
+    {WC_COMBOBOX, u"", IDC_MINUTES, 19, 81, 40, 120, kDlgTab | CBS_DROPDOWN | WS_VSCROLL},
+    {WC_STATIC, u"分", -1, 63, 83, 20, 8, kDlgLabel},
+    {WC_STATIC, u"普通線太さ", -1, 7, 103, 60, 8, kDlgLabel},
     {WC_COMBOBOX, u"", IDC_LINE, 70, 101, 70, 120, kLineCombo},
-    {WC_STATIC, u"区切線太さ", -1, 7, 119, 60, 8, kOtherLabel},
+    {WC_STATIC, u"区切線太さ", -1, 7, 119, 60, 8, kDlgLabel},
     {WC_COMBOBOX, u"", IDC_SUMLINE, 70, 117, 70, 120, kLineCombo},
-    {WC_STATIC, u"２行線太さ", -1, 7, 135, 60, 8, kOtherLabel},
+    {WC_STATIC, u"２行線太さ", -1, 7, 135, 60, 8, kDlgLabel},
     {WC_COMBOBOX, u"", IDC_TWOLINE, 70, 133, 70, 120, kLineCombo},
 };
 const DialogTemplate kOtherPage{IDD_OTHER, kOtherPageStyle, 0,          0,  0,          204,
@@ -189,22 +188,22 @@ enum : int {
 };
 
 const DialogItem kTabStopItems[] = {
-    {WC_BUTTON, u"曜日で設定", IDC_BYWEEK, 7, 9, 90, 10, kOtherTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"曜日で設定", IDC_BYWEEK, 7, 9, 90, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"日数で設定", IDC_BYDAYS, 7, 25, 90, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"勤務パターンで設定", IDC_BYPATTERN, 7, 41, 90, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {WC_STATIC, u"曜日", IDC_WEEKLABEL, 102, 9, 24, 8, kOtherLabel},
-    {WC_COMBOBOX, u"", IDC_WEEKDAY, 128, 7, 69, 120, kOtherTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_EDIT, u"", IDC_DAYS, 102, 23, 24, 12, kOtherTab | WS_BORDER | ES_NUMBER},
-    {WC_STATIC, u"日間隔", IDC_DAYSLABEL, 130, 25, 40, 8, kOtherLabel},
-    {WC_STATIC, u"勤務パターン", IDC_PATTERNLABEL, 102, 41, 80, 8, kOtherLabel},
-    {kDutyListClassName, u"", IDC_DUTY1, 7, 55, 36, 60, kOtherTab},
-    {kDutyListClassName, u"", IDC_DUTY1 + 1, 45, 55, 36, 60, kOtherTab},
-    {kDutyListClassName, u"", IDC_DUTY1 + 2, 83, 55, 36, 60, kOtherTab},
-    {kDutyListClassName, u"", IDC_DUTY1 + 3, 121, 55, 36, 60, kOtherTab},
-    {kDutyListClassName, u"", IDC_DUTY1 + 4, 159, 55, 36, 60, kOtherTab},
-    {WC_STATIC, u"範囲の先頭の", -1, 7, 125, 60, 8, kOtherLabel},
-    {WC_EDIT, u"", IDC_BEFORE, 70, 123, 24, 12, kOtherTab | WS_BORDER | ES_NUMBER},
-    {WC_STATIC, u"日前から探す", -1, 98, 125, 60, 8, kOtherLabel},
+    {WC_STATIC, u"曜日", IDC_WEEKLABEL, 102, 9, 24, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", IDC_WEEKDAY, 128, 7, 69, 120, kDlgTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_EDIT, u"", IDC_DAYS, 102, 23, 24, 12, kDlgTab | WS_BORDER | ES_NUMBER},
+    {WC_STATIC, u"日間隔", IDC_DAYSLABEL, 130, 25, 40, 8, kDlgLabel},
+    {WC_STATIC, u"勤務パターン", IDC_PATTERNLABEL, 102, 41, 80, 8, kDlgLabel},
+    {kDutyListClassName, u"", IDC_DUTY1, 7, 55, 36, 60, kDlgTab},
+    {kDutyListClassName, u"", IDC_DUTY1 + 1, 45, 55, 36, 60, kDlgTab},
+    {kDutyListClassName, u"", IDC_DUTY1 + 2, 83, 55, 36, 60, kDlgTab},
+    {kDutyListClassName, u"", IDC_DUTY1 + 3, 121, 55, 36, 60, kDlgTab},
+    {kDutyListClassName, u"", IDC_DUTY1 + 4, 159, 55, 36, 60, kDlgTab},
+    {WC_STATIC, u"範囲の先頭の", -1, 7, 125, 60, 8, kDlgLabel},
+    {WC_EDIT, u"", IDC_BEFORE, 70, 123, 24, 12, kDlgTab | WS_BORDER | ES_NUMBER},
+    {WC_STATIC, u"日前から探す", -1, 98, 125, 60, 8, kDlgLabel},
     {kInfoClass, u"", IDC_INFO, 0, 0, 0, 0, 0},
 };
 const DialogTemplate kTabStopPage{

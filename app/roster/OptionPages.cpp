@@ -11,6 +11,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 
 #include <algorithm>
 
@@ -19,8 +20,7 @@ using namespace plat;
 namespace {
 
 constexpr DWORD kOptionPageStyle = WS_CHILD | WS_CAPTION | DS_SETFONT;
-constexpr DWORD kOptionTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kOptionCheck = kOptionTab | BS_AUTOCHECKBOX;
+constexpr DWORD kOptionCheck = kDlgTab | BS_AUTOCHECKBOX;
 inline constexpr const char16_t* kOptionFont = u"MS UI Gothic";
 
 // ---- groups shown ----
@@ -28,7 +28,7 @@ inline constexpr const char16_t* kOptionFont = u"MS UI Gothic";
 enum : int { IDD_GROUP = 253, IDC_LINENUMBER = 1019, IDC_NOWONLY = 1020, IDC_GROUPS = 1077 };
 
 const DialogItem kGroupItems[] = {
-    {kGridClassName, u"", IDC_GROUPS, 7, 7, 190, 110, kOptionTab},
+    {kGridClassName, u"", IDC_GROUPS, 7, 7, 190, 110, kDlgTab},
     {WC_BUTTON, u"行番号を先頭に表示", IDC_LINENUMBER, 7, 124, 150, 10, kOptionCheck},
     {WC_BUTTON, u"今月にいる人だけ表示", IDC_NOWONLY, 7, 138, 150, 10, kOptionCheck},
 };
@@ -192,7 +192,7 @@ const DialogItem kCalcItems[] = {
     {WC_BUTTON, u"違反位置を表示する", IDC_AUTOCHECK, 7, 23, 180, 10, kOptionCheck},
     {WC_BUTTON, u"計算結果を出力する", IDC_OUTREPORT, 7, 37, 180, 10, kOptionCheck},
     {WC_BUTTON, u"計算中の画面", -1, 7, 55, 190, 58, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"そのまま", IDC_KEEP, 15, 69, 150, 10, kOptionTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"そのまま", IDC_KEEP, 15, 69, 150, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"最小化", IDC_KEEP + 1, 15, 83, 150, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"タスクトレイ", IDC_KEEP + 2, 15, 97, 150, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
 };

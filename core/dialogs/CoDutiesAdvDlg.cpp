@@ -11,6 +11,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/OwnerDraw.h"
@@ -26,61 +27,54 @@ using dlg::selectedFace;
 using dlg::withFace;
 
 constexpr int kDutyHelpAdvanced = 2;
-constexpr DWORD kDutiesAdvTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kDutiesAdvLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDutiesAdvDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kDutiesAdvFontList = kDutiesAdvTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
+constexpr DWORD kDutiesAdvFontList = kDlgTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
 constexpr DWORD kDutiesAdvPreview = WS_VISIBLE | BS_OWNERDRAW;
-constexpr DWORD kDutiesAdvField = kDutiesAdvTab | WS_BORDER | ES_AUTOHSCROLL;
 
 using A = CoDutiesAdvDlg;
 #define STYLE_ITEMS(s, x, title)                                                                             \
     {WC_BUTTON, title, -1, x, 7, 100, 104, WS_VISIBLE | BS_GROUPBOX},                                        \
-        {WC_STATIC, u"記号", -1, x + 6, 22, 30, 8, kDutiesAdvLabel},                                         \
-        {WC_EDIT, u"", A::IDC_STYLE0 + s * 6 + A::SYMBOL, x + 38, 20, 30, 14, kDutiesAdvField},              \
+        {WC_STATIC, u"記号", -1, x + 6, 22, 30, 8, kDlgLabel},                                               \
+        {WC_EDIT, u"", A::IDC_STYLE0 + s * 6 + A::SYMBOL, x + 38, 20, 30, 14, kDlgField},                    \
         {WC_BUTTON, u"", A::IDC_PREVIEW0 + s, x + 72, 18, 22, 18, kDutiesAdvPreview},                        \
-        {WC_STATIC, u"文字色", -1, x + 6, 42, 30, 8, kDutiesAdvLabel},                                       \
-        {kColorClassName, u"", A::IDC_STYLE0 + s * 6 + A::TEXTCOLOR, x + 38, 40, 56, 14, kDutiesAdvTab},     \
-        {WC_STATIC, u"背景色", -1, x + 6, 60, 30, 8, kDutiesAdvLabel},                                       \
-        {kColorClassName, u"", A::IDC_STYLE0 + s * 6 + A::BACKCOLOR, x + 38, 58, 56, 14, kDutiesAdvTab},     \
-        {WC_STATIC, u"フォント", -1, x + 6, 78, 36, 8, kDutiesAdvLabel},                                     \
+        {WC_STATIC, u"文字色", -1, x + 6, 42, 30, 8, kDlgLabel},                                             \
+        {kColorClassName, u"", A::IDC_STYLE0 + s * 6 + A::TEXTCOLOR, x + 38, 40, 56, 14, kDlgTab},           \
+        {WC_STATIC, u"背景色", -1, x + 6, 60, 30, 8, kDlgLabel},                                             \
+        {kColorClassName, u"", A::IDC_STYLE0 + s * 6 + A::BACKCOLOR, x + 38, 58, 56, 14, kDlgTab},           \
+        {WC_STATIC, u"フォント", -1, x + 6, 78, 36, 8, kDlgLabel},                                           \
         {WC_COMBOBOX, u"", A::IDC_STYLE0 + s * 6 + A::FONT, x + 6, 88, 74, 120, kDutiesAdvFontList},         \
     {                                                                                                        \
-        WC_BUTTON, u"...", A::IDC_STYLE0 + s * 6 + A::FONTMORE, x + 81, 88, 13, 12,                          \
-            kDutiesAdvTab | BS_PUSHBUTTON                                                                    \
+        WC_BUTTON, u"...", A::IDC_STYLE0 + s * 6 + A::FONTMORE, x + 81, 88, 13, 12, kDlgTab | BS_PUSHBUTTON  \
     }
 
 const DialogItem kDutyAdvancedItems[] = {
     STYLE_ITEMS(0, 7, u"作成時のシンボル"),
     STYLE_ITEMS(1, 112, u"固定のシンボル"),
     STYLE_ITEMS(2, 217, u"実績のシンボル"),
-    {WC_BUTTON, u"日勤グループ", A::IDC_DAYCLASS, 7, 120, 70, 10, kDutiesAdvTab | WS_GROUP | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"夜勤グループ", A::IDC_NIGHTCLASS, 7, 136, 70, 10, kDutiesAdvTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"休みグループ", A::IDC_RESTCLASS, 7, 152, 70, 10, kDutiesAdvTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"勤務コード", -1, 90, 121, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_CODE, 145, 119, 60, 14, kDutiesAdvField},
-    {WC_STATIC, u"勤務開始時刻", -1, 90, 141, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_BEGINTIME, 145, 139, 34, 14, kDutiesAdvField},
-    {WC_STATIC, u"勤務終了時刻", -1, 90, 159, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_ENDTIME, 145, 157, 34, 14, kDutiesAdvField},
-    {WC_STATIC, u"実勤務時間", -1, 90, 177, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_TIME, 145, 175, 34, 14, kDutiesAdvField},
-    {WC_STATIC, u"夜勤開始時刻", -1, 190, 141, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_BEGINNIGHT, 245, 139, 34, 14, kDutiesAdvField},
-    {WC_STATIC, u"夜勤終了時刻", -1, 190, 159, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_ENDNIGHT, 245, 157, 34, 14, kDutiesAdvField},
-    {WC_STATIC, u"実夜勤時間", -1, 190, 177, 52, 8, kDutiesAdvLabel},
-    {WC_EDIT, u"", A::IDC_NIGHTTIME, 245, 175, 34, 14, kDutiesAdvField},
+    {WC_BUTTON, u"日勤グループ", A::IDC_DAYCLASS, 7, 120, 70, 10, kDlgTab | WS_GROUP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"夜勤グループ", A::IDC_NIGHTCLASS, 7, 136, 70, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"休みグループ", A::IDC_RESTCLASS, 7, 152, 70, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"勤務コード", -1, 90, 121, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_CODE, 145, 119, 60, 14, kDlgField},
+    {WC_STATIC, u"勤務開始時刻", -1, 90, 141, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_BEGINTIME, 145, 139, 34, 14, kDlgField},
+    {WC_STATIC, u"勤務終了時刻", -1, 90, 159, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_ENDTIME, 145, 157, 34, 14, kDlgField},
+    {WC_STATIC, u"実勤務時間", -1, 90, 177, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_TIME, 145, 175, 34, 14, kDlgField},
+    {WC_STATIC, u"夜勤開始時刻", -1, 190, 141, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_BEGINNIGHT, 245, 139, 34, 14, kDlgField},
+    {WC_STATIC, u"夜勤終了時刻", -1, 190, 159, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_ENDNIGHT, 245, 157, 34, 14, kDlgField},
+    {WC_STATIC, u"実夜勤時間", -1, 190, 177, 52, 8, kDlgLabel},
+    {WC_EDIT, u"", A::IDC_NIGHTTIME, 245, 175, 34, 14, kDlgField},
     {kInfoClass, u"", A::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", IDOK, 212, 197, 50, 14, kDutiesAdvTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", A::IDC_HELP, 267, 197, 50, 14, kDutiesAdvTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"戻る", IDOK, 212, 197, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", A::IDC_HELP, 267, 197, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 #undef STYLE_ITEMS
 
 const DialogTemplate kDutiesAdvDialogs[] = {
-    {A::IDD, kDutiesAdvDialogStyle, 0, 0, 0, 324, 218, u"勤務の高度な設定", u"MS UI Gothic", 9,
-     kDutyAdvancedItems},
+    {A::IDD, kDlgModal, 0, 0, 0, 324, 218, u"勤務の高度な設定", u"MS UI Gothic", 9, kDutyAdvancedItems},
 };
 
 const ResourceTable kDutiesAdvResources{{}, kDutiesAdvDialogs, {}, {}};

@@ -12,6 +12,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Dc.h"
@@ -29,50 +30,44 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpDuties = 1;
-constexpr DWORD kDutiesTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kDutiesLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDutiesDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kDutiesFontList = kDutiesTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
+constexpr DWORD kDutiesFontList = kDlgTab | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
 constexpr DWORD kDutiesPreview = WS_VISIBLE | BS_OWNERDRAW;
-constexpr DWORD kDutiesField = kDutiesTab | WS_BORDER | ES_AUTOHSCROLL;
 
 using DutiesDlg = CoDutiesDlg;
 const DialogItem kDutyItems[] = {
-    {kGridClassName, u"", DutiesDlg::IDC_GRID, 7, 7, 190, 200, kDutiesTab},
-    {WC_STATIC, u"新しい勤務を", DutiesDlg::IDC_ADDLABEL, 205, 9, 84, 8, kDutiesLabel},
-    {WC_BUTTON, u"追加(&A)", DutiesDlg::IDC_ADD, 295, 7, 70, 14, kDutiesTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択されている勤務を", DutiesDlg::IDC_DELETELABEL, 205, 27, 86, 8, kDutiesLabel},
-    {WC_BUTTON, u"削除(&D)", DutiesDlg::IDC_DELETE, 295, 25, 70, 14, kDutiesTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"名前(&N)", -1, 205, 47, 38, 8, kDutiesLabel},
-    {WC_EDIT, u"", DutiesDlg::IDC_NAME, 252, 45, 113, 14, kDutiesField},
-    {WC_STATIC, u"共通名", DutiesDlg::IDC_COMMONLABEL, 205, 64, 38, 8, kDutiesLabel},
-    {WC_STATIC, u"", DutiesDlg::IDC_COMMONNAME, 252, 64, 113, 8, kDutiesLabel | SS_NOPREFIX},
-    {WC_STATIC, u"記号(&S)", -1, 205, 81, 38, 8, kDutiesLabel},
-    {WC_EDIT, u"", DutiesDlg::IDC_SYMBOL, 252, 79, 40, 14, kDutiesField},
+    {kGridClassName, u"", DutiesDlg::IDC_GRID, 7, 7, 190, 200, kDlgTab},
+    {WC_STATIC, u"新しい勤務を", DutiesDlg::IDC_ADDLABEL, 205, 9, 84, 8, kDlgLabel},
+    {WC_BUTTON, u"追加(&A)", DutiesDlg::IDC_ADD, 295, 7, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択されている勤務を", DutiesDlg::IDC_DELETELABEL, 205, 27, 86, 8, kDlgLabel},
+    {WC_BUTTON, u"削除(&D)", DutiesDlg::IDC_DELETE, 295, 25, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"名前(&N)", -1, 205, 47, 38, 8, kDlgLabel},
+    {WC_EDIT, u"", DutiesDlg::IDC_NAME, 252, 45, 113, 14, kDlgField},
+    {WC_STATIC, u"共通名", DutiesDlg::IDC_COMMONLABEL, 205, 64, 38, 8, kDlgLabel},
+    {WC_STATIC, u"", DutiesDlg::IDC_COMMONNAME, 252, 64, 113, 8, kDlgLabel | SS_NOPREFIX},
+    {WC_STATIC, u"記号(&S)", -1, 205, 81, 38, 8, kDlgLabel},
+    {WC_EDIT, u"", DutiesDlg::IDC_SYMBOL, 252, 79, 40, 14, kDlgField},
     {WC_BUTTON, u"", DutiesDlg::IDC_PREVIEW, 302, 76, 30, 20, kDutiesPreview},
-    {WC_STATIC, u"文字色(&C)", -1, 205, 102, 40, 8, kDutiesLabel},
-    {kColorClassName, u"", DutiesDlg::IDC_TEXTCOLOR, 252, 100, 70, 14, kDutiesTab},
-    {WC_STATIC, u"背景色(&B)", -1, 205, 120, 40, 8, kDutiesLabel},
-    {kColorClassName, u"", DutiesDlg::IDC_BACKCOLOR, 252, 118, 70, 14, kDutiesTab},
-    {WC_STATIC, u"フォント(&F)", -1, 205, 138, 46, 8, kDutiesLabel},
+    {WC_STATIC, u"文字色(&C)", -1, 205, 102, 40, 8, kDlgLabel},
+    {kColorClassName, u"", DutiesDlg::IDC_TEXTCOLOR, 252, 100, 70, 14, kDlgTab},
+    {WC_STATIC, u"背景色(&B)", -1, 205, 120, 40, 8, kDlgLabel},
+    {kColorClassName, u"", DutiesDlg::IDC_BACKCOLOR, 252, 118, 70, 14, kDlgTab},
+    {WC_STATIC, u"フォント(&F)", -1, 205, 138, 46, 8, kDlgLabel},
     {WC_COMBOBOX, u"", DutiesDlg::IDC_FONT, 252, 136, 113, 120, kDutiesFontList},
-    {WC_BUTTON, u"...", DutiesDlg::IDC_FONTMORE, 352, 136, 13, 12, kDutiesTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"この勤務を使用する(&U)", DutiesDlg::IDC_USE, 205, 156, 160, 10,
-     kDutiesTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"...", DutiesDlg::IDC_FONTMORE, 352, 136, 13, 12, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"この勤務を使用する(&U)", DutiesDlg::IDC_USE, 205, 156, 160, 10, kDlgTab | BS_AUTOCHECKBOX},
     {WC_BUTTON, u"半日勤務として0.5カウントする(&L)", DutiesDlg::IDC_HALFDAY, 205, 170, 160, 10,
-     kDutiesTab | BS_AUTOCHECKBOX},
+     kDlgTab | BS_AUTOCHECKBOX},
     {WC_BUTTON, u"自動スケジュールする(&G)", DutiesDlg::IDC_AUTO, 205, 184, 160, 10,
-     kDutiesTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"高度な設定(&H)...", DutiesDlg::IDC_ADVANCED, 205, 198, 80, 14, kDutiesTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"高度な設定(&H)...", DutiesDlg::IDC_ADVANCED, 205, 198, 80, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", DutiesDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 205, 218, 50, 14, kDutiesTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 260, 218, 50, 14, kDutiesTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", DutiesDlg::IDC_HELP, 315, 218, 50, 14, kDutiesTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 205, 218, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 260, 218, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", DutiesDlg::IDC_HELP, 315, 218, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kDutiesDialogs[] = {
-    {DutiesDlg::IDD, kDutiesDialogStyle, 0, 0, 0, 372, 239, u"勤務の設定", u"MS UI Gothic", 9, kDutyItems},
+    {DutiesDlg::IDD, kDlgModal, 0, 0, 0, 372, 239, u"勤務の設定", u"MS UI Gothic", 9, kDutyItems},
 };
 
 const ResourceTable kDutiesResources{{}, kDutiesDialogs, {}, {}};

@@ -10,6 +10,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
@@ -20,31 +21,26 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpGroups = 3;
-constexpr DWORD kGroupTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kGroupLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kGroupDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kGroupField = kGroupTab | WS_BORDER | ES_AUTOHSCROLL;
 
 using GroupDlg = CoGroupDlg;
 const DialogItem kGroupItems[] = {
-    {kGroupTreeClassName, u"", GroupDlg::IDC_TREE, 7, 7, 150, 170, kGroupTab},
-    {WC_STATIC, u"新しいアイテムを", GroupDlg::IDC_ADDLABEL, 165, 10, 96, 8, kGroupLabel},
-    {WC_BUTTON, u"追加(&A)", GroupDlg::IDC_ADD, 263, 7, 55, 14, kGroupTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択されているアイテムを", GroupDlg::IDC_DELETELABEL, 165, 28, 96, 8, kGroupLabel},
-    {WC_BUTTON, u"削除(&D)", GroupDlg::IDC_DELETE, 263, 25, 55, 14, kGroupTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"アイテム名(&N)", GroupDlg::IDC_NAMELABEL, 165, 50, 70, 8, kGroupLabel},
-    {WC_EDIT, u"", GroupDlg::IDC_NAME, 165, 60, 153, 14, kGroupField},
-    {WC_STATIC, u"略称(&S)", -1, 165, 82, 70, 8, kGroupLabel},
-    {WC_EDIT, u"", GroupDlg::IDC_SHORTNAME, 165, 92, 80, 14, kGroupField},
+    {kGroupTreeClassName, u"", GroupDlg::IDC_TREE, 7, 7, 150, 170, kDlgTab},
+    {WC_STATIC, u"新しいアイテムを", GroupDlg::IDC_ADDLABEL, 165, 10, 96, 8, kDlgLabel},
+    {WC_BUTTON, u"追加(&A)", GroupDlg::IDC_ADD, 263, 7, 55, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択されているアイテムを", GroupDlg::IDC_DELETELABEL, 165, 28, 96, 8, kDlgLabel},
+    {WC_BUTTON, u"削除(&D)", GroupDlg::IDC_DELETE, 263, 25, 55, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"アイテム名(&N)", GroupDlg::IDC_NAMELABEL, 165, 50, 70, 8, kDlgLabel},
+    {WC_EDIT, u"", GroupDlg::IDC_NAME, 165, 60, 153, 14, kDlgField},
+    {WC_STATIC, u"略称(&S)", -1, 165, 82, 70, 8, kDlgLabel},
+    {WC_EDIT, u"", GroupDlg::IDC_SHORTNAME, 165, 92, 80, 14, kDlgField},
     {kInfoClass, u"", GroupDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 158, 184, 50, 14, kGroupTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 213, 184, 50, 14, kGroupTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", GroupDlg::IDC_HELP, 268, 184, 50, 14, kGroupTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 158, 184, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 213, 184, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", GroupDlg::IDC_HELP, 268, 184, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kGroupDialogs[] = {
-    {GroupDlg::IDD, kGroupDialogStyle, 0, 0, 0, 325, 205, u"グループの設定", u"MS UI Gothic", 9, kGroupItems},
+    {GroupDlg::IDD, kDlgModal, 0, 0, 0, 325, 205, u"グループの設定", u"MS UI Gothic", 9, kGroupItems},
 };
 
 const ResourceTable kGroupResources{{}, kGroupDialogs, {}, {}};

@@ -14,6 +14,7 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
@@ -26,25 +27,22 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpGroupStaff = 4;
-constexpr DWORD kGroupStaffTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kGroupStaffDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 constexpr DWORD kColumnFlags = GRCF_SIZABLE | GRCF_SORTABLE | GRCF_HDRCENTER | GRCF_TEXT;
 
 using GroupStaffDlg = CoGroupStaffDlg;
 const DialogItem kGroupStaffItems[] = {
-    {WC_TABCONTROL, u"", GroupStaffDlg::IDC_TABS, 7, 7, 280, 14, kGroupStaffTab},
-    {kGridClassName, u"", GroupStaffDlg::IDC_GRID, 7, 22, 280, 180, kGroupStaffTab},
-    {kGroupTreeClassName, u"", GroupStaffDlg::IDC_TREE, 295, 7, 110, 195, kGroupStaffTab},
+    {WC_TABCONTROL, u"", GroupStaffDlg::IDC_TABS, 7, 7, 280, 14, kDlgTab},
+    {kGridClassName, u"", GroupStaffDlg::IDC_GRID, 7, 22, 280, 180, kDlgTab},
+    {kGroupTreeClassName, u"", GroupStaffDlg::IDC_TREE, 295, 7, 110, 195, kDlgTab},
     {WC_STATIC, u"", GroupStaffDlg::IDC_STATUS, 7, 210, 220, 8, WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
-    {WC_BUTTON, u"OK", IDOK, 245, 208, 50, 14, kGroupStaffTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 300, 208, 50, 14, kGroupStaffTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", GroupStaffDlg::IDC_HELP, 355, 208, 50, 14, kGroupStaffTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 245, 208, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 300, 208, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", GroupStaffDlg::IDC_HELP, 355, 208, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kGroupStaffDialogs[] = {
-    {GroupStaffDlg::IDD, kGroupStaffDialogStyle, 0, 0, 0, 412, 229, u"スタッフとグループの設定",
-     u"MS UI Gothic", 9, kGroupStaffItems},
+    {GroupStaffDlg::IDD, kDlgModal, 0, 0, 0, 412, 229, u"スタッフとグループの設定", u"MS UI Gothic", 9,
+     kGroupStaffItems},
 };
 
 const ResourceTable kGroupStaffResources{{}, kGroupStaffDialogs, {}, {}};

@@ -13,6 +13,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
@@ -27,48 +28,40 @@ namespace {
 using namespace plat;
 
 constexpr int kHolidayHelpTopic = 5;
-constexpr DWORD kHolidayTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kHolidayLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kHolidayDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kEditList = kHolidayTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+constexpr DWORD kEditList = kDlgTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
 constexpr DWORD kPickList = WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
 
 const DialogItem kHolidayItems[] = {
-    {kGridClassName, u"", CoHolidayDlg::IDC_GRID, 7, 7, 286, 108, kHolidayTab},
-    {WC_BUTTON, u"追加(&A)", CoHolidayDlg::IDC_ADD, 7, 120, 50, 14, kHolidayTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"削除(&D)", CoHolidayDlg::IDC_DELETE, 62, 120, 50, 14, kHolidayTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"説明(&S)：", -1, 7, 145, 44, 8, kHolidayLabel},
-    {WC_EDIT, u"", CoHolidayDlg::IDC_NAME, 54, 142, 150, 14, kHolidayTab | WS_BORDER | ES_AUTOHSCROLL},
+    {kGridClassName, u"", CoHolidayDlg::IDC_GRID, 7, 7, 286, 108, kDlgTab},
+    {WC_BUTTON, u"追加(&A)", CoHolidayDlg::IDC_ADD, 7, 120, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"削除(&D)", CoHolidayDlg::IDC_DELETE, 62, 120, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"説明(&S)：", -1, 7, 145, 44, 8, kDlgLabel},
+    {WC_EDIT, u"", CoHolidayDlg::IDC_NAME, 54, 142, 150, 14, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"日で指定する", CoHolidayDlg::IDC_BYDATE, 7, 162, 76, 10,
-     kHolidayTab | WS_GROUP | BS_AUTORADIOBUTTON},
+     kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"曜日で指定する", CoHolidayDlg::IDC_BYWEEKDAY, 88, 162, 84, 10,
-     kHolidayTab | BS_AUTORADIOBUTTON},
+     kDlgTab | BS_AUTORADIOBUTTON},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_YEAR, 7, 177, 40, 100, kEditList | WS_GROUP},
-    {WC_STATIC, u"年", -1, 49, 179, 10, 8, kHolidayLabel},
+    {WC_STATIC, u"年", -1, 49, 179, 10, 8, kDlgLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_MONTH, 61, 177, 32, 100, kEditList},
-    {WC_STATIC, u"月", -1, 95, 179, 10, 8, kHolidayLabel},
+    {WC_STATIC, u"月", -1, 95, 179, 10, 8, kDlgLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_DAY, 107, 177, 32, 100, kEditList},
-    {WC_STATIC, u"日", CoHolidayDlg::IDC_DAYLABEL, 141, 179, 10, 8, kHolidayLabel},
+    {WC_STATIC, u"日", CoHolidayDlg::IDC_DAYLABEL, 141, 179, 10, 8, kDlgLabel},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_THWEEK, 107, 177, 46, 120, kPickList},
     {WC_COMBOBOX, u"", CoHolidayDlg::IDC_WEEKDAY, 156, 177, 48, 120, kPickList},
-    {WC_BUTTON, u"使用する", CoHolidayDlg::IDC_USE, 214, 144, 80, 10,
-     kHolidayTab | WS_GROUP | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"祝日扱いとする", CoHolidayDlg::IDC_ISHOLIDAY, 214, 160, 80, 10,
-     kHolidayTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"日曜振替を行う", CoHolidayDlg::IDC_SUNDAYNEXT, 214, 176, 80, 10,
-     kHolidayTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"文字色(&C)：", -1, 7, 199, 50, 8, kHolidayLabel},
-    {kColorClassName, u"", CoHolidayDlg::IDC_COLOR, 60, 196, 70, 14, kHolidayTab},
+    {WC_BUTTON, u"使用する", CoHolidayDlg::IDC_USE, 214, 144, 80, 10, kDlgTab | WS_GROUP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"祝日扱いとする", CoHolidayDlg::IDC_ISHOLIDAY, 214, 160, 80, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"日曜振替を行う", CoHolidayDlg::IDC_SUNDAYNEXT, 214, 176, 80, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"文字色(&C)：", -1, 7, 199, 50, 8, kDlgLabel},
+    {kColorClassName, u"", CoHolidayDlg::IDC_COLOR, 60, 196, 70, 14, kDlgTab},
     {kInfoClass, u"", CoHolidayDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 133, 220, 50, 14, kHolidayTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 188, 220, 50, 14, kHolidayTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoHolidayDlg::IDC_HELP, 243, 220, 50, 14, kHolidayTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 133, 220, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 188, 220, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoHolidayDlg::IDC_HELP, 243, 220, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kHolidayDialogs[] = {
-    {CoHolidayDlg::IDD, kHolidayDialogStyle, 0, 0, 0, 300, 241, u"祝日の設定", u"MS UI Gothic", 9,
-     kHolidayItems},
+    {CoHolidayDlg::IDD, kDlgModal, 0, 0, 0, 300, 241, u"祝日の設定", u"MS UI Gothic", 9, kHolidayItems},
 };
 
 const ResourceTable kHolidayResources{{}, kHolidayDialogs, {}, {}};

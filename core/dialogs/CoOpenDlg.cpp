@@ -14,6 +14,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
@@ -30,50 +31,44 @@ using namespace plat;
 
 constexpr int kHelpOpen = 9;
 constexpr int kHelpSave = 10;
-constexpr DWORD kOpenTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kOpenLabel = WS_VISIBLE | SS_LEFT;
 
 // Only the month can be stepped; the day follows the ward's period start.
 constexpr DWORD kDateStyle = DES_WESTERNYEAR | DES_NOTIFY | DES_NOWEEKDAY | DES_FIXDAY | DES_FIXYEAR;
 
 const DialogItem kOpenItems[] = {
-    {WC_STATIC, u"病棟(&S)", -1, 7, 10, 44, 8, kOpenLabel},
-    {WC_COMBOBOX, u"", CoOpenDlg::IDC_WARD, 54, 8, 130, 120, kOpenTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_STATIC, u"範囲(&D)", -1, 7, 29, 44, 8, kOpenLabel},
-    {kDateEditClassName, u"", CoOpenDlg::IDC_DATE, 54, 26, 80, 14, kOpenTab},
-    {WC_BUTTON, u"参照用に開く(&R)", CoOpenDlg::IDC_READONLY, 54, 46, 100, 10, kOpenTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"開く", IDOK, 196, 7, 64, 14, kOpenTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 196, 24, 64, 14, kOpenTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoOpenDlg::IDC_HELP, 196, 41, 64, 14, kOpenTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"一時ファイル>>", CoOpenDlg::IDC_EXPAND, 196, 58, 64, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"病棟(&S)", -1, 7, 10, 44, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", CoOpenDlg::IDC_WARD, 54, 8, 130, 120, kDlgTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_STATIC, u"範囲(&D)", -1, 7, 29, 44, 8, kDlgLabel},
+    {kDateEditClassName, u"", CoOpenDlg::IDC_DATE, 54, 26, 80, 14, kDlgTab},
+    {WC_BUTTON, u"参照用に開く(&R)", CoOpenDlg::IDC_READONLY, 54, 46, 100, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"開く", IDOK, 196, 7, 64, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 196, 24, 64, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoOpenDlg::IDC_HELP, 196, 41, 64, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"一時ファイル>>", CoOpenDlg::IDC_EXPAND, 196, 58, 64, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_STATIC, u"", CoOpenDlg::IDC_SEPARATOR, 0, 78, 268, 2, WS_VISIBLE | SS_ETCHEDHORZ},
-    {kGridClassName, u"", CoOpenDlg::IDC_GRID, 7, 86, 253, 92, kOpenTab},
-    {WC_STATIC, u"コメント", -1, 7, 184, 60, 8, kOpenLabel},
+    {kGridClassName, u"", CoOpenDlg::IDC_GRID, 7, 86, 253, 92, kDlgTab},
+    {WC_STATIC, u"コメント", -1, 7, 184, 60, 8, kDlgLabel},
     {WC_EDIT, u"", CoOpenDlg::IDC_COMMENT, 7, 194, 182, 30,
-     kOpenTab | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL},
-    {WC_BUTTON, u"削除", CoOpenDlg::IDC_DELETE, 196, 194, 64, 14, kOpenTab | BS_PUSHBUTTON},
+     kDlgTab | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL},
+    {WC_BUTTON, u"削除", CoOpenDlg::IDC_DELETE, 196, 194, 64, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kSaveItems[] = {
-    {WC_STATIC, u"保存先(&L)", -1, 7, 7, 60, 8, kOpenLabel},
-    {kGridClassName, u"", CoSaveDlg::IDC_GRID, 7, 17, 253, 92, kOpenTab},
-    {WC_STATIC, u"コメント(&C)", -1, 7, 115, 60, 8, kOpenLabel},
-    {WC_EDIT, u"", CoSaveDlg::IDC_COMMENT, 7, 125, 182, 14, kOpenTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"削除", CoSaveDlg::IDC_DELETE, 196, 125, 64, 14, kOpenTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"保存先(&L)", -1, 7, 7, 60, 8, kDlgLabel},
+    {kGridClassName, u"", CoSaveDlg::IDC_GRID, 7, 17, 253, 92, kDlgTab},
+    {WC_STATIC, u"コメント(&C)", -1, 7, 115, 60, 8, kDlgLabel},
+    {WC_EDIT, u"", CoSaveDlg::IDC_COMMENT, 7, 125, 182, 14, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"削除", CoSaveDlg::IDC_DELETE, 196, 125, 64, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"条件を含めて保存する", CoSaveDlg::IDC_CONDITIONS, 7, 145, 120, 10,
-     kOpenTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"保存", IDOK, 92, 164, 52, 14, kOpenTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 150, 164, 52, 14, kOpenTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSaveDlg::IDC_HELP, 208, 164, 52, 14, kOpenTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"保存", IDOK, 92, 164, 52, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 150, 164, 52, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSaveDlg::IDC_HELP, 208, 164, 52, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
-constexpr DWORD kOpenDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-
 const DialogTemplate kOpenDialogs[] = {
-    {CoOpenDlg::IDD, kOpenDialogStyle, 0, 0, 0, 268, 232, u"勤務表を開く", u"MS UI Gothic", 9, kOpenItems},
-    {CoSaveDlg::IDD, kOpenDialogStyle, 0, 0, 0, 268, 185, u"勤務表の一時保存", u"MS UI Gothic", 9,
-     kSaveItems},
+    {CoOpenDlg::IDD, kDlgModal, 0, 0, 0, 268, 232, u"勤務表を開く", u"MS UI Gothic", 9, kOpenItems},
+    {CoSaveDlg::IDD, kDlgModal, 0, 0, 0, 268, 185, u"勤務表の一時保存", u"MS UI Gothic", 9, kSaveItems},
 };
 
 const ResourceTable kOpenResources{{}, kOpenDialogs, {}, {}};

@@ -13,6 +13,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
@@ -27,73 +28,66 @@ using namespace plat;
 constexpr int kHelpHospital = 6;
 constexpr int kHelpWards = 11;
 constexpr int kSectionsHelpAdvanced = 12;
-constexpr DWORD kSectionsTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kSectionsLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kSectionsDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 const DialogItem kHospitalItems[] = {
-    {WC_STATIC, u"病院名(&N)", -1, 7, 10, 44, 8, kSectionsLabel},
-    {WC_EDIT, u"", CoHospitalDlg::IDC_NAME, 54, 8, 156, 14, kSectionsTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_STATIC, u"病院名(&N)", -1, 7, 10, 44, 8, kDlgLabel},
+    {WC_EDIT, u"", CoHospitalDlg::IDC_NAME, 54, 8, 156, 14, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {kInfoClass, u"", CoHospitalDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 50, 32, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 32, 50, 14, kSectionsTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoHospitalDlg::IDC_HELP, 160, 32, 50, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 50, 32, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 32, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoHospitalDlg::IDC_HELP, 160, 32, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kWardItems[] = {
-    {kGridClassName, u"", CoSectionsDlg::IDC_GRID, 7, 7, 150, 162, kSectionsTab},
-    {WC_STATIC, u"新しい病棟を", -1, 165, 10, 60, 8, kSectionsLabel},
-    {WC_BUTTON, u"追加(&A)", CoSectionsDlg::IDC_ADD, 228, 7, 55, 14, kSectionsTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"選択した病棟を", -1, 165, 28, 62, 8, kSectionsLabel},
-    {WC_BUTTON, u"削除(&D)", CoSectionsDlg::IDC_DELETE, 228, 25, 55, 14, kSectionsTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"名前(&N)", -1, 165, 50, 60, 8, kSectionsLabel},
-    {WC_EDIT, u"", CoSectionsDlg::IDC_NAME, 165, 60, 118, 14, kSectionsTab | WS_BORDER | ES_AUTOHSCROLL},
+    {kGridClassName, u"", CoSectionsDlg::IDC_GRID, 7, 7, 150, 162, kDlgTab},
+    {WC_STATIC, u"新しい病棟を", -1, 165, 10, 60, 8, kDlgLabel},
+    {WC_BUTTON, u"追加(&A)", CoSectionsDlg::IDC_ADD, 228, 7, 55, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"選択した病棟を", -1, 165, 28, 62, 8, kDlgLabel},
+    {WC_BUTTON, u"削除(&D)", CoSectionsDlg::IDC_DELETE, 228, 25, 55, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"名前(&N)", -1, 165, 50, 60, 8, kDlgLabel},
+    {WC_EDIT, u"", CoSectionsDlg::IDC_NAME, 165, 60, 118, 14, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"この病棟を使用する(&U)", CoSectionsDlg::IDC_USE, 165, 80, 118, 10,
-     kSectionsTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"高度な設定(&H)...", CoSectionsDlg::IDC_ADVANCED, 165, 96, 80, 14,
-     kSectionsTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"高度な設定(&H)...", CoSectionsDlg::IDC_ADVANCED, 165, 96, 80, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", CoSectionsDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 118, 176, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 173, 176, 50, 14, kSectionsTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSectionsDlg::IDC_HELP, 228, 176, 55, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 118, 176, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 173, 176, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSectionsDlg::IDC_HELP, 228, 176, 55, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kSectionsAdvancedItems[] = {
     {WC_BUTTON, u"１ヶ月分の勤務表を作成します", CoSectionAdvDlg::IDC_MONTH, 7, 7, 150, 10,
-     kSectionsTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_STATIC, u"月の開始日", CoSectionAdvDlg::IDC_MONTHSTARTLABEL, 20, 24, 44, 8, kSectionsLabel},
+     kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_STATIC, u"月の開始日", CoSectionAdvDlg::IDC_MONTHSTARTLABEL, 20, 24, 44, 8, kDlgLabel},
     {WC_EDIT, u"", CoSectionAdvDlg::IDC_MONTHSTART, 66, 22, 20, 12,
-     kSectionsTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
-    {WC_STATIC, u"日", CoSectionAdvDlg::IDC_DAYLABEL, 89, 24, 12, 8, kSectionsLabel},
+     kDlgTab | WS_BORDER | ES_RIGHT | ES_NUMBER},
+    {WC_STATIC, u"日", CoSectionAdvDlg::IDC_DAYLABEL, 89, 24, 12, 8, kDlgLabel},
     {WC_BUTTON, u"月の表示を翌月とします", CoSectionAdvDlg::IDC_MONTHNEXT, 20, 40, 120, 10,
-     kSectionsTab | BS_AUTOCHECKBOX},
+     kDlgTab | BS_AUTOCHECKBOX},
     {WC_STATIC, u"例：　１月１５日が開始日のとき、この勤務表を２月分として扱います。",
-     CoSectionAdvDlg::IDC_EXAMPLE, 32, 53, 272, 8, kSectionsLabel},
+     CoSectionAdvDlg::IDC_EXAMPLE, 32, 53, 272, 8, kDlgLabel},
     {WC_BUTTON, u"４週区切りを使用します", CoSectionAdvDlg::IDC_FOURWEEKSEP, 20, 68, 120, 10,
-     kSectionsTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"４週区切り基準日", CoSectionAdvDlg::IDC_SEPBASELABEL, 32, 84, 70, 8, kSectionsLabel},
-    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_SEPBASE, 106, 81, 90, 14, kSectionsTab},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"４週区切り基準日", CoSectionAdvDlg::IDC_SEPBASELABEL, 32, 84, 70, 8, kDlgLabel},
+    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_SEPBASE, 106, 81, 90, 14, kDlgTab},
     {WC_BUTTON, u"４週分の勤務表を作成します", CoSectionAdvDlg::IDC_FOURWEEKS, 7, 104, 150, 10,
-     kSectionsTab | BS_AUTORADIOBUTTON},
+     kDlgTab | BS_AUTORADIOBUTTON},
     {WC_STATIC, u"４週の開始日（基準日）", CoSectionAdvDlg::IDC_FOURWEEKSTARTLABEL, 20, 121, 92, 8,
-     kSectionsLabel},
-    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_FOURWEEKSTART, 116, 118, 90, 14, kSectionsTab},
+     kDlgLabel},
+    {kDateEditClassName, u"", CoSectionAdvDlg::IDC_FOURWEEKSTART, 116, 118, 90, 14, kDlgTab},
     {WC_STATIC, u"", -1, 7, 140, 297, 2, WS_VISIBLE | SS_ETCHEDHORZ},
     {WC_BUTTON, u"スタッフの履歴とリンクしない病棟", CoSectionAdvDlg::IDC_NOTLINKED, 7, 148, 170, 10,
-     kSectionsTab | WS_GROUP | BS_AUTOCHECKBOX},
+     kDlgTab | WS_GROUP | BS_AUTOCHECKBOX},
     {kInfoClass, u"", CoSectionAdvDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", IDOK, 199, 166, 50, 14, kSectionsTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", CoSectionAdvDlg::IDC_HELP, 254, 166, 50, 14, kSectionsTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"戻る", IDOK, 199, 166, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", CoSectionAdvDlg::IDC_HELP, 254, 166, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kSectionsDialogs[] = {
-    {CoHospitalDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 217, 53, u"病院名の設定", u"MS UI Gothic", 9,
-     kHospitalItems},
-    {CoSectionsDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 290, 197, u"病棟の設定", u"MS UI Gothic", 9,
-     kWardItems},
-    {CoSectionAdvDlg::IDD, kSectionsDialogStyle, 0, 0, 0, 311, 187, u"病棟の設定（高度な設定）",
-     u"MS UI Gothic", 9, kSectionsAdvancedItems},
+    {CoHospitalDlg::IDD, kDlgModal, 0, 0, 0, 217, 53, u"病院名の設定", u"MS UI Gothic", 9, kHospitalItems},
+    {CoSectionsDlg::IDD, kDlgModal, 0, 0, 0, 290, 197, u"病棟の設定", u"MS UI Gothic", 9, kWardItems},
+    {CoSectionAdvDlg::IDD, kDlgModal, 0, 0, 0, 311, 187, u"病棟の設定（高度な設定）", u"MS UI Gothic", 9,
+     kSectionsAdvancedItems},
 };
 
 const ResourceTable kSectionsResources{{}, kSectionsDialogs, {}, {}};

@@ -10,6 +10,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
@@ -22,36 +23,31 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpStaffAdvanced = 14;
-constexpr DWORD kStaffAdvTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kStaffAdvLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kStaffAdvDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kStaffAdvField = kStaffAdvTab | WS_BORDER | ES_AUTOHSCROLL;
 
 using StaffAdvDlg = CoStaffAdvDlg;
 const DialogItem kStaffAdvItems[] = {
-    {WC_STATIC, u"名前の短い表現(&N):", -1, 7, 9, 84, 8, kStaffAdvLabel},
-    {WC_EDIT, u"", StaffAdvDlg::IDC_SHORTNAME, 95, 7, 100, 14, kStaffAdvField},
-    {WC_STATIC, u"スタッフコード(&C):", -1, 7, 27, 84, 8, kStaffAdvLabel},
-    {WC_EDIT, u"", StaffAdvDlg::IDC_CODE, 95, 25, 100, 14, kStaffAdvField},
-    {WC_STATIC, u"勤務比率(&P):", -1, 7, 45, 84, 8, kStaffAdvLabel},
-    {WC_EDIT, u"", StaffAdvDlg::IDC_PERCENT, 95, 43, 30, 14, kStaffAdvField | ES_NUMBER | ES_RIGHT},
-    {WC_STATIC, u"%", -1, 128, 45, 10, 8, kStaffAdvLabel},
+    {WC_STATIC, u"名前の短い表現(&N):", -1, 7, 9, 84, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffAdvDlg::IDC_SHORTNAME, 95, 7, 100, 14, kDlgField},
+    {WC_STATIC, u"スタッフコード(&C):", -1, 7, 27, 84, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffAdvDlg::IDC_CODE, 95, 25, 100, 14, kDlgField},
+    {WC_STATIC, u"勤務比率(&P):", -1, 7, 45, 84, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffAdvDlg::IDC_PERCENT, 95, 43, 30, 14, kDlgField | ES_NUMBER | ES_RIGHT},
+    {WC_STATIC, u"%", -1, 128, 45, 10, 8, kDlgLabel},
     {WC_BUTTON, u"勤務時間から自動的に計算する", StaffAdvDlg::IDC_AUTO, 145, 45, 140, 10,
-     kStaffAdvTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"ログオンID(&I):", -1, 7, 65, 84, 8, kStaffAdvLabel},
-    {WC_EDIT, u"", StaffAdvDlg::IDC_USERID, 95, 63, 100, 14, kStaffAdvField},
-    {WC_STATIC, u"パスワード(W):", -1, 7, 83, 84, 8, kStaffAdvLabel},
-    {WC_EDIT, u"", StaffAdvDlg::IDC_PASSWORD, 95, 81, 100, 14, kStaffAdvField | ES_PASSWORD},
-    {kGridClassName, u"", StaffAdvDlg::IDC_GROUPS, 7, 103, 278, 90, kStaffAdvTab},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"ログオンID(&I):", -1, 7, 65, 84, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffAdvDlg::IDC_USERID, 95, 63, 100, 14, kDlgField},
+    {WC_STATIC, u"パスワード(W):", -1, 7, 83, 84, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffAdvDlg::IDC_PASSWORD, 95, 81, 100, 14, kDlgField | ES_PASSWORD},
+    {kGridClassName, u"", StaffAdvDlg::IDC_GROUPS, 7, 103, 278, 90, kDlgTab},
     {kInfoClass, u"", StaffAdvDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", IDOK, 180, 200, 50, 14, kStaffAdvTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", StaffAdvDlg::IDC_HELP, 235, 200, 50, 14, kStaffAdvTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"戻る", IDOK, 180, 200, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", StaffAdvDlg::IDC_HELP, 235, 200, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kStaffAdvDialogs[] = {
-    {StaffAdvDlg::IDD, kStaffAdvDialogStyle, 0, 0, 0, 292, 221, u"スタッフの設定（高度な設定）",
-     u"MS UI Gothic", 9, kStaffAdvItems},
+    {StaffAdvDlg::IDD, kDlgModal, 0, 0, 0, 292, 221, u"スタッフの設定（高度な設定）", u"MS UI Gothic", 9,
+     kStaffAdvItems},
 };
 
 const ResourceTable kStaffAdvResources{{}, kStaffAdvDialogs, {}, {}};

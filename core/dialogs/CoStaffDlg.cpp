@@ -17,6 +17,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Resources.h"
@@ -28,44 +29,38 @@ namespace {
 using namespace plat;
 
 constexpr int kHelpStaff = 13;
-constexpr DWORD kStaffTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kStaffLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kStaffDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kStaffField = kStaffTab | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kStaffList = kStaffTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 
 using StaffDlg = CoStaffDlg;
 const DialogItem kStaffItems[] = {
-    {kGridClassName, u"", StaffDlg::IDC_STAFF, 7, 7, 110, 208, kStaffTab},
-    {WC_BUTTON, u"追加(&A)", StaffDlg::IDC_ADD, 7, 220, 52, 14, kStaffTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"削除(&D)", StaffDlg::IDC_DELETE, 65, 220, 52, 14, kStaffTab | BS_PUSHBUTTON},
-    {kGridClassName, u"", StaffDlg::IDC_HISTORY, 125, 7, 330, 92, kStaffTab},
-    {WC_STATIC, u"日付(&T):", -1, 125, 109, 44, 8, kStaffLabel},
-    {kDateEditClassName, u"", StaffDlg::IDC_DATE, 171, 106, 90, 14, kStaffTab},
-    {WC_BUTTON, u"適用(&U)", StaffDlg::IDC_APPLY, 345, 106, 52, 14, kStaffTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"削除(&R)", StaffDlg::IDC_DELETEHISTORY, 403, 106, 52, 14, kStaffTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"姓(&N):", -1, 125, 130, 44, 8, kStaffLabel},
-    {WC_EDIT, u"", StaffDlg::IDC_LASTNAME, 171, 128, 80, 14, kStaffField},
-    {WC_STATIC, u"名(&F):", -1, 261, 130, 36, 8, kStaffLabel},
-    {WC_EDIT, u"", StaffDlg::IDC_FIRSTNAME, 299, 128, 80, 14, kStaffField},
-    {WC_STATIC, u"表示名(&V):", -1, 125, 150, 44, 8, kStaffLabel},
-    {WC_EDIT, u"", StaffDlg::IDC_NAME, 171, 148, 110, 14, kStaffField},
-    {WC_STATIC, u"職制(&P):", -1, 125, 170, 44, 8, kStaffLabel},
-    {WC_COMBOBOX, u"", StaffDlg::IDC_JOB, 171, 168, 80, 120, kStaffList},
-    {WC_STATIC, u"資格(&L):", -1, 261, 170, 36, 8, kStaffLabel},
-    {WC_COMBOBOX, u"", StaffDlg::IDC_QUALIFICATION, 299, 168, 80, 120, kStaffList},
-    {WC_STATIC, u"性別(&S):", -1, 125, 190, 44, 8, kStaffLabel},
-    {WC_COMBOBOX, u"", StaffDlg::IDC_SEX, 171, 188, 50, 120, kStaffList},
-    {WC_BUTTON, u"高度な設定(H)...", StaffDlg::IDC_ADVANCED, 375, 188, 80, 14, kStaffTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", StaffDlg::IDC_STAFF, 7, 7, 110, 208, kDlgTab},
+    {WC_BUTTON, u"追加(&A)", StaffDlg::IDC_ADD, 7, 220, 52, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"削除(&D)", StaffDlg::IDC_DELETE, 65, 220, 52, 14, kDlgTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", StaffDlg::IDC_HISTORY, 125, 7, 330, 92, kDlgTab},
+    {WC_STATIC, u"日付(&T):", -1, 125, 109, 44, 8, kDlgLabel},
+    {kDateEditClassName, u"", StaffDlg::IDC_DATE, 171, 106, 90, 14, kDlgTab},
+    {WC_BUTTON, u"適用(&U)", StaffDlg::IDC_APPLY, 345, 106, 52, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"削除(&R)", StaffDlg::IDC_DELETEHISTORY, 403, 106, 52, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"姓(&N):", -1, 125, 130, 44, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffDlg::IDC_LASTNAME, 171, 128, 80, 14, kDlgField},
+    {WC_STATIC, u"名(&F):", -1, 261, 130, 36, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffDlg::IDC_FIRSTNAME, 299, 128, 80, 14, kDlgField},
+    {WC_STATIC, u"表示名(&V):", -1, 125, 150, 44, 8, kDlgLabel},
+    {WC_EDIT, u"", StaffDlg::IDC_NAME, 171, 148, 110, 14, kDlgField},
+    {WC_STATIC, u"職制(&P):", -1, 125, 170, 44, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffDlg::IDC_JOB, 171, 168, 80, 120, kDlgDropList},
+    {WC_STATIC, u"資格(&L):", -1, 261, 170, 36, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffDlg::IDC_QUALIFICATION, 299, 168, 80, 120, kDlgDropList},
+    {WC_STATIC, u"性別(&S):", -1, 125, 190, 44, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffDlg::IDC_SEX, 171, 188, 50, 120, kDlgDropList},
+    {WC_BUTTON, u"高度な設定(H)...", StaffDlg::IDC_ADVANCED, 375, 188, 80, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", StaffDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 295, 220, 50, 14, kStaffTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 350, 220, 50, 14, kStaffTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", StaffDlg::IDC_HELP, 405, 220, 50, 14, kStaffTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 295, 220, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 350, 220, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", StaffDlg::IDC_HELP, 405, 220, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kStaffDialogs[] = {
-    {StaffDlg::IDD, kStaffDialogStyle, 0, 0, 0, 462, 241, u"スタッフの設定", u"MS UI Gothic", 9, kStaffItems},
+    {StaffDlg::IDD, kDlgModal, 0, 0, 0, 462, 241, u"スタッフの設定", u"MS UI Gothic", 9, kStaffItems},
 };
 
 const ResourceTable kStaffResources{{}, kStaffDialogs, {}, {}};

@@ -17,6 +17,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Beep.h"
@@ -30,48 +31,42 @@ using namespace plat;
 
 constexpr int kHelpMove = 15;
 constexpr int kHelpOrder = 16;
-constexpr DWORD kStaffMoveTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kStaffMoveLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kStaffMoveDialogStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-constexpr DWORD kStaffMoveList = kStaffMoveTab | CBS_DROPDOWNLIST | WS_VSCROLL;
 
 using StaffMoveDlg = CoStaffMoveDlg;
 const DialogItem kMoveItems[] = {
-    {WC_STATIC, u"処理(&K)：", -1, 7, 9, 60, 8, kStaffMoveLabel},
-    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_ACTION, 70, 7, 60, 80, kStaffMoveList},
-    {WC_STATIC, u"", StaffMoveDlg::IDC_DATELABEL, 7, 27, 60, 8, kStaffMoveLabel},
-    {kDateEditClassName, u"", StaffMoveDlg::IDC_DATE, 70, 24, 90, 14, kStaffMoveTab},
-    {WC_STATIC, u"", StaffMoveDlg::IDC_DATESUFFIX, 185, 27, 50, 8, kStaffMoveLabel},
-    {WC_STATIC, u"する人：", -1, 7, 45, 60, 8, kStaffMoveLabel},
-    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_STAFF, 70, 43, 110, 120, kStaffMoveList},
-    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDLABEL, 7, 63, 60, 8, kStaffMoveLabel},
-    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_WARD, 70, 61, 110, 120, kStaffMoveList},
-    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDSUFFIX, 185, 63, 120, 8, kStaffMoveLabel},
-    {WC_STATIC, u"", StaffMoveDlg::IDC_RESULT, 70, 63, 235, 8, kStaffMoveLabel | SS_NOPREFIX},
-    {WC_BUTTON, u"続けて設定", StaffMoveDlg::IDC_APPLY, 70, 80, 70, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"処理(&K)：", -1, 7, 9, 60, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_ACTION, 70, 7, 60, 80, kDlgDropList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_DATELABEL, 7, 27, 60, 8, kDlgLabel},
+    {kDateEditClassName, u"", StaffMoveDlg::IDC_DATE, 70, 24, 90, 14, kDlgTab},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_DATESUFFIX, 185, 27, 50, 8, kDlgLabel},
+    {WC_STATIC, u"する人：", -1, 7, 45, 60, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_STAFF, 70, 43, 110, 120, kDlgDropList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDLABEL, 7, 63, 60, 8, kDlgLabel},
+    {WC_COMBOBOX, u"", StaffMoveDlg::IDC_WARD, 70, 61, 110, 120, kDlgDropList},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_WARDSUFFIX, 185, 63, 120, 8, kDlgLabel},
+    {WC_STATIC, u"", StaffMoveDlg::IDC_RESULT, 70, 63, 235, 8, kDlgLabel | SS_NOPREFIX},
+    {WC_BUTTON, u"続けて設定", StaffMoveDlg::IDC_APPLY, 70, 80, 70, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_LISTVIEW, u"", StaffMoveDlg::IDC_LOG, 7, 102, 298, 80,
-     kStaffMoveTab | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER},
+     kDlgTab | WS_BORDER | LVS_REPORT | LVS_NOSORTHEADER},
     {kInfoClass, u"", StaffMoveDlg::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 145, 190, 50, 14, kStaffMoveTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 200, 190, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", StaffMoveDlg::IDC_HELP, 255, 190, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 145, 190, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 200, 190, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", StaffMoveDlg::IDC_HELP, 255, 190, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 using O = CoStaffOrderDlg;
 const DialogItem kOrderItems[] = {
-    {kGridClassName, u"", O::IDC_GRID, 7, 7, 300, 180, kStaffMoveTab},
-    {WC_BUTTON, u"空白行を挿入(&I)", O::IDC_INSERT, 7, 194, 80, 14, kStaffMoveTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"空白行を削除(&D)", O::IDC_DELETE, 92, 194, 80, 14, kStaffMoveTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"OK", IDOK, 147, 214, 50, 14, kStaffMoveTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 202, 214, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", O::IDC_HELP, 257, 214, 50, 14, kStaffMoveTab | BS_PUSHBUTTON},
+    {kGridClassName, u"", O::IDC_GRID, 7, 7, 300, 180, kDlgTab},
+    {WC_BUTTON, u"空白行を挿入(&I)", O::IDC_INSERT, 7, 194, 80, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"空白行を削除(&D)", O::IDC_DELETE, 92, 194, 80, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 147, 214, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 202, 214, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ヘルプ", O::IDC_HELP, 257, 214, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kStaffMoveDialogs[] = {
-    {StaffMoveDlg::IDD, kStaffMoveDialogStyle, 0, 0, 0, 312, 211, u"スタッフの異動", u"MS UI Gothic", 9,
-     kMoveItems},
-    {O::IDD, kStaffMoveDialogStyle, 0, 0, 0, 314, 235, u"スタッフの表示順", u"MS UI Gothic", 9, kOrderItems},
+    {StaffMoveDlg::IDD, kDlgModal, 0, 0, 0, 312, 211, u"スタッフの異動", u"MS UI Gothic", 9, kMoveItems},
+    {O::IDD, kDlgModal, 0, 0, 0, 314, 235, u"スタッフの表示順", u"MS UI Gothic", 9, kOrderItems},
 };
 
 const ResourceTable kStaffMoveResources{{}, kStaffMoveDialogs, {}, {}};

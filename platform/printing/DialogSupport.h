@@ -5,6 +5,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/printing/PrintDlg.h"
 #include "platform/printing/Printers.h"
 #include "platform/windows/Window.h"
@@ -17,7 +18,6 @@
 namespace plat::printdlg {
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
 
 using DialogHook = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -60,12 +60,12 @@ INT_PTR hookedDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 inline constexpr std::array<DialogItem, 9> kPrinterPaperItems{{
     {WC_BUTTON, u"プリンタ", -1, 7, 4, 246, 32, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"プリンタ名(&N):", -1, 14, 18, 60, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPrinter, 76, 16, 170, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_COMBOBOX, u"", kPdPrinter, 76, 16, 170, 120, kDlgTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
     {WC_BUTTON, u"用紙", -1, 7, 40, 140, 36, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"サイズ(&Z):", -1, 14, 56, 46, 10, WS_VISIBLE | SS_LEFT},
-    {WC_COMBOBOX, u"", kPdPaper, 62, 54, 78, 120, kTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_COMBOBOX, u"", kPdPaper, 62, 54, 78, 120, kDlgTab | WS_GROUP | CBS_DROPDOWNLIST | WS_VSCROLL},
     {WC_BUTTON, u"印刷の向き", -1, 153, 40, 100, 36, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"縦(&O)", kPdPortrait, 160, 52, 40, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"縦(&O)", kPdPortrait, 160, 52, 40, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"横(&A)", kPdLandscape, 160, 63, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
 }};
 
@@ -73,8 +73,8 @@ inline constexpr std::array<DialogItem, 9> kPrinterPaperItems{{
 constexpr std::array<DialogItem, 2> okCancelAt(short y)
 {
     return {{
-        {WC_BUTTON, u"OK", IDOK, 146, y, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
-        {WC_BUTTON, u"キャンセル", IDCANCEL, 203, y, 50, 14, kTab | BS_PUSHBUTTON},
+        {WC_BUTTON, u"OK", IDOK, 146, y, 50, 14, kDlgTab | WS_GROUP | BS_DEFPUSHBUTTON},
+        {WC_BUTTON, u"キャンセル", IDCANCEL, 203, y, 50, 14, kDlgTab | BS_PUSHBUTTON},
     }};
 }
 

@@ -13,18 +13,16 @@ namespace plat {
 
 namespace {
 
-using printdlg::kTab;
-
 constexpr std::array<DialogItem, 9> kMarginItems{{
     {WC_BUTTON, u"余白 (mm)", -1, 7, 80, 246, 44, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"左(&L):", -1, 14, 94, 26, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"", kPsdMarginLeft, 42, 92, 40, 12, kTab | WS_GROUP | WS_BORDER},
+    {WC_EDIT, u"", kPsdMarginLeft, 42, 92, 40, 12, kDlgTab | WS_GROUP | WS_BORDER},
     {WC_STATIC, u"右(&R):", -1, 130, 94, 26, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"", kPsdMarginRight, 158, 92, 40, 12, kTab | WS_BORDER},
+    {WC_EDIT, u"", kPsdMarginRight, 158, 92, 40, 12, kDlgTab | WS_BORDER},
     {WC_STATIC, u"上(&T):", -1, 14, 108, 26, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"", kPsdMarginTop, 42, 106, 40, 12, kTab | WS_BORDER},
+    {WC_EDIT, u"", kPsdMarginTop, 42, 106, 40, 12, kDlgTab | WS_BORDER},
     {WC_STATIC, u"下(&B):", -1, 130, 108, 26, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"", kPsdMarginBottom, 158, 106, 40, 12, kTab | WS_BORDER},
+    {WC_EDIT, u"", kPsdMarginBottom, 158, 106, 40, 12, kDlgTab | WS_BORDER},
 }};
 constexpr auto kPageSetupItems = printdlg::joinItems(
     printdlg::joinItems(printdlg::kPrinterPaperItems, kMarginItems), printdlg::okCancelAt(132));

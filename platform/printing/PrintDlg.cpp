@@ -14,24 +14,23 @@ namespace plat {
 namespace {
 
 using printdlg::kDialogStyle;
-using printdlg::kTab;
 
 constexpr std::array<DialogItem, 15> kPrintItemsAbove{{
     printdlg::kPrinterPaperItems[0],
     printdlg::kPrinterPaperItems[1],
     printdlg::kPrinterPaperItems[2],
     {WC_BUTTON, u"印刷範囲", -1, 7, 40, 140, 74, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"すべて(&A)", kPdAllPages, 14, 52, 100, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"すべて(&A)", kPdAllPages, 14, 52, 100, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"ページ指定(&G)", kPdPageRange, 14, 64, 100, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"選択した部分(&S)", kPdSelection, 14, 96, 100, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {WC_EDIT, u"", kPdFromPage, 26, 77, 24, 12, kTab | WS_GROUP | WS_BORDER | ES_NUMBER},
+    {WC_EDIT, u"", kPdFromPage, 26, 77, 24, 12, kDlgTab | WS_GROUP | WS_BORDER | ES_NUMBER},
     {WC_STATIC, u"から", -1, 53, 79, 18, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"", kPdToPage, 72, 77, 24, 12, kTab | WS_BORDER | ES_NUMBER},
+    {WC_EDIT, u"", kPdToPage, 72, 77, 24, 12, kDlgTab | WS_BORDER | ES_NUMBER},
     {WC_STATIC, u"まで", -1, 99, 79, 18, 10, WS_VISIBLE | SS_LEFT},
     {WC_BUTTON, u"印刷部数", -1, 153, 40, 100, 74, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"部数(&C):", -1, 160, 54, 36, 10, WS_VISIBLE | SS_LEFT},
-    {WC_EDIT, u"1", kPdCopies, 198, 52, 30, 12, kTab | WS_GROUP | WS_BORDER | ES_NUMBER},
-    {WC_BUTTON, u"部単位で印刷(&O)", kPdCollate, 160, 72, 88, 10, kTab | BS_AUTOCHECKBOX},
+    {WC_EDIT, u"1", kPdCopies, 198, 52, 30, 12, kDlgTab | WS_GROUP | WS_BORDER | ES_NUMBER},
+    {WC_BUTTON, u"部単位で印刷(&O)", kPdCollate, 160, 72, 88, 10, kDlgTab | BS_AUTOCHECKBOX},
 }};
 constexpr auto kPrintItems = printdlg::joinItems(kPrintItemsAbove, printdlg::okCancelAt(122));
 const DialogTemplate kPrintTemplate{0, kDialogStyle, 0, 0, 0, 260, 143, u"印刷", nullptr, 0, kPrintItems};

@@ -11,6 +11,7 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/windows/WindowStyles.h"
 
 #include <array>
@@ -22,9 +23,6 @@ using Edit = CoModifyDlg;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 constexpr DWORD kBox = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 
 // The calendar of the limits tab: x and y of column c and row r.
@@ -41,29 +39,29 @@ constexpr const char16_t* kWeekdays[] = {u"日", u"月", u"火", u"水", u"木",
 
 constexpr DialogItem kHead[] = {
     {kConditionNameClass, u"", Edit::IDC_NAME, 7, 7, 446, 14, WS_VISIBLE},
-    {WC_STATIC, u"勤務(&D):", -1, 7, 29, 40, 8, kLabel},
-    {kDutyListClassName, u"", Edit::IDC_DUTY, 48, 26, 405, 14, kTab},
-    {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 48, 130, 10, kTab | BS_AUTOCHECKBOX},
-    {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 61, 183, 163, kTab},
-    {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 228, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 76, 228, 64, 14, kTab | BS_PUSHBUTTON},
-    {WC_TABCONTROL, u"", Edit::IDC_TAB, 197, 46, 256, 150, kTab},
+    {WC_STATIC, u"勤務(&D):", -1, 7, 29, 40, 8, kDlgLabel},
+    {kDutyListClassName, u"", Edit::IDC_DUTY, 48, 26, 405, 14, kDlgTab},
+    {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 48, 130, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 61, 183, 163, kDlgTab},
+    {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 228, 64, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 76, 228, 64, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_TABCONTROL, u"", Edit::IDC_TAB, 197, 46, 256, 150, kDlgTab},
 };
 
 constexpr DialogItem kTail[] = {
-    {WC_STATIC, u"祝", Edit::IDC_HOLIDAYLABEL, boxX(0), 94, 34, 8, kLabel | SS_CENTER},
+    {WC_STATIC, u"祝", Edit::IDC_HOLIDAYLABEL, boxX(0), 94, 34, 8, kDlgLabel | SS_CENTER},
     {WC_EDIT, u"", Edit::IDC_HOLIDAYBOX, boxX(0), 104, 34, 14, kBox},
-    {WC_BUTTON, u"", Edit::IDC_EXPAND, 197, 200, 256, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"抽出", Edit::IDC_EXTRACT, 197, 218, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"", Edit::IDC_EXPAND, 197, 200, 256, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"抽出", Edit::IDC_EXTRACT, 197, 218, 50, 14, kDlgTab | BS_PUSHBUTTON},
     {kHighIconClass, u"", Edit::IDC_HIGHICON, 322, 218, 14, 14, 0},
-    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 340, 218, 113, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 252, 110, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"レベル(&L):", -1, 125, 253, 42, 8, kLabel},
-    {kLevelClass, u"", Edit::IDC_LEVEL, 168, 250, 70, 80, kTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 340, 218, 113, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 252, 110, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"レベル(&L):", -1, 125, 253, 42, 8, kDlgLabel},
+    {kLevelClass, u"", Edit::IDC_LEVEL, 168, 250, 70, 80, kDlgTab | CBS_DROPDOWNLIST | WS_VSCROLL},
     {kInfoClass, u"", Edit::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"OK", IDOK, 293, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 348, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 403, 272, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 293, 272, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 348, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 403, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 // The head, the tab's headings and boxes over it, then the rest.
@@ -73,7 +71,8 @@ constexpr auto kModifyItems = [] {
     for (const DialogItem& item : kHead)
         items[n++] = item;
     for (int c = 0; c < 7; ++c)
-        items[n++] = {WC_STATIC, kWeekdays[c], Edit::IDC_HEADING + c, boxX(c), 64, 34, 8, kLabel | SS_CENTER};
+        items[n++] = {WC_STATIC, kWeekdays[c],         Edit::IDC_HEADING + c, boxX(c), 64, 34,
+                      8,         kDlgLabel | SS_CENTER};
     for (int k = 0; k < Edit::kBoxes; ++k)
         items[n++] = {WC_EDIT, u"", Edit::IDC_BOX + k, boxX(k % 7), boxY(k / 7), 34, 14, kBox};
     for (const DialogItem& item : kTail)
@@ -83,39 +82,39 @@ constexpr auto kModifyItems = [] {
 
 constexpr DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"この条件をヒントとする（違反一覧に載せない）(&H)", 5011, 7, 7, 216, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"この設定の名前(N):", -1, 7, 26, 80, 8, kLabel},
-    {WC_EDIT, u"", 5012, 88, 24, 135, 13, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"戻る", IDOK, 118, 48, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 173, 48, 50, 14, kTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"この設定の名前(N):", -1, 7, 26, 80, 8, kDlgLabel},
+    {WC_EDIT, u"", 5012, 88, 24, 135, 13, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"戻る", IDOK, 118, 48, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 173, 48, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 using Page = CoExtractDlg;
 constexpr DialogItem kExtractItems[] = {
     {WC_BUTTON, u"操作手順", -1, 7, 7, 200, 62, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"①解析対象勤務を選択します", -1, 14, 20, 188, 8, kLabel},
-    {WC_STATIC, u"②解析開始ボタンを押します", -1, 14, 31, 188, 8, kLabel},
-    {WC_STATIC, u"③条件の内容を確認します", -1, 14, 42, 188, 8, kLabel},
-    {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 14, 53, 188, 8, kLabel},
-    {WC_STATIC, u"解析対象勤務", -1, 214, 7, 100, 8, kLabel},
-    {kGridClassName, u"", Page::IDC_DUTIES, 214, 18, 199, 70, kTab},
-    {WC_BUTTON, u"解析開始", Page::IDC_ANALYSE, 7, 74, 60, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"条件一覧", -1, 7, 96, 100, 8, kLabel},
-    {kGridClassName, u"", Page::IDC_PROPOSALS, 7, 107, 406, 160, kTab},
-    {WC_BUTTON, u"条件設定", Page::IDC_SETTING, 7, 272, 60, 14, kTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"①解析対象勤務を選択します", -1, 14, 20, 188, 8, kDlgLabel},
+    {WC_STATIC, u"②解析開始ボタンを押します", -1, 14, 31, 188, 8, kDlgLabel},
+    {WC_STATIC, u"③条件の内容を確認します", -1, 14, 42, 188, 8, kDlgLabel},
+    {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 14, 53, 188, 8, kDlgLabel},
+    {WC_STATIC, u"解析対象勤務", -1, 214, 7, 100, 8, kDlgLabel},
+    {kGridClassName, u"", Page::IDC_DUTIES, 214, 18, 199, 70, kDlgTab},
+    {WC_BUTTON, u"解析開始", Page::IDC_ANALYSE, 7, 74, 60, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"条件一覧", -1, 7, 96, 100, 8, kDlgLabel},
+    {kGridClassName, u"", Page::IDC_PROPOSALS, 7, 107, 406, 160, kDlgTab},
+    {WC_BUTTON, u"条件設定", Page::IDC_SETTING, 7, 272, 60, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", Page::IDC_INFO, 0, 0, 0, 0, 0},
-    {WC_BUTTON, u"戻る", cond::IDC_BACK, 198, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"次へ", IDOK, 253, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 363, 272, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"戻る", cond::IDC_BACK, 198, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"次へ", IDOK, 253, 272, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 363, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogTemplate kDialogs[] = {
-    {CoModifyDlg::IDD, kDialogStyle, 0, 0, 0, 460, 292, u"勤務人数 - Vertion 1.0", u"MS UI Gothic", 9,
+    {CoModifyDlg::IDD, kDlgModal, 0, 0, 0, 460, 292, u"勤務人数 - Vertion 1.0", u"MS UI Gothic", 9,
      kModifyItems},
-    {CoModifyAdvDlg::IDD, kDialogStyle, 0, 0, 0, 230, 69, u"勤務人数（高度な設定） - Version 1.0",
+    {CoModifyAdvDlg::IDD, kDlgModal, 0, 0, 0, 230, 69, u"勤務人数（高度な設定） - Version 1.0",
      u"MS UI Gothic", 9, kAdvancedItems},
-    {CoExtractDlg::IDD, kDialogStyle, 0, 0, 0, 420, 292, u"自動抽出（勤務人数）", u"MS UI Gothic", 9,
+    {CoExtractDlg::IDD, kDlgModal, 0, 0, 0, 420, 292, u"自動抽出（勤務人数）", u"MS UI Gothic", 9,
      kExtractItems},
 };
 

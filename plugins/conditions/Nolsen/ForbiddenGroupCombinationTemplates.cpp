@@ -2,6 +2,7 @@
 #include "plugins/conditions/Nolsen/ForbiddenGroupCombinationDialogs.h"
 #include "plugins/conditions/common/GroupExtract.h"
 #include "plugins/conditions/common/GroupPairTemplates.h"
+#include "platform/dialogs/DialogStyles.h"
 
 namespace nolsen {
 
@@ -10,7 +11,6 @@ using namespace plat;
 namespace {
 
 using Edit = CoModifyDlg;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 
 constexpr auto kModifyItems = cond::groupPairEditItems({
     .perStaff = Edit::IDC_PERSTAFF,
@@ -20,8 +20,8 @@ constexpr auto kModifyItems = cond::groupPairEditItems({
     .common = Edit::IDC_COMMON,
     .ward = Edit::IDC_WARD,
     .labelText = u"組み合わせを禁止するグループ(&G)",
-    .own = {{WC_STATIC, u"と", -1, 300, 84, 10, 8, kLabel},
-            {WC_STATIC, u"を組み合わせない", -1, 313, 119, 100, 8, kLabel}},
+    .own = {{WC_STATIC, u"と", -1, 300, 84, 10, 8, kDlgLabel},
+            {WC_STATIC, u"を組み合わせない", -1, 313, 119, 100, 8, kDlgLabel}},
 });
 
 constexpr auto kAdvancedItems =

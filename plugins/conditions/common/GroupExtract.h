@@ -9,6 +9,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/system/Resources.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/common/ConditionDialog.h"
@@ -57,27 +58,25 @@ struct GroupExtractIds
 constexpr std::array<plat::DialogItem, 18> groupExtractItems(const GroupExtractIds& ids)
 {
     using namespace plat;
-    constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-    constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
     return {{
         {WC_BUTTON, u"操作手順", -1, 7, 7, 190, 62, WS_VISIBLE | BS_GROUPBOX},
-        {WC_STATIC, u"①解析対象勤務・グループを選択します", -1, 13, 19, 180, 8, kLabel},
-        {WC_STATIC, u"②解析開始ボタンを押します", -1, 13, 30, 180, 8, kLabel},
-        {WC_STATIC, u"③条件の内容を確認します", -1, 13, 41, 180, 8, kLabel},
-        {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 13, 52, 180, 8, kLabel},
-        {WC_STATIC, u"解析対象勤務", -1, 204, 7, 100, 8, kLabel},
-        {kGridClassName, u"", ids.duties, 204, 18, 100, 80, kTab},
-        {WC_STATIC, u"解析対象グループ", -1, 311, 7, 100, 8, kLabel},
-        {kGroupTreeClassName, u"", ids.groups, 311, 18, 102, 80, kTab},
-        {WC_BUTTON, u"解析開始", ids.analyse, 7, 76, 60, 14, kTab | BS_PUSHBUTTON},
-        {WC_STATIC, u"条件一覧", -1, 7, 104, 100, 8, kLabel},
-        {kGridClassName, u"", ids.proposals, 7, 115, 406, 152, kTab},
-        {WC_BUTTON, u"条件設定", ids.setting, 7, 272, 60, 14, kTab | BS_PUSHBUTTON},
+        {WC_STATIC, u"①解析対象勤務・グループを選択します", -1, 13, 19, 180, 8, kDlgLabel},
+        {WC_STATIC, u"②解析開始ボタンを押します", -1, 13, 30, 180, 8, kDlgLabel},
+        {WC_STATIC, u"③条件の内容を確認します", -1, 13, 41, 180, 8, kDlgLabel},
+        {WC_STATIC, u"④確定ボタンで条件テンプレートへ反映させます", -1, 13, 52, 180, 8, kDlgLabel},
+        {WC_STATIC, u"解析対象勤務", -1, 204, 7, 100, 8, kDlgLabel},
+        {kGridClassName, u"", ids.duties, 204, 18, 100, 80, kDlgTab},
+        {WC_STATIC, u"解析対象グループ", -1, 311, 7, 100, 8, kDlgLabel},
+        {kGroupTreeClassName, u"", ids.groups, 311, 18, 102, 80, kDlgTab},
+        {WC_BUTTON, u"解析開始", ids.analyse, 7, 76, 60, 14, kDlgTab | BS_PUSHBUTTON},
+        {WC_STATIC, u"条件一覧", -1, 7, 104, 100, 8, kDlgLabel},
+        {kGridClassName, u"", ids.proposals, 7, 115, 406, 152, kDlgTab},
+        {WC_BUTTON, u"条件設定", ids.setting, 7, 272, 60, 14, kDlgTab | BS_PUSHBUTTON},
         {kInfoClass, u"", ids.info, 0, 0, 0, 0, 0},
-        {WC_BUTTON, u"戻る", IDC_BACK, 198, 272, 50, 14, kTab | BS_PUSHBUTTON},
-        {WC_BUTTON, u"次へ", IDOK, 253, 272, 50, 14, kTab | BS_DEFPUSHBUTTON},
-        {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kTab | BS_PUSHBUTTON},
-        {WC_BUTTON, u"Help", IDC_HELP, 363, 272, 50, 14, kTab | BS_PUSHBUTTON},
+        {WC_BUTTON, u"戻る", IDC_BACK, 198, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
+        {WC_BUTTON, u"次へ", IDOK, 253, 272, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+        {WC_BUTTON, u"キャンセル", IDCANCEL, 308, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
+        {WC_BUTTON, u"Help", IDC_HELP, 363, 272, 50, 14, kDlgTab | BS_PUSHBUTTON},
     }};
 }
 

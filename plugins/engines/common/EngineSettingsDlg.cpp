@@ -6,6 +6,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/windows/Ime.h"
 
@@ -17,48 +18,45 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kNumber = kTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+constexpr DWORD kNumber = kDlgTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
 constexpr UINT kDiscardStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
 const DialogItem kGeneticItems[] = {
-    {WC_STATIC, u"再計算までの試行回数(&R)", -1, 7, 9, 120, 8, kLabel},
+    {WC_STATIC, u"再計算までの試行回数(&R)", -1, 7, 9, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_RETRY, 130, 7, 60, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"乱数の種(&S):", -1, 7, 25, 120, 8, kLabel},
+    {WC_STATIC, u"乱数の種(&S):", -1, 7, 25, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_SEED, 130, 23, 60, 12, kNumber},
-    {WC_STATIC, u"個体の数(&P):", -1, 7, 41, 120, 8, kLabel},
+    {WC_STATIC, u"個体の数(&P):", -1, 7, 41, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_POPULATION, 130, 39, 60, 12, kNumber},
-    {WC_STATIC, u"個体群の数(&I):", -1, 7, 57, 120, 8, kLabel},
+    {WC_STATIC, u"個体群の数(&I):", -1, 7, 57, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_ISLAND, 130, 55, 60, 12, kNumber},
-    {WC_STATIC, u"作成する勤務表の数(&C)", -1, 7, 73, 120, 8, kLabel},
+    {WC_STATIC, u"作成する勤務表の数(&C)", -1, 7, 73, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_COMPLETEMAX, 130, 71, 60, 12, kNumber},
     {WC_BUTTON, u"全てのレベルで違反がなくなるまで計算を続ける(&N)", IDC_NONSTOP, 7, 91, 230, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"OK", IDOK, 76, 110, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 131, 110, 50, 14, kTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"OK", IDOK, 76, 110, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 131, 110, 50, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", IDC_INFO, 0, 0, 0, 0, 0},
 };
 
 const DialogItem kWorstCellItems[] = {
-    {WC_STATIC, u"作成する勤務表の数(&C):", -1, 7, 9, 120, 8, kLabel},
+    {WC_STATIC, u"作成する勤務表の数(&C):", -1, 7, 9, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_KORNAT_CALCNUM, 130, 7, 60, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"乱数の種(&S):", -1, 7, 25, 120, 8, kLabel},
+    {WC_STATIC, u"乱数の種(&S):", -1, 7, 25, 120, 8, kDlgLabel},
     {WC_EDIT, u"", IDC_KORNAT_SEED, 130, 23, 60, 12, kNumber},
     {WC_BUTTON, u"全てのレベルで違反がなくなるまで計算を続ける(&N)", IDC_KORNAT_NONSTOP, 7, 43, 230, 10,
-     kTab | BS_AUTOCHECKBOX},
+     kDlgTab | BS_AUTOCHECKBOX},
     {WC_BUTTON, u"絶対条件より禁止される勤務を計算する(&K)", IDC_KORNAT_VIEWNODUTY, 7, 57, 230, 10,
-     kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"OK", IDOK, 76, 76, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 131, 76, 50, 14, kTab | BS_PUSHBUTTON},
+     kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"OK", IDOK, 76, 76, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 131, 76, 50, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", IDC_INFO, 0, 0, 0, 0, 0},
 };
 
 const DialogTemplate kGeneticForm{
-    IDD_SETTINGS, kDialogStyle, 0, 0, 0, 244, 131, u"ＧＡの設定", u"MS UI Gothic", 9, kGeneticItems};
+    IDD_SETTINGS, kDlgModal, 0, 0, 0, 244, 131, u"ＧＡの設定", u"MS UI Gothic", 9, kGeneticItems};
 const DialogTemplate kWorstCellForm{
-    IDD_SETTINGS, kDialogStyle, 0, 0, 0, 244, 97, u"ＧＡの設定", u"MS UI Gothic", 9, kWorstCellItems};
+    IDD_SETTINGS, kDlgModal, 0, 0, 0, 244, 97, u"ＧＡの設定", u"MS UI Gothic", 9, kWorstCellItems};
 
 QString limitText(int minimum)
 {

@@ -8,6 +8,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 #include "platform/dialogs/MessageBox.h"
@@ -19,38 +20,35 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kNumber = kTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
+constexpr DWORD kNumber = kDlgTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
 constexpr DWORD kShown = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_RIGHT;
-constexpr DWORD kPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
 using P = CoPaperGyou;
 
 const DialogItem kItems[] = {
-    {kGridClassName, u"", P::IDC_ROWS, 7, 7, 150, 190, kTab},
-    {WC_BUTTON, u"空白行を挿入", P::IDC_INSERTBLANK, 165, 7, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"空白行を削除", P::IDC_DELETEBLANK, 165, 24, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 45, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 62, 70, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 86, 90, 8, kLabel},
+    {kGridClassName, u"", P::IDC_ROWS, 7, 7, 150, 190, kDlgTab},
+    {WC_BUTTON, u"空白行を挿入", P::IDC_INSERTBLANK, 165, 7, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"空白行を削除", P::IDC_DELETEBLANK, 165, 24, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 45, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 62, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 86, 90, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 84, 30, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"縦計の項目数", -1, 165, 102, 90, 8, kLabel},
+    {WC_STATIC, u"縦計の項目数", -1, 165, 102, 90, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_DAYSUMS, 258, 100, 30, 12, kShown},
-    {WC_STATIC, u"1ページの行数", -1, 165, 118, 90, 8, kLabel},
+    {WC_STATIC, u"1ページの行数", -1, 165, 118, 90, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_PAGEROWS, 258, 116, 30, 12, kShown},
     {WC_BUTTON, u"余白(mm)", -1, 165, 136, 125, 61, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"上(&T)", -1, 172, 151, 26, 8, kLabel},
+    {WC_STATIC, u"上(&T)", -1, 172, 151, 26, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_TOP, 200, 149, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"左(&L)", -1, 230, 151, 26, 8, kLabel},
+    {WC_STATIC, u"左(&L)", -1, 230, 151, 26, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_LEFT, 258, 149, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"右(&R)", -1, 172, 171, 26, 8, kLabel},
+    {WC_STATIC, u"右(&R)", -1, 172, 171, 26, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_RIGHT, 200, 169, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"下(&B)", -1, 230, 171, 26, 8, kLabel},
+    {WC_STATIC, u"下(&B)", -1, 230, 171, 26, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_BOTTOM, 258, 169, 24, 12, kNumber | ES_RIGHT},
     {kInfoClass, u"", P::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kTemplate{P::IDD, kPageStyle, 0, 0, 0, 297, 204, u"行・頁・余白", u"MS UI Gothic", 9, kItems};
+const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁・余白", u"MS UI Gothic", 9, kItems};
 
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");

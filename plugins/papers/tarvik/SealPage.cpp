@@ -6,6 +6,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 
@@ -15,23 +16,20 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kSealTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kSealLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kSealPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
 using Seal = CoPaperNatuin;
 
 const DialogItem kSealItems[] = {
-    {kGridClassName, u"", Seal::IDC_GRID, 7, 7, 150, 170, kSealTab},
-    {WC_BUTTON, u"追加", Seal::IDC_ADD, 7, 182, 50, 14, kSealTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"削除", Seal::IDC_DELETE, 62, 182, 50, 14, kSealTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"表示名称:", -1, 165, 9, 50, 8, kSealLabel},
-    {WC_EDIT, u"", Seal::IDC_NAME, 218, 7, 72, 12, kSealTab | WS_BORDER | ES_AUTOHSCROLL},
+    {kGridClassName, u"", Seal::IDC_GRID, 7, 7, 150, 170, kDlgTab},
+    {WC_BUTTON, u"追加", Seal::IDC_ADD, 7, 182, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"削除", Seal::IDC_DELETE, 62, 182, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"表示名称:", -1, 165, 9, 50, 8, kDlgLabel},
+    {WC_EDIT, u"", Seal::IDC_NAME, 218, 7, 72, 12, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"捺印用枠の位置", -1, 165, 28, 125, 42, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"右上", Seal::IDC_TOPRIGHT, 172, 41, 60, 10, kSealTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"左上", Seal::IDC_TOPLEFT, 172, 55, 60, 10, kSealTab | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"右上", Seal::IDC_TOPRIGHT, 172, 41, 60, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"左上", Seal::IDC_TOPLEFT, 172, 55, 60, 10, kDlgTab | BS_AUTORADIOBUTTON},
 };
 
-const DialogTemplate kSealTemplate{Seal::IDD, kSealPageStyle, 0, 0, 0, 297, 204, u"捺印用枠", u"MS UI Gothic", 9,
+const DialogTemplate kSealTemplate{Seal::IDD, kDlgPage, 0, 0, 0, 297, 204, u"捺印用枠", u"MS UI Gothic", 9,
                                    kSealItems};
 
 } // namespace

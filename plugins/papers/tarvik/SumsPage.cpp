@@ -9,6 +9,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 
@@ -18,50 +19,46 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kSumsTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kSumsLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kSumsField = kSumsTab | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kSumsPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
-constexpr DWORD kSumsCheck = kSumsTab | BS_AUTOCHECKBOX;
+constexpr DWORD kSumsCheck = kDlgTab | BS_AUTOCHECKBOX;
 using Sums = CoPrtSumsPage;
 
 // The staff sums' page; the day sums' differs in its combo box's id and has no time boxes.
 #define SUM_ITEMS(TITLE, OTHER, COMBO)                                                                                        \
-    {WC_STATIC, TITLE, Sums::IDC_TITLE, 7, 4, 100, 8, kSumsLabel},                                                            \
-        {kGridClassName, u"", Sums::IDC_ITEMS, 7, 14, 100, 160, kSumsTab},                                                    \
-        {WC_BUTTON, u"追加", Sums::IDC_ADD, 7, 180, 48, 14, kSumsTab | BS_PUSHBUTTON},                                        \
-        {WC_BUTTON, u"削除", Sums::IDC_DELETE, 59, 180, 48, 14, kSumsTab | BS_PUSHBUTTON},                                    \
-        {WC_BUTTON, u"使用する", Sums::IDC_USE, 114, 4, 60, 10, kSumsTab | BS_AUTO3STATE},                                    \
-        {WC_STATIC, u"項目名:", -1, 114, 19, 36, 8, kSumsLabel},                                                              \
-        {WC_EDIT, u"", Sums::IDC_NAME, 152, 17, 70, 12, kSumsField},                                                          \
-        {WC_STATIC, u"集計する勤務:", -1, 114, 34, 60, 8, kSumsLabel},                                                        \
-        {kGridClassName, u"", Sums::IDC_DUTIES, 114, 44, 70, 84, kSumsTab},                                                   \
-        {WC_BUTTON, u"予定と変更のあった実績", Sums::IDC_COUNT0, 190, 34, 104, 10, kSumsTab | WS_GROUP | BS_AUTORADIOBUTTON}, \
-        {WC_BUTTON, u"予定のみ", Sums::IDC_COUNT1, 190, 46, 104, 10, kSumsTab | BS_AUTORADIOBUTTON},                          \
-        {WC_BUTTON, u"実績のみ", Sums::IDC_COUNT2, 190, 58, 104, 10, kSumsTab | BS_AUTORADIOBUTTON},                          \
-        {WC_BUTTON, u"予定と実績", Sums::IDC_COUNT3, 190, 70, 104, 10, kSumsTab | BS_AUTORADIOBUTTON},                        \
+    {WC_STATIC, TITLE, Sums::IDC_TITLE, 7, 4, 100, 8, kDlgLabel},                                                            \
+        {kGridClassName, u"", Sums::IDC_ITEMS, 7, 14, 100, 160, kDlgTab},                                                    \
+        {WC_BUTTON, u"追加", Sums::IDC_ADD, 7, 180, 48, 14, kDlgTab | BS_PUSHBUTTON},                                        \
+        {WC_BUTTON, u"削除", Sums::IDC_DELETE, 59, 180, 48, 14, kDlgTab | BS_PUSHBUTTON},                                    \
+        {WC_BUTTON, u"使用する", Sums::IDC_USE, 114, 4, 60, 10, kDlgTab | BS_AUTO3STATE},                                    \
+        {WC_STATIC, u"項目名:", -1, 114, 19, 36, 8, kDlgLabel},                                                              \
+        {WC_EDIT, u"", Sums::IDC_NAME, 152, 17, 70, 12, kDlgField},                                                          \
+        {WC_STATIC, u"集計する勤務:", -1, 114, 34, 60, 8, kDlgLabel},                                                        \
+        {kGridClassName, u"", Sums::IDC_DUTIES, 114, 44, 70, 84, kDlgTab},                                                   \
+        {WC_BUTTON, u"予定と変更のあった実績", Sums::IDC_COUNT0, 190, 34, 104, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON}, \
+        {WC_BUTTON, u"予定のみ", Sums::IDC_COUNT1, 190, 46, 104, 10, kDlgTab | BS_AUTORADIOBUTTON},                          \
+        {WC_BUTTON, u"実績のみ", Sums::IDC_COUNT2, 190, 58, 104, 10, kDlgTab | BS_AUTORADIOBUTTON},                          \
+        {WC_BUTTON, u"予定と実績", Sums::IDC_COUNT3, 190, 70, 104, 10, kDlgTab | BS_AUTORADIOBUTTON},                        \
         {WC_BUTTON, u"集計する", Sums::IDC_TIME, 190, 86, 104, 10, kSumsCheck | WS_GROUP},                                    \
         {WC_BUTTON, u"分単位で集計する", Sums::IDC_MINUTES, 190, 98, 104, 10, kSumsCheck},                                    \
-        {WC_STATIC, OTHER, Sums::IDC_OTHERLABEL, 114, 134, 80, 8, kSumsLabel},                                                \
-        {WC_STATIC, u"総合計:", -1, 114, 148, 34, 8, kSumsLabel},                                                             \
-        {WC_COMBOBOX, u"", COMBO, 150, 146, 72, 80, kSumsTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL},                  \
+        {WC_STATIC, OTHER, Sums::IDC_OTHERLABEL, 114, 134, 80, 8, kDlgLabel},                                                \
+        {WC_STATIC, u"総合計:", -1, 114, 148, 34, 8, kDlgLabel},                                                             \
+        {WC_COMBOBOX, u"", COMBO, 150, 146, 72, 80, kDlgTab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL},                  \
         {WC_BUTTON, u"平均する", Sums::IDC_AVE, 228, 147, 66, 10, kSumsCheck},                                                \
-        {WC_STATIC, u"0.5日単位で表示する:", -1, 114, 164, 84, 8, kSumsLabel},                                                \
+        {WC_STATIC, u"0.5日単位で表示する:", -1, 114, 164, 84, 8, kDlgLabel},                                                \
         {WC_BUTTON, u"使用する", Sums::IDC_HALFDAY, 200, 163, 60, 10, kSumsCheck},                                            \
-        {WC_STATIC, u"０の時に置き換える文字:", -1, 114, 180, 96, 8, kSumsLabel},                                             \
-        {WC_EDIT, u"", Sums::IDC_ZERO, 212, 178, 20, 12, kSumsField},                                                         \
+        {WC_STATIC, u"０の時に置き換える文字:", -1, 114, 180, 96, 8, kDlgLabel},                                             \
+        {WC_EDIT, u"", Sums::IDC_ZERO, 212, 178, 20, 12, kDlgField},                                                         \
         {WC_BUTTON, u"個別に設定する", Sums::IDC_EACHSTAFF, 300, 4, 80, 10, kSumsCheck},                                      \
-        {kGridClassName, u"", Sums::IDC_STAFF, 300, 16, 90, 160, kSumsTab},                                                   \
-        {WC_BUTTON, u"対象", Sums::IDC_ALLIN, 300, 180, 43, 14, kSumsTab | BS_PUSHBUTTON},                                    \
-        {WC_BUTTON, u"対象外", Sums::IDC_ALLOUT, 347, 180, 43, 14, kSumsTab | BS_PUSHBUTTON}
+        {kGridClassName, u"", Sums::IDC_STAFF, 300, 16, 90, 160, kDlgTab},                                                   \
+        {WC_BUTTON, u"対象", Sums::IDC_ALLIN, 300, 180, 43, 14, kDlgTab | BS_PUSHBUTTON},                                    \
+        {WC_BUTTON, u"対象外", Sums::IDC_ALLOUT, 347, 180, 43, 14, kDlgTab | BS_PUSHBUTTON}
 
 const DialogItem kStaffSumItems[] = {SUM_ITEMS(u"横計の設定", u"縦計の設定項目名", Sums::IDC_SUMITEM_STAFF)};
 const DialogItem kDaySumItems[] = {SUM_ITEMS(u"縦計の設定", u"横計の設定項目名", Sums::IDC_SUMITEM_DAY)};
 #undef SUM_ITEMS
 
-const DialogTemplate kStaffSumTemplate{Sums::IDD_STAFF, kSumsPageStyle, 0, 0, 0, 397, 204, u"横計", u"MS UI Gothic", 9,
+const DialogTemplate kStaffSumTemplate{Sums::IDD_STAFF, kDlgPage, 0, 0, 0, 397, 204, u"横計", u"MS UI Gothic", 9,
                                        kStaffSumItems};
-const DialogTemplate kDaySumTemplate{Sums::IDD_DAY, kSumsPageStyle, 0, 0, 0, 397, 204, u"縦計", u"MS UI Gothic", 9,
+const DialogTemplate kDaySumTemplate{Sums::IDD_DAY, kDlgPage, 0, 0, 0, 397, 204, u"縦計", u"MS UI Gothic", 9,
                                      kDaySumItems};
 
 const int kCounts[] = {Sums::IDC_COUNT0, Sums::IDC_COUNT1, Sums::IDC_COUNT2, Sums::IDC_COUNT3};

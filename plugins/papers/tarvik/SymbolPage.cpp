@@ -8,6 +8,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 #include "platform/graphics/Dc.h"
@@ -19,28 +20,25 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kSymTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kSymLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kSymPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
 constexpr int kSymbolBlankDuty = 1;
 // The colour control's report of a change by the user.
 constexpr WORD kColorChanged = 1;
 using Sym = CoPaperSymbol;
 
 const DialogItem kSymItems[] = {
-    {kGridClassName, u"", Sym::IDC_GRID, 7, 7, 150, 190, kSymTab},
-    {WC_STATIC, u"勤務シンボル:", -1, 165, 9, 60, 8, kSymLabel},
-    {WC_EDIT, u"", Sym::IDC_SYMBOL, 228, 7, 60, 12, kSymTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_STATIC, u"文字色:", -1, 165, 27, 60, 8, kSymLabel},
-    {kColorClassName, u"", Sym::IDC_TEXTCOLOR, 228, 25, 60, 14, kSymTab},
-    {WC_STATIC, u"背景色:", -1, 165, 45, 60, 8, kSymLabel},
-    {kColorClassName, u"", Sym::IDC_BACKCOLOR, 228, 43, 60, 14, kSymTab},
+    {kGridClassName, u"", Sym::IDC_GRID, 7, 7, 150, 190, kDlgTab},
+    {WC_STATIC, u"勤務シンボル:", -1, 165, 9, 60, 8, kDlgLabel},
+    {WC_EDIT, u"", Sym::IDC_SYMBOL, 228, 7, 60, 12, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_STATIC, u"文字色:", -1, 165, 27, 60, 8, kDlgLabel},
+    {kColorClassName, u"", Sym::IDC_TEXTCOLOR, 228, 25, 60, 14, kDlgTab},
+    {WC_STATIC, u"背景色:", -1, 165, 45, 60, 8, kDlgLabel},
+    {kColorClassName, u"", Sym::IDC_BACKCOLOR, 228, 43, 60, 14, kDlgTab},
     {WC_BUTTON, u"１セル全体を塗りつぶす", Sym::IDC_FILLCELL, 165, 65, 125, 10,
-     kSymTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"文字の枠", Sym::IDC_FRAMETEXT, 165, 79, 125, 10, kSymTab | BS_AUTORADIOBUTTON},
+     kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"文字の枠", Sym::IDC_FRAMETEXT, 165, 79, 125, 10, kDlgTab | BS_AUTORADIOBUTTON},
 };
 
-const DialogTemplate kSymTemplate{Sym::IDD, kSymPageStyle, 0, 0, 0, 297, 204, u"印刷用勤務シンボル",
+const DialogTemplate kSymTemplate{Sym::IDD, kDlgPage, 0, 0, 0, 297, 204, u"印刷用勤務シンボル",
                                   u"MS UI Gothic", 9, kSymItems};
 
 const int kSymbolControls[] = {Sym::IDC_SYMBOL, Sym::IDC_TEXTCOLOR, Sym::IDC_BACKCOLOR, Sym::IDC_FILLCELL,

@@ -9,6 +9,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 
@@ -18,44 +19,40 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kWordTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kWordLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kWordField = kWordTab | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kWordPageStyle = WS_CHILD | DS_SETFONT | DS_CONTROL;
 using Wording = CoPaperMongen;
 
 const DialogItem kWordItems[] = {
-    {WC_STATIC, u"帳票タイトル:", -1, 7, 9, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_TITLE, 74, 7, 130, 12, kWordField},
-    {WC_COMBOBOX, u"", Wording::IDC_TITLETYPE, 210, 7, 80, 80, kWordTab | CBS_DROPDOWNLIST | WS_VSCROLL},
-    {WC_BUTTON, u"左", Wording::IDC_POSLEFT, 74, 23, 30, 10, kWordTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"右", Wording::IDC_POSRIGHT, 108, 23, 30, 10, kWordTab | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"下", Wording::IDC_POSBELOW, 142, 23, 30, 10, kWordTab | BS_AUTORADIOBUTTON},
-    {WC_STATIC, u"所属タイトル:", -1, 7, 41, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_SECTTITLE, 74, 39, 130, 12, kWordField | WS_GROUP},
-    {WC_STATIC, u"所属場所:", -1, 7, 57, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_SECTION, 74, 55, 130, 12, kWordField},
-    {WC_STATIC, u"連番の印字:", -1, 7, 73, 64, 8, kWordLabel},
-    {WC_BUTTON, u"出力する", Wording::IDC_NUMBER, 74, 72, 60, 10, kWordTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"スタッフ名の幅:", -1, 7, 89, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_STAFFCHARS, 74, 87, 30, 12, kWordField | ES_NUMBER},
-    {WC_STATIC, u"勤務上段名称:", -1, 7, 105, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_UPERNAME, 74, 103, 80, 12, kWordField},
-    {WC_STATIC, u"勤務下段名称:", -1, 7, 121, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_DOWNNAME, 74, 119, 80, 12, kWordField},
-    {WC_STATIC, u"フッター上段:", -1, 7, 137, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_FOOTUP, 74, 135, 216, 12, kWordField},
-    {WC_STATIC, u"フッター下段:", -1, 7, 153, 64, 8, kWordLabel},
-    {WC_EDIT, u"", Wording::IDC_FOOTDN, 74, 151, 216, 12, kWordField},
-    {WC_BUTTON, u"デフォルト", Wording::IDC_DEFAULT, 240, 167, 50, 14, kWordTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"グループの表示", -1, 300, 9, 90, 8, kWordLabel},
-    {kGridClassName, u"", Wording::IDC_GROUPS, 300, 19, 90, 178, kWordTab},
+    {WC_STATIC, u"帳票タイトル:", -1, 7, 9, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_TITLE, 74, 7, 130, 12, kDlgField},
+    {WC_COMBOBOX, u"", Wording::IDC_TITLETYPE, 210, 7, 80, 80, kDlgTab | CBS_DROPDOWNLIST | WS_VSCROLL},
+    {WC_BUTTON, u"左", Wording::IDC_POSLEFT, 74, 23, 30, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"右", Wording::IDC_POSRIGHT, 108, 23, 30, 10, kDlgTab | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"下", Wording::IDC_POSBELOW, 142, 23, 30, 10, kDlgTab | BS_AUTORADIOBUTTON},
+    {WC_STATIC, u"所属タイトル:", -1, 7, 41, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_SECTTITLE, 74, 39, 130, 12, kDlgField | WS_GROUP},
+    {WC_STATIC, u"所属場所:", -1, 7, 57, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_SECTION, 74, 55, 130, 12, kDlgField},
+    {WC_STATIC, u"連番の印字:", -1, 7, 73, 64, 8, kDlgLabel},
+    {WC_BUTTON, u"出力する", Wording::IDC_NUMBER, 74, 72, 60, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"スタッフ名の幅:", -1, 7, 89, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_STAFFCHARS, 74, 87, 30, 12, kDlgField | ES_NUMBER},
+    {WC_STATIC, u"勤務上段名称:", -1, 7, 105, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_UPERNAME, 74, 103, 80, 12, kDlgField},
+    {WC_STATIC, u"勤務下段名称:", -1, 7, 121, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_DOWNNAME, 74, 119, 80, 12, kDlgField},
+    {WC_STATIC, u"フッター上段:", -1, 7, 137, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_FOOTUP, 74, 135, 216, 12, kDlgField},
+    {WC_STATIC, u"フッター下段:", -1, 7, 153, 64, 8, kDlgLabel},
+    {WC_EDIT, u"", Wording::IDC_FOOTDN, 74, 151, 216, 12, kDlgField},
+    {WC_BUTTON, u"デフォルト", Wording::IDC_DEFAULT, 240, 167, 50, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"グループの表示", -1, 300, 9, 90, 8, kDlgLabel},
+    {kGridClassName, u"", Wording::IDC_GROUPS, 300, 19, 90, 178, kDlgTab},
     {WC_BUTTON, u"１ヶ月単位の勤務表", Wording::IDC_MONTH, 7, 187, 110, 10,
-     kWordTab | WS_GROUP | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"４週単位の勤務表", Wording::IDC_FOURWEEKS, 124, 187, 110, 10, kWordTab | BS_AUTORADIOBUTTON},
+     kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"４週単位の勤務表", Wording::IDC_FOURWEEKS, 124, 187, 110, 10, kDlgTab | BS_AUTORADIOBUTTON},
 };
 
-const DialogTemplate kWordTemplate{Wording::IDD, kWordPageStyle, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9,
+const DialogTemplate kWordTemplate{Wording::IDD, kDlgPage, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9,
                                    kWordItems};
 
 const char16_t* const kTitleTypes[] = {u"なし", u"yyyy年mm月", u"平成yy年mm月", u"mm月"};

@@ -6,6 +6,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Static.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/FolderDialog.h"
 #include "platform/graphics/Paint.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
@@ -14,45 +15,42 @@ using namespace plat;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 const DialogItem kToolItems[] = {
     {WC_STATIC,
      u"実行ボタンを押すとCSV出力します。\n実行結果はステータスで確認してください。\n"
      u"ボタンを有効にするには、設定でCSV出力を有効にしてください。",
-     -1, 7, 7, 300, 26, kLabel},
-    {WC_BUTTON, u"実行(&E)", IDC_RUN, 7, 38, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_STATIC, u"ステータス(&S):", -1, 7, 59, 100, 8, kLabel},
-    {WC_LISTBOX, u"", IDC_STATUS, 7, 69, 306, 80, kTab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
-    {WC_BUTTON, u"設定(&T)...", IDC_SETUP, 7, 155, 60, 14, kTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"出力先や出力の内容が設定できます", -1, 72, 158, 170, 8, kLabel},
-    {WC_BUTTON, u"戻る", IDOK, 263, 155, 50, 14, kTab | BS_PUSHBUTTON},
+     -1, 7, 7, 300, 26, kDlgLabel},
+    {WC_BUTTON, u"実行(&E)", IDC_RUN, 7, 38, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_STATIC, u"ステータス(&S):", -1, 7, 59, 100, 8, kDlgLabel},
+    {WC_LISTBOX, u"", IDC_STATUS, 7, 69, 306, 80, kDlgTab | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT},
+    {WC_BUTTON, u"設定(&T)...", IDC_SETUP, 7, 155, 60, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"出力先や出力の内容が設定できます", -1, 72, 158, 170, 8, kDlgLabel},
+    {WC_BUTTON, u"戻る", IDOK, 263, 155, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
 const DialogItem kSetupItems[] = {
-    {WC_BUTTON, u"CSV出力する(&U)", IDC_ENABLE, 7, 7, 120, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"出力フォルダ(&I):", -1, 7, 23, 100, 8, kLabel},
-    {WC_EDIT, u"", IDC_FOLDER, 7, 33, 228, 12, kTab | WS_BORDER | ES_AUTOHSCROLL},
-    {WC_BUTTON, u"...", IDC_BROWSE, 238, 32, 20, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"CSV出力する(&U)", IDC_ENABLE, 7, 7, 120, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"出力フォルダ(&I):", -1, 7, 23, 100, 8, kDlgLabel},
+    {WC_EDIT, u"", IDC_FOLDER, 7, 33, 228, 12, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_BUTTON, u"...", IDC_BROWSE, 238, 32, 20, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"出力の内容", -1, 7, 51, 251, 52, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"スタッフ名(&N)", IDC_STAFFNAME, 14, 63, 80, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"スタッフコード(&C)", IDC_STAFFCODE, 100, 63, 100, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_STATIC, u"スタッフコードはスタッフの高度な設定で定義します", -1, 14, 77, 240, 8, kLabel},
-    {WC_STATIC, u"勤務コードは勤務の高度な設定で定義します", -1, 14, 88, 240, 8, kLabel},
+    {WC_BUTTON, u"スタッフ名(&N)", IDC_STAFFNAME, 14, 63, 80, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"スタッフコード(&C)", IDC_STAFFCODE, 100, 63, 100, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_STATIC, u"スタッフコードはスタッフの高度な設定で定義します", -1, 14, 77, 240, 8, kDlgLabel},
+    {WC_STATIC, u"勤務コードは勤務の高度な設定で定義します", -1, 14, 88, 240, 8, kDlgLabel},
     {WC_BUTTON, u"勤務の出力方法(&D)", -1, 7, 107, 251, 28, WS_VISIBLE | BS_GROUPBOX},
-    {WC_BUTTON, u"勤務シンボル", IDC_SYMBOL, 14, 119, 72, 10, kTab | WS_GROUP | BS_AUTORADIOBUTTON},
+    {WC_BUTTON, u"勤務シンボル", IDC_SYMBOL, 14, 119, 72, 10, kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"勤務名称", IDC_DUTYNAME, 92, 119, 62, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"勤務コード", IDC_DUTYCODE, 160, 119, 72, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {WC_BUTTON, u"OK", IDOK, 151, 142, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 208, 142, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"OK", IDOK, 151, 142, 50, 14, kDlgTab | WS_GROUP | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 208, 142, 50, 14, kDlgTab | BS_PUSHBUTTON},
     {kInfoClass, u"", IDC_BALLOON, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kToolForm{IDD_CSVTOOL, kDialogStyle, 0, 0, 0, 320, 176, u"標準CSV出力 - Version 1.0",
+const DialogTemplate kToolForm{IDD_CSVTOOL, kDlgModal, 0, 0, 0, 320, 176, u"標準CSV出力 - Version 1.0",
                                u"MS UI Gothic", 9, kToolItems};
-const DialogTemplate kSetupForm{IDD_CSVSETUP, kDialogStyle, 0, 0, 0, 265, 163, u"標準CSV出力の設定",
+const DialogTemplate kSetupForm{IDD_CSVSETUP, kDlgModal, 0, 0, 0, 265, 163, u"標準CSV出力の設定",
                                 u"MS UI Gothic", 9, kSetupItems};
 
 template <class Dlg> Dlg* selfOf(HWND dlg, UINT msg, LPARAM lParam)

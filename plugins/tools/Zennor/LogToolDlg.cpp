@@ -1,22 +1,21 @@
 #include "plugins/tools/Zennor/LogToolDlg.h"
 
 #include "platform/controls/Button.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "plugins/tools/Zennor/CoLogTool.h"
 
 using namespace plat;
 
 namespace {
 
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 const DialogItem kItems[] = {
-    {WC_BUTTON, u"ログ出力する(&O)", IDC_OUTPUT, 14, 14, 100, 10, kTab | BS_AUTOCHECKBOX},
-    {WC_BUTTON, u"OK", IDOK, 28, 38, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 84, 38, 50, 14, kTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"ログ出力する(&O)", IDC_OUTPUT, 14, 14, 100, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {WC_BUTTON, u"OK", IDOK, 28, 38, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 84, 38, 50, 14, kDlgTab | BS_PUSHBUTTON},
 };
 
-const DialogTemplate kForm{IDD_LOGTOOL, kDialogStyle, 0, 0, 0, 141, 59, u"ログ出力の設定", u"MS UI Gothic", 9, kItems};
+const DialogTemplate kForm{IDD_LOGTOOL, kDlgModal, 0, 0, 0, 141, 59, u"ログ出力の設定", u"MS UI Gothic", 9, kItems};
 
 } // namespace
 

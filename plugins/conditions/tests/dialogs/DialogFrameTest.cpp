@@ -11,6 +11,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/DialogStyles.h"
 #include "platform/windows/WindowStyles.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/common/AdvancedDialog.h"
@@ -27,40 +28,37 @@ using namespace ctest;
 using Edit = cond::ItemEditDialog;
 
 constexpr int kKind = 7;
-constexpr DWORD kTab = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
 
 const DialogItem kEditItems[] = {
     {kConditionNameClass, u"", Edit::IDC_NAME, 7, 7, 200, 14, WS_VISIBLE},
-    {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 26, 120, 10, kTab | BS_AUTOCHECKBOX},
-    {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 40, 200, 80, kTab},
-    {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 124, 60, 14, kTab},
-    {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 72, 124, 60, 14, kTab},
-    {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 144, 110, 10, kTab | BS_AUTOCHECKBOX},
-    {kLevelClass, u"", Edit::IDC_LEVEL, 130, 142, 70, 80, kTab | 0x0003 /* CBS_DROPDOWNLIST */},
-    {kDutyListClassName, u"", 5001, 7, 160, 200, 14, kTab},
+    {WC_BUTTON, u"スタッフ毎に設定する(&P)", Edit::IDC_PERSTAFF, 7, 26, 120, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {kGridClassName, u"", Edit::IDC_STAFFGRID, 7, 40, 200, 80, kDlgTab},
+    {WC_BUTTON, u"全員対象(&A)", Edit::IDC_ALLSTAFF, 7, 124, 60, 14, kDlgTab},
+    {WC_BUTTON, u"全員対象外(&N)", Edit::IDC_NOSTAFF, 72, 124, 60, 14, kDlgTab},
+    {WC_BUTTON, u"この条件を使用する(&U)", Edit::IDC_USE, 7, 144, 110, 10, kDlgTab | BS_AUTOCHECKBOX},
+    {kLevelClass, u"", Edit::IDC_LEVEL, 130, 142, 70, 80, kDlgTab | 0x0003 /* CBS_DROPDOWNLIST */},
+    {kDutyListClassName, u"", 5001, 7, 160, 200, 14, kDlgTab},
     {kInfoClass, u"", Edit::IDC_INFO, 0, 0, 0, 0, 0},
     {kHighIconClass, u"", Edit::IDC_HIGHICON, 7, 180, 10, 10, WS_VISIBLE},
-    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 20, 178, 80, 14, kTab},
-    {WC_BUTTON, u"OK", IDOK, 50, 200, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 200, 50, 14, kTab},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 160, 200, 50, 14, kTab},
+    {WC_BUTTON, u"高度な設定(&H)...", Edit::IDC_ADVANCED, 20, 178, 80, 14, kDlgTab},
+    {WC_BUTTON, u"OK", IDOK, 50, 200, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"キャンセル", IDCANCEL, 105, 200, 50, 14, kDlgTab},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 160, 200, 50, 14, kDlgTab},
 };
 const DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"この条件をヒントとする（違反一覧に載せない）(&H)", 5011, 7, 7, 304, 10,
-     kTab | BS_AUTOCHECKBOX},
+     kDlgTab | BS_AUTOCHECKBOX},
     {WC_STATIC, u"この設定の名前(N):", -1, 7, 26, 80, 8, WS_VISIBLE},
-    {WC_EDIT, u"", 5012, 88, 24, 223, 13, kTab | WS_BORDER | ES_AUTOHSCROLL},
+    {WC_EDIT, u"", 5012, 88, 24, 223, 13, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"対象とする曜日(&W)", -1, 7, 44, 304, 130, WS_VISIBLE | BS_GROUPBOX},
-    {kWeekBoxClassName, u"", 5017, 11, 57, 296, 108, kTab},
-    {WC_BUTTON, u"戻る", IDOK, 206, 180, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"Help", cond::IDC_HELP, 261, 180, 50, 14, kTab},
+    {kWeekBoxClassName, u"", 5017, 11, 57, 296, 108, kDlgTab},
+    {WC_BUTTON, u"戻る", IDOK, 206, 180, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
+    {WC_BUTTON, u"Help", cond::IDC_HELP, 261, 180, 50, 14, kDlgTab},
 };
-const DialogTemplate kEdit{1, kDialogStyle, 0, 0, 0, 214, 221, u"枠 - Version 1.0", u"MS UI Gothic",
+const DialogTemplate kEdit{1, kDlgModal, 0, 0, 0, 214, 221, u"枠 - Version 1.0", u"MS UI Gothic",
                            9, kEditItems};
 const DialogTemplate kAdvanced{
-    2, kDialogStyle,  0, 0, 0, 318, 201, u"枠（高度な設定） - Version 1.0", u"MS UI Gothic",
-    9, kAdvancedItems};
+    2, kDlgModal, 0, 0, 0, 318, 201, u"枠（高度な設定） - Version 1.0", u"MS UI Gothic", 9, kAdvancedItems};
 
 class Advanced : public cond::AdvancedDialog
 {
