@@ -133,7 +133,7 @@ void activate(HWND root, WORD how)
         // owns, the toolkit only moves the focus and leaves the window beneath the others.
         if (r->widget->isVisible())
             r->widget->raise();
-        r->widget->activateWindow();
+        detail::askDesktopToActivate(root);
     }
     SendMessage(root, WM_NCACTIVATE, TRUE, 0);
     if (live(root))
@@ -169,15 +169,42 @@ HWND waitedFor(HWND root, int depth = 0)
 
 } // namespace
 
+void askDesktopToActivate(HWND root)
+{
+    const Window* w = live(root);
+    if (!w || !w->widget)
+        return;
+    // The desktop answers only a change.
+    if (!w->widget->isActiveWindow()) {
+        auto& s = inputState();
+        s.asked = root;
+        s.askedClock.start();
+    }
+    w->widget->activateWindow();
+}
+
 void desktopActivated(HWND root)
 {
     const Window* w = live(root);
-    if (!w || w->parent || !(w->style & WS_DISABLED) || !realDisplay())
+    if (!w || w->parent || !realDisplay())
         return;
+    auto& s = inputState();
+    if (!(w->style & WS_DISABLED)) {
+        // The desktop answers the program's requests in turn: one for a window asked for before
+        // the latest is stale, and following it would take the keyboard back from the newer one.
+        // A desktop that never answers does not hold the user's choices off for long.
+        const bool stale = s.asked && s.asked != root && live(s.asked) && s.askedClock.elapsed() < 1000;
+        if (s.asked == root)
+            s.asked = nullptr;
+        if (!stale && !(w->exStyle & WS_EX_NOACTIVATE) && IsWindowVisible(root) &&
+            liveHandle(s.active) != root)
+            activate(root, WA_ACTIVE);
+        return;
+    }
     if (const Window* popup = live(waitedFor(root)); popup && popup->widget) {
         if (GetActiveWindow() != popup->handle)
             SetActiveWindow(popup->handle);
-        popup->widget->activateWindow();
+        askDesktopToActivate(popup->handle);
     }
 }
 

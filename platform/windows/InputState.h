@@ -2,6 +2,8 @@
 // Internal: the process-wide input state shared by the input sources.
 #include "platform/windows/Input.h"
 
+#include <QElapsedTimer>
+
 #include <array>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct InputState
     // Top-level windows in the order they were last active, the latest last: where the
     // activation goes when the active window leaves without an owner to take it.
     std::vector<HWND> activated;
+    // The window the program last asked the desktop to activate, until the desktop answers.
+    HWND asked = nullptr;
+    QElapsedTimer askedClock;
 };
 
 InputState& inputState();
@@ -32,8 +37,11 @@ bool realDisplay(); // false on the headless test platform
 // Drops focus, capture, tracking and activation held by a window going away or hidden.
 void forgetInputOf(HWND hwnd);
 void activateByClick(HWND root);
-// The desktop gave the keyboard to a top-level window: a disabled one passes it on to the owned
-// window it waits for, as a click on it would.
+// Asks the desktop to give a top-level window the keyboard.
+void askDesktopToActivate(HWND root);
+// The desktop gave the keyboard to a top-level window: an enabled one becomes the active window
+// (the user chose it in the window manager's switcher), unless the program has since asked for
+// another; a disabled one passes it on to the owned window it waits for, as a click on it would.
 void desktopActivated(HWND root);
 // Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
 void checkLeave();

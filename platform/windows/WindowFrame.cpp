@@ -10,6 +10,9 @@
 #include "platform/windows/WindowImpl.h"
 #include "platform/windows/WindowWidget.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace plat {
@@ -182,6 +185,66 @@ void redrawFrame(Window* w)
     detail::schedulePaint();
 }
 
+// A move or size the mouse started on the frame, handed to the window system once the mouse moves
+// with the button held. Handed over on the press itself it races the release: a quick click, or
+// one the program takes up late, leaves the window manager moving the window, and holding the
+// keys, until the next click.
+class SystemDragOnMotion : public QObject
+{
+  public:
+    SystemDragOnMotion(HWND hwnd, Qt::Edges edges, LRESULT part, POINT at)
+        : hwnd_(hwnd), edges_(edges), part_(part), at_(at)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (done_)
+            return false;
+        // A release ends it, and so does a new press, which means the release went elsewhere.
+        if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonPress ||
+            e->type() == QEvent::MouseButtonDblClick) {
+            finish();
+        } else if (e->type() == QEvent::MouseMove &&
+                   (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) {
+            finish();
+            start();
+        }
+        return false;
+    }
+
+  private:
+    void finish()
+    {
+        done_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+    void start() const
+    {
+        Window* w = live(hwnd_);
+        QWindow* handle = w && w->widget ? w->widget->windowHandle() : nullptr;
+        if (!handle)
+            return;
+        const bool started = edges_ ? handle->startSystemResize(edges_) : handle->startSystemMove();
+        if (started)
+            return;
+        // The window system cannot: the frame follows the mouse itself, from where it was pressed.
+        QTimer::singleShot(0, [h = hwnd_, part = part_, at = at_] {
+            if (live(h) && (GetKeyState(VK_LBUTTON) & 0x8000))
+                detail::trackFrame(h, part, at);
+        });
+    }
+
+    HWND hwnd_;
+    Qt::Edges edges_;
+    LRESULT part_;
+    POINT at_;
+    bool done_ = false;
+};
+
 // Moving and sizing: through the window system when it offers it and the mouse started it.
 void moveOrSize(Window* w, WPARAM command, LPARAM lParam)
 {
@@ -189,8 +252,16 @@ void moveOrSize(Window* w, WPARAM command, LPARAM lParam)
         return;
     const bool byMouse = GetKeyState(VK_LBUTTON) & 0x8000;
     const WPARAM edge = command & 0x000F;
-    QWindow* handle = w->widget ? w->widget->windowHandle() : nullptr;
-    if (byMouse && handle && detail::realDisplay()) {
+    const bool move = (command & 0xFFF0) == SC_MOVE;
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!byMouse)
+        GetCursorPos(&at);
+    // From the keyboard a sizing follows the mouse with the bottom right corner.
+    const LRESULT part = move                     ? HTCAPTION
+                         : edge >= 1 && edge <= 8 ? LRESULT(edge) + HTLEFT - 1
+                                                  : HTBOTTOMRIGHT;
+    if (byMouse && w->widget && w->widget->windowHandle() && detail::realDisplay() &&
+        (move || (edge >= 1 && edge <= 8))) {
         static const Qt::Edges edges[] = {{},
                                           Qt::LeftEdge,
                                           Qt::RightEdge,
@@ -200,19 +271,9 @@ void moveOrSize(Window* w, WPARAM command, LPARAM lParam)
                                           Qt::BottomEdge,
                                           Qt::BottomEdge | Qt::LeftEdge,
                                           Qt::BottomEdge | Qt::RightEdge};
-        const bool started = (command & 0xFFF0) == SC_MOVE
-                                 ? handle->startSystemMove()
-                                 : edge >= 1 && edge <= 8 && handle->startSystemResize(edges[edge]);
-        if (started)
-            return;
+        new SystemDragOnMotion(w->handle, move ? Qt::Edges{} : edges[edge], part, at);
+        return;
     }
-    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (!byMouse)
-        GetCursorPos(&at);
-    // From the keyboard a sizing follows the mouse with the bottom right corner.
-    const LRESULT part = (command & 0xFFF0) == SC_MOVE ? HTCAPTION
-                         : edge >= 1 && edge <= 8      ? LRESULT(edge) + HTLEFT - 1
-                                                       : HTBOTTOMRIGHT;
     detail::trackFrame(w->handle, part, at);
 }
 

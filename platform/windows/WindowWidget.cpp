@@ -51,7 +51,7 @@ void WindowWidget::setVisible(bool visible)
     // learns only now, as the window maps, or the window would open without the keyboard and
     // beneath the window the user worked in last.
     if (appearing && window_ && live(window_->handle) && realDisplay() && GetActiveWindow() == window_->handle)
-        activateWindow();
+        askDesktopToActivate(window_->handle);
 }
 
 // Named before the window is mapped: the manager reads the owner only then.

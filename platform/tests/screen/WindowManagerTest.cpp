@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace plat;
@@ -40,8 +41,13 @@ namespace {
 constexpr COLORREF kFrameColor = RGB(0, 128, 128);
 constexpr COLORREF kToolColor = RGB(200, 60, 160);
 
+// The key presses each window was sent.
+std::map<HWND, int> keysSeen;
+
 LRESULT paintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)
+        ++keysSeen[hwnd];
     if (msg != WM_PAINT)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
@@ -303,6 +309,82 @@ TEST_F(UnderWindowManager, OwnerThatTakesTheActivationBackComesAboveTheOtherWind
     EXPECT_TRUE(otherOnTop);
     EXPECT_TRUE(ownerOnTop) << "the owner took the activation beneath another window";
     EXPECT_TRUE(focused);
+}
+
+// A frame the desktop activates while another frame of the program has the keyboard, through the
+// window manager's switcher or a click on its caption, takes the keyboard: the keys go to it, not
+// to the frame the user left.
+TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
+{
+    HWND f = frame();
+    HWND other = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(200, 150, 500, 380), nullptr);
+    owned_.push_back(other);
+    const struct
+    {
+        const char* way;
+        std::function<void()> activate;
+    } ways[] = {
+        {"switcher", [&] { xdotool({"windowactivate", "--sync", QString::number(xid(f))}); }},
+        {"caption", [&] { clickAt(screenRect(f).topLeft() + QPoint(120, 8)); }},
+        {"slow caption", [&] {
+             const QPoint p = screenRect(f).topLeft() + QPoint(120, 8);
+             xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
+             settle(300);
+             xdotool({"mouseup", "1"});
+             settle(300);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        bool otherFirst = false, activated = false, focused = false;
+        keysSeen.clear();
+        inLoop([&] {
+            clickAt(QPoint(650, 500)); // the user works in the other frame
+            otherFirst = GetActiveWindow() == other && waitFor([&] { return hasKeyboard(other); });
+            way.activate();
+            activated = waitFor([&] { return GetActiveWindow() == f; });
+            focused = waitFor([&] { return hasKeyboard(f); });
+            xdotool({"key", "x"});
+            waitFor([&] { return keysSeen[f] + keysSeen[other] > 0; }, 1000);
+        });
+        EXPECT_TRUE(otherFirst);
+        EXPECT_TRUE(activated) << "the program did not see the desktop activate the frame";
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(keysSeen[f], 1);
+        EXPECT_EQ(keysSeen[other], 0) << "the keys went to the frame the user left";
+    }
+}
+
+// A drag on the caption moves the frame through the window manager, which lets the mouse and the
+// keys go when the button is released. The window manager takes over at the first step of the
+// mouse, so the frame moves by the way the mouse went from there.
+TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
+{
+    HWND f = frame();
+    settle(300);
+    QRect before, after;
+    bool focused = false;
+    keysSeen.clear();
+    inLoop([&] {
+        before = screenRect(f);
+        const QPoint p = before.topLeft() + QPoint(120, 8);
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
+        settle(200);
+        for (int step = 1; step <= 6; ++step) {
+            xdotool({"mousemove", QString::number(p.x() + 10 * step), QString::number(p.y() + 5 * step)});
+            settle(60);
+        }
+        xdotool({"mouseup", "1"});
+        waitFor([&] { return screenRect(f).topLeft() == before.topLeft() + QPoint(50, 25); });
+        after = screenRect(f);
+        focused = waitFor([&] { return hasKeyboard(f); });
+        xdotool({"key", "x"});
+        waitFor([&] { return keysSeen[f] > 0; }, 1000);
+    });
+    EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(50, 25));
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(keysSeen[f], 1) << "the window manager kept the keys after the drag";
 }
 
 // A palette: an owned tool window beside its owner's work, which the owner's clicks never cover.
