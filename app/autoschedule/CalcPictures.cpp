@@ -1,5 +1,6 @@
 #include "app/autoschedule/CalcPictures.h"
 
+#include "app/shell/ToolImages.h"
 #include "platform/graphics/Dc.h"
 
 using namespace plat;
@@ -8,11 +9,6 @@ namespace calcpictures {
 
 namespace {
 
-constexpr COLORREF kCalcInk = RGB(0, 0, 0);
-constexpr COLORREF kCalcBlue = RGB(0, 0, 160);
-constexpr COLORREF kCalcGreen = RGB(0, 128, 0);
-constexpr COLORREF kCalcRed = RGB(192, 0, 0);
-constexpr COLORREF kCalcPaper = RGB(255, 255, 255);
 constexpr COLORREF kLevelColors[3] = {RGB(255, 0, 0), RGB(255, 128, 0), RGB(128, 255, 128)};
 
 void triangle(Dc& dc, int x, POINT a, POINT b, POINT c, COLORREF color)
@@ -33,38 +29,38 @@ void drawCalcTool(Dc& dc, int i, int x)
 {
     switch (i) {
     case 0: // start
-        triangle(dc, x, {4, 2}, {12, 7}, {4, 12}, kCalcGreen);
+        triangle(dc, x, {4, 2}, {12, 7}, {4, 12}, mesk5::kToolGreen);
         break;
     case 1: // stop
-        pictureBox(dc, x, {3, 3, 12, 12}, kCalcRed);
+        pictureBox(dc, x, {3, 3, 12, 12}, mesk5::kToolRed);
         break;
     case 2: // previous
-        triangle(dc, x, {11, 2}, {4, 7}, {11, 12}, kCalcBlue);
+        triangle(dc, x, {11, 2}, {4, 7}, {11, 12}, mesk5::kToolBlue);
         break;
     case 3: // list
-        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
-        pictureBox(dc, x, {3, 3, 13, 12}, kCalcPaper);
+        pictureBox(dc, x, {2, 2, 14, 13}, mesk5::kToolInk);
+        pictureBox(dc, x, {3, 3, 13, 12}, mesk5::kToolPaper);
         for (int y = 4; y < 12; y += 3)
-            pictureBox(dc, x, {4, y, 12, y + 1}, kCalcInk);
+            pictureBox(dc, x, {4, y, 12, y + 1}, mesk5::kToolInk);
         break;
     case 4: // next
-        triangle(dc, x, {4, 2}, {11, 7}, {4, 12}, kCalcBlue);
+        triangle(dc, x, {4, 2}, {11, 7}, {4, 12}, mesk5::kToolBlue);
         break;
     case 5: // apply
-        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
-        pictureBox(dc, x, {3, 3, 13, 12}, kCalcPaper);
-        triangle(dc, x, {5, 7}, {8, 10}, {12, 4}, kCalcGreen);
+        pictureBox(dc, x, {2, 2, 14, 13}, mesk5::kToolInk);
+        pictureBox(dc, x, {3, 3, 13, 12}, mesk5::kToolPaper);
+        triangle(dc, x, {5, 7}, {8, 10}, {12, 4}, mesk5::kToolGreen);
         break;
     case 6: // reduce
-        pictureBox(dc, x, {2, 6, 14, 9}, kCalcInk);
+        pictureBox(dc, x, {2, 6, 14, 9}, mesk5::kToolInk);
         break;
     case 7: // enlarge
-        pictureBox(dc, x, {2, 2, 14, 13}, kCalcInk);
-        pictureBox(dc, x, {3, 4, 13, 12}, kCalcPaper);
+        pictureBox(dc, x, {2, 2, 14, 13}, mesk5::kToolInk);
+        pictureBox(dc, x, {3, 4, 13, 12}, mesk5::kToolPaper);
         break;
     case 8: // pause
-        pictureBox(dc, x, {4, 3, 7, 12}, kCalcBlue);
-        pictureBox(dc, x, {9, 3, 12, 12}, kCalcBlue);
+        pictureBox(dc, x, {4, 3, 7, 12}, mesk5::kToolBlue);
+        pictureBox(dc, x, {9, 3, 12, 12}, mesk5::kToolBlue);
         break;
     default:
         break;
@@ -75,21 +71,21 @@ void drawListTool(Dc& dc, int i, int x)
 {
     switch (i) {
     case 0: // only the marked
-        pictureBox(dc, x, {2, 2, 13, 13}, kCalcInk);
-        pictureBox(dc, x, {3, 3, 12, 12}, kCalcPaper);
-        triangle(dc, x, {4, 7}, {7, 10}, {11, 4}, kCalcInk);
+        pictureBox(dc, x, {2, 2, 13, 13}, mesk5::kToolInk);
+        pictureBox(dc, x, {3, 3, 12, 12}, mesk5::kToolPaper);
+        triangle(dc, x, {4, 7}, {7, 10}, {11, 4}, mesk5::kToolInk);
         break;
     case 1: // all
         for (int y = 2; y < 13; y += 4)
-            pictureBox(dc, x, {2, y, 14, y + 2}, kCalcInk);
+            pictureBox(dc, x, {2, y, 14, y + 2}, mesk5::kToolInk);
         break;
     case 2: // apply
         drawCalcTool(dc, 5, x);
         break;
     case 3: // close
         for (int d = 0; d < 9; ++d) {
-            pictureBox(dc, x, {3 + d, 3 + d, 5 + d, 4 + d}, kCalcInk);
-            pictureBox(dc, x, {11 - d, 3 + d, 13 - d, 4 + d}, kCalcInk);
+            pictureBox(dc, x, {3 + d, 3 + d, 5 + d, 4 + d}, mesk5::kToolInk);
+            pictureBox(dc, x, {11 - d, 3 + d, 13 - d, 4 + d}, mesk5::kToolInk);
         }
         break;
     default:
@@ -121,7 +117,7 @@ Bitmap levelBitmap(int level)
     dc.fillRect(RECT{0, 0, 16, 16}, kLevelColors[level]);
     // Rising bars, as many as the level is severe.
     for (int i = 0; i < 3 - level; ++i)
-        dc.fillRect(RECT{3 + i * 4, 10 - i * 3, 6 + i * 4, 14}, kCalcInk);
+        dc.fillRect(RECT{3 + i * 4, 10 - i * 3, 6 + i * 4, 14}, mesk5::kToolInk);
     dc.selectBitmap(Bitmap());
     return bitmap;
 }

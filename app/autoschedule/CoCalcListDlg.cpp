@@ -7,6 +7,7 @@
 #include "app/roster/Options.h"
 #include "app/shell/Mesk5App.h"
 #include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalcProgress.h"
 #include "platform/controls/Toolbar.h"
@@ -47,15 +48,6 @@ const ListTool kListTools[] = {
     {CoCalcListDlg::CMD_APPLY, u"適用"},
     {CoCalcListDlg::CMD_CLOSE, u"閉じる"},
 };
-
-CoGridColumn listColumn(DWORD flags, const char16_t* text, int width)
-{
-    CoGridColumn c;
-    c.Flags = flags;
-    c.Text = text;
-    c.Width = width;
-    return c;
-}
 
 Options* calcListOptions()
 {
@@ -128,21 +120,19 @@ INT_PTR CoCalcListDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 void CoCalcListDlg::initDialog()
 {
     m_grid = GetDlgItem(m_hwnd, IDC_GRID);
-    const auto u = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
+    const int u = gridTextWidth(m_grid, u"0");
     const DWORD number = GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER | GRCF_SIZABLE;
     const DWORD level = GRCF_TEXT | GRCF_RIGHT | GRCF_HDROWNERDRAW | GRCF_SIZABLE;
     const CoGridColumn columns[] = {
-        listColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"レ", 0),
-        listColumn(number, u"No", 4 * u),
-        listColumn(level, u"絶", 4 * u),
-        listColumn(level, u"可", 4 * u),
-        listColumn(level, u"出", 4 * u),
-        listColumn(number, u"Step", 12 * u),
-        listColumn(number, u"内部時間", 10 * u),
+        gridColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"レ", 0),
+        gridColumn(number, u"No", 4 * u),
+        gridColumn(level, u"絶", 4 * u),
+        gridColumn(level, u"可", 4 * u),
+        gridColumn(level, u"出", 4 * u),
+        gridColumn(number, u"Step", 12 * u),
+        gridColumn(number, u"内部時間", 10 * u),
     };
-    SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
-    for (std::size_t i = 0; i < std::size(columns); ++i)
-        SendMessage(m_grid, GRM_SETCOLUMN, WPARAM(i), reinterpret_cast<LPARAM>(&columns[i]));
+    setGridColumns(m_grid, columns);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
 
     registerToolbarClass();

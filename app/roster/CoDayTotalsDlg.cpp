@@ -50,16 +50,6 @@ const DialogItem kDayTotalsItems[] = {
 const DialogTemplate kDayTotalsTemplate{
     CoDayTotalsDlg::IDD, kDialogStyle, 0, 0, 0, 310, 254, u"縦計の設定", kDialogFont, 9, kDayTotalsItems};
 
-CoGridColumn gridColumn(DWORD flags, const char16_t* text, int width, int id)
-{
-    CoGridColumn c;
-    c.Flags = flags;
-    c.Text = text;
-    c.Width = width;
-    c.Id = id;
-    return c;
-}
-
 } // namespace
 
 CoDayTotalsDlg::CoDayTotalsDlg(CoScheduleInterface* service, CoCollection* totals, Mode mode, int initialRow,

@@ -314,8 +314,7 @@ void CoToolWnd::paintCell(Dc& dc, const RECT& inner)
         dc.frameRect(RECT{0, 0, m_nBoxWidth, m_nBoxHeight}, Brush(RGB(0, 0, 0)));
         dc.moveTo(0, m_nBoxHeight - 1);
         dc.lineTo(m_nWidth, m_nBoxHeight - 1);
-        CMesk5App* app = CMesk5App::instance();
-        CoDutyList* palette = app ? app->m_pDutyList.get() : nullptr;
+        CoDutyList* palette = CMesk5App::currentPalette();
         const int dutyId = palette ? palette->GetDutyAt(palette->GetCurrentRow()) : -1;
         CoDuties* duties = nullptr;
         service->GetDuties(&duties, 0);

@@ -54,8 +54,7 @@ CMesk5Doc::~CMesk5Doc()
 
 CoScheduleInterface* CMesk5Doc::schedule() const
 {
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pSchedule : nullptr;
+    return CMesk5App::currentSchedule();
 }
 
 HWND CMesk5Doc::mainWindow() const
@@ -191,8 +190,7 @@ void CMesk5Doc::afterOpen(bool withDialog)
 
 void CMesk5Doc::placePalette()
 {
-    CMesk5App* app = CMesk5App::instance();
-    CoDutyList* palette = app ? app->m_pDutyList.get() : nullptr;
+    CoDutyList* palette = CMesk5App::currentPalette();
     if (!palette || !palette->hwnd())
         return;
     const Options& o = *m_pOptions;
@@ -218,8 +216,7 @@ void CMesk5Doc::hidePalette()
 
 void CMesk5Doc::OnDutyPalette()
 {
-    CMesk5App* app = CMesk5App::instance();
-    CoDutyList* palette = app ? app->m_pDutyList.get() : nullptr;
+    CoDutyList* palette = CMesk5App::currentPalette();
     CoScheduleInterface* service = schedule();
     if (!palette || !service || !service->IsWardOpen())
         return;

@@ -19,16 +19,6 @@
 using namespace mesk5;
 using namespace plat;
 
-namespace {
-
-CoDutyList* inputPalette()
-{
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pDutyList.get() : nullptr;
-}
-
-} // namespace
-
 void CMesk5View::registerInputCommands()
 {
     const auto ward = [this] { return wardOpen(); };
@@ -75,7 +65,7 @@ void CMesk5View::registerInputCommands()
             if (!wardOpen() || schedule()->IsReadOnly() || GetDocument()->IsCalculating() ||
                 m_nInputMode == 0)
                 return;
-            if (CoDutyList* list = inputPalette()) {
+            if (CoDutyList* list = CMesk5App::currentPalette()) {
                 const int duty = list->GetDutyAt(int(id - kPaletteMenuFirst));
                 if (duty >= 0)
                     EditSelection(duty);
@@ -103,7 +93,7 @@ void CMesk5View::setInputMode(int mode)
 {
     m_nInputMode = mode;
     m_dwLastInput = GetTickCount();
-    if (CoDutyList* list = inputPalette())
+    if (CoDutyList* list = CMesk5App::currentPalette())
         list->SetInputMode(mode);
     OnInputModeChanged();
 }
@@ -123,7 +113,7 @@ void CMesk5View::onInputTimer()
         return;
     if (GetTickCount() - m_dwLastInput > DWORD(std::max(0, m_nCancelTime))) {
         m_nInputMode = 0;
-        if (CoDutyList* list = inputPalette())
+        if (CoDutyList* list = CMesk5App::currentPalette())
             list->SetInputMode(0);
         OnInputModeChanged();
     }
@@ -369,7 +359,7 @@ bool CMesk5View::onPaletteKey(UINT vk)
         entry = 0;
     if (entry < 0)
         return false;
-    CoDutyList* list = inputPalette();
+    CoDutyList* list = CMesk5App::currentPalette();
     const int duty = list ? list->GetDutyAt(entry) : -1;
     if (duty < 0)
         return true;
@@ -382,7 +372,7 @@ bool CMesk5View::onPaletteKey(UINT vk)
 
 void CMesk5View::fillPalette()
 {
-    CoDutyList* list = inputPalette();
+    CoDutyList* list = CMesk5App::currentPalette();
     if (!list)
         return;
     CoDuties* duties = nullptr;

@@ -30,12 +30,6 @@ namespace {
 constexpr UINT_PTR kDragTimer = 2;
 constexpr int kDutyListPosition = 4;
 
-CoDutyList* selectPalette()
-{
-    CMesk5App* app = CMesk5App::instance();
-    return app ? app->m_pDutyList.get() : nullptr;
-}
-
 } // namespace
 
 void CMesk5View::redrawSelection(const std::function<void()>& change)
@@ -169,7 +163,7 @@ bool CMesk5View::onLButtonDblClk(int x, int y)
     const RosterHit hit = HitTest(x, y);
     switch (hit.area) {
     case RH_CELL:
-        if (CoDutyList* list = selectPalette()) {
+        if (CoDutyList* list = CMesk5App::currentPalette()) {
             const int duty = list->GetDutyAt(list->GetCurrentRow());
             if (duty >= 0)
                 EditSelection(duty);
@@ -237,7 +231,7 @@ void CMesk5View::BuildPaletteMenu()
         return;
     while (GetMenuItemCount(duties) > 0)
         DeleteMenu(duties, 0, MF_BYPOSITION);
-    CoDutyList* list = selectPalette();
+    CoDutyList* list = CMesk5App::currentPalette();
     CoDuties* ward = nullptr;
     schedule()->GetDuties(&ward, 0);
     const int count = list ? std::min(list->GetRowCount(), int(kPaletteMenuLast - kPaletteMenuFirst + 1)) : 0;
@@ -288,7 +282,7 @@ void CMesk5View::onContextMenu(int x, int y)
     ClientToScreen(hwnd(), &corner);
     HMENU popup = contextPopup();
     BuildPaletteMenu();
-    if (CoDutyList* list = selectPalette(); list && list->GetCurrentRow() >= 0)
+    if (CoDutyList* list = CMesk5App::currentPalette(); list && list->GetCurrentRow() >= 0)
         SetMenuDefaultItem(GetSubMenu(popup, kDutyListPosition),
                            kPaletteMenuFirst + UINT(list->GetCurrentRow()), FALSE);
     HWND owner = frame() ? frame()->hwnd() : hwnd();

@@ -31,15 +31,6 @@ static_assert(std::size(kDefaults) == ColorSet::RoleCount);
 // The screen's pixels per inch: tests and the program pin 96.
 constexpr int kScreenDpi = 96;
 
-QString creatorName()
-{
-    char16_t buffer[257] = {};
-    DWORD size = 257;
-    if (!plat::GetUserName(reinterpret_cast<plat::LPWSTR>(buffer), &size))
-        return QString();
-    return QString::fromUtf16(buffer).left(256);
-}
-
 // One int leaf "name" with ItemID 1.
 void exchange(CoArchive* archive, const char16_t* name, int& value)
 {
@@ -81,10 +72,17 @@ void exchangeGaplessList(CoArchive* archive, const char16_t* name, std::vector<s
 
 } // namespace
 
+QString colorSetCreatorName()
+{
+    char16_t buffer[257] = {};
+    DWORD size = 257;
+    return plat::GetUserName(buffer, &size) ? QString::fromUtf16(buffer) : QString();
+}
+
 // ColorSet ------------------------------------------------------------------------------------
 
 ColorSet::ColorSet(CoScheduleInterface* owner)
-    : m_name(QStringLiteral("新しいデザイン")), m_creator(creatorName()), m_date(CoDate::Today().Pack())
+    : m_name(QStringLiteral("新しいデザイン")), m_creator(colorSetCreatorName()), m_date(CoDate::Today().Pack())
 {
     m_owner = owner;
     Reset();

@@ -91,6 +91,9 @@ class ColorSet : public CoItem
     plat::LogFont m_numberFont;
 };
 
+// The name a colour design records as its creator: the user the program runs as.
+QString colorSetCreatorName();
+
 // The common designs, kept sorted by name.
 class ColorSets : public CoCollectionOf<ColorSets, ColorSet>
 {

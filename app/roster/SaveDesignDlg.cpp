@@ -40,13 +40,6 @@ const DialogTemplate kSaveDesignTemplate{
 
 constexpr UINT kSaveDesignQuestionStyle = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
-QString designUserName()
-{
-    char16_t buffer[256] = {};
-    DWORD size = 256;
-    return GetUserName(buffer, &size) ? QString::fromUtf16(buffer) : QString();
-}
-
 } // namespace
 
 INT_PTR CoSaveDesignDlg::DoModal(HWND parent)
@@ -236,7 +229,7 @@ bool saveDesign(CoScheduleInterface* service, HWND parent, CMesk5Doc*, Options* 
             entry->CopyFrom(options->GetColorSet());
             entry->SetID(id);
             entry->SetDate(CoDate::Today().Pack());
-            entry->SetCreator(designUserName());
+            entry->SetCreator(colorSetCreatorName());
             entry->SetName(dialog.name());
             clone->SortByOrder();
         }

@@ -31,11 +31,6 @@ constexpr UINT kMaximiseLater = WM_APP + 1;
 constexpr UINT_PTR kRefusalTimer = 0x5301;
 constexpr UINT kRefusalMillis = 5000;
 
-LPCWSTR frameWide(const char16_t* text)
-{
-    return reinterpret_cast<LPCWSTR>(text);
-}
-
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -138,12 +133,12 @@ void CMainFrame::keepViewMinimum(MINMAXINFO& info) const
 void CMainFrame::restoreStoredPlacement()
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, frameWide(kKeyPath), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
     std::array<BYTE, 256> buffer{};
     DWORD type = 0;
     DWORD size = DWORD(buffer.size());
-    const LONG rc = RegQueryValueEx(key, frameWide(kPlacementValue), nullptr, &type, buffer.data(), &size);
+    const LONG rc = RegQueryValueEx(key, kPlacementValue, nullptr, &type, buffer.data(), &size);
     RegCloseKey(key);
     // Fewer than the five values is a damaged record, not a placement.
     if (rc != ERROR_SUCCESS || type != REG_BINARY || size < sizeof(CoWindowPlacement))
@@ -163,9 +158,9 @@ void CMainFrame::storePlacement() const
     CoWindowPlacement placement;
     placement.CaptureFrom(*this);
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, frameWide(kKeyPath), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKeyPath, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return;
-    RegSetValueEx(key, frameWide(kPlacementValue), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
+    RegSetValueEx(key, kPlacementValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
                   sizeof placement);
     RegCloseKey(key);
 }

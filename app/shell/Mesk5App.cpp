@@ -41,11 +41,6 @@ namespace {
 
 CMesk5App* theApp = nullptr;
 
-LPCWSTR appWide(const char16_t* text)
-{
-    return reinterpret_cast<LPCWSTR>(text);
-}
-
 // A window kind whose document, frame and view are made anew for each document.
 template <class DocumentT, class FrameT, class ViewT>
 std::unique_ptr<DocTemplate> makeTemplate(const char16_t* title, std::span<const MenuEntry> menu,
@@ -118,6 +113,11 @@ CoScheduleInterface* CMesk5App::currentSchedule()
     return theApp ? theApp->m_pSchedule : nullptr;
 }
 
+CoDutyList* CMesk5App::currentPalette()
+{
+    return theApp ? theApp->m_pDutyList.get() : nullptr;
+}
+
 BOOL CMesk5App::ReadStartupSettings()
 {
     QString dataFolder;
@@ -134,10 +134,10 @@ BOOL CMesk5App::ReadStartupSettings()
         }
         dataFolder = *stored;
         HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, appWide(kKeyPath), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
             const auto readDword = [key](const char16_t* name) {
                 DWORD value = 0, valueType = 0, valueSize = sizeof value;
-                if (RegQueryValueEx(key, appWide(name), nullptr, &valueType, reinterpret_cast<BYTE*>(&value),
+                if (RegQueryValueEx(key, name, nullptr, &valueType, reinterpret_cast<BYTE*>(&value),
                                     &valueSize) != ERROR_SUCCESS ||
                     valueType != REG_DWORD)
                     return 0;
@@ -252,7 +252,7 @@ void CMesk5App::writeLastWard() const
 {
     HKEY key = nullptr;
     // Only an existing key: the installer makes it, and a program without one keeps nothing.
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, appWide(kKeyPath), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKeyPath, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
         return;
     const DWORD date = DWORD(m_nOpenDate);
     const DWORD section = DWORD(m_nOpenSection);

@@ -38,6 +38,8 @@ class CMesk5App : public plat::App
     static CMesk5App* instance();
     // The service of the running application; null without one.
     static CoScheduleInterface* currentSchedule();
+    // The duty palette of the running application; null without one.
+    static CoDutyList* currentPalette();
 
     // Fills the start-up ward, date and switches and hands the data folder to the service;
     // false (a message shown) ends the start.

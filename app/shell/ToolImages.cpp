@@ -13,15 +13,6 @@ using namespace plat;
 
 namespace {
 
-constexpr COLORREF kToolSeeThrough = RGB(255, 0, 255);
-constexpr COLORREF kToolInk = RGB(0, 0, 0);
-constexpr COLORREF kToolPaper = RGB(255, 255, 255);
-constexpr COLORREF kToolGrey = RGB(128, 128, 128);
-constexpr COLORREF kToolFolder = RGB(255, 204, 51);
-constexpr COLORREF kToolBlue = RGB(0, 0, 160);
-constexpr COLORREF kToolRed = RGB(192, 0, 0);
-constexpr COLORREF kToolGreen = RGB(0, 128, 0);
-
 // Drawing on a 16-unit grid scaled to the picture's size, at the picture's place in the strip.
 class Canvas
 {

@@ -41,15 +41,6 @@ void drawWarningMark(Dc& dc, const RECT& square, int level)
     dc.restore(saved);
 }
 
-QString warningItemText(const CoWarningItem* item)
-{
-    const CoConditionItem* condition = item ? item->GetConditionItem() : nullptr;
-    if (!condition)
-        return QString();
-    const QString sub = condition->GetSubName();
-    return sub.isEmpty() ? condition->GetName() : QStringLiteral("%1 ( %2 )").arg(condition->GetName(), sub);
-}
-
 } // namespace
 
 // Title, an empty line, the summary, one row and the footer.
@@ -142,7 +133,7 @@ void CoViolationPaper::DrawPage(Dc& dc, CoPrintContext* context)
             dc.drawText(QStringLiteral("■") + (set ? set->GetName() : QString()), &line,
                         kViolationLine | DT_LEFT);
         } else if (row.flags & VRF_ITEM) {
-            drawMarkup(t, warningItemText(row.item));
+            drawMarkup(t, violationItemText(row.item));
         } else if (row.warning) {
             dc.selectPen(pen);
             drawWarningMark(dc, RECT{line.left + 2 * t, line.top, line.left + 3 * t, line.bottom},

@@ -25,6 +25,15 @@ int positionFlags(int index, int count)
 
 } // namespace
 
+QString violationItemText(const CoWarningItem* item)
+{
+    const CoConditionItem* condition = item ? item->GetConditionItem() : nullptr;
+    if (!condition)
+        return QString();
+    const QString sub = condition->GetSubName();
+    return sub.isEmpty() ? condition->GetName() : QStringLiteral("%1 ( %2 )").arg(condition->GetName(), sub);
+}
+
 void ViolationTree::Update(CoWarningSets* list)
 {
     m_list = list;

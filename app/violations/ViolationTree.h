@@ -3,6 +3,8 @@
 // condition items and the items' violations, with the expansion of each set and item and the
 // violations counted per level. A warning item may have no condition item behind it; its row
 // then shows and prints without the item's texts.
+#include <QString>
+
 #include <array>
 #include <vector>
 
@@ -31,6 +33,10 @@ struct ViolationRow
     CoWarningItem* item = nullptr;
     CoWarning* warning = nullptr;
 };
+
+// The text of a warning item's condition item, "name ( sub-name )" or the name alone; empty when
+// there is no condition item behind it.
+QString violationItemText(const CoWarningItem* item);
 
 class ViolationTree
 {

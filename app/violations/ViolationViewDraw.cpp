@@ -14,15 +14,6 @@ namespace {
 
 constexpr int kWarningImageSize = 16;
 
-// "name ( sub-name )", or the name alone; empty without a condition item.
-QString conditionItemText(const CoConditionItem* item)
-{
-    if (!item)
-        return QString();
-    const QString sub = item->GetSubName();
-    return sub.isEmpty() ? item->GetName() : QStringLiteral("%1 ( %2 )").arg(item->GetName(), sub);
-}
-
 // The image of a violation: its item's level image, the plain form when the conditions allow it.
 int warningImage(const CoWarningItem* item, const CoWarning& warning)
 {
@@ -75,7 +66,7 @@ void CViolationView::drawRow(const DRAWITEMSTRUCT& dis)
         const int clip = dc.save();
         dc.intersectClipRect(text.left, text.top, text.right, text.bottom);
         const RECT from{text.left + 2 * h, text.top, text.right, text.bottom};
-        DrawConditionMarkup(dc, from, conditionItemText(row.item ? row.item->GetConditionItem() : nullptr));
+        DrawConditionMarkup(dc, from, violationItemText(row.item));
         dc.restore(clip);
     } else if (row.warning) {
         m_painter->DrawImage(dc, warningImage(row.item, *row.warning), level, false, state.selected);

@@ -5,6 +5,17 @@
 
 #include <span>
 
+// A column of `width` pixels under the header `text`; `id` is the caller's own.
+inline CoGridColumn gridColumn(plat::DWORD flags, const char16_t* text, int width, int id = 0)
+{
+    CoGridColumn c;
+    c.Flags = flags;
+    c.Text = text;
+    c.Width = width;
+    c.Id = id;
+    return c;
+}
+
 // The width of a text in the grid's font, such as the "0" that column widths are counted in.
 inline int gridTextWidth(plat::HWND grid, const char16_t* text)
 {

@@ -1,5 +1,6 @@
 #include "plugins/conditions/common/SequenceExtractPage.h"
 
+#include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDuty.h"
@@ -20,23 +21,6 @@ namespace {
 constexpr int kBlankDuty = 1;
 constexpr int kHelpTopic = 103;
 enum : int { kCountColumn = cond::kOwnColumns, kInfoColumn };
-
-CoGridColumn column(DWORD flags, const char16_t* text, int width)
-{
-    CoGridColumn c;
-    c.Flags = flags;
-    c.Text = text;
-    c.Width = width;
-    return c;
-}
-
-void setColumns(HWND grid, std::initializer_list<CoGridColumn> columns)
-{
-    SendMessage(grid, GRM_SETCOLUMNCOUNT, WPARAM(columns.size()));
-    int i = 0;
-    for (const CoGridColumn& c : columns)
-        SendMessage(grid, GRM_SETCOLUMN, WPARAM(i++), reinterpret_cast<LPARAM>(&c));
-}
 
 } // namespace
 
@@ -212,9 +196,10 @@ void SequenceExtractPage::setUpDuties()
         if (CoItem* duty = duties ? duties->GetByID(id) : nullptr)
             m_usedList->Add(duty);
     HWND grid = item(IDC_DUTIES);
-    setColumns(grid, {column(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
-                      column(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 0),
-                      column(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300)});
+    const CoGridColumn columns[] = {gridColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
+                                    gridColumn(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 0),
+                                    gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300)};
+    setGridColumns(grid, columns);
     SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
     SendMessage(grid, GRM_FITCOLUMN, 2);
     SendMessage(grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(static_cast<CoCollection*>(m_usedList)));
@@ -229,9 +214,10 @@ void SequenceExtractPage::setUpDuties()
 void SequenceExtractPage::setUpConditions()
 {
     HWND grid = item(IDC_CONDITIONS);
-    const int u = int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"0")));
-    cond::setProposalColumns(grid, {column(GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, m_spec.countHeader, 5 * u),
-                                    column(GRCF_TEXT | GRCF_HDRCENTER, u"情報", 28 * u)});
+    const int u = gridTextWidth(grid, u"0");
+    cond::setProposalColumns(grid,
+                             {gridColumn(GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, m_spec.countHeader, 5 * u),
+                              gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"情報", 28 * u)});
     refreshConditions(false);
 }
 
@@ -343,7 +329,8 @@ namespace {
 class FunctionPage final : public SequenceExtractPage
 {
   public:
-    FunctionPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse, InfoFunction info)
+    FunctionPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse,
+                 InfoFunction info)
         : SequenceExtractPage(clone, pageFlags, spec), m_analyse(analyse), m_info(info)
     {
     }
@@ -359,7 +346,8 @@ class FunctionPage final : public SequenceExtractPage
 
 } // namespace
 
-int runPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse, InfoFunction info)
+int runPage(CoCollection& clone, int pageFlags, const PageSpec& spec, AnalyseFunction analyse,
+            InfoFunction info)
 {
     return int(FunctionPage(clone, pageFlags, spec, analyse, info).DoModal());
 }
