@@ -1,6 +1,7 @@
 #include "core/model/CoPaper.h"
 
 #include "core/interfaces/CoPrintContext.h"
+#include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/ModuleDescriptor.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoItemFields.h"
@@ -205,6 +206,7 @@ void CoPaper::SetMargins(const RECT& margins)
 
 BOOL CoPaper::PreparePrinting(CoPrintContext* context)
 {
+    takePrinterOfWard();
     if (m_printDlg.hDC)
         DeleteDC(m_printDlg.hDC);
     m_printDlg.hDC = createPrinterDc(m_printDlg.hDevMode, m_printDlg.hDevNames);
@@ -266,6 +268,7 @@ BOOL CoPaper::PrintPage(HDC dc, HDC, CoPrintContext* context)
 
 BOOL CoPaper::PrinterSetup()
 {
+    takePrinterOfWard();
     PRINTDLG pd = m_printDlg;
     pd.hDC = nullptr;
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
@@ -283,6 +286,7 @@ BOOL CoPaper::PrinterSetup()
 
 BOOL CoPaper::EditSettings()
 {
+    takePrinterOfWard();
     PAGESETUPDLG psd;
     psd.hDevMode = m_printDlg.hDevMode;
     psd.hDevNames = m_printDlg.hDevNames;
@@ -315,15 +319,30 @@ BOOL CoPaper::EditSettings()
     return 1;
 }
 
-QString CoPaper::keyPath()
+int CoPaper::printerWard() const
+{
+    return m_owner && m_owner->IsWardOpen() ? m_owner->GetSectionId() : 0;
+}
+
+QString CoPaper::keyPath(int ward)
 {
     const QString name = GetName();
-    return name.isEmpty() ? QString() : QString::fromUtf16(kKeyPath) + name;
+    if (name.isEmpty())
+        return QString();
+    const QString path = QString::fromUtf16(kKeyPath) + name;
+    return ward > 0 ? path + u'\\' + QString::number(ward) : path;
+}
+
+void CoPaper::takePrinterOfWard()
+{
+    if (printerWard() != m_printerWard)
+        LoadPrinterSettings();
 }
 
 BOOL CoPaper::SavePrinterSettings()
 {
-    const QString path = keyPath();
+    // Each ward keeps its own printer for a paper: papers of every ward share one name.
+    const QString path = keyPath(printerWard());
     if (path.isEmpty())
         return 0;
     // The user's own settings: an ordinary user may not write the machine's.
@@ -343,9 +362,14 @@ BOOL CoPaper::SavePrinterSettings()
 BOOL CoPaper::LoadPrinterSettings()
 {
     freePrinter();
-    const QString path = keyPath();
+    // A paper read while its ward opens does not know the ward yet: the first job or dialog of
+    // the open ward reads again.
+    m_printerWard = printerWard();
     HKEY key = nullptr;
-    if (path.isEmpty() || RegOpenKeyEx(HKEY_CURRENT_USER, wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    // A ward without a printer of its own starts from the one the paper's name kept.
+    const QString own = keyPath(m_printerWard), shared = keyPath(0);
+    if (own.isEmpty() || (RegOpenKeyEx(HKEY_CURRENT_USER, wide(own), 0, KEY_READ, &key) != ERROR_SUCCESS &&
+                          RegOpenKeyEx(HKEY_CURRENT_USER, wide(shared), 0, KEY_READ, &key) != ERROR_SUCCESS))
         return 0;
     const bool ok =
         readBlock(key, u"DevMode", m_printDlg.hDevMode) && readBlock(key, u"DevNames", m_printDlg.hDevNames);

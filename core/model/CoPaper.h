@@ -3,8 +3,9 @@
 // and the steps a view drives through a print context when the user prints, previews, sets up
 // the printer or edits the paper's settings. A derived paper draws its pages (DrawPage), counts
 // them (in its PreparePrinting, through the context) and may replace the settings dialog.
-// The printer is kept in the user's settings under "Software\Halvenar\Mesk5\Paper\<name>"
-// ("DevMode", "DevNames"), so papers of one name share it.
+// The printer is kept in the user's settings under "Software\Halvenar\Mesk5\Paper\<name>\<ward id>"
+// ("DevMode", "DevNames"), so each ward keeps its own printer for papers of one name; a ward
+// without one starts from the key of the name alone, which papers without a ward use.
 #include "core/model/CoItem.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/printing/PrintDlg.h"
@@ -92,6 +93,12 @@ class CoPaper : public CoItem
 
   private:
     void freePrinter();
-    // The paper's key path, empty when the paper has no name.
-    QString keyPath();
+    // The ward whose printer the paper uses: the open one, 0 without one.
+    int printerWard() const;
+    // The paper's key path for a ward (0: the name's own), empty when the paper has no name.
+    QString keyPath(int ward);
+    // The printer of the ward now open, read again when the paper holds another ward's.
+    void takePrinterOfWard();
+
+    int m_printerWard = 0;
 };

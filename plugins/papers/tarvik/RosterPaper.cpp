@@ -15,6 +15,8 @@
 #include "plugins/papers/tarvik/RowList.h"
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
+#include <algorithm>
+
 using namespace plat;
 
 namespace {
@@ -56,6 +58,9 @@ CoRosterPaper::CoRosterPaper(CoScheduleInterface* owner)
     m_templateFont.lfWidth = 0;
     m_textFont = m_templateFont;
     m_symbolFont = m_templateFont;
+    // A sheet whose settings were never confirmed prints inside margins most printers reach;
+    // the printer's own border still raises them where it is wider.
+    m_margins = RECT{tarvik::kLeastMargin, tarvik::kLeastMargin, tarvik::kLeastMargin, tarvik::kLeastMargin};
 }
 
 CoRosterPaper::~CoRosterPaper() = default;
@@ -387,7 +392,9 @@ void CoRosterPaper::BuildPageTable()
     tarvik::SheetLayout& l = m_layout;
     l.pageFirstRows = {0};
     l.pageFirstSerials = {1};
-    const int perPage = l.rowsPerPage;
+    // A page holds the staff rows its setting names; the day-sum lines under them stay free, so
+    // the last page always has room for the day sums.
+    const int perPage = std::max(1, l.pageStaffs);
     int lines = 0;
     int serial = 1;
     for (int i = 0; i < m_rows->GetCount(); ++i) {
@@ -403,11 +410,6 @@ void CoRosterPaper::BuildPageTable()
         if (!row->Name.isEmpty())
             ++serial;
     }
-    // The day sums need the lines below PageStaffs of the last page.
-    if (lines > l.pageStaffs) {
-        l.pageFirstRows.push_back(m_rows->GetCount());
-        l.pageFirstSerials.push_back(serial);
-    }
 }
 
 std::vector<int> CoRosterPaper::PageRows(int pageIndex) const
@@ -419,7 +421,7 @@ std::vector<int> CoRosterPaper::PageRows(int pageIndex) const
     const int count = m_rows->GetCount();
     if (pageIndex == 0 && count > 0 && m_rows->at(0)->NextPage)
         return shown;
-    for (int r = first; r < count && int(shown.size()) < m_layout.rowsPerPage; ++r) {
+    for (int r = first; r < count && int(shown.size()) < m_layout.pageStaffs; ++r) {
         if (r != first && m_rows->at(r)->NextPage)
             break;
         shown.push_back(r);

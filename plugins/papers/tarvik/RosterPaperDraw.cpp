@@ -125,20 +125,40 @@ void CoRosterPaper::DrawHeading(Dc& dc, int pageIndex)
         break;
     }
     const int units = w.TitlePos == 0 || w.TitlePos == 1 ? 1000 : w.TitlePos == 2 ? 800 : 0;
-    dc.selectFont(Font(withHeight(m_templateFont, marginToDeviceY(dc, units))));
+    LogFont titleFont = withHeight(m_templateFont, marginToDeviceY(dc, units));
     const int printable = m_geometry.width;
-    const int textWidth = dc.textExtent(title).cx;
-    const int n = m_seals->GetCount();
+    // Only the seal boxes drawn on this page take room from the title.
+    const int n = pageIndex == 0 ? m_seals->GetCount() : 0;
+    const int sealRoom = n > 0 ? n * l.sealBoxWidth + l.dayWidth : 0;
+    // A title wider than the room beside the seals is set smaller until it fits.
+    const auto fit = [&](const QString& text, int room) {
+        LogFont font = titleFont;
+        dc.selectFont(Font(font));
+        const int width = dc.textExtent(text).cx;
+        if (width > room && width > 0 && room > 0) {
+            font.lfHeight = int(std::floor(double(font.lfHeight) * room / width));
+            dc.selectFont(Font(font));
+            for (int tries = 0; dc.textExtent(text).cx > room && std::abs(font.lfHeight) > 1 && tries < 8;
+                 ++tries) {
+                font.lfHeight += font.lfHeight < 0 ? 1 : -1;
+                dc.selectFont(Font(font));
+            }
+        }
+        return dc.textExtent(text).cx;
+    };
+    const int textWidth = fit(title, printable - sealRoom);
     int x = l.left + (printable - textWidth) / 2;
     // The title keeps a day's width away from the seal boxes.
-    if (n * l.sealBoxWidth + l.dayWidth >= (printable - textWidth) / 2)
-        x = w.SealPos == 1 ? l.left + n * l.sealBoxWidth + l.dayWidth
-                           : l.right - l.dayWidth - textWidth - n * l.sealBoxWidth;
+    if (n > 0 && sealRoom >= (printable - textWidth) / 2)
+        x = w.SealPos == 1 ? l.left + sealRoom : l.right - sealRoom - textWidth;
     if (!title.isEmpty())
         dc.textOut(x, l.top, title);
     if (w.TitlePos == 2 && !w.SubTitle.isEmpty()) {
-        const SIZE sub = dc.textExtent(w.SubTitle);
-        dc.textOut(l.left + (printable - sub.cx) / 2, l.top + sub.cy, w.SubTitle);
+        const int subWidth = fit(w.SubTitle, printable - sealRoom);
+        int subX = l.left + (printable - subWidth) / 2;
+        if (n > 0 && sealRoom >= (printable - subWidth) / 2)
+            subX = w.SealPos == 1 ? l.left + sealRoom : l.right - sealRoom - subWidth;
+        dc.textOut(subX, l.top + dc.textExtent(w.SubTitle).cy, w.SubTitle);
     }
     dc.selectFont(Font(m_textFont));
 }

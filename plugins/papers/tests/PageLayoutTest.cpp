@@ -75,10 +75,10 @@ TEST_F(SheetLayoutTest, CutsTheRowsIntoPages)
 {
     const PageCase cases[] = {
         {"a few rows on one page", "SSS", 20, 0, {0}, {1}},
-        {"a full last page with the day sums fits", std::string(20, 'S'), 20, 2, {0}, {1}},
-        {"21 rows leave the day sums a page of their own", std::string(21, 'S'), 20, 2, {0, 21}, {1, 22}},
-        {"22 rows fill the page, the day sums follow", std::string(22, 'S'), 20, 2, {0, 22}, {1, 23}},
-        {"23 rows: the 23rd starts page 2", std::string(23, 'S'), 20, 2, {0, 22}, {1, 23}},
+        {"20 staff per page: 20 rows and the day sums fit", std::string(20, 'S'), 20, 2, {0}, {1}},
+        {"the 21st row starts page 2", std::string(21, 'S'), 20, 2, {0, 20}, {1, 21}},
+        {"the day sums' lines take no staff", std::string(22, 'S'), 20, 2, {0, 20}, {1, 21}},
+        {"three pages of 20", std::string(45, 'S'), 20, 1, {0, 20, 40}, {1, 21, 41}},
         {"a page break", "SSS/SS", 20, 0, {0, 2}, {1, 3}},
         {"a break on the first row leaves page 1 empty", "S/SS", 20, 0, {0, 0}, {1, 1}},
         {"blank rows take lines but no serial", "S-S-S", 2, 0, {0, 2, 4}, {1, 2, 3}},
@@ -99,6 +99,8 @@ TEST_F(SheetLayoutTest, CutsTheRowsIntoPages)
         EXPECT_EQ(ctx.GetMaxPage(), int(c.firstRows.size()));
         EXPECT_EQ(p->layout().rowsPerPage, c.pageStaffs + c.daySums);
         EXPECT_EQ(p->layout().daySumRows, c.daySums);
+        for (int page = 0; page < p->layout().pageCount(); ++page)
+            EXPECT_LE(int(p->PageRows(page).size()), c.pageStaffs) << "page " << page + 1;
     }
 }
 

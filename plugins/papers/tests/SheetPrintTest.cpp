@@ -38,6 +38,22 @@ int solidInkMissingFrom(const QImage& a, const QImage& b)
     return missing;
 }
 
+// Every page of a prepared paper printed on `printer` into `file`.
+void printPdf(CoRosterPaper& paper, SheetContext& context, HDC printer, const QString& file)
+{
+    const DOCINFO doc{QStringLiteral("予実勤務表"), file};
+    ASSERT_GT(StartDoc(printer, &doc), 0);
+    paper.BeginPrinting(printer, printer, &context);
+    for (int page = 1; page <= context.GetMaxPage(); ++page) {
+        context.currentPage = page;
+        context.preview = false;
+        StartPage(printer);
+        paper.PrintPage(printer, printer, &context);
+        EndPage(printer);
+    }
+    EndDoc(printer);
+}
+
 class SheetPrintTest : public printtest::PrintingTest
 {
   protected:
@@ -186,17 +202,7 @@ TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
     ASSERT_TRUE(printer);
     const int ox = GetDeviceCaps(printer, PHYSICALOFFSETX), oy = GetDeviceCaps(printer, PHYSICALOFFSETY);
     const QString file = dir.filePath(QStringLiteral("sheet.pdf"));
-    const DOCINFO doc{QStringLiteral("予実勤務表"), file};
-    ASSERT_GT(StartDoc(printer, &doc), 0);
-    paper->BeginPrinting(printer, printer, &context);
-    for (int page = 1; page <= context.GetMaxPage(); ++page) {
-        context.currentPage = page;
-        context.preview = false;
-        StartPage(printer);
-        paper->PrintPage(printer, printer, &context);
-        EndPage(printer);
-    }
-    EndDoc(printer);
+    printPdf(*paper, context, printer, file);
     DeleteDC(printer);
     ASSERT_TRUE(QFile::exists(file));
 
@@ -216,6 +222,129 @@ TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
         printed.save(QStringLiteral(VANTOR_ARTEFACTS "/roster-sheet-printed-%1.png").arg(page));
         paperImage.save(QStringLiteral(VANTOR_ARTEFACTS "/roster-sheet-preview-%1.png").arg(page));
     }
+}
+
+
+TEST_F(SheetPrintTest, ASheetWhoseSettingsWereNeverConfirmedPrintsInsideMargins)
+{
+    // The PDF file printer reaches the paper's edge; the sheet still keeps clear of it.
+    detail::setSimulatedPrinters({});
+    PaperPtr fresh = sheet(ward);
+    ASSERT_TRUE(fresh->PreparePrinting(&context));
+    HDC printer = createPrinterDc(nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    RECT border{};
+    GetUnprintableMargins(printer, &border);
+    ASSERT_EQ(border.left, 0) << "a printer without a border of its own";
+    const QString file = dir.filePath(QStringLiteral("fresh.pdf"));
+    printPdf(*fresh, context, printer, file);
+    DeleteDC(printer);
+    const QImage printed = printtest::renderPdfPage(file, 1, 300, dir.path());
+    ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils) renders the file";
+    // 5 mm at 300 dots per inch is 59 dots.
+    const int edge = 55;
+    const QRect inside(edge, edge, printed.width() - 2 * edge, printed.height() - 2 * edge);
+    EXPECT_GT(printtest::inkCount(printed), 20000);
+    EXPECT_EQ(printtest::inkBox(printed, printed.rect()) | inside, inside) << "nothing within 5 mm of the edge";
+}
+
+// The title against the seal boxes: it stays inside the printable width, clear of the boxes on
+// the page that has them and centred on the pages that have none.
+TEST_F(SheetPrintTest, TheTitleStaysInsideThePrintableWidth)
+{
+    struct Case
+    {
+        const char* what;
+        int sealPos;
+        int seals;
+        int monthWeek;
+    };
+    const Case cases[] = {
+        {"three seal boxes at the right", 0, 3, 0},
+        {"three seal boxes at the left", 1, 3, 0},
+        {"a four-week title without seal boxes", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaperPtr p = sheet(ward);
+        p->wording().PageStaffs = 8;
+        p->wording().SealPos = c.sealPos;
+        p->wording().MonthWeek = c.monthWeek;
+        for (int i = 0; i < c.seals; ++i) {
+            CoItem* item = nullptr;
+            p->seals().AddNew(&item);
+        }
+        // Wide side margins: anything drawn beyond the printable width shows in them.
+        p->SetMargins(RECT{2000, 500, 2000, 500});
+        ASSERT_TRUE(p->PreparePrinting(&context));
+        ASSERT_EQ(context.GetMaxPage(), 2);
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const QImage image = drawPage(*p, context, page);
+            const tarvik::SheetLayout& l = p->layout();
+            const int titleBottom = l.top + l.sealBoxHeight / 2;
+            const QRect band(0, l.top, image.width(), titleBottom - l.top);
+            const QRect title = printtest::inkBox(image, band);
+            ASSERT_FALSE(title.isEmpty());
+            EXPECT_GE(title.left(), l.left);
+            EXPECT_LE(title.right(), l.right);
+            if (page == 1 && c.seals > 0) {
+                // Below the boxes' caption line nothing but their frames.
+                const int x0 = c.sealPos == 1 ? l.left : l.right - c.seals * l.sealBoxWidth;
+                for (int i = 0; i < c.seals; ++i) {
+                    const QRect inside(x0 + i * l.sealBoxWidth + 6, l.top + l.sealCaptionHeight + 6,
+                                       l.sealBoxWidth - 12, l.sealBoxHeight - l.sealCaptionHeight - 12);
+                    EXPECT_TRUE(printtest::inkBox(image, inside).isEmpty()) << "box " << i;
+                }
+            } else {
+                EXPECT_NEAR(title.center().x(), (l.left + l.right) / 2, 4) << "centred";
+            }
+        }
+    }
+}
+
+
+// Papers of every ward share a name; each ward keeps its own printer and orientation.
+TEST_F(SheetPrintTest, EachWardKeepsItsOwnPrinterAndOrientation)
+{
+    struct Ward : SheetWard
+    {
+        int id = 0;
+        int GetSectionId() const override { return id; }
+    };
+    const auto printer = findPrinter(printtest::kPrinter);
+    ASSERT_TRUE(printer);
+    // The ward's paper as the ward's opening reads it (the ward is not known yet), then a job
+    // whose print dialog chose `orientation` (0: as it came); answers the orientation it came with.
+    const auto printIn = [&](Ward& w, int wardId, short orientation) {
+        w.id = 0;
+        PaperPtr p = sheet(w);
+        p->LoadPrinterSettings();
+        w.id = wardId;
+        SheetContext job;
+        EXPECT_TRUE(p->PreparePrinting(&job));
+        const std::optional<DEVMODE> given = readDevModeBlock(job.pd.hDevMode);
+        DEVMODE mode = given ? *given : defaultDevMode(*printer);
+        if (orientation)
+            mode.dmOrientation = orientation;
+        job.pd.hDevMode = makeDevModeBlock(mode);
+        job.pd.hDevNames = makeDevNamesBlock(devNamesOf(*printer));
+        HDC dc = createPreviewDc(job.pd.hDevMode, job.pd.hDevNames);
+        p->BeginPrinting(dc, dc, &job);
+        p->EndPrinting(dc, dc, &job);
+        DeleteDC(dc);
+        return given ? given->dmOrientation : short(0);
+    };
+    Ward east, west;
+    for (auto [w, id] : {std::pair(&east, 21), std::pair(&west, 22)}) {
+        w->staff(10, u"山田");
+        static_cast<CoStaffHistory*>(w->GetStaff(0)->GetItem(0))->SetSection(id);
+    }
+    printIn(east, 21, DMORIENT_LANDSCAPE);
+    printIn(west, 22, DMORIENT_PORTRAIT);
+    EXPECT_EQ(printIn(east, 21, 0), DMORIENT_LANDSCAPE);
+    EXPECT_EQ(printIn(west, 22, 0), DMORIENT_PORTRAIT);
+    EXPECT_EQ(printIn(east, 21, 0), DMORIENT_LANDSCAPE);
 }
 
 } // namespace
