@@ -16,18 +16,30 @@ constexpr Era kEras[] = {
     {1912, 7, 30, u"大正"}, {1868, 10, 23, u"明治"},
 };
 
+const Era* eraOf(const CoDate& date)
+{
+    if (date.IsEmpty())
+        return nullptr;
+    for (const Era& era : kEras) {
+        if (!date.IsBefore(CoDate(era.year, era.month, era.day)))
+            return &era;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString eraYearText(const CoDate& date)
 {
-    if (date.IsEmpty())
-        return QString();
-    for (const Era& era : kEras) {
-        const CoDate first(era.year, era.month, era.day);
-        if (!date.IsBefore(first))
-            return QStringLiteral("%1%2年").arg(QString::fromUtf16(era.name)).arg(date.Year - era.year + 1);
-    }
-    return QString();
+    const Era* era = eraOf(date);
+    return era ? QStringLiteral("%1%2年").arg(QString::fromUtf16(era->name)).arg(date.Year - era->year + 1)
+               : QString();
+}
+
+QString eraName(const CoDate& date)
+{
+    const Era* era = eraOf(date);
+    return era ? QString::fromUtf16(era->name) : QString();
 }
 
 } // namespace tarvik

@@ -8,5 +8,7 @@ namespace tarvik {
 
 // Empty for a date before the first era the table knows.
 QString eraYearText(const CoDate& date);
+// The era's name alone ("令和").
+QString eraName(const CoDate& date);
 
 } // namespace tarvik

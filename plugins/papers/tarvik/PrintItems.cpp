@@ -43,7 +43,7 @@ template <class T> BOOL cloneOf(const T& source, CoItem** out)
 
 // Sum items.
 
-CoPrtDaySum::CoPrtDaySum(CoScheduleInterface* owner) : Name(QStringLiteral("新しい縦計"))
+CoPrtDaySum::CoPrtDaySum(CoScheduleInterface* owner) : Name(CoPrtStaffSum::newDaySumName())
 {
     m_owner = owner;
 }
@@ -90,7 +90,7 @@ BOOL CoPrtDaySum::Serialize(CoArchive* archive)
 
 CoPrtStaffSum::CoPrtStaffSum(CoScheduleInterface* owner) : CoPrtDaySum(owner)
 {
-    Name = QStringLiteral("新しい項目");
+    Name = newName();
 }
 
 CoPrtStaffSum::~CoPrtStaffSum() = default;

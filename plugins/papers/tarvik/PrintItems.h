@@ -52,6 +52,9 @@ class CoPrtStaffSum : public CoPrtDaySum
 {
   public:
     explicit CoPrtStaffSum(CoScheduleInterface* owner = nullptr);
+    // The names a new item starts with, its own and its base's.
+    static QString newName() { return QStringLiteral("新しい項目"); }
+    static QString newDaySumName() { return QStringLiteral("新しい縦計"); }
     BOOL Clone(CoItem** out) const override;
     BOOL CopyFrom(const CoItem* source) override;
 

@@ -303,8 +303,14 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
     CoDate reference = m_layout.fourWeek ? start : begin;
     if (section && section->GetIsMonthNext())
         reference = reference.NextMonth();
-    m_jobTitle =
-        QStringLiteral("%1 %2年%3月").arg(GetName()).arg(int(reference.Year), 4).arg(int(reference.Month), 2);
+    // The title names the file a job prints to: the ward and a four-week sheet's first day tell
+    // the sheets of one month apart.
+    const QString ward = section ? section->GetName() : m_wording->Section;
+    m_jobTitle = QStringLiteral("%1 %2年%3月").arg(GetName() + (ward.isEmpty() ? QString() : u' ' + ward))
+                     .arg(int(reference.Year), 4)
+                     .arg(int(reference.Month), 2);
+    if (m_layout.fourWeek)
+        m_jobTitle += QStringLiteral("%1日から").arg(int(reference.Day));
     QString& sub = m_wording->SubTitle;
     switch (m_wording->TitleType) {
     case 0:

@@ -346,14 +346,20 @@ INT_PTR CoPrtSumsPage::notify(NMHDR* header)
         } else if (from == IDC_DUTIES) {
             item->Duty.clear();
             QString only;
-            for (int r = 0; r < int(SendMessage(m_duties, GRM_GETROWCOUNT)); ++r)
-                if (SendMessage(m_duties, GRM_GETMARK, WPARAM(r)) == 1) {
-                    const auto* duty = reinterpret_cast<const CoDuty*>(SendMessage(m_duties, GRM_GETROWITEM, WPARAM(r)));
+            // A name the user typed is kept; the new item's name or one a duty gave is not.
+            bool named = !item->Name.isEmpty() && item->Name != CoPrtStaffSum::newName() &&
+                         item->Name != CoPrtStaffSum::newDaySumName();
+            for (int r = 0; r < int(SendMessage(m_duties, GRM_GETROWCOUNT)); ++r) {
+                const auto* duty = reinterpret_cast<const CoDuty*>(SendMessage(m_duties, GRM_GETROWITEM, WPARAM(r)));
+                if (duty && duty->GetName() == item->Name)
+                    named = false;
+                if (duty && SendMessage(m_duties, GRM_GETMARK, WPARAM(r)) == 1) {
                     item->Duty.push_back(duty->GetID());
                     only = duty->GetName();
                 }
-            // One duty names the item after itself.
-            if (item->Duty.size() == 1)
+            }
+            // One duty names an item that has no name of its own.
+            if (item->Duty.size() == 1 && !named)
                 setText(IDC_NAME, only);
             SendMessage(m_items, GRM_REDRAWCELL, WPARAM(-1), -1);
         } else {

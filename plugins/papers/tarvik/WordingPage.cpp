@@ -1,4 +1,5 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
+#include "plugins/papers/tarvik/EraText.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -82,8 +83,16 @@ void CoPaperMongen::fill()
     setText(IDC_STAFFCHARS, QString::asprintf("%d", w.StaffChars));
     check(w.TitlePos == 1 ? IDC_POSRIGHT : w.TitlePos == 2 ? IDC_POSBELOW : IDC_POSLEFT, true);
     HWND types = GetDlgItem(m_page, IDC_TITLETYPE);
-    for (const char16_t* type : kTitleTypes)
-        SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
+    // The era style offers the era the sheet of the open period prints.
+    const QString era = m_sheet.service() && m_sheet.service()->IsWardOpen()
+                            ? tarvik::eraName(CoDate::FromPacked(m_sheet.service()->GetBeginDate()))
+                            : QString();
+    for (const char16_t* type : kTitleTypes) {
+        QString text = QString::fromUtf16(type);
+        if (text.startsWith(u"平成") && !era.isEmpty())
+            text.replace(0, 2, era);
+        SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.utf16()));
+    }
     SendMessage(types, CB_SETCURSEL, WPARAM(w.TitleType));
     check(IDC_NUMBER, w.PrtNumber != 0);
 

@@ -129,7 +129,7 @@ TEST_F(SheetLayoutTest, AMonthlySheetCoversThePeriodAndHas31Columns)
         EXPECT_EQ(p->layout().dayCount, june ? 30 : 31);
         EXPECT_EQ(p->layout().dayColumns(), 31);
         EXPECT_EQ(p->GetJobTitle(),
-                  june ? QStringLiteral("予実勤務表 2024年 6月") : QStringLiteral("予実勤務表 2024年 5月"));
+                  june ? QStringLiteral("予実勤務表 東3病棟 2024年 6月") : QStringLiteral("予実勤務表 東3病棟 2024年 5月"));
         EXPECT_EQ(p->wording().SubTitle, june ? QStringLiteral("2024年 6月") : QStringLiteral("2024年 5月"));
     }
 }
@@ -146,6 +146,7 @@ TEST_F(SheetLayoutTest, AFourWeekWardStartsOnItsBeginDate)
     EXPECT_EQ(layout().dayCount, 28);
     EXPECT_EQ(layout().dayColumns(), 28);
     EXPECT_EQ(paper->wording().SubTitle, QStringLiteral("2024年 5月 1日からの4週"));
+    EXPECT_EQ(paper->GetJobTitle(), QStringLiteral("予実勤務表 東3病棟 2024年 5月1日から"));
 }
 
 TEST_F(SheetLayoutTest, AFourWeekSheetOfAMonthlyWardStartsAtTheLatestStartBeforeTheSelection)
@@ -192,7 +193,7 @@ TEST_F(SheetLayoutTest, WritesThePeriodTextByItsType)
         paper->wording().TitleType = type;
         ASSERT_TRUE(prepare());
         EXPECT_EQ(paper->wording().SubTitle, text) << type;
-        EXPECT_EQ(paper->GetJobTitle(), QStringLiteral("予実勤務表 2024年 6月"));
+        EXPECT_EQ(paper->GetJobTitle(), QStringLiteral("予実勤務表 東3病棟 2024年 6月")) << "the ward is named";
     }
 }
 

@@ -82,6 +82,18 @@ void typeInto(HWND dlg, int id, const QString& text)
         uitest::typeText(text);
 }
 
+std::vector<QString> comboEntries(HWND page, int id)
+{
+    HWND combo = GetDlgItem(page, id);
+    std::vector<QString> out;
+    for (int i = 0; i < int(SendMessage(combo, CB_GETCOUNT)); ++i) {
+        char16_t buffer[256] = {};
+        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer));
+        out.push_back(QString::fromUtf16(buffer));
+    }
+    return out;
+}
+
 // The rows page's grid as the user reads it: "name|page" per row.
 std::vector<QString> gridRows(HWND page)
 {
@@ -231,6 +243,8 @@ TEST_F(SettingsSheetTest, OkTakesBackTheWordingAndTheRowsWithTheirBlankRowsAndBr
         EXPECT_EQ(textOf(wording, W::IDC_TITLE), QStringLiteral("勤務表"));
         EXPECT_EQ(IsDlgButtonChecked(wording, W::IDC_POSBELOW), BST_CHECKED);
         EXPECT_EQ(textOf(wording, W::IDC_STAFFCHARS), QStringLiteral("10"));
+        EXPECT_EQ(comboEntries(wording, W::IDC_TITLETYPE), qs({u"なし", u"yyyy年mm月", u"令和yy年mm月", u"mm月"}))
+            << "the era style offers the era a May 2024 sheet prints";
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(wording, W::IDC_FOURWEEKS))) << "a monthly ward";
         EXPECT_EQ(IsDlgButtonChecked(wording, W::IDC_MONTH), BST_CHECKED);
         typeInto(wording, W::IDC_TITLE, QStringLiteral("予定表"));
@@ -557,18 +571,6 @@ int dutyRow(HWND page, int dutyId)
     return -1;
 }
 
-std::vector<QString> comboEntries(HWND page, int id)
-{
-    HWND combo = GetDlgItem(page, id);
-    std::vector<QString> out;
-    for (int i = 0; i < int(SendMessage(combo, CB_GETCOUNT)); ++i) {
-        char16_t buffer[256] = {};
-        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer));
-        out.push_back(QString::fromUtf16(buffer));
-    }
-    return out;
-}
-
 } // namespace
 
 TEST_F(SettingsSheetTest, AStaffSumIsNamedAfterItsOnlyDutyAndItsTimeBoxesAddUp)
@@ -590,6 +592,15 @@ TEST_F(SettingsSheetTest, AStaffSumIsNamedAfterItsOnlyDutyAndItsTimeBoxesAddUp)
         EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜勤")) << "named after its one duty";
         clickCell(page, U::IDC_DUTIES, dutyRow(page, 5), 0);
         EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜勤")) << "a second duty leaves the name";
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 4), 0);
+        EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("休み")) << "a name a duty gave follows the duty";
+        // A typed name stays whatever one duty is ticked.
+        typeInto(page, U::IDC_NAME, QStringLiteral("夜の計"));
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 4), 0);
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 5), 0);
+        EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜の計"));
+        clickCell(page, U::IDC_DUTIES, dutyRow(page, 5), 0);
+        EXPECT_EQ(textOf(page, U::IDC_NAME), QStringLiteral("夜の計"));
 
         clickItem(page, U::IDC_TIME);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, U::IDC_MINUTES)));
@@ -608,7 +619,7 @@ TEST_F(SettingsSheetTest, AStaffSumIsNamedAfterItsOnlyDutyAndItsTimeBoxesAddUp)
     });
     ASSERT_EQ(paper->staffSums().GetCount(), 1);
     const CoPrtStaffSum& sum = *paper->staffSums().at(0);
-    EXPECT_EQ(sum.Name, QStringLiteral("夜勤"));
+    EXPECT_EQ(sum.Name, QStringLiteral("夜の計"));
     EXPECT_EQ(sum.Duty, (std::vector<std::int32_t>{4, 5}));
     EXPECT_EQ(sum.Time, 11);
     EXPECT_EQ(sum.SumItem, QStringLiteral("ない名")) << "a name that matches nothing is kept";
