@@ -62,7 +62,7 @@ QString CoCsvTool::OutputFolder() const
 {
     const QString data = dataFolder();
     if (folder.isEmpty() || QDir::isAbsolutePath(folder) || data.isEmpty())
-        return folder;
+        return folder.isEmpty() ? folder : QDir::cleanPath(folder);
     return QDir::cleanPath(data + u'/' + folder);
 }
 
