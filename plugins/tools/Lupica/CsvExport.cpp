@@ -55,6 +55,24 @@ QString dutyText(const CoDuties* duties, CellDuty c, DutyText kind)
     return QString();
 }
 
+QString folderFailure(const QString& folder, const QString& cause)
+{
+    return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause +
+           QStringLiteral("\n出力先の設定を確認してください。\n");
+}
+
+QString fileFailure(const QString& path, const QString& cause)
+{
+    return QStringLiteral("ファイルが作成できませんでした。\n") + path + u'\n' + cause + u'\n';
+}
+
+QString systemCause(plat::DWORD code)
+{
+    if (code == plat::ERROR_ACCESS_DENIED)
+        return QStringLiteral("出力フォルダに書き込む権限がありません。");
+    return plat::errorText(code);
+}
+
 } // namespace
 
 QString safeComponent(const QString& text)
@@ -118,28 +136,6 @@ QByteArray fileBytes(const QString& text)
         put(c.unicode());
     return bytes;
 }
-
-namespace {
-
-QString folderFailure(const QString& folder, const QString& cause)
-{
-    return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause +
-           QStringLiteral("\n出力先の設定を確認してください。\n");
-}
-
-QString fileFailure(const QString& path, const QString& cause)
-{
-    return QStringLiteral("ファイルが作成できませんでした。\n") + path + u'\n' + cause + u'\n';
-}
-
-QString systemCause(plat::DWORD code)
-{
-    if (code == plat::ERROR_ACCESS_DENIED)
-        return QStringLiteral("出力フォルダに書き込む権限がありません。");
-    return plat::errorText(code);
-}
-
-} // namespace
 
 Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns)
 {

@@ -39,7 +39,8 @@ struct Result
     QString path;   // the file written or tried; empty when the folder failed
 };
 
-// Writes the open period's CSV into the folder, making the folder when it is missing.
+// Writes the open period's CSV into the folder, making the folder when it is missing. A failure
+// leaves an existing file as it was and its status names the file or folder and the cause.
 Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns);
 
 } // namespace csvexport
