@@ -11,6 +11,7 @@
 #include "app/shell/Mesk5App.h"
 #include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoRequestSetInterface.h"
+#include "core/interfaces/CoScheduleListener.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
@@ -89,8 +90,12 @@ bool CMesk5Doc::OpenStartupWard(int sectionId, PackedDate date, BOOL reference)
     CoScheduleInterface* service = schedule();
     if (!service)
         return false;
-    if (service->OpenWard(sectionId, date, QString(), reference))
+    // Announced as the open command announces its open, so that listeners such as the usage log
+    // hear of the ward the program starts with.
+    if (service->Notify(SEV_OPEN, SES_BEGIN) && service->OpenWard(sectionId, date, QString(), reference)) {
+        service->Notify(SEV_OPEN, SES_END);
         afterOpen(false);
+    }
     UpdateTitle();
     return service->IsWardOpen();
 }

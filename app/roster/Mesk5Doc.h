@@ -58,7 +58,9 @@ class CMesk5Doc : public plat::Document
     ~CMesk5Doc() override;
 
     // Opens the ward the program was started for, at once (the service reports an unknown ward
-    // or one in use itself); answers whether a ward is open afterwards.
+    // or one in use itself), between the open's begin and end events as the open command does;
+    // a listener's veto at the begin keeps the ward closed. Answers whether a ward is open
+    // afterwards.
     bool OpenStartupWard(int sectionId, PackedDate date, BOOL reference);
     // Command 57601: the service's open dialog, preset to the last ward and date.
     void OnFileOpen();

@@ -4,7 +4,10 @@
 #include "RosterFixture.h"
 
 #include "app/shell/Commands.h"
+#include "core/interfaces/CoScheduleListener.h"
 #include "testing/UiScript.h"
+
+#include <QRegularExpression>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace toolsmenutest {
@@ -40,7 +43,49 @@ class ToolsMenuTest : public RosterTest
     }
 };
 
+// The event and stage of every line of the usage log, as "kind/stage".
+QStringList loggedEvents(const QString& dataFolder)
+{
+    QStringList events;
+    const QDir folder(dataFolder + QStringLiteral("/Log"));
+    const QRegularExpression shape(QStringLiteral(R"(^[\d/: ]+,([ \d]\d),([ \d]\d),".*",".*"$)"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        for (const QString& line : text.mid(1).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const auto m = shape.match(line);
+            events << (m.hasMatch() ? m.captured(1).trimmed() + u'/' + m.captured(2).trimmed() : line);
+        }
+    }
+    return events;
+}
+
+struct OpenVeto : CoScheduleListener
+{
+    BOOL OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t) override
+    {
+        return !(kind == SEV_OPEN && stage == SES_BEGIN);
+    }
+};
+
 } // namespace
+
+TEST_F(ToolsMenuTest, TheWardTheProgramStartsWithIsOpenedAsTheOpenCommandOpensIt)
+{
+    startWithWard();
+    EXPECT_EQ(loggedEvents(dataFolder), (QStringList{QStringLiteral("2/1"), QStringLiteral("2/2")}))
+        << "the usage log has the open's begin and end";
+
+    frame()->runCommand(ID_FILE_CLOSE);
+    OpenVeto veto;
+    service()->AddListener(&veto, 0);
+    EXPECT_FALSE(doc()->OpenStartupWard(wardId, today(), 0)) << "a listener may refuse the open";
+    EXPECT_FALSE(service()->IsWardOpen());
+    service()->RemoveListener(&veto);
+}
 
 TEST_F(ToolsMenuTest, TheCommonToolIsListedAlwaysAndTheWardsToolWithItsWard)
 {

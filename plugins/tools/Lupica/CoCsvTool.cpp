@@ -5,6 +5,8 @@
 #include "platform/dialogs/MessageBox.h"
 #include "plugins/tools/Lupica/CsvToolDlg.h"
 
+#include <QDir>
+
 namespace {
 
 const QString kOn = QStringLiteral("出力する");
@@ -34,7 +36,34 @@ void CoCsvTool::SerializeOwn(CoArchive* archive)
         for (int i = 0; i < 3; ++i)
             if (style == kStyles[i])
                 dutyStyle = i + 1;
-    coitem::exchangeText(archive, u"出力フォルダ", folder);
+    QString stored = archive->IsStoring() ? storedFolder() : folder;
+    coitem::exchangeText(archive, u"出力フォルダ", stored);
+    if (archive->IsLoading())
+        folder = stored;
+}
+
+QString CoCsvTool::dataFolder() const
+{
+    return m_owner ? QDir::cleanPath(m_owner->GetDataFolder()) : QString();
+}
+
+QString CoCsvTool::storedFolder() const
+{
+    const QString data = dataFolder();
+    if (data.isEmpty() || !QDir::isAbsolutePath(folder))
+        return folder;
+    const QString path = QDir::cleanPath(folder);
+    if (path == data)
+        return QStringLiteral(".");
+    return path.startsWith(data + u'/') ? path.mid(data.size() + 1) : folder;
+}
+
+QString CoCsvTool::OutputFolder() const
+{
+    const QString data = dataFolder();
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder) || data.isEmpty())
+        return folder.isEmpty() ? folder : QDir::cleanPath(folder);
+    return QDir::cleanPath(data + u'/' + folder);
 }
 
 BOOL CoCsvTool::Assign(const CoTool* other)
@@ -67,15 +96,17 @@ bool CoCsvTool::Export()
     columns.staffName = staffName;
     columns.staffCode = staffCode;
     columns.duty = csvexport::DutyText(dutyStyle >= 1 && dutyStyle <= 3 ? dutyStyle : 1);
-    const csvexport::Result result = csvexport::exportRoster(*m_owner, folder, columns);
+    const csvexport::Result result = csvexport::exportRoster(*m_owner, OutputFolder(), columns);
     status = result.status;
     return result.ok;
 }
 
 BOOL CoCsvTool::OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t)
 {
+    // The message comes after a save that went through: the user must not take it for the save's.
     if (!vetoed && kind == SEV_SAVE && stage == SES_END && !Export() && m_owner)
-        m_owner->ShowMessage(nullptr, status, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        m_owner->ShowMessage(nullptr, QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n") + status,
+                             plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return 1;
 }
 

@@ -22,11 +22,15 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // The export with the tool's settings: does nothing and succeeds while the tool is off.
     // The status text tells the result.
     bool Export();
+    // The folder the files go to: a relative folder lies in the data folder.
+    QString OutputFolder() const;
 
     bool enabled = false;
     bool staffName = true;
     bool staffCode = false;
     int dutyStyle = 1; // 1 symbol, 2 name, 3 code
+    // As typed or stored: a folder inside the data folder is stored relative to it, so that a
+    // data folder copied or carried elsewhere exports into its own folder.
     QString folder;
     // The result of the last export; not stored.
     QString status;
@@ -35,4 +39,8 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // An empty folder becomes the data folder's "StandardCSV".
     void AttachOwn() override;
     void SerializeOwn(CoArchive* archive) override;
+
+  private:
+    QString dataFolder() const;
+    QString storedFolder() const;
 };

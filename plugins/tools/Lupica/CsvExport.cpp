@@ -7,9 +7,16 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/system/File.h"
+#include "platform/system/SysError.h"
+#include "plugins/tools/common/CsvText.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace csvexport {
 
@@ -46,6 +53,24 @@ QString dutyText(const CoDuties* duties, CellDuty c, DutyText kind)
         return duty->GetCode();
     }
     return QString();
+}
+
+QString folderFailure(const QString& folder, const QString& cause)
+{
+    return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause +
+           QStringLiteral("\n出力先の設定を確認してください。\n");
+}
+
+QString fileFailure(const QString& path, const QString& cause)
+{
+    return QStringLiteral("ファイルが作成できませんでした。\n") + path + u'\n' + cause + u'\n';
+}
+
+QString systemCause(plat::DWORD code)
+{
+    if (code == plat::ERROR_ACCESS_DENIED)
+        return QStringLiteral("出力フォルダに書き込む権限がありません。");
+    return plat::errorText(code);
 }
 
 } // namespace
@@ -85,13 +110,13 @@ QString rosterText(CoScheduleInterface& service, const Columns& columns)
             continue;
         QString line;
         if (columns.staffName)
-            line += staff->GetNameAt(begin) + u',';
+            line += csvtext::field(staff->GetNameAt(begin)) + u',';
         if (columns.staffCode)
-            line += staff->GetCode() + u',';
+            line += csvtext::field(staff->GetCode()) + u',';
         for (int day = firstDay; day <= lastDay; ++day) {
             // The cursor moves with the next request: read it at once.
             if (CoRosterCell* cell = service.GetCell(day, position))
-                line += dutyText(duties, cellDuty(*cell), columns.duty) + u',';
+                line += csvtext::field(dutyText(duties, cellDuty(*cell), columns.duty)) + u',';
         }
         text += line + QStringLiteral("\r\n");
     }
@@ -115,33 +140,54 @@ QByteArray fileBytes(const QString& text)
 Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns)
 {
     Result result;
+    if (folder.isEmpty()) {
+        result.status = folderFailure(folder, QStringLiteral("出力フォルダが指定されていません。"));
+        return result;
+    }
     // One level only: an existing path of any kind is taken as it is.
-    if (folder.isEmpty() || (!QFileInfo::exists(folder) && !QDir().mkdir(folder))) {
-        result.status = QStringLiteral("フォルダが作成できませんでした。\n出力先の設定を確認してください。\n");
+    if (!QFileInfo::exists(folder) && ::mkdir(folder.toLocal8Bit().constData(), 0777) != 0) {
+        // Only the last level is made: a missing one above it is a path not found.
+        result.status = folderFailure(folder, systemCause(errno == ENOENT ? plat::ERROR_PATH_NOT_FOUND
+                                                                          : plat::errorFromErrno(errno)));
         return result;
     }
     const CoSection* ward = service.GetCurrentSection();
     result.path = folder + u'/' + fileName(service.GetBeginDate(), ward ? ward->GetName() : QString());
-    const auto refuse = [&result] {
-        result.status = QStringLiteral("ファイルが作成できませんでした。\n") + result.path +
-                        QStringLiteral("\nを開いている場合は閉じてからもう一度実行してください。\n");
+    const auto refuse = [&result](const QString& cause) {
+        result.status = fileFailure(result.path, cause);
         return result;
     };
     // A link would carry the file out of the folder; a file marked read-only is kept, whoever
     // runs the export.
     const QFileInfo existing(result.path);
-    if (existing.isSymLink() || (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner)))
-        return refuse();
-    plat::File file;
-    if (!file.open(result.path, plat::File::Access::ReadWriteCreate))
-        return refuse();
+    if (existing.isSymLink())
+        return refuse(QStringLiteral("同じ名前のリンクがあるため、出力しませんでした。"));
+    if (existing.isDir())
+        return refuse(QStringLiteral("同じ名前のフォルダがあります。"));
+    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
+        return refuse(QStringLiteral("同じ名前のファイルが読み取り専用になっています。"));
+
+    // The new contents go whole into a copy beside the file, which then takes the file's place:
+    // whenever the export stops, the old file is still there as it was. The copy's lock keeps
+    // out another export of the same file; a copy a killed export left is written over.
+    const QString copyPath = result.path + QStringLiteral(".saving");
+    const QByteArray copyName = copyPath.toLocal8Bit();
+    if (QFileInfo(copyPath).isSymLink())
+        ::unlink(copyName.constData());
+    plat::File copy;
+    if (!copy.open(copyPath, plat::File::Access::ReadWriteCreate))
+        return refuse(systemCause(copy.error()));
     const QByteArray bytes = fileBytes(rosterText(service, columns));
-    if (!file.replace(bytes.constData(), std::size_t(bytes.size()))) {
-        file.removeIfCreatedEmpty();
-        return refuse();
+    const bool written = copy.truncate(0) && copy.writeAt(0, bytes.constData(), std::size_t(bytes.size())) &&
+                         copy.flush();
+    plat::DWORD error = copy.error();
+    if (written && ::rename(copyName.constData(), result.path.toLocal8Bit().constData()) != 0)
+        error = plat::errorFromErrno(errno);
+    if (!written || error != 0) {
+        ::unlink(copyName.constData());
+        return refuse(systemCause(error));
     }
-    if (!file.closeChecked())
-        return refuse();
+    copy.close();
     result.ok = true;
     result.status = QStringLiteral("出力ファイルは\n") + result.path + QStringLiteral("\nです。\n");
     return result;

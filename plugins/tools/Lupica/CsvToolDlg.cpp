@@ -8,7 +8,9 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/FolderDialog.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
+#include "platform/graphics/SysColors.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 
 using namespace plat;
@@ -65,6 +67,27 @@ template <class Dlg> Dlg* selfOf(HWND dlg, UINT msg, LPARAM lParam)
 void addLine(HWND list, const QString& text)
 {
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.utf16()));
+}
+
+// The line in pieces that each fit the width: a long path is broken after a separator, a piece
+// without one between characters.
+QStringList wrapped(const QString& line, const Font& font, int width)
+{
+    QStringList pieces;
+    QString rest = line;
+    while (rest.size() > 1 && font.textWidth(rest) > width) {
+        qsizetype fit = 1;
+        while (fit < rest.size() && font.textWidth(rest.left(fit + 1)) <= width)
+            ++fit;
+        if (fit > 1 && rest[fit - 1].isHighSurrogate())
+            --fit;
+        const qsizetype slash = rest.lastIndexOf(u'/', fit - 1);
+        const qsizetype cut = slash > 0 ? slash + 1 : fit;
+        pieces << rest.left(cut);
+        rest = rest.mid(cut);
+    }
+    pieces << rest;
+    return pieces;
 }
 
 } // namespace
@@ -124,8 +147,14 @@ void CsvToolDlg::run()
     UpdateWindow(list);
     const bool ok = m_tool.Export();
     addLine(list, ok ? QStringLiteral("終了しました。") : QStringLiteral("出力に失敗しました。"));
+    // Room for the scroll bar the lines may bring.
+    RECT client;
+    GetClientRect(list, &client);
+    const int width = client.right - client.left - kItemTextInset - 2 - GetSystemMetrics(SM_CXVSCROLL);
+    const auto* font = reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0));
     for (const QString& line : m_tool.status.split(u'\n', Qt::SkipEmptyParts))
-        addLine(list, line);
+        for (const QString& piece : font ? wrapped(line, *font, width) : QStringList{line})
+            addLine(list, piece);
     UpdateWindow(list);
     EnableWindow(button, TRUE);
 }
@@ -187,7 +216,10 @@ INT_PTR CsvSetupDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
 void CsvSetupDlg::load()
 {
     CheckDlgButton(m_dlg, IDC_ENABLE, m_edited.enabled ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(m_dlg, IDC_FOLDER, reinterpret_cast<LPCWSTR>(m_edited.folder.utf16()));
+    // The whole path, so that the user sees where the files go; stored relative when it lies in
+    // the data folder.
+    const QString folder = m_edited.OutputFolder();
+    SetDlgItemText(m_dlg, IDC_FOLDER, reinterpret_cast<LPCWSTR>(folder.utf16()));
     CheckDlgButton(m_dlg, IDC_STAFFNAME, m_edited.staffName ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(m_dlg, IDC_STAFFCODE, m_edited.staffCode ? BST_CHECKED : BST_UNCHECKED);
     const int style = m_edited.dutyStyle >= 1 && m_edited.dutyStyle <= 3 ? m_edited.dutyStyle : 1;

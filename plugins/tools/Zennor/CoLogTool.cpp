@@ -2,10 +2,10 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/system/SysError.h"
 #include "plugins/tools/Zennor/LogToolDlg.h"
 #include "plugins/tools/Zennor/UsageLog.h"
-
-#include <QDir>
 
 CoLogTool::CoLogTool() : ToolObject(QStringLiteral("ログ出力"), kKindId) {}
 
@@ -28,23 +28,41 @@ void CoLogTool::AttachOwn()
         return;
     const QString folder = m_owner->GetDataFolder();
     if (!folder.isEmpty())
-        QDir(folder).mkdir(QStringLiteral("Log"));
+        usagelog::makeFolder(folder);
 }
 
-bool CoLogTool::Log(int kind, int stage, const QDateTime& when) const
+bool CoLogTool::Log(int kind, int stage, const QDateTime& when)
 {
     if (!m_owner)
         return false;
     const QString folder = m_owner->GetDataFolder();
     if (folder.isEmpty())
         return false;
-    return usagelog::append(usagelog::logFile(folder, when),
-                            usagelog::line(when, kind, stage, usagelog::computerName(), usagelog::userName()));
+    const QString path = usagelog::logFile(folder, when);
+    plat::DWORD error = 0;
+    if (usagelog::append(path, usagelog::line(when, kind, stage, usagelog::computerName(), usagelog::userName()),
+                         &error)) {
+        m_failureShown = false;
+        return true;
+    }
+    // Once, not at every event: the work goes on without the log.
+    if (!m_failureShown) {
+        m_failureShown = true;
+        const QString cause = error == plat::ERROR_ACCESS_DENIED
+                                  ? QStringLiteral("ログファイルに書き込む権限がありません。")
+                                  : plat::errorText(error);
+        m_owner->ShowMessage(nullptr,
+                             QStringLiteral("ログを書き込めませんでした。\n") + path + u'\n' + cause +
+                                 QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"),
+                             plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    }
+    return false;
 }
 
 BOOL CoLogTool::OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t)
 {
-    Log(kind, stage, QDateTime::currentDateTime());
+    if (output)
+        Log(kind, stage, QDateTime::currentDateTime());
     return 1;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The common tool that writes the usage log: a line for every event of the service, whatever
-// its kind, stage or veto, into the month's file of the data folder's "Log" folder. It never
-// vetoes. Its one setting, Output, is kept, shown and edited; the log is written whatever it
-// holds. A line that cannot be written is lost and the event goes on.
+// The common tool that writes the usage log: while its one setting, Output, is on, a line for
+// every event of the service, whatever its kind, stage or veto, into the month's file of the
+// data folder's "Log" folder. It never vetoes. A line that cannot be written is lost and the
+// event goes on; the user is told once, and again only after a line was written meanwhile.
 #include "plugins/tools/common/CoToolBase.h"
 
 #include <QDateTime>
@@ -23,7 +23,7 @@ class CoLogTool final : public ToolObject<CoLogTool>
     BOOL OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t reserved) override;
 
     // The line of an event at that time, appended to the month's file; false when it was lost.
-    bool Log(int kind, int stage, const QDateTime& when) const;
+    bool Log(int kind, int stage, const QDateTime& when);
 
     std::int32_t output = 1;
 
@@ -31,4 +31,7 @@ class CoLogTool final : public ToolObject<CoLogTool>
     // Makes the "Log" folder of the data folder when it is missing.
     void AttachOwn() override;
     void SerializeOwn(CoArchive* archive) override;
+
+  private:
+    bool m_failureShown = false;
 };

@@ -3,13 +3,18 @@
 #include "platform/system/File.h"
 #include "platform/system/Shell.h"
 #include "platform/system/SysError.h"
+#include "plugins/tools/common/CsvText.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <algorithm>
 
 #include <chrono>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace usagelog {
 
@@ -33,13 +38,6 @@ QString logFile(const QString& dataFolder, const QDateTime& when)
     return dataFolder + QStringLiteral("/Log/Log%1%2.csv").arg(d.year(), 4, 10, QChar(u'0')).arg(d.month(), 2, 10, QChar(u'0'));
 }
 
-QString quoted(const QString& text)
-{
-    QString inner = text;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
-
 QString line(const QDateTime& when, int kind, int stage, const QString& computer, const QString& user)
 {
     const QDate d = when.date();
@@ -48,7 +46,7 @@ QString line(const QDateTime& when, int kind, int stage, const QString& computer
     return QStringLiteral("%1/%2/%3 %4:%5:%6,").arg(d.year(), 4, 10, QChar(u'0')).arg(two(d.month()), two(d.day()),
                                                                                     two(t.hour()), two(t.minute()),
                                                                                     two(t.second())) +
-           QStringLiteral("%1,%2,").arg(kind, 2).arg(stage, 2) + quoted(computer) + u',' + quoted(user) +
+           QStringLiteral("%1,%2,").arg(kind, 2).arg(stage, 2) + csvtext::quoted(computer) + u',' + csvtext::quoted(user) +
            QStringLiteral("\r\n");
 }
 
@@ -66,8 +64,31 @@ QString userName()
     return plat::GetUserName(buffer, &size) ? QString::fromUtf16(buffer) : QString();
 }
 
-bool append(const QString& path, const QString& text)
+bool makeFolder(const QString& dataFolder)
 {
+    const QString folder = dataFolder + QStringLiteral("/Log");
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QByteArray native = folder.toLocal8Bit();
+    if (::mkdir(native.constData(), 0777) != 0)
+        return false;
+    // Whoever may write in the data folder may add to the log: the folder takes the data
+    // folder's group and modes, whatever this user's file-creation mask.
+    struct stat data = {};
+    if (::stat(dataFolder.toLocal8Bit().constData(), &data) == 0) {
+        (void)!::chown(native.constData(), uid_t(-1), data.st_gid);
+        ::chmod(native.constData(), data.st_mode & 07777);
+    }
+    return true;
+}
+
+bool append(const QString& path, const QString& text, plat::DWORD* error)
+{
+    const auto failed = [error](plat::DWORD code) {
+        if (error)
+            *error = code;
+        return false;
+    };
     plat::File file;
     // Another instance holds the lock only while it appends one line.
     auto pause = std::chrono::milliseconds(1);
@@ -75,20 +96,45 @@ bool append(const QString& path, const QString& text)
     constexpr auto kPatience = std::chrono::seconds(5);
     while (!file.open(path, plat::File::Access::ReadWriteCreate)) {
         if (file.error() != plat::ERROR_SHARING_VIOLATION || waited >= kPatience)
-            return false;
+            return failed(file.error());
         std::this_thread::sleep_for(pause);
         waited += pause;
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
+    if (file.created()) {
+        // Writable by all who may write in its folder, as the folder is shared.
+        struct stat folder = {};
+        const QByteArray native = path.toLocal8Bit();
+        if (::stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &folder) == 0) {
+            (void)!::chown(native.constData(), uid_t(-1), folder.st_gid);
+            ::chmod(native.constData(), folder.st_mode & 0666);
+        }
+    }
     const std::int64_t size = file.size();
     if (size < 0)
-        return false;
+        return failed(plat::GetLastError());
     QByteArray bytes;
-    if (size == 0)
+    if (size == 0) {
         putUtf16(bytes, QString(QChar(0xFEFF)));
+    } else {
+        // Whatever the file ends with, the line starts on a character and on a line of its own:
+        // an odd byte is made a whole character, and a last line without its end is ended.
+        const std::int64_t pad = size % 2;
+        bytes.append(pad, '\0');
+        QByteArray tail(int(std::min<std::int64_t>(size, 4 - pad)), '\0');
+        if (!file.readAt(size - tail.size(), tail.data(), std::size_t(tail.size())))
+            return failed(file.error() ? file.error() : plat::ERROR_READ_FAULT);
+        tail += bytes;
+        const bool lineEnded = tail == QByteArray("\r\0\n\0", 4) || (size == 2 && tail == QByteArray("\xFF\xFE", 2));
+        if (!lineEnded)
+            putUtf16(bytes, QStringLiteral("\r\n"));
+    }
     putUtf16(bytes, text);
-    const bool written = file.writeAt(size, bytes.constData(), std::size_t(bytes.size()));
-    return file.closeChecked() && written;
+    if (!file.writeAt(size, bytes.constData(), std::size_t(bytes.size())))
+        return failed(file.error());
+    if (!file.closeChecked())
+        return failed(file.error());
+    return true;
 }
 
 } // namespace usagelog

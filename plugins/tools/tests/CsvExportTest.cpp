@@ -5,11 +5,25 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoStaff.h"
+#include "platform/system/File.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -53,6 +67,91 @@ Rows readCsv(const QString& text)
     }
     EXPECT_TRUE(row.empty() && field.isEmpty()) << "the last record ends with CR LF";
     return rows;
+}
+
+// The file as Python's csv module reads it, a reader that common CSV tools agree with.
+Rows readWithStandardReader(const QString& path)
+{
+    const QString script = QStringLiteral("import csv, json, sys\n"
+                                          "with open(sys.argv[1], encoding='utf-16', newline='') as f:\n"
+                                          "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    EXPECT_TRUE(python.waitForFinished(-1));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    Rows rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        rows.emplace_back();
+        for (const QJsonValue& field : row.toArray())
+            rows.back().push_back(field.toString());
+    }
+    return rows;
+}
+
+// Runs the export in a child process once `prepare` has set the child up: the status it tells,
+// or nothing when the child died or could not be set up.
+std::optional<QString> exportInChild(CoCsvTool& tool, const std::function<bool()>& prepare)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (!prepare())
+            _exit(3);
+        tool.Export();
+        const QByteArray status = tool.status.toUtf8();
+        (void)!write(pipeFds[1], status.constData(), size_t(status.size()));
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    QByteArray status;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        status.append(buffer, n);
+    close(pipeFds[0]);
+    int code = 0;
+    waitpid(pid, &code, 0);
+    if (!WIFEXITED(code) || WEXITSTATUS(code) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(status);
+}
+
+bool writeText(const char* path, const QByteArray& text)
+{
+    const int fd = open(path, O_WRONLY);
+    const bool ok = fd >= 0 && write(fd, text.constData(), size_t(text.size())) == text.size();
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+// In the child: the folder becomes a small file system of its own, filled up to the last byte.
+bool fillUp(const QString& folder)
+{
+    const QByteArray uid = QByteArray::number(getuid()), gid = QByteArray::number(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeText("/proc/self/setgroups", "deny") ||
+        !writeText("/proc/self/uid_map", "0 " + uid + " 1") || !writeText("/proc/self/gid_map", "0 " + gid + " 1"))
+        return false;
+    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    const QByteArray native = folder.toLocal8Bit();
+    if (mount("tmpfs", native.constData(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    const int fd = open((native + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(1024, 'x');
+    while (fd >= 0 && write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const bool full = fd >= 0 && write(fd, "x", 1) < 0 && errno == ENOSPC;
+    if (fd >= 0)
+        close(fd);
+    return full;
+}
+
+// In the child: no longer the superuser, whom no folder refuses.
+bool unprivileged()
+{
+    return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
 }
 
 class CsvExportTest : public SampleWardTest
@@ -165,6 +264,153 @@ TEST_F(CsvExportTest, TheSampleWardReadsBackCellByCellInEachOutputStyle)
     EXPECT_FALSE(readBack().empty());
 }
 
+TEST_F(CsvExportTest, FieldsWithCommasQuotesAndLineBreaksReadBackWholeAndOthersStayAsTheyWere)
+{
+    const PackedDate begin = service->GetPeriodInfo(SPQ_BEGIN);
+    const int first = service->GetPeriodInfo(SPQ_FIRST);
+    const char* names[] = {"青木,\"A\"", "\"引用\"", "改\r\n行", "末尾\n"};
+    for (int p = 0; p < 4; ++p)
+        service->GetStaff(p)->GetHistoryAt(begin)->SetName(QString::fromUtf8(names[p]));
+    service->GetStaff(4)->SetCode(QStringLiteral("C,7"));
+    // A fixed look of its own for one cell's duty, so that a day's field needs quotes too.
+    CoDuties* duties = nullptr;
+    service->GetDuties(&duties, 0);
+    CoRosterCell* cell = service->GetCell(first, 5);
+    static_cast<CoDuty*>(duties->GetByID(cell->GetDuty()))->SetSymbol(1, QStringLiteral("日,\"F\""));
+    cell->SetFixed(1);
+    tool.staffName = true;
+    tool.staffCode = true;
+
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    const Rows want = expected(1, true, true);
+    const Rows rows = readWithStandardReader(csvPath());
+    ASSERT_EQ(rows.size(), want.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r], want[r]) << "line " << r;
+    EXPECT_EQ(rows[0][0], QString::fromUtf8(names[0]));
+    EXPECT_EQ(rows[5][2], QStringLiteral("日,\"F\""));
+
+    // A line without such a field is written as before: its fields joined by commas.
+    const QString text = fromUtf16Le(readFile(csvPath()));
+    int plain = 0;
+    for (const auto& row : want) {
+        const bool special = std::any_of(row.begin(), row.end(), [](const QString& f) {
+            return f.contains(u',') || f.contains(u'"') || f.contains(u'\r') || f.contains(u'\n');
+        });
+        if (special)
+            continue;
+        QStringList fields(row.begin(), row.end());
+        EXPECT_TRUE(text.contains(QStringLiteral("\n") + fields.join(u',') + QStringLiteral("\r\n")))
+            << fields.join(u',').toStdString();
+        ++plain;
+    }
+    EXPECT_GE(plain, 20);
+}
+
+TEST_F(CsvExportTest, StaffOfTheOrderOutsideTheWardThroughoutThePeriodGetNoLine)
+{
+    const CoDate begin = CoDate::FromPacked(service->GetPeriodInfo(SPQ_BEGIN));
+    const CoDate end = CoDate::FromPacked(service->GetPeriodInfo(SPQ_END));
+    const int ward = service->GetSectionId();
+    constexpr int kRetired = 2, kOnLeave = 3;
+    // Each staff member: from when he is in the ward and from when he is not, by his history.
+    const struct
+    {
+        const char* name;
+        CoDate inWard;   // empty: in the ward from before the period
+        CoDate outWard;  // empty: stays
+        bool line;
+    } cases[] = {
+        {"前月に退職", {}, begin.PrevDay(), false},
+        {"初日に退職", {}, begin, false},
+        {"二日目に退職", {}, begin.NextDay(), true},
+        {"末日に着任", end, {}, true},
+        {"翌月に着任", end.NextDay(), {}, false},
+    };
+    for (int p = 0; p < int(std::size(cases)); ++p) {
+        CoStaff* staff = service->GetStaff(p);
+        const auto& c = cases[p];
+        for (int i = 0; i < staff->GetCount(); ++i) {
+            auto* entry = static_cast<CoStaffHistory*>(staff->GetItem(i));
+            entry->SetName(QString::fromUtf8(c.name));
+            if (!c.inWard.IsEmpty())
+                entry->SetSection(kOnLeave);
+        }
+        CoItem* added = nullptr;
+        ASSERT_TRUE(staff->AddNew(&added));
+        auto* change = static_cast<CoStaffHistory*>(added);
+        change->SetName(QString::fromUtf8(c.name));
+        change->SetDate((c.inWard.IsEmpty() ? c.outWard : c.inWard).Pack());
+        change->SetSection(c.inWard.IsEmpty() ? kRetired : ward);
+        staff->SortByDate();
+    }
+
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    const Rows rows = readBack();
+    const int days = service->GetPeriodInfo(SPQ_LAST) - service->GetPeriodInfo(SPQ_FIRST) + 1;
+    QStringList names;
+    for (const auto& row : rows) {
+        names << row[0];
+        EXPECT_EQ(row.size(), size_t(days + 2)) << "every day of the period, on each line";
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ(names.contains(QString::fromUtf8(c.name)), c.line) << c.name;
+    EXPECT_EQ(rows.size(), 27u) << "the other staff of the order keep their lines";
+    EXPECT_EQ(names.indexOf(QString::fromUtf8(cases[2].name)), 0) << "in the order's order";
+}
+
+TEST_F(CsvExportTest, AFolderInsideTheDataFolderIsStoredRelativeAndFollowsTheDataFolder)
+{
+    const struct
+    {
+        const char* what;
+        QString folder;
+        QString stored;
+    } cases[] = {
+        {"the standard folder", dataFolder + QStringLiteral("/StandardCSV"), QStringLiteral("StandardCSV")},
+        {"a folder deeper in it", dataFolder + QStringLiteral("/出力/月次/"), QStringLiteral("出力/月次")},
+        {"the data folder itself", dataFolder, QStringLiteral(".")},
+        {"a folder beside it", dataFolder + QStringLiteral("-csv"), dataFolder + QStringLiteral("-csv")},
+        {"a folder outside", outside.filePath(QStringLiteral("csv")), outside.filePath(QStringLiteral("csv"))},
+    };
+    const QString file = dataFolder + u'/' + service->GetCurrentSection()->GetFolder() + QStringLiteral("/ToolTest.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool.folder = c.folder;
+        tool.SetModified(1);
+        ASSERT_TRUE(service->SaveObject(wardId, &tool, DFK_TOOLS, QStringLiteral("ToolTest.xml"), QStringLiteral("Tool")));
+        const QString text = fromUtf16Le(readFile(file));
+        const QString element = QStringLiteral("出力フォルダ");
+        const qsizetype at = text.indexOf(element);
+        ASSERT_GE(at, 0);
+        const qsizetype from = text.indexOf(u'>', at) + 1;
+        EXPECT_EQ(text.mid(from, text.indexOf(u'<', from) - from), c.stored);
+    }
+
+    // The data folder carried elsewhere: its own folder takes the files, and the status says where.
+    tool.folder = dataFolder + QStringLiteral("/出力");
+    tool.SetModified(1);
+    ASSERT_TRUE(service->SaveObject(wardId, &tool, DFK_TOOLS, QStringLiteral("ToolTest.xml"), QStringLiteral("Tool")));
+    service->CloseWard();
+    const QString carried = outside.filePath(QStringLiteral("carried"));
+    ASSERT_TRUE(copyFolder(dataFolder, carried));
+    ASSERT_TRUE(QDir(dataFolder).removeRecursively());
+    ASSERT_TRUE(service->SetDataFolder(carried));
+    ASSERT_TRUE(service->LoadSections());
+    openWard();
+    CoCsvTool loaded;
+    loaded.SetOwner(service.get());
+    ASSERT_TRUE(service->LoadObject(wardId, &loaded, DFK_TOOLS, QStringLiteral("ToolTest.xml"), QStringLiteral("Tool")));
+    loaded.enabled = true;
+    EXPECT_EQ(loaded.OutputFolder(), carried + QStringLiteral("/出力"));
+    ASSERT_TRUE(loaded.Export()) << loaded.status.toStdString();
+    const QStringList written = QDir(carried + QStringLiteral("/出力")).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(loaded.status, QStringLiteral("出力ファイルは\n") + carried + QStringLiteral("/出力/") + written[0] +
+                                 QStringLiteral("\nです。\n"));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder)) << "nothing goes back to the old data folder";
+}
+
 TEST_F(CsvExportTest, TheFileIsNamedAfterThePeriodAndTheWardAndStaysInTheFolder)
 {
     EXPECT_EQ(csvexport::fileName(CoDate(2009, 4, 1).Pack(), QStringLiteral("東病棟")),
@@ -219,11 +465,101 @@ TEST_F(CsvExportTest, AnOldFileIsReplacedWholeAndALinkIsNotFollowed)
     EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
 }
 
+TEST_F(CsvExportTest, EachFailureNamesItsCauseAndLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = "old roster";
+    const auto plantOld = [&] {
+        QFile file(csvPath());
+        return file.open(QIODevice::WriteOnly) && file.write(old) == old.size();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant;   // in the test's own process
+        std::function<bool()> inChild; // the export runs in a child set up by this
+        const char* cause;
+    } cases[] = {
+        {"a link in the file's place",
+         [&] { return QFile::link(outside.filePath(QStringLiteral("elsewhere.txt")), csvPath()); }, nullptr,
+         "同じ名前のリンクがあるため、出力しませんでした。"},
+        {"a folder in the file's place", [&] { return QDir().mkdir(csvPath()); }, nullptr,
+         "同じ名前のフォルダがあります。"},
+        {"a read-only file",
+         [&] { return plantOld() && QFile::setPermissions(csvPath(), QFileDevice::ReadOwner); }, nullptr,
+         "同じ名前のファイルが読み取り専用になっています。"},
+        {"a read-only folder",
+         [&] {
+             return plantOld() && QFile::setPermissions(outside.path(), QFile::permissions(outside.path()) |
+                                                                            QFileDevice::ExeOther) &&
+                    QFile::setPermissions(tool.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                           QFileDevice::ReadOther | QFileDevice::ExeOther);
+         },
+         unprivileged, "出力フォルダに書き込む権限がありません。"},
+        {"a full disk", [] { return true; }, [&] { return fillUp(tool.folder); },
+         "ディスクに十分な空き領域がありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::setPermissions(tool.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir(tool.folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(tool.folder));
+        ASSERT_TRUE(c.plant());
+        const QFileInfo before(csvPath());
+        std::optional<QString> status;
+        if (c.inChild) {
+            status = exportInChild(tool, c.inChild);
+        } else {
+            EXPECT_FALSE(tool.Export());
+            status = tool.status;
+        }
+        ASSERT_TRUE(status.has_value()) << "the child could not be set up";
+        EXPECT_EQ(*status, QStringLiteral("ファイルが作成できませんでした。\n") + csvPath() + u'\n' +
+                               QString::fromUtf8(c.cause) + u'\n');
+        const QFileInfo after(csvPath());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile() && !before.isSymLink())
+            EXPECT_EQ(readFile(csvPath()), old) << "the old file is left as it was";
+        EXPECT_FALSE(QFileInfo::exists(csvPath() + QStringLiteral(".saving")));
+    }
+}
+
+TEST_F(CsvExportTest, AnExportKilledMidwayLeavesNoEmptyFileAndTheOldFileWhole)
+{
+    // Killed once the first piece of the new contents is out.
+    const auto killedInTheWrite = [] {
+        auto pieces = std::make_shared<int>(0);
+        plat::SetWriteHookForTests([pieces] {
+            if (++*pieces == 2)
+                raise(SIGKILL);
+        });
+        return true;
+    };
+    tool.dutyStyle = 2; // duty names: a file of more than one piece
+    EXPECT_FALSE(exportInChild(tool, killedInTheWrite).has_value()) << "the child was killed";
+    EXPECT_TRUE(QFileInfo(tool.folder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(csvPath())) << "no empty file in the new file's place";
+
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    const QByteArray whole = readFile(csvPath());
+    ASSERT_GT(whole.size(), 4096);
+    tool.staffCode = true;
+    EXPECT_FALSE(exportInChild(tool, killedInTheWrite).has_value());
+    EXPECT_EQ(readFile(csvPath()), whole) << "the old file stays whole";
+
+    // The next export puts the new file in place and leaves no copy behind.
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    EXPECT_NE(readFile(csvPath()), whole);
+    EXPECT_EQ(readBack().size(), 30u);
+    EXPECT_EQ(QDir(tool.folder).entryList(QDir::Files), QStringList{QFileInfo(csvPath()).fileName()});
+}
+
 TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)
 {
     tool.folder = outside.filePath(QStringLiteral("missing/deeper"));
     EXPECT_FALSE(tool.Export());
-    EXPECT_EQ(tool.status, QStringLiteral("フォルダが作成できませんでした。\n出力先の設定を確認してください。\n"));
+    EXPECT_EQ(tool.status, QStringLiteral("フォルダが作成できませんでした。\n") + tool.folder +
+                               QStringLiteral("\n指定されたパスが見つかりません。\n出力先の設定を確認してください。\n"));
 }
 
 TEST_F(CsvExportTest, EachSaveRewritesTheFileAndAFailureIsShownWithoutStoppingTheSave)
@@ -240,8 +576,9 @@ TEST_F(CsvExportTest, EachSaveRewritesTheFileAndAFailureIsShownWithoutStoppingTh
     ASSERT_TRUE(QFile::setPermissions(csvPath(), QFileDevice::ReadOwner));
     ASSERT_TRUE(service->SaveWard(QString(), QString(), 1, 0));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ファイルが作成できませんでした。\n") + csvPath() +
-                                          QStringLiteral("\nを開いている場合は閉じてからもう一度実行してください。\n"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n"
+                                                     "ファイルが作成できませんでした。\n") +
+                                          csvPath() + QStringLiteral("\n同じ名前のファイルが読み取り専用になっています。\n"));
     EXPECT_EQ(messages.shown[0].style, 48u);
 }
 

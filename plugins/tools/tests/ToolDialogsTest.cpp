@@ -7,6 +7,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
@@ -147,6 +148,44 @@ TEST_F(ToolDialogsTest, TheCsvToolIsSwitchedOnInItsSettingsAndRunFromItsDialog)
     EXPECT_EQ(tool.GetMenuText(0), QStringLiteral("CSV出力"));
     EXPECT_TRUE(tool.GetMenuText(1).isNull());
     tool.Detach();
+}
+
+TEST_F(ToolDialogsTest, TheStatusShowsTheWholePathOfAFileInALongFolder)
+{
+    openWard();
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.enabled = true;
+    const QString parent = outside.filePath(QStringLiteral("病棟の勤務表を毎月出力しておくためのとても長い名前のフォルダ"));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    tool.folder = parent + QStringLiteral("/さらにその中の月次出力用フォルダ/");
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        clickItem(dlg, IDC_RUN);
+        HWND list = GetDlgItem(dlg, IDC_STATUS);
+        const QStringList lines = listLines(dlg, IDC_STATUS);
+        const qsizetype first = lines.indexOf(QStringLiteral("出力ファイルは")) + 1;
+        const qsizetype last = lines.indexOf(QStringLiteral("です。"));
+        ASSERT_GT(first, 0);
+        EXPECT_GT(last, first + 1) << "the path takes several lines";
+        const QString path = tool.folder + QDir(tool.folder).entryList(QDir::Files).value(0);
+        EXPECT_EQ(lines.mid(first, last - first).join(QString()), QDir::cleanPath(path)) << "the whole path";
+
+        // On screen no line runs into the list's right edge.
+        const QImage shot = uitest::renderToImage(list);
+        keep(shot, QStringLiteral("csv-tool-long-path"));
+        RECT client;
+        GetClientRect(list, &client);
+        const int border = (shot.width() - client.right) / 2;
+        int ink = 0;
+        for (int y = border; y < border + client.bottom; ++y)
+            for (int x = border + client.right - 10; x < border + client.right; ++x)
+                ink += uitest::isInk(shot.pixel(x, y), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
+        EXPECT_EQ(ink, 0);
+        clickItem(dlg, IDOK);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(script.dialogsSeen(), 1);
 }
 
 TEST_F(ToolDialogsTest, ABlankFolderIsReportedAndCancelKeepsTheSettings)

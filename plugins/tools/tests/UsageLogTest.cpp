@@ -12,6 +12,10 @@
 #include <memory>
 #include <set>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace usagelogtest {
 
@@ -82,6 +86,112 @@ TEST_F(UsageLogTest, TheFirstLineMakesTheFileWithItsMarkAndLaterOnesAppend)
     EXPECT_EQ(readFile(path), QByteArray("\xFF\xFE" "a\0\r\0\n\0\xFC\0\r\0\n\0", 14));
     EXPECT_FALSE(usagelog::append(outside.filePath(QStringLiteral("missing/Log.csv")), QStringLiteral("a\r\n")))
         << "a missing folder loses the line";
+}
+
+TEST_F(UsageLogTest, EachLineStartsOnACharacterAndALineWhateverTheFileEndedWith)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray before;
+    } cases[] = {
+        {"an odd byte after a whole line", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "X", 9)},
+        {"half a character of a cut line", QByteArray("\xFF\xFE" "a\0\r\0\n\0" "b\0c", 11)},
+        {"a line cut before its end", QByteArray("\xFF\xFE" "a\0b\0", 6)},
+        {"one byte alone", QByteArray("\xFF", 1)},
+        {"a mark alone", QByteArray("\xFF\xFE", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = outside.filePath(QStringLiteral("Log.csv"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.before);
+        }
+        ASSERT_TRUE(usagelog::append(path, QStringLiteral("第一行\r\n")));
+        ASSERT_TRUE(usagelog::append(path, QStringLiteral("第二行\r\n")));
+        const QByteArray bytes = readFile(path);
+        ASSERT_EQ(bytes.size() % 2, 0);
+        const QString text = fromUtf16Le(bytes);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("第一行\r\n第二行\r\n"))) << text.toStdString();
+        const QString before = text.left(text.size() - 10);
+        EXPECT_TRUE(before.size() <= 1 || before.endsWith(QStringLiteral("\r\n"))) << "a line of its own";
+        EXPECT_EQ(bytes.left(c.before.size()), c.before) << "what the file held stays";
+    }
+}
+
+TEST_F(UsageLogTest, AnotherUserAddsToTheLogThatOneUserBegan)
+{
+    // Users who share the data folder, each with the usual mask that keeps others from writing.
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(QFile::setPermissions(outside.path(), QFile::permissions(outside.path()) | QFileDevice::ExeOther));
+    ASSERT_EQ(chmod(dataFolder.toLocal8Bit().constData(), 0777), 0);
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    EXPECT_TRUE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
+    umask(mask);
+    tool.Detach();
+
+    const QFileInfo log(monthFile());
+    if (geteuid() == 0) {
+        // The superuser stands in for both: the other user is an ordinary one.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            umask(022);
+            const bool ok = setgid(65534) == 0 && setuid(65534) == 0 &&
+                            usagelog::append(monthFile(), QStringLiteral("other\r\n"));
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user's line was written";
+        EXPECT_EQ(logLines(monthFile()).size(), 2);
+    } else {
+        EXPECT_TRUE(log.permissions() & QFileDevice::WriteOther);
+        EXPECT_TRUE(QFileInfo(log.absolutePath()).permissions() & QFileDevice::WriteOther);
+    }
+}
+
+TEST_F(UsageLogTest, ALineThatCannotBeWrittenIsReportedOnceUntilLinesGoThroughAgain)
+{
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    // A folder in the month file's place: no user can write the line.
+    ASSERT_TRUE(QDir().mkdir(monthFile()));
+    for (int i = 0; i < 3; ++i)
+        service->Notify(SEV_STAFFADD, SES_BEGIN);
+    ASSERT_EQ(messages.shown.size(), 1u) << "told once";
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ログを書き込めませんでした。\n") + monthFile() +
+                                          QStringLiteral("\nログファイルに書き込む権限がありません。\n"
+                                                         "書き込めるようになるまで、このメッセージは表示しません。"));
+    EXPECT_EQ(messages.shown[0].style, 48u);
+
+    ASSERT_TRUE(QDir().rmdir(monthFile()));
+    service->Notify(SEV_STAFFADD, SES_END);
+    EXPECT_EQ(logLines(monthFile()).size(), 1);
+    ASSERT_TRUE(QFile::remove(monthFile()));
+    ASSERT_TRUE(QDir().mkdir(monthFile()));
+    service->Notify(SEV_STAFFADD, SES_BEGIN);
+    EXPECT_EQ(messages.shown.size(), 2u) << "a new failure after lines went through is told again";
+    tool.Detach();
+}
+
+TEST_F(UsageLogTest, NothingIsLoggedWhileOutputIsOff)
+{
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    tool.output = 0;
+    tool.Attach();
+    service->Notify(SEV_STAFFADD, SES_BEGIN);
+    service->Notify(SEV_STAFFADD, SES_END);
+    EXPECT_FALSE(QFileInfo::exists(monthFile()));
+    tool.output = 1;
+    service->Notify(SEV_STAFFREMOVE, SES_BEGIN);
+    EXPECT_EQ(logLines(monthFile()).size(), 1);
+    tool.Detach();
 }
 
 TEST_F(UsageLogTest, ALineForEveryEventAndStageVetoedOnesToo)
