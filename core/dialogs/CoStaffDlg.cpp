@@ -147,7 +147,9 @@ INT_PTR CoStaffDlg::command(int id, int code)
 {
     switch (id) {
     case IDOK:
-        if (!m_readOnly)
+        // A member added and never applied would be saved with no name and no ward: what is typed
+        // for it is applied first, and the dialog stays open when that cannot be done.
+        if (!m_readOnly && (!m_current || m_current->GetCount() > 0 || apply()))
             EndDialog(m_dlg, IDOK);
         return TRUE;
     case IDCANCEL:
@@ -396,13 +398,18 @@ void CoStaffDlg::enableByStaff()
         dlg::enableItem(m_dlg, id, staff);
 }
 
-void CoStaffDlg::apply()
+bool CoStaffDlg::apply()
 {
     if (!m_current)
-        return;
+        return false;
     const dlg::Balloon balloon(GetDlgItem(m_dlg, IDC_INFO));
     balloon.clear();
     bool faulty = false;
+    // A member is known by its name everywhere: an entry without one is never made.
+    if (dlg::itemText(m_dlg, IDC_NAME).trimmed().isEmpty()) {
+        balloon.add(GetDlgItem(m_dlg, IDC_NAME), dlg::notEnteredText());
+        faulty = true;
+    }
     for (const ListSet& list : kLists) {
         if (SendDlgItemMessage(m_dlg, list.id, CB_GETCURSEL, 0, 0) < 0) {
             balloon.add(GetDlgItem(m_dlg, list.id), kNotChosen);
@@ -411,7 +418,7 @@ void CoStaffDlg::apply()
     }
     if (faulty) {
         balloon.show();
-        return;
+        return false;
     }
     CoDate day = CoDate::FromPacked(PackedDate(SendDlgItemMessage(m_dlg, IDC_DATE, DEM_GETDATE, 0, 0)));
     day.Validate();
@@ -420,7 +427,7 @@ void CoStaffDlg::apply()
     if (!entry) {
         CoItem* added = nullptr;
         if (!m_current->AddNew(&added) || !added)
-            return;
+            return false;
         entry = static_cast<CoStaffHistory*>(added);
     }
     entry->SetLastName(dlg::itemText(m_dlg, IDC_LASTNAME));
@@ -440,6 +447,7 @@ void CoStaffDlg::apply()
     InvalidateRect(m_historyGrid, nullptr, TRUE);
     InvalidateRect(m_staffGrid, nullptr, TRUE);
     SetFocus(GetDlgItem(m_dlg, IDC_ADD));
+    return true;
 }
 
 void CoStaffDlg::cancel()

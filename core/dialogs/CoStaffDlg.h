@@ -73,7 +73,7 @@ class CoStaffDlg : public dlg::ModalDialog
     void staffChosen(CoItem* line);
     void fill(const CoStaffHistory* entry);
     void enableByStaff();
-    void apply();
+    bool apply(); // whether the fields were applied
     void cancel();
     QString staffCell(CoItem* line);
     QString historyCell(const CoStaffHistory* entry, int column);

@@ -183,6 +183,9 @@ BOOL ExchangeByte(CoArchive* archive, const char16_t* name, BYTE* value, std::in
 // its form's header is ARCERR_BADHEADER; the format-5 form fails without an error code.
 BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expectedKind, ArchiveHeader* header,
                         DWORD* error);
+// Whether the data is a whole file of either form: its header and every element read, and the
+// file ends where its closing says.
+bool IsWholeArchiveData(const void* data, std::size_t size);
 // Checks the header of a memory block of the archive's memory form.
 BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header);
 

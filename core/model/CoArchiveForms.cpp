@@ -407,6 +407,24 @@ class TextReader
     View m_text;
 };
 
+// What follows the root element in a whole file: the closing of the file and nothing but blanks
+// (a memory block adds its zero character). A file cut short or written on past its end is
+// damaged, even where the root element itself still reads.
+bool endsWhole(View rest)
+{
+    const auto blank = [](char16_t c) { return c == u'\r' || c == u'\n' || c == u' ' || c == u'\t'; };
+    std::size_t at = 0;
+    while (at < rest.size() && blank(rest[at]))
+        ++at;
+    if (rest.substr(at, kClosing.size()) != kClosing)
+        return false;
+    for (at += kClosing.size(); at < rest.size(); ++at) {
+        if (!blank(rest[at]) && rest[at] != 0)
+            return false;
+    }
+    return true;
+}
+
 std::uint32_t getWord(const std::uint8_t* p)
 {
     std::uint32_t v;
@@ -523,7 +541,8 @@ std::unique_ptr<CoArchiveNode> readText(const std::uint8_t* data, std::size_t si
     if (lt == View::npos)
         return nullptr;
     auto root = std::make_unique<CoArchiveNode>();
-    if (reader.read(lt, text.size(), 0, *root) == View::npos)
+    const std::size_t after = reader.read(lt, text.size(), 0, *root);
+    if (after == View::npos || !endsWhole(View(text).substr(after)))
         return nullptr;
     return root;
 }
@@ -592,4 +611,26 @@ BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expecte
     if (header)
         *header = h;
     return 1;
+}
+
+bool IsWholeArchiveData(const void* data, std::size_t size)
+{
+    using namespace arcform;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (!bytes)
+        return false;
+    const Form form = recognise(bytes, size);
+    // The header is checked against the kind it states itself.
+    std::uint32_t kind = 0;
+    if (form == Form::Text && size / 2 >= kTextHeaderChars) {
+        std::u16string first(kHeaderWordChars, u'\0');
+        std::memcpy(first.data(), bytes + (1 + kTextOpening.size()) * 2, first.size() * 2);
+        kind = parseHex(View(first).substr(0, 8)).value_or(0);
+    } else if (form == Form::Binary && size >= kBinaryHeaderBytes) {
+        kind = getWord(bytes + 16);
+    }
+    DWORD error = 0;
+    if (!CheckArchiveHeader(bytes, size, std::int32_t(kind), nullptr, &error))
+        return false;
+    return (form == Form::Text ? readText(bytes, size) : readBinary(bytes, size)) != nullptr;
 }

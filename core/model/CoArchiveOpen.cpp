@@ -89,6 +89,9 @@ void CoArchive::reset()
 {
     if (m_target == Target::Memory && m_block && !m_written)
         plat::GlobalUnlock(m_block);
+    // A store given up before it wrote leaves no file where there was none.
+    if (m_file && m_storing && !m_written)
+        m_file->removeIfCreatedEmpty();
     m_file.reset();
     m_block = nullptr;
     m_target = Target::None;
@@ -199,6 +202,8 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
             return 0;
         }
         m_empty = m_fileSize == 0;
+        if (!load && file->created())
+            file->markUnfinishedSave();
         // An empty file is nothing yet only while the save that made it still holds it; left
         // empty otherwise, it lost its contents, and reading or writing on would make that final.
         if (m_empty && !file->created() && !file->heldByWriter()) {

@@ -2,7 +2,10 @@
 
 #include "core/model/CoArchive.h"
 
+#include "platform/system/File.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace svc {
@@ -100,6 +103,17 @@ QString wardFilePath(const QString& wardFolder, const QString& name)
     if (parts.size() == 1)
         return filePath(wardFolder, parts.front());
     return filePath(folderPath(wardFolder, parts.front()), parts.back());
+}
+
+void settleAbandonedSaves(const QString& folder)
+{
+    plat::RemoveAbandonedSaves(folder, [](const QString& copy) {
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        return IsWholeArchiveData(bytes.constData(), std::size_t(bytes.size()));
+    });
 }
 
 } // namespace svc

@@ -34,4 +34,9 @@ bool isTempFileName(const QString& name);
 // for a name that is not one.
 QString wardFilePath(const QString& wardFolder, const QString& name);
 
+// Deals with what saves killed midway left in the folder: a whole new copy of a file that its
+// first save never put in place takes the file's place, every other copy goes. A copy stays while
+// its file is held, since a save may be writing it.
+void settleAbandonedSaves(const QString& folder);
+
 } // namespace svc

@@ -223,17 +223,24 @@ class ScheduleService final : public CoScheduleInterface
                      BOOL (ScheduleService::*loadList)(int), BOOL (ScheduleService::*loadObjects)(int),
                      int skippedKind);
 
-    enum class Failures { Shown, Quiet };
+    // ShownUnlessDamaged leaves a file's damage (its header, kind or contents) to the caller.
+    enum class Failures { Shown, Quiet, ShownUnlessDamaged };
     // Opens the section's file, exchanges the object inside its element and closes; reports
-    // failures unless told to keep quiet. Returns 0 when the object refused what it read or
-    // could not write itself, else the archive's close result.
+    // failures unless told to keep quiet, and gives their code. Returns 0 when the object refused
+    // what it read or could not write itself, else the archive's close result.
     BOOL exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind, const QString& fileName,
-                      const QString& elementName, bool load, Failures failures = Failures::Shown);
+                      const QString& elementName, bool load, Failures failures = Failures::Shown,
+                      DWORD* failure = nullptr);
     BOOL exchangeMemory(plat::MemoryBlock* block, CoItem* object, const QString& elementName, bool load);
     // Reads a file into a new object made by make and keeps it in place of held on success.
     template <class T, class Make>
     BOOL loadHeld(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
                   const char16_t* element, Make make);
+    // The same for settings the ward can open without: a damaged file is reported, set aside
+    // (unless the ward is open for reference) and the settings start as new.
+    template <class T, class Make>
+    BOOL loadSparable(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
+                      const char16_t* element, Make make);
 
     LCID m_locale;
     plat::HWND m_owner = nullptr;

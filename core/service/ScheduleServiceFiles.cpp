@@ -20,7 +20,10 @@
 #include "platform/system/MemoryBlock.h"
 #include "platform/system/SysError.h"
 
+#include "platform/system/File.h"
+
 #include <QDir>
+#include <QFile>
 
 #include <cstring>
 #include <string>
@@ -31,6 +34,11 @@ namespace {
 constexpr int kCommonSection = 1;
 
 const QString kOpenFailed = QStringLiteral("Open失敗");
+
+bool isDamage(DWORD code)
+{
+    return code == ARCERR_BADHEADER || code == ARCERR_FILEID || code == ARCERR_CORRUPT;
+}
 
 template <class T> BOOL handOut(T** out, T* held)
 {
@@ -56,10 +64,12 @@ QString ScheduleService::sectionFolder(int sectionId) const
 
 BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t fileKind,
                                    const QString& fileName, const QString& elementName, bool load,
-                                   Failures failures)
+                                   Failures failures, DWORD* failure)
 {
-    const auto report = [failures](DWORD code, const QString& detail = QString()) {
-        if (failures == Failures::Shown)
+    const auto report = [failures, failure](DWORD code, const QString& detail = QString()) {
+        if (failure)
+            *failure = code;
+        if (failures == Failures::Shown || (failures == Failures::ShownUnlessDamaged && !isDamage(code)))
             ShowErrorMessage(code, detail);
     };
     if (!object)
@@ -138,6 +148,35 @@ BOOL ScheduleService::loadHeld(CoItemPtr<T>& held, int sectionId, std::int32_t k
     if (!LoadObject(sectionId, fresh.get(), kind, QString::fromUtf16(file), QString::fromUtf16(element)))
         return 0;
     held = std::move(fresh);
+    return 1;
+}
+
+template <class T, class Make>
+BOOL ScheduleService::loadSparable(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
+                                   const char16_t* element, Make make)
+{
+    CoItemPtr<T> fresh(make());
+    const QString name = QString::fromUtf16(file);
+    DWORD failure = 0;
+    if (exchangeFile(sectionId, fresh.get(), kind, name, QString::fromUtf16(element), true,
+                     Failures::ShownUnlessDamaged, &failure)) {
+        held = std::move(fresh);
+        return 1;
+    }
+    if (!isDamage(failure))
+        return 0;
+    const QString path = sectionFolder(sectionId) + name;
+    QString what = errorMessageText(failure, QDir::toNativeSeparators(path)) + u'\n';
+    // A reference opener leaves the ward's files to their holder.
+    const QString aside = m_readOnly ? QString() : plat::SetAsideName(path, QStringLiteral("damaged"));
+    if (!aside.isEmpty() && QFile::rename(path, aside))
+        what +=
+            QStringLiteral("このファイルは「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
+    else
+        what += QStringLiteral("このファイルは読まずに、");
+    what += QStringLiteral("設定を初期の状態にして開きます。");
+    ShowMessage(m_owner, what, MB_OK | MB_ICONEXCLAMATION);
+    held.reset(make());
     return 1;
 }
 
@@ -396,7 +435,7 @@ BOOL ScheduleService::SaveStaffGroups(CoStaffGroups* staffGroups)
 
 BOOL ScheduleService::LoadPapers(int sectionId)
 {
-    return loadHeld(m_papers, sectionId, DFK_PAPERS, u"Papers.xml", u"Papers", [this] {
+    return loadSparable(m_papers, sectionId, DFK_PAPERS, u"Papers.xml", u"Papers", [this] {
         auto* papers = new CoPapers(this);
         papers->SetManager(m_paperManager.get());
         return papers;
@@ -417,7 +456,7 @@ BOOL ScheduleService::LoadTools(int sectionId)
     const bool attached = common ? m_commonToolsAttached : m_wardToolsAttached;
     if (attached)
         AttachTools(common, 0);
-    const BOOL loaded = loadHeld(
+    const BOOL loaded = loadSparable(
         common ? m_commonTools : m_wardTools, sectionId, DFK_TOOLS, u"Tools.xml", u"Tools", [this, common] {
             auto* tools = new CoTools(this);
             tools->SetManager(common ? m_commonToolManager.get() : m_wardToolManager.get());

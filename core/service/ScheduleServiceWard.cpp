@@ -98,10 +98,10 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     }
     // Saves killed midway leave their new copies behind until the folder is opened again; a
     // reference opener leaves the ward's files to their holder.
-    plat::RemoveAbandonedSaves(commonFolder);
+    settleAbandonedSaves(commonFolder);
     if (!m_readOnly) {
-        plat::RemoveAbandonedSaves(wardFolder);
-        plat::RemoveAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")));
+        settleAbandonedSaves(wardFolder);
+        settleAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")));
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);

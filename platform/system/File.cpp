@@ -237,14 +237,32 @@ bool File::open(const QString& path, Access access)
     return false;
 }
 
+QByteArray File::targetPath() const
+{
+    // Through a symbolic link the file it names is replaced, not the link.
+    const QByteArray native = m_path.toLocal8Bit();
+    char resolved[PATH_MAX];
+    return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+}
+
+bool File::markUnfinishedSave()
+{
+    if (m_fd < 0)
+        return fail(EBADF);
+    const QByteArray temp = targetPath() + kCopySuffix;
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return fail(errno);
+    ::close(fd);
+    return true;
+}
+
 bool File::replace(const void* data, std::size_t size)
 {
     if (m_fd < 0)
         return fail(EBADF);
-    // Through a symbolic link the file it names is replaced, not the link.
-    const QByteArray native = m_path.toLocal8Bit();
-    char resolved[PATH_MAX];
-    const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+    const QByteArray target = targetPath();
     const QByteArray temp = target + kCopySuffix;
     struct stat st = {};
     if (fstat(m_fd, &st) != 0)
@@ -293,12 +311,21 @@ bool File::replace(const void* data, std::size_t size)
 
 void File::removeIfCreatedEmpty()
 {
+    if (!m_created || m_fd < 0)
+        return;
+    // The mark of an unfinished save goes with its file; only this holder writes it.
+    const QByteArray temp = targetPath() + kCopySuffix;
+    if (removeIfEmpty())
+        ::unlink(temp.constData());
+}
+
+bool File::removeIfEmpty()
+{
     struct stat st = {}, now = {};
     const QByteArray native = m_path.toLocal8Bit();
     // Only while the path still names this very file, which nothing was written into.
-    if (m_fd >= 0 && m_created && fstat(m_fd, &st) == 0 && st.st_size == 0 &&
-        ::stat(native.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-        ::unlink(native.constData());
+    return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_size == 0 && ::stat(native.constData(), &now) == 0 &&
+           now.st_dev == st.st_dev && now.st_ino == st.st_ino && ::unlink(native.constData()) == 0;
 }
 
 void File::close()
@@ -378,7 +405,7 @@ bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) 
     return m_fd >= 0 && statTimes(m_fd, {}, creation, lastAccess, lastWrite);
 }
 
-int RemoveAbandonedSaves(const QString& folder)
+int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const QString& copy)>& isWhole)
 {
     if (folder.isEmpty())
         return 0;
@@ -387,16 +414,28 @@ int RemoveAbandonedSaves(const QString& folder)
     const QStringList copies =
         dir.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     int removed = 0;
-    for (const QString& copy : copies) {
+    for (const QString& name : copies) {
         // Saves write a copy only while they hold its file, so holding the file shuts them out.
-        const QString file = dir.filePath(copy.chopped(suffix.size()));
+        const QString copy = dir.filePath(name);
+        const QString file = dir.filePath(name.chopped(suffix.size()));
         File holder;
         if (!holder.open(file, File::Access::ReadWriteExisting) &&
             (holder.error() != ERROR_FILE_NOT_FOUND || !holder.open(file, File::Access::ReadWriteCreate)))
             continue;
-        if (::unlink(dir.filePath(copy).toLocal8Bit().constData()) == 0)
-            ++removed;
-        holder.removeIfCreatedEmpty();
+        const QByteArray nativeCopy = copy.toLocal8Bit();
+        // A file with contents keeps the version from before the killed save. An empty one is the
+        // place a first save held: its copy, when whole, is the only version there is.
+        if (holder.size() == 0 && isWhole && isWhole(copy)) {
+            if (::rename(nativeCopy.constData(), file.toLocal8Bit().constData()) == 0)
+                ++removed;
+            continue;
+        }
+        if (::unlink(nativeCopy.constData()) != 0)
+            continue;
+        ++removed;
+        // Nothing was saved yet: the file goes back to not being there.
+        if (holder.size() == 0)
+            holder.removeIfEmpty();
     }
     return removed;
 }

@@ -65,9 +65,15 @@ class File
     bool created() const { return m_created; }
     // Whether a ReadShared open found a writer holding the file, that is a save under way.
     bool heldByWriter() const { return m_heldByWriter; }
+    // A save that made its file marks it at once with an empty new copy beside it: an empty file
+    // found beside its copy is then known as a first save that did not finish, never as a file
+    // that lost its contents.
+    bool markUnfinishedSave();
     // Takes away a file that this handle made and that is still empty, as after a save that
-    // failed; the lock ends with the handle as always.
+    // failed, with its mark; the lock ends with the handle as always.
     void removeIfCreatedEmpty();
+    // Takes away the file while the path still names it and it is empty; whether it went.
+    bool removeIfEmpty();
     bool times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const;
 
     DWORD error() const { return m_error; }
@@ -75,6 +81,7 @@ class File
   private:
     bool fail(int err);
     bool openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced);
+    QByteArray targetPath() const;
 
     int m_fd = -1;
     bool m_created = false;
@@ -100,8 +107,11 @@ void SetSaveStepHookForTests(
     std::function<void(SaveStep, const QByteArray& copy, const QByteArray& file)> hook);
 
 // Takes away the new copies ("<file>.saving") that saves killed midway left in the folder. A copy
-// stays while its file is held, since a save may be writing it. Answers how many went.
-int RemoveAbandonedSaves(const QString& folder);
+// stays while its file is held, since a save may be writing it. Beside an empty or missing file
+// (a first save that did not finish) a copy that isWhole finds whole takes the file's place, as
+// the only version there is; otherwise the empty file goes with its copy, as nothing was saved
+// yet. Answers how many copies went.
+int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const QString& copy)>& isWhole);
 
 // A name beside the file that says why it was set aside and when: path + "." + why +
 // "-yyyyMMdd-HHmmss", followed by "-2", "-3" and so on while that name is taken.

@@ -367,21 +367,31 @@ TEST(File, ASaveWhoseCopyCannotBeWrittenNeverRenamesIt)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.xml"});
 }
 
-TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeld)
+// A first save holds an empty file in its place while it writes; killed before its rename, the
+// whole copy it leaves is the only version of the file there is.
+TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeldAndAWholeFirstSaveTakesItsPlace)
 {
+    const auto isWhole = [](const QString& copy) { return contents(copy) == "whole copy"; };
     struct Case
     {
         const char* what;
         const char* file; // the copy's file, or null when it has none
+        const char* copy;
         std::optional<Access> holder;
         bool goes;
+        const char* after; // the file afterwards, or null when there is none
     };
     const Case cases[] = {
-        {"beside_its_file", "content", std::nullopt, true},
-        {"beside_an_empty_file", "", std::nullopt, true},
-        {"without_its_file", nullptr, std::nullopt, true},
-        {"file_held_by_a_writer", "content", Access::ReadWriteExisting, false},
-        {"file_held_by_a_reader_that_locks", "content", Access::ReadSharedCreate, false},
+        {"beside_its_file", "content", "half a copy", std::nullopt, true, "content"},
+        {"whole_beside_its_file", "content", "whole copy", std::nullopt, true, "content"},
+        {"beside_an_empty_file", "", "half a copy", std::nullopt, true, nullptr},
+        {"whole_beside_an_empty_file", "", "whole copy", std::nullopt, true, "whole copy"},
+        {"without_its_file", nullptr, "half a copy", std::nullopt, true, nullptr},
+        {"whole_without_its_file", nullptr, "whole copy", std::nullopt, true, "whole copy"},
+        {"file_held_by_a_writer", "content", "half a copy", Access::ReadWriteExisting, false, "content"},
+        {"empty_file_held_by_a_writer", "", "whole copy", Access::ReadWriteExisting, false, ""},
+        {"file_held_by_a_reader_that_locks", "content", "half a copy", Access::ReadSharedCreate, false,
+         "content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,17 +399,16 @@ TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeld)
         const QString file = dir.path() + "/Staffs.xml";
         if (c.file)
             putFile(file, c.file);
-        putFile(file + ".saving", "half a copy");
+        putFile(file + ".saving", c.copy);
         File holder;
         if (c.holder) {
             ASSERT_TRUE(holder.open(file, *c.holder));
         }
-        EXPECT_EQ(RemoveAbandonedSaves(dir.path()), c.goes ? 1 : 0);
+        EXPECT_EQ(RemoveAbandonedSaves(dir.path(), isWhole), c.goes ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(file + ".saving"), !c.goes);
-        // The file itself is left as it was, and none is made where there was none.
-        EXPECT_EQ(QFileInfo::exists(file), c.file != nullptr);
-        if (c.file) {
-            EXPECT_EQ(contents(file), c.file);
+        EXPECT_EQ(QFileInfo::exists(file), c.after != nullptr);
+        if (c.after) {
+            EXPECT_EQ(contents(file), c.after);
         }
     }
 }
@@ -416,14 +425,14 @@ TEST(File, OnlyRegularCopiesInTheFolderItselfAreTakenAway)
                       (dir.path() + "/link.xml.saving").toLocal8Bit().constData()),
               0);
     putFile(dir.path() + "/c.xml.saving", "x");
-    EXPECT_EQ(RemoveAbandonedSaves(dir.path() + "/"), 1);
+    EXPECT_EQ(RemoveAbandonedSaves(dir.path() + "/", {}), 1);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/c.xml.saving"));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/sub/a.xml.saving"));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/b.xml.saving.old"));
     EXPECT_TRUE(QFileInfo(dir.path() + "/folder.saving").isDir());
     EXPECT_TRUE(QFileInfo(dir.path() + "/link.xml.saving").isSymLink());
     EXPECT_EQ(contents(dir.path() + "/outside.xml"), "kept");
-    EXPECT_EQ(RemoveAbandonedSaves(QString()), 0);
+    EXPECT_EQ(RemoveAbandonedSaves(QString(), {}), 0);
 }
 
 TEST(File, SetAsideNamesSayWhyAndNeverTakeAnExistingName)

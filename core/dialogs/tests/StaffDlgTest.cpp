@@ -288,6 +288,31 @@ TEST_F(StaffDlgTest, AddedMembersGetTemporaryNumbersAndAreDroppedOnlyAfterAYes)
     EXPECT_EQ(messages.shown[0].style, 0x34u);
 }
 
+// OK never keeps a member added and left unapplied without its name and ward: it applies what
+// is typed, and without a name it shows why and stays open.
+TEST_F(StaffDlgTest, OkAppliesWhatIsTypedForAnAddedMemberAndNeverKeepsOneWithoutAName)
+{
+    const INT_PTR result = runStaff(0, {[&](HWND dlg) {
+                                        clickItem(dlg, CoStaffDlg::IDC_ADD);
+                                        typeInto(dlg, CoStaffDlg::IDC_LASTNAME, QString());
+                                        typeInto(dlg, CoStaffDlg::IDC_FIRSTNAME, QString());
+                                        clickItem(dlg, IDOK);
+                                        EXPECT_EQ(dtest::balloonTexts(dlg, CoStaffDlg::IDC_INFO),
+                                                  std::vector<QString>{QStringLiteral("未入力です")});
+                                        ASSERT_NE(staff(1000000), nullptr);
+                                        EXPECT_EQ(staff(1000000)->GetCount(), 0);
+                                        typeInto(dlg, CoStaffDlg::IDC_LASTNAME, QStringLiteral("山田"));
+                                        typeInto(dlg, CoStaffDlg::IDC_FIRSTNAME, QStringLiteral("一郎"));
+                                        clickItem(dlg, IDOK);
+                                    }});
+    EXPECT_EQ(result, IDOK);
+    ASSERT_NE(staff(1000000), nullptr);
+    ASSERT_EQ(staff(1000000)->GetCount(), 1);
+    EXPECT_EQ(entry(1000000, 0)->GetName(), QStringLiteral("山田一郎"));
+    EXPECT_EQ(entry(1000000, 0)->GetSection(), east);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // A family name of a thousand letters is taken as it is: applied, shown (cut short with dots)
 // in the grids, and kept by OK without a question.
 TEST_F(StaffDlgTest, AVeryLongFamilyNameIsAppliedAndKept)

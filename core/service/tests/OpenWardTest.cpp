@@ -566,9 +566,13 @@ struct RefusedRosterCase
     const char* what;
     QString file; // the period file whose roster is replaced, under the ward folder
     QString temp; // the temporary save to open, if any
-    QString leaf; // the roster's count that is out of range
+    QString leaf; // the roster's count that is out of range, or how the file's end is damaged
     std::int32_t count;
 };
+
+// Damage to a file's end that leaves its root element readable.
+const QString kTextAfterEnd = QStringLiteral("text after the end");
+const QString kNoEnd = QStringLiteral("no end");
 
 class RefusedRosterTest : public OpenWardTest, public ::testing::WithParamInterface<RefusedRosterCase>
 {
@@ -594,17 +598,32 @@ class RefusedRosterTest : public OpenWardTest, public ::testing::WithParamInterf
 
 TEST_P(RefusedRosterTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
 {
-    // Rosters saved in January, February and as a temporary save of February.
+    // Rosters saved in January, February, March and as a temporary save of February.
     ASSERT_EQ(service->OpenWard(ward, packed(2004, 1, 10), QString(), 0), 1);
     setDuty(day(2004, 1, 5), 7);
     ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
     setDuty(day(2004, 2, 3), 7);
+    setDuty(day(2004, 3, 2), 7);
     ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
     setDuty(day(2004, 2, 3), 8);
     ASSERT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_1.xml"), QString(), 1, 0), 1);
     service->CloseWard();
-    refuseRoster(GetParam().file);
+    if (GetParam().leaf == kTextAfterEnd || GetParam().leaf == kNoEnd) {
+        const QString path = wardPath(GetParam().file);
+        QByteArray bytes = bytesOf(path);
+        const QByteArray end(reinterpret_cast<const char*>(u"</Vantor>"), 18);
+        ASSERT_TRUE(bytes.endsWith(end));
+        if (GetParam().leaf == kNoEnd)
+            bytes.chop(end.size());
+        else
+            bytes.append(reinterpret_cast<const char*>(u"\r\n<Schedule>"), 24);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write(bytes) == bytes.size());
+    } else {
+        refuseRoster(GetParam().file);
+    }
     ASSERT_FALSE(HasFatalFailure());
     const auto before = snapshot();
 
@@ -619,17 +638,28 @@ TEST_P(RefusedRosterTest, RefusesTheOpenNamingTheFileAndTouchesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedRosterTest,
-    ::testing::Values(RefusedRosterCase{"current_staff", QStringLiteral("20040201.xml"), QString(),
-                                        QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1},
-                      RefusedRosterCase{"current_days", QStringLiteral("20040201.xml"), QString(),
-                                        QStringLiteral("DateNum"), CoRoster::kMaxDateNum + 1},
-                      RefusedRosterCase{"current_negative", QStringLiteral("20040201.xml"), QString(),
-                                        QStringLiteral("StaffNum"), -1},
-                      RefusedRosterCase{"previous", QStringLiteral("20040101.xml"), QString(),
-                                        QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1},
-                      RefusedRosterCase{"temporary", QStringLiteral("Temp/20040201_1.xml"),
-                                        QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("StaffNum"),
-                                        CoRoster::kMaxStaffNum + 1}),
+    ::testing::Values(
+        RefusedRosterCase{"current_staff", QStringLiteral("20040201.xml"), QString(),
+                          QStringLiteral("StaffNum"), CoRoster::kMaxStaffNum + 1},
+        RefusedRosterCase{"current_days", QStringLiteral("20040201.xml"), QString(),
+                          QStringLiteral("DateNum"), CoRoster::kMaxDateNum + 1},
+        RefusedRosterCase{"current_negative", QStringLiteral("20040201.xml"), QString(),
+                          QStringLiteral("StaffNum"), -1},
+        RefusedRosterCase{"previous", QStringLiteral("20040101.xml"), QString(), QStringLiteral("StaffNum"),
+                          CoRoster::kMaxStaffNum + 1},
+        RefusedRosterCase{"temporary", QStringLiteral("Temp/20040201_1.xml"),
+                          QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("StaffNum"),
+                          CoRoster::kMaxStaffNum + 1},
+        RefusedRosterCase{"current_text_after_its_end", QStringLiteral("20040201.xml"), QString(),
+                          kTextAfterEnd, 0},
+        RefusedRosterCase{"current_without_its_end", QStringLiteral("20040201.xml"), QString(), kNoEnd, 0},
+        RefusedRosterCase{"next_text_after_its_end", QStringLiteral("20040301.xml"), QString(), kTextAfterEnd,
+                          0},
+        RefusedRosterCase{"next_without_its_end", QStringLiteral("20040301.xml"), QString(), kNoEnd, 0},
+        RefusedRosterCase{"temporary_text_after_its_end", QStringLiteral("Temp/20040201_1.xml"),
+                          QStringLiteral("Temp\\20040201_1.xml"), kTextAfterEnd, 0},
+        RefusedRosterCase{"temporary_without_its_end", QStringLiteral("Temp/20040201_1.xml"),
+                          QStringLiteral("Temp\\20040201_1.xml"), kNoEnd, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace openwardtest

@@ -8,6 +8,7 @@
 #include "core/model/CoModuleInfo.h"
 #include "core/model/CoModuleManager.h"
 #include "core/model/CoSection.h"
+#include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
 #include "core/service/tests/ServiceFixture.h"
 
@@ -391,6 +392,95 @@ TEST_F(ServiceModulesTest, CommonToolsOfTheDataFolderListenAndAreReplacedWithIt)
     service->Notify(SEV_SAVE, SES_BEGIN);
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("試験共通ツール 1/1")});
 }
+
+// A damaged file of paper or tool settings.
+struct DamagedSettingsCase
+{
+    const char* what;
+    bool common;
+    const char* file;
+    BOOL forReference;
+};
+
+class DamagedSettingsTest : public ServiceModulesTest,
+                            public ::testing::WithParamInterface<DamagedSettingsCase>
+{
+  protected:
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_P(DamagedSettingsTest, IsNamedAndSetAsideAndTheWardOpensWithItsSettingsNew)
+{
+    put("TestWardTool.so", "Tool.so");
+    put("TestCommonTool.so", "Log.so");
+    scan();
+    const QString folder =
+        dataFolder + (GetParam().common ? QStringLiteral("/common/") : QStringLiteral("/West/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QString::fromUtf8(GetParam().file);
+    const QByteArray damaged("not a data file");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+    }
+    const int ward = addWard();
+    CoSections* sections = nullptr;
+    service->GetSections(&sections);
+    ASSERT_EQ(service->SaveSections(sections), 1);
+    writeList(ward, DFK_TOOLMANAGER, "ToolManager", {{"Tool.so", 1}});
+
+    ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), GetParam().forReference), 1);
+    const QStringList aside = QDir(folder).entryList(
+        {QString::fromUtf8(GetParam().file) + QStringLiteral(".damaged-*")}, QDir::Files);
+    const QString named = svc::errorMessageText(ARCERR_BADHEADER, QDir::toNativeSeparators(path)) + u'\n';
+    if (GetParam().forReference) {
+        // The ward's files belong to its holder.
+        EXPECT_TRUE(aside.isEmpty());
+        EXPECT_EQ(bytesOf(path), damaged);
+        EXPECT_EQ(messages.texts(),
+                  std::vector<QString>{
+                      named + QStringLiteral("このファイルは読まずに、設定を初期の状態にして開きます。")});
+    } else {
+        ASSERT_EQ(aside.size(), 1);
+        const QString asidePath = folder + aside[0];
+        EXPECT_EQ(bytesOf(asidePath), damaged);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(messages.texts(),
+                  std::vector<QString>{
+                      named + QStringLiteral(
+                                  "このファイルは「%1」に名前を変えて残し、設定を初期の状態にして開きます。")
+                                  .arg(QDir::toNativeSeparators(asidePath))});
+    }
+    // Every tool of the lists is there, with new settings.
+    EXPECT_EQ(ids(tools(0)), std::vector<int>{1});
+    EXPECT_EQ(ids(tools(1)), std::vector<int>{2});
+    CoPapers* papers = nullptr;
+    ASSERT_EQ(service->GetPapers(&papers), 1);
+    EXPECT_EQ(papers->GetCount(), 0);
+    if (!GetParam().forReference) {
+        // The settings are saved anew where the damaged file was.
+        tools(GetParam().common)->MarkModified();
+        ASSERT_EQ(service->SaveTools(GetParam().common), 1);
+        papers->MarkModified();
+        ASSERT_EQ(service->SavePapers(papers), 1);
+        messages.shown.clear();
+        ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), 0), 1);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettingsTest,
+                         ::testing::Values(DamagedSettingsCase{"ward_papers", false, "Papers.xml", 0},
+                                           DamagedSettingsCase{"ward_tools", false, "Tools.xml", 0},
+                                           DamagedSettingsCase{"common_tools", true, "Tools.xml", 0},
+                                           DamagedSettingsCase{"ward_papers_for_reference", false,
+                                                               "Papers.xml", 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 

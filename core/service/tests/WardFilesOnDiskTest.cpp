@@ -266,6 +266,90 @@ TEST_F(WardFilesTest, CopiesLeftByKilledSavesGoWhenTheirFolderIsOpenedAgain)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Where a child's first save of February is killed: while it writes the new copy, or with the
+// copy whole and flushed, right before the rename that puts it in place.
+struct FirstSaveCase
+{
+    const char* what;
+    bool atRename;
+    int dutyAfter; // on 3 February at the next opening
+};
+
+class KilledFirstSaveTest : public WardFilesTest, public ::testing::WithParamInterface<FirstSaveCase>
+{
+  protected:
+    void killFirstSave(bool atRename)
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            vtest::ServicePtr saver{new svc::ScheduleService};
+            if (saver->SetDataFolder(dataFolder) != 1 || saver->OpenWard(ward, kFeb2004, QString(), 0) != 1)
+                _exit(1);
+            CoRosterCell* cell =
+                saver->GetCell(saver->GetDayIndex(packed(2004, 2, 3)), saver->GetStaffPosition(nurse));
+            if (!cell || cell->SetDuty(7) != 1)
+                _exit(1);
+            const auto hold = [fd = ready[1]] {
+                const char c = 'h';
+                (void)!write(fd, &c, 1);
+                pause();
+            };
+            if (atRename) {
+                plat::SetSaveStepHookForTests(
+                    [&](plat::SaveStep step, const QByteArray&, const QByteArray& file) {
+                        if (step == plat::SaveStep::PutInPlace && file.endsWith("20040201.xml"))
+                            hold();
+                    });
+            } else {
+                plat::SetWriteHookForTests(hold);
+            }
+            saver->SaveWard(QString(), QString(), 0, 0);
+            _exit(2);
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST_P(KilledFirstSaveTest, TheMonthOpensAfterwardsWithTheWholeCopyOrAsBefore)
+{
+    const QString file = wardPath(QStringLiteral("20040201.xml"));
+    ASSERT_FALSE(QFileInfo::exists(file));
+    killFirstSave(GetParam().atRename);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QFileInfo::exists(file + ".saving"));
+
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts()[0].toStdString();
+    EXPECT_EQ(dutyOn(day(2004, 2, 3)), GetParam().dutyAfter);
+    EXPECT_FALSE(QFileInfo::exists(file + ".saving"));
+    EXPECT_EQ(QFileInfo::exists(file), GetParam().dutyAfter != 0);
+    // The month goes on as any other: typed, saved and opened again.
+    setDuty(day(2004, 2, 4), 9);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    vtest::ServicePtr next{new svc::ScheduleService};
+    ASSERT_EQ(next->SetDataFolder(dataFolder), 1);
+    service->CloseWard();
+    ASSERT_EQ(next->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    const int row = next->GetStaffPosition(nurse);
+    EXPECT_EQ(next->GetCellDuty(next->GetDayIndex(packed(2004, 2, 3)), row), GetParam().dutyAfter);
+    EXPECT_EQ(next->GetCellDuty(next->GetDayIndex(packed(2004, 2, 4)), row), 9);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledFirstSaveTest,
+                         ::testing::Values(FirstSaveCase{"at_the_rename", true, 7},
+                                           FirstSaveCase{"while_writing_the_copy", false, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 } // namespace
 
 } // namespace wardfilesondisktest
