@@ -231,8 +231,10 @@ void CoCalcDlg::OnCommand(UINT id)
     switch (id) {
     case CMD_START:
         if (IsRunning() && !IsPaused()) {
+            // Refused when the search has just ended by itself: its end message is on its way.
+            if (!m_pEngine->Pause())
+                break;
             killTimer();
-            m_pEngine->Pause();
             setCommandLook(CMD_START, IMG_START, QStringLiteral("再開"));
             m_nResults = m_pEngine->GetResultCount();
             m_nShown = 0;

@@ -59,7 +59,7 @@ class FakeEngine final : public CoEngine
             return 0;
         window = notify;
         running = true;
-        paused = false;
+        paused = loopEnded = false;
         finishTaken = false;
         ++run;
         results.clear();
@@ -76,7 +76,7 @@ class FakeEngine final : public CoEngine
     BOOL Pause() override
     {
         calls.push_back("pause");
-        if (!running || paused)
+        if (!running || paused || loopEnded)
             return 0;
         paused = true;
         return 1;
@@ -153,6 +153,8 @@ class FakeEngine final : public CoEngine
     }
 
     bool running = false, paused = false, finishTaken = false;
+    // The search loop has ended by itself and its worker has not exited yet: a pause is refused.
+    bool loopEnded = false;
     int run = 0;
     HWND window = nullptr;
     FakeResult current;

@@ -70,8 +70,9 @@ TEST_F(CalcTest, RealEngineRunsToARosterWithoutAbsoluteViolations)
         int expected = 1;
         if (calc()->IsRunning())
             clickTool(CMD_START);
-        // The engine may end by itself just before the click, which then starts no new run.
-        ASSERT_FALSE(calc()->IsRunning() && !calc()->IsPaused());
+        // The engine may end by itself just before the click, whose pause it then refuses: the
+        // window shows 再開 only for a run that is paused.
+        EXPECT_EQ(calc()->commandTip(CMD_START) == QStringLiteral("再開"), calc()->IsPaused() != 0);
         if (calc()->IsPaused()) {
             // Paused, the window previews the best roster found, which the stop hands back.
             if (calctexts::worse(doc()->CountPeriodViolations(), before)) {

@@ -111,6 +111,29 @@ TEST_F(CalcTest, APauseClickedAsTheRunEndsByItselfStartsNoNewRun)
     EXPECT_TRUE(engine.running);
 }
 
+TEST_F(CalcTest, APauseTheEngineRefusesLeavesTheRunShownAsRunning)
+{
+    pressF5();
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.current = {10, 500, {0, 1, 2}, dutyA};
+    engine.loopEnded = true;
+    clickTool(CMD_START);
+    ASSERT_TRUE(engine.running);
+    EXPECT_FALSE(engine.paused);
+    EXPECT_EQ(calc()->commandImage(CMD_START), IMG_PAUSE);
+    EXPECT_EQ(calc()->commandTip(CMD_START), QStringLiteral("停止"));
+    for (UINT id : {CMD_PREVIOUS, CMD_LIST, CMD_NEXT})
+        EXPECT_FALSE(calc()->commandEnabled(id)) << id;
+    // The timer still polls: the next tick shows the run.
+    const auto samples = calc()->graph()->samples().size();
+    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() > samples; }, 60000));
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("計算終了")));
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 1);
+}
+
 TEST_F(CalcTest, PrintingIsAllowedWhileTheRunIsPaused)
 {
     const auto printable = [this] {

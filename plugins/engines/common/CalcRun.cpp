@@ -34,9 +34,8 @@ std::int64_t threadUserTime()
     return std::int64_t(user.value());
 }
 
-// The time conditions spend, in nanoseconds. The thread's user time only moves at the
-// scheduler's ticks, so a call shorter than a tick mostly reads as nothing; the thread's CPU
-// clock counts to the nanosecond.
+// The thread's CPU time in nanoseconds. Reading it is a system call, whose entry and exit also
+// cost the code after it its caches, so it is read only after the evaluations that are sampled.
 std::int64_t conditionClock()
 {
     timespec ts = {};
@@ -44,29 +43,26 @@ std::int64_t conditionClock()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// What one reading of the clock adds to an interval: the median of back-to-back readings.
-std::int64_t clockOverhead()
+// Nanoseconds of a clock read without a system call, which times the sampled evaluations. It runs
+// on while the thread waits.
+std::int64_t splitClock()
 {
-    std::array<std::int64_t, 63> spans{};
-    for (std::int64_t& span : spans) {
-        const std::int64_t a = conditionClock();
-        span = conditionClock() - a;
-    }
-    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
-    return spans[spans.size() / 2];
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-// Reading the clock costs about as much as a whole change evaluation of a ward's conditions, so
-// one change in kWholeSample is timed as a whole and stands for the others, and one in
-// kConditionSample, which reads it twice per condition, condition by condition for their shares.
+// One full evaluation in kFullSample is timed and stands for the others. One change in
+// kWholeSample is timed as a whole, and one in kConditionSample condition by condition too.
+constexpr unsigned kFullSample = 16;
 constexpr unsigned kWholeSample = 1024;
 constexpr unsigned kConditionSample = 8192;
 
-// ns measured over one call in every, less the clock's own share, in 100 ns units for all the calls.
-std::int64_t sampledTime(std::int64_t spent, std::int64_t overhead, unsigned every)
-{
-    return std::max<std::int64_t>(spent - overhead, 0) * every / 100;
-}
+// ns of wall time not spent on the processor beyond which a sample counts as interrupted.
+constexpr std::int64_t kOffProcessor = 20000;
+
+// The user time moves only at the scheduler's accounting and reading it is a system call: a
+// step that ends within this of the last reading keeps that reading.
+constexpr auto kCpuReadInterval = std::chrono::milliseconds(1);
 
 class Locked
 {
@@ -106,7 +102,7 @@ BOOL CalcRun::Setup(plat::HWND notifyWindow, CoConditionSets* conditions)
     if (m_seed == 0)
         m_seed = plat::GetTickCount();
     m_random.seed(m_seed);
-    m_clockOverhead = clockOverhead();
+    m_spans.assign(m_conditions.size(), 0);
     const int rows = m_context.StaffCount, columns = m_context.ColumnCount;
     m_initial.CopyFrom(m_working);
     m_current.Resize(rows, columns);
@@ -281,16 +277,35 @@ BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setNam
 
 // ---- evaluation ----
 
-std::int64_t CalcRun::callEvaluate(CalcCondition& c)
+void CalcRun::callEvaluate(CalcCondition& c)
 {
-    const std::int64_t before = conditionClock();
     if (c.isItem)
         c.item->Evaluate(&m_context, c.work->get());
     else
         c.set->EvaluateAt(c.entry, &m_context, c.work->get());
-    const std::int64_t spent = std::max<std::int64_t>(conditionClock() - before - m_clockOverhead, 0) / 100;
-    c.cpuTime += spent;
-    return spent;
+}
+
+std::int64_t CalcRun::beginSample() const
+{
+    return splitClock();
+}
+
+std::int64_t CalcRun::endSample(std::int64_t begin, unsigned every, bool split)
+{
+    const std::int64_t end = splitClock();
+    // Read after the timed part, so that the system call's cost stays out of it: a thread taken
+    // off the processor since the last sample shows less CPU time than wall time, and its
+    // sample is left out.
+    const std::int64_t cpu = conditionClock();
+    const std::int64_t ran = cpu - m_cpuMark, passed = end - m_wallMark;
+    m_cpuMark = cpu;
+    m_wallMark = splitClock();
+    if (passed - ran > std::max<std::int64_t>(kOffProcessor, passed / 8))
+        return 0;
+    if (split)
+        for (std::size_t i = 0; i < m_conditions.size(); ++i)
+            m_conditions[i].cpuTime += m_spans[i] * every / 100;
+    return (end - begin) * every / 100;
 }
 
 int CalcRun::callEvaluateChange(CalcCondition& c)
@@ -306,11 +321,22 @@ int CalcRun::Evaluate(CalcRoster& record)
         publishDue();
     CalcScoring::beginFull(record);
     m_context.Roster = record.Duties.Rows;
-    for (CalcCondition& c : m_conditions) {
+    const bool sampled = m_fullSerial++ % kFullSample == 0;
+    const std::int64_t sample = sampled ? beginSample() : 0;
+    for (std::size_t i = 0; i < m_conditions.size(); ++i) {
+        CalcCondition& c = m_conditions[i];
         c.work->reset();
-        m_figures.fullTime += callEvaluate(c);
+        if (sampled) {
+            const std::int64_t before = splitClock();
+            callEvaluate(c);
+            m_spans[i] = splitClock() - before;
+        } else {
+            callEvaluate(c);
+        }
         CalcScoring::addFull(record, {c.axis, c.level, c.work.get()});
     }
+    if (sampled)
+        m_figures.fullTime += endSample(sample, kFullSample, true);
     ++m_figures.fullCount;
     return CalcScoring::finish(record);
 }
@@ -324,19 +350,20 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
     record.Duties[row][column] = duty;
     const unsigned serial = m_changeSerial++ % kConditionSample;
     const bool whole = serial % kWholeSample == 0, each = serial == kWholeSample / 2;
-    const std::int64_t begin = whole ? conditionClock() : 0;
+    const std::int64_t sample = whole || each ? beginSample() : 0;
     // No item's change evaluation writes the changed cell back, so it is set once per change.
     m_context.ChangedRow = row;
     m_context.ChangedColumn = column;
     m_context.OldDuty = old;
     m_context.NewDuty = duty;
     int levels[3] = {0, 0, 0};
-    for (CalcCondition& c : m_conditions) {
+    for (std::size_t i = 0; i < m_conditions.size(); ++i) {
+        CalcCondition& c = m_conditions[i];
         int answer = 0;
         if (each) {
-            const std::int64_t before = conditionClock();
+            const std::int64_t before = splitClock();
             answer = callEvaluateChange(c);
-            c.cpuTime += sampledTime(conditionClock() - before, m_clockOverhead, kConditionSample);
+            m_spans[i] = splitClock() - before;
         } else {
             answer = callEvaluateChange(c);
         }
@@ -344,7 +371,9 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
     }
     const int fitness = CalcScoring::finishChange(record, levels);
     if (whole)
-        m_figures.deltaTime += sampledTime(conditionClock() - begin, m_clockOverhead, kWholeSample);
+        m_figures.deltaTime += endSample(sample, kWholeSample, false);
+    else if (each)
+        endSample(sample, kConditionSample, true);
     ++m_figures.deltaCount;
     return fitness;
 }
@@ -384,8 +413,12 @@ void CalcRun::NoteBest(const CalcRoster& record)
     }
 }
 
-void CalcRun::readCpuTime()
+void CalcRun::readCpuTime(bool now)
 {
+    const auto at = std::chrono::steady_clock::now();
+    if (!now && at - m_lastCpuRead < kCpuReadInterval)
+        return;
+    m_lastCpuRead = at;
     m_cpuTime = threadUserTime();
 }
 
@@ -418,6 +451,7 @@ DWORD CalcRun::ThreadMain(void* parameter)
         }
         Locked lock(run->m_lock);
         if (run->m_stopRequest.load()) {
+            run->readCpuTime(true);
             run->m_loopActive.store(false);
             run->m_endTime = QDateTime::currentDateTimeUtc();
             return 1;
@@ -426,8 +460,9 @@ DWORD CalcRun::ThreadMain(void* parameter)
         if (run->m_paused.load())
             continue;
         const int more = run->Step();
-        if (!run->m_cpuReadInStep)
-            run->readCpuTime();
+        // The last step's time is the run's to the end.
+        if (!run->m_cpuReadInStep || !more)
+            run->readCpuTime(!more);
         run->m_cpuReadInStep = false;
         if (!more) {
             run->m_loopActive.store(false);

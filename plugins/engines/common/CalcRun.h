@@ -198,11 +198,16 @@ class CalcRun
     int buildTables();
     int prepareAndRestrict();
     BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {});
-    // The CPU time the call took.
-    std::int64_t callEvaluate(CalcCondition& condition);
+    void callEvaluate(CalcCondition& condition);
     // The condition's answer.
     int callEvaluateChange(CalcCondition& condition);
-    void readCpuTime();
+    // A timed evaluation standing for `every` ones: endSample answers its time for all of them
+    // in 100 ns units and, when split is set, adds each condition's share from m_spans; 0 and
+    // nothing when the thread was off the processor since the last sample.
+    std::int64_t beginSample() const;
+    std::int64_t endSample(std::int64_t begin, unsigned every, bool split);
+    // At most once a millisecond unless now is set.
+    void readCpuTime(bool now = false);
     const CalcRoster* chosen(int index) const;
     // On the worker: a new publication once the last is older than the interval.
     void publishDue();
@@ -246,8 +251,11 @@ class CalcRun
     CalcResults m_results;
     std::int64_t m_cpuTime = 0;
     bool m_cpuReadInStep = false;
+    std::chrono::steady_clock::time_point m_lastCpuRead;
+    unsigned m_fullSerial = 0;        // full evaluations, for sampling their time
     unsigned m_changeSerial = 0;      // change evaluations, for sampling their time
-    std::int64_t m_clockOverhead = 0; // ns a reading of the conditions' clock adds
+    std::vector<std::int64_t> m_spans; // per condition, ns, in the evaluation being sampled
+    std::int64_t m_cpuMark = 0, m_wallMark = 0; // the clocks at the last sample, ns
     Figures m_figures;
     QDateTime m_startTime;
     QDateTime m_endTime;

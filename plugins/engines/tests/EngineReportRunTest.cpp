@@ -175,6 +175,9 @@ template <class E> void checkReport(const char* name, bool conditionTimes)
                 EXPECT_EQ(lines.value(timesAt + 1 + qsizetype(i)), QStringLiteral("0(ms) 0(%) 何もしない"));
             }
         }
+        // The conditions' times are parts of the run's. They are sampled and take in the
+        // thread's system time, which the run's leaves out, so they may pass it by a little.
+        EXPECT_LE(spent, total + total / 4 + 2);
         EXPECT_EQ(lines.value(timesAt + 6),
                   QStringLiteral("%1(ms) %2(%) 残り").arg(total - spent).arg((total - spent) * 100 / total));
     }
