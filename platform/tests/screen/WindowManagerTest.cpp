@@ -12,6 +12,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
 #include "ScreenCompare.h"
+#include "testing/RealInput.h"
 
 #include <gtest/gtest.h>
 
@@ -83,46 +84,13 @@ INT_PTR plainDialog(HWND, UINT msg, WPARAM, LPARAM)
     return msg == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// Lets the window manager and the program handle what is under way for `ms` milliseconds.
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        settle(20);
-    }
-    return true;
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// A press and release of the left button at a screen point, as the user's mouse sends them.
-void clickAt(QPoint p)
-{
-    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
-    settle(400);
-}
-
-quint64 xid(HWND hwnd)
-{
-    QWidget* w = windowWidget(hwnd);
-    return w ? quint64(w->winId()) : 0;
-}
+using realinput::clickAt;
+using realinput::hasKeyboard;
+using realinput::inLoop;
+using realinput::settle;
+using realinput::waitFor;
+using realinput::xdotool;
+using realinput::xid;
 
 // The window the manager was told owns `hwnd`'s desktop window; 0 for none.
 quint64 transientFor(HWND hwnd)
@@ -133,12 +101,6 @@ quint64 transientFor(HWND hwnd)
     const QString out = QString::fromLatin1(p.readAllStandardOutput());
     const int at = out.indexOf(QLatin1String("0x"));
     return at < 0 ? 0 : out.mid(at + 2).section(QLatin1Char('\n'), 0, 0).toULongLong(nullptr, 16);
-}
-
-bool hasKeyboard(HWND hwnd)
-{
-    QWidget* w = windowWidget(hwnd);
-    return w && QGuiApplication::focusWindow() == w->windowHandle();
 }
 
 void keep(const char* what, HWND hwnd)
@@ -164,26 +126,13 @@ bool showsOnTop(const char* what, HWND hwnd)
     return shown;
 }
 
-// Runs `body` from a turn of the running loop and returns when it has run.
-void inLoop(const std::function<void()>& body)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        body();
-        loop.quit();
-    });
-    loop.exec();
-}
-
 class UnderWindowManager : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs a display, runs on " << QGuiApplication::platformName().toStdString();
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
-            GTEST_SKIP() << "needs xdotool and xprop";
+        if (!realinput::available())
+            GTEST_SKIP() << "needs an X display, xdotool and xprop";
     }
     void TearDown() override
     {
