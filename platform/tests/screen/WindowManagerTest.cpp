@@ -234,6 +234,89 @@ TEST_F(UnderWindowManager, BoxOfAWindowUnderAnotherOpensAboveEveryWindowAndTakes
     }
 }
 
+// A box the program raises while the user worked in another of its windows, which the program
+// disabled for the box's time (the main window's menu closes the condition window, and the
+// question is the condition window's): the box opens above the window the user worked in, and a
+// click on that window sends the keyboard to the box. Repeated, as the order it fails by is
+// intermittent.
+TEST_F(UnderWindowManager, BoxOfAWindowBeneathTheDisabledActiveOneOpensAboveItAndTakesItsClicks)
+{
+    HWND f = frame();
+    HWND asker = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(120, 90, 460, 340), nullptr);
+    owned_.push_back(asker);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        bool frameFirst = false, shown = false, focused = false, shownAfter = false, focusedAfter = false;
+        inLoop([&] {
+            clickAt(screenRect(asker).topLeft() + QPoint(200, 300)); // the user was in the asker before
+            clickAt(besideTheBox(f));                                  // and now works in the frame
+            frameFirst = waitFor([&] { return GetActiveWindow() == f && hasKeyboard(f); });
+        });
+        setModalHook([&](HWND box) {
+            QTimer::singleShot(0, [&, box] {
+                shown = showsOnTop("asker_box", box);
+                focused = waitFor([&] { return hasKeyboard(box); });
+                clickAt(besideTheBox(f));
+                shownAfter = showsOnTop("asker_box_after_click", box);
+                focusedAfter = waitFor([&] { return hasKeyboard(box); });
+                EndDialog(box, IDOK);
+            });
+        });
+        inLoop([&] {
+            EnableWindow(f, FALSE);
+            MessageBox(asker, u"条件テンプレートが変更されました。", u"Dorvane", MB_YESNOCANCEL);
+            EnableWindow(f, TRUE);
+        });
+        setModalHook(nullptr);
+        EXPECT_TRUE(frameFirst);
+        EXPECT_TRUE(shown) << "the box opened beneath the window the user worked in";
+        EXPECT_TRUE(focused);
+        EXPECT_TRUE(shownAfter) << "a click on the disabled window covered the box";
+        EXPECT_TRUE(focusedAfter) << "a click on the disabled window left the box without the keyboard";
+    }
+}
+
+// A box of the main window's raised over a dialog the user works in, modal in another window (help
+// asked for in a condition dialog): when it closes, the dialog has the keyboard again and the main
+// window stays beneath the dialog's window.
+TEST_F(UnderWindowManager, BoxOfAnotherWindowGivesTheKeyboardBackToTheDialogItOpenedOver)
+{
+    HWND f = frame();
+    HWND conditions = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(120, 90, 520, 400), nullptr);
+    owned_.push_back(conditions);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        bool dialogFirst = false, boxShown = false, dialogBack = false, dialogOnTop = false;
+        HWND dlg = nullptr;
+        setModalHook([&](HWND opened) {
+            if (dlg) { // the box, over the dialog
+                QTimer::singleShot(0, [&, opened] {
+                    boxShown = showsOnTop("help_box", opened);
+                    xdotool({"key", "Return"});
+                });
+                return;
+            }
+            dlg = opened;
+            QTimer::singleShot(0, [&] {
+                dialogFirst = waitFor([&] { return hasKeyboard(dlg); });
+                MessageBox(f, u"ヘルプを表示できませんでした。", u"Dorvane", MB_OK | MB_ICONEXCLAMATION);
+                dialogBack = waitFor([&] { return GetActiveWindow() == dlg && hasKeyboard(dlg); });
+                dialogOnTop = showsOnTop("dialog_after_box", dlg);
+                EndDialog(dlg, IDOK);
+            });
+        });
+        inLoop([&] {
+            clickAt(screenRect(conditions).topLeft() + QPoint(40, 360));
+            DialogBoxIndirectParam(nullptr, &kDialog, conditions, plainDialog, 0);
+        });
+        setModalHook(nullptr);
+        EXPECT_TRUE(dialogFirst);
+        EXPECT_TRUE(boxShown) << "the box opened beneath the dialog";
+        EXPECT_TRUE(dialogBack) << "the keyboard did not return to the dialog";
+        EXPECT_TRUE(dialogOnTop) << "the main window came over the dialog";
+    }
+}
+
 // A window that takes the activation back when the one it owns closes (the roster window when the
 // automatic-scheduling window goes) comes above the window the user worked in meanwhile, so that
 // neither it nor a box it opens next lies beneath that one.
