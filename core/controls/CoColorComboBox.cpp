@@ -217,7 +217,7 @@ LRESULT CoColorComboBox::create()
     auto list = std::make_unique<CoColorList>();
     CoColorList* object = list.get();
     object->relayout(m_allowDefault);
-    m_palette = ctl::createPopup(std::move(list), WS_EX_TOOLWINDOW, kColorListClassName, QString(),
+    m_palette = ctl::createPopup(std::move(list), WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kColorListClassName, QString(),
                                  WS_POPUP | WS_BORDER, 0, 0, object->layout().width, object->layout().height,
                                  nullptr);
     if (!m_palette)
@@ -300,6 +300,9 @@ void CoColorComboBox::closePalette()
         g_open.control = nullptr;
         g_open.window = nullptr;
     }
+    // A palette opened by a click and closed by the keys leaves the next click to its target.
+    if (GetCapture() == hwnd())
+        ReleaseCapture();
     if (paletteVisible())
         ShowWindow(m_palette, SW_HIDE);
 }

@@ -445,6 +445,8 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
                                LPARAM param)
 {
     HWND ownerRoot = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    // The window the user worked in, which another window's dialog interrupts.
+    const HWND before = GetActiveWindow();
     const bool disable = ownerRoot && IsWindowEnabled(ownerRoot);
     if (disable)
         EnableWindow(ownerRoot, FALSE);
@@ -471,6 +473,11 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     // The owner takes the activation back as the dialog goes.
     if (disable && IsWindow(ownerRoot))
         EnableWindow(ownerRoot, TRUE);
+    // Another window asked: the user goes back to where the dialog found them, not to the owner
+    // brought over that window.
+    if (before && before != ownerRoot && before != dlg && GetActiveWindow() == dlg && IsWindowVisible(before) &&
+        IsWindowEnabled(before) && !(GetWindowLong(before, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        SetActiveWindow(before);
     if (IsWindow(dlg))
         DestroyWindow(dlg);
     return result;

@@ -167,6 +167,20 @@ HWND waitedFor(HWND root, int depth = 0)
     return nullptr;
 }
 
+// The box or dialog the program waits for that the window clicked does not own (one disabled for
+// the time of another window's question): the one active last of the visible, enabled windows
+// whose owner is disabled.
+HWND waitingWindow()
+{
+    const auto& history = inputState().activated;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        const Window* w = live(*it);
+        if (w && w->owner && IsWindowVisible(*it) && IsWindowEnabled(*it) && !IsWindowEnabled(w->owner))
+            return *it;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void askDesktopToActivate(HWND root)
@@ -201,7 +215,10 @@ void desktopActivated(HWND root)
             activate(root, WA_ACTIVE);
         return;
     }
-    if (const Window* popup = live(waitedFor(root)); popup && popup->widget) {
+    HWND waited = waitedFor(root);
+    if (!waited)
+        waited = waitingWindow();
+    if (const Window* popup = live(waited); popup && popup->widget) {
         if (GetActiveWindow() != popup->handle)
             SetActiveWindow(popup->handle);
         askDesktopToActivate(popup->handle);

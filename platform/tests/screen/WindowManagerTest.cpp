@@ -12,6 +12,7 @@
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
 #include "ScreenCompare.h"
+#include "testing/RealInput.h"
 
 #include <gtest/gtest.h>
 
@@ -83,46 +84,13 @@ INT_PTR plainDialog(HWND, UINT msg, WPARAM, LPARAM)
     return msg == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// Lets the window manager and the program handle what is under way for `ms` milliseconds.
-void settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        settle(20);
-    }
-    return true;
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// A press and release of the left button at a screen point, as the user's mouse sends them.
-void clickAt(QPoint p)
-{
-    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
-    settle(400);
-}
-
-quint64 xid(HWND hwnd)
-{
-    QWidget* w = windowWidget(hwnd);
-    return w ? quint64(w->winId()) : 0;
-}
+using realinput::clickAt;
+using realinput::hasKeyboard;
+using realinput::inLoop;
+using realinput::settle;
+using realinput::waitFor;
+using realinput::xdotool;
+using realinput::xid;
 
 // The window the manager was told owns `hwnd`'s desktop window; 0 for none.
 quint64 transientFor(HWND hwnd)
@@ -133,12 +101,6 @@ quint64 transientFor(HWND hwnd)
     const QString out = QString::fromLatin1(p.readAllStandardOutput());
     const int at = out.indexOf(QLatin1String("0x"));
     return at < 0 ? 0 : out.mid(at + 2).section(QLatin1Char('\n'), 0, 0).toULongLong(nullptr, 16);
-}
-
-bool hasKeyboard(HWND hwnd)
-{
-    QWidget* w = windowWidget(hwnd);
-    return w && QGuiApplication::focusWindow() == w->windowHandle();
 }
 
 void keep(const char* what, HWND hwnd)
@@ -164,26 +126,13 @@ bool showsOnTop(const char* what, HWND hwnd)
     return shown;
 }
 
-// Runs `body` from a turn of the running loop and returns when it has run.
-void inLoop(const std::function<void()>& body)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
-        body();
-        loop.quit();
-    });
-    loop.exec();
-}
-
 class UnderWindowManager : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs a display, runs on " << QGuiApplication::platformName().toStdString();
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
-            GTEST_SKIP() << "needs xdotool and xprop";
+        if (!realinput::available())
+            GTEST_SKIP() << "needs an X display, xdotool and xprop";
     }
     void TearDown() override
     {
@@ -282,6 +231,89 @@ TEST_F(UnderWindowManager, BoxOfAWindowUnderAnotherOpensAboveEveryWindowAndTakes
         EXPECT_TRUE(otherOnTop);
         EXPECT_TRUE(shown) << "the box opened behind another window of the program";
         EXPECT_TRUE(focused) << "the box did not take the keyboard";
+    }
+}
+
+// A box the program raises while the user worked in another of its windows, which the program
+// disabled for the box's time (the main window's menu closes the condition window, and the
+// question is the condition window's): the box opens above the window the user worked in, and a
+// click on that window sends the keyboard to the box. Repeated, as the order it fails by is
+// intermittent.
+TEST_F(UnderWindowManager, BoxOfAWindowBeneathTheDisabledActiveOneOpensAboveItAndTakesItsClicks)
+{
+    HWND f = frame();
+    HWND asker = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(120, 90, 460, 340), nullptr);
+    owned_.push_back(asker);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        bool frameFirst = false, shown = false, focused = false, shownAfter = false, focusedAfter = false;
+        inLoop([&] {
+            clickAt(screenRect(asker).topLeft() + QPoint(200, 300)); // the user was in the asker before
+            clickAt(besideTheBox(f));                                  // and now works in the frame
+            frameFirst = waitFor([&] { return GetActiveWindow() == f && hasKeyboard(f); });
+        });
+        setModalHook([&](HWND box) {
+            QTimer::singleShot(0, [&, box] {
+                shown = showsOnTop("asker_box", box);
+                focused = waitFor([&] { return hasKeyboard(box); });
+                clickAt(besideTheBox(f));
+                shownAfter = showsOnTop("asker_box_after_click", box);
+                focusedAfter = waitFor([&] { return hasKeyboard(box); });
+                EndDialog(box, IDOK);
+            });
+        });
+        inLoop([&] {
+            EnableWindow(f, FALSE);
+            MessageBox(asker, u"条件テンプレートが変更されました。", u"Dorvane", MB_YESNOCANCEL);
+            EnableWindow(f, TRUE);
+        });
+        setModalHook(nullptr);
+        EXPECT_TRUE(frameFirst);
+        EXPECT_TRUE(shown) << "the box opened beneath the window the user worked in";
+        EXPECT_TRUE(focused);
+        EXPECT_TRUE(shownAfter) << "a click on the disabled window covered the box";
+        EXPECT_TRUE(focusedAfter) << "a click on the disabled window left the box without the keyboard";
+    }
+}
+
+// A box of the main window's raised over a dialog the user works in, modal in another window (help
+// asked for in a condition dialog): when it closes, the dialog has the keyboard again and the main
+// window stays beneath the dialog's window.
+TEST_F(UnderWindowManager, BoxOfAnotherWindowGivesTheKeyboardBackToTheDialogItOpenedOver)
+{
+    HWND f = frame();
+    HWND conditions = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(120, 90, 520, 400), nullptr);
+    owned_.push_back(conditions);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        bool dialogFirst = false, boxShown = false, dialogBack = false, dialogOnTop = false;
+        HWND dlg = nullptr;
+        setModalHook([&](HWND opened) {
+            if (dlg) { // the box, over the dialog
+                QTimer::singleShot(0, [&, opened] {
+                    boxShown = showsOnTop("help_box", opened);
+                    xdotool({"key", "Return"});
+                });
+                return;
+            }
+            dlg = opened;
+            QTimer::singleShot(0, [&] {
+                dialogFirst = waitFor([&] { return hasKeyboard(dlg); });
+                MessageBox(f, u"ヘルプを表示できませんでした。", u"Dorvane", MB_OK | MB_ICONEXCLAMATION);
+                dialogBack = waitFor([&] { return GetActiveWindow() == dlg && hasKeyboard(dlg); });
+                dialogOnTop = showsOnTop("dialog_after_box", dlg);
+                EndDialog(dlg, IDOK);
+            });
+        });
+        inLoop([&] {
+            clickAt(screenRect(conditions).topLeft() + QPoint(40, 360));
+            DialogBoxIndirectParam(nullptr, &kDialog, conditions, plainDialog, 0);
+        });
+        setModalHook(nullptr);
+        EXPECT_TRUE(dialogFirst);
+        EXPECT_TRUE(boxShown) << "the box opened beneath the dialog";
+        EXPECT_TRUE(dialogBack) << "the keyboard did not return to the dialog";
+        EXPECT_TRUE(dialogOnTop) << "the main window came over the dialog";
     }
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// The user's mouse and keys on a real X display (xdotool), and waiting for what they cause while
+// the program's loop runs: for tests under a window manager.
+//
+//     realinput::clickAt(QPoint(100, 200));
+//     EXPECT_TRUE(realinput::waitFor([&] { return realinput::hasKeyboard(dlg); }));
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowWidget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+
+namespace realinput {
+
+// Whether the display and the tools these tests need are there.
+inline bool available()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty();
+}
+
+// Lets the window manager and the program handle what is under way for `ms` milliseconds.
+inline void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+inline bool waitFor(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        settle(20);
+    }
+    return true;
+}
+
+inline bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+inline void moveTo(QPoint p)
+{
+    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+}
+
+// A press and release of the left button at a screen point, as the user's mouse sends them.
+inline void clickAt(QPoint p)
+{
+    xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    settle(400);
+}
+
+inline quint64 xid(plat::HWND hwnd)
+{
+    QWidget* w = plat::windowWidget(hwnd);
+    return w ? quint64(w->winId()) : 0;
+}
+
+// Whether the desktop's keyboard focus lies in `hwnd`'s window.
+inline bool hasKeyboard(plat::HWND hwnd)
+{
+    QWidget* w = plat::windowWidget(hwnd);
+    return w && QGuiApplication::focusWindow() == w->windowHandle();
+}
+
+// Runs `body` from a turn of the running loop and returns when it has run.
+inline void inLoop(const std::function<void()>& body)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        body();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+} // namespace realinput
