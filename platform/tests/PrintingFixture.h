@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -56,10 +57,22 @@ class PrintingTest : public ::testing::Test
     {
         ASSERT_TRUE(dir.isValid());
         useTestPrinters(dir.path());
+        // Printers a paper kept in an earlier test, or another test program, must not change
+        // the pages this one counts.
+        registryBefore = qgetenv("DORVANE_REGISTRY");
+        qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("Registry.json"))));
     }
-    void TearDown() override { restorePrinters(); }
+    void TearDown() override
+    {
+        restorePrinters();
+        if (registryBefore.isNull())
+            qunsetenv("DORVANE_REGISTRY");
+        else
+            qputenv("DORVANE_REGISTRY", registryBefore);
+    }
 
     QTemporaryDir dir;
+    QByteArray registryBefore;
 };
 
 // Page `page` (1-based) of a PDF rendered at `dpi` by the system's PDF renderer; null on failure.
