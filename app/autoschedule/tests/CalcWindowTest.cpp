@@ -56,8 +56,9 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
         EXPECT_FALSE(calc()->commandEnabled(id)) << id;
 
     engine.current = {1234567, 75300, {3, 5, 17}, dutyB};
-    // The window's own timer, every 500 ms.
-    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() == 1; }));
+    // The window's own timer, every 500 ms; on a busy machine a tick may already have come
+    // while F5 was handled, before the run had anything to show.
+    ASSERT_TRUE(pumpUntil([&] { return calc()->labelText(IDC_STEP) == QStringLiteral("1,234,567"); }));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("3"));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL1), QStringLiteral("5"));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL2), QStringLiteral("17"));
@@ -68,9 +69,10 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
     EXPECT_EQ(firstFreeDuty(), dutyB);
 
     engine.completeWhileRunning = 2;
+    const auto samples = calc()->graph()->samples().size();
     calc()->OnTimer(1);
     EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("完了数 2"));
-    EXPECT_EQ(calc()->graph()->samples().size(), 2);
+    EXPECT_EQ(calc()->graph()->samples().size(), samples + 1);
 }
 
 TEST_F(CalcTest, PauseAndResumeByTheFirstTool)
