@@ -185,7 +185,7 @@ TEST_F(DutyHeadcountExtractTest, AProposalIsEditedFromTheGridAndTheSettingButton
                           },
                           [&](HWND dlg) {
                               ++edits;
-                              EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Vertion 1.0"));
+                              EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Version 1.0"));
                               clickItem(dlg, IDCANCEL);
                           },
                           [&](HWND dlg) {
