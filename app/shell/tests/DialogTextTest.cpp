@@ -128,12 +128,19 @@ TEST(DialogText, EachConditionsHelpPageNamesTheFieldsOfItsDialog)
         {"Nolsen", "4_x_kinshigr.html"},       {"Jelvan", "4_x_grninzu.html"},
         {"Decentralize", "4_x_bunsan.html"},   {"Pardine", "4_x_youbiavrg.html"},
     };
+    const auto read = [](const char* name) {
+        QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + QString::fromUtf8(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll());
+    };
+    // The fields every condition's dialog has are described once, on a page of their own.
+    const QString common = read("4_x_kyotsu.html");
+    ASSERT_FALSE(common.isEmpty());
     const auto dialogs = allDialogTemplates();
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.module);
-        QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + QString::fromUtf8(kind.page));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kind.page;
-        const QString page = QString::fromUtf8(file.readAll());
+        const QString page = read(kind.page);
+        ASSERT_TRUE(page.contains(QStringLiteral("href=\"4_x_kyotsu.html\""))) << kind.page;
         // The edit dialog: the one whose caption is the kind's name and version alone.
         const DialogTemplate* edit = nullptr;
         for (const auto& [path, d] : dialogs) {
@@ -146,7 +153,8 @@ TEST(DialogText, EachConditionsHelpPageNamesTheFieldsOfItsDialog)
         const QStringList fields = namedFields(*edit);
         EXPECT_GE(fields.size(), 3);
         for (const QString& field : fields)
-            EXPECT_TRUE(page.contains(u'「' + field + u'」')) << kind.page << " does not name 「" << field.toStdString() << "」";
+            EXPECT_TRUE(page.contains(u'「' + field + u'」') || common.contains(u'「' + field + u'」'))
+                << kind.page << " does not name 「" << field.toStdString() << "」";
     }
 }
 
