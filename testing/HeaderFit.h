@@ -68,4 +68,36 @@ inline std::vector<QString> cutHeaders(plat::HWND window)
     return out;
 }
 
+// The grid columns that do not show whole because they reach past the grid's client area (the
+// list then scrolls sideways and its scroll bar covers the last row), as "text: ends N pixels
+// past the edge".
+inline std::vector<QString> columnsPastEdge(plat::HWND window)
+{
+    using namespace plat;
+    std::vector<QString> out;
+    EnumChildWindows(window, [&](HWND child) {
+        if (!IsWindowVisible(child) || className(child) != QString::fromUtf16(kGridClassName) ||
+            SendMessage(child, GRM_GETROWCOUNT) <= 0)
+            return TRUE;
+        RECT client{};
+        GetClientRect(child, &client);
+        const int top = int(SendMessage(child, GRM_GETTOPROW));
+        const int columns = int(SendMessage(child, GRM_GETCOLUMNCOUNT));
+        for (int c = 0; c < columns; ++c) {
+            CoGridColumn column{};
+            RECT cell{};
+            if (!SendMessage(child, GRM_GETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column)) ||
+                (column.Flags & GRCF_HIDDEN) ||
+                !SendMessage(child, GRM_GETCELLRECT, MAKEWPARAM(WORD(top), WORD(c)), reinterpret_cast<LPARAM>(&cell)))
+                continue;
+            if (cell.right > client.right)
+                out.push_back(QStringLiteral("%1: ends %2 pixels past the edge")
+                                  .arg(column.Text ? QString::fromUtf16(column.Text) : QString::number(c))
+                                  .arg(cell.right - client.right));
+        }
+        return TRUE;
+    });
+    return out;
+}
+
 } // namespace uitest

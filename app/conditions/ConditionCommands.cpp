@@ -1,6 +1,7 @@
 #include "app/conditions/ConditionCommands.h"
 
 #include "app/shell/Commands.h"
+#include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
 
 namespace conditions {
@@ -108,6 +109,30 @@ const ToolButton kConditionButtons[] = {ID_COND_MAIN_WINDOW,
                                         ID_COND_APPLY_TEMPLATE,
                                         0,
                                         ID_COND_CLOSE};
+
+// Status-bar prompts and tooltips of the toolbar commands: "prompt\ntip", the tip named as the
+// menu names the command.
+const StringResource kConditionStrings[] = {
+    {ID_COND_MAIN_WINDOW, u"メイン画面に切り替えます\nメイン画面へ"},
+    {ID_COND_AUTO_SCHEDULE, u"条件に合う勤務表を自動で作ります\n自動スケジューリング"},
+    {ID_COND_CHECK, u"勤務表が条件を守っているか調べます\nチェック"},
+    {ID_COND_ADD, u"選んだ条件に条件アイテムを追加します\n条件アイテムの追加"},
+    {ID_COND_MODIFY, u"選んだ条件アイテムを修正します\n条件アイテムの修正"},
+    {ID_COND_DELETE, u"選んだ条件アイテムを削除します\n条件アイテムの削除"},
+    {ID_COND_CUT, u"選んだ条件アイテムを切り取ってクリップボードに移します\n切り取り"},
+    {ID_COND_COPY, u"選んだ条件アイテムをクリップボードにコピーします\nコピー"},
+    {ID_COND_PASTE, u"クリップボードの条件アイテムを貼り付けます\n貼り付け"},
+    {ID_COND_USE, u"選んだ条件アイテムを使うか使わないかを切り替えます\n使用する"},
+    {ID_COND_LEVEL2, u"選んだ条件アイテムのレベルを「可能なら...」にします\n可能なら..."},
+    {ID_COND_LEVEL1, u"選んだ条件アイテムのレベルを「できれば」にします\nできれば"},
+    {ID_COND_LEVEL0, u"選んだ条件アイテムのレベルを「絶対！」にします\n絶対！"},
+    {ID_COND_UP, u"選んだ行を一つ上へ移動します\n上へ移動"},
+    {ID_COND_DOWN, u"選んだ行を一つ下へ移動します\n下へ移動"},
+    {ID_COND_APPLY_TEMPLATE, u"条件テンプレートをこの勤務表の条件にコピーします\n条件テンプレートの適用"},
+    {ID_COND_CLOSE, u"この画面を閉じます\n閉じる"},
+};
+const ResourceTable kConditionResources{kConditionStrings, {}, {}, {}};
+const ResourceRegistration kConditionRegistration{kConditionResources};
 
 } // namespace
 

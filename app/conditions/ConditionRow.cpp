@@ -205,6 +205,22 @@ void ConditionRowPainter::DrawPassingLine(Dc& dc, int left, int top, int bottom)
     dc.restore(saved);
 }
 
+template <typename Draw>
+void ConditionRowPainter::drawCut(Dc& dc, const RECT& column, int end, Draw draw)
+{
+    if (end <= column.right) {
+        draw(column);
+        return;
+    }
+    // A text longer than its column ends in an ellipsis at the column's edge.
+    const QString dots = QStringLiteral("\u2026");
+    const int dotsLeft = std::max(int(column.left), int(column.right - dc.textExtent(dots).cx));
+    const int saved = dc.save();
+    draw(RECT{column.left, column.top, dotsLeft, column.bottom});
+    dc.restore(saved);
+    dc.extTextOut(dotsLeft, column.top + 2, ETO_CLIPPED, &column, dots);
+}
+
 int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, CoConditionSet* set,
                                          CoConditionItem* item, bool measureOnly)
 {
@@ -220,9 +236,11 @@ int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, 
             DrawExpandBox(dc, column.left, column.top, flags & CRF_COLLAPSED);
         text.left += h;
         const QString name = set->GetName();
-        if (!measureOnly)
-            dc.extTextOut(text.left, text.top + 2, ETO_CLIPPED, &column, name);
         end = text.left + dc.textExtent(name).cx;
+        if (!measureOnly)
+            drawCut(dc, column, end, [&](const RECT& room) {
+                dc.extTextOut(text.left, text.top + 2, ETO_CLIPPED, &room, name);
+            });
     } else {
         if (!measureOnly)
             DrawConnector(dc, column.left, column.top, column.bottom, flags & CRF_LAST, box.right);
@@ -233,7 +251,13 @@ int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, 
             dc.intersectClipRect(column.left, column.top, column.right, column.bottom);
         if (!item->GetIsUse())
             dc.setTextColor(GetSysColor(COLOR_GRAYTEXT));
-        end = m_renderer.Draw(dc, text, ItemText(*item), measureOnly);
+        const QString markup = ItemText(*item);
+        end = m_renderer.Draw(dc, text, markup, true);
+        if (!measureOnly)
+            drawCut(dc, column, end, [&](const RECT& room) {
+                dc.intersectClipRect(room.left, room.top, room.right, room.bottom);
+                m_renderer.Draw(dc, text, markup);
+            });
         dc.restore(clip);
         return end;
     }

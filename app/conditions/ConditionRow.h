@@ -48,7 +48,8 @@ class ConditionRowPainter
   public:
     static constexpr int kColumnCount = 6;
     // The list's columns: staff mark, hint mark, advanced mark, level image, condition, memo.
-    static constexpr std::array<int, kColumnCount> kColumnWidths{8, 8, 16, 16, 600, 300};
+    // Each mark's column holds its whole picture.
+    static constexpr std::array<int, kColumnCount> kColumnWidths{16, 16, 16, 16, 600, 300};
     // Left and right edge of each column, from the row's left edge.
     struct Column
     {
@@ -108,6 +109,9 @@ class ConditionRowPainter
     // Draws (or only lays out) the condition column; returns its text's right edge.
     int conditionColumn(plat::Dc& dc, const plat::RECT& column, int flags, CoConditionSet* set,
                         CoConditionItem* item, bool measureOnly);
+    // Draws a text that ends at `end` into the column, through `draw` given the room it has.
+    template <typename Draw>
+    static void drawCut(plat::Dc& dc, const plat::RECT& column, int end, Draw draw);
 
     CoScheduleInterface* m_service;
     plat::Font m_font;

@@ -26,8 +26,10 @@ constexpr int kViewWishKind = WishDuty;
 constexpr UINT kStyleInformation = 64; // OK with the information icon
 
 const char16_t* const kConditionTabs[] = {u" スケジュール条件 ", u" 条件テンプレート "};
-const CListTabView::Column kConditionColumns[] = {
-    {8, u""}, {8, u""}, {16, u""}, {16, u""}, {600, u"条件/アイテム"}, {300, u"参考"}};
+constexpr auto kWidths = ConditionRowPainter::kColumnWidths;
+const CListTabView::Column kConditionColumns[] = {{kWidths[0], u""},  {kWidths[1], u""},
+                                                  {kWidths[2], u""},  {kWidths[3], u""},
+                                                  {kWidths[4], u"条件/アイテム"}, {kWidths[5], u"参考"}};
 static_assert(std::size(kConditionColumns) == ConditionRowPainter::kColumnCount);
 constexpr int kTextColumn = 4;
 constexpr int kMemoColumn = 5;

@@ -57,7 +57,7 @@ const MenuEntry kMainMenu[] = {
     {1, ID_HOLIDAYS, u"祝日の設定(&O)..."},
     {1, 0, nullptr},
     {1, ID_WARD_DUTIES, u"勤務の設定(&U)..."},
-    {1, ID_WARD_GROUPS, u"グループの設定(&G)...."},
+    {1, ID_WARD_GROUPS, u"グループの設定(&G)..."},
     {1, ID_STAFF_SETTINGS, u"スタッフの設定(&P)..."},
     {1, ID_STAFF_TRANSFERS, u"スタッフの異動(&M)..."},
     {1, ID_STAFF_GROUPS, u"スタッフとグループの設定(&A)..."},

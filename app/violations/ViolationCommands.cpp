@@ -3,6 +3,7 @@
 #include "app/conditions/ConditionCommands.h"
 #include "app/shell/Commands.h"
 #include "app/shell/StatusPanes.h"
+#include "platform/system/Resources.h"
 #include "platform/windows/Input.h"
 
 namespace violations {
@@ -51,6 +52,15 @@ const StatusPane kViolationLevelPanes[] = {
     {0, 0, u"レベル２", ID_VIOL_LEVEL2_PANE},
     {0, 0, u"レベル３", ID_VIOL_LEVEL3_PANE},
 };
+
+// Status-bar prompts and tooltips of the toolbar commands; the close button's are the condition
+// window's.
+const StringResource kViolationStrings[] = {
+    {ID_VIOL_MAIN_WINDOW, u"メイン画面に切り替えます\nメイン画面へ"},
+    {ID_VIOL_CONDITION_SETTINGS, u"勤務表の条件を設定します\n条件設定"},
+};
+const ResourceTable kViolationResources{kViolationStrings, {}, {}, {}};
+const ResourceRegistration kViolationRegistration{kViolationResources};
 
 } // namespace
 

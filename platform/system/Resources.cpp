@@ -235,6 +235,16 @@ HICON LoadIcon(HINSTANCE module, LPCWSTR name)
     return nullptr;
 }
 
+std::vector<std::pair<QString, const DialogTemplate*>> allDialogTemplates()
+{
+    std::vector<std::pair<QString, const DialogTemplate*>> out;
+    for (const auto& [path, m] : modules())
+        for (const ResourceTable* t : m->tables)
+            for (const DialogTemplate& d : t->dialogs)
+                out.emplace_back(moduleFileName(m.get()), &d);
+    return out;
+}
+
 const DialogTemplate* findDialogTemplate(HINSTANCE module, LPCWSTR name)
 {
     module = orProgram(module);

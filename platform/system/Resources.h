@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -93,6 +95,8 @@ QString loadString(HINSTANCE module, UINT id);
 HBITMAP LoadBitmap(HINSTANCE module, LPCWSTR name);
 HICON LoadIcon(HINSTANCE module, LPCWSTR name);
 const DialogTemplate* findDialogTemplate(HINSTANCE module, LPCWSTR name);
+// The dialog templates of the program and of every loaded library, with the file of each.
+std::vector<std::pair<QString, const DialogTemplate*>> allDialogTemplates();
 
 constexpr UINT IDI_APPLICATION = 32512;
 constexpr UINT IDI_HAND = 32513;

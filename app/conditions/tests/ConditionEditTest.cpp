@@ -118,7 +118,7 @@ TEST_F(EditTest, ADutyHeadcountItemIsAddedThroughItsDialog)
     for (const bool accept : {false, true}) {
         uitest::ModalScript script;
         script.then([&](HWND dlg) {
-            EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Vertion 1.0"));
+            EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Version 1.0"));
             HWND sunday = GetDlgItem(dlg, 5021);
             SetFocus(sunday);
             uitest::typeText(QStringLiteral("2-4"));
@@ -383,7 +383,7 @@ TEST_F(EditTest, ClickOnTheExpandBoxAndKeysFoldASet)
     r.left = LVIR_BOUNDS;
     SendMessage(list(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r));
     const int side = view()->rowHeight();
-    const int boxX = r.left + 8 + 8 + 16 + 16 + side / 2, boxY = r.top + side / 2;
+    const int boxX = r.left + ConditionRowPainter::defaultColumns()[4].left + side / 2, boxY = r.top + side / 2;
     uitest::click(list(), boxX, boxY);
     app->runIdle();
     EXPECT_EQ(rowCount(), rows - 2);

@@ -229,8 +229,8 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     const int h = painter.rowHeight();
     ASSERT_EQ(h, 18) << "12 points at 96 dots per inch and two pixels";
     const auto columns = ConditionRowPainter::defaultColumns();
-    ASSERT_EQ(columns[4].left, 48);
-    ASSERT_EQ(columns[5].right, 948);
+    ASSERT_EQ(columns[4].left, 64) << "four marks of 16 pixels";
+    const int textLeft = columns[4].left, memoLeft = columns[5].left, end = columns[5].right;
     struct Row
     {
         int flags;
@@ -246,11 +246,11 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
         {CRF_SET | CRF_COLLAPSED | CRF_EMPTY, empty.get(), nullptr, {}},
     };
     constexpr int kRows = 6;
-    Canvas canvas(960, kRows * h, painter.font());
+    Canvas canvas(end + 12, kRows * h, painter.font());
     int measured[kRows];
     for (int i = 0; i < kRows; ++i) {
         const Row& row = rows[i];
-        const RECT r{0, i * h, 960, (i + 1) * h};
+        const RECT r{0, i * h, end + 12, (i + 1) * h};
         painter.DrawRow(canvas.dc, r, columns, row.flags, row.set, row.item, row.state);
         const SIZE size = painter.MeasureRow(canvas.dc, columns, row.flags, row.set, row.item);
         EXPECT_EQ(size.cy, h);
@@ -261,16 +261,16 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
                    light = GetSysColor(COLOR_BTNHIGHLIGHT), window = GetSysColor(COLOR_WINDOW),
                    highlight = GetSysColor(COLOR_HIGHLIGHT), grey = GetSysColor(COLOR_GRAYTEXT);
-    const RECT box = ConditionRowPainter::BoxRect(48, 0, h);
+    const RECT box = ConditionRowPainter::BoxRect(textLeft, 0, h);
     EXPECT_EQ(box.right - box.left, 9);
     const int cx = box.left + 4, cy = box.top + 4;
 
     // Set rows: a raised band, the box with a minus, a plus when collapsed, none when empty.
     for (int i : {0, 4, 5}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(canvas.at(940, i * h + 1), light);
-        EXPECT_EQ(canvas.at(940, i * h + h / 2), face);
-        EXPECT_EQ(canvas.at(940, i * h + h - 1), shadow);
+        EXPECT_EQ(canvas.at(end - 8, i * h + 1), light);
+        EXPECT_EQ(canvas.at(end - 8, i * h + h / 2), face);
+        EXPECT_EQ(canvas.at(end - 8, i * h + h - 1), shadow);
     }
     EXPECT_EQ(canvas.at(box.left, box.top), shadow);
     EXPECT_EQ(canvas.at(cx + 2, cy), shadow) << "the minus";
@@ -279,9 +279,9 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     EXPECT_EQ(canvas.at(box.left, 5 * h + box.top), face) << "no box on an empty set";
     EXPECT_EQ(canvas.at(cx, 5 * h + cy), face);
     // The set's name from one row height into the column.
-    EXPECT_EQ(measured[0], 48 + h + painter.font().textWidth(set->GetName()));
-    const QRect name = inkBox(image, rgb(face), QRect(48 + h, 2, 600 - h, h - 4));
-    EXPECT_GE(name.left(), 48 + h);
+    EXPECT_EQ(measured[0], textLeft + h + painter.font().textWidth(set->GetName()));
+    const QRect name = inkBox(image, rgb(face), QRect(textLeft + h, 2, 600 - h, h - 4));
+    EXPECT_GE(name.left(), textLeft + h);
     EXPECT_LE(name.right(), measured[0]);
 
     // Tree lines: through the row, to the middle on the set's last item; out to the box's edge.
@@ -292,37 +292,80 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     EXPECT_EQ(canvas.at(cx, 3 * h + cy + 2), highlight) << "the last item's line ends at the middle";
 
     // Level images (the service's pictures): coloured in use, plain when not.
-    EXPECT_EQ(canvas.at(32 + 5, 1 * h + 1 + 5), stateColour(0)) << "level 0";
-    EXPECT_EQ(canvas.at(32 + 5, 2 * h + 1 + 5), stateColour(4)) << "level 1, not in use";
-    EXPECT_NE(canvas.at(32 + 5, 3 * h + 1 + 5), stateColour(2)) << "selected: blended";
-    // Marks: the hint's bulb, the windows of advanced settings, the face cut to 8 pixels.
-    EXPECT_FALSE(inkBox(image, rgb(window), QRect(8, 1 * h, 8, 16)).isEmpty()) << "the bulb";
-    EXPECT_TRUE(inkBox(image, rgb(window), QRect(16, 1 * h, 16, 16)).isEmpty()) << "no windows mark";
-    EXPECT_TRUE(inkBox(image, rgb(window), QRect(0, 1 * h, 8, 16)).isEmpty()) << "all staff: blank";
-    EXPECT_EQ(inkBox(image, rgb(highlight), QRect(0, 3 * h + 1, 9, 16)).right(), 7) << "the face's left part";
-    EXPECT_FALSE(inkBox(image, rgb(highlight), QRect(16, 3 * h + 1, 16, 16)).isEmpty()) << "the windows";
+    EXPECT_EQ(canvas.at(columns[3].left + 5, 1 * h + 1 + 5), stateColour(0)) << "level 0";
+    EXPECT_EQ(canvas.at(columns[3].left + 5, 2 * h + 1 + 5), stateColour(4)) << "level 1, not in use";
+    EXPECT_NE(canvas.at(columns[3].left + 5, 3 * h + 1 + 5), stateColour(2)) << "selected: blended";
+    // Marks: the hint's bulb, the windows of advanced settings, the whole face.
+    EXPECT_FALSE(inkBox(image, rgb(window), QRect(columns[1].left, 1 * h, 16, 16)).isEmpty()) << "the bulb";
+    EXPECT_TRUE(inkBox(image, rgb(window), QRect(columns[2].left, 1 * h, 16, 16)).isEmpty()) << "no windows mark";
+    EXPECT_TRUE(inkBox(image, rgb(window), QRect(0, 1 * h, 16, 16)).isEmpty()) << "all staff: blank";
+    const QRect faceInk = inkBox(image, rgb(highlight), QRect(0, 3 * h + 1, columns[1].left, 16));
+    EXPECT_GT(faceInk.right(), 7) << "the whole face, not its left half";
+    EXPECT_FALSE(inkBox(image, rgb(highlight), QRect(columns[2].left, 3 * h + 1, 16, 16)).isEmpty()) << "the windows";
 
     // Item text: measured as drawn; grey when not in use, also the memo.
     for (int i : {1, 2, 3}) {
         SCOPED_TRACE(i);
         const QRgb back = i == 3 ? rgb(highlight) : rgb(window);
-        const QRect text = inkBox(image, back, QRect(48 + h + 1, i * h + 1, 600 - h - 1, h - 2));
+        const QRect text = inkBox(image, back, QRect(textLeft + h + 1, i * h + 1, 600 - h - 1, h - 2));
         EXPECT_FALSE(text.isEmpty());
         EXPECT_LE(text.right(), measured[i] - 1);
         EXPECT_GE(text.right(), measured[i] - 4);
     }
-    EXPECT_GT(measured[1], 48 + h + painter.font().textWidth(QStringLiteral(" 日勤は山田さん")));
+    EXPECT_GT(measured[1], textLeft + h + painter.font().textWidth(QStringLiteral(" 日勤は山田さん")));
     bool greyText = false, greyMemo = false;
-    for (int x = 48; x < 948; ++x)
+    for (int x = textLeft; x < end; ++x)
         for (int y = 2 * h; y < 3 * h; ++y) {
             const bool isGrey = image.pixel(x, y) == rgb(grey);
-            (x < 648 ? greyText : greyMemo) |= isGrey;
+            (x < memoLeft ? greyText : greyMemo) |= isGrey;
         }
     EXPECT_TRUE(greyText);
     EXPECT_TRUE(greyMemo);
-    EXPECT_FALSE(inkBox(image, rgb(window), QRect(648, 1 * h, 300, h)).isEmpty()) << "the memo";
+    EXPECT_FALSE(inkBox(image, rgb(window), QRect(memoLeft, 1 * h, 300, h)).isEmpty()) << "the memo";
     // The selected row is filled with the selection colour, its focus rectangle dotted.
-    EXPECT_EQ(canvas.at(940, 3 * h + h / 2), highlight);
+    EXPECT_EQ(canvas.at(end - 8, 3 * h + h / 2), highlight);
+}
+
+// A name longer than its column ends in an ellipsis at the column's edge, on set and item rows;
+// a name that fits has none.
+TEST_F(ConditionRowTest, ANameCutByTheMemoColumnEndsInAnEllipsis)
+{
+    CoConditionItem* item = addItem(QStringLiteral("<Duty>3</Duty>と<Duty>4</Duty>を続けて入れない長い名前の条件"));
+    ConditionRowPainter painter(&ward);
+    const int h = painter.rowHeight();
+    const QString dots = QStringLiteral("\u2026");
+    const int dotsWidth = painter.font().textWidth(dots);
+    struct Case
+    {
+        const char* what;
+        int flags;
+        int textWidth; // of column 4
+        bool cut;
+    } cases[] = {
+        {"item, cut", CRF_ITEM | CRF_LAST, 120, true},
+        {"set, cut", CRF_SET | CRF_EXPANDED, h + 30, true},
+        {"item, whole", CRF_ITEM | CRF_LAST, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto columns = ConditionRowPainter::defaultColumns();
+        columns[4].right = columns[4].left + c.textWidth;
+        columns[5] = {columns[4].right, columns[4].right + 100};
+        const int edge = columns[4].right;
+        Canvas row(columns[5].right, h, painter.font());
+        painter.DrawRow(row.dc, RECT{0, 0, columns[5].right, h}, columns, c.flags, set.get(), item, {});
+        // The same dots alone where the row ends its text.
+        const COLORREF back = row.at(edge + 50, h / 2);
+        Canvas alone(columns[5].right, h, painter.font());
+        alone.dc.fillRect({0, 0, columns[5].right, h}, back);
+        alone.dc.setTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        alone.dc.extTextOut(edge - dotsWidth, 2, 0, nullptr, dots);
+        const QRect area(edge - dotsWidth, 2, dotsWidth, h - 4);
+        const bool same = row.image().copy(area) == alone.image().copy(area);
+        EXPECT_EQ(same, c.cut);
+        // Nothing of the name reaches into the memo column.
+        EXPECT_TRUE(inkBox(row.image(), rgb(back), QRect(edge, 2, 100, h - 4)).isEmpty());
+    }
 }
 
 TEST(ConditionRowImages, LevelsMapToImagesPlainWhenNotInUse)

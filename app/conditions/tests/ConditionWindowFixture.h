@@ -245,7 +245,7 @@ class ConditionTest : public rostertest::RosterTest
         RECT r{};
         r.left = LVIR_BOUNDS;
         ASSERT_TRUE(SendMessage(list(), LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r)));
-        const int x = 8 + 8 + 16 + 16 + 200, y = (r.top + r.bottom) / 2;
+        const int x = ConditionRowPainter::defaultColumns()[4].left + 200, y = (r.top + r.bottom) / 2;
         if (add)
             uitest::withKey(VK_CONTROL, [&] { uitest::click(list(), x, y); });
         else

@@ -11,6 +11,7 @@
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
+#include "testing/ToolTips.h"
 
 #include <QColor>
 
@@ -315,6 +316,26 @@ TEST_F(ConditionTest, TheStatusBarShowsTheMessageAndTheToggleKeysWhileTheyAreOn)
             EXPECT_EQ(status->paneText(i + 1), on ? text : QString()) << text.toStdString() << " " << on;
         }
     }
+}
+
+TEST_F(ConditionTest, EveryToolbarButtonPromptsInTheStatusBarAndTipsItsMenuName)
+{
+    startWithWard();
+    openWindow();
+    // Every button enabled: a copied item to paste, one above the chosen one.
+    ASSERT_GT(rowCount(), 2);
+    clickRow(2);
+    run(ID_COND_COPY);
+    app->runIdle();
+    const std::vector<QString> faults = uitest::toolbarTipFaults(
+        *condFrame(), condFrame()->toolBar()->barWindow(), conditionMenu(), [this] { app->runIdle(); });
+    for (const QString& f : faults)
+        ADD_FAILURE() << f.toStdString();
+    // The status bar has its own text back once the mouse leaves.
+    EXPECT_EQ(condFrame()->statusBarControl()->paneText(0), QStringLiteral("レディ"));
+    EXPECT_EQ(uitest::commandName(conditionMenu(), ID_COND_ADD), QStringLiteral("条件アイテムの追加"));
+    EXPECT_EQ(uitest::commandName(conditionMenu(), ID_COND_LEVEL2), QStringLiteral("可能なら..."));
+    EXPECT_EQ(uitest::commandName(conditionMenu(), ID_COND_DELETE), QStringLiteral("条件アイテムの削除"));
 }
 
 } // namespace

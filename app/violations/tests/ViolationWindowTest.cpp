@@ -10,6 +10,7 @@
 #include "platform/controls/TabControl.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
+#include "testing/ToolTips.h"
 
 namespace violtest {
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -92,6 +93,15 @@ TEST_F(ViolationWindowTest, F7OpensTheWindowWithTheTreeAndTheCountsPerLevel)
 // Set rows are raised bands with their box, item rows carry their tree line and box, violation
 // rows the image of their item's level (the plain one when allowed), and each level pane its
 // level's icon.
+TEST_F(ViolationWindowTest, EveryToolbarButtonPromptsInTheStatusBarAndTipsItsMenuName)
+{
+    ASSERT_NO_FATAL_FAILURE(openByF7());
+    const std::vector<QString> faults = uitest::toolbarTipFaults(
+        *vframe(), vframe()->toolBar()->barWindow(), violationMenu(), [this] { app->runIdle(); });
+    for (const QString& f : faults)
+        ADD_FAILURE() << f.toStdString();
+}
+
 TEST_F(ViolationWindowTest, TheListCoversTheTabBelowItsTabsAndTheTabsRightEdgeIsHidden)
 {
     ASSERT_NO_FATAL_FAILURE(openByF7());

@@ -24,7 +24,7 @@ const DialogItem kItems[] = {
     {kDutyListClassName, u"", D::IDC_DUTY1 + 2, 135, 37, 60, 56, kTab},
     {kDutyListClassName, u"", D::IDC_DUTY1 + 3, 199, 37, 60, 56, kTab},
     {kDutyListClassName, u"", D::IDC_DUTY1 + 4, 263, 37, 60, 56, kTab},
-    {WC_STATIC, u"組合せ方向(&D):", -1, 7, 97, 80, 8, kLabel},
+    {WC_STATIC, u"組合せ方向(&L):", -1, 7, 97, 80, 8, kLabel},
     {WC_COMBOBOX, u"", D::IDC_LINK1, 49, 107, 36, 80, kDropDown},
     {WC_COMBOBOX, u"", D::IDC_LINK1 + 1, 113, 107, 36, 80, kDropDown},
     {WC_COMBOBOX, u"", D::IDC_LINK1 + 2, 177, 107, 36, 80, kDropDown},
@@ -42,7 +42,7 @@ const DialogItem kItems[] = {
      kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
     {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 273, 303, 50, 14, kPush},
     {kInfoClass, u"", 5018, 0, 0, 0, 0, 0},
 };
 
@@ -53,7 +53,7 @@ constexpr AdvancedTexts kAdvancedTexts{u"この設定の名前(N):",
                                        u"条件違反を許容する(&B)",
                                        u"一人当たり(&P):",
                                        u"全体で(&T):",
-                                       u"許容回数内でも違反評価ポイントをつける(&B)",
+                                       u"許容回数内でも違反評価ポイントをつける(&E)",
                                        u"チェックする曜日(&W)"};
 constexpr auto kAdvancedItems = advancedItems(kAdvancedTexts);
 const DialogTemplate kAdvancedForm{
@@ -71,6 +71,8 @@ CommonRules rules()
 }
 
 } // namespace
+
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
 
 const DialogTemplate& dutyPatternItemTemplate()
 {

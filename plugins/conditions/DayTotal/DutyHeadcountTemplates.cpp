@@ -110,7 +110,7 @@ constexpr DialogItem kExtractItems[] = {
 };
 
 const DialogTemplate kDialogs[] = {
-    {CoModifyDlg::IDD, kDlgModal, 0, 0, 0, 460, 292, u"勤務人数 - Vertion 1.0", u"MS UI Gothic", 9,
+    {CoModifyDlg::IDD, kDlgModal, 0, 0, 0, 460, 292, u"勤務人数 - Version 1.0", u"MS UI Gothic", 9,
      kModifyItems},
     {CoModifyAdvDlg::IDD, kDlgModal, 0, 0, 0, 230, 69, u"勤務人数（高度な設定） - Version 1.0",
      u"MS UI Gothic", 9, kAdvancedItems},

@@ -15,6 +15,8 @@ const DialogTemplate kForm{IDD_FORBIDDEN_EXTRACT, kDialogStyle, 0, 0, 0, 520, 26
 
 } // namespace
 
+const seqdlg::FormRegistration kExtractForms{kForm};
+
 const DialogTemplate& forbiddenExtractTemplate()
 {
     return kForm;

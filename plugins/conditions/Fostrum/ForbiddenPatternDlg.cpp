@@ -38,7 +38,7 @@ const DialogItem kPatternItems[] = {
      kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
     {WC_BUTTON, u"OK", IDOK, 163, 302, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 302, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 302, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 273, 302, 50, 14, kPush},
     {kInfoClass, u"", 5018, 0, 0, 0, 0, 0},
 };
 
@@ -69,6 +69,8 @@ CommonRules rules()
 }
 
 } // namespace
+
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
 
 const DialogTemplate& forbiddenItemTemplate()
 {

@@ -40,7 +40,7 @@ const DialogItem kItems[] = {
      kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
     {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 273, 303, 50, 14, kPush},
     {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
@@ -51,11 +51,11 @@ const DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"この条件をヒントとする（違反一覧に載せない）(&H)", A::IDC_HINT, 7, 7, 236, 10, kCheckBox},
     {WC_STATIC, u"この設定の名前(N):", -1, 7, 24, 80, 8, kLabel},
     {WC_EDIT, u"", A::IDC_NAME, 90, 22, 153, 12, kTextField},
-    {WC_BUTTON, u"フリー指定（連休の前後に指定した勤務をつけない）(&F:)", A::IDC_FREE, 7, 42, 236, 10,
+    {WC_BUTTON, u"フリー指定（連休の前後に指定した勤務をつけない）(&F)", A::IDC_FREE, 7, 42, 236, 10,
      kCheckBox},
     {WC_EDIT, u"", A::IDC_FREECOUNT, 17, 56, 20, 12, kNumberField},
     {WC_STATIC, u"回", A::IDC_FREELABEL, 40, 58, 12, 8, kLabel},
-    {WC_STATIC, u"連休の前の禁止する勤務(&F):", -1, 17, 74, 113, 8, kLabel},
+    {WC_STATIC, u"連休の前の禁止する勤務(&M):", -1, 17, 74, 113, 8, kLabel},
     {kDutyListClassName, u"", A::IDC_BEFORE, 17, 84, 100, 50, kTab},
     {WC_STATIC, u"連休の後の禁止する勤務(&R):", -1, 132, 74, 110, 8, kLabel},
     {kDutyListClassName, u"", A::IDC_AFTER, 132, 84, 100, 50, kTab},
@@ -67,7 +67,7 @@ const DialogItem kAdvancedItems[] = {
     {WC_BUTTON, u"連休を分散化する(&D)", A::IDC_SPREAD, 7, 198, 236, 10, kCheckBox | WS_GROUP},
     {WC_STATIC, u"連休が2回以上のとき、前半と後半に連休を分散させます。", -1, 17, 210, 226, 8, kLabel},
     {WC_BUTTON, u"戻る", IDOK, 138, 226, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 193, 226, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 193, 226, 50, 14, kPush},
     {kInfoClass, u"", A::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
@@ -115,6 +115,8 @@ QString outOfRange(int most)
 }
 
 } // namespace
+
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
 
 const DialogTemplate& holidaysItemTemplate()
 {

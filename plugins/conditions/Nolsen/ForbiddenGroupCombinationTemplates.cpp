@@ -25,7 +25,7 @@ constexpr auto kModifyItems = cond::groupPairEditItems({
 });
 
 constexpr auto kAdvancedItems =
-    cond::groupPairAdvancedItems(u"この条件をヒントとする（違反一覧の載せない）(&H)", CoModifyAdvDlg::IDC_WEEKS);
+    cond::groupPairAdvancedItems(u"この条件をヒントとする（違反一覧に載せない）(&H)", CoModifyAdvDlg::IDC_WEEKS);
 
 constexpr auto kExtractItems = cond::groupExtractItemsOf<CoExtractDlg>();
 

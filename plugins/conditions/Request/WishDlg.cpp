@@ -123,6 +123,8 @@ PackedDate dateIn(HWND date)
 
 } // namespace
 
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
+
 const DialogTemplate& wishItemTemplate()
 {
     return kItemForm;

@@ -40,7 +40,7 @@ const DialogItem kItems[] = {
      kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
     {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 273, 303, 50, 14, kPush},
     {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
@@ -51,7 +51,7 @@ constexpr AdvancedTexts kAdvancedTexts{u"この設定の名前(N):",
                                        u"条件違反を許容する(&B)",
                                        u"一人当たり(&P):",
                                        u"全体で(&T):",
-                                       u"許容回数内でも違反評価ポイントをつける(&B)",
+                                       u"許容回数内でも違反評価ポイントをつける(&E)",
                                        u"チェックする曜日(&W)"};
 constexpr auto kAdvancedItems = advancedItems(kAdvancedTexts, kIntervalAdvancedIds);
 const DialogTemplate kAdvancedForm{
@@ -84,6 +84,8 @@ bool holds(const std::vector<std::int32_t>& list, int id)
 }
 
 } // namespace
+
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
 
 const DialogTemplate& intervalItemTemplate()
 {

@@ -106,6 +106,8 @@ QString info(unsigned flags)
 
 } // namespace intervalext
 
+const seqdlg::FormRegistration kExtractForms{kForm};
+
 const DialogTemplate& intervalExtractTemplate()
 {
     return kForm;

@@ -68,7 +68,7 @@ constexpr DialogItem kAdvancedItems[] = {
 };
 
 const DialogTemplate kDialogs[] = {
-    {CoModifyDlg::IDD, kDlgModal, 0, 0, 0, 360, 256, u"勤務回数 - Vertion 1.0", u"MS UI Gothic", 9,
+    {CoModifyDlg::IDD, kDlgModal, 0, 0, 0, 360, 256, u"勤務回数 - Version 1.0", u"MS UI Gothic", 9,
      kModifyItems},
     {CoModifyAdvDlg::IDD, kDlgModal, 0, 0, 0, 230, 83, u"勤務回数（高度な設定） - Version 1.0",
      u"MS UI Gothic", 9, kAdvancedItems},

@@ -39,7 +39,7 @@ const DialogItem kItems[] = {
      kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
     {WC_BUTTON, u"OK", IDOK, 163, 303, 50, 14, kTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 303, 50, 14, kPush},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 273, 303, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 273, 303, 50, 14, kPush},
     {kInfoClass, u"", D::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
@@ -48,7 +48,7 @@ const DialogTemplate kItemForm{D::IDD, kDialogStyle, 0, 0, 0, 330, 324, u"連続
 
 constexpr AdvancedIds A = kWorkAdvancedIds;
 const DialogItem kAdvancedItems[] = {
-    {WC_BUTTON, u"この条件をヒントとする（違反一覧の載せない）(&H)", A.hint, 7, 7, 296, 10, kCheckBox},
+    {WC_BUTTON, u"この条件をヒントとする（違反一覧に載せない）(&H)", A.hint, 7, 7, 296, 10, kCheckBox},
     {WC_STATIC, u"この設定の名前(&N)：", -1, 7, 24, 94, 8, kLabel},
     {WC_EDIT, u"", A.name, 102, 22, 201, 12, kTextField},
     {WC_BUTTON, u"条件違反を許容する(&B)", -1, 7, 40, 296, 46, WS_VISIBLE | BS_GROUPBOX},
@@ -62,7 +62,7 @@ const DialogItem kAdvancedItems[] = {
     {WC_STATIC, u"回（ヵ所）まではよいことにする", -1, 88, 70, 150, 8, kLabel},
     {WC_BUTTON, u"許容回数内でも違反評価ポイントをつける", A.permitPoint, 7, 92, 296, 10, kCheckBox},
     {WC_BUTTON, u"戻る", IDOK, 198, 110, 50, 14, kTab | BS_DEFPUSHBUTTON},
-    {WC_BUTTON, u"ヘルプ", kHelpButton, 253, 110, 50, 14, kPush},
+    {WC_BUTTON, u"Help", kHelpButton, 253, 110, 50, 14, kPush},
     {kInfoClass, u"", A.info, 0, 0, 0, 0, 0},
 };
 
@@ -89,6 +89,8 @@ CommonIds ids()
 }
 
 } // namespace
+
+const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
 
 const DialogTemplate& consecutiveWorkItemTemplate()
 {

@@ -78,6 +78,8 @@ QString info(unsigned flags)
 
 } // namespace workext
 
+const seqdlg::FormRegistration kExtractForms{kForm};
+
 const DialogTemplate& workRunExtractTemplate()
 {
     return kForm;

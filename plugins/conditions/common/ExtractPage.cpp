@@ -82,6 +82,10 @@ void ExtractPage::proposalsChanged(bool notifyRow)
 {
     HWND grid = item(m_proposalGrid);
     const int rows = proposalCount();
+    std::vector<CoConditionItem*> items;
+    for (int row = 0; row < rows; ++row)
+        items.push_back(proposalItem(row));
+    cond::fitProposalNames(grid, m_service, items);
     SendMessage(grid, GRM_SETROWCOUNT, WPARAM(rows));
     enable(m_settingId, rows > 0);
     if (rows > 0)

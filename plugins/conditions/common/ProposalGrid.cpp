@@ -2,6 +2,11 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionItem.h"
+#include "platform/graphics/Dc.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Window.h"
+
+#include <algorithm>
 
 namespace cond {
 
@@ -27,6 +32,30 @@ void setProposalColumns(HWND grid, const std::vector<CoGridColumn>& own)
         SendMessage(grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
     SendMessage(grid, GRM_HIDEBUTTONBAR, 1, 0);
     SendMessage(grid, GRM_FITCOLUMN, kConditionColumn);
+}
+
+void fitProposalNames(HWND grid, CoScheduleInterface* service, const std::vector<CoConditionItem*>& items)
+{
+    if (!service || items.empty())
+        return;
+    WindowDc window(grid);
+    if (const auto* font = reinterpret_cast<HFONT>(SendMessage(grid, WM_GETFONT)))
+        window.dc()->selectFont(*font);
+    int widest = 0;
+    for (CoConditionItem* item : items) {
+        RECT extent{};
+        if (item && service->DrawMarkup(window.dc(), &extent, item->GetName(), item->GetSubName(), TRUE))
+            widest = std::max(widest, int(extent.right));
+    }
+    CoGridColumn column{};
+    if (!SendMessage(grid, GRM_GETCOLUMN, kConditionColumn, reinterpret_cast<LPARAM>(&column)))
+        return;
+    // A pixel either side, as the grid leaves beside a cell's text.
+    const int needed = widest + 2;
+    if (column.Width >= needed)
+        return;
+    column.Width = needed;
+    SendMessage(grid, GRM_SETCOLUMN, kConditionColumn, reinterpret_cast<LPARAM>(&column));
 }
 
 bool answerProposalCell(CoGridNotify& nm, CoConditionItem* item, CoScheduleInterface* service)

@@ -16,6 +16,10 @@ enum ProposalColumn : int { kUseColumn, kPersonColumn, kHighColumn, kLevelColumn
 // the condition's column fitted to its width.
 void setProposalColumns(plat::HWND grid, const std::vector<CoGridColumn>& own);
 
+// Widens the condition's column to the widest name among the proposals, so that every name
+// shows whole (the grid scrolls sideways to the kind's own columns when it must).
+void fitProposalNames(plat::HWND grid, CoScheduleInterface* service, const std::vector<CoConditionItem*>& items);
+
 // Answers a report of the grid about the leading columns of the row's item (null outside the
 // rows): true when answered, false for a report or column the kind answers itself.
 bool answerProposalCell(CoGridNotify& report, CoConditionItem* item, CoScheduleInterface* service);

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,23 @@ inline constexpr int kHelpButton = 9;
 
 // The core strings the balloons quote by number.
 enum : int { kNotSet = 2021, kNoStaffChosen = 2022, kUndecidedStaff = 2024 };
+
+// A module's dialog forms, entered in its resources as the other modules' templates are, so
+// that everything that looks at a module's dialogs finds these too. A static object of the
+// module that holds the forms, defined after them.
+class FormRegistration
+{
+  public:
+    FormRegistration(std::initializer_list<plat::DialogTemplate> forms)
+        : m_forms(forms), m_table{{}, m_forms, {}, {}}, m_registration(m_table)
+    {
+    }
+
+  private:
+    std::vector<plat::DialogTemplate> m_forms;
+    plat::ResourceTable m_table;
+    plat::ResourceRegistration m_registration;
+};
 
 // A dialog object run modally from a template of its module on the condition dialogs' frame:
 // WM_INITDIALOG binds the object to its window and calls initDialog; every later message goes

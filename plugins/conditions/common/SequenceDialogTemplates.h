@@ -34,7 +34,7 @@ constexpr std::array<plat::DialogItem, kAdvancedItems> advancedItems(const Advan
         {WC_STATIC, t.weeks, -1, 7, 109, 296, 8, kLabel},
         {kWeekBoxClassName, u"", ids.weeks, 7, 119, 296, 108, kTab},
         {WC_BUTTON, u"戻る", IDOK, 198, 233, 50, 14, kTab | BS_DEFPUSHBUTTON},
-        {WC_BUTTON, u"ヘルプ", kHelpButton, 253, 233, 50, 14, kPush},
+        {WC_BUTTON, u"Help", kHelpButton, 253, 233, 50, 14, kPush},
         {kInfoClass, u"", ids.info, 0, 0, 0, 0, 0},
     }};
 }

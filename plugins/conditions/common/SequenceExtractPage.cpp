@@ -225,6 +225,10 @@ void SequenceExtractPage::refreshConditions(bool notify)
 {
     HWND grid = item(IDC_CONDITIONS);
     const int rows = int(m_records.rows().size());
+    std::vector<CoConditionItem*> items;
+    for (auto& row : m_records.rows())
+        items.push_back(row.item.get());
+    cond::fitProposalNames(grid, m_records.service(), items);
     SendMessage(grid, GRM_SETROWCOUNT, WPARAM(rows));
     if (rows > 0)
         SendMessage(grid, GRM_SETCURROW, 0, notify ? 1 : 0);

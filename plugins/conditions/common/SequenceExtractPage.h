@@ -102,7 +102,7 @@ constexpr std::array<plat::DialogItem, 15> pageItems(const char16_t* dutiesLabel
         {WC_BUTTON, u"戻る", kBack, 298, 245, 50, 14, kPush},
         {WC_BUTTON, u"次へ", IDOK, 353, 245, 50, 14, kTab | BS_DEFPUSHBUTTON},
         {WC_BUTTON, u"キャンセル", IDCANCEL, 408, 245, 50, 14, kPush},
-        {WC_BUTTON, u"ヘルプ", kHelpButton, 463, 245, 50, 14, kPush},
+        {WC_BUTTON, u"Help", kHelpButton, 463, 245, 50, 14, kPush},
         {kInfoClass, u"", infoId, 0, 0, 0, 0, 0},
     }};
 }

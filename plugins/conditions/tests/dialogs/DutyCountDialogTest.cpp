@@ -374,7 +374,7 @@ TEST_F(DutyCountDialogTest, ThePictureShowsTheLabelsWholeOverTheTabsPage)
                  ctest::clickItem(dlg, Dlg::IDC_GIVEN);
                  const QImage shot = ctest::picture(dlg, QStringLiteral("duty-count-edit"));
                  // The system's own caption, spelt as it has always been.
-                 EXPECT_EQ(windowText(dlg), QStringLiteral("勤務回数 - Vertion 1.0"));
+                 EXPECT_EQ(windowText(dlg), QStringLiteral("勤務回数 - Version 1.0"));
                  EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
                  // The label between the limits: the page's face around ink of the text.
                  HWND from = GetDlgItem(dlg, Dlg::IDC_FROM);

@@ -8,6 +8,7 @@
 #include "plugins/conditions/DayTotal/DutyHeadcountDialogs.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
+#include "plugins/conditions/common/ProposalGrid.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -87,6 +88,8 @@ TEST_F(DutyHeadcountExtractTest, TheButtonsFollowThePagesAroundIt)
 
 TEST_F(DutyHeadcountExtractTest, TheAnalysisProposesLimitsFromTheRosterAndOkRebuildsTheSet)
 {
+    // A setting name of its own, as the ward's template items carry: the name reads longer.
+    static_cast<CoConditionItem*>(set->GetItem(0))->SetSubName(QStringLiteral("夜勤の人数の基本"));
     EXPECT_EQ(extract(0, {[&](HWND page) {
                           HWND duties = GetDlgItem(page, Page::IDC_DUTIES);
                           // The duties worked in the period, in use: marked.
@@ -105,6 +108,20 @@ TEST_F(DutyHeadcountExtractTest, TheAnalysisProposesLimitsFromTheRosterAndOkRebu
                                                           QStringLiteral(" 1"), QString(), QString()}));
                           EXPECT_EQ(dtest::clippedLabels(page), std::vector<QString>{});
                           const QImage shot = picture(page, QStringLiteral("duty-headcount-extract"));
+                          // Each proposal's name ends short of its cell's right edge, not cut by it.
+                          HWND proposals = GetDlgItem(page, Page::IDC_PROPOSALS);
+                          for (int r = 0; r < 2; ++r) {
+                              RECT cell{};
+                              SendMessage(proposals, GRM_GETCELLRECT, MAKEWPARAM(WORD(r), WORD(cond::kConditionColumn)),
+                                          reinterpret_cast<LPARAM>(&cell));
+                              const COLORREF back = pixel(shot, page, Page::IDC_PROPOSALS, {cell.right - 2, cell.top + 1});
+                              int inkRight = cell.left;
+                              for (int y = cell.top + 1; y < cell.bottom - 1; ++y)
+                                  for (int x = cell.left; x < cell.right - 1; ++x)
+                                      if (pixel(shot, page, Page::IDC_PROPOSALS, {x, y}) != back)
+                                          inkRight = std::max(inkRight, x);
+                              EXPECT_LT(inkRight, cell.right - 3) << "row " << r;
+                          }
                           // The button's face, and its dark lower edge.
                           RECT r{};
                           GetClientRect(GetDlgItem(page, Page::IDC_ANALYSE), &r);
@@ -185,7 +202,7 @@ TEST_F(DutyHeadcountExtractTest, AProposalIsEditedFromTheGridAndTheSettingButton
                           },
                           [&](HWND dlg) {
                               ++edits;
-                              EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Vertion 1.0"));
+                              EXPECT_EQ(windowText(dlg), QStringLiteral("勤務人数 - Version 1.0"));
                               clickItem(dlg, IDCANCEL);
                           },
                           [&](HWND dlg) {

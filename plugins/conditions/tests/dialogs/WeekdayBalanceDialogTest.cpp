@@ -108,6 +108,22 @@ TEST(WeekdayBalanceExtractionTest, TheTextShowsTheRangeAndAnAverageOnlyWithSomeb
     EXPECT_EQ(Dlg::extractionText({}), head + QStringLiteral("         99回から0回です。\r\n"));
 }
 
+// A ward's staff list: more people than it has rows, a column per group set (qualification and
+// post); every column shows whole beside the scroll bar, so no sideways bar covers the last row.
+TEST_F(WeekdayBalanceDialogTest, TheStaffListShowsEveryColumnBesideItsScrollBar)
+{
+    ward.groupSet(1, u"資格", {{1, u"准看護師"}}).groupSet(2, u"職制", {{2, u"看護師長"}});
+    for (int id = 20; id < 50; ++id) {
+        ward.staff(id, u"佐々木 美奈子").member(id, 1, 1).member(id, 2, 2);
+    }
+    EXPECT_FALSE(edit({[&](HWND dlg) {
+        ctest::picture(dlg, QStringLiteral("weekday-balance-staff"));
+        EXPECT_EQ(uitest::columnsPastEdge(dlg), std::vector<QString>{});
+        EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
+        ctest::clickItem(dlg, IDCANCEL);
+    }}));
+}
+
 TEST_F(WeekdayBalanceDialogTest, ExtractionCountsTheRosterAndAdviceJudgesTheSetting)
 {
     // Two nights for 山田 and one for 佐藤 on the period's days; 鈴木 has none and no open day
