@@ -12,6 +12,7 @@
 #include "platform/system/Registry.h"
 #include "platform/system/Resources.h"
 #include "platform/system/SysError.h"
+#include "platform/windows/Input.h"
 
 #include <QFile>
 
@@ -271,6 +272,9 @@ BOOL CoPaper::PrinterSetup()
     takePrinterOfWard();
     PRINTDLG pd = m_printDlg;
     pd.hDC = nullptr;
+    // Over the window the command came from, not in the middle of the screen.
+    if (!pd.hwndOwner)
+        pd.hwndOwner = GetActiveWindow();
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
     pd.lpfnSetupHook = PaperPrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(this);

@@ -353,6 +353,13 @@ bool Frame::translateKey(MSG& msg)
             taken = true;
         }
     }
+    // A view with buttons of its own (the print preview) takes their Alt letters from the menus.
+    if (!taken && msg.message == WM_SYSKEYDOWN && (GetKeyState(VK_MENU) & 0x8000) && view_ &&
+        view_->altKey(UINT(msg.wParam))) {
+        if (!IsWindow(hwnd_))
+            return true;
+        taken = true;
+    }
     // The menu bar hears of every key, to tell Alt pressed alone from Alt in a combination.
     const bool barTook = menuBar_ && IsWindow(menuBar_) && menuBarKey(menuBar_, msg, taken);
     return taken || barTook;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace plat {
 
@@ -388,9 +389,37 @@ bool PreviewView::routeCommand(UINT id, CmdUI* ui)
     }
 }
 
+bool PreviewView::altKey(UINT vk)
+{
+    if (ended_)
+        return false;
+    const QChar key = QChar(char16_t(vk)).toUpper();
+    for (const ButtonSpec& spec : kButtons) {
+        const QString text = QString::fromUtf16(spec.text);
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= text.size() || text[amp + 1].toUpper() != key)
+            continue;
+        HWND button = GetDlgItem(hwnd(), int(spec.id));
+        if (button && IsWindowEnabled(button))
+            SendMessage(button, BM_CLICK);
+        // The preview's letter, not the menus', even while its button is off.
+        return true;
+    }
+    return false;
+}
+
 bool PreviewView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     switch (msg) {
+    case WM_MOUSEWHEEL:
+        // A zoomed page scrolls under the wheel, three steps a notch.
+        if (zoom_ > 0) {
+            const int notches = short(HIWORD(wParam)) / WHEEL_DELTA;
+            for (int i = 0; i < 3 * std::abs(notches); ++i)
+                scroll(SB_VERT, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        }
+        result = 0;
+        return true;
     case WM_COMMAND:
         if (ended_)
             return true;

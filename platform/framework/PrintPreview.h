@@ -65,6 +65,8 @@ class PreviewView : public View
   protected:
     void onDraw(HDC dc) override;
     bool handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Alt with a button's letter presses that button.
+    bool altKey(UINT vk) override;
 
   private:
     PreviewView(View& source, PrintClient& client, UINT printCommand);

@@ -33,6 +33,8 @@ class View : public CmdTarget
     // A change of the document `sender` made (null: not a view), described by `hint` and
     // `object`. Repaints the whole view unless overridden.
     virtual void onUpdate(View* sender, LPARAM hint, void* object);
+    // Alt with a letter, before the frame's menu bar: true when the view acted on it.
+    virtual bool altKey(UINT) { return false; }
 
   protected:
     // Before each onDraw: a view that maps its drawing sets the context up here.

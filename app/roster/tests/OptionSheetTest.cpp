@@ -19,10 +19,13 @@
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/PropertySheet.h"
+#include "platform/framework/PrintPreview.h"
 #include "platform/windows/WindowObject.h"
 #include "testing/FileFaults.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+
+#include <QCoreApplication>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace optionsheettest {
@@ -34,7 +37,7 @@ namespace {
 
 enum Page { kDesign, kGroups, kWarnings, kOther, kCalc, kTabStop };
 enum : int { IDC_BACK = 1006, IDC_DESIGN = 1075, IDC_SAVE = 262, IDC_LINE = 1044, IDC_MINUTES = 1042 };
-enum : int { IDC_BYPATTERN = 1083, IDC_DUTY1 = 5001, IDC_TABINFO = 2064 };
+enum : int { IDC_BYPATTERN = 1083, IDC_DUTY1 = 5001, IDC_TABINFO = 2064, IDC_MAXPREVIEW = 1021 };
 
 class OptionSheetTest : public RosterTest
 {
@@ -145,6 +148,33 @@ TEST_F(OptionSheetTest, ALineWidthShowsAtOnceAndOkSavesIt)
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(options().LineWidth, wanted);
     EXPECT_TRUE(savedLineWidthIs(wanted));
+}
+
+TEST_F(OptionSheetTest, TheOtherPagesMaximisedPreviewBoxIsStoredAndTheNextPreviewOpensMaximised)
+{
+    ShowWindow(frame()->hwnd(), SW_RESTORE);
+    const bool before = options().MaxPreview != 0;
+    for (const bool wanted : {!before, before}) {
+        SCOPED_TRACE(wanted);
+        command({[&](HWND sheet) {
+            HWND page = showPage(sheet, kOther);
+            EXPECT_EQ(IsDlgButtonChecked(page, IDC_MAXPREVIEW) == BST_CHECKED, !wanted);
+            clickControl(page, IDC_MAXPREVIEW);
+            clickControl(sheet, IDOK);
+        }});
+        EXPECT_EQ(options().MaxPreview != 0, wanted);
+        Owned<Options> reloaded(new Options(service()));
+        service()->LoadObject(wardId, reloaded.p, kOptionsFileKind, QStringLiteral("Options.xml"),
+                              QStringLiteral("Options"));
+        EXPECT_EQ(reloaded->MaxPreview != 0, wanted) << "stored in the ward's options";
+        frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+        PreviewView* preview = PreviewView::of(*frame());
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(bool(IsZoomed(frame()->hwnd())), wanted);
+        preview->close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(IsZoomed(frame()->hwnd()));
+    }
 }
 
 TEST_F(OptionSheetTest, CancelAsksAndBringsBackTheColoursTheRosterShowedBefore)

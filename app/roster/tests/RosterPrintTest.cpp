@@ -13,7 +13,9 @@
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/framework/MenuBar.h"
 #include "platform/framework/PrintPreview.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/printing/PrinterDc.h"
 #include "platform/printing/Printers.h"
@@ -394,6 +396,40 @@ TEST_F(RosterPrintTest, MaxPreviewMaximisesTheFrameForThePreviewOnly)
     pressPreviewButton(ID_PREVIEW_CLOSE);
 }
 
+TEST_F(RosterPrintTest, AltWithAButtonsLetterPressesThePreviewsButtonAndTheWheelScrollsAZoomedPage)
+{
+    startWithWard();
+    addPapers(0);
+    frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+    PreviewView* preview = PreviewView::of(*frame());
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->currentPage(), 1u);
+    const auto alt = [](char letter) { uitest::withKey(VK_MENU, [letter] { uitest::pressKey(UINT(letter)); }); };
+    alt('N');
+    // A main menu opened instead would hold the keys from here on.
+    ASSERT_EQ(preview->currentPage(), 2u) << "次ページ(&N)";
+    alt('V');
+    EXPECT_EQ(preview->currentPage(), 1u) << "前ページ(&V)";
+    alt('I');
+    ASSERT_EQ(preview->zoom(), 1) << "拡大(&I)";
+    const RECT client = [&] {
+        RECT r{};
+        GetClientRect(preview->hwnd(), &r);
+        return r;
+    }();
+    const LONG top = preview->paperRect(0).top;
+    uitest::wheel(preview->hwnd(), client.right / 2, client.bottom / 2, -WHEEL_DELTA);
+    EXPECT_LT(preview->paperRect(0).top, top) << "the wheel scrolls the zoomed page";
+    uitest::wheel(preview->hwnd(), client.right / 2, client.bottom / 2, WHEEL_DELTA);
+    EXPECT_EQ(preview->paperRect(0).top, top);
+    alt('O');
+    EXPECT_EQ(preview->zoom(), 0) << "縮小(&O)";
+    alt('C');
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(PreviewView::of(*frame())) << "閉じる(&C), not the menu 作成";
+    EXPECT_LT(menuBarSelection(frame()->menuBar()), 0) << "no menu selected";
+}
+
 TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
 {
     startWithWard();
@@ -428,6 +464,33 @@ TEST_F(RosterPrintTest, PrinterSetupOfAPaperIsTitledWithItsNameAndSavesThePapers
         frame()->runCommand(ID_PAPER_PRINTSETUP + 1);
         EXPECT_EQ(title, QStringLiteral("プリンタの設定（帳票2）"));
         EXPECT_EQ(QFile::exists(papersFile), button == IDOK) << "the papers are saved after OK only";
+    }
+}
+
+TEST_F(RosterPrintTest, TheSheetsSettingsAndPrinterSetupOpenOverTheRosterWindow)
+{
+    startWithWard();
+    // The roster window away from the middle of the screen.
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    ShowWindow(frame()->hwnd(), SW_RESTORE);
+    MoveWindow(frame()->hwnd(), 0, 0, w * 3 / 4, h * 3 / 4, TRUE);
+    RECT f{};
+    GetWindowRect(frame()->hwnd(), &f);
+    const QPoint centre((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    ASSERT_GT((centre - QPoint(w / 2, h / 2)).manhattanLength(), 100);
+    for (const UINT command : {UINT(mesk5::ID_FILE_PRINT_SETUP), UINT(ID_PAPER_SETTINGS)}) {
+        SCOPED_TRACE(command);
+        QPoint seen;
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            RECT r{};
+            GetWindowRect(dialog, &r);
+            seen = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SendMessage(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
+        });
+        frame()->runCommand(command);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_LE((seen - centre).manhattanLength(), 4);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "core/model/CoStaffGroup.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/SysColors.h"
 #include "plugins/papers/tarvik/EraText.h"
 #include "plugins/papers/tarvik/RowList.h"
@@ -109,7 +110,21 @@ BOOL CoRosterPaper::Serialize(CoArchive* archive)
     BOOL ok = m_wording->Serialize(archive);
     for (CoCollection* collection : collections)
         ok = collection->Serialize(archive) && ok;
+    if (archive->IsLoading()) {
+        m_corrections = tarvik::clampSettings(m_margins, *m_wording);
+        if (!m_corrections.isEmpty())
+            SetModified(1);
+    }
     return ok;
+}
+
+void CoRosterPaper::tellCorrections()
+{
+    if (m_corrections.isEmpty() || !m_owner)
+        return;
+    const QString text = tarvik::clampedMessage(m_corrections);
+    m_corrections.clear();
+    m_owner->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CoRosterPaper::IsModified() const
@@ -204,6 +219,7 @@ BOOL CoRosterPaper::EditSettings()
     RefreshFromSchedule();
     if (!m_owner->IsWardOpen())
         return 0;
+    tellCorrections();
     CoControlsSheet sheet(m_owner, GetID());
     sheet.wording->CopyFrom(m_wording.get());
     tarvik::copyItems(*m_daySums, *sheet.daySums);
@@ -227,6 +243,7 @@ BOOL CoRosterPaper::EditSettings()
 
 BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
 {
+    tellCorrections();
     RefreshFromSchedule();
     if (m_rows->GetCount() == 0) {
         if (!EditSettings())

@@ -18,6 +18,7 @@
 #include "plugins/papers/tarvik/SheetLayout.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <utility>
@@ -119,6 +120,10 @@ class CoRosterPaper : public CoPaper
     void DrawGrid(plat::Dc& dc);
     void DrawSumEntries(plat::Dc& dc, const std::vector<SumEntry>& entries);
 
+    // Values read from the file that the sheet could not print are brought into bounds and told
+    // once, at the next job or settings.
+    void tellCorrections();
+
     // The sums in use, in list order.
     std::vector<const CoPrtStaffSum*> sumsInUse(const CoPrtSums& sums) const;
     int rowOfStaff(int staffId) const;
@@ -149,4 +154,5 @@ class CoRosterPaper : public CoPaper
         plat::SIZE text;
     };
     std::map<std::pair<int, int>, SymbolLook> m_symbolCache;
+    QStringList m_corrections;
 };

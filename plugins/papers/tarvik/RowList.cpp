@@ -1,5 +1,6 @@
 #include "plugins/papers/tarvik/RowList.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -65,6 +66,33 @@ void raiseNarrowMargins(plat::RECT& margins)
     for (auto* side : {&margins.left, &margins.top, &margins.right, &margins.bottom})
         if (*side < kLeastMargin)
             *side = kLeastMargin;
+}
+
+QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
+{
+    QStringList changes;
+    const auto clamp = [&changes](int& value, int least, int most, const QString& what, int unit,
+                                  const QString& suffix) {
+        const int fixed = std::clamp(value, least, most);
+        if (fixed == value)
+            return;
+        changes << QStringLiteral("%1: %2%4 → %3%4").arg(what).arg(value / unit).arg(fixed / unit).arg(suffix);
+        value = fixed;
+    };
+    const QString mm = QStringLiteral(" mm");
+    clamp(margins.left, 0, kWidestMargin, QStringLiteral("左余白"), 100, mm);
+    clamp(margins.top, 0, kWidestMargin, QStringLiteral("上余白"), 100, mm);
+    clamp(margins.right, 0, kWidestMargin, QStringLiteral("右余白"), 100, mm);
+    clamp(margins.bottom, 0, kWidestMargin, QStringLiteral("下余白"), 100, mm);
+    clamp(wording.PageStaffs, 1, kMostPageStaffs, QStringLiteral("ページ内のスタッフ数"), 1, QString());
+    clamp(wording.StaffChars, 1, kMostStaffChars, QStringLiteral("スタッフ名の幅"), 1, QString());
+    return changes;
+}
+
+QString clampedMessage(const QStringList& changes)
+{
+    return QStringLiteral("予実勤務表の設定に印刷できない値があったため、次のように直しました。\n") +
+           changes.join(u'\n');
 }
 
 } // namespace tarvik

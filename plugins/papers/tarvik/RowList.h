@@ -5,6 +5,7 @@
 #include "plugins/papers/tarvik/PrintItems.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -23,5 +24,14 @@ constexpr int kLeastMargin = 500;
 bool hasNarrowMargin(const plat::RECT& margins);
 // Raises only the margins below the least one.
 void raiseNarrowMargins(plat::RECT& margins);
+
+// What a sheet can print: margins up to 40 mm, 1 to 100 staff a page, names 1 to 30 characters.
+constexpr int kWidestMargin = 4000;
+constexpr int kMostPageStaffs = 100;
+constexpr int kMostStaffChars = 30;
+// Brings margins and wording into those bounds; one line for each value changed.
+QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording);
+// The message that lists the values changed.
+QString clampedMessage(const QStringList& changes);
 
 } // namespace tarvik

@@ -52,6 +52,7 @@ const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁�
 
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
+const QString kAtMost = QStringLiteral(" %1 以下の数を入力して下さい。");
 const QString kRaiseMargins =
     QStringLiteral("5 mm より狭い余白は印刷されないことがあります。\n狭い余白を 5 mm に広げますか？");
 
@@ -283,12 +284,24 @@ bool CoPaperGyou::leave()
 {
     HWND info = GetDlgItem(m_page, IDC_INFO);
     SendMessage(info, EIM_CLEAR, 0, 0);
-    if (number(IDC_PAGESTAFFS) > 0)
-        return true;
-    SendMessage(info, EIM_ADD, reinterpret_cast<WPARAM>(GetDlgItem(m_page, IDC_PAGESTAFFS)),
-                reinterpret_cast<LPARAM>(kAtLeastOne.utf16()));
-    SendMessage(info, EIM_SHOW, 0, 0);
-    return false;
+    bool valid = true;
+    const auto refuse = [&](int id, const QString& text) {
+        SendMessage(info, EIM_ADD, reinterpret_cast<WPARAM>(GetDlgItem(m_page, id)),
+                    reinterpret_cast<LPARAM>(text.utf16()));
+        valid = false;
+    };
+    const int staffs = number(IDC_PAGESTAFFS);
+    if (staffs <= 0)
+        refuse(IDC_PAGESTAFFS, kAtLeastOne);
+    else if (staffs > tarvik::kMostPageStaffs)
+        refuse(IDC_PAGESTAFFS, kAtMost.arg(tarvik::kMostPageStaffs));
+    // Wider margins leave the sheet a strip, or cut its title off.
+    for (int id : kMarginFields)
+        if (number(id) * 100 > tarvik::kWidestMargin)
+            refuse(id, kAtMost.arg(tarvik::kWidestMargin / 100));
+    if (!valid)
+        SendMessage(info, EIM_SHOW, 0, 0);
+    return valid;
 }
 
 void CoPaperGyou::apply()

@@ -224,6 +224,8 @@ INT_PTR CoControlsSheet::DoModal()
     PROPSHEETHEADER header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK | PSH_NOAPPLYNOW;
     header.pszCaption = u"予実勤務表の設定";
+    // Over the window the command came from, not in the middle of the screen.
+    header.hwndParent = GetActiveWindow();
     header.nPages = UINT(records.size());
     header.nStartPage = 0;
     header.ppsp = records.data();

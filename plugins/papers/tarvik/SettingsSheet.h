@@ -91,6 +91,7 @@ class CoPaperMongen final : public CoSheetPage
     void fill() override;
     plat::INT_PTR command(int id, int code) override;
     plat::INT_PTR notify(plat::NMHDR* header) override;
+    bool leave() override;
     void apply() override;
 
   private:

@@ -1,5 +1,6 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 #include "plugins/papers/tarvik/EraText.h"
+#include "plugins/papers/tarvik/RowList.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogStyles.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
 
@@ -56,6 +58,7 @@ const DialogItem kWordItems[] = {
 const DialogTemplate kWordTemplate{Wording::IDD, kDlgPage, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9,
                                    kWordItems};
 
+const QString kStaffCharsRange = QStringLiteral("スタッフ名の幅は 1 から %1 までの数を入力して下さい。").arg(tarvik::kMostStaffChars);
 const char16_t* const kTitleTypes[] = {u"なし", u"yyyy年mm月", u"平成yy年mm月", u"mm月"};
 
 const int kTextFields[] = {Wording::IDC_TITLE,    Wording::IDC_SECTTITLE, Wording::IDC_SECTION,
@@ -200,6 +203,18 @@ void CoPaperMongen::defaultFooters()
     setText(IDC_FOOTUP, upper);
     setText(IDC_FOOTDN, lower);
     m_modified = true;
+}
+
+bool CoPaperMongen::leave()
+{
+    bool ok = false;
+    const int chars = text(IDC_STAFFCHARS).trimmed().toInt(&ok);
+    if (ok && chars >= 1 && chars <= tarvik::kMostStaffChars)
+        return true;
+    if (m_sheet.service())
+        m_sheet.service()->ShowMessage(m_page, kStaffCharsRange, MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(m_page, IDC_STAFFCHARS));
+    return false;
 }
 
 void CoPaperMongen::apply()

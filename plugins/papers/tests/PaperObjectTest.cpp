@@ -162,6 +162,59 @@ TEST(RosterPaperObject, KeepsEverySettingThroughItsFile)
     copy->Delete();
 }
 
+// Values a sheet cannot print, as a file may hold them, are brought into bounds and told once.
+TEST(RosterPaperObject, SettingsTheSheetCannotPrintAreClampedWhenReadAndTold)
+{
+    struct Case
+    {
+        const char* what;
+        RECT margins;
+        int pageStaffs, staffChars;
+        RECT fixedMargins;
+        int fixedStaffs, fixedChars;
+    };
+    const Case cases[] = {
+        {"1000 mm margins, a name 1000 wide", {100000, 100000, 100000, 100000}, 20, 1000,
+         {4000, 4000, 4000, 4000}, 20, 30},
+        {"no staff a page", {500, 500, 500, 500}, 0, 10, {500, 500, 500, 500}, 1, 10},
+        {"-5 staff a page, a negative margin", {-300, 500, 500, 500}, -5, 10, {0, 500, 500, 500}, 1, 10},
+        {"1000 staff a page, no name width", {500, 500, 500, 500}, 1000, 0, {500, 500, 500, 500}, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetWard ward;
+        ward.staff(10, u"山田").staff(11, u"佐藤");
+        PaperPtr paper = sheet(ward);
+        paper->SetMargins(c.margins);
+        paper->wording().PageStaffs = c.pageStaffs;
+        paper->wording().StaffChars = c.staffChars;
+        PaperPtr loaded = storedAndRead(*paper, ward);
+        EXPECT_EQ(loaded->GetMargins(), c.fixedMargins);
+        EXPECT_EQ(loaded->wording().PageStaffs, c.fixedStaffs);
+        EXPECT_EQ(loaded->wording().StaffChars, c.fixedChars);
+        EXPECT_TRUE(loaded->IsModified()) << "the values that print are saved";
+        EXPECT_TRUE(ward.messages.empty()) << "nothing is said while the ward opens";
+        SheetContext context;
+        ASSERT_TRUE(loaded->PreparePrinting(&context));
+        ASSERT_EQ(ward.messages.size(), 1u);
+        EXPECT_TRUE(ward.messages[0].text.startsWith(QStringLiteral("予実勤務表の設定に印刷できない値")));
+        EXPECT_EQ(context.GetMaxPage(), c.fixedStaffs == 1 ? 2 : 1) << "a page for each staff row at most";
+        ASSERT_TRUE(loaded->PreparePrinting(&context));
+        EXPECT_EQ(ward.messages.size(), 1u) << "told once";
+    }
+    // Settings inside the bounds read as they are, without a word.
+    SheetWard ward;
+    PaperPtr paper = sheet(ward);
+    paper->SetMargins(RECT{0, 4000, 100, 200});
+    paper->wording().PageStaffs = 100;
+    paper->wording().StaffChars = 30;
+    PaperPtr loaded = storedAndRead(*paper, ward);
+    EXPECT_EQ(loaded->GetMargins(), (RECT{0, 4000, 100, 200}));
+    EXPECT_EQ(loaded->wording().PageStaffs, 100);
+    EXPECT_EQ(loaded->wording().StaffChars, 30);
+    EXPECT_FALSE(loaded->IsModified());
+}
+
 TEST(RosterPaperObject, WritesTheSameRowListEachTimeItIsStored)
 {
     SheetWard ward;

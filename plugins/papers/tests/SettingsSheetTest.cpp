@@ -21,6 +21,7 @@
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
 #include "plugins/papers/tests/SheetFixture.h"
+#include "platform/tests/PrintingFixture.h"
 #include "testing/HeaderFit.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -355,6 +356,58 @@ TEST_F(SettingsSheetTest, NoStaffPerPageKeepsTheRowsPageWithItsBalloon)
         clickItem(sheet, IDOK);
     });
     EXPECT_EQ(paper->wording().PageStaffs, 15);
+}
+
+TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
+{
+    edit([&](HWND sheet) {
+        HWND rows = pageOf(sheet, 3);
+        clickTab(sheet, 3);
+        typeInto(rows, R::IDC_LEFT, QStringLiteral("99"));
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("500"));
+        clickItem(sheet, IDOK);
+        EXPECT_TRUE(IsWindowVisible(sheet)) << "OK is refused";
+        EXPECT_EQ(shownPage(sheet), rows);
+        EXPECT_EQ(balloons(rows), qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
+        typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("100"));
+        clickTab(sheet, 0);
+        HWND wording = shownPage(sheet);
+        ASSERT_EQ(wording, pageOf(sheet, 0)) << "the rows page lets go once its values print";
+        typeInto(wording, W::IDC_STAFFCHARS, QStringLiteral("0"));
+        ward.messageAnswer = IDOK;
+        clickItem(sheet, IDOK);
+        EXPECT_TRUE(IsWindowVisible(sheet)) << "a name column of no width is refused";
+        ASSERT_EQ(ward.messages.size(), 1u);
+        EXPECT_EQ(ward.messages[0].text, QStringLiteral("スタッフ名の幅は 1 から 30 までの数を入力して下さい。"));
+        typeInto(wording, W::IDC_STAFFCHARS, QStringLiteral("12"));
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(paper->GetMargins().left, 4000);
+    EXPECT_EQ(paper->wording().PageStaffs, 100);
+    EXPECT_EQ(paper->wording().StaffChars, 12);
+}
+
+TEST_F(SettingsSheetTest, TheLowerFooterLineTypedIsKeptShownAgainAndPrinted)
+{
+    ward.messageAnswer = IDNO;
+    edit([&](HWND sheet) {
+        typeInto(pageOf(sheet, 0), W::IDC_FOOTDN, QStringLiteral("下段の注記"));
+        clickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(paper->wording().FootDnName, QStringLiteral("下段の注記"));
+    edit([&](HWND sheet) {
+        EXPECT_EQ(textOf(pageOf(sheet, 0), W::IDC_FOOTDN), QStringLiteral("下段の注記")) << "shown again";
+        clickItem(sheet, IDCANCEL);
+    });
+    // On paper: the footer's lower line, under an empty upper one.
+    SheetContext context;
+    ASSERT_TRUE(paper->PreparePrinting(&context));
+    const QImage page = drawPage(*paper, context, 1);
+    const tarvik::SheetLayout& l = paper->layout();
+    const QRect footer(l.left, l.footerTop() + 2, l.right - l.left, l.bottom - l.footerTop() - 2);
+    EXPECT_FALSE(printtest::inkBox(page, footer).isEmpty());
 }
 
 TEST_F(SettingsSheetTest, TheDefaultFootersListTheSymbolsInUseInTwoHalves)
