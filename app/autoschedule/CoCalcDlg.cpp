@@ -203,6 +203,7 @@ void CoCalcDlg::ShowCalc()
         CheckDlgButton(m_hwnd, IDC_AUTOVIEW, options && options->AutoView ? BST_CHECKED : BST_UNCHECKED);
     }
     if (IsRunning()) {
+        addEdgeSample();
         UpdateStartButton();
         startTimer();
     }
@@ -293,6 +294,7 @@ BOOL CoCalcDlg::StartCalc()
     m_bApplied = false;
     if (CoCalcGraph* g = graph())
         g->Reset();
+    addEdgeSample();
     m_nShown = 0;
     m_nResults = 1;
     startTimer();
@@ -453,6 +455,7 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     if (CoScheduleInterface* s = service())
         s->SetCalculating(0);
     killTimer();
+    addEdgeSample();
     finishedButtons();
     if (m_bInTray) {
         OnCommand(CMD_RESTORE);
@@ -469,6 +472,18 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
                        kStyleNotice);
     }
     UpdateStartButton();
+}
+
+void CoCalcDlg::addEdgeSample()
+{
+    CoCalcGraph* g = graph();
+    CoCalcProgress progress;
+    if (!g || !m_pEngine || !m_pEngine->GetProgress(&progress, 0))
+        return;
+    // The best result found before the last tick would step the curve back.
+    const CalcSampleRing& ring = g->samples();
+    if (ring.size() == 0 || progress.GetStep() > ring.at(ring.size() - 1).step)
+        g->AddSample(&progress);
 }
 
 QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const

@@ -140,6 +140,8 @@ class CoCalcDlg
     void updatePreview(int index, bool inSteps);
     void stepCheck();
     void stopCheckSteps();
+    // A run shorter than a tick still shows on the graph: its start and its end are samples too.
+    void addEdgeSample();
     // The best result's counts against the start's, for the end of a run; empty without a
     // result, or (when asked) when the result is not worse in the period.
     QString outcomeNote(bool onlyWhenWorse = false) const;

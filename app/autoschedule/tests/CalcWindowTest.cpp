@@ -56,8 +56,8 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
         EXPECT_FALSE(calc()->commandEnabled(id)) << id;
 
     engine.current = {1234567, 75300, {3, 5, 17}, dutyB};
-    // The window's own timer, every 500 ms.
-    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() == 1; }));
+    // The run's start, then the window's own timer, every 500 ms.
+    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() == 2; }));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("3"));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL1), QStringLiteral("5"));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL2), QStringLiteral("17"));
@@ -70,7 +70,7 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
     engine.completeWhileRunning = 2;
     calc()->OnTimer(1);
     EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("完了数 2"));
-    EXPECT_EQ(calc()->graph()->samples().size(), 2);
+    EXPECT_EQ(calc()->graph()->samples().size(), 3);
 }
 
 TEST_F(CalcTest, PauseAndResumeByTheFirstTool)
