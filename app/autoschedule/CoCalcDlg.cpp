@@ -11,6 +11,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Options.h"
 #include "app/shell/Mesk5App.h"
+#include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoCalcProgress.h"
 #include "core/model/CoCalendarDay.h"
@@ -195,6 +196,8 @@ void CoCalcDlg::ShowCalc()
             label->setText(QString());
     // In the notification area the window waits there until it is brought back.
     if (!IsWindowVisible(m_hwnd) && !m_bInTray) {
+        if (!m_bPlaced)
+            Place(-1, -1);
         // Blends in where the screen can, else appears at once; either way it leaves the roster
         // window active.
         AnimateWindow(m_hwnd, 200, AW_BLEND);
@@ -207,6 +210,30 @@ void CoCalcDlg::ShowCalc()
         UpdateStartButton();
         startTimer();
     }
+}
+
+void CoCalcDlg::Place(int x, int y)
+{
+    const HWND main = mainWindow();
+    if (!m_hwnd || ((x <= 0 || y <= 0) && !main))
+        return;
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    const int width = int(r.right - r.left), height = int(r.bottom - r.top);
+    if (x <= 0 || y <= 0) {
+        // A margin off the roster's lower right corner, clear of the scroll bar.
+        constexpr int kMargin = 24;
+        RECT client{};
+        GetClientRect(main, &client);
+        POINT corner{client.right, client.bottom};
+        ClientToScreen(main, &corner);
+        x = int(corner.x) - width - kMargin;
+        y = int(corner.y) - height - kMargin;
+    }
+    RECT at{x, y, x + width, y + height};
+    FitRectToWorkArea(at, TRUE);
+    SetWindowPos(m_hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bPlaced = true;
 }
 
 BOOL CoCalcDlg::SelectEngine()

@@ -134,6 +134,31 @@ TEST_F(CalcTest, APauseTheEngineRefusesLeavesTheRunShownAsRunning)
     EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 1);
 }
 
+TEST_F(CalcTest, TheWindowOpensClearOfTheMenusAndItsEndBoxOverIt)
+{
+    RECT main{}, bar{};
+    GetWindowRect(frame()->hwnd(), &main);
+    GetWindowRect(frame()->reBar(), &bar);
+    pressF5();
+    RECT window{};
+    GetWindowRect(calc()->hwnd(), &window);
+    const RECT menus{main.left, main.top, main.right, bar.bottom};
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &window, &menus)) << "menu bar and toolbar stay reachable";
+    EXPECT_TRUE(IntersectRect(&overlap, &window, &main)) << "over the roster it works on";
+
+    RECT box{};
+    uitest::ModalScript script;
+    script.then([&box](HWND dialog) {
+        GetWindowRect(dialog, &box);
+        uitest::pressKey(VK_RETURN);
+    });
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    const POINT centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+    EXPECT_TRUE(PtInRect(&box, centre)) << "the end box opens over its window";
+}
+
 TEST_F(CalcTest, PrintingIsAllowedWhileTheRunIsPaused)
 {
     const auto printable = [this] {
