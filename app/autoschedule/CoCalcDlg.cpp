@@ -19,6 +19,7 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRoster.h"
+#include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
@@ -311,6 +312,7 @@ BOOL CoCalcDlg::StartCalc()
     if (app && !app->CheckSettings(0, conditions))
         return 0;
     m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
+    m_bStartOpen = periodHasOpenCells();
     if (!m_pEngine->Start(m_hwnd, conditions)) {
         showSetupError();
         return 0;
@@ -519,9 +521,24 @@ QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
     if (!m_pDocument || m_nResults < 1 || m_nShown != 0)
         return QString();
     const calctexts::LevelCounts best = m_pDocument->CountPeriodViolations();
-    if (onlyWhenWorse && !calctexts::worse(best, m_startCounts))
+    if (onlyWhenWorse && (m_bStartOpen || !calctexts::worse(best, m_startCounts)))
         return QString();
-    return calctexts::outcomeNote(m_startCounts, best);
+    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen);
+}
+
+bool CoCalcDlg::periodHasOpenCells() const
+{
+    CoScheduleInterface* s = service();
+    if (!s)
+        return false;
+    for (int day = s->GetPeriodInfo(SPQ_FIRST); day <= s->GetPeriodInfo(SPQ_LAST); ++day)
+        for (int p = 0; p < s->GetStaffCount(); ++p) {
+            const CoRosterCell* cell = s->GetCell(day, p);
+            if (cell && !cell->GetNonMember() && !cell->GetFixed() && !cell->HasActual() &&
+                (cell->GetDuty() == CoDuties::BlankID || cell->GetDuty() == 0))
+                return true;
+        }
+    return false;
 }
 
 // The buttons and commands of a run that has ended: paging through its results.

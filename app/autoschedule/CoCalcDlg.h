@@ -150,6 +150,8 @@ class CoCalcDlg
     // The best result's counts against the start's, for the end of a run; empty without a
     // result, or (when asked) when the result is not worse in the period.
     QString outcomeNote(bool onlyWhenWorse = false) const;
+    // A free cell of the period without a duty.
+    bool periodHasOpenCells() const;
     void updateTray(int completeCount, const int breaks[3]);
     void setCommand(plat::UINT command, bool enabled);
     void setCommandLook(plat::UINT command, int image, const QString& tip);
@@ -193,6 +195,7 @@ class CoCalcDlg
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
     bool m_bPlaced = false;
+    bool m_bStartOpen = false; // the roster the run started from had open cells
     // The current period's violations per level when the run began, as the violation list
     // counts them.
     std::array<int, 3> m_startCounts{};

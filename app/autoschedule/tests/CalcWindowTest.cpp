@@ -313,6 +313,23 @@ TEST_F(CalcTest, TheEndOfARunCountsTheBestResultAsTheCheckDoes)
     EXPECT_TRUE(calctexts::worse(applied, before)) << endMessage.toStdString();
 }
 
+// On a roster with open cells the check counts no shortfall on the days they could still fill,
+// so the end box does not weigh the result against it.
+TEST_F(CalcTest, TheEndOfARunOnAnUnfilledRosterDoesNotCallTheResultWorse)
+{
+    for (int day = service()->GetPeriodInfo(SPQ_FIRST); day <= service()->GetPeriodInfo(SPQ_LAST); ++day)
+        for (int p = 0; p < service()->GetStaffCount(); ++p)
+            if (CoRosterCell* cell = service()->GetCell(day, p);
+                cell && !cell->GetNonMember() && !cell->GetFixed() && !cell->HasActual())
+                cell->SetDuty(CoDuties::BlankID);
+    const calctexts::LevelCounts before = doc()->CountPeriodViolations();
+    finishedRun(threeResults());
+    const calctexts::LevelCounts best = doc()->CountPeriodViolations();
+    ASSERT_TRUE(calctexts::worse(best, before)) << "what the check alone would say";
+    EXPECT_FALSE(endMessage.contains(QStringLiteral("計算前の勤務表"))) << endMessage.toStdString();
+    EXPECT_TRUE(endMessage.contains(calctexts::levelCounts(best))) << "the result's own counts";
+}
+
 TEST_F(CalcTest, EscapeAsksBeforeResultsAreThrownAway)
 {
     const int before = firstFreeDuty();
