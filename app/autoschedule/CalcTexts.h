@@ -37,10 +37,12 @@ inline QString levelCounts(const LevelCounts& c)
 // What the end of a run tells besides that it ended: the best result's violations counted as the
 // violation list counts them, what the window's own figures count, and a result worse in the
 // period than the roster the run began from.
-inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best)
+// compared is false when the check could not count the starting roster as it counts the best:
+// with open cells it counts no shortfall on the days they could still fill.
+inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best, bool compared = true)
 {
     QString note = QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）\n") + levelCounts(best);
-    if (worse(best, start))
+    if (compared && worse(best, start))
         note += QStringLiteral("\n\n計算前の勤務表（%1）より期間内の違反が多くなっています。\n"
                                "適用するとこの違反が残ります。")
                     .arg(levelCounts(start));

@@ -11,6 +11,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Options.h"
 #include "app/shell/Mesk5App.h"
+#include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoCalcProgress.h"
 #include "core/model/CoCalendarDay.h"
@@ -18,6 +19,7 @@
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRoster.h"
+#include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
@@ -195,6 +197,8 @@ void CoCalcDlg::ShowCalc()
             label->setText(QString());
     // In the notification area the window waits there until it is brought back.
     if (!IsWindowVisible(m_hwnd) && !m_bInTray) {
+        if (!m_bPlaced)
+            Place(-1, -1);
         // Blends in where the screen can, else appears at once; either way it leaves the roster
         // window active.
         AnimateWindow(m_hwnd, 200, AW_BLEND);
@@ -203,9 +207,34 @@ void CoCalcDlg::ShowCalc()
         CheckDlgButton(m_hwnd, IDC_AUTOVIEW, options && options->AutoView ? BST_CHECKED : BST_UNCHECKED);
     }
     if (IsRunning()) {
+        addEdgeSample();
         UpdateStartButton();
         startTimer();
     }
+}
+
+void CoCalcDlg::Place(int x, int y)
+{
+    const HWND main = mainWindow();
+    if (!m_hwnd || ((x <= 0 || y <= 0) && !main))
+        return;
+    RECT r{};
+    GetWindowRect(m_hwnd, &r);
+    const int width = int(r.right - r.left), height = int(r.bottom - r.top);
+    if (x <= 0 || y <= 0) {
+        // A margin off the roster's lower right corner, clear of the scroll bar.
+        constexpr int kMargin = 24;
+        RECT client{};
+        GetClientRect(main, &client);
+        POINT corner{client.right, client.bottom};
+        ClientToScreen(main, &corner);
+        x = int(corner.x) - width - kMargin;
+        y = int(corner.y) - height - kMargin;
+    }
+    RECT at{x, y, x + width, y + height};
+    FitRectToWorkArea(at, TRUE);
+    SetWindowPos(m_hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bPlaced = true;
 }
 
 BOOL CoCalcDlg::SelectEngine()
@@ -283,6 +312,7 @@ BOOL CoCalcDlg::StartCalc()
     if (app && !app->CheckSettings(0, conditions))
         return 0;
     m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
+    m_bStartOpen = periodHasOpenCells();
     if (!m_pEngine->Start(m_hwnd, conditions)) {
         showSetupError();
         return 0;
@@ -293,6 +323,7 @@ BOOL CoCalcDlg::StartCalc()
     m_bApplied = false;
     if (CoCalcGraph* g = graph())
         g->Reset();
+    addEdgeSample();
     m_nShown = 0;
     m_nResults = 1;
     startTimer();
@@ -453,6 +484,7 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     if (CoScheduleInterface* s = service())
         s->SetCalculating(0);
     killTimer();
+    addEdgeSample();
     finishedButtons();
     if (m_bInTray) {
         OnCommand(CMD_RESTORE);
@@ -471,15 +503,42 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     UpdateStartButton();
 }
 
+void CoCalcDlg::addEdgeSample()
+{
+    CoCalcGraph* g = graph();
+    CoCalcProgress progress;
+    if (!g || !m_pEngine || !m_pEngine->GetProgress(&progress, 0))
+        return;
+    // The best result found before the last tick would step the curve back.
+    const CalcSampleRing& ring = g->samples();
+    if (ring.size() == 0 || progress.GetStep() > ring.at(ring.size() - 1).step)
+        g->AddSample(&progress);
+}
+
 QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
 {
     // The refresh before has put the best result in the preview the service shows.
     if (!m_pDocument || m_nResults < 1 || m_nShown != 0)
         return QString();
     const calctexts::LevelCounts best = m_pDocument->CountPeriodViolations();
-    if (onlyWhenWorse && !calctexts::worse(best, m_startCounts))
+    if (onlyWhenWorse && (m_bStartOpen || !calctexts::worse(best, m_startCounts)))
         return QString();
-    return calctexts::outcomeNote(m_startCounts, best);
+    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen);
+}
+
+bool CoCalcDlg::periodHasOpenCells() const
+{
+    CoScheduleInterface* s = service();
+    if (!s)
+        return false;
+    for (int day = s->GetPeriodInfo(SPQ_FIRST); day <= s->GetPeriodInfo(SPQ_LAST); ++day)
+        for (int p = 0; p < s->GetStaffCount(); ++p) {
+            const CoRosterCell* cell = s->GetCell(day, p);
+            if (cell && !cell->GetNonMember() && !cell->GetFixed() && !cell->HasActual() &&
+                (cell->GetDuty() == CoDuties::BlankID || cell->GetDuty() == 0))
+                return true;
+        }
+    return false;
 }
 
 // The buttons and commands of a run that has ended: paging through its results.

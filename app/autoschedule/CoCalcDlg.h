@@ -76,6 +76,11 @@ class CoCalcDlg
     // The document is going: the run ends and the preview and marks are left alone.
     void DetachDocument();
     void ShowCalc();
+    // Moves the window's top-left corner to (x, y) when both are above 0, else over the lower
+    // right of the main window, clear of its menus and toolbar; fitted to the work area.
+    void Place(int x, int y);
+    // Whether the window has been placed, and so has a place worth keeping.
+    bool Placed() const { return m_bPlaced; }
     // FALSE: no engine, the pre-run checks failed (they said why) or the engine's setup failed
     // (its message shown).
     plat::BOOL StartCalc();
@@ -140,9 +145,13 @@ class CoCalcDlg
     void updatePreview(int index, bool inSteps);
     void stepCheck();
     void stopCheckSteps();
+    // A run shorter than a tick still shows on the graph: its start and its end are samples too.
+    void addEdgeSample();
     // The best result's counts against the start's, for the end of a run; empty without a
     // result, or (when asked) when the result is not worse in the period.
     QString outcomeNote(bool onlyWhenWorse = false) const;
+    // A free cell of the period without a duty.
+    bool periodHasOpenCells() const;
     void updateTray(int completeCount, const int breaks[3]);
     void setCommand(plat::UINT command, bool enabled);
     void setCommandLook(plat::UINT command, int image, const QString& tip);
@@ -185,6 +194,8 @@ class CoCalcDlg
     bool m_bCheckTimer = false;
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
+    bool m_bPlaced = false;
+    bool m_bStartOpen = false; // the roster the run started from had open cells
     // The current period's violations per level when the run began, as the violation list
     // counts them.
     std::array<int, 3> m_startCounts{};

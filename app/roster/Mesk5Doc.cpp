@@ -189,8 +189,11 @@ void CMesk5Doc::afterOpen(bool withDialog)
     if (withDialog && section && m_pOptions)
         if (CMainFrame* frame = app->mainFrame())
             RestoreFramePlacement(0, *frame);
-    if (section && m_pOptions)
+    if (section && m_pOptions) {
         placePalette();
+        if (CoCalcDlg* calc = app->m_pCalcDlg.get(); calc && m_pOptions->CalcXPos > 0 && m_pOptions->CalcYPos > 0)
+            calc->Place(m_pOptions->CalcXPos, m_pOptions->CalcYPos);
+    }
 }
 
 void CMesk5Doc::placePalette()
@@ -420,6 +423,12 @@ void CMesk5Doc::SaveFramePlacements()
         m_pOptions->SetValue(m_pOptions->DutyHeight, int(rectHeight(r)));
         m_pOptions->SetValue(m_pOptions->DutyRight, palette.m_bRight ? 1 : 0);
         m_pOptions->SetValue(m_pOptions->DutyView, palette.isShown() ? 1 : 0);
+    }
+    if (CMesk5App* app = CMesk5App::instance(); app && app->m_pCalcDlg && app->m_pCalcDlg->Placed()) {
+        RECT r{};
+        GetWindowRect(app->m_pCalcDlg->hwnd(), &r);
+        m_pOptions->SetValue(m_pOptions->CalcXPos, int(r.left));
+        m_pOptions->SetValue(m_pOptions->CalcYPos, int(r.top));
     }
     if (m_pOptions->IsModified())
         service->SaveObject(service->GetSectionId(), m_pOptions, kOptionsFileKind,

@@ -67,6 +67,19 @@ TEST_F(CalcLookTest, TheGraphShowsItsCurvesDuringTheRunAfterItAndAfterApplying)
     expectGraphDrawn("after applying");
 }
 
+TEST_F(CalcLookTest, ARunEndedBeforeTheFirstTickShowsOnTheGraph)
+{
+    engine.current = {0, 0, {30, 40, 50}, dutyA};
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.finish({{300, 3, {0, 2, 4}, dutyA}});
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    EXPECT_EQ(calc()->graph()->samples().size(), 2);
+    expectGraphDrawn("after the run");
+}
+
 TEST_F(CalcLookTest, EveryToolShowsItsTipUnderTheMouse)
 {
     pressF5();

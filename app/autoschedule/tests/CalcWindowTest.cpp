@@ -56,8 +56,8 @@ TEST_F(CalcTest, F5StartsTheRunAndEachTickShowsTheProgress)
         EXPECT_FALSE(calc()->commandEnabled(id)) << id;
 
     engine.current = {1234567, 75300, {3, 5, 17}, dutyB};
-    // The window's own timer, every 500 ms; on a busy machine a tick may already have come
-    // while F5 was handled, before the run had anything to show.
+    // The run's start, then the window's own timer, every 500 ms; on a busy machine a tick may
+    // already have come while F5 was handled, before the run had anything to show.
     ASSERT_TRUE(pumpUntil([&] { return calc()->labelText(IDC_STEP) == QStringLiteral("1,234,567"); }));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL0), QStringLiteral("3"));
     EXPECT_EQ(calc()->labelText(IDC_LEVEL1), QStringLiteral("5"));
@@ -134,6 +134,31 @@ TEST_F(CalcTest, APauseTheEngineRefusesLeavesTheRunShownAsRunning)
     ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
     EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("計算終了")));
     EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 1);
+}
+
+TEST_F(CalcTest, TheWindowOpensClearOfTheMenusAndItsEndBoxOverIt)
+{
+    RECT main{}, bar{};
+    GetWindowRect(frame()->hwnd(), &main);
+    GetWindowRect(frame()->reBar(), &bar);
+    pressF5();
+    RECT window{};
+    GetWindowRect(calc()->hwnd(), &window);
+    const RECT menus{main.left, main.top, main.right, bar.bottom};
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &window, &menus)) << "menu bar and toolbar stay reachable";
+    EXPECT_TRUE(IntersectRect(&overlap, &window, &main)) << "over the roster it works on";
+
+    RECT box{};
+    uitest::ModalScript script;
+    script.then([&box](HWND dialog) {
+        GetWindowRect(dialog, &box);
+        uitest::pressKey(VK_RETURN);
+    });
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    const POINT centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+    EXPECT_TRUE(PtInRect(&box, centre)) << "the end box opens over its window";
 }
 
 TEST_F(CalcTest, PrintingIsAllowedWhileTheRunIsPaused)
@@ -288,6 +313,23 @@ TEST_F(CalcTest, TheEndOfARunCountsTheBestResultAsTheCheckDoes)
     EXPECT_EQ(endMessage.contains(QStringLiteral("計算前の勤務表")), calctexts::worse(applied, before));
     // Every free cell holding one duty breaks what the sample's conditions ask.
     EXPECT_TRUE(calctexts::worse(applied, before)) << endMessage.toStdString();
+}
+
+// On a roster with open cells the check counts no shortfall on the days they could still fill,
+// so the end box does not weigh the result against it.
+TEST_F(CalcTest, TheEndOfARunOnAnUnfilledRosterDoesNotCallTheResultWorse)
+{
+    for (int day = service()->GetPeriodInfo(SPQ_FIRST); day <= service()->GetPeriodInfo(SPQ_LAST); ++day)
+        for (int p = 0; p < service()->GetStaffCount(); ++p)
+            if (CoRosterCell* cell = service()->GetCell(day, p);
+                cell && !cell->GetNonMember() && !cell->GetFixed() && !cell->HasActual())
+                cell->SetDuty(CoDuties::BlankID);
+    const calctexts::LevelCounts before = doc()->CountPeriodViolations();
+    finishedRun(threeResults());
+    const calctexts::LevelCounts best = doc()->CountPeriodViolations();
+    ASSERT_TRUE(calctexts::worse(best, before)) << "what the check alone would say";
+    EXPECT_FALSE(endMessage.contains(QStringLiteral("計算前の勤務表"))) << endMessage.toStdString();
+    EXPECT_TRUE(endMessage.contains(calctexts::levelCounts(best))) << "the result's own counts";
 }
 
 TEST_F(CalcTest, EscapeAsksBeforeResultsAreThrownAway)

@@ -260,7 +260,7 @@ TEST_F(EngineDialogsTest, TheSettingsCommandEditsTheEngineInUseAndSavesTheWardsE
     ASSERT_NE(engine, nullptr);
     const int seen =
         command(mesk5::ID_ENGINE_SETTINGS, {[&](HWND dlg) {
-                    EXPECT_EQ(windowText(dlg), QStringLiteral("ＧＡの設定"));
+                    EXPECT_EQ(windowText(dlg), engine->GetName() + QStringLiteral("の設定"));
                     HWND seed = GetDlgItem(dlg, engine->GetID() == 1 ? 4000 : kSeed);
                     SetFocus(seed);
                     SendMessage(seed, EM_SETSEL, 0, -1);

@@ -103,6 +103,7 @@ BOOL CalcRun::Setup(plat::HWND notifyWindow, CoConditionSets* conditions)
         m_seed = plat::GetTickCount();
     m_random.seed(m_seed);
     m_spans.assign(m_conditions.size(), 0);
+    markClocks();
     const int rows = m_context.StaffCount, columns = m_context.ColumnCount;
     m_initial.CopyFrom(m_working);
     m_current.Resize(rows, columns);
@@ -285,6 +286,12 @@ void CalcRun::callEvaluate(CalcCondition& c)
         c.set->EvaluateAt(c.entry, &m_context, c.work->get());
 }
 
+void CalcRun::markClocks()
+{
+    m_cpuMark = conditionClock();
+    m_wallMark = splitClock();
+}
+
 std::int64_t CalcRun::beginSample() const
 {
     return splitClock();
@@ -296,10 +303,8 @@ std::int64_t CalcRun::endSample(std::int64_t begin, unsigned every, bool split)
     // Read after the timed part, so that the system call's cost stays out of it: a thread taken
     // off the processor since the last sample shows less CPU time than wall time, and its
     // sample is left out.
-    const std::int64_t cpu = conditionClock();
-    const std::int64_t ran = cpu - m_cpuMark, passed = end - m_wallMark;
-    m_cpuMark = cpu;
-    m_wallMark = splitClock();
+    const std::int64_t ran = conditionClock() - m_cpuMark, passed = end - m_wallMark;
+    markClocks();
     if (passed - ran > std::max<std::int64_t>(kOffProcessor, passed / 8))
         return 0;
     if (split)
@@ -441,6 +446,8 @@ DWORD CalcRun::ThreadMain(void* parameter)
     // Held for the thread's life; where the desktop offers no inhibition the run goes on as is.
     if (run->KeepsAwake())
         plat::SetThreadExecutionState(plat::ES_CONTINUOUS | plat::ES_SYSTEM_REQUIRED);
+    // The CPU clock is the thread's own: the first sample on this thread counts from here.
+    run->markClocks();
     for (;;) {
         {
             // Paused between two steps, without the run's lock.

@@ -205,6 +205,7 @@ class CalcRun
     // in 100 ns units and, when split is set, adds each condition's share from m_spans; 0 and
     // nothing when the thread was off the processor since the last sample.
     std::int64_t beginSample() const;
+    void markClocks();
     std::int64_t endSample(std::int64_t begin, unsigned every, bool split);
     // At most once a millisecond unless now is set.
     void readCpuTime(bool now = false);

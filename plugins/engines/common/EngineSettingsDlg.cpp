@@ -125,6 +125,9 @@ INT_PTR EngineSettingsDlg::handle(UINT msg, WPARAM wParam, LPARAM)
 
 void EngineSettingsDlg::initDialog()
 {
+    // One template serves every engine: the caption says whose settings these are.
+    const std::u16string caption = (m_edited.GetName() + QStringLiteral("の設定")).toStdU16String();
+    SetWindowText(m_dlg, caption.c_str());
     if (m_readOnly)
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
     m_info = GetDlgItem(m_dlg, IDC_INFO);

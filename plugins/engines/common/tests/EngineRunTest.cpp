@@ -2,6 +2,7 @@
 // delta evaluation agreeing, and the host's commands in any order under stress.
 #include "core/model/CalcScoring.h"
 #include "core/model/CoCalcProgress.h"
+#include "core/model/CoRoster.h"
 #include "platform/system/AtomTable.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
@@ -228,6 +229,64 @@ TEST(EngineRun, ProgressNamesTheCurrentStateWhileSearchingAndTheStoredResultsAft
         EXPECT_EQ(progress.GetCompleteCount(), n);
         EXPECT_EQ(engine->GetProgress(&progress, n), 0);
     }
+}
+
+// Paused after it has found better rosters, a run shows and applies the best one found so far:
+// not the best it first published, nor the roster its search was on when paused.
+TEST(EngineRun, APausedRunShowsAndAppliesTheBestRosterFoundSoFar)
+{
+    FakeWard ward;
+    auto sets = make<Sets>(&ward);
+    busyWard(ward, *sets);
+    // An absolute cap no roster keeps: nothing is stored, and the best roster stands in.
+    sets->add(QStringLiteral("多すぎ"))->add<toy::ToyHeadcount>(kDay, 9, -1)->SetLevel(2);
+    sets->add(QStringLiteral("少なすぎ"))->add<toy::ToyRowCap>(kNight, 0, toy::Mistake::None)->SetLevel(0);
+    auto engine = makeEngine(&ward, 100000000);
+    engine->SetSeed(7);
+    engine->SetIsNonStop(1);
+    constexpr int kPauseStep = 1500;
+    engine->duringStep = [&engine](int step) {
+        if (step != kPauseStep)
+            return;
+        // The search wanders off the best roster, publishes that and is paused.
+        auto* run = engine->run();
+        run->Mutate(run->working(), 40);
+        run->Evaluate(run->working());
+        // A publication falls due 20 ms after the last; the next evaluation makes it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        run->Evaluate(run->working());
+        EXPECT_EQ(engine->Pause(), 1);
+    };
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 1);
+    for (int i = 0; i < 60000 && !engine->run()->Parked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(engine->run()->Parked());
+    auto* run = engine->run();
+    ASSERT_EQ(run->Results().count(), 0);
+    const CalcRoster& best = run->BestEver();
+    ASSERT_GT(best.Step, 0) << "the search found a better roster than the one it began with";
+    ASSERT_LT(best.Step, kPauseStep) << "and none after it wandered off";
+    ASSERT_GT(run->working().Fitness, best.Fitness);
+
+    CoCalcProgress progress;
+    ASSERT_EQ(engine->GetProgress(&progress, 0), 1);
+    for (int level = 0; level < 3; ++level)
+        EXPECT_EQ(progress.GetBreak(level), best.Levels[level]) << "level " << level;
+
+    const CalcContext& ctx = run->Context();
+    const int days = ctx.PeriodLastColumn - ctx.PeriodFirstColumn + 1;
+    CoItemPtr<CoRoster> roster(new CoRoster);
+    roster->SetIsHeader(0);
+    roster->SetStaffNum(ctx.StaffCount);
+    roster->SetDateNum(days);
+    for (int r = 0; r < ctx.StaffCount; ++r)
+        roster->SetRowStaff(r, DWORD(run->Maps().staffId(r)));
+    ASSERT_EQ(engine->ApplyResult(roster.get(), 0), 1);
+    for (int r = 0; r < ctx.StaffCount; ++r)
+        for (int d = 0; d < days; ++d)
+            ASSERT_EQ(roster->GetDuty(r, d), run->Maps().dutyId(best.Duties[r][ctx.PeriodFirstColumn + d]))
+                << r << "," << d;
+    ASSERT_EQ(engine->Stop(), 1);
 }
 
 // A step that takes long holds the run's lock. Progress, count, apply, pause and resume answer

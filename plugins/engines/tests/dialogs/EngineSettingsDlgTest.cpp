@@ -123,8 +123,9 @@ TEST_F(EngineSettingsTest, ThePopulationSearchesShowTheirSettingsAndStoreWhatThe
     {
         const char* what;
         CoItemPtr<GeneticEngine> engine;
-    } cases[] = {{"island search", CoItemPtr<GeneticEngine>(new UlmaroEngine)},
-                 {"alternating search", CoItemPtr<GeneticEngine>(new HessalyEngine)}};
+        const char16_t* caption;
+    } cases[] = {{"island search", CoItemPtr<GeneticEngine>(new UlmaroEngine), u"Quessaの設定"},
+                 {"alternating search", CoItemPtr<GeneticEngine>(new HessalyEngine), u"Tamrinの設定"}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         GeneticEngine& engine = *c.engine;
@@ -132,7 +133,7 @@ TEST_F(EngineSettingsTest, ThePopulationSearchesShowTheirSettingsAndStoreWhatThe
         engine.SetIsNonStop(1);
         engine.SetModified(0);
         const BOOL result = modify(engine, FALSE, [&](HWND dlg) {
-            EXPECT_EQ(windowText(dlg), QStringLiteral("ＧＡの設定"));
+            EXPECT_EQ(windowText(dlg), QString::fromUtf16(c.caption)) << "the engine's own name";
             EXPECT_EQ(textOf(dlg, IDC_RETRY), QString::number(engine.GetRetry()));
             EXPECT_EQ(textOf(dlg, IDC_SEED), QStringLiteral("4321"));
             EXPECT_EQ(textOf(dlg, IDC_POPULATION), QString::number(engine.GetPopulation()));
@@ -317,6 +318,7 @@ TEST_F(EngineSettingsTest, TheWorstCellSearchShowsItsOwnSettingsAndCountsAsModif
     engine.SetModified(0);
     EXPECT_EQ(modify(engine, FALSE,
                      [&](HWND dlg) {
+                         EXPECT_EQ(windowText(dlg), QStringLiteral("Bellocの設定"));
                          EXPECT_EQ(textOf(dlg, IDC_KORNAT_CALCNUM), QStringLiteral("1"));
                          EXPECT_EQ(textOf(dlg, IDC_KORNAT_SEED), QStringLiteral("5"));
                          EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_KORNAT_NONSTOP), BST_UNCHECKED);
