@@ -372,12 +372,12 @@ TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
         keysSeen.clear();
         inLoop([&] {
             clickAt(QPoint(650, 500)); // the user works in the other frame
-            otherFirst = GetActiveWindow() == other && waitFor([&] { return hasKeyboard(other); });
+            otherFirst = waitFor([&] { return GetActiveWindow() == other && hasKeyboard(other); });
             way.activate();
             activated = waitFor([&] { return GetActiveWindow() == f; });
             focused = waitFor([&] { return hasKeyboard(f); });
             xdotool({"key", "x"});
-            waitFor([&] { return keysSeen[f] + keysSeen[other] > 0; }, 1000);
+            waitFor([&] { return keysSeen[f] + keysSeen[other] > 0; });
         });
         EXPECT_TRUE(otherFirst);
         EXPECT_TRUE(activated) << "the program did not see the desktop activate the frame";
@@ -411,7 +411,7 @@ TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
         after = screenRect(f);
         focused = waitFor([&] { return hasKeyboard(f); });
         xdotool({"key", "x"});
-        waitFor([&] { return keysSeen[f] > 0; }, 1000);
+        waitFor([&] { return keysSeen[f] > 0; });
     });
     EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(50, 25));
     EXPECT_EQ(after.size(), before.size());
