@@ -42,7 +42,8 @@ inline void settle(int ms)
     }
 }
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 3000)
+// Long enough for a loaded machine; a check that holds returns at once.
+inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -199,7 +199,9 @@ void shadow(Dc& dc, const RECT& r)
     }
 }
 
-// A one-colour copy of a picture: its opaque pixels in `tint`.
+// A one-colour copy of a picture: its opaque pixels in `tint`. A picture without a transparent
+// pixel (a duty drawn on its background) would give a plain square, so there the pixels of its
+// background, the colour of its top-left corner, stay out.
 void drawTinted(const ImageList& list, int index, Dc& dc, int x, int y, COLORREF tint)
 {
     const SIZE size = list.imageSize();
@@ -208,6 +210,21 @@ void drawTinted(const ImageList& list, int index, Dc& dc, int x, int y, COLORREF
     mem.selectBitmap(mask);
     mem.fillRect(RECT{0, 0, size.cx, size.cy}, RGB(255, 255, 255));
     list.draw(index, mem, 0, 0, ILD_MASK);
+    bool opaque = true;
+    for (int j = 0; j < size.cy && opaque; ++j)
+        for (int i = 0; i < size.cx && opaque; ++i)
+            opaque = mem.getPixel(i, j) == RGB(0, 0, 0);
+    if (opaque) {
+        Bitmap picture(size.cx, size.cy);
+        mem.selectBitmap(picture);
+        list.draw(index, mem, 0, 0, ILD_NORMAL);
+        const COLORREF background = mem.getPixel(0, 0);
+        for (int j = 0; j < size.cy; ++j)
+            for (int i = 0; i < size.cx; ++i)
+                if (mem.getPixel(i, j) != background)
+                    dc.setPixel(x + i, y + j, tint);
+        return;
+    }
     for (int j = 0; j < size.cy; ++j)
         for (int i = 0; i < size.cx; ++i)
             if (mem.getPixel(i, j) == RGB(0, 0, 0))

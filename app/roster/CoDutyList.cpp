@@ -236,6 +236,14 @@ void CoDutyList::FollowMainFrame()
     if (m_bInSight) {
         x = std::clamp<int>(x, area.left, std::max<int>(area.left, area.right - width));
         y = std::clamp<int>(y, area.top, std::max<int>(area.top, area.bottom - height));
+        // Pushed against the screen's edge over a maximised frame, the palette would cover the
+        // frame's caption and its buttons: it stays below them.
+        RECT caption{0, 0, 0, 0};
+        AdjustWindowRectEx(&caption, DWORD(GetWindowLong(m_mainFrame, GWL_STYLE)), FALSE,
+                           DWORD(GetWindowLong(m_mainFrame, GWL_EXSTYLE)));
+        const int captionBottom = after.top - caption.top;
+        if (x < after.right && x + width > after.left && y < captionBottom && y + height > after.top)
+            y = captionBottom;
     }
     m_rcPlace.right = m_rcPlace.left + width;
     m_rcPlace.bottom = m_rcPlace.top + height;

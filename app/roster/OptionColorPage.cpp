@@ -44,17 +44,27 @@ struct ColourField
 };
 
 const ColourField kColorFields[] = {
-    {1005, ColorSet::Text, u"文字"},           {1006, ColorSet::Back, u"背景"},
-    {1007, ColorSet::Sunday, u"日曜日"},       {1008, ColorSet::Saturday, u"土曜日"},
-    {1009, ColorSet::Cross, u"十字"},          {1010, ColorSet::Select, u"選択"},
-    {1011, ColorSet::Line, u"枠線"},           {253, ColorSet::VertLine, u"縦線"},
-    {254, ColorSet::HorzLine, u"横線"},        {1012, ColorSet::SumLine, u"集計線"},
-    {260, ColorSet::TwoVertLine, u"２行縦線"}, {261, ColorSet::TwoHorzLine, u"２行横線"},
-    {256, ColorSet::TwoLine, u"２行線"},       {257, ColorSet::FourWeekLine, u"４週線"},
-    {1014, ColorSet::RangeBack, u"範囲背景"},  {1015, ColorSet::RangeWindow, u"範囲枠"},
-    {1016, ColorSet::Blank, u"空白"},          {1017, ColorSet::Nowhere, u"範囲外"},
-    {1018, ColorSet::SumMove, u"集計移動"},    {258, ColorSet::PlanBack, u"予定背景"},
-    {259, ColorSet::ActualBack, u"実績背景"},
+    {1005, ColorSet::Text, u"文字"},
+    {1006, ColorSet::Back, u"背景"},
+    {1007, ColorSet::Sunday, u"日曜"},
+    {1008, ColorSet::Saturday, u"土曜"},
+    {1009, ColorSet::Cross, u"マウス"},
+    {1010, ColorSet::Select, u"選択"},
+    {1011, ColorSet::Line, u"区切線"},
+    {253, ColorSet::VertLine, u"内側の縦線"},
+    {254, ColorSet::HorzLine, u"内側の横線"},
+    {1012, ColorSet::SumLine, u"太線の色"},
+    {260, ColorSet::TwoVertLine, u"２行時の縦線"},
+    {261, ColorSet::TwoHorzLine, u"２行時の横線"},
+    {256, ColorSet::TwoLine, u"２行の間の線"},
+    {257, ColorSet::FourWeekLine, u"４週区切り"},
+    {1014, ColorSet::RangeBack, u"範囲の背景"},
+    {1015, ColorSet::RangeWindow, u"範囲"},
+    {1016, ColorSet::Blank, u"いない所"},
+    {1017, ColorSet::Nowhere, u"外側"},
+    {1018, ColorSet::SumMove, u"幅変更"},
+    {258, ColorSet::PlanBack, u"未定勤務・予定"},
+    {259, ColorSet::ActualBack, u"未定勤務・実績"},
 };
 constexpr int kFieldCount = int(std::size(kColorFields));
 
@@ -64,9 +74,9 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
     std::array<DialogItem, 2 * kFieldCount + 10> items{};
     for (int i = 0; i < kFieldCount; ++i) {
         // Wide enough for "デフォルト色" in the fields that offer it.
-        const short x = short(7 + 100 * (i / 7)), y = short(7 + 16 * (i % 7));
-        items[std::size_t(2 * i)] = {WC_STATIC, kColorFields[i].label, -1, x, short(y + 3), 38, 8, kDlgLabel};
-        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kColorFields[i].id, short(x + 40), y, 56, 14,
+        const short x = short(7 + 120 * (i / 7)), y = short(7 + 16 * (i % 7));
+        items[std::size_t(2 * i)] = {WC_STATIC, kColorFields[i].label, -1, x, short(y + 3), 58, 8, kDlgLabel};
+        items[std::size_t(2 * i + 1)] = {kColorClassName, u"", kColorFields[i].id, short(x + 60), y, 56, 14,
                                          kDlgTab};
     }
     std::size_t n = 2 * kFieldCount;
@@ -86,7 +96,7 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
 const auto kColorItems = makeItems();
 
 const DialogTemplate kColorPage{
-    IDD_COLOR,  WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 310, 203, u"デザイン", u"MS UI Gothic", 12,
+    IDD_COLOR,  WS_CHILD | WS_CAPTION | DS_SETFONT, 0, 0, 0, 370, 203, u"デザイン", u"MS UI Gothic", 12,
     kColorItems};
 
 QString faceOf(const LogFont& font)

@@ -473,10 +473,11 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     // The owner takes the activation back as the dialog goes.
     if (disable && IsWindow(ownerRoot))
         EnableWindow(ownerRoot, TRUE);
-    // Another window asked: the user goes back to where the dialog found them, not to the owner
-    // brought over that window.
+    // Another window asked over a dialog that still runs: the keys go back to that dialog, not to
+    // the owner, which would come over it.
+    const HWND beforeOwner = before ? GetWindow(before, GW_OWNER) : nullptr;
     if (before && before != ownerRoot && before != dlg && GetActiveWindow() == dlg && IsWindowVisible(before) &&
-        IsWindowEnabled(before) && !(GetWindowLong(before, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+        IsWindowEnabled(before) && beforeOwner && !IsWindowEnabled(beforeOwner))
         SetActiveWindow(before);
     if (IsWindow(dlg))
         DestroyWindow(dlg);

@@ -379,6 +379,10 @@ void paintMenu(HWND hwnd, Dc& dc)
             SendMessage(tracking->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
             if (!liveMenu(level.menu))
                 return; // destroyed by the owner as it drew
+            // The menu marks an item that opens a submenu, whoever draws the item.
+            if (it.sub)
+                drawSubmenuArrow(dc, r,
+                                 GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
             continue;
         }
         if (hot)

@@ -144,6 +144,24 @@ TEST(Dc, InvertingLinesAfterAFilledRectangleStillInvert)
     }
 }
 
+// FillRect paints its brush whatever the drawing mode, and leaves the mode as it was: after it, a
+// line drawn twice in the exclusive-or mode leaves no trace, over the fill and beside it.
+TEST(Dc, ExclusiveOrLineDrawnTwiceAfterFillRectLeavesNoTrace)
+{
+    Canvas c;
+    c.dc.setROP2(R2_XORPEN);
+    c.dc.fillRect(RECT{5, 5, 25, 25}, kBlue);
+    EXPECT_EQ(c.px(10, 10), kBlue) << "the fill is copied, not combined";
+    EXPECT_EQ(c.dc.rop2(), R2_XORPEN);
+    const QImage before = c.bmp.image().copy();
+    c.dc.selectPen(Pen(PS_SOLID, 1, kRed));
+    for (int times = 0; times < 2; ++times) {
+        c.dc.moveTo(1, 12);
+        c.dc.lineTo(38, 12);
+    }
+    EXPECT_EQ(c.bmp.image().copy(), before);
+}
+
 TEST(Dc, StyledPensDrawTheirPatternAndGapsByBackgroundMode)
 {
     for (int mode : {OPAQUE, TRANSPARENT}) {

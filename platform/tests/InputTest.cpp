@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace inputtest {
@@ -365,6 +369,46 @@ TEST_F(InputTest, KeysGoToTheFocusWithCharactersAndAltMakesSystemKeys)
     uitest::keyUp(VK_DOWN);
     EXPECT_TRUE(log().entries.size() >= 3);
     EXPECT_EQ((std::uintptr_t(last(b, WM_KEYDOWN)->lParam) >> 30) & 1, 1u);
+}
+
+// The + and - keys of the keyboard and of the number pad, as the toolkit reports them, reach the
+// focus with their own key codes (the key tables of the windows name them) and their characters.
+TEST_F(InputTest, PlusAndMinusKeysArriveWithTheirKeyCodes)
+{
+    Owned top(makeTopLevel(200, 100));
+    HWND focus = makeChild(top, 1, 0, 0, 50, 50);
+    SetFocus(focus);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        UINT vk;
+    } keys[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, "+", VK_OEM_PLUS},
+        {Qt::Key_Minus, Qt::NoModifier, "-", VK_OEM_MINUS},
+        {Qt::Key_Plus, Qt::KeypadModifier, "+", VK_ADD},
+        {Qt::Key_Minus, Qt::KeypadModifier, "-", VK_SUBTRACT},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.vk);
+        log().clear();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
+        // Shift goes up again after the key, as the user lets it go.
+        QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(windowWidget(top), &press);
+        QCoreApplication::sendEvent(windowWidget(top), &release);
+        QCoreApplication::sendEvent(windowWidget(top), &shiftUp);
+        ASSERT_TRUE(last(focus, WM_KEYDOWN));
+        EXPECT_EQ(last(focus, WM_KEYDOWN)->wParam, WPARAM(k.vk));
+        ASSERT_TRUE(last(focus, WM_CHAR));
+        EXPECT_EQ(last(focus, WM_CHAR)->wParam, WPARAM(k.text[0]));
+        const bool released = std::any_of(log().entries.begin(), log().entries.end(), [&](const Entry& e) {
+            return e.hwnd == focus && e.msg == WM_KEYUP && e.wParam == WPARAM(k.vk);
+        });
+        EXPECT_TRUE(released);
+    }
 }
 
 TEST_F(InputTest, WheelGoesToTheFocusAndChildrenPassItUp)

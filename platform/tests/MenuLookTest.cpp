@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -86,6 +87,50 @@ TEST(MenuLookTest, ACheckMarkTakesItsItemsTextColourWhateverWasDrawnBeforeIt)
             EXPECT_EQ(inkIn(windowSurface(window), markBox, background),
                       std::set<COLORREF>{GetSysColor(c.colour)});
         });
+        DestroyMenu(menu);
+    }
+}
+
+// An owner-drawn item that opens a submenu carries the menu's arrow over what its owner drew, in
+// the colour of the item's state.
+TEST(MenuLookTest, AnOwnerDrawnItemOpeningASubmenuShowsTheArrow)
+{
+    const COLORREF drawn = RGB(200, 230, 255);
+    const struct
+    {
+        const char* what;
+        UINT flags;
+        int colour;
+    } cases[] = {{"enabled", 0, COLOR_MENUTEXT}, {"grayed", MF_GRAYED, COLOR_GRAYTEXT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HMENU menu = CreatePopupMenu();
+        HMENU sub = CreatePopupMenu();
+        AppendMenu(sub, MF_STRING, 0x20001, u"日勤");
+        AppendMenu(menu, MF_POPUP | MF_OWNERDRAW | c.flags, reinterpret_cast<UINT_PTR>(sub),
+                   reinterpret_cast<LPCWSTR>(std::uintptr_t(1)));
+        AppendMenu(menu, MF_STRING, 0x20002, u"コピー(&C)");
+        log().handler = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT& r) {
+            if (m == WM_MEASUREITEM) {
+                auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+                mis->itemWidth = 120;
+                mis->itemHeight = 20;
+            } else if (m == WM_DRAWITEM) {
+                const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+                dis->hDC->fillRect(dis->rcItem, drawn);
+            } else {
+                return false;
+            }
+            r = TRUE;
+            return true;
+        };
+        whileOpen(menu, [&](HMENU m, HWND window) {
+            UpdateWindow(window);
+            const QRect item = itemRect(window, m, 0);
+            const QRect arrowBox(item.right() - 16, item.top(), 16, item.height());
+            EXPECT_EQ(inkIn(windowSurface(window), arrowBox, drawn), std::set<COLORREF>{GetSysColor(c.colour)});
+        });
+        log().handler = nullptr;
         DestroyMenu(menu);
     }
 }

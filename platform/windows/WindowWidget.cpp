@@ -69,8 +69,14 @@ void WindowWidget::nameOwner()
 
 namespace {
 
-UINT vkFromQtKey(int key)
+UINT vkFromQtKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The keys that type + and -: on the number pad, or the keys marked with them.
+    const bool pad = modifiers & Qt::KeypadModifier;
+    if (key == Qt::Key_Plus)
+        return pad ? VK_ADD : VK_OEM_PLUS;
+    if (key == Qt::Key_Minus)
+        return pad ? VK_SUBTRACT : VK_OEM_MINUS;
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return UINT('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -192,7 +198,7 @@ bool WindowWidget::event(QEvent* e)
         auto* ke = static_cast<QKeyEvent*>(e);
         if (!window_)
             break;
-        if (const UINT vk = vkFromQtKey(ke->key())) {
+        if (const UINT vk = vkFromQtKey(ke->key(), ke->modifiers())) {
             if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU)
                 syncModifiers(ke->modifiers());
             routeKey(vk, e->type() == QEvent::KeyPress,

@@ -16,6 +16,8 @@
 #include <QColor>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QRegularExpression>
 
 namespace condwintest {
@@ -170,6 +172,40 @@ TEST_F(ConditionTest, ModeCommandsTabsAndCtrlTabSwitchTheCollection)
     uitest::click(view()->tabWindow(), (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
     app->runIdle();
     EXPECT_EQ(doc()->GetMode(), CConditionDocument::ModeSchedule);
+}
+
+// + and - as the keyboard types them (the + with Shift on the usual layouts) open and close the
+// set of the selected row.
+TEST_F(ConditionTest, PlusAndMinusTypedOnTheKeyboardExpandAndCollapseTheSet)
+{
+    startWithWard();
+    addFakeKind(true, false);
+    openWindow();
+    doc()->SetMode(CConditionDocument::ModeTemplate);
+    clickRow(setRow(kFakeKind));
+    ASSERT_TRUE(view()->rowModel().IsExpanded(groupOf(kFakeKind)));
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        bool expanded;
+    } keys[] = {
+        {Qt::Key_Minus, Qt::NoModifier, "-", false},
+        {Qt::Key_Plus, Qt::ShiftModifier, "+", true},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.text);
+        QWidget* frame = windowWidget(GetAncestor(list(), GA_ROOT));
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
+        // Shift goes up again after the key, as the user lets it go.
+        QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &press);
+        QCoreApplication::sendEvent(frame, &release);
+        QCoreApplication::sendEvent(frame, &shiftUp);
+        EXPECT_EQ(view()->rowModel().IsExpanded(groupOf(kFakeKind)), k.expanded);
+    }
 }
 
 TEST_F(ConditionTest, SaveQuestionOnCloseKeepsDiscardsOrStays)

@@ -166,8 +166,25 @@ const PlaceCase kPlaces[] = {
 INSTANTIATE_TEST_SUITE_P(Places, DutyPalettePlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Maximising the main window keeps the palette whole on the screen; restoring it puts the
-// palette back where it was beside the frame, on either side.
+// Whether `r` lies over a point of the frame's caption or its buttons, as the frame answers a
+// pointer there.
+bool coversTheCaption(HWND frame, RECT r)
+{
+    RECT f{};
+    GetWindowRect(frame, &f);
+    for (int y = f.top; y < f.top + 60; ++y)
+        for (int x = std::max(f.left, r.left); x < std::min(f.right, r.right); ++x) {
+            if (y < r.top || y >= r.bottom)
+                continue;
+            const LRESULT hit = SendMessage(frame, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y)));
+            if (hit == HTCAPTION || hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON || hit == HTSYSMENU)
+                return true;
+        }
+    return false;
+}
+
+// Maximising the main window keeps the palette whole on the screen and clear of the frame's
+// caption; restoring it puts the palette back where it was beside the frame, on either side.
 TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
 {
     startWithWard();
@@ -196,6 +213,7 @@ TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
         EXPECT_GE(maximised.top, area.top);
         EXPECT_LE(maximised.right, area.right) << maximised.left;
         EXPECT_LE(maximised.bottom, area.bottom) << maximised.top;
+        EXPECT_FALSE(coversTheCaption(frame()->hwnd(), maximised)) << maximised.left << "," << maximised.top;
         ShowWindow(frame()->hwnd(), SW_RESTORE);
         const RECT restored = paletteRect();
         EXPECT_TRUE(EqualRect(&restored, &c.palette)) << restored.left << "," << restored.top;

@@ -129,6 +129,34 @@ TEST_F(OptionSheetTest, EveryPageShowsItsLabelsWhole)
     }});
 }
 
+// Each colour field of the design page is labelled, just before it, with the name the design's
+// colour goes by.
+TEST_F(OptionSheetTest, TheDesignPageLabelsEachColourByItsName)
+{
+    const struct
+    {
+        int id;
+        const char16_t* label;
+    } fields[] = {
+        {1005, u"文字"},         {1006, u"背景"},         {1007, u"日曜"},           {1008, u"土曜"},
+        {1009, u"マウス"},       {1010, u"選択"},         {1011, u"区切線"},         {253, u"内側の縦線"},
+        {254, u"内側の横線"},    {1012, u"太線の色"},     {260, u"２行時の縦線"},    {261, u"２行時の横線"},
+        {256, u"２行の間の線"},  {257, u"４週区切り"},    {1014, u"範囲の背景"},     {1015, u"範囲"},
+        {1016, u"いない所"},     {1017, u"外側"},         {1018, u"幅変更"},         {258, u"未定勤務・予定"},
+        {259, u"未定勤務・実績"},
+    };
+    command({[&](HWND sheet) {
+        HWND page = showPage(sheet, kDesign);
+        for (const auto& f : fields) {
+            HWND field = GetDlgItem(page, f.id);
+            ASSERT_TRUE(field) << f.id;
+            HWND label = GetWindow(field, GW_HWNDPREV);
+            EXPECT_EQ(windowText(label), QString::fromUtf16(f.label)) << f.id;
+        }
+        clickControl(sheet, IDCANCEL);
+    }});
+}
+
 TEST_F(OptionSheetTest, ALineWidthShowsAtOnceAndOkSavesIt)
 {
     const int before = options().LineWidth;

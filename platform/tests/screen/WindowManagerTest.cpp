@@ -202,6 +202,38 @@ TEST_F(UnderWindowManager, MessageBoxStaysAboveItsOwnerWhenTheOwnerIsClicked)
     EXPECT_TRUE(focusedAfter) << "a click on the owner took the keyboard from the box";
 }
 
+// A dialog over the frame and a box over the dialog: a click on the frame sends the keyboard to
+// the box, which stays on top.
+TEST_F(UnderWindowManager, ClickOnTheFrameBeneathADialogAndItsBoxSendsTheKeysToTheBox)
+{
+    HWND f = frame();
+    settle(300);
+    bool boxFirst = false, shownAfter = false, focusedAfter = false;
+    HWND dlg = nullptr;
+    setModalHook([&](HWND opened) {
+        if (dlg) { // the box
+            QTimer::singleShot(0, [&, opened] {
+                boxFirst = waitFor([&] { return hasKeyboard(opened); });
+                clickAt(besideTheBox(f));
+                shownAfter = showsOnTop("box_over_dialog_after_click", opened);
+                focusedAfter = waitFor([&] { return GetActiveWindow() == opened && hasKeyboard(opened); });
+                EndDialog(opened, IDOK);
+            });
+            return;
+        }
+        dlg = opened;
+        QTimer::singleShot(0, [&] {
+            waitFor([&] { return hasKeyboard(dlg); });
+            MessageBox(dlg, u"計算範囲が変更されました。", u"病棟の設定", MB_OK);
+            EndDialog(dlg, IDOK);
+        });
+    });
+    inLoop([&] { DialogBoxIndirectParam(nullptr, &kDialog, f, plainDialog, 0); });
+    EXPECT_TRUE(boxFirst);
+    EXPECT_TRUE(shownAfter) << "a click on the frame covered the box";
+    EXPECT_TRUE(focusedAfter) << "a click on the frame did not send the keyboard to the box";
+}
+
 // A box the program raises by itself (no click or key of the user's) over a window that lies
 // under another of the program's: the window being closed beneath the violation list, or the
 // frame while another window is active. It opens above all of them and takes the keyboard.
@@ -372,12 +404,12 @@ TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
         keysSeen.clear();
         inLoop([&] {
             clickAt(QPoint(650, 500)); // the user works in the other frame
-            otherFirst = GetActiveWindow() == other && waitFor([&] { return hasKeyboard(other); });
+            otherFirst = waitFor([&] { return GetActiveWindow() == other && hasKeyboard(other); });
             way.activate();
             activated = waitFor([&] { return GetActiveWindow() == f; });
             focused = waitFor([&] { return hasKeyboard(f); });
             xdotool({"key", "x"});
-            waitFor([&] { return keysSeen[f] + keysSeen[other] > 0; }, 1000);
+            waitFor([&] { return keysSeen[f] + keysSeen[other] > 0; });
         });
         EXPECT_TRUE(otherFirst);
         EXPECT_TRUE(activated) << "the program did not see the desktop activate the frame";
@@ -411,7 +443,7 @@ TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
         after = screenRect(f);
         focused = waitFor([&] { return hasKeyboard(f); });
         xdotool({"key", "x"});
-        waitFor([&] { return keysSeen[f] > 0; }, 1000);
+        waitFor([&] { return keysSeen[f] > 0; });
     });
     EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(50, 25));
     EXPECT_EQ(after.size(), before.size());
