@@ -16,6 +16,8 @@
 #include "platform/windows/Timer.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
+#include <climits>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace rostertiptest {
 
@@ -83,6 +85,21 @@ class RosterTipTest : public InputTest
     {
         ASSERT_EQ(timerInterval(tip(), 1), 1000u) << "the tip waits a second";
         SendMessage(tip(), WM_TIMER, 1, 0);
+    }
+    // The pointer rests on a point of that area of the focused view.
+    void restOn(POINT p, int area)
+    {
+        SetFocus(v->hwnd());
+        ASSERT_EQ(v->HitTest(p.x, p.y).area, area);
+        hover(p);
+        rest();
+    }
+    // A line of text in the view's font.
+    SIZE textSize(const QString& text) const
+    {
+        Dc measuring;
+        measuring.selectFont(v->m_fontText);
+        return measuring.textExtent(text);
     }
     QPoint screenPoint(POINT p) const
     {
@@ -363,15 +380,10 @@ TEST_F(RosterTipTest, ADayHeaderShowsTheDaysInformationTextAndADayWithoutOneNoth
     info->SetInfo(QStringLiteral("病棟の避難訓練"));
     ASSERT_NE(service()->GetDayInfo(c + 1), nullptr);
     service()->GetDayInfo(c + 1)->SetInfo(QString());
-    SetFocus(v->hwnd());
     const POINT header{cellPoint(c, 0).x, v->m_nHeaderHeight - 3};
-    ASSERT_EQ(v->HitTest(header.x, header.y).area, RH_DAYHEADER);
-    hover(header);
-    rest();
+    ASSERT_NO_FATAL_FAILURE(restOn(header, RH_DAYHEADER));
     ASSERT_TRUE(shown());
-    Dc measuring;
-    measuring.selectFont(v->m_fontText);
-    const SIZE text = measuring.textExtent(QStringLiteral("病棟の避難訓練"));
+    const SIZE text = textSize(QStringLiteral("病棟の避難訓練"));
     EXPECT_EQ(tipRect().size(), QSize(text.cx + 6, text.cy + 6));
     Region shape;
     EXPECT_EQ(GetWindowRgn(tip(), &shape), RGN_ERROR) << "rectangular";
@@ -433,15 +445,10 @@ TEST_F(RosterTipTest, ALongNameIsCutWithAnEllipsisAndShownWholeInTheTip)
     EXPECT_LT(end * 3, letter) << "the end holds dots, not a cut letter";
 
     // The whole name in the tip, wrapped into lines of at most kNameLineLetters letters.
-    SetFocus(v->hwnd());
     const POINT over{column.x + column.width / 2, centre.y};
-    ASSERT_EQ(v->HitTest(over.x, over.y).area, RH_NAME);
-    hover(over);
-    rest();
+    ASSERT_NO_FATAL_FAILURE(restOn(over, RH_NAME));
     ASSERT_TRUE(shown());
-    Dc measuring;
-    measuring.selectFont(v->m_fontText);
-    const SIZE line = measuring.textExtent(QString(CoToolWnd::kNameLineLetters, u'長'));
+    const SIZE line = textSize(QString(CoToolWnd::kNameLineLetters, u'長'));
     const int lines = (1000 + CoToolWnd::kNameLineLetters - 1) / CoToolWnd::kNameLineLetters;
     EXPECT_EQ(tipRect().width(), line.cx + 6);
     EXPECT_EQ(tipRect().height(), lines * line.cy + 6);
