@@ -15,22 +15,39 @@ data="${DORVANE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/Dorvane/Data}"
 # The program's exit status when it found the settings file damaged and moved it aside.
 settings_set_aside=3
 
-# Makes the settings name a data folder and a ward to open, as a first start needs them; with
-# "again", the ward even where the settings name one (a start that failed wrote none that opens).
+# The data folder a settings file names, read from its text, so that a damaged file still tells it.
+folder_in() {
+    [ -f "$1" ] || return 0
+    grep -A2 '"name": "DataFolder"' "$1" | sed -n 's/.*"text": "\(.*\)",\{0,1\}$/\1/p' | head -n 1 || true
+}
+usable() { [ -n "$1" ] && [ -d "$1/common" ]; }
+
+# Makes the settings name a data folder and a ward to open, as a first start needs them. With
+# "again", after the program found the settings damaged and moved them aside: the data folder the
+# damaged file named where it can still be read and exists, else a first start's.
 prepare() {
-    # A stored data folder that still exists is kept; otherwise the installer makes one (and
-    # leaves an existing folder alone).
-    local stored=""
-    if [ -f "$store" ]; then
-        stored=$(grep -A2 '"name": "DataFolder"' "$store" | sed -n 's/.*"text": "\(.*\)",\{0,1\}$/\1/p' | head -n 1 ||
-                 true)
+    local stored folder="$data"
+    if [ "${1:-}" != again ] && [ -s "$store" ] && [ "$(tail -n 1 "$store")" != "}" ]; then
+        # A file cut short or with text after its end: the program reports it and moves it aside
+        # before the installer meets it or anything is made.
+        return 1
     fi
-    if [ -z "$stored" ] || [ ! -d "$stored/common" ]; then
-        mkdir -p "$(dirname "$data")"
-        # A damaged settings file fails the first try and is moved aside by it; the second writes anew.
-        DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$data" --duty-type 3 --setup "$build/Setup" ||
-            DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$data" --duty-type 3 --setup "$build/Setup"
-        stored="$data"
+    stored=$(folder_in "$store")
+    if ! usable "$stored"; then
+        if [ "${1:-}" = again ]; then
+            local aside
+            aside=$(ls -t "$store".damaged-* 2>/dev/null | head -n 1 || true)
+            if [ -n "$aside" ] && usable "$(folder_in "$aside")"; then
+                folder=$(folder_in "$aside")
+                echo "start.sh: the damaged settings named the data folder $folder; it opens again" >&2
+            fi
+        fi
+        mkdir -p "$(dirname "$folder")"
+        # The installer makes the folder where there is none and leaves an existing one alone. A
+        # damaged file the check above let through fails the first try and is moved aside by it.
+        DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup" ||
+            DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup"
+        stored="$folder"
     fi
     # Started before: the program opens the ward used last by itself.
     if [ "${1:-}" != again ] && [ -f "$store" ] && grep -q '"name": "OpenSection"' "$store"; then
@@ -47,7 +64,7 @@ prepare() {
     fi
 }
 
-prepare
+prepare || true
 # The program runs as a child, so that its exit status can be read; a signal to this script
 # reaches it.
 env DORVANE_REGISTRY="$store" "$bin/mesk5" &
@@ -62,7 +79,8 @@ while kill -0 "$child" 2>/dev/null; do
 done
 trap - TERM INT HUP
 if [ "$status" -eq "$settings_set_aside" ]; then
-    # The program has said where the damaged file went; the settings begin as at a first start.
+    # The program has said where the damaged file went; the settings begin with the data folder it
+    # named, or as at a first start.
     prepare again
     exec env DORVANE_REGISTRY="$store" "$bin/mesk5"
 fi

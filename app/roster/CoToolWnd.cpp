@@ -82,7 +82,9 @@ void CoToolWnd::Track(POINT point, const RosterHit& hit, BOOL leaving)
     }
     m_ptScreen = screen;
     if (WindowFromPoint(screen) == m_pView->hwnd() || !isShown()) {
-        if (hit.area == m_hit.area && hit.column == m_hit.column && hit.row == m_hit.row)
+        // Over the names the text under the pointer tells one column from another.
+        if (hit.area == m_hit.area && hit.column == m_hit.column && hit.row == m_hit.row &&
+            (hit.area != RH_NAME || m_pView->CutNameText(hit) == m_pView->CutNameText(m_hit)))
             return;
         m_hit = hit;
         KillTimer(hwnd(), kShowTimer);
@@ -196,6 +198,17 @@ void CoToolWnd::Measure()
     };
     const bool inColumns = m_hit.column >= 0 && m_hit.column < m_pView->m_nColumns;
     switch (m_hit.area) {
+    case RH_NAME: {
+        // A name too long for one line of the screen wraps.
+        const QString text = m_pView->CutNameText(m_hit);
+        if (!text.isEmpty()) {
+            RECT r{0, 0, m_pView->m_fontText.textWidth(QString(kNameLineLetters, u'国')), 0};
+            dc.drawText(text, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            m_nWidth = rectWidth(r) + 6;
+            m_nHeight = rectHeight(r) + 6;
+        }
+        break;
+    }
     case RH_DAYHEADER: {
         CoDateInfo* info = inColumns ? service->GetDayInfo(m_hit.column) : nullptr;
         const QString text = info ? info->GetInfo() : QString();
@@ -283,6 +296,11 @@ void CoToolWnd::Paint(HDC dc)
         if (CoDateInfo* info = service->GetDayInfo(m_hit.column))
             dc->drawText(info->GetInfo(), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         break;
+    case RH_NAME: {
+        RECT text{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+        dc->drawText(m_pView->CutNameText(m_hit), &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        break;
+    }
     case RH_STAFFTOTALHEADER:
     case RH_DAYTOTALNAME: {
         QString markup;

@@ -1,6 +1,7 @@
 #pragma once
 // The roster view's hover tip: a second after the pointer comes to rest on a new place of the
-// view it shows what lies there (a day's information text, a total's description, or for a cell
+// view it shows what lies there (a day's information text, a total's description, a name its
+// column cuts, or for a cell
 // the duty a click would enter with the staff member's wishes for that day), follows the pointer
 // while it shows, and hides when the pointer leaves the view or nothing is to be shown. Over
 // total cells it puts the staff or days the total counts into the main frame's message pane.
@@ -23,6 +24,8 @@ class CoToolWnd : public plat::TipWindow
     static constexpr plat::UINT kShowMillis = 1000;
     static constexpr plat::UINT kFadeMillis = 200;
     static constexpr plat::UINT_PTR kShowTimer = 1;
+    // The widest line of a name's tip, in full-width letters.
+    static constexpr int kNameLineLetters = 40;
 
     // The window class, by the program at start; a class of that name is replaced.
     static bool RegisterWindowClass();

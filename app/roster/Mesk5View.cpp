@@ -335,7 +335,10 @@ void CMesk5View::BuildRows()
         }
         m_rows.push_back(std::move(row));
     }
-    // Widths: the widest text of each column and "0", 4 pixels more.
+    // Widths: the widest text of each column and "0", 4 pixels more. A text column grows no wider
+    // than kWidestNameLetters full-width letters, so that a long name leaves the days on the
+    // screen; a longer text is cut with an ellipsis and shown whole in the hover tip.
+    const int widestText = m_fontText.textWidth(QString(kWidestNameLetters, u'国'));
     int x = 0;
     for (std::size_t c = 0; c < m_nameColumns.size(); ++c) {
         NameColumn& column = m_nameColumns[c];
@@ -344,11 +347,29 @@ void CMesk5View::BuildRows()
         for (const RosterRow& row : m_rows)
             widest = std::max(widest, column.kind == -1 ? font.textWidth(QString::number(row.lineNumber))
                                                         : font.textWidth(row.texts[c]));
+        if (column.kind != -1)
+            widest = std::min(widest, widestText);
         column.x = x;
         column.width = widest + 4;
         x += column.width + m_nLineWidth;
     }
     UpdateNameAreaWidth();
+}
+
+QString CMesk5View::CutNameText(const RosterHit& hit) const
+{
+    if (hit.area != RH_NAME || hit.row < 0 || hit.row >= int(m_rows.size()))
+        return QString();
+    const int x = hit.x - (m_bLeftScrollBar ? m_cxVScroll : 0);
+    for (std::size_t c = 0; c < m_nameColumns.size(); ++c) {
+        const NameColumn& column = m_nameColumns[c];
+        if (column.kind == -1 || x < column.x || x >= column.x + column.width)
+            continue;
+        const QString& text = m_rows[std::size_t(hit.row)].texts[c];
+        // The text is drawn from 2 pixels inside the column.
+        return m_fontText.textWidth(text) > column.width - 2 ? text : QString();
+    }
+    return QString();
 }
 
 void CMesk5View::UpdateNameAreaWidth()

@@ -109,6 +109,10 @@ class CMesk5View : public plat::View
     void ApplyOptions();
     void BuildRows();
     void UpdateNameAreaWidth();
+    // The widest a name or group column grows, in full-width letters.
+    static constexpr int kWidestNameLetters = 12;
+    // The whole text of a name column under the hit where the column cuts it; empty elsewhere.
+    QString CutNameText(const RosterHit& hit) const;
     // out: the normalised selection; `visible` subtracts the scroll positions.
     bool GetSelection(plat::RECT* out, bool visible) const;
 

@@ -214,7 +214,7 @@ void CMesk5View::DrawNameRow(HDC dc, int r, bool highlightAllowed)
         } else {
             box.left += 2;
             dc->selectFont(m_fontText);
-            dc->drawText(row.texts[c], &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            dc->drawText(row.texts[c], &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     }
 }

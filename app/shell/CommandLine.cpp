@@ -42,7 +42,7 @@ std::optional<int> wardId(const QString& value)
     return id;
 }
 
-std::optional<PackedDate> packedDate(const QString& value)
+std::optional<PackedDate> packedDate(const QString& value, QString* fault)
 {
     if (value.size() != 8 || !allDigits(value))
         return std::nullopt;
@@ -50,12 +50,24 @@ std::optional<PackedDate> packedDate(const QString& value)
     const int year = number / 10000, month = number / 100 % 100, day = number % 100;
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > CoDate::GetMonthLength(year, month))
         return std::nullopt;
+    if (year < CoDate::kFirstServedYear || year > CoDate::kLastServedYear) {
+        if (fault)
+            *fault = servedDatesText();
+        return std::nullopt;
+    }
     return CoDate(year, month, day).Pack();
 }
 
 } // namespace
 
-std::optional<StartupValues> parseCommandLine(const QStringList& arguments)
+QString servedDatesText()
+{
+    return QStringLiteral("日付は %1年1月1日から %2年12月31日までの日付を指定して下さい。")
+        .arg(CoDate::kFirstServedYear)
+        .arg(CoDate::kLastServedYear);
+}
+
+std::optional<StartupValues> parseCommandLine(const QStringList& arguments, QString* fault)
 {
     StartupValues values;
     for (const QString& argument : arguments) {
@@ -75,7 +87,7 @@ std::optional<StartupValues> parseCommandLine(const QStringList& arguments)
                 return std::nullopt;
             break;
         case u'D':
-            if (const auto date = packedDate(value))
+            if (const auto date = packedDate(value, fault))
                 values.date = *date;
             else
                 return std::nullopt;

@@ -19,7 +19,9 @@ struct StartupValues
 };
 
 // The values of `arguments` (the program's name not included); nullopt for a faulty switch or
-// when the folder, the ward or the date is missing.
-std::optional<StartupValues> parseCommandLine(const QStringList& arguments);
+// when the folder, the ward or the date is missing. A real date outside the years the program
+// serves is refused too, and `fault` then says which dates it takes.
+std::optional<StartupValues> parseCommandLine(const QStringList& arguments, QString* fault = nullptr);
+QString servedDatesText();
 
 } // namespace mesk5

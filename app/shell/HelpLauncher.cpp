@@ -2,13 +2,11 @@
 
 #include "app/shell/ProgramKey.h"
 #include "platform/dialogs/MessageBox.h"
-#include "platform/system/Shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace mesk5 {
@@ -75,27 +73,7 @@ const HelpTopic kTopics[] = {
     {22, -1, nullptr, nullptr},
 };
 
-// Whether the desktop has a program for web pages. Handing a page over succeeds even when none
-// is there: the desktop's opener only then finds nothing and says so where nobody looks.
-bool browserInstalled()
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        return false;
-    if (!qEnvironmentVariableIsEmpty("BROWSER"))
-        return true;
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("text/html")});
-    if (query.waitForFinished(3000) && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty())
-        return true;
-    // The browsers the desktop's opener falls back to.
-    for (const char* name : {"x-www-browser", "sensible-browser", "firefox", "firefox-esr", "chromium",
-                             "chromium-browser", "google-chrome", "epiphany", "konqueror", "www-browser",
-                             "links2", "elinks", "links", "lynx", "w3m"})
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty())
-            return true;
-    return false;
-}
+int underway = 0;
 
 HelpLauncher::Opener& opener()
 {
@@ -171,15 +149,39 @@ void HelpLauncher::setOpener(Opener o)
 
 HelpLauncher::Opener HelpLauncher::desktopOpener()
 {
-    return [](const QString& address) {
-        return browserInstalled() && ShellExecute(nullptr, u"open", reinterpret_cast<LPCWSTR>(address.utf16()),
-                                                  nullptr, nullptr, SW_SHOWNORMAL) > 32;
+    return [](const QString& address, const std::function<void()>& failed) {
+        // The desktop's opener says only by its exit status that it found no browser. It is left
+        // without a parent, so that a browser it runs in the foreground outlives the program.
+        auto* launch = new QProcess;
+        ++underway;
+        launch->setStandardOutputFile(QProcess::nullDevice());
+        launch->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(launch, &QProcess::errorOccurred, [launch, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            --underway;
+            launch->deleteLater();
+            failed();
+        });
+        QObject::connect(launch, &QProcess::finished, [launch, failed](int code, QProcess::ExitStatus status) {
+            --underway;
+            launch->deleteLater();
+            if (status != QProcess::NormalExit || code != 0)
+                failed();
+        });
+        launch->start(QStringLiteral("xdg-open"), {address});
+        return true;
     };
+}
+
+int HelpLauncher::launchesUnderway()
+{
+    return underway;
 }
 
 QString HelpLauncher::unshownText(const QString& address)
 {
-    return QStringLiteral("ヘルプを表示できませんでした。\nヘルプのページを開くブラウザが見つかりません。\n\n"
+    return QStringLiteral("ヘルプを表示できませんでした。\nヘルプのページを開くブラウザが見つからないか、起動できません。\n\n"
                           "ヘルプのページは次の場所にあります。\n%1")
         .arg(placeOf(address));
 }
@@ -219,10 +221,15 @@ QString HelpLauncher::address(const HELPINFO* request, int command)
 bool HelpLauncher::show(const HELPINFO* request, int command, HWND owner)
 {
     const QString shown = address(request, command);
-    if (opener()(shown))
+    // A launch can fail after this returns; by then the owner may be gone.
+    const auto report = [shown, owner] {
+        const QString text = unshownText(shown);
+        MessageBox(IsWindow(owner) ? owner : nullptr, reinterpret_cast<LPCWSTR>(text.utf16()), u"Dorvane",
+                   MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (opener()(shown, report))
         return true;
-    const QString text = unshownText(shown);
-    MessageBox(owner, reinterpret_cast<LPCWSTR>(text.utf16()), u"Dorvane", MB_OK | MB_ICONEXCLAMATION);
+    report();
     return false;
 }
 

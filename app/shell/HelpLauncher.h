@@ -28,11 +28,14 @@ QString helpPage(const plat::HELPINFO& request);
 class HelpLauncher
 {
   public:
-    // Shows an address; answers whether the desktop took it. Tests replace it by a recorder.
-    using Opener = std::function<bool(const QString& address)>;
+    // Shows an address; false when it cannot even try. A launch that fails later, however it
+    // fails, calls `failed` from the event loop. Tests replace it by a recorder.
+    using Opener = std::function<bool(const QString& address, const std::function<void()>& failed)>;
     static void setOpener(Opener opener);
-    // The desktop's browser; false when the desktop has none.
+    // The desktop's browser, through the desktop's opener.
     static Opener desktopOpener();
+    // The desktop opener's launches not yet ended (a browser it runs in the foreground included).
+    static int launchesUnderway();
     // What a help request that nothing showed tells the user: that, and where the pages are.
     static QString unshownText(const QString& address);
 
@@ -46,7 +49,8 @@ class HelpLauncher
     // request null: no page; command 0 a page, 186 the base alone, 187 the product page.
     // A page that is not among the installed pages gives the base alone, never a broken address.
     static QString address(const plat::HELPINFO* request, int command);
-    // A page nothing could show is reported in a message box owned by `owner`.
+    // A page nothing could show is reported in a message box owned by `owner`, also when the
+    // launch fails later; false when it failed at once.
     static bool show(const plat::HELPINFO* request, int command, plat::HWND owner = nullptr);
 
     // A frame's WM_HELP: F1 on a menu item is kept in `deferred` and shown by the command

@@ -149,10 +149,13 @@ BOOL CMesk5App::ReadStartupSettings()
         }
     } else {
         m_bCommandLine = TRUE;
-        const auto values = parseCommandLine(commandArguments());
+        QString fault;
+        const auto values = parseCommandLine(commandArguments(), &fault);
         if (!values) {
-            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kCommandLineFault),
-                                     MB_OK | MB_ICONEXCLAMATION);
+            QString text = QString::fromUtf16(kCommandLineFault);
+            if (!fault.isEmpty())
+                text += u'\n' + fault;
+            m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         dataFolder = values->dataFolder;

@@ -431,7 +431,7 @@ bool CoHolidayDlg::validate()
     const QString year = dlg::itemText(m_dlg, IDC_YEAR).trimmed();
     if (year != kEvery) {
         const int n = leadingNumber(year).value_or(0);
-        if (n < 0 || (n >= 100 && n <= 2000) || n > 2099)
+        if (n < 0 || (n >= 100 && n < CoDate::kFirstServedYear) || n > CoDate::kLastServedYear)
             report(IDC_YEAR, kOutOfRange);
     }
     const QString month = dlg::itemText(m_dlg, IDC_MONTH).trimmed();

@@ -15,6 +15,11 @@ struct CoDate
     std::int8_t Month = 0;
     std::int8_t Day = 0;
 
+    // The years the holiday rules can name (a rule names one of them or every year), so the years
+    // whose calendar the program can show.
+    static constexpr int kFirstServedYear = 2001;
+    static constexpr int kLastServedYear = 2099;
+
     CoDate() = default;
     CoDate(int year, int month, int day);
     static CoDate FromPacked(PackedDate packed);

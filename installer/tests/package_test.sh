@@ -6,7 +6,7 @@
 # Usage: package_test.sh BUILDFOLDER. Exit 77 (skipped) without cpack or dpkg-deb.
 set -uo pipefail
 build=$(cd "$1" && pwd)
-for tool in cpack dpkg-deb ldd; do
+for tool in cpack dpkg-deb ldd readelf file; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -30,6 +30,11 @@ outside=$(grep -v '^\./usr/' "$work/contents.txt" | grep -v '^\./$' || true)
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 grep -q 'Test\|testmodules\|_tests$' "$work/contents.txt" && fail "the package holds test files"
 dpkg-deb -f "$deb" Depends | grep -q 'qt6-qpa-plugins' || fail "no dependency on the window system plug-in"
+# What the package recommends pulls in nothing further through recommends of its own.
+for recommended in $(dpkg-deb -f "$deb" Recommends | tr ',' ' '); do
+    own=$(apt-cache show --no-all-versions "$recommended" 2>/dev/null | sed -n 's/^Recommends: //p')
+    [ -z "$own" ] || fail "the recommended $recommended recommends $own in turn"
+done
 for script in preinst postinst prerm postrm; do
     dpkg-deb --info "$deb" "$script" >/dev/null 2>&1 && fail "the package runs a $script script"
 done
@@ -41,6 +46,12 @@ for program in mesk5 ristow; do
     missing=$(ldd "$root/usr/lib/dorvane/bin/$program" | grep 'not found' || true)
     [ -z "$missing" ] || fail "$program lacks: $missing"
 done
+# Nothing installed looks for libraries in the folder the package was built in.
+while read -r file; do
+    file -b "$file" | grep -q '^ELF' || continue
+    runpath=$(readelf -d "$file" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]$/\2/p')
+    [ -z "$runpath" ] || [ "$runpath" = '$ORIGIN' ] || fail "$(basename "$file") looks for libraries in $runpath"
+done < <(find "$root/usr" -type f)
 grep -q '^Exec=dorvane$' "$root/usr/share/applications/dorvane.desktop" || fail "the desktop entry starts no dorvane"
 grep -q 'start.sh /usr/lib/dorvane' "$root/usr/bin/dorvane" || fail "the launcher does not start the installed program"
 

@@ -16,6 +16,8 @@
 #include "platform/windows/Timer.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 
+#include <climits>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace rostertiptest {
 
@@ -83,6 +85,21 @@ class RosterTipTest : public InputTest
     {
         ASSERT_EQ(timerInterval(tip(), 1), 1000u) << "the tip waits a second";
         SendMessage(tip(), WM_TIMER, 1, 0);
+    }
+    // The pointer rests on a point of that area of the focused view.
+    void restOn(POINT p, int area)
+    {
+        SetFocus(v->hwnd());
+        ASSERT_EQ(v->HitTest(p.x, p.y).area, area);
+        hover(p);
+        rest();
+    }
+    // A line of text in the view's font.
+    SIZE textSize(const QString& text) const
+    {
+        Dc measuring;
+        measuring.selectFont(v->m_fontText);
+        return measuring.textExtent(text);
     }
     QPoint screenPoint(POINT p) const
     {
@@ -363,15 +380,10 @@ TEST_F(RosterTipTest, ADayHeaderShowsTheDaysInformationTextAndADayWithoutOneNoth
     info->SetInfo(QStringLiteral("病棟の避難訓練"));
     ASSERT_NE(service()->GetDayInfo(c + 1), nullptr);
     service()->GetDayInfo(c + 1)->SetInfo(QString());
-    SetFocus(v->hwnd());
     const POINT header{cellPoint(c, 0).x, v->m_nHeaderHeight - 3};
-    ASSERT_EQ(v->HitTest(header.x, header.y).area, RH_DAYHEADER);
-    hover(header);
-    rest();
+    ASSERT_NO_FATAL_FAILURE(restOn(header, RH_DAYHEADER));
     ASSERT_TRUE(shown());
-    Dc measuring;
-    measuring.selectFont(v->m_fontText);
-    const SIZE text = measuring.textExtent(QStringLiteral("病棟の避難訓練"));
+    const SIZE text = textSize(QStringLiteral("病棟の避難訓練"));
     EXPECT_EQ(tipRect().size(), QSize(text.cx + 6, text.cy + 6));
     Region shape;
     EXPECT_EQ(GetWindowRgn(tip(), &shape), RGN_ERROR) << "rectangular";
@@ -380,6 +392,73 @@ TEST_F(RosterTipTest, ADayHeaderShowsTheDaysInformationTextAndADayWithoutOneNoth
     EXPECT_EQ(inkInRows(image, 1, 2), 0) << "the text stays inside, centred";
     // The next day has no text: the tip goes and no new one comes.
     hover(POINT{cellPoint(c + 1, 0).x, header.y});
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(timerInterval(tip(), 1), 0u);
+}
+
+// A name of a thousand letters: its column grows no wider than the widest a name column gets, so
+// the days keep the screen; the name is cut with an ellipsis, and the resting pointer shows it
+// whole, wrapped; a name that fits shows no tip.
+TEST_F(RosterTipTest, ALongNameIsCutWithAnEllipsisAndShownWholeInTheTip)
+{
+    const QString name(1000, u'長');
+    const std::size_t r = std::size_t(memberRowIndex);
+    CoStaff* staff = v->m_rows[r].staff;
+    for (int i = 0; i < staff->GetCount(); ++i)
+        static_cast<CoStaffHistory*>(staff->GetItem(i))->SetName(name);
+    doc()->UpdateAllViews(HINT_STAFF);
+    app->runIdle();
+    std::size_t c = 0;
+    while (c < v->m_nameColumns.size() && v->m_nameColumns[c].kind != 0)
+        ++c;
+    ASSERT_LT(c, v->m_nameColumns.size());
+    ASSERT_EQ(v->m_rows[r].texts[c], name);
+    const NameColumn& column = v->m_nameColumns[c];
+    const int widest = v->m_fontText.textWidth(QString(CMesk5View::kWidestNameLetters, u'国'));
+    EXPECT_EQ(column.width, widest + 4);
+    RECT client{};
+    GetClientRect(v->hwnd(), &client);
+    EXPECT_LT(v->m_nNameWidth, rectWidth(client) / 2) << "the days keep the screen";
+    EXPECT_GE(v->m_nVisibleColumns, 7);
+
+    // The cell's ink: a full letter covers most of the text's height, the ellipsis' dots a thin band.
+    InvalidateRect(v->hwnd(), nullptr, TRUE);
+    UpdateWindow(v->hwnd());
+    const QImage shot = uitest::renderToImage(v->hwnd());
+    const POINT centre = cellPoint(first(), memberRowIndex);
+    const int dots = v->m_fontText.textWidth(QStringLiteral("…"));
+    const auto inkHeight = [&](int left, int right) {
+        int top = INT_MAX, bottom = -1;
+        const QRgb back = shot.pixel(column.x + 1, centre.y);
+        for (int y = centre.y - v->m_nRowHeight / 2 + 1; y < centre.y + v->m_nRowHeight / 2; ++y)
+            for (int x = left; x < right; ++x)
+                if ((shot.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom < 0 ? 0 : bottom - top + 1;
+    };
+    const int letter = inkHeight(column.x + 2, column.x + 2 + dots);
+    const int end = inkHeight(column.x + column.width - 2 - dots, column.x + column.width - 1);
+    EXPECT_GT(letter, v->m_nRowHeight / 3) << "a letter at the start";
+    EXPECT_GT(end, 0) << "the ellipsis at the end";
+    EXPECT_LT(end * 3, letter) << "the end holds dots, not a cut letter";
+
+    // The whole name in the tip, wrapped into lines of at most kNameLineLetters letters.
+    const POINT over{column.x + column.width / 2, centre.y};
+    ASSERT_NO_FATAL_FAILURE(restOn(over, RH_NAME));
+    ASSERT_TRUE(shown());
+    const SIZE line = textSize(QString(CoToolWnd::kNameLineLetters, u'長'));
+    const int lines = (1000 + CoToolWnd::kNameLineLetters - 1) / CoToolWnd::kNameLineLetters;
+    EXPECT_EQ(tipRect().width(), line.cx + 6);
+    EXPECT_EQ(tipRect().height(), lines * line.cy + 6);
+    const QImage tipImage = uitest::screenImage(tip());
+    EXPECT_GT(inkInRows(tipImage, tipImage.height() - 3 - line.cy, tipImage.height() - 3), 0) << "the last line";
+
+    // Another row's name fits its column: no tip.
+    const std::size_t other = r == 0 ? 1 : r - 1;
+    ASSERT_NE(v->m_rows[other].staffId, 0);
+    hover(POINT{over.x, cellPoint(first(), int(other)).y});
     EXPECT_FALSE(shown());
     EXPECT_EQ(timerInterval(tip(), 1), 0u);
 }

@@ -6,11 +6,13 @@
 #include "app/shell/Commands.h"
 #include "app/shell/HelpLauncher.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/framework/View.h"
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -188,36 +190,73 @@ TEST_F(HelpTest, F1OnAMenuItemShowsTheHelpOnceTheMenuHasClosed)
 
 namespace {
 
-// The desktop without any program for web pages: the help command says that nothing could show
-// the pages, and where they lie.
-TEST_F(HelpTest, WithoutABrowserHelpSaysSoAndWhereThePagesAre)
+// The help command and F1 in the roster window open the help's start page; however the desktop's
+// opener fails (not installed, or installed but finding no browser, when it exits 3 with a word on
+// its error output), both say that help could not be shown and where the pages are.
+TEST_F(HelpTest, HelpSaysWhereThePagesAreWhenTheDesktopCannotShowThem)
 {
-    writeKey(dataFolder);
+    writeKey(dataFolder, DWORD(wardId), DWORD(today()));
     ASSERT_TRUE(start());
-    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
-    const QString empty = dir.filePath(QStringLiteral("nothing-here"));
-    ASSERT_TRUE(QDir().mkpath(empty));
-    qputenv("PATH", QFile::encodeName(empty));
-    qunsetenv("BROWSER");
+    ASSERT_TRUE(app->mainFrame()->activeView());
+    const HWND roster = app->mainFrame()->activeView()->hwnd();
+    struct Way
+    {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Way ways[] = {
+        {"menu", [&] { app->mainFrame()->runCommand(ID_HELP_CONTENTS); }},
+        {"F1", [&] {
+             SetFocus(roster);
+             uitest::pressKey(VK_F1);
+         }},
+    };
+    for (const Way& way : ways) {
+        shown.clear();
+        way.ask();
+        EXPECT_EQ(shown, QStringList{HelpLauncher::builtInBase()}) << way.what;
+    }
+
+    const QString none = dir.filePath(QStringLiteral("nothing-here"));
+    const QString failing = dir.filePath(QStringLiteral("no-browser"));
+    ASSERT_TRUE(QDir().mkpath(none) && QDir().mkpath(failing));
+    QFile opener(failing + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const struct
+    {
+        const char* what;
+        QString path;
+    } desktops[] = {{"no opener", none}, {"opener without a browser", failing}};
+
+    const QByteArray path = qgetenv("PATH");
     HelpLauncher::setOpener(HelpLauncher::desktopOpener());
-    uitest::ModalScript script;
-    script.pressKey(VK_RETURN);
-    app->mainFrame()->runCommand(ID_HELP_CONTENTS);
+    for (const auto& desktop : desktops)
+        for (const Way& way : ways) {
+            qputenv("PATH", QFile::encodeName(desktop.path));
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            way.ask();
+            // The opener's end brings the message.
+            while (HelpLauncher::launchesUnderway() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ASSERT_EQ(script.messageBoxes().size(), 1u) << desktop.what << ", " << way.what;
+            EXPECT_EQ(script.messageBoxes()[0].text, HelpLauncher::unshownText(HelpLauncher::builtInBase()))
+                << desktop.what << ", " << way.what;
+        }
     qputenv("PATH", path);
-    if (!browser.isNull())
-        qputenv("BROWSER", browser);
-    HelpLauncher::setOpener([this](const QString& address) {
+    HelpLauncher::setOpener([this](const QString& address, const std::function<void()>&) {
         shown.append(address);
         return true;
     });
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    const QString text = script.messageBoxes()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ヘルプを表示できませんでした。"))) << text.toStdString();
+    const QString text = HelpLauncher::unshownText(HelpLauncher::builtInBase());
     const QString folder =
         QDir::toNativeSeparators(QFileInfo(QUrl(HelpLauncher::builtInBase()).toLocalFile()).absolutePath());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ヘルプを表示できませんでした。"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(folder)) << text.toStdString();
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/index.html")).isFile());
-    EXPECT_EQ(text, HelpLauncher::unshownText(HelpLauncher::builtInBase()));
 }
 
 } // namespace

@@ -76,14 +76,14 @@ class HelpRecorder
   public:
     explicit HelpRecorder(QStringList& shown)
     {
-        mesk5::HelpLauncher::setOpener([&shown](const QString& address) {
+        mesk5::HelpLauncher::setOpener([&shown](const QString& address, const std::function<void()>&) {
             shown.append(address);
             return true;
         });
     }
     ~HelpRecorder()
     {
-        mesk5::HelpLauncher::setOpener([](const QString&) { return true; });
+        mesk5::HelpLauncher::setOpener([](const QString&, const std::function<void()>&) { return true; });
     }
     HelpRecorder(const HelpRecorder&) = delete;
     HelpRecorder& operator=(const HelpRecorder&) = delete;

@@ -54,6 +54,12 @@ TEST(CommandLine, SwitchesAreReadOrRefusedAsWritten)
          1,
          CoDate(2004, 2, 29).Pack()},
         {"thirtieth of february", {"-F:/d", "-S:2", "-D:20040230"}, false},
+        {"first day the holidays serve", {"-F:/d", "-S:2", "-D:20010101"}, true, "/d", 2, CoDate(2001, 1, 1).Pack()},
+        {"last day the holidays serve", {"-F:/d", "-S:2", "-D:20991231"}, true, "/d", 2, CoDate(2099, 12, 31).Pack()},
+        {"the day before", {"-F:/d", "-S:2", "-D:20001231"}, false},
+        {"the day after", {"-F:/d", "-S:2", "-D:21000101"}, false},
+        {"year 9999", {"-F:/d", "-S:2", "-D:99991201"}, false},
+        {"year 1", {"-F:/d", "-S:2", "-D:00010101"}, false},
         {"month 13", {"-F:/d", "-S:2", "-D:20041301"}, false},
         {"day 0", {"-F:/d", "-S:2", "-D:20040400"}, false},
         {"seven digits", {"-F:/d", "-S:2", "-D:2004041"}, false},
@@ -247,6 +253,22 @@ TEST_F(Mesk5Test, AFolderThatIsNoDataFolderEndsTheStartWithTheServicesMessage)
     ASSERT_EQ(script.messageBoxes().size(), 1u);
     EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("データフォルダではありません")));
     EXPECT_EQ(app->mainFrame(), nullptr);
+}
+
+// A real date the calendar and holidays do not serve is refused, with the dates that are taken.
+TEST_F(Mesk5Test, ADateOutsideTheServedYearsEndsTheStartSayingWhichDatesAreTaken)
+{
+    for (const char* date : {"-D:99991201", "-D:00010101"}) {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        EXPECT_FALSE(start({QStringLiteral("-F:") + dataFolder, QString::fromLatin1(date), QStringLiteral("-S:1")}));
+        ASSERT_EQ(script.messageBoxes().size(), 1u) << date;
+        EXPECT_EQ(script.messageBoxes()[0].text, kCommandLineFault + u'\n' + mesk5::servedDatesText()) << date;
+        EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("2001年1月1日から 2099年12月31日")));
+        EXPECT_EQ(app->mainFrame(), nullptr);
+        app->exitInstance();
+        app.reset();
+    }
 }
 
 TEST_F(Mesk5Test, AFaultyCommandLineEndsTheStartWithItsMessageAndLeavesTheRegistryAlone)
