@@ -40,9 +40,12 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         {"3-0", {3, 0}, {}},        {"0-3", {0, 3}, {}},         {"4-2", {4, 2}, reversed},
         {"a", {-1, -1}, invalid},   {"1-2-3", {1, -1}, invalid}, {"+1", {-1, -1}, invalid},
         {"1 -2", {-1, 2}, invalid},
+        // What the IME types by default.
+        {"３", {3, 3}, {}},          {"１２－", {12, -1}, {}},    {"　－５", {-1, 5}, {}},
+        {"４－２", {4, 2}, reversed},
     };
     for (const auto& c : cases) {
-        const cond::ParsedRange parsed = cond::parseRange(QString::fromLatin1(c.text));
+        const cond::ParsedRange parsed = cond::parseRange(QString::fromUtf8(c.text));
         EXPECT_EQ(parsed.range, c.range) << c.text;
         EXPECT_EQ(parsed.error, c.error) << c.text;
         if (c.error.isNull()) {
@@ -231,6 +234,49 @@ TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsTh
     EXPECT_EQ(item->GetRanges()[1], (DutyHeadcountItem::Limits{1, 1}));
     EXPECT_EQ(item->GetRanges()[8], (DutyHeadcountItem::Limits{0, 2}));
     EXPECT_EQ(item->GetIsTemplate(), 0);
+}
+
+// The check reads the days: a weekday changed on the pattern page reaches them on OK, and
+// days typed in since are replaced only when the user says so.
+TEST_F(DutyHeadcountDialogTest, APatternChangedButNotExpandedReachesTheDaysOnOk)
+{
+    constexpr int kFriday = 5, kFirstFriday = 6;
+    const struct
+    {
+        bool typeADay;
+        int answer;
+        DutyHeadcountItem::Limits friday, saturday;
+    } cases[] = {
+        {false, 0, {15, -1}, {-1, -1}},
+        {true, IDYES, {15, -1}, {-1, -1}},
+        {true, IDNO, {1, 1}, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        item->SetPattern(kFriday, 1, 1);
+        item->ApplyTemplate(0);
+        item->SetModified(0);
+        ward.messages.clear();
+        ward.messageAnswer = c.answer;
+        EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, QStringLiteral("15-"));
+                           if (c.typeADay) {
+                               clickTab(dlg, 1);
+                               // The first day, a Saturday, stands in the seventh box.
+                               ctest::typeInto(dlg, Dlg::IDC_BOX + 6, QStringLiteral("2"));
+                           }
+                           ctest::clickItem(dlg, IDOK);
+                       }}),
+                  1);
+        ASSERT_EQ(item->GetRanges().size(), 56u);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday], c.friday);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday + 7], c.friday);
+        EXPECT_EQ(item->GetRanges()[0], c.saturday);
+        ASSERT_EQ(ward.messages.size(), c.typeADay ? 1u : 0u);
+        if (c.typeADay)
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("今月・翌月")))
+                << ward.messages[0].text.toStdString();
+    }
 }
 
 // Looking at the day pages fills the days from the pattern, which is no change of the user's:
