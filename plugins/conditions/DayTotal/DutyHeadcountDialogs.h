@@ -48,6 +48,7 @@ class CoModifyDlg : public cond::ItemEditDialog
   protected:
     void initDialog() override;
     bool command(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_EXTRACT; }
     bool notify(int id, plat::NMHDR* header) override;
     bool message(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::INT_PTR& result) override;
     void validate() override;

@@ -167,22 +167,12 @@ bool SequenceItemDlg::command(int id, int code)
     } else if (id == m_ids.advanced) {
         runAdvanced();
         showHigh();
-    } else if (id == m_ids.advice || (readsRoster(id) && code == BN_CLICKED)) {
-        // A roster without duties has nothing to count: a figure or advice read from it would
-        // only mislead.
-        if (cond::periodHasDuties(m_service)) {
-            if (id == m_ids.advice)
-                advise();
-            else
-                ownCommand(id, code);
-        } else if (id == m_ids.advice) {
+    } else if (id == m_ids.advice) {
+        // A roster without duties has nothing to weigh: advice read from it would only mislead.
+        if (cond::periodHasDuties(m_service))
+            advise();
+        else
             writeAdvice({cond::nothingToRead()});
-        } else {
-            Balloons balloons(item(m_ids.info));
-            balloons.clear();
-            balloons.add(item(id), cond::nothingToRead());
-            balloons.show();
-        }
     } else if (!loading()) {
         ownCommand(id, code);
     }

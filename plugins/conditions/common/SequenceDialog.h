@@ -128,8 +128,6 @@ class SequenceItemDlg : public ModuleDialog
     // Before Cancel asks: a kind whose typing does not mark the item compares it here.
     virtual void beforeCancel() {}
     virtual void advise() {}
-    // Whether the kind's button reads the roster (its 表示 or 抽出).
-    virtual bool readsRoster(int) const { return false; }
 
     // EIM_CLEAR, the staff rule and the kind's checks, EIM_SHOW; true when nothing failed.
     bool validate();

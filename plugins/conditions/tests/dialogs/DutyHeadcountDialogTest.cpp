@@ -13,6 +13,7 @@
 #include "plugins/conditions/DayTotal/DutyHeadcountDialogs.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
+#include "plugins/conditions/common/ExtractSupport.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -273,9 +274,10 @@ TEST_F(DutyHeadcountDialogTest, APatternChangedButNotExpandedReachesTheDaysOnOk)
         EXPECT_EQ(item->GetRanges()[kFirstFriday + 7], c.friday);
         EXPECT_EQ(item->GetRanges()[0], c.saturday);
         ASSERT_EQ(ward.messages.size(), c.typeADay ? 1u : 0u);
-        if (c.typeADay)
+        if (c.typeADay) {
             EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("今月・翌月")))
                 << ward.messages[0].text.toStdString();
+        }
     }
 }
 
@@ -297,6 +299,17 @@ TEST_F(DutyHeadcountDialogTest, PagesOnlyLookedAtLeaveTheItemUnchanged)
     EXPECT_TRUE(ward.messages.empty()) << "no question before leaving";
     EXPECT_EQ(item->IsModified(), 0);
     EXPECT_TRUE(item->GetRanges().empty());
+}
+
+// A roster without duties has no counts to show: 抽出 says so instead of "99 人から 0 人".
+TEST_F(DutyHeadcountDialogTest, AnEmptyRosterHasNothingToExtract)
+{
+    EXPECT_EQ(edit(true, {[&](HWND dlg) {
+                       ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+                       EXPECT_EQ(balloons(dlg), std::vector<QString>{cond::nothingToRead()});
+                       ctest::clickItem(dlg, IDCANCEL);
+                   }}),
+              0);
 }
 
 TEST_F(DutyHeadcountDialogTest, TheRostersCountsShowPerWeekdayAndHolidaysAsSundaysWithoutAHoliday)
