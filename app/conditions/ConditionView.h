@@ -9,9 +9,8 @@
 // changes to the collections themselves (the schedule conditions mark the period) and tells the
 // roster window after every editing command, since the roster draws the period's wishes. It
 // prints its rows, as the list shows them, through the condition-list paper it keeps in the
-// ward's "ConditionPaper.xml".
-// not built yet: the menu texts that follow the selection (the delete, use and
-// automatic-scheduling entries keep their first text).
+// ward's "ConditionPaper.xml". The delete and use entries name what the selection holds, and
+// the automatic-scheduling entry reads as the roster window's.
 #include "app/conditions/ConditionPaper.h"
 #include "app/conditions/ConditionRow.h"
 #include "app/conditions/ConditionRowModel.h"

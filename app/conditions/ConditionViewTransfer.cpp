@@ -217,19 +217,32 @@ void CConditionView::RunExtraction()
     const int n = int(pages.size());
     if (n == 0)
         return;
+    // The pages work on copies of the template's sets, which take their place only when the last
+    // page completes: a cancel on any page leaves the template as it was before the wizard.
+    std::vector<CoItemPtr<CoConditionSet>> work;
+    for (CoConditionSet* set : pages) {
+        CoItem* made = nullptr;
+        if (!set->Clone(&made) || !made)
+            return;
+        work.emplace_back(static_cast<CoConditionSet*>(made));
+        work.back()->SetModified(0);
+    }
+    bool completed = false;
     int a = 0;
     while (a >= 0 && a < n) {
         const int flags = (a > 0 ? 2 : 0) | (a < n - 1 ? 1 : 0);
         if (app)
             app->DisableOtherFrames(1);
-        const int result = pages[std::size_t(a)]->Extract(owner(), flags);
+        const int result = work[std::size_t(a)]->Extract(owner(), flags);
         if (app)
             app->EnableOtherFrames();
         if (result == 2)
             break;
         if (result == 1) {
-            if (a == n - 1)
+            if (a == n - 1) {
+                completed = true;
                 break;
+            }
             ++a;
         } else if (result == 3) {
             --a;
@@ -241,6 +254,12 @@ void CConditionView::RunExtraction()
                 kStyleExclamation);
             break;
         }
+    }
+    for (int i = 0; completed && i < n; ++i) {
+        if (!work[std::size_t(i)]->IsModified())
+            continue;
+        pages[std::size_t(i)]->CopyFrom(work[std::size_t(i)].get());
+        pages[std::size_t(i)]->MarkModified();
     }
     m_model->Clear();
     onUpdate(nullptr, 0, nullptr);

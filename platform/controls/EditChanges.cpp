@@ -179,6 +179,10 @@ void EditControl::paste()
     CloseClipboard();
     if (t.isEmpty())
         return;
+    if (style() & ES_NUMBER)
+        for (QChar& c : t)
+            if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+                c = QChar(u'0' + (c.unicode() - 0xFF10));
     if ((style() & ES_NUMBER) &&
         std::any_of(t.begin(), t.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
         MessageBeep(0);
@@ -242,6 +246,9 @@ void EditControl::typeChar(char16_t ch)
     }
     if (ch < 0x20 || ch == 0x7F)
         return;
+    // The IME types full-width digits by default: a number box takes them as the digits they are.
+    if ((style() & ES_NUMBER) && ch >= 0xFF10 && ch <= 0xFF19)
+        ch = char16_t(u'0' + (ch - 0xFF10));
     if (readOnly() || ((style() & ES_NUMBER) && (ch < u'0' || ch > u'9'))) {
         MessageBeep(0);
         return;

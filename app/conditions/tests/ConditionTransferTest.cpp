@@ -3,8 +3,11 @@
 #include "ConditionWindowFixture.h"
 
 #include "core/model/CoConditionSet.h"
+#include "core/model/CoSection.h"
 #include "platform/system/Beep.h"
 #include "platform/system/Clipboard.h"
+
+#include <QFile>
 
 namespace condwintest {
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -40,6 +43,12 @@ void addNamed(CoCollection* set, const QStringList& list, int level = 0)
     }
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 int itemCount(CoConditionSets* sets, bool withWishes)
 {
     int n = 0;
@@ -54,7 +63,8 @@ int itemCount(CoConditionSets* sets, bool withWishes)
 class TransferTest : public ConditionTest
 {
   protected:
-    void open()
+    // With fakeBetween, the group head-count kind's page comes after the fake kind's.
+    void open(bool fakeBetween = false)
     {
         startWithWard();
         // Only the head-count kinds' pages before the fake kind's: the other kinds' pages read
@@ -67,6 +77,10 @@ class TransferTest : public ConditionTest
         }
         addFakeKind(true, false);
         addNamed(setOf(templates(), kFakeKind), {"甲", "乙", "丙"}, 1);
+        if (fakeBetween) {
+            templates()->Remove(templates()->IndexOf(templates()->GetByID(GroupHeadcount)));
+            ASSERT_TRUE(templates()->AddKind(GroupHeadcount, nullptr));
+        }
         openWindow();
         doc()->SetMode(CConditionDocument::ModeTemplate);
     }
@@ -262,6 +276,32 @@ TEST_F(TransferTest, ExtractionWizardWalksThePagesAndKeepsWhatTheyProposed)
     // Not offered on the schedule conditions.
     run(ID_COND_SCHEDULE);
     EXPECT_FALSE(enabled(ID_COND_EXTRACT));
+}
+
+TEST_F(TransferTest, ExtractionWizardCancelledOnItsLastPageLeavesTheTemplateFileAsItWas)
+{
+    open(true);
+    ASSERT_EQ(templates()->GetItem(templates()->GetCount() - 1)->GetID(), GroupHeadcount);
+    CoSections* sections = nullptr;
+    ASSERT_TRUE(service()->GetSections(&sections));
+    const QString path = dataFolder + u'/' + static_cast<CoSection*>(sections->GetByID(wardId))->GetFolder() +
+                         QStringLiteral("/Conditions.xml");
+    run(ID_COND_SAVE);
+    const QByteArray before = readBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    // 次へ on the pages before, the fake's proposals taken, キャンセル on the last page.
+    fake().proposals = 2;
+    fake().extractAnswers = {1};
+    uitest::ModalScript walk;
+    walk.clickButton(IDOK).clickButton(IDCANCEL);
+    run(ID_COND_EXTRACT);
+    EXPECT_EQ(walk.dialogsSeen(), 2);
+    EXPECT_EQ(fake().extractFlags, std::vector<int>{3});
+    EXPECT_EQ(names(setOf(templates(), kFakeKind)), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_FALSE(doc()->IsModified());
+    EXPECT_EQ(view()->rowModel().ItemCountOf(groupOf(kFakeKind)), 3);
+    run(ID_COND_SAVE);
+    EXPECT_EQ(readBytes(path), before);
 }
 
 TEST_F(TransferTest, ExtractionPageThatCannotRunEndsTheWizardWithItsKind)

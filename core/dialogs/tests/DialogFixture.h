@@ -116,6 +116,13 @@ inline QString gridCell(HWND dialog, int gridId, int row, int column)
     nm.Row = row;
     nm.Column = column;
     nm.Item = reinterpret_cast<CoItem*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(row)));
+    // As the grid draws it: a column that reads its rows' items itself asks nobody.
+    CoGridColumn rec;
+    if (nm.Item && SendMessage(grid, GRM_GETCOLUMN, WPARAM(column), reinterpret_cast<LPARAM>(&rec)) &&
+        rec.GetValue && (rec.Flags & GRCF_KINDMASK) != GRCF_IMAGE) {
+        const LRESULT v = rec.GetValue(nm.Item);
+        return v > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(v)) : QString();
+    }
     SendMessage(dialog, WM_NOTIFY, WPARAM(gridId), reinterpret_cast<LPARAM>(&nm));
     return nm.Result > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result)) : QString();
 }

@@ -7,6 +7,7 @@
 #include "plugins/conditions/common/ItemEditDialog.h"
 #include "plugins/conditions/common/RangeText.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -47,14 +48,18 @@ class CoModifyDlg : public cond::ItemEditDialog
   protected:
     void initDialog() override;
     bool command(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_EXTRACT; }
     bool notify(int id, plat::NMHDR* header) override;
     bool message(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::INT_PTR& result) override;
     void validate() override;
     void apply() override;
     void runAdvanced() override;
+    void onOk() override;
 
   private:
     void showPage(int page);
+    // Whether the weekday pattern differs from the one the days were last expanded from.
+    bool patternChanged() const;
     // The page's boxes into the copy; true when every box was accepted.
     bool readPage(bool clearFirst);
     // The box of a pattern entry or of a day of the page.
@@ -73,6 +78,10 @@ class CoModifyDlg : public cond::ItemEditDialog
     int m_page = 0;
     PackedDate m_begin = 0, m_nextBegin = 0;
     int m_days = 0, m_nextDays = 0;
+    // The pattern when the dialog opened or was last expanded, and whether a day box was typed
+    // in since then.
+    std::array<std::pair<std::int32_t, std::int32_t>, 8> m_expandedPattern{};
+    bool m_daysEdited = false;
 };
 
 // One proposal of the extraction page.

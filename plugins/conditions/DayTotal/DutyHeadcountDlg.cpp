@@ -10,6 +10,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
@@ -99,7 +100,17 @@ void CoModifyDlg::initDialog()
         imeNone(id);
         SendDlgItemMessage(m_dlg, id, EM_LIMITTEXT, kBoxLimit, 0);
     }
+    for (int entry = 0; entry < 8; ++entry)
+        m_expandedPattern[std::size_t(entry)] = m_item.GetPattern(entry);
     showPage(0);
+}
+
+bool CoModifyDlg::patternChanged() const
+{
+    for (int entry = 0; entry < 8; ++entry)
+        if (m_item.GetPattern(entry) != m_expandedPattern[std::size_t(entry)])
+            return true;
+    return false;
 }
 
 int CoModifyDlg::pageOffset(int page) const
@@ -198,6 +209,9 @@ void CoModifyDlg::expand()
         return;
     }
     m_item.ApplyTemplate(m_begin);
+    for (int entry = 0; entry < 8; ++entry)
+        m_expandedPattern[std::size_t(entry)] = m_item.GetPattern(entry);
+    m_daysEdited = false;
     showPage(m_page);
 }
 
@@ -242,8 +256,10 @@ void CoModifyDlg::extract()
 bool CoModifyDlg::command(int id, int code)
 {
     if (id >= IDC_BOX && id <= IDC_HOLIDAYBOX) {
-        if (code == EN_CHANGE && !loading())
+        if (code == EN_CHANGE && !loading()) {
             m_item.SetModified(1);
+            m_daysEdited = m_daysEdited || m_page != 0;
+        }
         return true;
     }
     if (id == IDC_EXPAND && code == BN_CLICKED) {
@@ -337,6 +353,31 @@ void CoModifyDlg::apply()
 {
     m_item.SetDuties(stripDuties(IDC_DUTY));
     m_item.BuildName();
+}
+
+// The days are what the check reads: a weekday pattern changed but not expanded would never
+// reach them. OK expands it, and asks first when days were typed in since, which it replaces.
+void CoModifyDlg::onOk()
+{
+    if (!m_readOnly && !m_isTemplate && passesChecks() && patternChanged()) {
+        int answer = IDYES;
+        if (m_daysEdited && m_service)
+            answer = m_service->ShowMessage(
+                m_dlg,
+                QStringLiteral("曜日毎の基本が変更されましたが、%1の設定に展開されていません。\n"
+                               "展開すると、%1の各日に入力した人数は曜日毎の基本で置き換わります。\n\n"
+                               "展開しますか？")
+                    .arg(m_fourWeek ? QStringLiteral("今４週・翌４週") : QStringLiteral("今月・翌月")),
+                MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            m_item.ApplyTemplate(m_begin);
+            // The OK that follows reads the shown page back.
+            showPage(m_page);
+        }
+    }
+    ItemEditDialog::onOk();
 }
 
 void CoModifyDlg::runAdvanced()

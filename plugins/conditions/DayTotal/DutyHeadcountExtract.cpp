@@ -56,7 +56,7 @@ void CoExtractDlg::checkDuties(DutyProposal& p) const
 {
     p.flags &= ~DutyProposal::kUnknownDuty;
     for (const std::int32_t duty : p.item->GetDuties())
-        if (!m_candidates->GetByID(duty))
+        if (!cond::wardHasDuty(m_service, duty))
             p.flags |= DutyProposal::kUnknownDuty;
 }
 

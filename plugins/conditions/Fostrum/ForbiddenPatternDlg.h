@@ -22,6 +22,7 @@ class ForbiddenPatternDlg : public seqdlg::SequenceItemDlg
   protected:
     void loadOwn() override;
     bool ownCommand(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_PAIRS || id == IDC_TRIPLES; }
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveOwn(CoConditionItem& into) override;
     void buildTexts() override;

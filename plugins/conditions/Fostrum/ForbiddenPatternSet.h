@@ -7,10 +7,10 @@ class ForbiddenPatternSet;
 // The extraction page on a clone of the set: 1 next, 3 back, 2 cancel.
 int runForbiddenExtractPage(ForbiddenPatternSet& clone, int pageFlags);
 
-class ForbiddenPatternSet : public SequenceSet<ForbiddenPatternSet, ForbiddenPatternItem>
+class ForbiddenPatternSet : public ExtractingSequenceSet<ForbiddenPatternSet, ForbiddenPatternItem>
 {
   public:
-    ForbiddenPatternSet() : SequenceSet(QStringLiteral("禁止勤務パターン"), true, false) {}
+    ForbiddenPatternSet() : ExtractingSequenceSet(QStringLiteral("禁止勤務パターン")) {}
 
   protected:
     int runExtractPage(ForbiddenPatternSet& clone, int pageFlags) override

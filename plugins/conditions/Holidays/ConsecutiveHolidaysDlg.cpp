@@ -181,7 +181,9 @@ void ConsecutiveHolidaysDlg::checkOwn(Balloons& balloons)
         balloons.add(item(IDC_COUNT), notEntered());
     else if (*count == 0)
         balloons.add(item(IDC_COUNT), QStringLiteral("１以上の数を入力して下さい。"));
-    if (checked(IDC_WEEKEND)) {
+    // Without a count of one or more the weekend count has no range to be in: the count's own
+    // balloon says what to mend.
+    if (checked(IDC_WEEKEND) && count.value_or(0) > 0) {
         const std::optional<int> weekend = number(IDC_WEEKENDCOUNT);
         const int most = count.value_or(0);
         if (!weekend)

@@ -25,6 +25,7 @@ class ConsecutiveHolidaysDlg : public seqdlg::SequenceItemDlg
   protected:
     void loadOwn() override;
     bool ownCommand(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_SHOW; }
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveInto(CoConditionItem& into) override;
     void saveOwn(CoConditionItem& into) override;

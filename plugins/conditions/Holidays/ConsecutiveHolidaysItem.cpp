@@ -338,27 +338,9 @@ ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* in
     if (!m_owner)
         return result;
     const Settings& s = m_settings;
-    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
-    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
     const int level = warningLevel();
-    const auto member = [&](int day, int p) {
-        const CoRosterCell* cell = m_owner->GetCell(day, p);
-        return cell && !cell->GetNonMember();
-    };
-    const int positions = m_owner->GetStaffCount();
-    for (int p = 0; p < positions; ++p) {
-        const int id = m_owner->GetStaffId(p);
-        if (id == 0)
-            continue;
-        const int start = s.countBorder && member(first - 1, p) ? first - 1 : first;
-        bool away = false;
-        for (int d = start; m_allStaffs && d <= last - 1 && !away; ++d)
-            away = !member(d, p);
-        if (away || GetStaffTarget(id) != TargetIncluded)
-            continue;
-        const ServiceDays days(m_owner, p, s);
-        const bool spreading = s.decentralize && s.holidaysCount >= 2;
-        const HolidayTally t = HolidayTally::count(days, start, first, last, spreading);
+    const bool spreading = s.decentralize && s.holidaysCount >= 2;
+    forEachCounted(spreading, [&](int p, int id, const HolidayTally& t) {
         const QString who = QStringLiteral("<Staff>%1</Staff>さん、").arg(id);
         std::vector<QString> texts;
         if (t.pairs < s.holidaysCount) {
@@ -373,7 +355,7 @@ ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* in
         }
         if (texts.empty()) {
             ++result.kept;
-            continue;
+            return;
         }
         ++result.violated;
         CoWarning* warning = nullptr;
@@ -384,25 +366,47 @@ ConsecutiveHolidaysItem::Listing ConsecutiveHolidaysItem::list(CoWarningItem* in
             for (const std::int32_t duty : s.duty)
                 conditionwarning::addPosition(warning, p, -1, duty);
         }
-    }
+    });
     result.warnings = into ? into->GetCount() : 0;
     return result;
 }
 
 ConsecutiveHolidaysItem::Lowest ConsecutiveHolidaysItem::lowestPairs() const
 {
+    // The staff and days the check counts, so that the lowest figure and the check agree.
     Lowest lowest;
-    if (!m_owner)
-        return lowest;
-    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
-    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
-    for (int p = 0; p < m_owner->GetStaffCount(); ++p) {
-        const HolidayTally t = HolidayTally::count(ServiceDays(m_owner, p, m_settings), first, first, last, false);
+    forEachCounted(false, [&](int, int, const HolidayTally& t) {
         lowest.pairs = std::min(lowest.pairs, t.pairs);
         lowest.weekend = std::min(lowest.weekend, t.weekendPairs);
         lowest.free = std::min(lowest.free, t.freePairs);
-    }
+    });
     return lowest;
+}
+
+void ConsecutiveHolidaysItem::forEachCounted(
+    bool spreading, const std::function<void(int, int, const HolidayTally&)>& take) const
+{
+    if (!m_owner)
+        return;
+    const Settings& s = m_settings;
+    const int first = m_owner->GetPeriodInfo(SPQ_FIRST);
+    const int last = m_owner->GetPeriodInfo(SPQ_LAST);
+    const auto member = [&](int day, int p) {
+        const CoRosterCell* cell = m_owner->GetCell(day, p);
+        return cell && !cell->GetNonMember();
+    };
+    for (int p = 0; p < m_owner->GetStaffCount(); ++p) {
+        const int id = m_owner->GetStaffId(p);
+        if (id == 0)
+            continue;
+        const int start = s.countBorder && member(first - 1, p) ? first - 1 : first;
+        bool away = false;
+        for (int d = start; m_allStaffs && d <= last - 1 && !away; ++d)
+            away = !member(d, p);
+        if (away || GetStaffTarget(id) != TargetIncluded)
+            continue;
+        take(p, id, HolidayTally::count(ServiceDays(m_owner, p, s), start, first, last, spreading));
+    }
 }
 
 int ConsecutiveHolidaysItem::CountViolations(CoWarningSet* warnings)

@@ -5,9 +5,11 @@
 #include "plugins/conditions/common/SequenceItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CoWarningItem;
+struct HolidayTally;
 
 class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
 {
@@ -54,8 +56,8 @@ class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
         int violated = 0; // with one
     };
     Listing list(CoWarningItem* into);
-    // The lowest pair counts (all, weekend, free) any staff position of the service's roster has
-    // inside the period, the border day left out; 99 each without a position.
+    // The lowest pair counts (all, weekend, free) of the staff members the check counts, over the
+    // days it counts; 99 each without one.
     struct Lowest
     {
         int pairs = 99, weekend = 99, free = 99;
@@ -69,6 +71,9 @@ class ConsecutiveHolidaysItem : public SequenceItemOf<ConsecutiveHolidaysItem>
     int runItemDialog(CoConditionItem& clone, bool readOnly) override;
 
   private:
+    // Each staff position the check counts (a targeted member over the whole period), with its
+    // staff id and its pairs from the border day when the item counts it.
+    void forEachCounted(bool spreading, const std::function<void(int, int, const HolidayTally&)>& take) const;
     struct Requirement
     {
         int pairs = -1, weekend = -1, free = -1; // -1 none

@@ -50,6 +50,7 @@ class CoModifyDlg : public cond::ItemEditDialog
   protected:
     void initDialog() override;
     bool command(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_SHOW || id == IDC_ADVISE; }
     bool notify(int id, plat::NMHDR* header) override;
     void validate() override;
     void apply() override;

@@ -51,7 +51,7 @@ void CoExtractDlg::checkFindings(GroupProposal& p) const
 {
     p.flags &= ~(GroupProposal::kUnknownDuty | GroupProposal::kUnknownGroup);
     for (const std::int32_t duty : p.item->GetDuties())
-        if (!m_candidates->GetByID(duty))
+        if (!cond::wardHasDuty(m_service, duty))
             p.flags |= GroupProposal::kUnknownDuty;
     const auto* set = static_cast<const CoGroupSet*>(m_groups->GetByID(p.item->GetGroupSet()));
     bool known = set != nullptr;

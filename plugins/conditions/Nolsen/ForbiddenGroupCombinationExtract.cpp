@@ -13,6 +13,8 @@
 #include "plugins/conditions/common/ExtractSupport.h"
 #include "plugins/conditions/common/GroupExtract.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace nolsen {
@@ -54,6 +56,7 @@ void CoExtractDlg::initDialog()
         infoColumn(kInfo, 28, u"勤務していないグループが含まれています"),
     });
     proposalsChanged(false);
+    widenToRows(kInfo);
 }
 
 void CoExtractDlg::buildStaffTable()
@@ -74,7 +77,7 @@ void CoExtractDlg::check(PairProposal& p) const
     p.flags &= ~(PairProposal::kUnknownDuty | PairProposal::kUnknownGroup | PairProposal::kIdleGroup);
     const std::vector<std::int32_t>& duties = p.item->GetDuties();
     for (const std::int32_t duty : duties)
-        if (!m_candidates->GetByID(duty))
+        if (!cond::wardHasDuty(m_service, duty))
             p.flags |= PairProposal::kUnknownDuty;
     const CoItem* found = m_groups->GetByID(p.item->GetGroupSet());
     if (!found) {
@@ -189,6 +192,7 @@ void CoExtractDlg::analyse()
         if (SendMessage(dutyGrid, GRM_GETMARK, WPARAM(r)) == 1)
             scanDuty(m_candidates->GetItem(r)->GetID(), records);
     proposalsChanged();
+    widenToRows(kInfo);
 }
 
 QString CoExtractDlg::proposalText(int row, int column) const
@@ -198,24 +202,27 @@ QString CoExtractDlg::proposalText(int row, int column) const
         return p.count > 0 ? QString::number(p.count) : QString();
     if (column != kInfo)
         return QString();
-    QString info;
+    // Each finding apart, so that a row of several reads as several.
+    QStringList info;
     if (!(p.flags & PairProposal::kMade))
-        info += QStringLiteral("既存の条件");
+        info << QStringLiteral("既存の条件");
     if (p.flags & PairProposal::kBroken)
-        info += QStringLiteral("再考の余地があります");
+        info << QStringLiteral("再考の余地があります");
     if (p.flags & PairProposal::kIdleGroup)
-        info += QStringLiteral("勤務していないグループが含まれています");
+        info << QStringLiteral("勤務していないグループが含まれています");
     if (p.flags & PairProposal::kUnknownDuty)
-        info += QStringLiteral("存在しない勤務が含まれています");
+        info << QStringLiteral("存在しない勤務が含まれています");
     if (p.flags & PairProposal::kUnknownGroup)
-        info += QStringLiteral("存在しないグループが指定されています");
-    return info;
+        info << QStringLiteral("存在しないグループが指定されています");
+    return info.join(QStringLiteral("、"));
 }
 
 void CoExtractDlg::proposalEdited(int row, bool accepted)
 {
-    if (accepted)
+    if (accepted) {
         check(m_proposals[std::size_t(row)]);
+        widenToRows(kInfo);
+    }
 }
 
 } // namespace nolsen

@@ -108,9 +108,9 @@ int CoRequestItem::GetDaysAfter() const
     return m_lists.length() - 1;
 }
 
-BOOL CoRequestItem::Edit(plat::HWND parent, BOOL, BOOL readOnly)
+int CoRequestItem::runItemDialog(CoConditionItem& clone, bool readOnly)
 {
-    return EditPreset(parent, 0, 0, readOnly);
+    return runWishDialog(static_cast<CoRequestItem&>(clone), 0, 0, readOnly);
 }
 
 BOOL CoRequestItem::EditPreset(plat::HWND, int staffId, PackedDate date, BOOL readOnly)

@@ -21,7 +21,6 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     int GetDutyCount() const override;
     int GetDuty(int index) const override;
     int GetDaysAfter() const override;
-    BOOL Edit(plat::HWND parent, BOOL isTemplate, BOOL readOnly) override;
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
@@ -50,6 +49,8 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     bool decided() const { return m_decided; }
 
   protected:
+    // Edit opens the wish dialog with nothing filled in.
+    int runItemDialog(CoConditionItem& clone, bool readOnly) override;
     // The wish dialog on the clone: plat::IDOK or plat::IDCANCEL.
     virtual int runWishDialog(CoRequestItem& clone, int staffId, PackedDate date, bool readOnly);
 

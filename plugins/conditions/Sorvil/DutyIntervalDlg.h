@@ -25,6 +25,7 @@ class DutyIntervalDlg : public seqdlg::LimitItemDlg
   protected:
     void loadOwn() override;
     bool ownCommand(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_SHOW; }
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveOwn(CoConditionItem& into) override;
     void buildTexts() override;

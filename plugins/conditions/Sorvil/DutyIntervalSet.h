@@ -4,10 +4,10 @@
 #include "plugins/conditions/Sorvil/IntervalExtraction.h"
 #include "plugins/conditions/common/SequenceSet.h"
 
-class DutyIntervalSet : public SequenceSet<DutyIntervalSet, DutyIntervalItem>
+class DutyIntervalSet : public ExtractingSequenceSet<DutyIntervalSet, DutyIntervalItem>
 {
   public:
-    DutyIntervalSet() : SequenceSet(QStringLiteral("勤務間隔"), true, false) {}
+    DutyIntervalSet() : ExtractingSequenceSet(QStringLiteral("勤務間隔")) {}
 
   protected:
     int runExtractPage(DutyIntervalSet& clone, int pageFlags) override

@@ -109,6 +109,8 @@ void DutyCountItem::ComputeAverages(plat::HWND window)
     }
 
     bool applied = false;
+    // Why the lists found did not apply, for the message that says what to do.
+    bool dayWithoutLimits = false, nobodyAveraged = false;
     for (const Totals& list : lists) {
         ListSums sums;
         for (const DayLimitItem* item : list) {
@@ -129,8 +131,10 @@ void DutyCountItem::ComputeAverages(plat::HWND window)
             sums.minValid = sums.minValid && own.minValid;
             sums.maxValid = sums.maxValid && own.maxValid;
         }
-        if (!sums.minValid && !sums.maxValid)
+        if (!sums.minValid && !sums.maxValid) {
+            dayWithoutLimits = true;
             continue;
+        }
         const DayLimitItem* lead = list.front();
         long long n = 0;
         bool someoneLeftOut = false;
@@ -152,8 +156,10 @@ void DutyCountItem::ComputeAverages(plat::HWND window)
             if (record->Min != -1)
                 sums.max -= record->Min;
         }
-        if (n == 0)
+        if (n == 0) {
+            nobodyAveraged = true;
             continue;
+        }
         if (someoneLeftOut && m_allStaffs)
             m_allStaffs = 0;
         const int averageMin = int(std::max(0LL, sums.min / n));
@@ -183,9 +189,15 @@ void DutyCountItem::ComputeAverages(plat::HWND window)
                                  plat::MB_ICONASTERISK);
         }
     }
-    if (!applied && window)
-        m_owner->ShowMessage(window,
-                             lists.empty() ? QStringLiteral("対応する縦計がありませんでした")
-                                           : QStringLiteral("対応する縦計はありましたが\n対象外でした"),
-                             plat::MB_ICONASTERISK);
+    if (!applied && window) {
+        QString text = lists.empty() ? QStringLiteral("対応する縦計がありませんでした")
+                                     : QStringLiteral("対応する縦計はありましたが\n対象外でした");
+        if (nobodyAveraged)
+            text += QStringLiteral("\n\n縦計の対象のスタッフに「平均化する」のスタッフがいません。"
+                                   "\n平均化するスタッフを選んで「平均化する」にしてから取得して下さい。");
+        if (dayWithoutLimits)
+            text += QStringLiteral("\n\n縦計の勤務人数に、下限も上限もない日があります。"
+                                   "\n勤務人数の条件で期間の全ての日に人数を設定してから取得して下さい。");
+        m_owner->ShowMessage(window, text, plat::MB_ICONASTERISK);
+    }
 }

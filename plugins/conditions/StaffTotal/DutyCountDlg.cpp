@@ -14,6 +14,7 @@
 #include "plugins/conditions/StaffTotal/DutyCountItem.h"
 #include "plugins/conditions/StaffTotal/DutyCountTemplates.h"
 #include "plugins/conditions/StaffTotal/TransparentControls.h"
+#include "plugins/conditions/common/RangeText.h"
 
 namespace stafftotal {
 
@@ -178,7 +179,7 @@ StaffCountRecord& CoModifyDlg::current()
 int CoModifyDlg::number(int id) const
 {
     bool ok = false;
-    const int value = text(id).trimmed().toInt(&ok);
+    const int value = cond::halfWidth(text(id)).trimmed().toInt(&ok);
     return ok && value >= 0 ? value : -1;
 }
 
@@ -310,6 +311,11 @@ bool CoModifyDlg::limitsValid()
 {
     const int a = number(IDC_MIN), b = number(IDC_MAX);
     const bool applies = m_page == 1 || checkedPolicy() == DutyCountItem::SCK_GIVEN;
+    // A given count without either limit limits nothing and reads as 「～」 in the list.
+    if (m_page != 1 && checkedPolicy() == DutyCountItem::SCK_GIVEN && a < 0 && b < 0) {
+        addBalloon(IDC_MIN, QStringLiteral("未入力です。"));
+        return false;
+    }
     if (applies && a >= 0 && b >= 0 && b < a) {
         addBalloon(IDC_MIN, QStringLiteral("最小 > 最大です"));
         return false;

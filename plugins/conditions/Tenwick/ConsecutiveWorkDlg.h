@@ -28,6 +28,7 @@ class ConsecutiveWorkDlg : public seqdlg::LimitItemDlg
   protected:
     void loadOwn() override;
     bool ownCommand(int id, int code) override;
+    bool readsRoster(int id) const override { return id == IDC_LONGEST; }
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveOwn(CoConditionItem& into) override;
     void buildTexts() override;

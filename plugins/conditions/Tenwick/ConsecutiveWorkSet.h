@@ -4,10 +4,10 @@
 #include "plugins/conditions/Tenwick/WorkRunExtraction.h"
 #include "plugins/conditions/common/SequenceSet.h"
 
-class ConsecutiveWorkSet : public SequenceSet<ConsecutiveWorkSet, ConsecutiveWorkItem>
+class ConsecutiveWorkSet : public ExtractingSequenceSet<ConsecutiveWorkSet, ConsecutiveWorkItem>
 {
   public:
-    ConsecutiveWorkSet() : SequenceSet(QStringLiteral("連続勤務日数"), true, false) {}
+    ConsecutiveWorkSet() : ExtractingSequenceSet(QStringLiteral("連続勤務日数")) {}
 
   protected:
     int runExtractPage(ConsecutiveWorkSet& clone, int pageFlags) override

@@ -1,5 +1,7 @@
 #include "plugins/conditions/common/ConditionDialog.h"
 
+#include "plugins/conditions/common/ExtractSupport.h"
+
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoConditionItem.h"
@@ -94,6 +96,12 @@ INT_PTR ConditionDialog::route(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         if (id == IDCANCEL && code == BN_CLICKED) {
             onCancel();
+            return TRUE;
+        }
+        if (code == BN_CLICKED && readsRoster(id) && !periodHasDuties(m_service)) {
+            clearBalloon();
+            addBalloon(id, nothingToRead());
+            showBalloon();
             return TRUE;
         }
         if (id == IDC_HELP && code == BN_CLICKED) {

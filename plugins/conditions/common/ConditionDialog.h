@@ -78,6 +78,9 @@ class ConditionDialog
     plat::INT_PTR route(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     // A command of a control; true when handled.
     virtual bool command(int id, int code);
+    // Whether the button reads the roster (表示, 抽出, アドバイス): on a roster without duties it
+    // only says so.
+    virtual bool readsRoster(int) const { return false; }
     // A WM_NOTIFY of a control; true when handled (the result is written by the handler where
     // the report asks for one).
     virtual bool notify(int id, plat::NMHDR* header);

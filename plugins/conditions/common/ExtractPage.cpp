@@ -60,6 +60,30 @@ CoGridColumn ExtractPage::infoColumn(int id, int units, const char16_t* longest)
             id};
 }
 
+void ExtractPage::widenToRows(int id)
+{
+    HWND grid = item(m_proposalGrid);
+    const int columns = int(SendMessage(grid, GRM_GETCOLUMNCOUNT));
+    for (int c = 0; c < columns; ++c) {
+        CoGridColumn column;
+        if (!SendMessage(grid, GRM_GETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column)) ||
+            column.Id != id)
+            continue;
+        const int pad = proposalTextWidth(u"0");
+        int widest = column.Width;
+        for (int row = 0; row < proposalCount(); ++row) {
+            const QString text = proposalText(row, id);
+            widest =
+                std::max(widest, proposalTextWidth(reinterpret_cast<const char16_t*>(text.utf16())) + pad);
+        }
+        if (widest != column.Width) {
+            column.Width = widest;
+            SendMessage(grid, GRM_SETCOLUMN, WPARAM(c), reinterpret_cast<LPARAM>(&column));
+        }
+        return;
+    }
+}
+
 void ExtractPage::setAnalysis(int analyseId, int dutiesId)
 {
     m_analyseId = analyseId;
@@ -68,7 +92,7 @@ void ExtractPage::setAnalysis(int analyseId, int dutiesId)
 
 void ExtractPage::offerAnalysis()
 {
-    enable(m_analyseId, SendDlgItemMessage(m_dlg, m_dutiesId, GRM_COUNTMARKS, 1, 0) > 0 && analysable());
+    enable(m_analyseId, dutiesTicked(item(m_dutiesId)) && analysable());
 }
 
 void ExtractPage::offerWorkedDuties()
@@ -109,9 +133,7 @@ bool ExtractPage::command(int id, int code)
         return true;
     }
     if (m_analyseId && id == m_analyseId && code == BN_CLICKED) {
-        const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        analyse();
-        SetCursor(previous);
+        analyseWaiting([this] { analyse(); });
         return true;
     }
     if (m_settingId && id == m_settingId && code == BN_CLICKED) {

@@ -49,6 +49,9 @@ class ExtractPage : public ConditionDialog
     int proposalTextWidth(const char16_t* text) const;
     // The "情報" column: units digits wide, and wider where the longest finding needs it.
     CoGridColumn infoColumn(int id, int units, const char16_t* longest) const;
+    // The column of that id widened, never narrowed, to the widest text its rows show now, so
+    // that a row of several findings reads whole (the grid scrolls sideways).
+    void widenToRows(int id);
     // After the proposals changed: the rows, the button, the first row current (the grid
     // reporting the change when notifyRow).
     void proposalsChanged(bool notifyRow = true);

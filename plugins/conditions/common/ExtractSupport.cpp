@@ -17,6 +17,8 @@ namespace {
 
 constexpr DWORD kRestClass = 0x200000;
 constexpr int kBlankDuty = 1;
+// Cell ids up to this one are no duty.
+constexpr int kLastNoDuty = 2;
 
 LRESULT dutyName(CoItem* item)
 {
@@ -32,6 +34,29 @@ CoItemList* makeItemList(CoScheduleInterface* service)
 {
     CoItemList* list = service ? service->CreateItemList(service) : nullptr;
     return list ? list : new CoItemList(service);
+}
+
+bool periodHasDuties(CoScheduleInterface* service)
+{
+    if (!service || service->GetPeriodInfo(SPQ_FIRST) < 0)
+        return false;
+    const int first = service->GetPeriodInfo(SPQ_FIRST), last = service->GetPeriodInfo(SPQ_LAST);
+    for (int p = 0; p < service->GetStaffCount(); ++p)
+        for (int d = first; d <= last; ++d)
+            if (service->GetCellDuty(d, p) > kLastNoDuty)
+                return true;
+    return false;
+}
+
+QString nothingToRead()
+{
+    return QStringLiteral("勤務表にまだ勤務が入っていないため、読み取れるものがありません。");
+}
+
+bool wardHasDuty(CoScheduleInterface* service, std::int32_t duty)
+{
+    CoDuties* duties = nullptr;
+    return service && service->GetDuties(&duties, FALSE) && duties && duties->GetByID(duty);
 }
 
 void collectWorkedDuties(CoScheduleInterface* service, CoItemList& into)
@@ -54,7 +79,7 @@ void collectWorkedDuties(CoScheduleInterface* service, CoItemList& into)
     }
 }
 
-void fillDutyGrid(HWND grid, CoItemList& duties)
+void fillDutyGrid(HWND grid, CoItemList& duties, const std::function<bool(const CoDuty&)>& marks)
 {
     const CoGridColumn columns[] = {
         {GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0, nullptr, 0},
@@ -69,9 +94,21 @@ void fillDutyGrid(HWND grid, CoItemList& duties)
     SendMessage(grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(&duties));
     for (int r = 0; r < duties.GetCount(); ++r) {
         const auto* duty = static_cast<const CoDuty*>(duties.GetItem(r));
-        const bool rest = duty->GetShiftClasses() & kRestClass;
-        SendMessage(grid, GRM_SETMARK, WPARAM(r), duty->GetIsUse() && !rest ? 1 : 0);
+        const bool picked = marks ? marks(*duty) : !(duty->GetShiftClasses() & kRestClass);
+        SendMessage(grid, GRM_SETMARK, WPARAM(r), duty->GetIsUse() && picked ? 1 : 0);
     }
+}
+
+bool dutiesTicked(HWND grid)
+{
+    return SendMessage(grid, GRM_COUNTMARKS, 1, 0) > 0;
+}
+
+void analyseWaiting(const std::function<void()>& analyse)
+{
+    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    analyse();
+    SetCursor(previous);
 }
 
 std::vector<DayCount> countDays(CoScheduleInterface* service, const CoConditionItem& item,

@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CoConditionItem;
 class CoConditionSet;
+class CoDuty;
 class CoItem;
 class CoItemList;
 class CoScheduleInterface;
@@ -21,9 +23,20 @@ namespace cond {
 CoItemList* makeItemList(CoScheduleInterface* service);
 // Every duty of the ward but the blank one that some cell of the current period holds.
 void collectWorkedDuties(CoScheduleInterface* service, CoItemList& into);
-// The grid of duties to analyse: mark, symbol, name; marked are the duties in use that are not
-// days off.
-void fillDutyGrid(plat::HWND grid, CoItemList& duties);
+// Whether some cell of the current period holds a duty; and what a button that reads the roster
+// says when none does.
+bool periodHasDuties(CoScheduleInterface* service);
+QString nothingToRead();
+// Whether the ward has the duty, worked in the period or not: a proposal naming one it lacks
+// is the one to warn of.
+bool wardHasDuty(CoScheduleInterface* service, std::int32_t duty);
+// The grid of duties to analyse: mark, symbol, name; marked are the duties in use that `marks`
+// picks, by default those that are not days off.
+void fillDutyGrid(plat::HWND grid, CoItemList& duties, const std::function<bool(const CoDuty&)>& marks = {});
+// Whether the duty grid has a duty ticked for "解析開始" to read.
+bool dutiesTicked(plat::HWND grid);
+// "解析開始": the analysis under the wait cursor.
+void analyseWaiting(const std::function<void()>& analyse);
 
 // One day of the current period as an item counts it: the people it targets on a listed duty,
 // and the people it targets.

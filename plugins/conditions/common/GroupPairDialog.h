@@ -63,6 +63,10 @@ class GroupPairDialog : public ItemEditDialog
     bool command(int id, int code) override;
     bool notify(int id, plat::NMHDR* header) override;
     void validate() override;
+    bool readsRoster(int id) const override
+    {
+        return id == IDC_ADVISE || (id != 0 && (id == m_layout.commonId || id == m_layout.wardId));
+    }
 
     // The lists and the duties into an item.
     void applyPair(GroupPairItem& into) const;

@@ -37,10 +37,24 @@ QString rangeText(int min, int max)
     return QString::number(min) + u'-' + QString::number(max);
 }
 
+QString halfWidth(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c == QChar(0xFF0D) || c == QChar(0x2212))
+            c = u'-';
+        else if (c == QChar(0x3000))
+            c = u' ';
+    }
+    return out;
+}
+
 ParsedRange parseRange(const QString& text)
 {
     ParsedRange out;
-    const QString t = text.trimmed();
+    const QString t = halfWidth(text).trimmed();
     if (t.isEmpty())
         return out;
     bool bad = false;

@@ -13,6 +13,10 @@ struct Range
 
 QString rangeText(int min, int max);
 
+// The text with full-width digits, minus and spaces as their half-width forms: what the IME
+// types by default reads as the same number.
+QString halfWidth(const QString& text);
+
 // A box's text read back: the values are kept even when the text is refused.
 struct ParsedRange
 {

@@ -14,6 +14,8 @@
 #include "platform/system/Beep.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
+#include "plugins/conditions/common/ExtractSupport.h"
+#include "plugins/conditions/common/RangeText.h"
 
 namespace seqdlg {
 
@@ -60,7 +62,7 @@ void ModuleDialog::showHelp(const CoConditionItem& item, int topic)
 std::optional<int> ModuleDialog::number(int id) const
 {
     bool read = false;
-    const int value = text(id).trimmed().toInt(&read);
+    const int value = cond::halfWidth(text(id)).trimmed().toInt(&read);
     return read ? std::optional<int>(value) : std::nullopt;
 }
 
@@ -166,7 +168,11 @@ bool SequenceItemDlg::command(int id, int code)
         runAdvanced();
         showHigh();
     } else if (id == m_ids.advice) {
-        advise();
+        // A roster without duties has nothing to weigh: advice read from it would only mislead.
+        if (cond::periodHasDuties(m_service))
+            advise();
+        else
+            writeAdvice({cond::nothingToRead()});
     } else if (!loading()) {
         ownCommand(id, code);
     }
@@ -339,6 +345,9 @@ void SequenceAdvDlg::close()
     if (total < staff)
         balloons.add(item(m_ids.totalPermit),
                      QStringLiteral("全体の回数は、\n一人当たりより大きくして下さい"));
+    // An item for no weekday would never apply.
+    if (m_ids.weeks && SendMessage(item(m_ids.weeks), WBM_GETMASK) == 0)
+        balloons.add(item(m_ids.weeks), QStringLiteral("曜日が選択されていません"));
     balloons.show();
     if (balloons.any())
         return;

@@ -7,6 +7,7 @@
 #include "core/model/CoItemList.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
+#include "plugins/conditions/common/ExtractSupport.h"
 #include "plugins/conditions/common/ProposalGrid.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ using seqdlg::kHelpButton;
 
 namespace {
 
-constexpr int kBlankDuty = 1;
 constexpr int kHelpTopic = 103;
 enum : int { kCountColumn = cond::kOwnColumns, kInfoColumn };
 
@@ -42,18 +42,13 @@ std::vector<std::vector<int>> periodRows(CoScheduleInterface* service, int befor
 std::vector<int> periodDuties(CoScheduleInterface* service)
 {
     std::vector<int> out;
-    CoDuties* duties = nullptr;
-    if (!service || !service->GetDuties(&duties, 0) || !duties)
+    CoItemList* worked = cond::makeItemList(service);
+    if (!worked)
         return out;
-    std::vector<int> worked;
-    for (const std::vector<int>& row : periodRows(service))
-        worked.insert(worked.end(), row.begin(), row.end());
-    std::sort(worked.begin(), worked.end());
-    for (int i = 0; i < duties->GetCount(); ++i) {
-        const int id = duties->GetItem(i)->GetID();
-        if (id != kBlankDuty && std::binary_search(worked.begin(), worked.end(), id))
-            out.push_back(id);
-    }
+    cond::collectWorkedDuties(service, *worked);
+    for (int i = 0; i < worked->GetCount(); ++i)
+        out.push_back(worked->GetItem(i)->GetID());
+    worked->Delete();
     return out;
 }
 
@@ -117,7 +112,7 @@ void Records::markUnknown(Record& row) const
 {
     const CoConditionItem& item = *row.item;
     for (int d = 0; d < item.GetDutyCount(); ++d)
-        if (std::find(m_used.begin(), m_used.end(), item.GetDuty(d)) == m_used.end())
+        if (!cond::wardHasDuty(m_service, item.GetDuty(d)))
             row.flags |= kUnknownDuty;
 }
 
@@ -189,26 +184,13 @@ void SequenceExtractPage::initDialog()
 void SequenceExtractPage::setUpDuties()
 {
     CoScheduleInterface* service = m_records.service();
-    m_usedList = service->CreateItemList(service);
-    CoDuties* duties = nullptr;
-    service->GetDuties(&duties, FALSE);
-    for (const int id : m_records.used())
-        if (CoItem* duty = duties ? duties->GetByID(id) : nullptr)
-            m_usedList->Add(duty);
+    m_usedList = cond::makeItemList(service);
+    cond::collectWorkedDuties(service, *m_usedList);
     HWND grid = item(IDC_DUTIES);
-    const CoGridColumn columns[] = {gridColumn(GRCF_MARK | GRCF_CENTER | GRCF_HDRCENTER, u"使", 0),
-                                    gridColumn(GRCF_DUTY | GRCF_CENTER | GRCF_HDRCENTER, u"予", 0),
-                                    gridColumn(GRCF_TEXT | GRCF_HDRCENTER, u"名称", 300)};
-    setGridColumns(grid, columns);
-    SendMessage(grid, GRM_HIDEBUTTONBAR, 1);
-    SendMessage(grid, GRM_FITCOLUMN, 2);
-    SendMessage(grid, GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(static_cast<CoCollection*>(m_usedList)));
-    for (int i = 0; i < m_usedList->GetCount(); ++i) {
-        const auto* duty = static_cast<const CoDuty*>(m_usedList->GetItem(i));
-        const bool marked = duty->GetIsUse() && (m_spec.mark == 0 || (duty->GetShiftClasses() & m_spec.mark));
-        SendMessage(grid, GRM_SETMARKBYID, WPARAM(duty->GetID()), marked ? 1 : 0);
-    }
-    enable(IDC_ANALYSE, m_usedList->GetCount() > 0 && SendMessage(grid, GRM_COUNTMARKS, 1) > 0);
+    cond::fillDutyGrid(grid, *m_usedList, [this](const CoDuty& duty) {
+        return m_spec.mark == 0 || (duty.GetShiftClasses() & m_spec.mark);
+    });
+    enable(IDC_ANALYSE, cond::dutiesTicked(grid));
 }
 
 void SequenceExtractPage::setUpConditions()
@@ -261,14 +243,9 @@ INT_PTR SequenceExtractPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        auto& nm = reinterpret_cast<CoGridNotify&>(*hdr);
         if (int(hdr->idFrom) == IDC_DUTIES) {
-            if (hdr->code == GRN_CHECKED) {
-                enable(IDC_ANALYSE, SendMessage(item(IDC_DUTIES), GRM_COUNTMARKS, 1) > 0);
-            } else if (hdr->code == GRN_GETCELLVALUE && nm.Column == 2 && nm.Item) {
-                m_cellText = static_cast<const CoDuty*>(nm.Item)->GetName();
-                nm.Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
-            }
+            if (hdr->code == GRN_CHECKED)
+                enable(IDC_ANALYSE, cond::dutiesTicked(item(IDC_DUTIES)));
         } else if (int(hdr->idFrom) == IDC_CONDITIONS) {
             conditionReport(*hdr);
         }
@@ -303,16 +280,16 @@ void SequenceExtractPage::conditionReport(NMHDR& hdr)
 
 void SequenceExtractPage::runAnalysis()
 {
-    HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    std::vector<int> marked;
-    HWND grid = item(IDC_DUTIES);
-    const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
-    for (int r = 0; r < rows; ++r)
-        if (const int id = int(SendMessage(grid, GRM_GETMARKEDID, WPARAM(r), 1)))
-            marked.push_back(id);
-    analyse(m_records, marked);
-    refreshConditions(true);
-    SetCursor(before);
+    cond::analyseWaiting([this] {
+        std::vector<int> marked;
+        HWND grid = item(IDC_DUTIES);
+        const int rows = int(SendMessage(grid, GRM_GETROWCOUNT));
+        for (int r = 0; r < rows; ++r)
+            if (const int id = int(SendMessage(grid, GRM_GETMARKEDID, WPARAM(r), 1)))
+                marked.push_back(id);
+        analyse(m_records, marked);
+        refreshConditions(true);
+    });
 }
 
 void SequenceExtractPage::editCurrent()

@@ -31,7 +31,7 @@ std::vector<std::vector<int>> periodRows(CoScheduleInterface* service, int befor
 struct Record
 {
     CoItemPtr<CoConditionItem> item;
-    unsigned flags = 0; // bit 0 new; bit 1 a duty not used in the period; others the kind's
+    unsigned flags = 0; // bit 0 new; bit 1 a duty the ward lacks; others the kind's
     int count = 0;
     bool isNew() const { return (flags & 1u) != 0; }
 };
@@ -50,7 +50,7 @@ class Records
     CoScheduleInterface* service() const { return m_service; }
     const std::vector<int>& used() const { return m_used; }
     std::vector<Record>& rows() { return m_rows; }
-    // Bit 1 when one of the item's duties is not used in the period.
+    // Bit 1 when one of the item's duties is not the ward's.
     void markUnknown(Record& row) const;
     // New proposals dropped; the others keep only the kept flags and count 0.
     void restart(unsigned kept);

@@ -14,11 +14,6 @@ BOOL SequenceItem::Edit(plat::HWND, BOOL, BOOL readOnly)
     });
 }
 
-int SequenceItem::runItemDialog(CoConditionItem&, bool)
-{
-    return plat::IDCANCEL;
-}
-
 BOOL SequenceItem::editOnClone(bool readOnly, const std::function<int(CoConditionItem&)>& run)
 {
     return cond::editWorkingCopy(*this, readOnly,

@@ -29,9 +29,8 @@ class SequenceItem : public CoConditionItem
     explicit SequenceItem(CoScheduleInterface* owner) : CoConditionItem(owner) {}
     ~SequenceItem() override = default;
 
-    // The item dialog on the clone: plat::IDOK or plat::IDCANCEL. The dialogs are the kind's
-    // own; until a kind has one, nothing is edited.
-    virtual int runItemDialog(CoConditionItem& clone, bool readOnly);
+    // The kind's item dialog on the clone: plat::IDOK or plat::IDCANCEL.
+    virtual int runItemDialog(CoConditionItem& clone, bool readOnly) = 0;
     // Clone, run, and on OK assign the clone back keeping the modified flag of either.
     BOOL editOnClone(bool readOnly, const std::function<int(CoConditionItem&)>& run);
 

@@ -1,7 +1,6 @@
 #pragma once
 // The set of a sequence or request condition kind: its name, whether it offers the extraction
-// page, whether its about box shows the name, and the extraction frame that runs the page on a
-// clone of the set and copies back what the page proposed.
+// page and whether its about box shows the name.
 #include "plugins/conditions/common/ModuleConditionSet.h"
 
 #include "platform/dialogs/MessageBox.h"
@@ -14,11 +13,24 @@ template <class Self, class Item> class SequenceSet : public ModuleConditionSetO
         return m_aboutBox ? ModuleConditionSet::ShowAbout(a, b) : 0;
     }
 
-    // 1 next, 3 back, 2 cancel; pageFlags bit 0: a next page follows, bit 1: a previous one exists.
-    int Extract(plat::HWND parent, int pageFlags) override
+  protected:
+    SequenceSet(const QString& name, bool extracts, bool aboutBox)
+        : ModuleConditionSetOf<Self, Item>(name, extracts, false), m_aboutBox(aboutBox)
     {
-        if (!this->IsSupported(CoConditionSet::FeatureExtract))
-            return CoConditionSet::Extract(parent, pageFlags);
+    }
+
+  private:
+    bool m_aboutBox;
+};
+
+// The set of a kind with an extraction page: the page runs on a clone of the set, whose
+// proposals are copied back on 次へ or 完了.
+template <class Self, class Item> class ExtractingSequenceSet : public SequenceSet<Self, Item>
+{
+  public:
+    // 1 next, 3 back, 2 cancel; pageFlags bit 0: a next page follows, bit 1: a previous one exists.
+    int Extract(plat::HWND, int pageFlags) override
+    {
         CoItem* made = nullptr;
         if (!this->Clone(&made) || !made)
             return 2;
@@ -34,13 +46,6 @@ template <class Self, class Item> class SequenceSet : public ModuleConditionSetO
     }
 
   protected:
-    SequenceSet(const QString& name, bool extracts, bool aboutBox)
-        : ModuleConditionSetOf<Self, Item>(name, extracts, false), m_aboutBox(aboutBox)
-    {
-    }
-    // The kind's extraction page on the clone; until a kind has one it proposes nothing.
-    virtual int runExtractPage(Self&, int) { return 1; }
-
-  private:
-    bool m_aboutBox;
+    explicit ExtractingSequenceSet(const QString& name) : SequenceSet<Self, Item>(name, true, false) {}
+    virtual int runExtractPage(Self& clone, int pageFlags) = 0;
 };

@@ -357,6 +357,38 @@ TEST_F(Averages, NoTotalsLeaveTheLimitsUnset)
     EXPECT_EQ(item->GetSettingProblem(), u"平均化回数が未設定です"_qs);
 }
 
+// Asked from the dialog, totals found but not used say what the user can change.
+TEST_F(Averages, TotalsFoundButNotUsedSayWhatToChange)
+{
+    const struct
+    {
+        const char* what;
+        bool averaged;
+        DutyHeadcountItem::Limits limits;
+        const char* told;
+    } cases[] = {
+        {"nobody averaged", false, {1, 2}, "「平均化する」にしてから"},
+        {"days without limits", true, {-1, -1}, "全ての日に人数を設定してから"},
+    };
+    // The messages name no window: any handle the item hands on will do.
+    const auto window = reinterpret_cast<plat::HWND>(&ward);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (heads->GetCount() > 0)
+            heads->Remove(0);
+        head({kDay}, {c.limits})->ApplyTemplate(0);
+        item->SetAllRecord(c.averaged ? StaffCountRecord{.Kind = DutyCountItem::SCK_AVERAGE}
+                                      : given(0, 1, 3));
+        ward.messages.clear();
+        item->ComputeAverages(window);
+        ASSERT_EQ(ward.messages.size(), 1u);
+        EXPECT_TRUE(
+            ward.messages[0].text.startsWith(QStringLiteral("対応する縦計はありましたが\n対象外でした")));
+        EXPECT_TRUE(ward.messages[0].text.contains(QString::fromUtf8(c.told)))
+            << ward.messages[0].text.toStdString();
+    }
+}
+
 TEST(DutyCountSetting, PeopleWhoJoinWithinThePeriodNeedTheirOwnSetting)
 {
     FakeWard ward;

@@ -161,7 +161,7 @@ TEST_F(ConsecutiveWorkDialogTest, ExtractShowsTheLongestRunWithTheStoredLimit)
         int expected;
     };
     const Case cases[] = {
-        {"nothing worked", {}, 0},
+        {"nothing worked", {QStringLiteral("休休休")}, 0},
         {"a run broken by a day off", {QStringLiteral("日日日休日日")}, 3},
         {"an empty day ends a run", {QStringLiteral("日準深・日日")}, 3},
         {"longest over the staff", {QStringLiteral("日日休"), QStringLiteral("深深深深深休")}, 5},

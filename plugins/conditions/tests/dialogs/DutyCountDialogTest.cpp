@@ -209,6 +209,22 @@ TEST_F(DutyCountDialogTest, NoLimitOnRowsOneAndThreeChangesThoseRecordsAlone)
     EXPECT_EQ(*record(10), (StaffCountRecord{10, DutyCountItem::SCK_GIVEN, 2, 6, 0, 2, 6}));
 }
 
+TEST_F(DutyCountDialogTest, AGivenCountWithNeitherLimitIsRefusedOnItsBox)
+{
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       ctest::clickItem(dlg, Dlg::IDC_GIVEN);
+                       ctest::clickItem(dlg, IDOK);
+                       EXPECT_FALSE(dialogEnded(dlg));
+                       EXPECT_EQ(balloons(dlg), std::vector<QString>{QStringLiteral("未入力です。")});
+                       EXPECT_TRUE(refusedOnMinimum(dlg));
+                       // Typed as the IME types by default.
+                       ctest::typeInto(dlg, Dlg::IDC_MAX, QStringLiteral("８"));
+                       ctest::clickItem(dlg, IDOK);
+                   }}),
+              1);
+    EXPECT_EQ(item->GetAllRecord().Max, 8);
+}
+
 TEST_F(DutyCountDialogTest, AMinimumAboveTheMaximumIsRefusedAtOkThePageAndTheRow)
 {
     EXPECT_EQ(edit(false, {[&](HWND dlg) {

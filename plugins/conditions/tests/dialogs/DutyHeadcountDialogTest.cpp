@@ -13,6 +13,7 @@
 #include "plugins/conditions/DayTotal/DutyHeadcountDialogs.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
+#include "plugins/conditions/common/ExtractSupport.h"
 #include "plugins/conditions/tests/dialogs/ConditionDialogFixture.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -40,9 +41,12 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         {"3-0", {3, 0}, {}},        {"0-3", {0, 3}, {}},         {"4-2", {4, 2}, reversed},
         {"a", {-1, -1}, invalid},   {"1-2-3", {1, -1}, invalid}, {"+1", {-1, -1}, invalid},
         {"1 -2", {-1, 2}, invalid},
+        // What the IME types by default.
+        {"３", {3, 3}, {}},          {"１２－", {12, -1}, {}},    {"　－５", {-1, 5}, {}},
+        {"４－２", {4, 2}, reversed},
     };
     for (const auto& c : cases) {
-        const cond::ParsedRange parsed = cond::parseRange(QString::fromLatin1(c.text));
+        const cond::ParsedRange parsed = cond::parseRange(QString::fromUtf8(c.text));
         EXPECT_EQ(parsed.range, c.range) << c.text;
         EXPECT_EQ(parsed.error, c.error) << c.text;
         if (c.error.isNull()) {
@@ -233,6 +237,50 @@ TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsTh
     EXPECT_EQ(item->GetIsTemplate(), 0);
 }
 
+// The check reads the days: a weekday changed on the pattern page reaches them on OK, and
+// days typed in since are replaced only when the user says so.
+TEST_F(DutyHeadcountDialogTest, APatternChangedButNotExpandedReachesTheDaysOnOk)
+{
+    constexpr int kFriday = 5, kFirstFriday = 6;
+    const struct
+    {
+        bool typeADay;
+        int answer;
+        DutyHeadcountItem::Limits friday, saturday;
+    } cases[] = {
+        {false, 0, {15, -1}, {-1, -1}},
+        {true, IDYES, {15, -1}, {-1, -1}},
+        {true, IDNO, {1, 1}, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        item->SetPattern(kFriday, 1, 1);
+        item->ApplyTemplate(0);
+        item->SetModified(0);
+        ward.messages.clear();
+        ward.messageAnswer = c.answer;
+        EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, QStringLiteral("15-"));
+                           if (c.typeADay) {
+                               clickTab(dlg, 1);
+                               // The first day, a Saturday, stands in the seventh box.
+                               ctest::typeInto(dlg, Dlg::IDC_BOX + 6, QStringLiteral("2"));
+                           }
+                           ctest::clickItem(dlg, IDOK);
+                       }}),
+                  1);
+        ASSERT_EQ(item->GetRanges().size(), 56u);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday], c.friday);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday + 7], c.friday);
+        EXPECT_EQ(item->GetRanges()[0], c.saturday);
+        ASSERT_EQ(ward.messages.size(), c.typeADay ? 1u : 0u);
+        if (c.typeADay) {
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("今月・翌月")))
+                << ward.messages[0].text.toStdString();
+        }
+    }
+}
+
 // Looking at the day pages fills the days from the pattern, which is no change of the user's:
 // leaving asks nothing and the item stays as it was.
 TEST_F(DutyHeadcountDialogTest, PagesOnlyLookedAtLeaveTheItemUnchanged)
@@ -251,6 +299,17 @@ TEST_F(DutyHeadcountDialogTest, PagesOnlyLookedAtLeaveTheItemUnchanged)
     EXPECT_TRUE(ward.messages.empty()) << "no question before leaving";
     EXPECT_EQ(item->IsModified(), 0);
     EXPECT_TRUE(item->GetRanges().empty());
+}
+
+// A roster without duties has no counts to show: 抽出 says so instead of "99 人から 0 人".
+TEST_F(DutyHeadcountDialogTest, AnEmptyRosterHasNothingToExtract)
+{
+    EXPECT_EQ(edit(true, {[&](HWND dlg) {
+                       ctest::clickItem(dlg, Dlg::IDC_EXTRACT);
+                       EXPECT_EQ(balloons(dlg), std::vector<QString>{cond::nothingToRead()});
+                       ctest::clickItem(dlg, IDCANCEL);
+                   }}),
+              0);
 }
 
 TEST_F(DutyHeadcountDialogTest, TheRostersCountsShowPerWeekdayAndHolidaysAsSundaysWithoutAHoliday)

@@ -21,6 +21,7 @@ using namespace ctest;
 using Page = daytotal::CoExtractDlg;
 
 constexpr int kDay = 3, kNight = 4, kCourse = 9;
+constexpr int kGone = 8; // a duty the ward does not have
 
 class DutyHeadcountExtractTest : public ConditionDialogTest
 {
@@ -43,11 +44,11 @@ class DutyHeadcountExtractTest : public ConditionDialogTest
         }
         ward.cell(ward.periodDay(3), 12, kCourse);
         set->SetOwner(&ward);
-        // A kept item whose duty nobody works in the period.
+        // A kept item whose duty the ward does not have.
         CoItem* made = nullptr;
         set->AddNew(&made);
         kept = static_cast<DutyHeadcountItem*>(made);
-        kept->SetDuties({kNight});
+        kept->SetDuties({kGone});
         kept->BuildName();
         set->SetModified(0);
     }
@@ -146,7 +147,7 @@ TEST_F(DutyHeadcountExtractTest, TheAnalysisProposesLimitsFromTheRosterAndOkRebu
     EXPECT_EQ(made->GetPattern(2), (DutyHeadcountItem::Limits{1, 1}));
     EXPECT_EQ(made->GetPattern(7), (DutyHeadcountItem::Limits{-1, 0}));
     EXPECT_EQ(static_cast<const DutyHeadcountItem*>(set->GetItem(0))->GetDuties(),
-              std::vector<std::int32_t>{kNight});
+              std::vector<std::int32_t>{kGone});
 }
 
 TEST_F(DutyHeadcountExtractTest, AKeptItemTheRosterBreaksIsMarkedAndAnUnusedProposalIsLeftOut)

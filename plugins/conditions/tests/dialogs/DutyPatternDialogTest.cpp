@@ -158,6 +158,12 @@ TEST_F(DutyPatternDialogTest, TheAdvancedDialogWritesTheMemoAndRefusesATotalBelo
               EXPECT_FALSE(dialogEnded(adv));
               typeInto(adv, seqdlg::IDC_ADV_TOTALPERMIT, QStringLiteral("3"));
               typeInto(adv, seqdlg::IDC_ADV_NAME, QStringLiteral("夜勤明け"));
+              // No weekday ticked: the item would never apply.
+              SendDlgItemMessage(adv, seqdlg::IDC_ADV_WEEKS, WBM_SETMASK, 0, 0);
+              clickItem(adv, IDOK);
+              EXPECT_FALSE(dialogEnded(adv));
+              EXPECT_EQ(dtest::balloonTexts(adv, seqdlg::IDC_ADV_INFO),
+                        std::vector<QString>{QStringLiteral("曜日が選択されていません")});
               SendDlgItemMessage(adv, seqdlg::IDC_ADV_WEEKS, WBM_SETMASK, 0x3E3E, 0);
               EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
               dtest::keepPicture(uitest::screenImage(adv), QStringLiteral("duty-pattern-advanced"));

@@ -235,8 +235,12 @@ TEST_F(ForbiddenExtractionTest, NightOffNightBelongsToTheIntervalCondition)
     EXPECT_EQ(forbidden::listsOf(rows[5]).list(0), FiveDutyLists::List{off});
     EXPECT_TRUE(forbidden::intervalPattern(service.get(), forbidden::listsOf(rows[0])));
     EXPECT_FALSE(forbidden::intervalPattern(service.get(), forbidden::listsOf(rows[5])));
-    // A duty the period does not use.
+    // A duty of the ward the period does not use is no finding; one the ward lacks is.
     setPattern(*item, {{evening}, {day}});
+    seqext::Records unused(service.get(), *set);
+    EXPECT_EQ(unused.rows()[0].flags & seqext::kUnknownDuty, 0u);
+    constexpr int kNotTheWards = 999;
+    setPattern(*item, {{kNotTheWards}, {day}});
     seqext::Records other(service.get(), *set);
     EXPECT_EQ(forbidden::proposalInfo(other.rows()[0].flags),
               QStringLiteral("存在しない勤務が含まれています"));

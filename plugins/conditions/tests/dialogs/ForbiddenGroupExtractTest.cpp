@@ -30,6 +30,7 @@ const QString kRethink = QStringLiteral("再考の余地があります");
 const QString kIdle = QStringLiteral("勤務していないグループが含まれています");
 const QString kNoDuty = QStringLiteral("存在しない勤務が含まれています");
 const QString kNoGroup = QStringLiteral("存在しないグループが指定されています");
+const QString kAnd = QStringLiteral("、"); // between the findings of one row
 
 class ForbiddenGroupExtractTest : public ConditionDialogTest
 {
@@ -115,14 +116,25 @@ TEST_F(ForbiddenGroupExtractTest, TheAnalysisProposesPairsThatNeverMetAndMarksTh
                   // The kept items, checked before any analysis.
                   ASSERT_EQ(rows(page), 3);
                   EXPECT_EQ(cell(page, 0, kInfo), kKept);
-                  EXPECT_EQ(cell(page, 1, kInfo), kKept + kIdle);
-                  EXPECT_EQ(cell(page, 2, kInfo), kKept + kIdle + kNoDuty + kNoGroup);
+                  EXPECT_EQ(cell(page, 1, kInfo), kKept + kAnd + kIdle);
+                  EXPECT_EQ(cell(page, 2, kInfo), kKept + kAnd + kIdle + kAnd + kNoDuty + kAnd + kNoGroup);
+                  // The column holds the row's four findings whole.
+                  {
+                      HWND grid = GetDlgItem(page, Page::IDC_PROPOSALS);
+                      RECT r{};
+                      ASSERT_TRUE(SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(WORD(2), WORD(kInfo)),
+                                              reinterpret_cast<LPARAM>(&r)));
+                      const QString longest = cell(page, 2, kInfo);
+                      EXPECT_LT(
+                          SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(longest.utf16())),
+                          r.right - r.left);
+                  }
                   clickItem(page, Page::IDC_ANALYSE);
                   ASSERT_EQ(rows(page), 5);
                   EXPECT_EQ(cell(page, 0, kCount), QStringLiteral("3"));
-                  EXPECT_EQ(cell(page, 0, kInfo), kKept + kRethink);
+                  EXPECT_EQ(cell(page, 0, kInfo), kKept + kAnd + kRethink);
                   EXPECT_EQ(cell(page, 1, kCount), QString());
-                  EXPECT_EQ(cell(page, 1, kInfo), kKept + kIdle);
+                  EXPECT_EQ(cell(page, 1, kInfo), kKept + kAnd + kIdle);
                   EXPECT_EQ(cell(page, 3, kInfo), QString());
                   EXPECT_EQ(cell(page, 3, kCount), QString());
                   EXPECT_EQ(dtest::clippedLabels(page), std::vector<QString>{});
@@ -214,7 +226,7 @@ TEST_F(ForbiddenGroupExtractTest, AnEditedProposalIsCheckedAgainAndCancelKeepsTh
     EXPECT_EQ(extract({[&](HWND page) {
                            // The chief's day item moves to the night in its edit dialog.
                            SendDlgItemMessage(page, Page::IDC_PROPOSALS, GRM_SETCURROW, 1, 1);
-                           EXPECT_EQ(cell(page, 1, kInfo), kKept + kIdle);
+                           EXPECT_EQ(cell(page, 1, kInfo), kKept + kAnd + kIdle);
                            clickItem(page, Page::IDC_SETTING);
                            EXPECT_EQ(cell(page, 1, kInfo), kKept);
                            clickItem(page, cond::IDC_HELP);

@@ -146,6 +146,8 @@ TEST_F(GroupHeadcountDialogTest, AdviceSpeaksOfTheSettingOnScreenWithoutChanging
     EXPECT_TRUE(Dlg::adviceText(5, 4, 0, 3).contains(QStringLiteral("お勧めの設定４：人数設定を変更する")));
     EXPECT_TRUE(Dlg::adviceText(5, 3, 0, 3).contains(QStringLiteral("お勧めの設定１：人数の設定を変更する")));
 
+    // A roster begun, with team B's one night: the advice has duties to read.
+    ward.cell(ward.periodDay(0), 12, kNight);
     // Days that are holidays by their own rule: the period has none.
     item->SetWeeks(0x10000);
     item->SetModified(0);

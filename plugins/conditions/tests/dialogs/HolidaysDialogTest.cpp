@@ -140,6 +140,14 @@ TEST_F(HolidaysDialogTest, FaultyCountsAndAnEmptyDutyListAreReported)
          false,
          {QStringLiteral("1 以上 3 以下の数を入力して下さい。")}},
         {"weekend count unchecked", QStringLiteral("3"), false, QStringLiteral("9"), false, {}},
+        // The count's balloon alone: the weekend count has no range to be in.
+        {"count 0 with the weekend",
+         QStringLiteral("0"),
+         true,
+         QStringLiteral("1"),
+         false,
+         {QStringLiteral("１以上の数を入力して下さい。")}},
+        {"full-width digits", QStringLiteral("３"), true, QStringLiteral("２"), false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,6 +267,32 @@ TEST_F(HolidaysDialogTest, ShowGivesTheLowestCountsOfTheRoster)
         clickItem(dlg, IDCANCEL);
     }});
     EXPECT_EQ(shown, std::vector<QString>{lowest.arg(0).arg(0).arg(0)});
+}
+
+// 表示, the advice and the check count the same people: a nurse the item leaves out does not
+// bring the lowest count below what everyone it counts meets.
+TEST_F(HolidaysDialogTest, ShowAndTheAdviceCountTheStaffTheCheckCounts)
+{
+    writeMonth(); // pairs: 1, 2, 1
+    item->SetAllStaffs(0);
+    item->SetStaffTarget(nurses[0], CoConditionItem::TargetExcluded);
+    item->SetStaffTarget(nurses[1], CoConditionItem::TargetIncluded);
+    item->SetStaffTarget(nurses[2], CoConditionItem::TargetExcluded);
+    std::vector<QString> shown;
+    QString advice;
+    edit(*item, false, {[&](HWND dlg) {
+        typeInto(dlg, D::IDC_COUNT, QStringLiteral("2"));
+        clickItem(dlg, D::IDC_SHOW);
+        shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+        clickItem(dlg, 5023);
+        advice = text(dlg, 5030);
+        messages.answer = IDOK;
+        clickItem(dlg, IDCANCEL);
+    }});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("期間内の最低連休回数は 2 回です。")))
+        << shown[0].toStdString();
+    EXPECT_EQ(advice, QStringLiteral("この設定は適しています\r\n\r\n\r\n"));
 }
 
 TEST_F(HolidaysDialogTest, TheAdviceCountsTheStaffWithoutEnoughPairs)

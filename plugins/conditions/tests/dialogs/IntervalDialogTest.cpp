@@ -162,7 +162,7 @@ TEST_F(IntervalDialogTest, ShowGivesTheSmallestIntervalOverAllStaff)
     const Case cases[] = {
         {"night to night two days apart", {night}, {night}, {QStringLiteral("深日日深")}, 2},
         {"a to duty before any from duty", {day}, {night}, {QStringLiteral("深日・日")}, 0},
-        {"nothing found", {night}, {night}, {}, 99},
+        {"nothing found", {night}, {night}, {QStringLiteral("日日")}, 99},
         {"a day off closes the interval", {night}, {night}, {QStringLiteral("深・日深")}, 99},
         {"evening to night", {evening}, {night}, {QStringLiteral("準日日日深")}, 3},
         {"smallest over the staff",

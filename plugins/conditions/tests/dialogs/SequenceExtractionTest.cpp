@@ -60,8 +60,8 @@ TEST_F(SequenceExtractionTest, AnIntervalItemIsFittedToTheSmallestGapOfItsDuties
          QStringLiteral("間隔がありません")},
         {"a day off counts as a day between", 0, 4, {QStringLiteral("深・・深")}, 2, 2, true,
          QStringLiteral("調整済み")},
-        {"night unused", 0, 2, {QStringLiteral("日日")}, 2, 0, false,
-         QStringLiteral("存在しない勤務が含まれています")},
+        // A duty of the ward the period does not use is no finding of its own.
+        {"night unused", 0, 2, {QStringLiteral("日日")}, 2, 0, false, QStringLiteral("間隔がありません")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,10 +145,11 @@ TEST_F(SequenceExtractionTest, TheIntervalPageListsTheAnalysisAndOkKeepsTheExist
         EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
         dtest::keepPicture(uitest::screenImage(dlg), QStringLiteral("interval-extraction"));
         clickItem(dlg, seqdlg::kHelpButton);
-        // The second row edited to end on a duty the period does not use.
+        // The second row edited to end on a duty of the ward the period does not use: the ward
+        // has it, so it is no finding.
         SendDlgItemMessage(dlg, P::IDC_CONDITIONS, GRM_SETCURROW, 1, 0);
         clickItem(dlg, 5026);
-        EXPECT_EQ(dtest::gridCell(dlg, P::IDC_CONDITIONS, 1, 6), QStringLiteral("存在しない勤務が含まれています"));
+        EXPECT_EQ(dtest::gridCell(dlg, P::IDC_CONDITIONS, 1, 6), QString());
         clickItem(dlg, IDOK);
     });
     script.then([&](HWND edited) {

@@ -1,1 +1,0 @@
-// Stands for the items of a module that has none of its own yet.
