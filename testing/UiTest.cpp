@@ -3,6 +3,8 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -111,6 +113,17 @@ void pressKey(UINT vk)
 {
     keyDown(vk);
     keyUp(vk);
+}
+
+void toolkitKey(HWND anyWindow, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWidget* top = windowWidget(GetAncestor(anyWindow, GA_ROOT));
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(top, &press);
+    QCoreApplication::sendEvent(top, &release);
+    QCoreApplication::sendEvent(top, &shiftUp);
 }
 
 void typeText(const QString& text)

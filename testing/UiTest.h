@@ -37,6 +37,9 @@ void keyUp(UINT vk);
 void typeText(const QString& text);
 // Runs `f` with Shift (or Ctrl, Alt) held down.
 void withKey(UINT vk, const std::function<void()>& f);
+// A key as the toolkit reports a real keyboard's, to `anyWindow`'s top-level window: pressed and
+// released with `modifiers` held and typing `text`, then Shift let go.
+void toolkitKey(HWND anyWindow, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
 
 // One report a parent received.
 struct Report

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace plat;
@@ -199,35 +200,35 @@ void shadow(Dc& dc, const RECT& r)
     }
 }
 
-// A one-colour copy of a picture: its opaque pixels in `tint`. A picture without a transparent
-// pixel (a duty drawn on its background) would give a plain square, so there the pixels of its
-// background, the colour of its top-left corner, stay out.
+// A one-colour copy of a picture: its opaque pixels in `tint`. A picture of several colours
+// leaves out the one most of it has (a duty's background, the white of a symbol's box), or the
+// copy would be a plain square.
 void drawTinted(const ImageList& list, int index, Dc& dc, int x, int y, COLORREF tint)
 {
     const SIZE size = list.imageSize();
-    Bitmap mask(size.cx, size.cy);
-    Dc mem;
-    mem.selectBitmap(mask);
-    mem.fillRect(RECT{0, 0, size.cx, size.cy}, RGB(255, 255, 255));
-    list.draw(index, mem, 0, 0, ILD_MASK);
-    bool opaque = true;
-    for (int j = 0; j < size.cy && opaque; ++j)
-        for (int i = 0; i < size.cx && opaque; ++i)
-            opaque = mem.getPixel(i, j) == RGB(0, 0, 0);
-    if (opaque) {
-        Bitmap picture(size.cx, size.cy);
-        mem.selectBitmap(picture);
-        list.draw(index, mem, 0, 0, ILD_NORMAL);
-        const COLORREF background = mem.getPixel(0, 0);
-        for (int j = 0; j < size.cy; ++j)
-            for (int i = 0; i < size.cx; ++i)
-                if (mem.getPixel(i, j) != background)
-                    dc.setPixel(x + i, y + j, tint);
-        return;
+    Bitmap mask(size.cx, size.cy), picture(size.cx, size.cy);
+    Dc masks, pictures;
+    masks.selectBitmap(mask);
+    masks.fillRect(RECT{0, 0, size.cx, size.cy}, RGB(255, 255, 255));
+    list.draw(index, masks, 0, 0, ILD_MASK);
+    pictures.selectBitmap(picture);
+    list.draw(index, pictures, 0, 0, ILD_NORMAL);
+    const auto opaque = [&](int i, int j) { return masks.getPixel(i, j) == RGB(0, 0, 0); };
+    std::map<COLORREF, int> counts;
+    for (int j = 0; j < size.cy; ++j)
+        for (int i = 0; i < size.cx; ++i)
+            if (opaque(i, j))
+                ++counts[pictures.getPixel(i, j)];
+    std::optional<COLORREF> ground;
+    if (!counts.empty()) {
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (counts.size() > 1)
+            ground = most->first;
     }
     for (int j = 0; j < size.cy; ++j)
         for (int i = 0; i < size.cx; ++i)
-            if (mem.getPixel(i, j) == RGB(0, 0, 0))
+            if (opaque(i, j) && pictures.getPixel(i, j) != ground)
                 dc.setPixel(x + i, y + j, tint);
 }
 

@@ -11,8 +11,6 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWidget>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace inputtest {
@@ -393,13 +391,7 @@ TEST_F(InputTest, PlusAndMinusKeysArriveWithTheirKeyCodes)
     for (const auto& k : keys) {
         SCOPED_TRACE(k.vk);
         log().clear();
-        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
-        // Shift goes up again after the key, as the user lets it go.
-        QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        QCoreApplication::sendEvent(windowWidget(top), &press);
-        QCoreApplication::sendEvent(windowWidget(top), &release);
-        QCoreApplication::sendEvent(windowWidget(top), &shiftUp);
+        uitest::toolkitKey(top, k.key, k.modifiers, QString::fromLatin1(k.text));
         ASSERT_TRUE(last(focus, WM_KEYDOWN));
         EXPECT_EQ(last(focus, WM_KEYDOWN)->wParam, WPARAM(k.vk));
         ASSERT_TRUE(last(focus, WM_CHAR));

@@ -16,8 +16,6 @@
 #include <QColor>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QWidget>
 #include <QRegularExpression>
 
 namespace condwintest {
@@ -196,14 +194,7 @@ TEST_F(ConditionTest, PlusAndMinusTypedOnTheKeyboardExpandAndCollapseTheSet)
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.text);
-        QWidget* frame = windowWidget(GetAncestor(list(), GA_ROOT));
-        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
-        // Shift goes up again after the key, as the user lets it go.
-        QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        QCoreApplication::sendEvent(frame, &press);
-        QCoreApplication::sendEvent(frame, &release);
-        QCoreApplication::sendEvent(frame, &shiftUp);
+        uitest::toolkitKey(list(), k.key, k.modifiers, QString::fromLatin1(k.text));
         EXPECT_EQ(view()->rowModel().IsExpanded(groupOf(kFakeKind)), k.expanded);
     }
 }

@@ -12,6 +12,8 @@
 #include "platform/menus/OwnerDrawnItems.h"
 #include "testing/UiScript.h"
 
+#include <QRect>
+
 #include <set>
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -23,9 +25,10 @@ namespace {
 
 TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
 {
-    HMENU duties = nullptr;
+    HMENU context = nullptr, duties = nullptr;
     uitest::MenuScript menus;
     menus.then([&](HMENU menu, HWND) {
+        context = menu;
         duties = GetSubMenu(menu, 4);
         EndMenu();
     });
@@ -34,52 +37,72 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
     ASSERT_TRUE(duties != nullptr);
     ASSERT_GT(GetMenuItemCount(duties), 2);
     HWND frameWindow = frame()->hwnd();
+    CoMenuDrawer::PreparePopup(frameWindow, context, TRUE, FALSE);
     CoMenuDrawer::PreparePopup(frameWindow, duties, TRUE, FALSE);
 
-    CoDuties* wardDuties = nullptr;
-    service()->GetDuties(&wardDuties, 0);
     const COLORREF column = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), 20, 0);
-    for (int i = 0; i < GetMenuItemCount(duties); ++i) {
-        const UINT id = GetMenuItemID(duties, i);
-        // The item as the menu draws it, into a picture of its own.
-        Bitmap picture(200, 22);
-        Dc dc;
-        dc.selectBitmap(picture);
+    const COLORREF grey = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), -27, 0);
+    // The item as the menu draws it, into a picture of its own: the colours of its picture's
+    // place and how many of its pixels are in the greyed picture's grey.
+    Bitmap picture(200, 22);
+    Dc dc;
+    dc.selectBitmap(picture);
+    struct Drawn
+    {
+        std::set<COLORREF> colours;
+        int painted = 0, inGrey = 0;
+        QRect greyBox; // around the pixels in the grey
+    };
+    const auto draw = [&](HMENU menu, UINT id, UINT state) {
+        dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
         DRAWITEMSTRUCT dis;
         dis.CtlType = ODT_MENU;
         dis.itemID = ownerDrawItemId(id, nullptr);
-        dis.hwndItem = duties;
+        dis.itemState = state;
+        dis.hwndItem = menu;
         dis.hDC = &dc;
         dis.rcItem = RECT{0, 0, 200, 22};
         dis.itemData = (80u << 16) | 22u;
-        ASSERT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
-        int painted = 0;
-        std::set<COLORREF> colours;
+        EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
+        Drawn d;
         for (int y = 3; y < 18; ++y)
             for (int x = 3; x < 19; ++x) {
-                painted += dc.getPixel(x, y) != column;
-                colours.insert(dc.getPixel(x, y));
+                const COLORREF c = dc.getPixel(x, y);
+                d.painted += c != column;
+                if (c == grey) {
+                    ++d.inGrey;
+                    d.greyBox |= QRect(x, y, 1, 1);
+                }
+                d.colours.insert(c);
             }
+        return d;
+    };
+
+    CoDuties* wardDuties = nullptr;
+    service()->GetDuties(&wardDuties, 0);
+    for (int i = 0; i < GetMenuItemCount(duties); ++i) {
+        const UINT id = GetMenuItemID(duties, i);
+        const Drawn shown = draw(duties, id, 0);
         const auto* duty = static_cast<CoDuty*>(wardDuties->GetByID(palette()->GetDutyAt(i)));
         if (duty && !duty->GetName().isEmpty()) {
-            EXPECT_GT(painted, 10) << "a picture beside " << duty->GetName().toStdString();
+            EXPECT_GT(shown.painted, 10) << "a picture beside " << duty->GetName().toStdString();
         }
         EXPECT_EQ(dc.getPixel(1, 20), column) << "the column stays light below the picture";
-        if (!duty || duty->GetName().isEmpty())
-            continue;
-        // Greyed, the picture's own marks show in the grey, not a square of it.
-        dis.itemState = ODS_GRAYED;
-        dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
-        ASSERT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
-        const COLORREF grey = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), -27, 0);
-        int inGrey = 0;
-        for (int y = 3; y < 18; ++y)
-            for (int x = 3; x < 19; ++x)
-                inGrey += dc.getPixel(x, y) == grey;
-        if (colours.size() > 1)
-            EXPECT_GT(inGrey, 0) << "a greyed picture beside " << duty->GetName().toStdString();
-        EXPECT_LT(inGrey, 16 * 15 * 2 / 3) << "a grey square beside " << duty->GetName().toStdString();
     }
+    // Greyed, a picture's own marks show in the grey, not a square of it: the duties' pictures and
+    // the commands'.
+    int greyed = 0;
+    for (HMENU menu : {duties, context})
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id == 0 || id == UINT(-1) || draw(menu, id, 0).colours.size() < 3)
+                continue; // a separator, a submenu or an item without a picture
+            const Drawn d = draw(menu, id, ODS_GRAYED);
+            EXPECT_GT(d.inGrey, 0) << "a greyed picture beside command " << id;
+            EXPECT_LT(d.inGrey, d.greyBox.width() * d.greyBox.height()) << "a grey square beside command " << id;
+            ++greyed;
+        }
+    EXPECT_GT(greyed, 4);
 }
 
 } // namespace

@@ -180,11 +180,12 @@ class RosterTipTest : public InputTest
     {
         return v->m_rows[std::size_t(row)].staff->GetNameAt(service()->GetBeginDate());
     }
-    // Day `column` holds the first duty of day total 0 for two staff members only, one planned
-    // and one actual: the text the message pane shows over the total's cell.
+    // Day `column` holds the first duty of day total 0 for two staff members it counts, one
+    // planned and one actual, and for a third whom the total leaves out: the text the message
+    // pane shows over the total's cell.
     QString dayTotalCase(int column)
     {
-        const CoDayTotal* total = dayTotal(0);
+        CoDayTotal* total = dayTotal(0);
         const int duty = total->GetDuty(0);
         EXPECT_GT(duty, 0);
         for (int p = 0; p < service()->GetStaffCount(); ++p)
@@ -193,17 +194,19 @@ class RosterTipTest : public InputTest
                 c->SetActual(0);
             }
         std::vector<int> rows;
-        for (int r = 0; r < v->m_nRows && rows.size() < 2; ++r) {
+        for (int r = 0; r < v->m_nRows && rows.size() < 3; ++r) {
             const RosterRow& row = v->m_rows[std::size_t(r)];
             if (row.staffId && cell(column, r) && !cell(column, r)->GetNonMember() &&
                 !total->IsExcepted(row.staffId))
                 rows.push_back(r);
         }
-        EXPECT_EQ(rows.size(), 2u);
-        if (rows.size() < 2)
+        EXPECT_EQ(rows.size(), 3u);
+        if (rows.size() < 3)
             return QString();
         setCell(column, rows[0], {duty, 0, 0});
         setCell(column, rows[1], {0, duty, 0});
+        total->AddExcept(v->m_rows[std::size_t(rows[2])].staffId);
+        setCell(column, rows[2], {duty, 0, 0});
         // In staff order, which the rows follow.
         const CoCalendarDay* day = service()->GetDay(column);
         return QStringLiteral("%1年%2月%3日(%4) ")

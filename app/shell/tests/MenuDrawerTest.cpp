@@ -118,6 +118,42 @@ TEST_F(MenuDrawerTest, PopupsShowTheLightColumnAndTheToolbarsPicturesBesideTheir
     });
 }
 
+// The items that are on (the input mode, the totals, the duty palette) carry the check mark's box
+// in the picture column; those that are off show none.
+TEST_F(MenuDrawerTest, ItemsThatAreOnCarryTheirCheckMark)
+{
+    const COLORREF column = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), 20, 0);
+    const UINT commands[] = {ID_INPUT_PLANNED, ID_INPUT_FIXED, ID_INPUT_ACTUAL,
+                             ID_DAY_TOTALS,    ID_STAFF_TOTALS, ID_DUTY_PALETTE};
+    int on = 0, off = 0;
+    for (int title = 0; title < GetMenuItemCount(app->mainFrame()->menu()); ++title)
+        openTitle(title, [&](HMENU menu, HWND window) {
+            const QImage shot = uitest::screenImage(window);
+            RECT w{};
+            GetWindowRect(window, &w);
+            for (UINT id : commands) {
+                const int at = positionOf(menu, id);
+                if (at < 0)
+                    continue;
+                RECT r{};
+                GetMenuItemRect(window, menu, UINT(at), &r);
+                OffsetRect(&r, -w.left, -w.top);
+                const QRgb p = shot.pixel(r.left + 1, r.top + 1);
+                const COLORREF corner = COLORREF(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
+                if (GetMenuState(menu, UINT(at), MF_BYPOSITION) & MF_CHECKED) {
+                    ++on;
+                    EXPECT_EQ(corner, GetSysColor(COLOR_HIGHLIGHT)) << "a check mark beside command " << id;
+                } else {
+                    ++off;
+                    EXPECT_EQ(corner, column) << "no check mark beside command " << id;
+                }
+            }
+            EndMenu();
+        });
+    EXPECT_GE(on, 1) << "an input mode, the totals or the palette is on";
+    EXPECT_GE(off, 1);
+}
+
 TEST_F(MenuDrawerTest, EveryTitleOfTheMenuBarShowsItsName)
 {
     HWND bar = app->mainFrame()->menuBar();

@@ -126,6 +126,18 @@ bool showsOnTop(const char* what, HWND hwnd)
     return shown;
 }
 
+// Runs `check` on each modal dialog or box as it opens, from a turn of the loop, and then ends it.
+void onModal(const std::function<void(HWND)>& check)
+{
+    setModalHook([check](HWND dlg) {
+        QTimer::singleShot(0, [check, dlg] {
+            check(dlg);
+            if (IsWindow(dlg) && !dialogEnded(dlg))
+                EndDialog(dlg, IDOK);
+        });
+    });
+}
+
 class UnderWindowManager : public testing::Test
 {
   protected:
@@ -251,12 +263,9 @@ TEST_F(UnderWindowManager, BoxOfAWindowUnderAnotherOpensAboveEveryWindowAndTakes
             clickAt(QPoint(700, 500)); // the user works in the other window
             otherOnTop = showsOnTop("other_window", other);
         });
-        setModalHook([&](HWND box) {
-            QTimer::singleShot(0, [&, box] {
-                shown = showsOnTop("box_over_other", box);
-                focused = waitFor([&] { return hasKeyboard(box); });
-                EndDialog(box, IDOK);
-            });
+        onModal([&](HWND box) {
+            shown = showsOnTop("box_over_other", box);
+            focused = waitFor([&] { return hasKeyboard(box); });
         });
         inLoop([&] { MessageBox(owner, u"計算結果を破棄しますか", u"Dorvane", MB_OKCANCEL); });
         setModalHook(nullptr);
@@ -284,15 +293,12 @@ TEST_F(UnderWindowManager, BoxOfAWindowBeneathTheDisabledActiveOneOpensAboveItAn
             clickAt(besideTheBox(f));                                  // and now works in the frame
             frameFirst = waitFor([&] { return GetActiveWindow() == f && hasKeyboard(f); });
         });
-        setModalHook([&](HWND box) {
-            QTimer::singleShot(0, [&, box] {
-                shown = showsOnTop("asker_box", box);
-                focused = waitFor([&] { return hasKeyboard(box); });
-                clickAt(besideTheBox(f));
-                shownAfter = showsOnTop("asker_box_after_click", box);
-                focusedAfter = waitFor([&] { return hasKeyboard(box); });
-                EndDialog(box, IDOK);
-            });
+        onModal([&](HWND box) {
+            shown = showsOnTop("asker_box", box);
+            focused = waitFor([&] { return hasKeyboard(box); });
+            clickAt(besideTheBox(f));
+            shownAfter = showsOnTop("asker_box_after_click", box);
+            focusedAfter = waitFor([&] { return hasKeyboard(box); });
         });
         inLoop([&] {
             EnableWindow(f, FALSE);
