@@ -63,6 +63,15 @@ UINT_PTR PaperPrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         (pd->Flags & PD_PRINTSETUP) ? QStringLiteral("プリンタの設定（%1）") : QStringLiteral("印刷（%1）");
     const QString text = title.arg(paper->GetName());
     SetWindowText(dialog, wide(text));
+    // Over the window the command came from, not in the middle of the screen; the dialog has
+    // no owner, so that window stays as the caller left it.
+    HWND active = GetActiveWindow();
+    RECT over{}, own{};
+    if (active && active != dialog && GetWindowRect(active, &over) && GetWindowRect(dialog, &own)) {
+        const int w = own.right - own.left, h = own.bottom - own.top;
+        SetWindowPos(dialog, nullptr, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return 0;
 }
 
@@ -233,6 +242,7 @@ BOOL CoPaper::BeginPrinting(HDC dc, HDC, CoPrintContext* context)
         GlobalFree(m_printDlg.hDevNames);
     m_printDlg.hDevMode = mode;
     m_printDlg.hDevNames = names;
+    m_printerWard = printerWard();
     const int W = GetDeviceCaps(dc, PHYSICALWIDTH), H = GetDeviceCaps(dc, PHYSICALHEIGHT);
     const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
     RECT m = m_margins, border{};
@@ -272,9 +282,6 @@ BOOL CoPaper::PrinterSetup()
     takePrinterOfWard();
     PRINTDLG pd = m_printDlg;
     pd.hDC = nullptr;
-    // Over the window the command came from, not in the middle of the screen.
-    if (!pd.hwndOwner)
-        pd.hwndOwner = GetActiveWindow();
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
     pd.lpfnSetupHook = PaperPrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(this);
@@ -339,7 +346,7 @@ QString CoPaper::keyPath(int ward)
 
 void CoPaper::takePrinterOfWard()
 {
-    if (printerWard() != m_printerWard)
+    if (m_printerWard >= 0 && printerWard() != m_printerWard)
         LoadPrinterSettings();
 }
 

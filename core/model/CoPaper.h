@@ -100,5 +100,6 @@ class CoPaper : public CoItem
     // The printer of the ward now open, read again when the paper holds another ward's.
     void takePrinterOfWard();
 
-    int m_printerWard = 0;
+    // The ward the printer was read for; -1 while the paper never read one.
+    int m_printerWard = -1;
 };

@@ -193,6 +193,12 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         SendMessage(sheet, PSM_SETCURSEL, WPARAM(i));
     if (g_running->m_service && g_running->m_service->IsReadOnly())
         EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
+    RECT over{}, own{};
+    if (HWND o = g_running->m_centreOver; o && o != sheet && GetWindowRect(o, &over) && GetWindowRect(sheet, &own)) {
+        const int w = own.right - own.left, h = own.bottom - own.top;
+        SetWindowPos(sheet, nullptr, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return 0;
 }
 
@@ -224,8 +230,9 @@ INT_PTR CoControlsSheet::DoModal()
     PROPSHEETHEADER header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK | PSH_NOAPPLYNOW;
     header.pszCaption = u"予実勤務表の設定";
-    // Over the window the command came from, not in the middle of the screen.
-    header.hwndParent = GetActiveWindow();
+    // Over the window the command came from, not in the middle of the screen; the sheet has no
+    // owner, so that window stays as the caller left it.
+    m_centreOver = GetActiveWindow();
     header.nPages = UINT(records.size());
     header.nStartPage = 0;
     header.ppsp = records.data();
