@@ -63,15 +63,7 @@ UINT_PTR PaperPrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         (pd->Flags & PD_PRINTSETUP) ? QStringLiteral("プリンタの設定（%1）") : QStringLiteral("印刷（%1）");
     const QString text = title.arg(paper->GetName());
     SetWindowText(dialog, wide(text));
-    // Over the window the command came from, not in the middle of the screen; the dialog has
-    // no owner, so that window stays as the caller left it.
-    HWND active = GetActiveWindow();
-    RECT over{}, own{};
-    if (active && active != dialog && GetWindowRect(active, &over) && GetWindowRect(dialog, &own)) {
-        const int w = own.right - own.left, h = own.bottom - own.top;
-        SetWindowPos(dialog, nullptr, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceDialogOver(dialog, GetActiveWindow());
     return 0;
 }
 
@@ -147,6 +139,16 @@ BOOL GetUnprintableMargins(HDC printer, RECT* out)
     DeviceToMargin(printer, &rightBottom);
     *out = RECT{leftTop.x, leftTop.y, rightBottom.x, rightBottom.y};
     return 1;
+}
+
+void PlaceDialogOver(HWND dialog, HWND over)
+{
+    RECT area{}, own{};
+    if (!over || over == dialog || !GetWindowRect(over, &area) || !GetWindowRect(dialog, &own))
+        return;
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    SetWindowPos(dialog, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CoPaper::CoPaper(CoScheduleInterface* owner, const QString& name) : m_name(name)

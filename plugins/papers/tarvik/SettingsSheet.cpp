@@ -1,6 +1,7 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
@@ -193,12 +194,7 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         SendMessage(sheet, PSM_SETCURSEL, WPARAM(i));
     if (g_running->m_service && g_running->m_service->IsReadOnly())
         EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
-    RECT over{}, own{};
-    if (HWND o = g_running->m_centreOver; o && o != sheet && GetWindowRect(o, &over) && GetWindowRect(sheet, &own)) {
-        const int w = own.right - own.left, h = own.bottom - own.top;
-        SetWindowPos(sheet, nullptr, (over.left + over.right - w) / 2, (over.top + over.bottom - h) / 2, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceDialogOver(sheet, g_running->m_centreOver);
     return 0;
 }
 
