@@ -162,6 +162,7 @@ void CMesk5View::onUpdate(View*, LPARAM hint, void*)
         setInputMode(0);
         rebuildTotalsLists(true, true);
         // The ranges first, so that the positions are cut to the new ward's.
+        m_previewPlace = POINT{-1, -1};
         PlaceScrollBars();
         m_barDays.setScrollPos(std::max(0, m_nFirstDay - 1), false);
         m_barRows.setScrollPos(0, false);

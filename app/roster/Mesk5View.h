@@ -229,6 +229,10 @@ class CMesk5View : public plat::View
     CoPaper* m_pCurrentPaper = nullptr;
     int m_nPaperMenuPos = -1; // the File menu's exit item at the first build
     bool m_bPreviewMaximized = false;
+    // The days and rows scrolled to when a preview began, kept until the user scrolls: the
+    // maximised preview window, wider than the roster's, would otherwise leave the roster cut
+    // back to the days that fit it.
+    plat::POINT m_previewPlace{-1, -1};
 
     // Counts and geometry (names as in the layout).
     int m_nRows = 0;

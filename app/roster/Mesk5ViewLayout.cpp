@@ -202,8 +202,8 @@ void CMesk5View::PlaceScrollBars()
           F);
 
     bool moved = false;
-    const auto range = [&moved](ScrollBarCtrl& bar, int count, int page) {
-        const int old = bar.scrollPos();
+    const auto range = [&moved](ScrollBarCtrl& bar, int count, int page, int kept = -1) {
+        const int old = kept >= 0 ? kept : bar.scrollPos();
         SCROLLINFO info;
         info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
         info.nMin = 0;
@@ -214,8 +214,8 @@ void CMesk5View::PlaceScrollBars()
         bar.enableScrollBar(count - page < 1 ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
         moved = moved || bar.scrollPos() != old;
     };
-    range(m_barRows, m_nRows, m_nVisibleRows);
-    range(m_barDays, m_nColumns, m_nVisibleColumns);
+    range(m_barRows, m_nRows, m_nVisibleRows, m_previewPlace.y);
+    range(m_barDays, m_nColumns, m_nVisibleColumns, m_previewPlace.x);
     range(m_barDayTotals, m_nDayTotalCount, m_nShownDayTotals);
     range(m_barStaffTotals, m_nStaffTotalCount, m_nShownStaffTotals);
     if (moved)
@@ -231,6 +231,7 @@ void CMesk5View::Scroll(int barId, WORD code, int thumb)
     const HWND barWindow = scrollBar(barId);
     if (!barWindow || !wardOpen())
         return;
+    m_previewPlace = POINT{-1, -1};
     auto* bar = ScrollBarCtrl::fromWindow(barWindow);
     const SCROLLINFO info = bar->scrollInfo();
     const std::optional<int> asked = scrollRequest(code, info.nPos, 1, int(info.nPage), thumb, info.nMax);

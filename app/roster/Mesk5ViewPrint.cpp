@@ -149,6 +149,7 @@ void CMesk5View::previewPaper(CoPaper* paper, UINT printCommand)
     m_printJob.setPaper(paper);
     m_printJob.setOwner(f->hwnd());
     m_bPreviewMaximized = false;
+    m_previewPlace = POINT{scrollPos(2), scrollPos(1)};
     if (!IsZoomed(f->hwnd()) && m_pOptions && m_pOptions->MaxPreview) {
         ShowWindow(f->hwnd(), SW_MAXIMIZE);
         m_bPreviewMaximized = true;

@@ -63,6 +63,7 @@ UINT_PTR PaperPrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         (pd->Flags & PD_PRINTSETUP) ? QStringLiteral("プリンタの設定（%1）") : QStringLiteral("印刷（%1）");
     const QString text = title.arg(paper->GetName());
     SetWindowText(dialog, wide(text));
+    PlaceDialogOver(dialog, GetActiveWindow());
     return 0;
 }
 
@@ -138,6 +139,16 @@ BOOL GetUnprintableMargins(HDC printer, RECT* out)
     DeviceToMargin(printer, &rightBottom);
     *out = RECT{leftTop.x, leftTop.y, rightBottom.x, rightBottom.y};
     return 1;
+}
+
+void PlaceDialogOver(HWND dialog, HWND over)
+{
+    RECT area{}, own{};
+    if (!over || over == dialog || !GetWindowRect(over, &area) || !GetWindowRect(dialog, &own))
+        return;
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    SetWindowPos(dialog, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CoPaper::CoPaper(CoScheduleInterface* owner, const QString& name) : m_name(name)
@@ -233,6 +244,7 @@ BOOL CoPaper::BeginPrinting(HDC dc, HDC, CoPrintContext* context)
         GlobalFree(m_printDlg.hDevNames);
     m_printDlg.hDevMode = mode;
     m_printDlg.hDevNames = names;
+    m_printerWard = printerWard();
     const int W = GetDeviceCaps(dc, PHYSICALWIDTH), H = GetDeviceCaps(dc, PHYSICALHEIGHT);
     const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
     RECT m = m_margins, border{};
@@ -272,9 +284,6 @@ BOOL CoPaper::PrinterSetup()
     takePrinterOfWard();
     PRINTDLG pd = m_printDlg;
     pd.hDC = nullptr;
-    // Over the window the command came from, not in the middle of the screen.
-    if (!pd.hwndOwner)
-        pd.hwndOwner = GetActiveWindow();
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
     pd.lpfnSetupHook = PaperPrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(this);
@@ -339,7 +348,7 @@ QString CoPaper::keyPath(int ward)
 
 void CoPaper::takePrinterOfWard()
 {
-    if (printerWard() != m_printerWard)
+    if (m_printerWard >= 0 && printerWard() != m_printerWard)
         LoadPrinterSettings();
 }
 

@@ -28,6 +28,9 @@ plat::BOOL DeviceToMargin(plat::HDC dc, plat::POINT* p);
 plat::BOOL MaxMargins(plat::RECT* a, const plat::RECT* b);
 // The printer's unprintable border in margin units; 1.
 plat::BOOL GetUnprintableMargins(plat::HDC printer, plat::RECT* out);
+// A paper's dialog placed over the window its command came from, without taking that window as
+// its owner (which would disable it); nothing when `over` is null or the dialog itself.
+void PlaceDialogOver(plat::HWND dialog, plat::HWND over);
 
 class CoPaper : public CoItem
 {
@@ -100,5 +103,6 @@ class CoPaper : public CoItem
     // The printer of the ward now open, read again when the paper holds another ward's.
     void takePrinterOfWard();
 
-    int m_printerWard = 0;
+    // The ward the printer was read for; -1 while the paper never read one.
+    int m_printerWard = -1;
 };

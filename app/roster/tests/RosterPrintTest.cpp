@@ -267,6 +267,34 @@ TEST_F(RosterPrintTest, TheRosterSheetModulePrintsTheWardsMonth)
     EXPECT_GT(printtest::inkCount(printed), 50000) << "a sheet of rows and days";
 }
 
+TEST_F(RosterPrintTest, ThePreviewKeepsTheRostersPlace)
+{
+    startWithWard();
+    addPapers(0);
+    // A small window scrolled to its last days: the wider maximised preview window cannot
+    // scroll that far.
+    ShowWindow(frame()->hwnd(), SW_RESTORE);
+    MoveWindow(frame()->hwnd(), 0, 0, 480, 400, TRUE);
+    app->runIdle();
+    view()->Scroll(2, SB_THUMBPOSITION, view()->m_nColumns);
+    view()->Scroll(1, SB_THUMBPOSITION, 2);
+    app->runIdle();
+    const int days = view()->scrollPos(2), rows = view()->scrollPos(1);
+    ASSERT_GT(days, view()->m_nFirstDay);
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised);
+        doc()->m_pOptions->MaxPreview = maximised ? 1 : 0;
+        frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+        ASSERT_TRUE(PreviewView::of(*frame()));
+        pressPreviewButton(ID_PREVIEW_CLOSE);
+        app->runIdle();
+        EXPECT_FALSE(IsZoomed(frame()->hwnd()));
+        EXPECT_EQ(view()->scrollPos(2), days);
+        EXPECT_EQ(view()->scrollPos(1), rows);
+    }
+    doc()->m_pOptions->MaxPreview = 0;
+}
+
 TEST_F(RosterPrintTest, PrintingToTheFilePrinterRunsThePaperStepsAndKeepsItsPrinter)
 {
     startWithWard();

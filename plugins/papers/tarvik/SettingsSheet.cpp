@@ -1,6 +1,7 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
@@ -193,6 +194,7 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         SendMessage(sheet, PSM_SETCURSEL, WPARAM(i));
     if (g_running->m_service && g_running->m_service->IsReadOnly())
         EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
+    PlaceDialogOver(sheet, g_running->m_centreOver);
     return 0;
 }
 
@@ -224,8 +226,9 @@ INT_PTR CoControlsSheet::DoModal()
     PROPSHEETHEADER header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK | PSH_NOAPPLYNOW;
     header.pszCaption = u"予実勤務表の設定";
-    // Over the window the command came from, not in the middle of the screen.
-    header.hwndParent = GetActiveWindow();
+    // Over the window the command came from, not in the middle of the screen; the sheet has no
+    // owner, so that window stays as the caller left it.
+    m_centreOver = GetActiveWindow();
     header.nPages = UINT(records.size());
     header.nStartPage = 0;
     header.ppsp = records.data();

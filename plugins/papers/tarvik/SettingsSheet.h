@@ -311,6 +311,7 @@ class CoControlsSheet
     plat::RECT margins{};
 
   private:
+    plat::HWND m_centreOver = nullptr;
     static int callback(plat::HWND sheet, plat::UINT msg, plat::LPARAM lParam);
 
     CoScheduleInterface* m_service;
