@@ -162,6 +162,8 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
 
     auto file = std::make_unique<plat::File>();
     const auto access = load ? plat::File::Access::ReadShared : plat::File::Access::ReadWriteCreate;
+    if (!load)
+        plat::MarkFirstSave(m_path);
     bool opened = file->open(m_path, access);
     // Others' saves hold a file for a moment each; growing waits let several pass in turn. The
     // budget counts from the last save seen to finish, so a crowd of savers that keeps taking the
@@ -202,11 +204,16 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
             return 0;
         }
         m_empty = m_fileSize == 0;
-        if (!load && file->created())
-            file->markUnfinishedSave();
-        // An empty file is nothing yet only while the save that made it still holds it; left
-        // empty otherwise, it lost its contents, and reading or writing on would make that final.
-        if (m_empty && !file->created() && !file->heldByWriter()) {
+        // An empty file is nothing yet only while the first save that made it has not finished:
+        // it holds the file, or has marked it and is about to take its lock (a reader reads it
+        // as not there yet, a store writes its place, only an empty mark would the store lose).
+        // Left empty otherwise, it lost its contents, and reading or writing on would make that
+        // final.
+        const auto unfinishedFirstSave = [&] {
+            const std::int64_t copy = plat::CopyBesideSize(m_path);
+            return load ? copy >= 0 : copy == 0;
+        };
+        if (m_empty && !file->created() && !file->heldByWriter() && !unfinishedFirstSave()) {
             reset();
             m_lastError = ARCERR_CORRUPT;
             return 0;

@@ -245,19 +245,6 @@ QByteArray File::targetPath() const
     return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
 }
 
-bool File::markUnfinishedSave()
-{
-    if (m_fd < 0)
-        return fail(EBADF);
-    const QByteArray temp = targetPath() + kCopySuffix;
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return fail(errno);
-    ::close(fd);
-    return true;
-}
-
 bool File::replace(const void* data, std::size_t size)
 {
     if (m_fd < 0)
@@ -438,6 +425,30 @@ int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const Q
             holder.removeIfEmpty();
     }
     return removed;
+}
+
+void MarkFirstSave(const QString& path)
+{
+    const QByteArray native = path.toLocal8Bit();
+    struct stat st = {};
+    if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
+        return;
+    // Another first save of the same file may have marked it already; the mark is the same.
+    const int fd =
+        ::open((native + kCopySuffix).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::int64_t CopyBesideSize(const QString& path)
+{
+    const QByteArray native = path.toLocal8Bit();
+    char resolved[PATH_MAX];
+    const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+    struct stat st = {};
+    if (::lstat((target + kCopySuffix).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
 }
 
 QString SetAsideName(const QString& path, const QString& why)

@@ -65,10 +65,6 @@ class File
     bool created() const { return m_created; }
     // Whether a ReadShared open found a writer holding the file, that is a save under way.
     bool heldByWriter() const { return m_heldByWriter; }
-    // A save that made its file marks it at once with an empty new copy beside it: an empty file
-    // found beside its copy is then known as a first save that did not finish, never as a file
-    // that lost its contents.
-    bool markUnfinishedSave();
     // Takes away a file that this handle made and that is still empty, as after a save that
     // failed, with its mark; the lock ends with the handle as always.
     void removeIfCreatedEmpty();
@@ -105,6 +101,14 @@ enum class SaveStep { SyncCopy, PutInPlace, SyncFolder };
 // the hook.
 void SetSaveStepHookForTests(
     std::function<void(SaveStep, const QByteArray& copy, const QByteArray& file)> hook);
+
+// A first save marks the place of the file it is about to make with an empty new copy beside it,
+// before the file exists: an empty file found beside its copy is then known as a first save not
+// finished yet (or killed), never as a file that lost its contents. Nothing happens when the
+// file is there.
+void MarkFirstSave(const QString& path);
+// The size of the new copy beside the file, -1 when there is none.
+std::int64_t CopyBesideSize(const QString& path);
 
 // Takes away the new copies ("<file>.saving") that saves killed midway left in the folder. A copy
 // stays while its file is held, since a save may be writing it. Beside an empty or missing file

@@ -4,11 +4,15 @@
 #include "core/service/tests/ServiceFixture.h"
 #include "platform/system/File.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace servicetwoprocessestest {
@@ -23,34 +27,37 @@ QString code(int process, int k)
 }
 
 // Adds members one at a time, each through a load, the change and a save, as a user of the
-// staff dialog does; a load or save refused while the other process holds the file is tried
-// again, as the user would after the message. Exits with the number of steps that never went
-// through.
+// staff dialog does. A save that finds the file held by the other process for longer than it
+// waits asks whether to try again, and the user does, as often as it takes: the step goes through
+// once the other's save is done. Exits with the number of steps that failed and of messages
+// other than that question.
 [[noreturn]] void addMembers(const QString& dataFolder, int process)
 {
     // A pause between opening a file and locking it, so that the other process often replaces
     // the file in between, as it may on a busy machine.
     plat::SetBeforeLockHookForTests([] { usleep(2000); });
-    int failed = 0;
+    int faults = 0;
+    svc::setMessageBoxHandler([&faults](plat::HWND, const QString&, const QString&, plat::UINT style) {
+        if ((style & plat::MB_TYPEMASK) == plat::MB_RETRYCANCEL)
+            return IDRETRY;
+        ++faults;
+        return IDCANCEL;
+    });
     {
         vtest::ServicePtr service{new svc::ScheduleService};
         if (service->SetDataFolder(dataFolder) != 1)
             _exit(100);
         for (int k = 0; k < kAdds; ++k) {
-            int tries = 0;
-            while (service->LoadStaffs() != 1 && ++tries < 100) {
-            }
+            faults += service->LoadStaffs() != 1;
             CoStaffs* staffs = nullptr;
             service->GetStaffs(&staffs);
             CoItem* added = nullptr;
             staffs->AddNew(&added);
             static_cast<CoStaff*>(added)->SetCode(code(process, k));
-            while (service->SaveStaffs(staffs) != 1 && ++tries < 100) {
-            }
-            failed += tries >= 100;
+            faults += service->SaveStaffs(staffs) != 1;
         }
     }
-    _exit(failed);
+    _exit(std::min(faults, 99));
 }
 
 class TwoProcesses : public vtest::ServiceTest
@@ -72,7 +79,7 @@ TEST_F(TwoProcesses, EachAddsToTheSameStaffFileAndNoAdditionIsLost)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "steps that never went through";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "steps that failed and messages shown";
     }
 
     ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
@@ -93,6 +100,74 @@ TEST_F(TwoProcesses, EachAddsToTheSameStaffFileAndNoAdditionIsLost)
     EXPECT_EQ(staffs->GetCount(), 2 * kAdds);
     EXPECT_EQ(ids.size(), std::size_t(2 * kAdds));
     EXPECT_EQ(codes, expected);
+}
+
+std::set<QString> staffCodes(svc::ScheduleService& service)
+{
+    std::set<QString> codes;
+    CoStaffs* staffs = nullptr;
+    if (service.LoadStaffs() == 1 && service.GetStaffs(&staffs) == 1) {
+        for (int i = 0; i < staffs->GetCount(); ++i)
+            codes.insert(static_cast<CoStaff*>(staffs->GetItem(i))->GetCode());
+    }
+    return codes;
+}
+
+// A first save makes its file, empty, and takes the file's lock a moment later. Another user who
+// meets the file in that moment reads it as not there yet and may save into it; the first save
+// then goes on with what that user saved.
+TEST_F(TwoProcesses, AFirstSaveCaughtBeforeItTakesItsLockIsNoDamageToAnother)
+{
+    ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        struct sigaction wake = {};
+        wake.sa_handler = [](int) {};
+        sigaction(SIGUSR1, &wake, nullptr);
+        vtest::ServicePtr saver{new svc::ScheduleService};
+        CoStaffs* staffs = nullptr;
+        if (saver->SetDataFolder(dataFolder) != 1 || saver->LoadStaffs() != 1 ||
+            saver->GetStaffs(&staffs) != 1)
+            _exit(1);
+        CoItem* added = nullptr;
+        staffs->AddNew(&added);
+        static_cast<CoStaff*>(added)->SetCode(QStringLiteral("first"));
+        // Held once: the save opens the file again after the other user's save replaced it.
+        plat::SetBeforeLockHookForTests([fd = ready[1], held = false]() mutable {
+            if (std::exchange(held, true))
+                return;
+            const char c = 'h';
+            (void)!write(fd, &c, 1);
+            pause();
+        });
+        _exit(saver->SaveStaffs(staffs) == 1 ? 0 : 2);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    ASSERT_TRUE(QFileInfo::exists(commonFile(QStringLiteral("Staffs.xml"))));
+
+    EXPECT_EQ(staffCodes(*service), std::set<QString>{});
+    CoStaffs* staffs = nullptr;
+    ASSERT_EQ(service->GetStaffs(&staffs), 1);
+    CoItem* added = nullptr;
+    staffs->AddNew(&added);
+    static_cast<CoStaff*>(added)->SetCode(QStringLiteral("second"));
+    EXPECT_EQ(service->SaveStaffs(staffs), 1);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts()[0].toStdString();
+
+    kill(child, SIGUSR1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(staffCodes(*service), (std::set<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 namespace {
