@@ -21,7 +21,6 @@
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
-#include "core/service/StateBitmaps.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
@@ -610,7 +609,7 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
         const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
         if (QFileInfo::exists(path))
             continue;
-        plat::Bitmap picture = svc::drawStateBitmap(svc::SBK_LEVEL0 + level);
+        plat::Bitmap picture = calcpictures::levelBitmap(level);
         QSaveFile file(path);
         if (!picture.isNull() && file.open(QIODevice::WriteOnly) && picture.image().save(&file, "BMP"))
             file.commit();
