@@ -40,6 +40,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 using namespace plat;
 using namespace calcdlg;
@@ -578,9 +579,40 @@ void CoCalcDlg::writeReport()
         const QString path = folder + QString::asprintf("/%04d%02d%02d-%d.htm", int(begin.Year),
                                                         int(begin.Month), int(begin.Day), n);
         if (!QFileInfo::exists(path)) {
-            m_pEngine->WriteReport(path, 0);
+            if (m_pEngine->WriteReport(path, 0))
+                writeReportPictures(folder);
             return;
         }
+    }
+}
+
+// The pictures a report's markup links to, beside the ward's and the common data where the links
+// look for them: the ward's duties and the three levels. A picture already there is left alone.
+void CoCalcDlg::writeReportPictures(const QString& reportFolder)
+{
+    CoScheduleInterface* s = service();
+    if (!s)
+        return;
+    const QString duties = QDir::cleanPath(reportFolder + QStringLiteral("/../Bitmaps"));
+    const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
+    CoDuties* list = nullptr;
+    if (s->GetDuties(&list, 0) && list && QDir().mkpath(duties))
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
+            const QString path = duties + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+            if (!QFileInfo::exists(path))
+                duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0);
+        }
+    if (!QDir().mkpath(levels))
+        return;
+    for (int level = 0; level < 3; ++level) {
+        const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
+        if (QFileInfo::exists(path))
+            continue;
+        plat::Bitmap picture = calcpictures::levelBitmap(level);
+        QSaveFile file(path);
+        if (!picture.isNull() && file.open(QIODevice::WriteOnly) && picture.image().save(&file, "BMP"))
+            file.commit();
     }
 }
 

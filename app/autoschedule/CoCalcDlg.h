@@ -152,6 +152,7 @@ class CoCalcDlg
     QString outcomeNote(bool onlyWhenWorse = false) const;
     // A free cell of the period without a duty.
     bool periodHasOpenCells() const;
+    void writeReportPictures(const QString& reportFolder);
     void updateTray(int completeCount, const int breaks[3]);
     void setCommand(plat::UINT command, bool enabled);
     void setCommandLook(plat::UINT command, int image, const QString& tip);

@@ -245,12 +245,12 @@ QString CoMarkupText::Format(CoScheduleInterface* service, BOOL html) const
         if (html && token.kind == KindDuty) {
             const CoDuty* duty = names.duty(value);
             out +=
-                QStringLiteral("<IMG alt=\"%1\" src=\"..\\Bitmaps\\DUTY%2.bmp\" align=middle>")
+                QStringLiteral("<IMG alt=\"%1\" src=\"../Bitmaps/DUTY%2.bmp\" align=middle>")
                     .arg(EscapeHtml(duty->GetSymbol(CoDuty::StylePlanned)), QString::number(duty->GetID()));
             out += EscapeHtml(duty->GetName());
         } else if (html && token.kind == KindLevel && validLevel(value)) {
             out +=
-                QStringLiteral("<IMG alt=\"%1\" src=\"..\\..\\Common\\Bitmaps\\Level%2.bmp\" align=middle> ")
+                QStringLiteral("<IMG alt=\"%1\" src=\"../../common/Bitmaps/Level%2.bmp\" align=middle> ")
                     .arg(EscapeHtml(kLevelTexts[value]), QString::number(value));
         } else {
             const QString text = plainText(names, groupSet, token.kind, value, this->text(token));

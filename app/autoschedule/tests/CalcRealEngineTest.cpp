@@ -6,11 +6,14 @@
 #include "app/autoschedule/CalcTexts.h"
 
 #include "app/roster/CoViolationIndex.h"
+#include "app/roster/Options.h"
 #include "app/violations/ViolationTree.h"
 #include "app/shell/Commands.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoWarning.h"
+
+#include <QRegularExpression>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calcrealenginetest {
@@ -142,6 +145,43 @@ CoEngine* engineInUse(CoScheduleInterface* service)
         if (engines->GetItem(i)->GetIsUse())
             return static_cast<CoEngine*>(engines->GetItem(i));
     return nullptr;
+}
+
+// A report opened in a browser finds every picture it links to: the duties' and the levels'.
+TEST_F(CalcTest, AReportOpenedInABrowserFindsEveryPictureItLinks)
+{
+    calc()->useEngine(nullptr);
+    ASSERT_TRUE(calc()->SelectEngine());
+    doc()->m_pOptions->OutReport = 1;
+    const QDir folder(dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder() +
+                      QStringLiteral("/Report"));
+    {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        pressF5();
+        // The sample ward's run ends by itself at once; only such a run writes its report.
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }, 240000));
+    }
+    const QStringList reports = folder.entryList({QStringLiteral("*.htm")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    QFile file(folder.filePath(reports[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 2);
+    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    static const QRegularExpression link(QStringLiteral("<IMG [^>]*src=\"([^\"]*)\""));
+    int duties = 0, levels = 0;
+    for (const QRegularExpressionMatch& m : link.globalMatch(page)) {
+        const QString src = m.captured(1);
+        SCOPED_TRACE(src.toStdString());
+        duties += src.contains(QStringLiteral("DUTY"));
+        levels += src.contains(QStringLiteral("Level"));
+        EXPECT_FALSE(src.contains(u'\\')) << "a browser reads only / as a separator";
+        EXPECT_TRUE(QFileInfo(folder.filePath(src)).isFile());
+    }
+    EXPECT_GT(duties, 0);
+    EXPECT_GT(levels, 0);
 }
 
 TEST_F(CalcTest, TheWindowFollowsTheEngineSelectionAndLetsGoOfAClosedWardsEngine)

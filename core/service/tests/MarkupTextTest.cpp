@@ -133,11 +133,11 @@ TEST_F(MarkupWard, PlainText)
 TEST_F(MarkupWard, HtmlEscapesEveryNameAndText)
 {
     const std::pair<QString, QString> cases[] = {
-        {"<Duty>3</Duty>", R"(<IMG alt="日" src="..\Bitmaps\DUTY3.bmp" align=middle>日勤)"},
-        {"<Duty>77</Duty>", R"(<IMG alt="？" src="..\Bitmaps\DUTY2.bmp" align=middle>#不明#)"},
+        {"<Duty>3</Duty>", R"(<IMG alt="日" src="../Bitmaps/DUTY3.bmp" align=middle>日勤)"},
+        {"<Duty>77</Duty>", R"(<IMG alt="？" src="../Bitmaps/DUTY2.bmp" align=middle>#不明#)"},
         {"<Duty>6</Duty>",
-         R"(<IMG alt="%2&lt;" src="..\Bitmaps\DUTY6.bmp" align=middle>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;)"},
-        {"<Level>1</Level>", R"(<IMG alt="できれば" src="..\..\Common\Bitmaps\Level1.bmp" align=middle> )"},
+         R"(<IMG alt="%2&lt;" src="../Bitmaps/DUTY6.bmp" align=middle>&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt;)"},
+        {"<Level>1</Level>", R"(<IMG alt="できれば" src="../../common/Bitmaps/Level1.bmp" align=middle> )"},
         {"<Level>7</Level>", "#不明なレベル#"},
         {"<Staff>12</Staff>", "&lt;script&gt;"},
         {"<GroupSet>2</GroupSet><GroupItem>8</GroupItem>", "チーム：A&amp;B"},
@@ -259,7 +259,7 @@ TEST_F(ServiceMarkup, TheServiceOperationsAnswerWithoutAWard)
 {
     EXPECT_EQ(service->FormatMarkup("<Staff>1</Staff>と<Level>2</Level>", 0), "#不明なスタッフ#と可能なら…");
     EXPECT_EQ(service->FormatMarkup("<Duty>3</Duty>", 1),
-              R"(<IMG alt="？" src="..\Bitmaps\DUTY2.bmp" align=middle>#不明#)");
+              R"(<IMG alt="？" src="../Bitmaps/DUTY2.bmp" align=middle>#不明#)");
     EXPECT_EQ(service->DescribeWeekMask(0x003E), "平日");
     EXPECT_TRUE(service->DescribeWeekMask(0x7F7F).isNull());
     plat::Dc dc;

@@ -51,6 +51,18 @@ std::int64_t splitClock()
         .count();
 }
 
+// What one reading of the split clock adds to an interval: the median of back-to-back readings.
+std::int64_t splitOverhead()
+{
+    std::array<std::int64_t, 63> spans{};
+    for (std::int64_t& span : spans) {
+        const std::int64_t a = splitClock();
+        span = splitClock() - a;
+    }
+    std::nth_element(spans.begin(), spans.begin() + spans.size() / 2, spans.end());
+    return spans[spans.size() / 2];
+}
+
 // One full evaluation in kFullSample is timed and stands for the others. One change in
 // kWholeSample is timed as a whole, and one in kConditionSample condition by condition too.
 constexpr unsigned kFullSample = 16;
@@ -103,6 +115,7 @@ BOOL CalcRun::Setup(plat::HWND notifyWindow, CoConditionSets* conditions)
         m_seed = plat::GetTickCount();
     m_random.seed(m_seed);
     m_spans.assign(m_conditions.size(), 0);
+    m_splitOverhead = splitOverhead();
     markClocks();
     const int rows = m_context.StaffCount, columns = m_context.ColumnCount;
     m_initial.CopyFrom(m_working);
@@ -307,10 +320,14 @@ std::int64_t CalcRun::endSample(std::int64_t begin, unsigned every, bool split)
     markClocks();
     if (passed - ran > std::max<std::int64_t>(kOffProcessor, passed / 8))
         return 0;
-    if (split)
+    // A split sample read the clock twice per condition: that is the sample's cost, not theirs.
+    std::int64_t spent = end - begin;
+    if (split) {
+        spent -= std::int64_t(2 * m_conditions.size()) * m_splitOverhead;
         for (std::size_t i = 0; i < m_conditions.size(); ++i)
             m_conditions[i].cpuTime += m_spans[i] * every / 100;
-    return (end - begin) * every / 100;
+    }
+    return std::max<std::int64_t>(spent, 0) * every / 100;
 }
 
 int CalcRun::callEvaluateChange(CalcCondition& c)
@@ -334,7 +351,7 @@ int CalcRun::Evaluate(CalcRoster& record)
         if (sampled) {
             const std::int64_t before = splitClock();
             callEvaluate(c);
-            m_spans[i] = splitClock() - before;
+            m_spans[i] = std::max<std::int64_t>(splitClock() - before - m_splitOverhead, 0);
         } else {
             callEvaluate(c);
         }
@@ -368,7 +385,7 @@ int CalcRun::EvaluateChange(CalcRoster& record, int row, int column, int duty)
         if (each) {
             const std::int64_t before = splitClock();
             answer = callEvaluateChange(c);
-            m_spans[i] = splitClock() - before;
+            m_spans[i] = std::max<std::int64_t>(splitClock() - before - m_splitOverhead, 0);
         } else {
             answer = callEvaluateChange(c);
         }

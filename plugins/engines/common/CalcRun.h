@@ -257,6 +257,7 @@ class CalcRun
     unsigned m_changeSerial = 0;      // change evaluations, for sampling their time
     std::vector<std::int64_t> m_spans; // per condition, ns, in the evaluation being sampled
     std::int64_t m_cpuMark = 0, m_wallMark = 0; // the clocks at the last sample, ns
+    std::int64_t m_splitOverhead = 0;           // ns a reading of the split clock adds
     Figures m_figures;
     QDateTime m_startTime;
     QDateTime m_endTime;

@@ -161,7 +161,7 @@ TEST(EngineReport, ConditionsWithLevelsSubNamesAndItemsOutOfUseEveryNameEscaped)
     const QString level2 = ward.FormatMarkup(QStringLiteral("　<Level>2</Level>"), 1);
     ASSERT_TRUE(level0.startsWith(u'　') && level0.contains(QStringLiteral("<IMG"))) << level0.toStdString();
     const QString expected = QStringLiteral("<body>\r\n■人数 &lt;b&gt;&amp;amp;<BR>\r\n") + level0 +
-                             QStringLiteral("<IMG alt=\"夜\" src=\"..\\Bitmaps\\DUTY4.bmp\" align=middle>"
+                             QStringLiteral("<IMG alt=\"夜\" src=\"../Bitmaps/DUTY4.bmp\" align=middle>"
                                             "夜&lt;勤&gt;は&amp;lt;1人（A&lt;B&amp;C）<BR>\r\n") +
                              level2 +
                              QStringLiteral("<FONT color=Silver>使わない</FONT><BR>\r\n■空<BR>\r\n</body>");
