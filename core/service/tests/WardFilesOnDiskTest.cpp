@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,8 +203,9 @@ TEST_F(WardFilesTest, AWardFolderLinkedOutOfTheDataFolderIsRefused)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-// A child saving the staff file is killed while it writes the new copy.
-void killSaveMidway(const QString& dataFolder)
+// Runs the work in a child and kills the child once the work calls hold (from a hook that
+// stops a save where the test wants it).
+void killChildWhenHeld(const std::function<void(const std::function<void()>& hold)>& work)
 {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -211,19 +213,11 @@ void killSaveMidway(const QString& dataFolder)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(ready[0]);
-        vtest::ServicePtr saver{new svc::ScheduleService};
-        if (saver->SetDataFolder(dataFolder) != 1 || saver->LoadStaffs() != 1)
-            _exit(1);
-        CoStaffs* staffs = nullptr;
-        saver->GetStaffs(&staffs);
-        CoItem* added = nullptr;
-        staffs->AddNew(&added);
-        plat::SetWriteHookForTests([&] {
-            const char c = 'w';
-            (void)!write(ready[1], &c, 1);
+        work([fd = ready[1]] {
+            const char c = 'h';
+            (void)!write(fd, &c, 1);
             pause();
         });
-        saver->SaveStaffs(staffs);
         _exit(2);
     }
     close(ready[1]);
@@ -232,6 +226,22 @@ void killSaveMidway(const QString& dataFolder)
     close(ready[0]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+// A child saving the staff file is killed while it writes the new copy.
+void killSaveMidway(const QString& dataFolder)
+{
+    killChildWhenHeld([&](const std::function<void()>& hold) {
+        vtest::ServicePtr saver{new svc::ScheduleService};
+        if (saver->SetDataFolder(dataFolder) != 1 || saver->LoadStaffs() != 1)
+            _exit(1);
+        CoStaffs* staffs = nullptr;
+        saver->GetStaffs(&staffs);
+        CoItem* added = nullptr;
+        staffs->AddNew(&added);
+        plat::SetWriteHookForTests(hold);
+        saver->SaveStaffs(staffs);
+    });
 }
 
 TEST_F(WardFilesTest, CopiesLeftByKilledSavesGoWhenTheirFolderIsOpenedAgain)
@@ -280,12 +290,7 @@ class KilledFirstSaveTest : public WardFilesTest, public ::testing::WithParamInt
   protected:
     void killFirstSave(bool atRename)
     {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(ready[0]);
+        killChildWhenHeld([&](const std::function<void()>& hold) {
             vtest::ServicePtr saver{new svc::ScheduleService};
             if (saver->SetDataFolder(dataFolder) != 1 || saver->OpenWard(ward, kFeb2004, QString(), 0) != 1)
                 _exit(1);
@@ -293,11 +298,6 @@ class KilledFirstSaveTest : public WardFilesTest, public ::testing::WithParamInt
                 saver->GetCell(saver->GetDayIndex(packed(2004, 2, 3)), saver->GetStaffPosition(nurse));
             if (!cell || cell->SetDuty(7) != 1)
                 _exit(1);
-            const auto hold = [fd = ready[1]] {
-                const char c = 'h';
-                (void)!write(fd, &c, 1);
-                pause();
-            };
             if (atRename) {
                 plat::SetSaveStepHookForTests(
                     [&](plat::SaveStep step, const QByteArray&, const QByteArray& file) {
@@ -308,14 +308,7 @@ class KilledFirstSaveTest : public WardFilesTest, public ::testing::WithParamInt
                 plat::SetWriteHookForTests(hold);
             }
             saver->SaveWard(QString(), QString(), 0, 0);
-            _exit(2);
-        }
-        close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        });
     }
 };
 
