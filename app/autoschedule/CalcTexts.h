@@ -34,6 +34,14 @@ inline QString levelCounts(const LevelCounts& c)
     return QStringLiteral("絶対！ %1　できれば %2　可能なら… %3").arg(c[0]).arg(c[1]).arg(c[2]);
 }
 
+// The caption of the calculation window's level figures, worded as the end of a run words them:
+// amounts added up, not the violation list's entries.
+inline constexpr char16_t kLevelCaption[] = u"違反の量（人数・回数の合計、期間後の日も含む）";
+inline QString levelCaption()
+{
+    return QString::fromUtf16(kLevelCaption);
+}
+
 // What the end of a run tells besides that it ended: the best result's violations counted as the
 // violation list counts them, what the window's own figures count, and a result worse in the
 // period than the roster the run began from.

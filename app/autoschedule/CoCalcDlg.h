@@ -35,6 +35,7 @@ enum : int {
     IDC_LEVEL0 = 1055,
     IDC_LEVEL1 = 1056,
     IDC_LEVEL2 = 1057,
+    IDC_LEVELCAPTION = 1059,
     IDC_COUNT = 1058,
     IDC_STEP = 1061,
     IDC_NEXT = 1065,

@@ -47,7 +47,8 @@ const ToolEntry kCalcTools[] = {
 };
 
 // The controls that move with the reduced layout.
-const int kMoving[] = {IDC_LEVEL0, IDC_LEVEL1, IDC_LEVEL2, IDC_STEP, IDC_TIME, IDC_AUTOVIEW, IDC_AUTOCHECK};
+const int kMoving[] = {IDC_LEVELCAPTION, IDC_LEVEL0, IDC_LEVEL1,   IDC_LEVEL2,
+                       IDC_STEP,         IDC_TIME,   IDC_AUTOVIEW, IDC_AUTOCHECK};
 
 RECT childRect(HWND parent, HWND child)
 {
@@ -142,8 +143,10 @@ void CoCalcDlg::initDialog()
     GetClientRect(m_hwnd, &client);
     const RECT graphRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_GRAPH));
     const RECT labelRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_LEVEL0));
-    m_nShift = labelRect.top - graphRect.top;
-    m_nShrink = client.bottom - (labelRect.bottom - labelRect.top) - graphRect.top - 2;
+    // The reduced layout keeps the level labels with their caption.
+    const RECT captionRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_LEVELCAPTION));
+    m_nShift = captionRect.top - graphRect.top;
+    m_nShrink = client.bottom - (labelRect.bottom - captionRect.top) - graphRect.top - 2;
     for (int id : {IDC_START, IDC_BEST, IDC_NEXT, IDC_APPLY, IDC_REDUCE})
         ShowWindow(GetDlgItem(m_hwnd, id), SW_HIDE);
     const HWND count = GetDlgItem(m_hwnd, IDC_COUNT);

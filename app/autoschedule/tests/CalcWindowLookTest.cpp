@@ -1,8 +1,10 @@
 // What the automatic-scheduling window shows on screen through a run: the progress graph with
 // its axes and curves while the search goes on, after it ended and after the result was applied,
-// the time label, and a tool tip over every button of its toolbar.
+// the time label, the caption of the level boxes, and a tool tip over every button of its toolbar.
 #include "CalcFixture.h"
+#include "LabelFit.h"
 
+#include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "platform/windows/Input.h"
 
@@ -80,6 +82,45 @@ TEST_F(CalcLookTest, ARunEndedBeforeTheFirstTickShowsOnTheGraph)
     expectGraphDrawn("after the run");
 }
 
+// The level boxes add up amounts, where the violation list counts entries: their caption says so
+// in the end message's words, whole, above the boxes, in both layouts.
+TEST_F(CalcLookTest, TheLevelBoxesSayTheyShowAmounts)
+{
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    const HWND window = calc()->hwnd();
+    const HWND caption = GetDlgItem(window, IDC_LEVELCAPTION);
+    ASSERT_TRUE(IsWindow(caption));
+    EXPECT_EQ(windowText(caption), calctexts::levelCaption());
+    EXPECT_TRUE(calctexts::outcomeNote({}, {}).contains(QStringLiteral("人数・回数の量の合計")));
+    const auto screenRect = [](HWND child) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        return r;
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "normal");
+        if (reduced)
+            clickTool(CMD_REDUCE);
+        ASSERT_EQ(calc()->reduced(), reduced);
+        EXPECT_TRUE(IsWindowVisible(caption));
+        QStringList cut;
+        for (const QString& entry : rostertest::clippedLabels(window))
+            // The reduced window keeps the step and time labels below its edge.
+            if (!reduced ||
+                !(entry.startsWith(QString::number(IDC_STEP)) || entry.startsWith(QString::number(IDC_TIME))))
+                cut << entry;
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        const RECT text = screenRect(caption);
+        const RECT above = screenRect(reduced ? toolbar() : GetDlgItem(window, IDC_GRAPH));
+        for (int id : {IDC_LEVEL0, IDC_LEVEL1, IDC_LEVEL2}) {
+            const RECT box = screenRect(GetDlgItem(window, id));
+            EXPECT_LE(text.bottom, box.top) << id;
+            EXPECT_GE(text.top, above.bottom) << id;
+        }
+    }
+}
+
 TEST_F(CalcLookTest, EveryToolShowsItsTipUnderTheMouse)
 {
     pressF5();
@@ -91,8 +132,8 @@ TEST_F(CalcLookTest, EveryToolShowsItsTipUnderTheMouse)
         UINT command;
         const char16_t* text;
     } tools[] = {
-        {CMD_START, u"停止"},         {CMD_STOP, u"中止"},       {CMD_PREVIOUS, u"前の勤務表"},
-        {CMD_LIST, u"リスト表示"},    {CMD_NEXT, u"次の勤務表"}, {CMD_APPLY, u"適用"},
+        {CMD_START, u"停止"},      {CMD_STOP, u"中止"},       {CMD_PREVIOUS, u"前の勤務表"},
+        {CMD_LIST, u"リスト表示"}, {CMD_NEXT, u"次の勤務表"}, {CMD_APPLY, u"適用"},
         {CMD_REDUCE, u"縮小表示"},
     };
     for (const auto& tool : tools) {
