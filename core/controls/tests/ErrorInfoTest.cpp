@@ -355,6 +355,76 @@ TEST_P(BalloonLayoutTest, OneBalloonAtATimeClearOfTheFieldsAndEachReachedByTheFo
     EXPECT_EQ(GetActiveWindow(), dialog);
 }
 
+// Whichever side its field is on, a balloon looks like the one standing on its field, turned:
+// outlined on its straight edges, its edge towards the field opened into the pointer, the text
+// inside the body.
+TEST_P(BalloonLayoutTest, EachBalloonIsOutlinedWithItsPointerTowardsItsField)
+{
+    const LayoutCase& c = GetParam();
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+        SendMessage(info, EIM_ADD, WPARAM(control(i)), reinterpret_cast<LPARAM>(c.texts[i]));
+    ASSERT_EQ(SendMessage(info, EIM_SHOW), 1);
+    const QRgb back = toQRgb(GetSysColor(COLOR_INFOBK));
+    const QRgb ink = toQRgb(GetSysColor(COLOR_INFOTEXT));
+    const QRgb black = toQRgb(RGB(0, 0, 0));
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "field " << i);
+        SetFocus(control(i));
+        const HWND b = balloons()[i];
+        ASSERT_TRUE(IsWindowVisible(b));
+        const QImage screen = uitest::screenImage(b);
+        screen.save(artefactPath(QStringLiteral("balloon-%1-%2.png").arg(QString::fromLatin1(c.name)).arg(i)));
+        Region shape;
+        ASSERT_NE(GetWindowRgn(b, &shape), 0);
+        const RECT r = screenRect(b), f = screenRect(control(i));
+        const int w = rectWidth(r), h = rectHeight(r);
+        ASSERT_EQ(screen.width(), w);
+        ASSERT_EQ(screen.height(), h);
+        // Seen as if it stood on its field: (x, y) of that view to the balloon's own pixels.
+        std::function<QPoint(int, int)> own;
+        int cw = w, ch = h;
+        if (r.bottom == f.top) {
+            own = [](int x, int y) { return QPoint(x, y); };
+        } else if (r.top == f.bottom) {
+            own = [h](int x, int y) { return QPoint(x, h - 1 - y); };
+        } else if (r.right == f.left) {
+            own = [](int x, int y) { return QPoint(y, x); };
+            std::swap(cw, ch);
+        } else if (r.left == f.right) {
+            own = [w](int x, int y) { return QPoint(w - 1 - y, x); };
+            std::swap(cw, ch);
+        } else {
+            FAIL() << "the balloon is not flush with its field";
+        }
+        auto pixel = [&](int x, int y) { return screen.pixel(own(x, y)); };
+        auto inShape = [&](int x, int y) { return shape.contains(own(x, y).x(), own(x, y).y()); };
+        int tip = -1;
+        for (int x = 0; x < cw && tip < 0; ++x)
+            if (inShape(x, ch - 2))
+                tip = x;
+        ASSERT_GE(tip, 0);
+        EXPECT_EQ(pixel(cw / 2, 0), black);
+        EXPECT_EQ(pixel(cw - 2, (ch - 10) / 2), black);
+        EXPECT_EQ(pixel(0, (ch - 10) / 2), black);
+        EXPECT_EQ(pixel(tip - 7 >= 10 ? tip - 7 : tip + 7, ch - 12), black);        // beside the pointer
+        EXPECT_EQ(pixel(tip, ch - 12), back);                                      // opened into the pointer
+        EXPECT_EQ(pixel(tip, ch - 5), back);                                       // inside the pointer
+        EXPECT_FALSE(inShape(0, 0));
+        EXPECT_FALSE(inShape(cw - 1, ch - 11));
+        EXPECT_FALSE(inShape(tip - 10, ch - 2));
+        EXPECT_FALSE(inShape(tip + 10, ch - 2));
+        EXPECT_TRUE(inShape(cw / 2, (ch - 10) / 2));
+        // The text inside the body, clear of its outline.
+        const QRect inside = QRect(own(4, 4), own(cw - 6, ch - 16)).normalized();
+        int inkPixels = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (uitest::isInk(screen.pixel(x, y), ink, back))
+                    ++inkPixels;
+        EXPECT_GT(inkPixels, 30);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, BalloonLayoutTest, ::testing::ValuesIn(kLayouts));
 
 TEST_F(ErrorInfoTest, TextsByCoreStringIdOrNone)
