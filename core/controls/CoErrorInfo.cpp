@@ -99,7 +99,8 @@ Placement candidate(Pointer pointer, SIZE text, const RECT& target, const RECT& 
     Placement p{{}, pointer, 0};
     if (pointer == Pointer::Down || pointer == Pointer::Up) {
         const int w = text.cx + 20, h = text.cy + 20;
-        const int tipX = target.left + std::min(20, rectWidth(target) / 2);
+        // 20 pixels in, as ever, unless that misses a narrow control.
+        const int tipX = target.left + (rectWidth(target) > 20 ? 20 : rectWidth(target) / 2);
         const int left = std::max(work.left, std::min(tipX - 20, int(work.right) - w));
         p.tip = tipWithin(tipX - left, w);
         const int top = pointer == Pointer::Down ? target.top - h : target.bottom;
@@ -211,6 +212,15 @@ std::vector<HWND> CoErrorInfo::balloons() const
     return out;
 }
 
+std::vector<HWND> CoErrorInfo::balloonsOut() const
+{
+    std::vector<HWND> out;
+    for (const Record& record : m_records)
+        if (record.out && record.balloon)
+            out.push_back(record.balloon);
+    return out;
+}
+
 LRESULT CoErrorInfo::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -293,7 +303,7 @@ BOOL CoErrorInfo::Add(HWND control, LPARAM text)
     else if (text)
         copy = QString::fromUtf16(reinterpret_cast<LPCWSTR>(text));
 
-    Record record{control, copy, nullptr, {}};
+    Record record{control, copy, nullptr, {}, false};
     const RECT at = targetOf(record);
 
     RECT measured{0, 0, 0, 0};
@@ -331,7 +341,8 @@ void CoErrorInfo::showRecord(std::size_t index)
         if (HWND shown = m_records[m_current].balloon; shown && IsWindow(shown))
             ShowWindow(shown, SW_HIDE);
     m_current = index;
-    const Record& record = m_records[index];
+    Record& record = m_records[index];
+    record.out = true;
     auto* balloon = record.balloon ? windowObjectOf<CoInfoWnd>(record.balloon) : nullptr;
     if (!balloon)
         return;
@@ -349,6 +360,8 @@ void CoErrorInfo::showRecord(std::size_t index)
 
 void CoErrorInfo::balloonDismissed(std::size_t index)
 {
+    if (index < m_records.size())
+        m_records[index].out = false;
     if (index != m_current)
         return;
     for (std::size_t next = index + 1; next < m_records.size(); ++next)
@@ -391,6 +404,8 @@ BOOL CoErrorInfo::Show()
 {
     const bool any = !m_records.empty();
     if (any) {
+        for (Record& record : m_records)
+            record.out = true;
         showRecord(0);
         auto& waiting = waitingReporters();
         if (std::find(waiting.begin(), waiting.end(), hwnd()) == waiting.end())

@@ -41,6 +41,9 @@ class CoErrorInfo : public ctl::ControlObject
 
     // The balloons of the messages added, in order.
     std::vector<plat::HWND> balloons() const;
+    // The balloons of the messages shown, in order: the one on the screen and those waiting for
+    // the focus to reach their controls; a balloon clicked away is out no longer.
+    std::vector<plat::HWND> balloonsOut() const;
 
   protected:
     plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -52,6 +55,7 @@ class CoErrorInfo : public ctl::ControlObject
         QString text;
         plat::HWND balloon;
         plat::SIZE textSize; // as measured for the balloon
+        bool out;            // shown or waiting for its turn
     };
 
     void OnCreate();

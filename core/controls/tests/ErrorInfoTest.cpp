@@ -273,6 +273,7 @@ const LayoutCase kLayouts[] = {
      {u"番号が重複しています。別の番号を入力してください。範囲は一から九十九までです", u"未入力です",
       u"範囲外です"},
      LayoutCase::RightEdge, true},
+    {"a narrow field", {field(0, 60, 40, 8)}, {u"未入力です"}, LayoutCase::Middle, false},
     {"a wide text on a wide field at the right screen edge",
      {field(0, 10, 20, 200)},
      {u"番号が重複しています。別の番号を入力してください。番号の範囲は一から九十九まで、空き番号から選べます"},
@@ -473,15 +474,25 @@ TEST_F(ErrorInfoTest, AClickHidesItsBalloonOnly)
 {
     add(kName, u"未入力です");
     add(kCode, u"未選択です");
+    auto* object = windowObjectOf<CoErrorInfo>(info);
+    EXPECT_TRUE(object->balloonsOut().empty()); // before the show
     SendMessage(info, EIM_SHOW);
     const auto shown = balloons();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(object->balloonsOut(), shown); // one on the screen, one waiting
     EXPECT_EQ(SendMessage(shown[0], WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(dialog), 0), MA_NOACTIVATE);
     uitest::click(shown[0], 20, 8);
     EXPECT_FALSE(IsWindowVisible(shown[0]));
     EXPECT_TRUE(IsWindow(shown[0]));
-    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    EXPECT_TRUE(IsWindowVisible(shown[1])); // the next one's turn
+    EXPECT_EQ(object->balloonsOut(), std::vector<HWND>{shown[1]});
     EXPECT_EQ(GetActiveWindow(), dialog);
+    // The focus on the clicked one's control brings it back.
+    SetFocus(GetDlgItem(dialog, kCode));
+    SetFocus(GetDlgItem(dialog, kName));
+    EXPECT_TRUE(IsWindowVisible(shown[0]));
+    EXPECT_FALSE(IsWindowVisible(shown[1]));
+    EXPECT_EQ(object->balloonsOut(), shown);
 }
 
 TEST_F(ErrorInfoTest, BalloonsFollowTheDialogWhenItMovesButNotWhenItIsSized)
