@@ -470,6 +470,21 @@ TEST_F(ErrorInfoTest, BalloonsGoAfterFiveSeconds)
     EXPECT_TRUE(balloons().empty());
 }
 
+TEST_F(ErrorInfoTest, TheFiveSecondsCountFromTheLatestBalloonShown)
+{
+    add(kName, u"未入力です");
+    add(kCode, u"未選択です");
+    SendMessage(info, EIM_SHOW);
+    const auto shown = balloons();
+    testClock().advance(4000);
+    SetFocus(GetDlgItem(dialog, kCode));
+    ASSERT_TRUE(IsWindowVisible(shown[1]));
+    testClock().advance(4999);
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    testClock().advance(1);
+    EXPECT_TRUE(balloons().empty());
+}
+
 TEST_F(ErrorInfoTest, AClickHidesItsBalloonOnly)
 {
     add(kName, u"未入力です");
