@@ -4,8 +4,10 @@
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Beep.h"
+#include "platform/windows/Hooks.h"
 #include "platform/windows/Timer.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace plat;
@@ -67,6 +69,124 @@ LRESULT topLevelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return CallWindowProc(saved, hwnd, msg, wParam, lParam);
 }
 
+// The reporters that have balloons out, and the focus hook that serves them while there are any.
+std::vector<HWND>& waitingReporters()
+{
+    static std::vector<HWND> all;
+    return all;
+}
+HHOOK g_focusHook = nullptr;
+
+using Pointer = CoInfoWnd::Pointer;
+
+struct Placement
+{
+    RECT frame;
+    Pointer pointer;
+    int tip;
+};
+
+// A pointer's tip stays clear of the body's rounded corners.
+int tipWithin(int tip, int length)
+{
+    const int lo = std::min(15, length / 2), hi = std::max(length - 15, lo);
+    return std::clamp(tip, lo, hi);
+}
+
+// The balloon on one side of `target`, slid along that side to stay inside `work`.
+Placement candidate(Pointer pointer, SIZE text, const RECT& target, const RECT& work)
+{
+    Placement p{{}, pointer, 0};
+    if (pointer == Pointer::Down || pointer == Pointer::Up) {
+        const int w = text.cx + 20, h = text.cy + 20;
+        // 20 pixels in, as ever, unless that misses a narrow control.
+        const int tipX = target.left + (rectWidth(target) > 20 ? 20 : rectWidth(target) / 2);
+        const int left = std::max(work.left, std::min(tipX - 20, int(work.right) - w));
+        p.tip = tipWithin(tipX - left, w);
+        const int top = pointer == Pointer::Down ? target.top - h : target.bottom;
+        p.frame = RECT{left, top, left + w, top + h};
+    } else {
+        const int w = text.cx + 30, h = text.cy + 20;
+        const int tipY = (target.top + target.bottom) / 2;
+        const int top = std::max(work.top, std::min(tipY - h / 2, int(work.bottom) - h));
+        p.tip = tipWithin(tipY - top, h);
+        const int left = pointer == Pointer::Right ? target.left - w : target.right;
+        p.frame = RECT{left, top, left + w, top + h};
+    }
+    return p;
+}
+
+bool fits(const Placement& p, const RECT& target, const RECT& work)
+{
+    const RECT& f = p.frame;
+    if (f.left < work.left || f.top < work.top || f.right > work.right || f.bottom > work.bottom)
+        return false;
+    if (p.pointer == Pointer::Down || p.pointer == Pointer::Up)
+        return f.left + p.tip >= target.left && f.left + p.tip <= target.right;
+    return f.top + p.tip >= target.top && f.top + p.tip <= target.bottom;
+}
+
+// Above, below, right, left: the first inside the work area that covers none of `avoid`; failing
+// that, the one that breaks the fewest of these.
+Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const std::vector<RECT>& avoid)
+{
+    const Pointer order[] = {Pointer::Down, Pointer::Up, Pointer::Left, Pointer::Right};
+    Placement best{};
+    int bestCost = -1;
+    for (Pointer pointer : order) {
+        const Placement p = candidate(pointer, text, target, work);
+        int cost = fits(p, target, work) ? 0 : 1000;
+        for (const RECT& r : avoid) {
+            RECT common;
+            if (IntersectRect(&common, &p.frame, &r))
+                ++cost;
+        }
+        if (cost == 0)
+            return p;
+        if (bestCost < 0 || cost < bestCost) {
+            best = p;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+// The balloon's outline in its own coordinates: the pointer-down form is the original one, the
+// others are it mirrored or turned.
+struct Outline
+{
+    RECT body;     // of the window's region
+    RECT frame;    // the painted rounded rectangle
+    POINT tip[3];  // the pointer's triangle
+    POINT gap[2];  // the stretch of the frame opened into the pointer
+    RECT text;
+};
+
+Outline outlineOf(int w, int h, Pointer pointer, int t)
+{
+    switch (pointer) {
+    case Pointer::Up:
+        return {{0, 10, w, h}, {0, 11, w - 1, h}, {{t - 5, 10}, {t, -1}, {t + 5, 10}}, {{t - 5, 11}, {t + 5, 11}},
+                {0, 16, w, h}};
+    case Pointer::Right:
+        return {{0, 0, w - 10, h},
+                {0, 0, w - 11, h - 1},
+                {{w - 11, t - 5}, {w, t}, {w - 11, t + 5}},
+                {{w - 12, t - 5}, {w - 12, t + 5}},
+                {0, 10, w - 11, h}};
+    case Pointer::Left:
+        return {{10, 0, w, h}, {11, 0, w, h - 1}, {{10, t - 5}, {-1, t}, {10, t + 5}}, {{11, t - 5}, {11, t + 5}},
+                {11, 10, w, h}};
+    case Pointer::Down:
+    default:
+        return {{0, 0, w, h - 10},
+                {0, 0, w - 1, h - 11},
+                {{t - 5, h - 11}, {t, h}, {t + 5, h - 11}},
+                {{t - 5, h - 12}, {t + 5, h - 12}},
+                {0, 5, w, h}};
+    }
+}
+
 BOOL registerBalloonClass()
 {
     return ctl::registerControlClass({kInfoWndClass, nullptr, COLOR_INFOBK, 0, CS_DROPSHADOW}, ctl::popupProc,
@@ -89,6 +209,15 @@ std::vector<HWND> CoErrorInfo::balloons() const
     std::vector<HWND> out;
     for (const Record& record : m_records)
         out.push_back(record.balloon);
+    return out;
+}
+
+std::vector<HWND> CoErrorInfo::balloonsOut() const
+{
+    std::vector<HWND> out;
+    for (const Record& record : m_records)
+        if (record.out && record.balloon)
+            out.push_back(record.balloon);
     return out;
 }
 
@@ -174,13 +303,8 @@ BOOL CoErrorInfo::Add(HWND control, LPARAM text)
     else if (text)
         copy = QString::fromUtf16(reinterpret_cast<LPCWSTR>(text));
 
-    RECT at{};
-    if (control && IsWindow(control)) {
-        GetWindowRect(control, &at);
-    } else if (HWND parent = GetParent(hwnd())) {
-        GetClientRect(parent, &at);
-        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&at), 2);
-    }
+    Record record{control, copy, nullptr, {}, false};
+    const RECT at = targetOf(record);
 
     RECT measured{0, 0, 0, 0};
     {
@@ -188,20 +312,106 @@ BOOL CoErrorInfo::Add(HWND control, LPARAM text)
         screen.dc()->drawText(copy, &measured, DT_CALCRECT | kTextFormat);
     }
     const int tw = rectWidth(measured), th = rectHeight(measured);
-    HWND balloon =
-        ctl::createPopup(std::make_unique<CoInfoWnd>(copy), WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kInfoWndClass,
-                         copy, WS_POPUP, at.left, at.top - (th + 20), tw + 20, th + 20, nullptr);
-    m_records.push_back({control, copy, balloon});
+    record.textSize = SIZE{tw, th};
+    const std::size_t index = m_records.size();
+    record.balloon = ctl::createPopup(std::make_unique<CoInfoWnd>(copy, [this, index] { balloonDismissed(index); }),
+                                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kInfoWndClass, copy, WS_POPUP, at.left,
+                                      at.top - (th + 20), tw + 20, th + 20, nullptr);
+    m_records.push_back(record);
     return 1;
+}
+
+RECT CoErrorInfo::targetOf(const Record& record) const
+{
+    RECT at{};
+    if (record.control && IsWindow(record.control)) {
+        GetWindowRect(record.control, &at);
+    } else if (HWND parent = GetParent(hwnd())) {
+        // The top edge of the parent's client area.
+        GetClientRect(parent, &at);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&at), 2);
+        at.bottom = at.top;
+    }
+    return at;
+}
+
+void CoErrorInfo::showRecord(std::size_t index)
+{
+    if (m_current != kNone && m_current != index && m_current < m_records.size())
+        if (HWND shown = m_records[m_current].balloon; shown && IsWindow(shown))
+            ShowWindow(shown, SW_HIDE);
+    m_current = index;
+    Record& record = m_records[index];
+    record.out = true;
+    auto* balloon = record.balloon ? windowObjectOf<CoInfoWnd>(record.balloon) : nullptr;
+    if (!balloon)
+        return;
+    std::vector<RECT> avoid;
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (i != index && m_records[i].control && IsWindow(m_records[i].control))
+            avoid.push_back(targetOf(m_records[i]));
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const Placement at = placeBalloon(record.textSize, targetOf(record), work, avoid);
+    balloon->place(at.frame, at.pointer, at.tip);
+    ShowWindow(record.balloon, SW_SHOWNOACTIVATE);
+    SetTimer(hwnd(), kTimer, kTimeout);
+}
+
+void CoErrorInfo::balloonDismissed(std::size_t index)
+{
+    if (index < m_records.size())
+        m_records[index].out = false;
+    if (index != m_current)
+        return;
+    for (std::size_t next = index + 1; next < m_records.size(); ++next)
+        if (m_records[next].balloon) {
+            showRecord(next);
+            return;
+        }
+}
+
+void CoErrorInfo::focusMoving(HWND gaining)
+{
+    if (!gaining)
+        return;
+    auto holds = [gaining](const Record& r) {
+        return r.control && (r.control == gaining || IsChild(r.control, gaining));
+    };
+    if (m_current < m_records.size() && holds(m_records[m_current]) &&
+        IsWindowVisible(m_records[m_current].balloon))
+        return;
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (holds(m_records[i])) {
+            showRecord(i);
+            return;
+        }
+}
+
+LRESULT CoErrorInfo::focusHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK self = g_focusHook;
+    if (code == HCBT_SETFOCUS) {
+        const std::vector<HWND> reporters = waitingReporters();
+        for (HWND reporter : reporters)
+            if (auto* object = IsWindow(reporter) ? windowObjectOf<CoErrorInfo>(reporter) : nullptr)
+                object->focusMoving(reinterpret_cast<HWND>(wParam));
+    }
+    return CallNextHookEx(self, code, wParam, lParam);
 }
 
 BOOL CoErrorInfo::Show()
 {
-    for (const Record& record : m_records)
-        if (record.balloon)
-            ShowWindow(record.balloon, SW_SHOWNOACTIVATE);
     const bool any = !m_records.empty();
     if (any) {
+        for (Record& record : m_records)
+            record.out = true;
+        showRecord(0);
+        auto& waiting = waitingReporters();
+        if (std::find(waiting.begin(), waiting.end(), hwnd()) == waiting.end())
+            waiting.push_back(hwnd());
+        if (!g_focusHook)
+            g_focusHook = SetWindowsHookEx(WH_CBT, focusHook, nullptr, 0);
         if (m_records.front().control)
             SendMessage(GetParent(hwnd()), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_records.front().control),
                         TRUE);
@@ -214,6 +424,13 @@ BOOL CoErrorInfo::Show()
 
 void CoErrorInfo::Clear()
 {
+    auto& waiting = waitingReporters();
+    std::erase(waiting, hwnd());
+    if (waiting.empty() && g_focusHook) {
+        UnhookWindowsHookEx(g_focusHook);
+        g_focusHook = nullptr;
+    }
+    m_current = kNone;
     std::vector<Record> records;
     records.swap(m_records);
     for (const Record& record : records)
@@ -244,11 +461,7 @@ LRESULT CoInfoWnd::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: {
         const LRESULT result = defaultProc(msg, wParam, lParam);
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        const int w = cs->cx, h = cs->cy;
-        Region shape = Region::roundRect(0, 0, w, h - 10, 20, 20);
-        const POINT pointer[] = {{15, h - 11}, {20, h}, {25, h - 11}};
-        shape.combine(shape, Region::polygon(pointer, 3), RGN_OR);
-        SetWindowRgn(hwnd(), &shape, FALSE);
+        shape(cs->cx, cs->cy);
         return result;
     }
     case WM_PAINT: {
@@ -258,6 +471,8 @@ LRESULT CoInfoWnd::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
         ShowWindow(hwnd(), SW_HIDE);
+        if (m_dismissed)
+            m_dismissed();
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
@@ -266,25 +481,42 @@ LRESULT CoInfoWnd::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void CoInfoWnd::shape(int w, int h)
+{
+    const Outline o = outlineOf(w, h, m_pointer, m_tip);
+    Region region = Region::roundRect(o.body.left, o.body.top, o.body.right, o.body.bottom, 20, 20);
+    region.combine(region, Region::polygon(o.tip, 3), RGN_OR);
+    SetWindowRgn(hwnd(), &region, FALSE);
+}
+
+void CoInfoWnd::place(const RECT& frame, Pointer pointer, int tip)
+{
+    m_pointer = pointer;
+    m_tip = tip;
+    SetWindowPos(hwnd(), nullptr, frame.left, frame.top, rectWidth(frame), rectHeight(frame),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    shape(rectWidth(frame), rectHeight(frame));
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
 void CoInfoWnd::paint(Dc& dc)
 {
     RECT rc;
     GetClientRect(hwnd(), &rc);
-    const int w = rc.right, h = rc.bottom;
+    const Outline o = outlineOf(rc.right, rc.bottom, m_pointer, m_tip);
     const int saved = dc.save();
     const Brush background = *GetSysColorBrush(COLOR_INFOBK);
     dc.selectBrush(background);
     dc.setTextColor(GetSysColor(COLOR_INFOTEXT));
     dc.setBkMode(TRANSPARENT);
-    dc.roundRect(0, 0, w - 1, h - 11, 20, 20);
-    dc.moveTo(15, h - 11);
-    dc.lineTo(20, h);
-    dc.lineTo(25, h - 11);
+    dc.roundRect(o.frame.left, o.frame.top, o.frame.right, o.frame.bottom, 20, 20);
+    dc.moveTo(o.tip[0].x, o.tip[0].y);
+    dc.lineTo(o.tip[1].x, o.tip[1].y);
+    dc.lineTo(o.tip[2].x, o.tip[2].y);
     dc.selectPen(Pen(PS_SOLID, 1, GetSysColor(COLOR_INFOBK)));
-    dc.moveTo(15, h - 12);
-    dc.lineTo(25, h - 12);
-    RECT text = rc;
-    text.top += 5;
+    dc.moveTo(o.gap[0].x, o.gap[0].y);
+    dc.lineTo(o.gap[1].x, o.gap[1].y);
+    RECT text = o.text;
     dc.drawText(m_text, &text, kTextFormat);
     dc.restore(saved);
 }

@@ -4,6 +4,12 @@
 // fault and shows them; the balloons go after five seconds, on a click, when the dialog loses
 // the activation or when the dialog clears them, and they follow the dialog when it moves.
 //
+// One balloon is on the screen at a time, so that balloons never lie on one another: the first
+// message's at the show, another one's when the focus moves into its control or when the shown
+// one is clicked away (then the next in order). A balloon stands above its control, or below it,
+// to its right or to its left when that is the first place inside the work area that covers no
+// other reported control; the five seconds count from the latest balloon shown.
+//
 // Messages (result):
 //   EIM_ADD (control or 0, text, core string id below 0x10000 or null) -> 1. A message without
 //     a control stands on the top edge of the reporter's parent's client area, its tip 20
@@ -18,6 +24,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 inline constexpr const char16_t* kInfoWndClass = u"Vantor InfoWnd";
@@ -34,6 +41,9 @@ class CoErrorInfo : public ctl::ControlObject
 
     // The balloons of the messages added, in order.
     std::vector<plat::HWND> balloons() const;
+    // The balloons of the messages shown, in order: the one on the screen and those waiting for
+    // the focus to reach their controls; a balloon clicked away is out no longer.
+    std::vector<plat::HWND> balloonsOut() const;
 
   protected:
     plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -44,6 +54,8 @@ class CoErrorInfo : public ctl::ControlObject
         plat::HWND control; // null: the message has no control
         QString text;
         plat::HWND balloon;
+        plat::SIZE textSize; // as measured for the balloon
+        bool out;            // shown or waiting for its turn
     };
 
     void OnCreate();
@@ -53,9 +65,19 @@ class CoErrorInfo : public ctl::ControlObject
     void Clear();
     void ParentMoved(const plat::WINDOWPOS* position);
     plat::POINT parentPosition() const;
+    // The screen rectangle a record's balloon points at.
+    plat::RECT targetOf(const Record& record) const;
+    // Places the record's balloon clear of the other records' controls and shows it alone.
+    void showRecord(std::size_t index);
+    void balloonDismissed(std::size_t index);
+    void focusMoving(plat::HWND gaining);
+    static plat::LRESULT focusHook(int code, plat::WPARAM wParam, plat::LPARAM lParam);
 
     // records
     std::vector<Record> m_records;
+    // the record whose balloon is on the screen; none before a show
+    std::size_t m_current = kNone;
+    static constexpr std::size_t kNone = std::size_t(-1);
     // the reporter's parent on the screen, as last seen by a show or a move
     plat::POINT m_parentPos{};
     plat::HWND m_topLevel = nullptr; // the subclassed window; null when there is none
@@ -65,13 +87,28 @@ class CoErrorInfo : public ctl::ControlObject
 class CoInfoWnd : public plat::WindowObject
 {
   public:
-    explicit CoInfoWnd(QString text) : m_text(std::move(text)) {}
+    // The side of the balloon its pointer comes out of.
+    enum class Pointer { Down, Up, Left, Right };
+
+    // `dismissed` runs after a click has hidden the balloon.
+    explicit CoInfoWnd(QString text, std::function<void()> dismissed = {})
+        : m_text(std::move(text)), m_dismissed(std::move(dismissed))
+    {
+    }
+
+    // Moves the balloon to `frame` (screen) with its pointer on the side given, the tip `tip`
+    // pixels along that side from the balloon's left or top edge.
+    void place(const plat::RECT& frame, Pointer pointer, int tip);
 
   protected:
     plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
   private:
     void paint(plat::Dc& dc) override;
+    void shape(int w, int h);
 
     QString m_text;
+    std::function<void()> m_dismissed;
+    Pointer m_pointer = Pointer::Down;
+    int m_tip = 20;
 };

@@ -551,6 +551,55 @@ TEST_F(InputTest, MessageFiltersRunNewestFirstAndTranslatorsCanConsumeKeys)
     UnhookWindowsHookEx(hooks[0]);
 }
 
+namespace {
+
+struct FocusSeen
+{
+    HWND gaining, losing, focusMeanwhile;
+};
+std::vector<FocusSeen> focusSeen;
+HHOOK cbtHook;
+HWND refused;
+LRESULT focusWatcher(int code, WPARAM w, LPARAM l)
+{
+    if (code == HCBT_SETFOCUS) {
+        focusSeen.push_back({reinterpret_cast<HWND>(w), reinterpret_cast<HWND>(l), GetFocus()});
+        if (reinterpret_cast<HWND>(w) == refused)
+            return 1;
+    }
+    return CallNextHookEx(cbtHook, code, w, l);
+}
+
+} // namespace
+
+TEST_F(InputTest, FocusHooksHearEachChangeBeforeItAndCanRefuseIt)
+{
+    Owned top(makeTopLevel(200, 100));
+    HWND a = makeChild(top, 1, 0, 0, 50, 20), b = makeChild(top, 2, 60, 0, 50, 20);
+    SetFocus(a);
+    cbtHook = SetWindowsHookEx(WH_CBT, focusWatcher, nullptr, 0);
+    ASSERT_NE(cbtHook, nullptr);
+    focusSeen.clear();
+    refused = b;
+    log().clear();
+    EXPECT_EQ(SetFocus(b), nullptr);
+    EXPECT_EQ(GetFocus(), a);
+    EXPECT_TRUE(log().messages(a, {WM_KILLFOCUS}).empty());
+    refused = nullptr;
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    ASSERT_EQ(focusSeen.size(), 2u);
+    for (const FocusSeen& seen : focusSeen) {
+        EXPECT_EQ(seen.gaining, b);
+        EXPECT_EQ(seen.losing, a);
+        EXPECT_EQ(seen.focusMeanwhile, a);
+    }
+    UnhookWindowsHookEx(cbtHook);
+    focusSeen.clear();
+    SetFocus(a);
+    EXPECT_TRUE(focusSeen.empty());
+}
+
 TEST_F(InputTest, CaretBelongsToOneWindowAndCountsHides)
 {
     Owned top(makeTopLevel(100, 100));

@@ -1,5 +1,6 @@
 // Focus, activation, capture, cursor and caret state.
 #include "platform/graphics/Paint.h"
+#include "platform/windows/Hooks.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/InputState.h"
@@ -263,6 +264,14 @@ HWND SetFocus(HWND hwnd)
                 return old;
         }
     }
+    if (CallCbtHooks(HCBT_SETFOCUS, reinterpret_cast<WPARAM>(w), reinterpret_cast<LPARAM>(old)))
+        return nullptr;
+    // A hook may have destroyed the window or moved the focus itself.
+    if (hwnd && !live(w))
+        return nullptr;
+    old = detail::liveHandle(s.focus);
+    if (w == old)
+        return old;
     s.focus = w;
     detail::syncInputMethod();
     if (old)

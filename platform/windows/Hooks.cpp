@@ -46,7 +46,7 @@ std::vector<Translator>& translators() // oldest first
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD)
 {
-    if (!proc || (idHook != WH_MSGFILTER && idHook != WH_SYSMSGFILTER))
+    if (!proc || (idHook != WH_MSGFILTER && idHook != WH_SYSMSGFILTER && idHook != WH_CBT))
         return nullptr;
     auto& hs = hooks();
     hs.insert(hs.begin(), std::make_unique<Hook>(Hook{idHook, proc}));
@@ -70,6 +70,11 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
     if (it == hs.end())
         return 0;
     return callFrom(std::size_t(it - hs.begin()) + 1, (*it)->kind, code, wParam, lParam);
+}
+
+LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam)
+{
+    return callFrom(0, WH_CBT, code, wParam, lParam);
 }
 
 BOOL CallMsgFilter(MSG* msg, int code)

@@ -19,6 +19,8 @@ struct MSG
 
 constexpr int WH_MSGFILTER = -1;
 constexpr int WH_SYSMSGFILTER = 6;
+constexpr int WH_CBT = 5;
+constexpr int HCBT_SETFOCUS = 9; // wParam: the window gaining the focus, lParam: the one losing it
 constexpr int MSGF_DIALOGBOX = 0;
 constexpr int MSGF_MENU = 2;
 
@@ -30,6 +32,8 @@ using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Runs the computer-based-training hooks; non-zero from one of them cancels the action.
+LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam);
 // Runs the system then the thread message filters; TRUE when one of them consumed the message.
 BOOL CallMsgFilter(MSG* msg, int code);
 

@@ -281,9 +281,8 @@ TEST_F(OptionSheetTest, ATabStopPatternWithAGapIsRefusedAtTheEmptyList)
         EXPECT_FALSE(dialogEnded(sheet)) << "refused";
         std::vector<HWND> at;
         if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, IDC_TABINFO)))
-            for (HWND b : info->balloons())
-                if (IsWindowVisible(b))
-                    at.push_back(b);
+            for (HWND b : info->balloonsOut())
+                at.push_back(b);
         EXPECT_EQ(at.size(), 1u) << "one fault, at the third list";
         keep(uitest::screenImage(sheet), QStringLiteral("options-tabstop-gap"));
         SendDlgItemMessage(page, IDC_DUTY1 + 3, DLM_RESETLIST, 0, 0);

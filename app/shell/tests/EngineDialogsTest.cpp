@@ -96,9 +96,8 @@ class EngineDialogsTest : public Mesk5Test
     {
         std::vector<QString> out;
         if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, infoId)))
-            for (HWND b : info->balloons())
-                if (IsWindowVisible(b))
-                    out.push_back(windowText(b));
+            for (HWND b : info->balloonsOut())
+                out.push_back(windowText(b));
         return out;
     }
     static void keep(const QImage& shot, const QString& name)

@@ -50,6 +50,60 @@ RECT screenRect(HWND hwnd)
     return r;
 }
 
+bool overlap(const RECT& a, const RECT& b)
+{
+    RECT common;
+    return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+RECT workArea()
+{
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+// The balloon's tip lies on the control's edge: the balloon is flush with one side of the
+// control, and its shape's outermost row (or column) on that side is a short run over the control.
+::testing::AssertionResult tipTouches(HWND balloon, HWND control)
+{
+    const RECT b = screenRect(balloon), c = screenRect(control);
+    Region shape;
+    if (GetWindowRgn(balloon, &shape) == 0)
+        return ::testing::AssertionFailure() << "the balloon has no shape";
+    const int w = rectWidth(b), h = rectHeight(b);
+    std::vector<int> run; // screen coordinates along the control's side
+    int lo, hi;
+    auto row = [&](int y) {
+        for (int x = 0; x < w; ++x)
+            if (shape.contains(x, y))
+                run.push_back(b.left + x);
+        lo = c.left, hi = c.right;
+    };
+    auto column = [&](int x) {
+        for (int y = 0; y < h; ++y)
+            if (shape.contains(x, y))
+                run.push_back(b.top + y);
+        lo = c.top, hi = c.bottom;
+    };
+    if (b.bottom == c.top)
+        row(h - 2);
+    else if (b.top == c.bottom)
+        row(1);
+    else if (b.right == c.left)
+        column(w - 2);
+    else if (b.left == c.right)
+        column(1);
+    else
+        return ::testing::AssertionFailure() << "the balloon is not flush with its control";
+    if (run.empty() || run.size() > 6)
+        return ::testing::AssertionFailure() << "no tip next to the control (" << run.size() << " pixels)";
+    for (int at : run)
+        if (at < lo || at >= hi)
+            return ::testing::AssertionFailure() << "the tip at " << at << " is off the control";
+    return ::testing::AssertionSuccess();
+}
+
 class ErrorInfoTest : public ::testing::Test
 {
   protected:
@@ -69,7 +123,7 @@ class ErrorInfoTest : public ::testing::Test
             DestroyWindow(dialog);
     }
 
-    template <std::size_t N> HWND open(const DialogItem (&items)[N])
+    HWND open(std::span<const DialogItem> items)
     {
         const DialogTemplate tmpl{0,
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT,
@@ -142,29 +196,37 @@ TEST_F(ErrorInfoTest, EachMessageGetsABalloonStandingOnItsControl)
     EXPECT_EQ(beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
     EXPECT_EQ(GetActiveWindow(), dialog); // the balloons take no activation
+    // The first message's balloon only, until the focus goes to the second one's control.
+    EXPECT_TRUE(IsWindowVisible(shown[0]));
+    EXPECT_FALSE(IsWindowVisible(shown[1]));
+    SetFocus(GetDlgItem(dialog, kCode));
+    EXPECT_FALSE(IsWindowVisible(shown[0]));
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    EXPECT_EQ(GetActiveWindow(), dialog);
 
-    // Each balloon stands on its control's top edge, its tip 20 pixels in from the left edge,
-    // and is as big as its text and 20 pixels more.
+    // Each balloon is as big as its text and 20 pixels more; the first, with room above its
+    // control, stands on the control's top edge, its tip 20 pixels in from the left edge.
     const QString texts[] = {QStringLiteral("未入力です"),
                              QStringLiteral("番号が重複しています\n別の番号を入力してください")};
-    const int controls[] = {kName, kCode};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         HWND b = shown[std::size_t(i)];
-        EXPECT_TRUE(IsWindowVisible(b));
         EXPECT_EQ(windowText(b), texts[i]);
         RECT measured{0, 0, 0, 0};
         {
             WindowDc screen(nullptr);
             screen.dc()->drawText(texts[i], &measured, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
         }
-        const RECT control = screenRect(GetDlgItem(dialog, controls[i]));
         const RECT r = screenRect(b);
-        EXPECT_EQ(r.left, control.left);
-        EXPECT_EQ(r.bottom, control.top);
-        EXPECT_EQ(rectWidth(r), rectWidth(measured) + 20);
+        const bool aside = r.right == screenRect(GetDlgItem(dialog, i ? kCode : kName)).left ||
+                           r.left == screenRect(GetDlgItem(dialog, i ? kCode : kName)).right;
+        EXPECT_EQ(rectWidth(r), rectWidth(measured) + (aside ? 30 : 20));
         EXPECT_EQ(rectHeight(r), rectHeight(measured) + 20);
     }
+    const RECT name = screenRect(GetDlgItem(dialog, kName));
+    EXPECT_EQ(screenRect(shown[0]).left, name.left);
+    EXPECT_EQ(screenRect(shown[0]).bottom, name.top);
+    EXPECT_TRUE(tipTouches(shown[0], GetDlgItem(dialog, kName)));
     EXPECT_GT(rectHeight(screenRect(shown[1])), rectHeight(screenRect(shown[0]))); // two lines
 
     EXPECT_EQ(SendMessage(info, EIM_CLEAR), 1);
@@ -172,6 +234,199 @@ TEST_F(ErrorInfoTest, EachMessageGetsABalloonStandingOnItsControl)
     for (HWND b : shown)
         EXPECT_FALSE(IsWindow(b));
 }
+
+// Several faults on fields close together, at the screen's top and at its right edge: one balloon
+// at a time, each over nothing reported, its tip on its own control, inside the work area, and
+// the next one shown as the focus moves to its control.
+struct LayoutCase
+{
+    const char* name;
+    std::vector<DialogItem> fields; // ids from kName up; every one reported, in this order
+    std::vector<const char16_t*> texts;
+    enum Where { Middle, ScreenTop, RightEdge } where;
+    bool byClick; // the focus moves by a click instead of by the program
+};
+
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c)
+{
+    return os << c.name;
+}
+
+DialogItem field(int n, short x, short y, short cx = 80)
+{
+    return {WC_EDIT, u"", kName + n, x, y, cx, 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER};
+}
+
+const LayoutCase kLayouts[] = {
+    {"two stacked fields", {field(0, 60, 20), field(1, 60, 36)}, {u"未入力です", u"未選択です"},
+     LayoutCase::Middle, false},
+    {"three stacked fields",
+     {field(0, 60, 20), field(1, 60, 36), field(2, 60, 52)},
+     {u"未入力です", u"番号が重複しています\n別の番号を入力してください", u"範囲外です"},
+     LayoutCase::Middle, true},
+    {"a field at the screen top",
+     {field(0, 60, 2), field(1, 60, 18)},
+     {u"未入力です", u"未選択です"},
+     LayoutCase::ScreenTop, false},
+    {"fields at the right screen edge",
+     {field(0, 130, 20), field(1, 130, 36), field(2, 130, 52)},
+     {u"番号が重複しています。別の番号を入力してください。範囲は一から九十九までです", u"未入力です",
+      u"範囲外です"},
+     LayoutCase::RightEdge, true},
+    {"a narrow field", {field(0, 60, 40, 8)}, {u"未入力です"}, LayoutCase::Middle, false},
+    {"a wide text on a wide field at the right screen edge",
+     {field(0, 10, 20, 200)},
+     {u"番号が重複しています。別の番号を入力してください。番号の範囲は一から九十九まで、空き番号から選べます"},
+     LayoutCase::RightEdge, false},
+};
+
+class BalloonLayoutTest : public ErrorInfoTest, public ::testing::WithParamInterface<LayoutCase>
+{
+  protected:
+    void SetUp() override
+    {
+        ErrorInfoTest::SetUp();
+        DestroyWindow(dialog);
+        const LayoutCase& c = GetParam();
+        items = c.fields;
+        items.push_back({kInfoClass, u"", kInfo, 0, 0, 10, 10, 0});
+        dialog = open(items);
+        ASSERT_NE(dialog, nullptr);
+        info = GetDlgItem(dialog, kInfo);
+        const RECT work = workArea(), d = screenRect(dialog);
+        int x = (work.left + work.right - rectWidth(d)) / 2, y = (work.top + work.bottom - rectHeight(d)) / 2;
+        if (c.where == LayoutCase::ScreenTop)
+            y = work.top;
+        else if (c.where == LayoutCase::RightEdge)
+            x = work.right - rectWidth(d);
+        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    HWND control(std::size_t i) const { return GetDlgItem(dialog, kName + int(i)); }
+
+    // The screen as it should be while the balloon of fault `i` is the one out.
+    void expectShowing(std::size_t i) const
+    {
+        const auto all = balloons();
+        const RECT work = workArea();
+        std::vector<HWND> visible;
+        for (HWND b : all)
+            if (IsWindowVisible(b))
+                visible.push_back(b);
+        ASSERT_EQ(visible.size(), 1u);
+        EXPECT_EQ(visible.front(), all[i]);
+        for (std::size_t a = 0; a < visible.size(); ++a) {
+            const RECT r = screenRect(visible[a]);
+            for (std::size_t b = a + 1; b < visible.size(); ++b)
+                EXPECT_FALSE(overlap(r, screenRect(visible[b]))) << "balloons " << a << " and " << b;
+            for (std::size_t f = 0; f < GetParam().fields.size(); ++f)
+                EXPECT_FALSE(overlap(r, screenRect(control(f)))) << "covers field " << f;
+            EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+                        r.bottom <= work.bottom)
+                << "off the work area";
+        }
+        EXPECT_TRUE(tipTouches(all[i], control(i)));
+    }
+
+    std::vector<DialogItem> items;
+};
+
+TEST_P(BalloonLayoutTest, OneBalloonAtATimeClearOfTheFieldsAndEachReachedByTheFocus)
+{
+    const LayoutCase& c = GetParam();
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+        SendMessage(info, EIM_ADD, WPARAM(control(i)), reinterpret_cast<LPARAM>(c.texts[i]));
+    ASSERT_EQ(SendMessage(info, EIM_SHOW), 1);
+    ASSERT_EQ(balloons().size(), c.fields.size());
+    EXPECT_EQ(GetFocus(), control(0));
+    {
+        SCOPED_TRACE("shown");
+        expectShowing(0);
+    }
+    // To each next faulty field, then back to the first.
+    for (std::size_t k = 1; k <= c.fields.size(); ++k) {
+        const std::size_t i = k % c.fields.size();
+        SCOPED_TRACE(testing::Message() << "focus on field " << i);
+        if (c.byClick)
+            uitest::click(control(i), 5, 5);
+        else
+            SetFocus(control(i));
+        ASSERT_EQ(GetFocus(), control(i));
+        expectShowing(i);
+    }
+    EXPECT_EQ(GetActiveWindow(), dialog);
+}
+
+// Whichever side its field is on, a balloon looks like the one standing on its field, turned:
+// outlined on its straight edges, its edge towards the field opened into the pointer, the text
+// inside the body.
+TEST_P(BalloonLayoutTest, EachBalloonIsOutlinedWithItsPointerTowardsItsField)
+{
+    const LayoutCase& c = GetParam();
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+        SendMessage(info, EIM_ADD, WPARAM(control(i)), reinterpret_cast<LPARAM>(c.texts[i]));
+    ASSERT_EQ(SendMessage(info, EIM_SHOW), 1);
+    const QRgb back = toQRgb(GetSysColor(COLOR_INFOBK));
+    const QRgb ink = toQRgb(GetSysColor(COLOR_INFOTEXT));
+    const QRgb black = toQRgb(RGB(0, 0, 0));
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "field " << i);
+        SetFocus(control(i));
+        const HWND b = balloons()[i];
+        ASSERT_TRUE(IsWindowVisible(b));
+        const QImage screen = uitest::screenImage(b);
+        screen.save(artefactPath(QStringLiteral("balloon-%1-%2.png").arg(QString::fromLatin1(c.name)).arg(i)));
+        Region shape;
+        ASSERT_NE(GetWindowRgn(b, &shape), 0);
+        const RECT r = screenRect(b), f = screenRect(control(i));
+        const int w = rectWidth(r), h = rectHeight(r);
+        ASSERT_EQ(screen.width(), w);
+        ASSERT_EQ(screen.height(), h);
+        // Seen as if it stood on its field: (x, y) of that view to the balloon's own pixels.
+        std::function<QPoint(int, int)> own;
+        int cw = w, ch = h;
+        if (r.bottom == f.top) {
+            own = [](int x, int y) { return QPoint(x, y); };
+        } else if (r.top == f.bottom) {
+            own = [h](int x, int y) { return QPoint(x, h - 1 - y); };
+        } else if (r.right == f.left) {
+            own = [](int x, int y) { return QPoint(y, x); };
+            std::swap(cw, ch);
+        } else if (r.left == f.right) {
+            own = [w](int x, int y) { return QPoint(w - 1 - y, x); };
+            std::swap(cw, ch);
+        } else {
+            FAIL() << "the balloon is not flush with its field";
+        }
+        auto pixel = [&](int x, int y) { return screen.pixel(own(x, y)); };
+        auto inShape = [&](int x, int y) { return shape.contains(own(x, y).x(), own(x, y).y()); };
+        int tip = -1;
+        for (int x = 0; x < cw && tip < 0; ++x)
+            if (inShape(x, ch - 2))
+                tip = x;
+        ASSERT_GE(tip, 0);
+        EXPECT_EQ(pixel(cw / 2, 0), black);
+        EXPECT_EQ(pixel(cw - 2, (ch - 10) / 2), black);
+        EXPECT_EQ(pixel(0, (ch - 10) / 2), black);
+        EXPECT_EQ(pixel(tip - 7 >= 10 ? tip - 7 : tip + 7, ch - 12), black);        // beside the pointer
+        EXPECT_EQ(pixel(tip, ch - 12), back);                                      // opened into the pointer
+        EXPECT_EQ(pixel(tip, ch - 5), back);                                       // inside the pointer
+        EXPECT_FALSE(inShape(0, 0));
+        EXPECT_FALSE(inShape(cw - 1, ch - 11));
+        EXPECT_FALSE(inShape(tip - 10, ch - 2));
+        EXPECT_FALSE(inShape(tip + 10, ch - 2));
+        EXPECT_TRUE(inShape(cw / 2, (ch - 10) / 2));
+        // The text inside the body, clear of its outline.
+        const QRect inside = QRect(own(4, 4), own(cw - 6, ch - 16)).normalized();
+        int inkPixels = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (uitest::isInk(screen.pixel(x, y), ink, back))
+                    ++inkPixels;
+        EXPECT_GT(inkPixels, 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BalloonLayoutTest, ::testing::ValuesIn(kLayouts));
 
 TEST_F(ErrorInfoTest, TextsByCoreStringIdOrNone)
 {
@@ -215,19 +470,44 @@ TEST_F(ErrorInfoTest, BalloonsGoAfterFiveSeconds)
     EXPECT_TRUE(balloons().empty());
 }
 
-TEST_F(ErrorInfoTest, AClickHidesItsBalloonOnly)
+TEST_F(ErrorInfoTest, TheFiveSecondsCountFromTheLatestBalloonShown)
 {
     add(kName, u"未入力です");
     add(kCode, u"未選択です");
     SendMessage(info, EIM_SHOW);
     const auto shown = balloons();
+    testClock().advance(4000);
+    SetFocus(GetDlgItem(dialog, kCode));
+    ASSERT_TRUE(IsWindowVisible(shown[1]));
+    testClock().advance(4999);
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    testClock().advance(1);
+    EXPECT_TRUE(balloons().empty());
+}
+
+TEST_F(ErrorInfoTest, AClickHidesItsBalloonOnly)
+{
+    add(kName, u"未入力です");
+    add(kCode, u"未選択です");
+    auto* object = windowObjectOf<CoErrorInfo>(info);
+    EXPECT_TRUE(object->balloonsOut().empty()); // before the show
+    SendMessage(info, EIM_SHOW);
+    const auto shown = balloons();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(object->balloonsOut(), shown); // one on the screen, one waiting
     EXPECT_EQ(SendMessage(shown[0], WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(dialog), 0), MA_NOACTIVATE);
     uitest::click(shown[0], 20, 8);
     EXPECT_FALSE(IsWindowVisible(shown[0]));
     EXPECT_TRUE(IsWindow(shown[0]));
-    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    EXPECT_TRUE(IsWindowVisible(shown[1])); // the next one's turn
+    EXPECT_EQ(object->balloonsOut(), std::vector<HWND>{shown[1]});
     EXPECT_EQ(GetActiveWindow(), dialog);
+    // The focus on the clicked one's control brings it back.
+    SetFocus(GetDlgItem(dialog, kCode));
+    SetFocus(GetDlgItem(dialog, kName));
+    EXPECT_TRUE(IsWindowVisible(shown[0]));
+    EXPECT_FALSE(IsWindowVisible(shown[1]));
+    EXPECT_EQ(object->balloonsOut(), shown);
 }
 
 TEST_F(ErrorInfoTest, BalloonsFollowTheDialogWhenItMovesButNotWhenItIsSized)

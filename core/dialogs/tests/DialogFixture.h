@@ -95,15 +95,19 @@ inline COLORREF pixelOf(const QImage& shot, HWND dialog, HWND control, POINT p)
     return fromQRgb(shot.pixel(p.x - w.left, p.y - w.top));
 }
 
-// The texts of the balloons the dialog's information control shows.
+// The texts of the balloons the dialog's information control has out: the one on the screen and
+// those waiting for the focus to reach their controls. Never more than one is on the screen.
 inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
 {
     std::vector<QString> out;
     auto* object = windowObjectOf<CoErrorInfo>(GetDlgItem(dialog, infoId));
-    if (object)
-        for (HWND b : object->balloons())
-            if (IsWindowVisible(b))
-                out.push_back(windowText(b));
+    if (object) {
+        for (HWND b : object->balloonsOut())
+            out.push_back(windowText(b));
+        const auto all = object->balloons();
+        if (std::count_if(all.begin(), all.end(), [](HWND b) { return IsWindowVisible(b); }) > 1)
+            ADD_FAILURE() << "balloons on the screen together";
+    }
     return out;
 }
 

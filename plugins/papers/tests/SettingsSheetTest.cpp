@@ -127,9 +127,8 @@ std::vector<QString> balloons(HWND page)
 {
     std::vector<QString> out;
     if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, R::IDC_INFO)))
-        for (HWND b : info->balloons())
-            if (IsWindowVisible(b))
-                out.push_back(windowText(b));
+        for (HWND b : info->balloonsOut())
+            out.push_back(windowText(b));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // they store or refuse, the pages of the current and next period laid out on the calendar, the
 // roster's head-counts, the picture, and the extraction page's proposals and the set its OK
 // rebuilds.
+#include "core/controls/CoErrorInfo.h"
 #include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/controls/Edit.h"
@@ -151,6 +152,50 @@ TEST_F(DutyHeadcountDialogTest, AFaultyBoxOrAnEmptyDutyListKeepsTheDialogOpen)
                    }}),
               0);
     EXPECT_EQ(item->GetPattern(1), (DutyHeadcountItem::Limits{-1, -1})) << "the copy was dropped";
+}
+
+// Faults on day boxes stacked in one column: their balloons come one at a time as the focus goes
+// to each box, and none lies over a faulty box.
+TEST_F(DutyHeadcountDialogTest, FaultyBoxesInOneColumnGetTheirBalloonsInTurnClearOfTheBoxes)
+{
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       clickTab(dlg, 1);
+                       ASSERT_EQ(currentTab(dlg), 1);
+                       const struct
+                       {
+                           int box;
+                           QString typed, refused;
+                       } faults[] = {{8, QStringLiteral("9-1"), QStringLiteral("最小 > 最大です")},
+                                     {15, QStringLiteral("y"), QStringLiteral("無効な入力です")},
+                                     {22, QStringLiteral("5-2"), QStringLiteral("最小 > 最大です")}};
+                       for (const auto& f : faults)
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + f.box, f.typed);
+                       ctest::clickItem(dlg, IDOK);
+                       EXPECT_FALSE(dialogEnded(dlg));
+                       EXPECT_EQ(balloons(dlg), (std::vector<QString>{faults[0].refused, faults[1].refused,
+                                                                      faults[2].refused}));
+                       auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, Dlg::IDC_INFO));
+                       ASSERT_NE(info, nullptr);
+                       for (std::size_t i = 0; i < std::size(faults); ++i) {
+                           SCOPED_TRACE(faults[i].box);
+                           SetFocus(GetDlgItem(dlg, Dlg::IDC_BOX + faults[i].box));
+                           std::vector<HWND> visible;
+                           for (HWND b : info->balloons())
+                               if (IsWindowVisible(b))
+                                   visible.push_back(b);
+                           ASSERT_EQ(visible.size(), 1u);
+                           EXPECT_EQ(windowText(visible.front()), faults[i].refused);
+                           RECT balloon{}, box{}, common{};
+                           GetWindowRect(visible.front(), &balloon);
+                           for (const auto& f : faults) {
+                               GetWindowRect(GetDlgItem(dlg, Dlg::IDC_BOX + f.box), &box);
+                               EXPECT_FALSE(IntersectRect(&common, &balloon, &box)) << "over box " << f.box;
+                           }
+                       }
+                       ward.messageAnswer = IDOK;
+                       ctest::clickItem(dlg, IDCANCEL);
+                   }}),
+              0);
 }
 
 TEST_F(DutyHeadcountDialogTest, APeriodOfTwentyEightDaysFromSaturdayFillsTheCalendarFromItsSeventhBox)

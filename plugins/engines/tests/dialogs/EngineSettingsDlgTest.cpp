@@ -64,9 +64,8 @@ std::vector<QString> balloons(HWND dlg)
     std::vector<QString> out;
     auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, IDC_INFO));
     if (info)
-        for (HWND b : info->balloons())
-            if (IsWindowVisible(b))
-                out.push_back(windowText(b));
+        for (HWND b : info->balloonsOut())
+            out.push_back(windowText(b));
     return out;
 }
 
