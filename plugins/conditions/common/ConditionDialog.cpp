@@ -4,6 +4,7 @@
 
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "platform/controls/Button.h"
@@ -14,6 +15,19 @@
 namespace cond {
 
 using namespace plat;
+
+namespace {
+
+// How many dialogs only to look at are open, one inside the other.
+int g_viewOnlyOpen = 0;
+
+// A grid's requests while it paints, which change nothing.
+bool paintsOnly(UINT code)
+{
+    return code == GRN_GETCELLVALUE || code == GRN_GETCHECK || code == GRN_DRAWCELL || code == GRN_DRAWHEADER;
+}
+
+} // namespace
 
 QString dropQuestion()
 {
@@ -64,6 +78,16 @@ INT_PTR ConditionDialog::DoModal(HWND parent)
 
 INT_PTR ConditionDialog::runModal(const DialogTemplate& form, HWND parent)
 {
+    if (g_viewOnlyOpen > 0)
+        m_viewOnly = true;
+    struct Open
+    {
+        explicit Open(bool counts) : counts(counts) { g_viewOnlyOpen += counts ? 1 : 0; }
+        ~Open() { g_viewOnlyOpen -= counts ? 1 : 0; }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        bool counts;
+    } open(m_viewOnly);
     return DialogBoxIndirectParam(moduleOf(&form), &form, parent, proc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -74,10 +98,33 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ConditionDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
+        if (self->m_viewOnly)
+            self->lockInputs();
         return TRUE;
     }
     auto* self = reinterpret_cast<ConditionDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->dispatch(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->dispatch(msg, wParam, lParam);
+    // A handler may enable a control again (a row chosen, a mode switched); the dialog may be
+    // gone once the handler returns.
+    if (self->m_viewOnly && IsWindow(dlg) &&
+        (msg == WM_COMMAND ||
+         (msg == WM_NOTIFY && lParam && !paintsOnly(reinterpret_cast<NMHDR*>(lParam)->code))))
+        self->lockInputs();
+    return result;
+}
+
+bool ConditionDialog::staysLive(int id) const
+{
+    if (id == IDCANCEL || id == IDC_HELP)
+        return true;
+    return id == IDOK && !GetDlgItem(m_dlg, IDCANCEL);
+}
+
+void ConditionDialog::lockInputs() const
+{
+    viewonly::lockInputs(m_dlg, [this](int id) { return staysLive(id); });
 }
 
 INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)
