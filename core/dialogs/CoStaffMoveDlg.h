@@ -87,6 +87,7 @@ class CoStaffOrderDlg : public dlg::ModalDialog
   private:
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
     void gridReport(CoGridNotify* nm);
     void insertBlank();
     QString cellText(const CoItem* line, int column) const;

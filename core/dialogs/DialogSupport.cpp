@@ -3,6 +3,7 @@
 #include "core/controls/CoErrorInfo.h"
 #include "core/interfaces/CoDateEditProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
@@ -51,10 +52,20 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ModalDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
+        self->follow(msg, lParam);
         return TRUE;
     }
     auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    self->follow(msg, lParam);
+    return result;
+}
+
+void ModalDialog::follow(UINT msg, LPARAM lParam) const
+{
+    viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
 }
 
 void imeHiragana(HWND control)

@@ -11,12 +11,15 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
+#include "platform/dialogs/Dialog.h"
 #include "platform/windows/ScrollBar.h"
 #include "platform/windows/Window.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace viewonly {
 
@@ -30,7 +33,8 @@ inline bool onlyShows(const QString& cls)
     return false;
 }
 
-// Locks the dialog's own controls; `staysLive` names the push buttons that keep working. Again
+// Locks the dialog's own controls; `staysLive` names the buttons that keep working and the
+// controls that only choose what is shown (a date to look at). Again
 // on a locked dialog it changes nothing, so it may follow every report.
 inline void lockInputs(plat::HWND dialog, const std::function<bool(int id)>& staysLive)
 {
@@ -42,6 +46,9 @@ inline void lockInputs(plat::HWND dialog, const std::function<bool(int id)>& sta
         const QString cls = className(control);
         const DWORD style = DWORD(GetWindowLong(control, GWL_STYLE));
         if (onlyShows(cls))
+            return TRUE;
+        if (staysLive(GetDlgCtrlID(control)) && !(cls.compare(QString::fromUtf16(WC_BUTTON), Qt::CaseInsensitive) == 0 &&
+                                                  (style & BS_TYPEMASK) > BS_DEFPUSHBUTTON))
             return TRUE;
         if (cls.compare(QString::fromUtf16(WC_EDIT), Qt::CaseInsensitive) == 0) {
             if (!(style & ES_READONLY))
@@ -57,12 +64,61 @@ inline void lockInputs(plat::HWND dialog, const std::function<bool(int id)>& sta
             const DWORD kind = style & BS_TYPEMASK;
             if (kind == BS_GROUPBOX)
                 return TRUE;
-            if ((kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) && staysLive(GetDlgCtrlID(control)))
-                return TRUE;
         }
         if (IsWindowEnabled(control))
             EnableWindow(control, FALSE);
         return TRUE;
+    });
+}
+
+// Whether a message the dialog handled may have enabled a control again (a row chosen, a mode
+// switched): commands and reports, but not a grid's requests while it paints.
+inline bool mayReenable(plat::UINT msg, plat::LPARAM lParam)
+{
+    if (msg == plat::WM_COMMAND)
+        return true;
+    if (msg != plat::WM_NOTIFY || !lParam)
+        return false;
+    const plat::UINT code = reinterpret_cast<const plat::NMHDR*>(lParam)->code;
+    return code != GRN_GETCELLVALUE && code != GRN_GETCHECK && code != GRN_DRAWCELL && code != GRN_DRAWHEADER;
+}
+
+// The dialogs only to look at that are open in this module.
+inline std::vector<plat::HWND>& openDialogs()
+{
+    static std::vector<plat::HWND> open;
+    return open;
+}
+
+// For a dialog procedure after its handler: a dialog that asks (`wanted`) or that a dialog only
+// to look at owns is locked when it starts and again after each report that may have enabled a
+// control. Cancel, Help, and OK where there is no Cancel stay live, with what `staysLive` adds.
+inline void follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool wanted,
+                   const std::function<bool(int id)>& staysLive)
+{
+    using namespace plat;
+    std::vector<HWND>& open = openDialogs();
+    const auto at = std::find(open.begin(), open.end(), dialog);
+    if (msg == WM_DESTROY) {
+        if (at != open.end())
+            open.erase(at);
+        return;
+    }
+    bool locked = at != open.end();
+    if (msg == WM_INITDIALOG && !locked) {
+        const HWND owner = GetWindow(dialog, GW_OWNER);
+        if (wanted || (owner && std::find(open.begin(), open.end(), owner) != open.end())) {
+            open.push_back(dialog);
+            locked = true;
+        }
+    } else if (!locked || !IsWindow(dialog) || !mayReenable(msg, lParam)) {
+        return;
+    }
+    if (!locked)
+        return;
+    const bool hasCancel = GetDlgItem(dialog, IDCANCEL) != nullptr;
+    lockInputs(dialog, [&](int id) {
+        return id == IDCANCEL || id == 9 || (id == IDOK && !hasCancel) || (id != 0 && staysLive(id));
     });
 }
 

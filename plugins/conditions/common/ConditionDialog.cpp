@@ -21,12 +21,6 @@ namespace {
 // How many dialogs only to look at are open, one inside the other.
 int g_viewOnlyOpen = 0;
 
-// A grid's requests while it paints, which change nothing.
-bool paintsOnly(UINT code)
-{
-    return code == GRN_GETCELLVALUE || code == GRN_GETCHECK || code == GRN_DRAWCELL || code == GRN_DRAWHEADER;
-}
-
 } // namespace
 
 QString dropQuestion()
@@ -106,11 +100,8 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!self)
         return FALSE;
     const INT_PTR result = self->dispatch(msg, wParam, lParam);
-    // A handler may enable a control again (a row chosen, a mode switched); the dialog may be
-    // gone once the handler returns.
-    if (self->m_viewOnly && IsWindow(dlg) &&
-        (msg == WM_COMMAND ||
-         (msg == WM_NOTIFY && lParam && !paintsOnly(reinterpret_cast<NMHDR*>(lParam)->code))))
+    // The dialog may be gone once the handler returns.
+    if (self->m_viewOnly && IsWindow(dlg) && viewonly::mayReenable(msg, lParam))
         self->lockInputs();
     return result;
 }

@@ -3,12 +3,6 @@
 // takes a change, and only Cancel, Help and the advanced button stay live.
 #include "SequenceDialogFixture.h"
 
-#include "core/interfaces/CoGridProtocol.h"
-#include "platform/controls/Button.h"
-#include "platform/controls/Edit.h"
-#include "platform/controls/ListBox.h"
-#include "platform/controls/TabControl.h"
-#include "platform/windows/ScrollBar.h"
 #include "plugins/conditions/Ambrot/GroupCombinationSet.h"
 #include "plugins/conditions/Brevik/CoDutyPatternSet.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountSet.h"
@@ -22,6 +16,7 @@
 #include "plugins/conditions/Sorvil/DutyIntervalSet.h"
 #include "plugins/conditions/StaffTotal/DutyCountSet.h"
 #include "plugins/conditions/Tenwick/ConsecutiveWorkSet.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <set>
 
@@ -30,105 +25,6 @@ namespace readonlydialogtest {
 namespace {
 
 using seqdlg::kHelpButton;
-
-bool isClass(HWND control, const char16_t* name)
-{
-    return className(control).compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0;
-}
-
-// The dialog's own controls, without the parts of a control.
-std::vector<HWND> controlsOf(HWND dlg)
-{
-    std::vector<HWND> out;
-    EnumChildWindows(dlg, [&](HWND c) {
-        if (GetParent(c) == dlg)
-            out.push_back(c);
-        return TRUE;
-    });
-    return out;
-}
-
-bool enabled(HWND dlg, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dlg, id)) != 0;
-}
-
-DWORD buttonKind(HWND c)
-{
-    return DWORD(GetWindowLong(c, GWL_STYLE)) & BS_TYPEMASK;
-}
-
-bool isPush(HWND c)
-{
-    return isClass(c, WC_BUTTON) && (buttonKind(c) == BS_PUSHBUTTON || buttonKind(c) == BS_DEFPUSHBUTTON);
-}
-
-// The push button whose caption starts with the text; 0 when there is none.
-int buttonCaptioned(HWND dlg, const QString& start)
-{
-    for (HWND c : controlsOf(dlg))
-        if (isPush(c) && windowText(c).startsWith(start))
-            return GetDlgCtrlID(c);
-    return 0;
-}
-
-// What only shows or moves the view.
-bool onlyShows(HWND c)
-{
-    for (const char16_t* name : {WC_STATIC, WC_TABCONTROL, WC_SCROLLBAR, WC_LISTBOX, kInfoClass, kHighIconClass,
-                                 kConditionNameClass})
-        if (isClass(c, name))
-            return true;
-    return isClass(c, WC_BUTTON) && buttonKind(c) == BS_GROUPBOX;
-}
-
-// A grid's rows as its marks and ids show them.
-std::vector<std::pair<LRESULT, LRESULT>> rowsOf(HWND grid)
-{
-    std::vector<std::pair<LRESULT, LRESULT>> rows;
-    const int count = int(SendMessage(grid, GRM_GETROWCOUNT));
-    for (int r = 0; r < count; ++r)
-        rows.emplace_back(SendMessage(grid, GRM_GETMARK, WPARAM(r)), SendMessage(grid, GRM_GETROWID, WPARAM(r)));
-    return rows;
-}
-
-// Every control either shows only, is a live button the test names, or takes no input; and
-// typing, clicking and the grid's keys change nothing.
-void expectLocked(HWND dlg, const std::set<int>& live)
-{
-    for (HWND c : controlsOf(dlg)) {
-        const int id = GetDlgCtrlID(c);
-        const QString what = className(c) + QStringLiteral(" ") + QString::number(id) + QStringLiteral(" ") +
-                             windowText(c);
-        SCOPED_TRACE(what.toStdString());
-        if (onlyShows(c) || !IsWindowVisible(c))
-            continue;
-        const bool on = IsWindowEnabled(c) != 0;
-        if (isPush(c)) {
-            EXPECT_EQ(on, live.count(id) == 1);
-        } else if (isClass(c, WC_EDIT)) {
-            EXPECT_TRUE(!on || (GetWindowLong(c, GWL_STYLE) & ES_READONLY));
-            const QString before = windowText(c);
-            ctest::typeInto(dlg, id, QStringLiteral("7"));
-            EXPECT_EQ(windowText(c), before);
-        } else if (isClass(c, kGridClassName)) {
-            EXPECT_TRUE(!on || SendMessage(c, GRM_GETREADONLY));
-            const auto before = rowsOf(c);
-            SetFocus(c);
-            uitest::pressKey(VK_SPACE);
-            if (!before.empty())
-                uitest::click(c, 8, 30);
-            EXPECT_EQ(rowsOf(c), before);
-        } else {
-            EXPECT_FALSE(on);
-            if (isClass(c, WC_BUTTON)) {
-                const LRESULT before = SendMessage(c, BM_GETCHECK, 0, 0);
-                ctest::clickItem(dlg, id);
-                EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), before);
-            }
-        }
-    }
-}
 
 // The dialog's way out: Cancel, or the only button left where there is none.
 void leave(HWND dlg)
@@ -187,10 +83,10 @@ TEST_P(ReadOnlyDialogTest, EveryInputIsLockedAndTheAdvancedSettingsToo)
     messages.answer = IDOK;
     int advanced = 0;
     std::vector<uitest::Step> steps{[&](HWND dlg) {
-        advanced = buttonCaptioned(dlg, QStringLiteral("高度な設定"));
-        EXPECT_TRUE(enabled(dlg, IDCANCEL));
-        EXPECT_TRUE(enabled(dlg, kHelpButton));
-        expectLocked(dlg, {IDCANCEL, kHelpButton, advanced});
+        advanced = vtest::buttonCaptioned(dlg, QStringLiteral("高度な設定"));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDCANCEL)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kHelpButton)));
+        vtest::expectLocked(dlg, {IDCANCEL, kHelpButton, advanced});
         if (advanced)
             ctest::clickItem(dlg, advanced);
         leave(dlg);
@@ -199,7 +95,7 @@ TEST_P(ReadOnlyDialogTest, EveryInputIsLockedAndTheAdvancedSettingsToo)
         const bool hasCancel = GetDlgItem(adv, IDCANCEL) != nullptr;
         std::set<int> live{kHelpButton};
         live.insert(hasCancel ? IDCANCEL : IDOK);
-        expectLocked(adv, live);
+        vtest::expectLocked(adv, live);
         leave(adv);
     });
     EXPECT_EQ(edit(*item, true, steps), 0);
