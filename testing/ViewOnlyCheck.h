@@ -1,7 +1,8 @@
 #pragma once
 // The check that a dialog opened only to look at takes no change: every control either only
-// shows, is one of the live controls the test names, or is disabled or read-only; and typing
-// into the fields, clicking the boxes and the grids' space key and clicks change nothing.
+// shows, is one of the live controls the test names, or is disabled or read-only; the focus is on
+// one that works; and typing into the fields, clicking the boxes and the grids' space key and
+// clicks change nothing.
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -93,6 +94,9 @@ inline std::vector<std::pair<plat::LRESULT, plat::LRESULT>> gridState(plat::HWND
 inline void expectLocked(plat::HWND dlg, const std::set<int>& live)
 {
     using namespace plat;
+    // The focus is not left on a control that no longer works.
+    if (HWND focus = GetFocus(); focus && IsChild(dlg, focus))
+        EXPECT_TRUE(IsWindowEnabled(focus)) << className(focus).toStdString();
     for (HWND c : controlsOf(dlg)) {
         const int id = GetDlgCtrlID(c);
         SCOPED_TRACE((className(c) + QStringLiteral(" ") + QString::number(id) + QStringLiteral(" ") + windowText(c))

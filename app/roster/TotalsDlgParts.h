@@ -37,13 +37,13 @@ plat::INT_PTR dialogProcOf(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, 
     bool wanted = false;
     if constexpr (requires { self->viewOnly(); })
         wanted = self->viewOnly();
-    viewonly::follow(dlg, msg, lParam, wanted, [self](int id) {
+    const bool focused = viewonly::follow(dlg, msg, lParam, wanted, [self](int id) {
         if constexpr (requires { self->staysLive(id); })
             return self->staysLive(id);
         else
             return false;
     });
-    return result;
+    return focused ? plat::FALSE : result;
 }
 
 // A day or staff total as the dialogs show it.

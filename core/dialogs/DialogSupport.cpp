@@ -52,8 +52,7 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ModalDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        self->follow(msg, lParam);
-        return TRUE;
+        return self->follow(msg, lParam) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
@@ -63,9 +62,9 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void ModalDialog::follow(UINT msg, LPARAM lParam) const
+bool ModalDialog::follow(UINT msg, LPARAM lParam) const
 {
-    viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
+    return viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
 }
 
 void imeHiragana(HWND control)

@@ -31,7 +31,8 @@ class ModalDialog
 
   private:
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    void follow(plat::UINT msg, plat::LPARAM lParam) const;
+    // True when it locked the dialog as it started and gave the focus.
+    bool follow(plat::UINT msg, plat::LPARAM lParam) const;
 };
 
 // Text fields for Japanese: the input method opens in hiragana with automatic conversion.

@@ -12,6 +12,7 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/ScrollBar.h"
 #include "platform/windows/Window.h"
 
@@ -83,6 +84,15 @@ inline bool mayReenable(plat::UINT msg, plat::LPARAM lParam)
     return code != GRN_GETCELLVALUE && code != GRN_GETCHECK && code != GRN_DRAWCELL && code != GRN_DRAWHEADER;
 }
 
+// The dialog gives the focus to the first control it finds before the lock; a locked one goes to
+// the first control that still works instead. The dialog procedure then answers FALSE to
+// WM_INITDIALOG, so that the focus stays.
+inline void focusFirstLive(plat::HWND dialog)
+{
+    if (plat::HWND first = plat::GetNextDlgTabItem(dialog, nullptr, plat::FALSE))
+        plat::SetFocus(first);
+}
+
 // The dialogs only to look at that are open in this module.
 inline std::vector<plat::HWND>& openDialogs()
 {
@@ -93,7 +103,8 @@ inline std::vector<plat::HWND>& openDialogs()
 // For a dialog procedure after its handler: a dialog that asks (`wanted`) or that a dialog only
 // to look at owns is locked when it starts and again after each report that may have enabled a
 // control. Cancel, Help, and OK where there is no Cancel stay live, with what `staysLive` adds.
-inline void follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool wanted,
+// True when it locked the dialog at WM_INITDIALOG and moved the focus.
+inline bool follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool wanted,
                    const std::function<bool(int id)>& staysLive)
 {
     using namespace plat;
@@ -102,7 +113,7 @@ inline void follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool 
     if (msg == WM_DESTROY) {
         if (at != open.end())
             open.erase(at);
-        return;
+        return false;
     }
     bool locked = at != open.end();
     if (msg == WM_INITDIALOG && !locked) {
@@ -112,14 +123,18 @@ inline void follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool 
             locked = true;
         }
     } else if (!locked || !IsWindow(dialog) || !mayReenable(msg, lParam)) {
-        return;
+        return false;
     }
     if (!locked)
-        return;
+        return false;
     const bool hasCancel = GetDlgItem(dialog, IDCANCEL) != nullptr;
     lockInputs(dialog, [&](int id) {
         return id == IDCANCEL || id == 9 || (id == IDOK && !hasCancel) || (id != 0 && staysLive(id));
     });
+    if (msg != WM_INITDIALOG)
+        return false;
+    focusFirstLive(dialog);
+    return true;
 }
 
 } // namespace viewonly

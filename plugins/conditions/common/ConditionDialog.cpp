@@ -92,9 +92,11 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ConditionDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        if (self->m_viewOnly)
-            self->lockInputs();
-        return TRUE;
+        if (!self->m_viewOnly)
+            return TRUE;
+        self->lockInputs();
+        viewonly::focusFirstLive(dlg);
+        return FALSE;
     }
     auto* self = reinterpret_cast<ConditionDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)

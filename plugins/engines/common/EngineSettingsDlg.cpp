@@ -95,8 +95,7 @@ INT_PTR EngineSettingsDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; });
-        return TRUE;
+        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<EngineSettingsDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
