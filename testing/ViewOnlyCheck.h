@@ -127,10 +127,19 @@ inline void expectLocked(plat::HWND dlg, const std::set<int>& live)
             EXPECT_EQ(gridState(c), before);
         } else {
             EXPECT_FALSE(on);
-            if (isClass(c, WC_BUTTON)) {
-                const LRESULT before = SendMessage(c, BM_GETCHECK, 0, 0);
-                uitest::click(c, 4, 4);
-                EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), before);
+            // The box itself, or the boxes a control holds (a week box's days).
+            std::vector<HWND> boxes;
+            if (isClass(c, WC_BUTTON))
+                boxes.push_back(c);
+            EnumChildWindows(c, [&](HWND part) {
+                if (isClass(part, WC_BUTTON) && IsWindowVisible(part))
+                    boxes.push_back(part);
+                return TRUE;
+            });
+            for (HWND box : boxes) {
+                const LRESULT before = SendMessage(box, BM_GETCHECK, 0, 0);
+                uitest::click(box, 4, 4);
+                EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), before) << windowText(box).toStdString();
             }
         }
     }
