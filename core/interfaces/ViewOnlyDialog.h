@@ -35,39 +35,35 @@ inline bool onlyShows(const QString& cls)
 }
 
 // Locks the dialog's own controls; `staysLive` names the buttons that keep working and the
-// controls that only choose what is shown (a date to look at). Again
-// on a locked dialog it changes nothing, so it may follow every report.
+// controls that only choose what is shown (a date to look at), never a check box. Again on a
+// locked dialog it changes nothing, so it may follow every report.
 inline void lockInputs(plat::HWND dialog, const std::function<bool(int id)>& staysLive)
 {
     using namespace plat;
+    const auto is = [](const QString& cls, const char16_t* name) {
+        return cls.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0;
+    };
     EnumChildWindows(dialog, [&](HWND control) {
         // The parts of a control (a combo box's list, a grid's scroll bars) follow their control.
         if (GetParent(control) != dialog)
             return TRUE;
         const QString cls = className(control);
         const DWORD style = DWORD(GetWindowLong(control, GWL_STYLE));
-        if (onlyShows(cls))
+        const bool button = is(cls, WC_BUTTON);
+        const DWORD kind = style & BS_TYPEMASK;
+        if (onlyShows(cls) || (button && kind == BS_GROUPBOX))
             return TRUE;
-        if (staysLive(GetDlgCtrlID(control)) && !(cls.compare(QString::fromUtf16(WC_BUTTON), Qt::CaseInsensitive) == 0 &&
-                                                  (style & BS_TYPEMASK) > BS_DEFPUSHBUTTON))
+        if (staysLive(GetDlgCtrlID(control)) && !(button && kind > BS_DEFPUSHBUTTON))
             return TRUE;
-        if (cls.compare(QString::fromUtf16(WC_EDIT), Qt::CaseInsensitive) == 0) {
+        if (is(cls, WC_EDIT)) {
             if (!(style & ES_READONLY))
                 SendMessage(control, EM_SETREADONLY, TRUE, 0);
-            return TRUE;
-        }
-        if (cls.compare(QString::fromUtf16(kGridClassName), Qt::CaseInsensitive) == 0) {
+        } else if (is(cls, kGridClassName)) {
             if (!SendMessage(control, GRM_GETREADONLY, 0, 0))
                 SendMessage(control, GRM_SETREADONLY, TRUE, 0);
-            return TRUE;
-        }
-        if (cls.compare(QString::fromUtf16(WC_BUTTON), Qt::CaseInsensitive) == 0) {
-            const DWORD kind = style & BS_TYPEMASK;
-            if (kind == BS_GROUPBOX)
-                return TRUE;
-        }
-        if (IsWindowEnabled(control))
+        } else if (IsWindowEnabled(control)) {
             EnableWindow(control, FALSE);
+        }
         return TRUE;
     });
 }
