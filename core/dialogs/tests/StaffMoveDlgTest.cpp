@@ -231,9 +231,11 @@ TEST_F(StaffMoveDlgTest, CancellingAfterAnActionAsksAndReadOnlyCannotAccept)
     EXPECT_EQ(runMove(1,
                       [&](HWND dlg) {
                           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                          vtest::expectLocked(dlg, {IDCANCEL, CoStaffMoveDlg::IDC_HELP});
                           uitest::pressKey(VK_ESCAPE);
                       }),
               IDCANCEL);
+    EXPECT_EQ(messages.shown.size(), 2u) << "read-only, nothing was done to ask about";
 }
 
 TEST_F(StaffMoveDlgTest, ATransferThroughTheRunnerShowsInBothWards)
