@@ -153,6 +153,7 @@ class FakeSchedule : public CoScheduleInterface
     BOOL IsCalculating() const override { return 0; }
     BOOL SetCalculating(BOOL) override { return 1; }
     void Destroy(int) override {}
+    BOOL IsReferenceMode() const override { return 0; }
 
   private:
     template <class T> static BOOL held(T** out, T* object)

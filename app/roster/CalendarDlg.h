@@ -62,6 +62,9 @@ class CoCalendarDlg
   private:
     template <class D>
     friend plat::INT_PTR totalsdlg::dialogProcOf(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM);
+    bool viewOnly() const { return m_bReadOnly != 0; }
+    // Read-only, other days and the advanced settings may still be looked at.
+    bool staysLive(int id) const { return id == IDC_DATE || id == IDC_ADVANCED; }
     // A day's values as the controls hold them.
     struct DayValues
     {

@@ -137,6 +137,9 @@ void CoDeleteStaffDlg::initDialog()
 
 void CoDeleteStaffDlg::remove()
 {
+    // Read-only, nobody may be taken off, whatever reaches the button.
+    if (m_bReadOnly)
+        return;
     const int r = int(SendMessage(m_grid, GRM_GETCURROW));
     if (r < 0 || r >= int(m_rows.size()))
         return;

@@ -319,16 +319,22 @@ QString CMesk5Doc::BuildTitle() const
     if (!section)
         return QString();
     CoDate begin = CoDate::FromPacked(service->GetBeginDate());
+    QString title;
     if (section->GetRange() == CoSection::RangeMonth) {
         if (section->GetIsMonthNext())
             begin = begin.NextMonth();
-        return QStringLiteral("%1 %2年%3月").arg(section->GetName()).arg(begin.Year).arg(begin.Month);
+        title = QStringLiteral("%1 %2年%3月").arg(section->GetName()).arg(begin.Year).arg(begin.Month);
+    } else {
+        title = QStringLiteral("%1 %2年%3月%4日")
+                    .arg(section->GetName())
+                    .arg(begin.Year)
+                    .arg(begin.Month)
+                    .arg(begin.Day);
     }
-    return QStringLiteral("%1 %2年%3月%4日")
-        .arg(section->GetName())
-        .arg(begin.Year)
-        .arg(begin.Month)
-        .arg(begin.Day);
+    // The second user of a ward would otherwise not know why nothing can be saved.
+    if (service->IsReferenceMode())
+        title += QStringLiteral(" [参照モード]");
+    return title;
 }
 
 void CMesk5Doc::UpdateTitle()

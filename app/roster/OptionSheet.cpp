@@ -3,6 +3,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Options.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/dialogs/MessageBox.h"
@@ -69,7 +70,10 @@ INT_PTR CoOptionPage::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!self)
         return FALSE;
     self->m_hwnd = dlg;
-    return self->handle(msg, wParam, lParam);
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    // Read-only, each page can be looked at but takes no change.
+    viewonly::follow(dlg, msg, lParam, self->m_sheet.m_bReadOnly != 0, [](int) { return false; });
+    return result;
 }
 
 INT_PTR CoOptionPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -176,7 +180,7 @@ int CoOptionSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
     HWND reset = GetDlgItem(sheet, ID_APPLY_NOW);
     SetWindowText(reset, u"初期化");
-    EnableWindow(reset, TRUE);
+    EnableWindow(reset, self.m_bReadOnly ? FALSE : TRUE);
     SetWindowText(GetDlgItem(sheet, IDHELP), u"Help");
     self.m_previous = subclassWindow(sheet, sheetProc);
     return 0;

@@ -103,6 +103,7 @@ class CoDeleteStaffDlg
     template <class D>
     friend plat::INT_PTR totalsdlg::dialogProcOf(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM);
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    bool viewOnly() const { return m_bReadOnly != 0; }
     void initDialog();
     void remove();
     void sortBy(int column);

@@ -69,6 +69,9 @@ class CoDayTotalsDlg
     template <class D>
     friend plat::INT_PTR totalsdlg::dialogProcOf(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM);
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    bool viewOnly() const { return m_readOnly != 0; }
+    // Read-only, the advanced settings may still be looked at.
+    bool staysLive(int id) const { return id == totalsdlg::IDC_ADVANCED; }
     void initDialog();
     void setUpDutiesGrid();
     void setUpItemsGrid();

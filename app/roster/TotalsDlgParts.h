@@ -2,6 +2,7 @@
 // What the totals dialogs share: the templates' look, the dialog object behind a dialog window,
 // one view of a day or staff total, and the rule that keeps what a list's grid does not show.
 #include "app/roster/TotalsDlg.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/model/CoTypes.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/Window.h"
@@ -21,6 +22,8 @@ inline constexpr const char16_t* kDialogFont = u"MS UI Gothic";
 
 // The dialog object is the modal call's parameter: it learns its window and handles every message
 // from WM_INITDIALOG on.
+// A dialog that is read-only says so with viewOnly() and may name with staysLive(id) what still
+// works besides Cancel and Help; a dialog it opens is read-only too.
 template <class D>
 plat::INT_PTR dialogProcOf(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam)
 {
@@ -30,7 +33,17 @@ plat::INT_PTR dialogProcOf(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, 
     if (!self)
         return plat::FALSE;
     self->m_dlg = dlg;
-    return self->handle(msg, wParam, lParam);
+    const plat::INT_PTR result = self->handle(msg, wParam, lParam);
+    bool wanted = false;
+    if constexpr (requires { self->viewOnly(); })
+        wanted = self->viewOnly();
+    const bool focused = viewonly::follow(dlg, msg, lParam, wanted, [self](int id) {
+        if constexpr (requires { self->staysLive(id); })
+            return self->staysLive(id);
+        else
+            return false;
+    });
+    return focused ? plat::FALSE : result;
 }
 
 // A day or staff total as the dialogs show it.

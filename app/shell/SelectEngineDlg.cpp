@@ -5,6 +5,7 @@
 #include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/model/CoModuleCollection.h"
 #include "platform/controls/Button.h"
 #include "platform/dialogs/Dialog.h"
@@ -70,10 +71,14 @@ INT_PTR CoSelectEngineDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return TRUE;
+        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<CoSelectEngineDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; });
+    return result;
 }
 
 INT_PTR CoSelectEngineDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -228,6 +228,12 @@ LRESULT CoGrid::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         m_multiSelect = wParam != 0;
         InvalidateRect(hwnd(), nullptr, TRUE);
         return 1;
+    case GRM_SETREADONLY:
+        m_readOnly = wParam != 0;
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return 1;
+    case GRM_GETREADONLY:
+        return m_readOnly ? 1 : 0;
     default:
         break;
     }

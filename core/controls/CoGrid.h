@@ -266,6 +266,7 @@ class CoGrid : public ctl::ControlObject
 
     // Input.
     bool m_wheelDisabled = false;
+    bool m_readOnly = false;
     bool m_focused = false;
     POINT m_lastPress{-1, -1};
     DWORD m_lastPressTime = 0;

@@ -53,7 +53,7 @@ void CoGrid::leftDown(POINT p, WPARAM keys)
     }
     SetCapture(hwnd());
     Hit hit = partAt(p);
-    if (hit.part == Part::Check && (!notify(GRN_CHECKING, hit.row, hit.index) || !IsWindow(hwnd())))
+    if (hit.part == Part::Check && (m_readOnly || !notify(GRN_CHECKING, hit.row, hit.index) || !IsWindow(hwnd())))
         hit = {};
     if (!IsWindow(hwnd()))
         return;
@@ -197,7 +197,7 @@ void CoGrid::contextMenu(POINT p)
     if (m_isUseColumn >= 0) {
         const CoItem* item = rowItem(m_current);
         CheckMenuItem(m_menu, kMenuUse, item && item->GetIsUse() ? MF_CHECKED : MF_UNCHECKED);
-        const bool allowed = notify(GRN_CHECKING, m_current, m_isUseColumn) != 0;
+        const bool allowed = !m_readOnly && notify(GRN_CHECKING, m_current, m_isUseColumn) != 0;
         if (!IsWindow(hwnd()) || !validRow(m_current))
             return;
         EnableMenuItem(m_menu, kMenuUse, allowed ? MF_ENABLED : MF_GRAYED);
@@ -268,7 +268,7 @@ void CoGrid::spaceKey(bool shift, bool ctrl)
     for (int c = 0; c < int(m_columns.size()); ++c) {
         if (!isCheckKind(kind(c)))
             continue;
-        if (notify(GRN_CHECKING, row, c) && IsWindow(hwnd()))
+        if (!m_readOnly && notify(GRN_CHECKING, row, c) && IsWindow(hwnd()))
             toggleCheck(row, c, By::Key);
         return;
     }

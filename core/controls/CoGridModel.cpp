@@ -257,6 +257,8 @@ LRESULT CoGrid::moveRow(int amount, LPARAM mode)
 
 bool CoGrid::actionEnabled(Action action) const
 {
+    if (m_readOnly)
+        return false;
     switch (action) {
     case Action::ToTop:
     case Action::Up:

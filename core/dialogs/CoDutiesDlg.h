@@ -77,6 +77,9 @@ class CoDutiesDlg : public dlg::ModalDialog
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
+    // Read-only, the advanced settings may still be looked at.
+    bool staysLive(int id) const override { return id == IDC_ADVANCED; }
     void gridReport(CoGridNotify* nm);
     void fill();
     void apply();

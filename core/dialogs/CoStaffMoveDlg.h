@@ -57,6 +57,7 @@ class CoStaffMoveDlg : public dlg::ModalDialog
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
     Action action() const;
     void actionChosen();
     void fillStaff();
@@ -87,6 +88,7 @@ class CoStaffOrderDlg : public dlg::ModalDialog
   private:
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
     void gridReport(CoGridNotify* nm);
     void insertBlank();
     QString cellText(const CoItem* line, int column) const;

@@ -3,6 +3,7 @@
 #include "core/controls/CoErrorInfo.h"
 #include "core/interfaces/CoDateEditProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
@@ -51,10 +52,19 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ModalDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return TRUE;
+        return self->follow(msg, lParam) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    self->follow(msg, lParam);
+    return result;
+}
+
+bool ModalDialog::follow(UINT msg, LPARAM lParam) const
+{
+    return viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
 }
 
 void imeHiragana(HWND control)

@@ -22,11 +22,17 @@ class ModalDialog
     plat::INT_PTR runModal(plat::HINSTANCE module, plat::UINT id, plat::HWND parent);
     virtual void initDialog() = 0;
     virtual plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) = 0;
+    // A read-only dialog takes no input but in Cancel, Help and what staysLive names; a dialog
+    // it opens neither.
+    virtual bool viewOnly() const { return false; }
+    virtual bool staysLive(int) const { return false; }
 
     plat::HWND m_dlg = nullptr;
 
   private:
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    // True when it locked the dialog as it started and gave the focus.
+    bool follow(plat::UINT msg, plat::LPARAM lParam) const;
 };
 
 // Text fields for Japanese: the input method opens in hiragana with automatic conversion.

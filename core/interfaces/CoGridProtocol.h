@@ -67,6 +67,9 @@ enum : plat::UINT {
     GRM_SCROLLTOCOLUMNID = 0x42b,
     GRM_SHOWCOLUMN = 0x42c,
     GRM_SETMULTISELECT = 0x42d,
+    // wParam non-zero: rows may still be chosen and scrolled, but no check, move, add or delete.
+    GRM_SETREADONLY = 0x42e,
+    GRM_GETREADONLY = 0x42f,
 };
 
 // GRM_MOVEROW modes: by an amount, to a row, to a row counted from the end.

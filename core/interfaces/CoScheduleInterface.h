@@ -233,6 +233,9 @@ class CoScheduleInterface
     virtual BOOL SetCalculating(BOOL calculating) = 0;
     // Only the core library destroys the service.
     virtual void Destroy(int flags) = 0;
+    // The open ward was opened for reference (another user holds it); unlike IsReadOnly, not
+    // while a calculation runs or a preview roster is set.
+    virtual BOOL IsReferenceMode() const = 0;
 
   protected:
     CoScheduleInterface() = default;

@@ -146,6 +146,7 @@ class ScheduleService final : public CoScheduleInterface
     BOOL IsCalculating() const override;
     BOOL SetCalculating(BOOL calculating) override;
     void Destroy(int flags) override;
+    BOOL IsReferenceMode() const override;
 
     // The folder of a held section inside the data folder, with its trailing separator; empty
     // when the section is unknown or its folder is not one plain name.

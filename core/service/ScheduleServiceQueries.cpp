@@ -39,6 +39,11 @@ BOOL ScheduleService::IsReadOnly() const
     return m_readOnly || m_previewRoster || m_calculating;
 }
 
+BOOL ScheduleService::IsReferenceMode() const
+{
+    return m_openSectionId != 0 && m_readOnly ? 1 : 0;
+}
+
 BOOL ScheduleService::IsWardOpen() const
 {
     return m_openSectionId != 0;

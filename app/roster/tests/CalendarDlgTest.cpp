@@ -16,6 +16,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calendardlgtest {
@@ -218,13 +219,21 @@ TEST_F(CalendarDlgTest, AReadOnlyWardShowsTheValuesWithOkDisabled)
     startWithWard(true);
     const PackedDate date = PackedDate(service()->GetPeriodInfo(11));
     const QString before = info(date)->GetInfo();
-    run([&] { doc()->EditCalendar(date); }, {[&](HWND dlg) {
-            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
-            replaceText(dlg, C::IDC_INFO, QStringLiteral("書けない"));
-            SendMessage(dlg, WM_COMMAND, IDOK, 0);
-            EXPECT_FALSE(dialogEnded(dlg));
-            clickControl(dlg, IDCANCEL);
-        }});
+    run([&] { doc()->EditCalendar(date); },
+        {[&](HWND dlg) {
+             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+             // Other days and the advanced settings may be looked at; nothing takes a change.
+             vtest::expectLocked(dlg, {IDCANCEL, C::IDC_HELP, C::IDC_DATE, C::IDC_ADVANCED});
+             clickControl(dlg, C::IDC_ADVANCED);
+             replaceText(dlg, C::IDC_INFO, QStringLiteral("書けない"));
+             SendMessage(dlg, WM_COMMAND, IDOK, 0);
+             EXPECT_FALSE(dialogEnded(dlg));
+             clickControl(dlg, IDCANCEL);
+         },
+         [&](HWND adv) {
+             vtest::expectLocked(adv, {IDOK, CoCalendarAdvDlg::IDC_HELP});
+             clickControl(adv, IDOK);
+         }});
     EXPECT_EQ(info(date)->GetInfo(), before);
 }
 

@@ -24,6 +24,7 @@
 #include "testing/FileFaults.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <QCoreApplication>
 
@@ -300,6 +301,12 @@ TEST_F(OptionSheetTest, AReadOnlyWardOpensWithOkDisabledAndClosesWithoutAQuestio
     startWithWard(true);
     const int seen = command({[&](HWND sheet) {
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)));
+        // Every page may be looked at, none takes a change.
+        for (const int k : {kDesign, kGroups, kWarnings, kOther, kCalc, kTabStop}) {
+            SCOPED_TRACE(k);
+            vtest::expectLocked(showPage(sheet, k), {});
+        }
         HWND page = showPage(sheet, kDesign);
         SendDlgItemMessage(page, IDC_BACK, CLRM_SETCOLOR, RGB(0, 0, 255), 1);
         clickControl(sheet, IDCANCEL);

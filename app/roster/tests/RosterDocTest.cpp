@@ -263,6 +263,45 @@ TEST_F(RosterTest, CloseAsksAndActsOnEachAnswer)
     }
 }
 
+// A calculation and a preview roster make the ward read-only too, but only a ward opened for
+// reference says so in the title.
+TEST_F(RosterTest, OnlyAWardOpenedForReferenceSaysSoInTheTitle)
+{
+    struct Case
+    {
+        const char* what;
+        bool reference, calculating, preview;
+    };
+    const Case cases[] = {{"writable", false, false, false},
+                          {"reference", true, false, false},
+                          {"calculating", false, true, false},
+                          {"preview", false, false, true},
+                          {"reference while calculating", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWithWard(c.reference);
+        CoRoster* preview = nullptr;
+        if (c.calculating)
+            service()->SetCalculating(1);
+        if (c.preview) {
+            preview = service()->CreateRoster();
+            ASSERT_EQ(service()->SetPreviewRoster(preview), 1);
+        }
+        doc()->UpdateTitle();
+        EXPECT_EQ(service()->IsReadOnly() != 0, c.reference || c.calculating || c.preview);
+        EXPECT_EQ(caption(),
+                  monthTitle(wardName, today()) + (c.reference ? QStringLiteral(" [参照モード]") : QString()));
+        if (preview) {
+            service()->SetPreviewRoster(nullptr);
+            preview->Delete();
+        }
+        service()->SetCalculating(0);
+        doc()->UpdateTitle();
+        EXPECT_EQ(caption().endsWith(QStringLiteral(" [参照モード]")), c.reference);
+        finish();
+    }
+}
+
 TEST_F(RosterTest, ASaveThatDoesNotHappenKeepsTheWardAndItsChanges)
 {
     // Reference mode cannot save: Yes must not go on to close and lose the change.

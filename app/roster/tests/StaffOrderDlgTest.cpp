@@ -15,6 +15,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <QCoreApplication>
 
@@ -373,6 +374,28 @@ TEST_F(StaffOrderDlgTest, AReadOnlyWardListsButAddsNobody)
                 SendMessage(dlg, WM_COMMAND, Add::IDC_ADD, 0);
                 clickControl(dlg, IDOK);
             }});
+    EXPECT_EQ(order(), before);
+}
+
+TEST_F(StaffOrderDlgTest, AReadOnlyWardShowsTheStaffToDeleteButTakesNobody)
+{
+    // The ward keeps its staff order on file once saved.
+    ASSERT_TRUE(service()->SaveWard(QString(), QString(), 0, 0));
+    finish();
+    startWithWard(true);
+    ASSERT_GT(service()->GetStaffCount(), 2);
+    ASSERT_TRUE(enabled(ID_DELETE_STAFF));
+    const std::vector<int> before = order();
+    EXPECT_EQ(command(ID_DELETE_STAFF, {[&](HWND dlg) {
+                  vtest::expectLocked(dlg, {IDCANCEL, Del::IDC_HELP});
+                  HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
+                  clickCell(grid, 1, 1);
+                  vtest::expectLocked(dlg, {IDCANCEL, Del::IDC_HELP});
+                  SendMessage(dlg, WM_COMMAND, Del::IDC_DELETE, 0);
+                  clickControl(dlg, IDCANCEL);
+              }}),
+              1);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(order(), before);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/windows/WindowObject.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -236,6 +237,7 @@ TEST_F(EngineDialogsTest, ReadOnlyOkIsDisabledAndCancelClosesWithoutAsking)
     uitest::ModalScript script;
     script.then([&](HWND dlg) {
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+        vtest::expectLocked(dlg, {IDCANCEL, CoSelectEngineDlg::IDC_HELP});
         HWND grid = GetDlgItem(dlg, CoSelectEngineDlg::IDC_GRID);
         clickCell(grid, 1, 0);
         clickControl(dlg, IDOK);

@@ -345,7 +345,9 @@ TEST_F(Mesk5Test, AWardAnotherProcessHoldsOpensForReferenceOnlyWhenTheUserSaysSo
         EXPECT_EQ(bool(GetScheduleInterface()->IsWardOpen()), c.open) << c.what;
         if (c.open) {
             EXPECT_TRUE(GetScheduleInterface()->IsReadOnly());
-            EXPECT_EQ(caption(), monthTitle(wardName, GetScheduleInterface()->GetBeginDate()));
+            // The second user is told why nothing can be saved.
+            EXPECT_EQ(caption(),
+                      monthTitle(wardName, GetScheduleInterface()->GetBeginDate()) + QStringLiteral(" [参照モード]"));
         } else {
             EXPECT_EQ(caption(), QStringLiteral("Dorvane"));
         }

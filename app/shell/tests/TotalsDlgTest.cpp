@@ -18,6 +18,7 @@
 #include "platform/windows/Input.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -370,6 +371,52 @@ TEST_F(TotalsDlgTest, CancelAsksOnlyAfterChangesAndAReadOnlyDialogNeitherAsksNor
     }});
     EXPECT_EQ(readOnly, IDCANCEL);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Read-only, as for a ward opened for reference, every total and its advanced settings may be
+// looked at but nothing takes a change.
+TEST_F(TotalsDlgTest, AReadOnlyDialogAndItsAdvancedDialogTakeNoChange)
+{
+    Owned<DayTotals> day(new DayTotals(service()));
+    addDayTotal(*day, QStringLiteral("計"), {shownDuties[1]});
+    addDayTotal(*day, QStringLiteral("夜"), {shownDuties[2]});
+    Owned<StaffTotals> staff(new StaffTotals(service()));
+    for (int k = 1; k <= 2; ++k) {
+        CoItem* item = nullptr;
+        ASSERT_TRUE(staff->AddNew(&item));
+        static_cast<CoStaffTotal*>(item)->AddDuty(shownDuties[std::size_t(k)]);
+    }
+    struct Case
+    {
+        const char* what;
+        CoCollection* totals;
+        CoDayTotalsDlg::Mode mode;
+    };
+    for (const Case& c : {Case{"day totals", &*day, CoDayTotalsDlg::DayTotalsMode},
+                          Case{"staff totals", &*staff, CoDayTotalsDlg::StaffTotalsMode}}) {
+        SCOPED_TRACE(c.what);
+        c.totals->SetModified(0);
+        const INT_PTR result = run(c.totals, c.mode, 0, TRUE,
+                                   {[&](HWND dlg) {
+                                        vtest::expectLocked(dlg, {IDCANCEL, IDC_HELP, IDC_ADVANCED});
+                                        // Another total chosen is shown locked as well.
+                                        HWND items = GetDlgItem(dlg, IDC_ITEMS);
+                                        SetFocus(items);
+                                        uitest::pressKey(VK_DOWN);
+                                        EXPECT_EQ(SendMessage(items, GRM_GETCURROW), 1);
+                                        vtest::expectLocked(dlg, {IDCANCEL, IDC_HELP, IDC_ADVANCED});
+                                        clickControl(dlg, IDC_ADVANCED);
+                                        clickControl(dlg, IDCANCEL);
+                                    },
+                                    [&](HWND adv) {
+                                        vtest::expectLocked(adv, {IDOK, IDC_HELP});
+                                        clickControl(adv, IDOK);
+                                    }},
+                                   2);
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(c.totals->IsModified());
+    }
 }
 
 TEST_F(TotalsDlgTest, TheStaffTotalsDialogAndItsAdvancedDialogSetTypeDaysAndZero)

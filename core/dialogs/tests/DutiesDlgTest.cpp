@@ -10,6 +10,7 @@
 #include "platform/dialogs/FontDialog.h"
 #include "platform/graphics/FontFaces.h"
 #include "platform/graphics/Gdi.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <unistd.h>
 
@@ -308,9 +309,15 @@ TEST_F(DutiesDlgTest, ReadOnlyNothingIsAcceptedAndCancelAsksNothing)
                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_ADD)));
                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_DELETE)));
+                      vtest::expectLocked(dlg, {IDCANCEL, CoDutiesDlg::IDC_HELP, CoDutiesDlg::IDC_ADVANCED});
+                      clickItem(dlg, CoDutiesDlg::IDC_ADVANCED);
                       typeInto(dlg, CoDutiesDlg::IDC_NAME, QStringLiteral("X"));
                       uitest::pressKey(VK_RETURN);
                       EXPECT_FALSE(dialogEnded(dlg));
+                      uitest::pressKey(VK_ESCAPE);
+                  },
+                  [&](HWND adv) {
+                      vtest::expectLocked(adv, {IDCANCEL, IDOK, CoDutiesDlg::IDC_HELP});
                       uitest::pressKey(VK_ESCAPE);
                   }});
     EXPECT_EQ(result, IDCANCEL);

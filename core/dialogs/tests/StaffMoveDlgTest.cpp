@@ -4,6 +4,7 @@
 // display order.
 #include "core/dialogs/CoStaffMoveDlg.h"
 #include "core/dialogs/tests/DialogFixture.h"
+#include "testing/ViewOnlyCheck.h"
 #include "core/interfaces/CoDateEditProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoGroup.h"
@@ -230,9 +231,11 @@ TEST_F(StaffMoveDlgTest, CancellingAfterAnActionAsksAndReadOnlyCannotAccept)
     EXPECT_EQ(runMove(1,
                       [&](HWND dlg) {
                           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                          vtest::expectLocked(dlg, {IDCANCEL, CoStaffMoveDlg::IDC_HELP});
                           uitest::pressKey(VK_ESCAPE);
                       }),
               IDCANCEL);
+    EXPECT_EQ(messages.shown.size(), 2u) << "read-only, nothing was done to ask about";
 }
 
 TEST_F(StaffMoveDlgTest, ATransferThroughTheRunnerShowsInBothWards)
@@ -378,6 +381,24 @@ TEST_F(StaffOrderDlgTest, CancellingAfterAChangeAsksWithoutAnIcon)
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].style, 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("設定が変更されましたが保存せずに終了しますか？"));
+}
+
+TEST_F(StaffOrderDlgTest, ReadOnlyTheOrderIsShownButNothingMovesOrGoesInOrOut)
+{
+    const std::vector<int> before = lines();
+    EXPECT_EQ(runOrder(1,
+                       [&](HWND dlg) {
+                           vtest::expectLocked(dlg, {IDCANCEL, CoStaffOrderDlg::IDC_HELP});
+                           clickRow(dlg, 1);
+                           vtest::expectLocked(dlg, {IDCANCEL, CoStaffOrderDlg::IDC_HELP});
+                           SetFocus(gridOf(dlg));
+                           uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_DOWN); });
+                           clickItem(dlg, IDCANCEL);
+                       }),
+              IDCANCEL);
+    EXPECT_EQ(lines(), before);
+    EXPECT_FALSE(order->IsModified());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(StaffOrderDlgTest, ABlankLineAcceptedThroughTheRunnerStandsInThePeriod)

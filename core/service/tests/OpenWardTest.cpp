@@ -116,6 +116,7 @@ TEST_P(ReferenceModeTest, AWardHeldByAnotherProcessOpensOnlyForReference)
     EXPECT_EQ(messages.shown[0].style, MB_YESNO);
     EXPECT_EQ(service->IsWardOpen(), GetParam().open);
     EXPECT_EQ(service->IsReadOnly(), GetParam().open);
+    EXPECT_EQ(service->IsReferenceMode(), GetParam().open);
     if (GetParam().open) {
         EXPECT_EQ(dutyOn(day(2004, 2, 3)), 7);
         // Saving would overwrite the holder's roster.

@@ -4,6 +4,7 @@
 
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/model/CoConditionItem.h"
 #include "core/model/CoConditionSet.h"
 #include "platform/controls/Button.h"
@@ -14,6 +15,13 @@
 namespace cond {
 
 using namespace plat;
+
+namespace {
+
+// How many dialogs only to look at are open, one inside the other.
+int g_viewOnlyOpen = 0;
+
+} // namespace
 
 QString dropQuestion()
 {
@@ -64,6 +72,16 @@ INT_PTR ConditionDialog::DoModal(HWND parent)
 
 INT_PTR ConditionDialog::runModal(const DialogTemplate& form, HWND parent)
 {
+    if (g_viewOnlyOpen > 0)
+        m_viewOnly = true;
+    struct Open
+    {
+        explicit Open(bool counts) : counts(counts) { g_viewOnlyOpen += counts ? 1 : 0; }
+        ~Open() { g_viewOnlyOpen -= counts ? 1 : 0; }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+        bool counts;
+    } open(m_viewOnly);
     return DialogBoxIndirectParam(moduleOf(&form), &form, parent, proc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -74,10 +92,32 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ConditionDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return TRUE;
+        if (!self->m_viewOnly)
+            return TRUE;
+        self->lockInputs();
+        viewonly::focusFirstLive(dlg);
+        return FALSE;
     }
     auto* self = reinterpret_cast<ConditionDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->dispatch(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->dispatch(msg, wParam, lParam);
+    // The dialog may be gone once the handler returns.
+    if (self->m_viewOnly && IsWindow(dlg) && viewonly::mayReenable(msg, lParam))
+        self->lockInputs();
+    return result;
+}
+
+bool ConditionDialog::staysLive(int id) const
+{
+    if (id == IDCANCEL || id == IDC_HELP)
+        return true;
+    return id == IDOK && !GetDlgItem(m_dlg, IDCANCEL);
+}
+
+void ConditionDialog::lockInputs() const
+{
+    viewonly::lockInputs(m_dlg, [this](int id) { return staysLive(id); });
 }
 
 INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -93,6 +93,14 @@ class ConditionDialog
     // Whether changes may be dropped: none made, or the user agreed to the question.
     bool mayDrop(bool changed) const;
 
+    // A dialog only to look at: after initDialog, and after every control report, no control
+    // takes input but the push buttons staysLive names. A dialog opened from such a dialog is
+    // one too.
+    void setViewOnly(bool on) { m_viewOnly = on; }
+    bool viewOnly() const { return m_viewOnly; }
+    // Cancel and Help; OK too where there is no Cancel, as it is then the only way out.
+    virtual bool staysLive(int id) const;
+
     void showHelp() const;
     void end(plat::INT_PTR result) const;
 
@@ -136,12 +144,14 @@ class ConditionDialog
 
   private:
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    void lockInputs() const;
 
     const plat::DialogTemplate* m_template = nullptr;
     int m_kind;
     int m_topic;
     int m_infoId = 0;
     bool m_loading = false;
+    bool m_viewOnly = false;
 };
 
 // An item's edit on a working copy: run gets a clone with its modified flag cleared and answers

@@ -42,6 +42,12 @@ ItemEditDialog::ItemEditDialog(const DialogTemplate& dialogTemplate, CoCondition
       m_ids(ids)
 {
     setInfoId(m_ids.info);
+    setViewOnly(readOnly);
+}
+
+bool ItemEditDialog::staysLive(int id) const
+{
+    return ConditionDialog::staysLive(id) || (id != 0 && id == m_ids.advanced);
 }
 
 void ItemEditDialog::initCommon()

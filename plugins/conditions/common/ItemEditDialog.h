@@ -100,6 +100,8 @@ class ItemEditDialog : public ConditionDialog
     bool notify(int id, plat::NMHDR* header) override;
     void onOk() override;
     void onCancel() override;
+    // Read-only, the advanced settings may still be looked at.
+    bool staysLive(int id) const override;
 
     CoConditionItem& m_copy;
     bool m_readOnly;

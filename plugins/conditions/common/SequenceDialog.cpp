@@ -127,6 +127,12 @@ SequenceItemDlg::SequenceItemDlg(const DialogTemplate& form, CoConditionItem& ed
       m_readOnly(readOnly), m_ids(ids), m_rules(rules), m_form(form)
 {
     setInfoId(m_ids.info);
+    setViewOnly(readOnly);
+}
+
+bool SequenceItemDlg::staysLive(int id) const
+{
+    return ConditionDialog::staysLive(id) || (id != 0 && id == m_ids.advanced);
 }
 
 INT_PTR SequenceItemDlg::DoModal()

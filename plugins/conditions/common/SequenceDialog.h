@@ -170,6 +170,8 @@ class SequenceItemDlg : public ModuleDialog
     bool notify(int id, plat::NMHDR* header) override;
     void onOk() override;
     void onCancel() override;
+    // Read-only, the advanced settings may still be looked at.
+    bool staysLive(int id) const override;
     void staffModeUpdate() const;
     void markAll(int mark);
 

@@ -3,6 +3,7 @@
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
@@ -94,10 +95,14 @@ INT_PTR EngineSettingsDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return TRUE;
+        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<EngineSettingsDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
-    return self ? self->handle(msg, wParam, lParam) : FALSE;
+    if (!self)
+        return FALSE;
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; });
+    return result;
 }
 
 INT_PTR EngineSettingsDlg::handle(UINT msg, WPARAM wParam, LPARAM)

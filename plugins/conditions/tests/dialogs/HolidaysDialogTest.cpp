@@ -176,7 +176,11 @@ TEST_F(HolidaysDialogTest, CancelAsksEvenWhenReadOnlyButThePerStaffBoxIsNoChange
     messages.answer = IDOK;
     EXPECT_EQ(edit(*item, true, {[&](HWND dlg) {
                   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                  // Read-only the field takes no typing; a change that reaches the item anyway
+                  // still makes Cancel ask.
                   typeInto(dlg, D::IDC_COUNT, QStringLiteral("5"));
+                  EXPECT_EQ(text(dlg, D::IDC_COUNT), QStringLiteral("2"));
+                  SetDlgItemText(dlg, D::IDC_COUNT, u"5");
                   clickItem(dlg, IDCANCEL);
               }}),
               0);

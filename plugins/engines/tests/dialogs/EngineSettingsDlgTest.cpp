@@ -16,6 +16,7 @@
 #include "testing/FakeWard.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,7 @@ TEST_F(EngineSettingsTest, ReadOnlyTheOkButtonIsDisabledAndCancelNeverAsks)
     });
     const BOOL result = modify(engine, TRUE, [&](HWND dlg) {
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+        vtest::expectLocked(dlg, {IDCANCEL});
         const QImage shot = uitest::screenImage(dlg);
         keep(shot, QStringLiteral("engine-settings-read-only"));
         EXPECT_GT(enabledInk, 0);
