@@ -106,7 +106,8 @@ inline std::vector<std::pair<QString, plat::UINT>> groupTreeState(plat::HWND gro
         return TRUE;
     });
     const auto next = [&](UINT how, HTREEITEM from) {
-        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
     };
     for (HTREEITEM set = tree ? next(TVGN_ROOT, nullptr) : nullptr; set; set = next(TVGN_NEXT, set)) {
         for (HTREEITEM node = set; node; node = node == set ? next(TVGN_CHILD, set) : next(TVGN_NEXT, node)) {
