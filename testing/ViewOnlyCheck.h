@@ -6,12 +6,14 @@
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoGroupTreeProtocol.h"
 #include "core/model/CoItem.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
+#include "platform/controls/TreeView.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/ScrollBar.h"
 #include "platform/windows/Window.h"
@@ -75,19 +77,52 @@ inline bool onlyShows(plat::HWND c)
     return isClass(c, WC_BUTTON) && buttonKind(c) == BS_GROUPBOX;
 }
 
-// A grid's rows as its marks, ids and use checks show them.
+// A grid's rows as its marks, ids and use checks show them; where several rows may be chosen,
+// the marks are only the rows chosen and are left out.
 inline std::vector<std::pair<plat::LRESULT, plat::LRESULT>> gridState(plat::HWND grid)
 {
     using namespace plat;
     std::vector<std::pair<LRESULT, LRESULT>> rows;
+    const bool chosenOnly = SendMessage(grid, GRM_GETMULTISELECT) != 0;
     const int count = int(SendMessage(grid, GRM_GETROWCOUNT));
     for (int r = 0; r < count; ++r) {
         LRESULT id = SendMessage(grid, GRM_GETROWID, WPARAM(r));
         if (const auto* item = reinterpret_cast<const CoItem*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(r))))
             id = id * 2 + (item->GetIsUse() ? 1 : 0);
-        rows.emplace_back(SendMessage(grid, GRM_GETMARK, WPARAM(r)), id);
+        rows.emplace_back(chosenOnly ? 0 : SendMessage(grid, GRM_GETMARK, WPARAM(r)), id);
     }
     return rows;
+}
+
+// A group tree's nodes in their order, each with its text and its check box.
+inline std::vector<std::pair<QString, plat::UINT>> groupTreeState(plat::HWND groupTree)
+{
+    using namespace plat;
+    std::vector<std::pair<QString, UINT>> nodes;
+    HWND tree = nullptr;
+    EnumChildWindows(groupTree, [&](HWND part) {
+        if (!tree && isClass(part, WC_TREEVIEW))
+            tree = part;
+        return TRUE;
+    });
+    const auto next = [&](UINT how, HTREEITEM from) {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+    };
+    for (HTREEITEM set = tree ? next(TVGN_ROOT, nullptr) : nullptr; set; set = next(TVGN_NEXT, set)) {
+        for (HTREEITEM node = set; node; node = node == set ? next(TVGN_CHILD, set) : next(TVGN_NEXT, node)) {
+            char16_t text[128] = {};
+            TVITEM item;
+            item.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE;
+            item.hItem = node;
+            item.stateMask = TVIS_STATEIMAGEMASK;
+            item.pszText = text;
+            item.cchTextMax = 128;
+            SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+            nodes.emplace_back(QString::fromUtf16(text), item.state & TVIS_STATEIMAGEMASK);
+        }
+    }
+    return nodes;
 }
 
 // `live` names the controls that keep working.
@@ -125,6 +160,22 @@ inline void expectLocked(plat::HWND dlg, const std::set<int>& live)
             if (!before.empty())
                 uitest::click(c, 8, 30);
             EXPECT_EQ(gridState(c), before);
+        } else if (isClass(c, kGroupTreeClassName)) {
+            // Still chooses what is shown, but neither its keys, its bar nor its messages change a node.
+            EXPECT_TRUE(on);
+            EXPECT_TRUE(SendMessage(c, GTM_GETREADONLY));
+            const auto before = groupTreeState(c);
+            SetFocus(c);
+            for (UINT vk : {VK_DOWN, VK_UP, VK_END, VK_HOME})
+                uitest::withKey(VK_MENU, [vk] { uitest::pressKey(vk); });
+            RECT rc{};
+            GetClientRect(c, &rc);
+            for (int x = 4; x < 80; x += 8)
+                uitest::click(c, x, rc.bottom - 6);
+            SendMessage(c, GTM_ADD);
+            SendMessage(c, GTM_DELETE);
+            SendMessage(c, GTM_MOVE, 1, 0);
+            EXPECT_EQ(groupTreeState(c), before);
         } else {
             EXPECT_FALSE(on);
             // The box itself, or the boxes a control holds (a week box's days).

@@ -234,6 +234,8 @@ LRESULT CoGrid::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 1;
     case GRM_GETREADONLY:
         return m_readOnly ? 1 : 0;
+    case GRM_GETMULTISELECT:
+        return m_multiSelect ? 1 : 0;
     default:
         break;
     }

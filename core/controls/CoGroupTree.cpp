@@ -103,11 +103,11 @@ LRESULT CoGroupTree::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case GTM_UPDATETEXT:
         return updateText();
     case GTM_DELETE:
-        return remove();
+        return m_readOnly ? 0 : remove();
     case GTM_ADD:
-        return add();
+        return m_readOnly ? 0 : add();
     case GTM_MOVE:
-        return move(int(wParam), int(lParam));
+        return m_readOnly ? 0 : move(int(wParam), int(lParam));
     case GTM_RESERVED:
         return 1;
     case GTM_NOADDSET:
@@ -129,6 +129,12 @@ LRESULT CoGroupTree::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case GTM_SETCHECKBOXES:
         setCheckBoxes(wParam != 0);
         return 0;
+    case GTM_SETREADONLY:
+        m_readOnly = wParam != 0;
+        invalidateFooter();
+        return 1;
+    case GTM_GETREADONLY:
+        return m_readOnly ? 1 : 0;
     default:
         return selfDrawnDefault(msg, wParam, lParam);
     }
@@ -262,8 +268,7 @@ LRESULT CoGroupTree::notifyMessage(NMHDR* hdr)
         return 1;
     }
     case NM_CLICK:
-        clicked();
-        return 0;
+        return clicked();
     default:
         return 0;
     }
@@ -274,27 +279,31 @@ LRESULT CoGroupTree::doubleClicked()
     return report(GTN_DBLCLK, selectedObject());
 }
 
-void CoGroupTree::clicked()
+LRESULT CoGroupTree::clicked()
 {
     if (!m_checkBoxes)
-        return;
+        return 0;
     TVHITTESTINFO hit;
     GetCursorPos(&hit.pt);
     ScreenToClient(m_tree, &hit.pt);
     const auto node =
         reinterpret_cast<HTREEITEM>(SendMessage(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (!node || !(hit.flags & TVHT_ONITEMSTATEICON))
-        return;
+        return 0;
     SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+    // Read-only, the box is only looked at: the tree view does not toggle it.
+    if (m_readOnly)
+        return 1;
     CoItem* object = nodeObject(node);
     if (!object)
-        return;
+        return 0;
     const UINT state =
         UINT(SendMessage(m_tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node), TVIS_STATEIMAGEMASK));
     const bool checked = (state >> 12) == 2;
     // The tree view toggles the box itself after this report.
     if (checked == (object->GetIsUse() != 0))
         object->SetIsUse(checked ? 0 : 1);
+    return 0;
 }
 
 // ---- the collection ----
@@ -359,6 +368,8 @@ LRESULT CoGroupTree::setCollection(CoGroupSets* sets)
 
 bool CoGroupTree::enabled(int action) const
 {
+    if (m_readOnly)
+        return false;
     const CoItem* object = selectedObject();
     const CoCollection* collection = collectionOf(object);
     if (!object || !collection)
@@ -383,6 +394,8 @@ bool CoGroupTree::enabled(int action) const
 
 void CoGroupTree::perform(int action)
 {
+    if (m_readOnly)
+        return;
     switch (action) {
     case ToTop:
         move(0, 1);

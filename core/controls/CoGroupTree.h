@@ -76,7 +76,8 @@ class CoGroupTree : public ctl::ControlObject
     void hideBar(bool hidden);
     void setCheckBoxes(bool shown);
     void showMenu(POINT screen);
-    void clicked();
+    // Nonzero when the tree view is not to act on the click.
+    LRESULT clicked();
     void setFont(HFONT font, bool redraw);
 
     // ---- the bar (CoGroupTreeParts.cpp) ----
@@ -108,6 +109,7 @@ class CoGroupTree : public ctl::ControlObject
     bool m_noNewSets = false;
     bool m_barHidden = false;
     bool m_checkBoxes = false;
+    bool m_readOnly = false;
     ThemeHandle m_theme;
 };
 

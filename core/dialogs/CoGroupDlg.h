@@ -51,6 +51,7 @@ class CoGroupDlg : public dlg::ModalDialog
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
     void treeReport(CoGroupTreeNotify* nm);
     void chosen(CoItem* node, bool isItem);
     bool validate();
@@ -91,6 +92,7 @@ class CoGroupStaffDlg : public dlg::ModalDialog
   private:
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
     void gridReport(CoGridNotify* nm);
     void treeReport(CoGroupTreeNotify* nm);
     void showTab(Tab tab);

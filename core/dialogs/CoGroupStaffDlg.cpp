@@ -323,7 +323,7 @@ void CoGroupStaffDlg::sortBy(int column)
 
 void CoGroupStaffDlg::contextMenu(CoGridNotify* nm)
 {
-    if (m_tab != WardTab || nm->Column < 0)
+    if (m_readOnly || m_tab != WardTab || nm->Column < 0)
         return;
     CoGridHitTest hit{nm->Column, nm->Row};
     SendMessage(m_grid, GRM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
@@ -338,7 +338,7 @@ void CoGroupStaffDlg::contextMenu(CoGridNotify* nm)
 
 void CoGroupStaffDlg::assign(int setId, int itemId)
 {
-    if (!m_staffList || !setId)
+    if (m_readOnly || !m_staffList || !setId)
         return;
     for (int row = 0; row < m_staffList->GetCount(); ++row) {
         if (SendMessage(m_grid, GRM_GETMARK, WPARAM(row)) <= 0)

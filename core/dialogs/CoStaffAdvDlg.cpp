@@ -237,6 +237,8 @@ void CoStaffAdvDlg::gridReport(CoGridNotify* nm)
 
 void CoStaffAdvDlg::contextMenu(CoGridNotify* nm)
 {
+    if (lookedAtOnly())
+        return;
     int row = -1;
     POINT at{};
     if (nm->Column >= 0 && nm->Row >= 0) {
@@ -262,6 +264,10 @@ void CoStaffAdvDlg::contextMenu(CoGridNotify* nm)
 
 void CoStaffAdvDlg::accept()
 {
+    if (lookedAtOnly()) {
+        EndDialog(m_dlg, IDOK);
+        return;
+    }
     const dlg::Balloon balloon(GetDlgItem(m_dlg, IDC_INFO));
     balloon.clear();
     const bool automatic = dlg::isChecked(m_dlg, IDC_AUTO);

@@ -64,6 +64,9 @@ class CoStaffDlg : public dlg::ModalDialog
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
     plat::INT_PTR command(int id, int code);
     void initDialog() override;
+    bool viewOnly() const override { return m_readOnly != 0; }
+    // Read-only, the advanced settings may still be looked at.
+    bool staysLive(int id) const override { return id == IDC_ADVANCED; }
     void staffReport(CoGridNotify* nm);
     void historyReport(CoGridNotify* nm);
     // Whether the row being left may go: a member never applied is dropped only after a yes.

@@ -17,6 +17,8 @@
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 
+#include <algorithm>
+
 namespace dlg {
 
 using namespace plat;
@@ -65,6 +67,12 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 bool ModalDialog::follow(UINT msg, LPARAM lParam) const
 {
     return viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
+}
+
+bool ModalDialog::lookedAtOnly() const
+{
+    const auto& open = viewonly::openDialogs();
+    return m_dlg && std::find(open.begin(), open.end(), m_dlg) != open.end();
 }
 
 void imeHiragana(HWND control)

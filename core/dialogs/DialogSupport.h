@@ -26,6 +26,8 @@ class ModalDialog
     // it opens neither.
     virtual bool viewOnly() const { return false; }
     virtual bool staysLive(int) const { return false; }
+    // Whether the running dialog is one only to look at, asked or because its owner is.
+    bool lookedAtOnly() const;
 
     plat::HWND m_dlg = nullptr;
 

@@ -70,6 +70,7 @@ enum : plat::UINT {
     // wParam non-zero: rows may still be chosen and scrolled, but no check, move, add or delete.
     GRM_SETREADONLY = 0x42e,
     GRM_GETREADONLY = 0x42f,
+    GRM_GETMULTISELECT = 0x430, // 1 when the marks are the rows chosen
 };
 
 // GRM_MOVEROW modes: by an amount, to a row, to a row counted from the end.

@@ -39,4 +39,8 @@ enum : plat::UINT {
     GTM_GETSELSETID = 0x408,   // the selected set's ID, or the selected item's set's; 0 without one
     GTM_GETSELITEMID = 0x409,  // the selected item's ID; 0 for a set or none
     GTM_SETCHECKBOXES = 0x40A, // wParam nonzero: check boxes for the use flags; 0
+    // wParam nonzero: nodes are still chosen, expanded and scrolled, but nothing is added,
+    // deleted, moved or checked; 1
+    GTM_SETREADONLY = 0x40B,
+    GTM_GETREADONLY = 0x40C, // 1 when read-only
 };

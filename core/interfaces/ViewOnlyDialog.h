@@ -2,10 +2,12 @@
 // A dialog that is only looked at (a ward opened for reference, a calculation running): every
 // control that takes input stops taking it, while what only shows or moves the view keeps
 // working. Fields stay readable and scrollable as read-only edits, grids still choose and scroll
-// rows, and the buttons the caller names (Cancel, Help, one that opens a further look) stay live.
+// rows, group trees still choose and expand nodes, and the buttons the caller names (Cancel, Help,
+// one that opens a further look) stay live.
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoGroupTreeProtocol.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
@@ -61,6 +63,9 @@ inline void lockInputs(plat::HWND dialog, const std::function<bool(int id)>& sta
         } else if (is(cls, kGridClassName)) {
             if (!SendMessage(control, GRM_GETREADONLY, 0, 0))
                 SendMessage(control, GRM_SETREADONLY, TRUE, 0);
+        } else if (is(cls, kGroupTreeClassName)) {
+            if (!SendMessage(control, GTM_GETREADONLY, 0, 0))
+                SendMessage(control, GTM_SETREADONLY, TRUE, 0);
         } else if (IsWindowEnabled(control)) {
             EnableWindow(control, FALSE);
         }
@@ -76,7 +81,12 @@ inline bool mayReenable(plat::UINT msg, plat::LPARAM lParam)
         return true;
     if (msg != plat::WM_NOTIFY || !lParam)
         return false;
-    const plat::UINT code = reinterpret_cast<const plat::NMHDR*>(lParam)->code;
+    const auto* hdr = reinterpret_cast<const plat::NMHDR*>(lParam);
+    // Other controls' reports may share a grid's codes (a group tree's selection change).
+    if (!hdr->hwndFrom ||
+        plat::className(hdr->hwndFrom).compare(QString::fromUtf16(kGridClassName), Qt::CaseInsensitive) != 0)
+        return true;
+    const plat::UINT code = hdr->code;
     return code != GRN_GETCELLVALUE && code != GRN_GETCHECK && code != GRN_DRAWCELL && code != GRN_DRAWHEADER;
 }
 

@@ -422,6 +422,60 @@ TEST_F(GroupTreeTest, CheckBoxesShowAndChangeTheUseFlags)
     EXPECT_FALSE(checked(QStringLiteral("チーム")));
 }
 
+TEST_F(GroupTreeTest, ReadOnlyNodesAreStillChosenButNoneIsCheckedAddedDeletedOrMoved)
+{
+    load();
+    EXPECT_EQ(send(GTM_SETCHECKBOXES, 1), 0);
+    EXPECT_EQ(send(GTM_GETREADONLY), 0);
+    EXPECT_EQ(send(GTM_SETREADONLY, 1), 1);
+    EXPECT_EQ(send(GTM_GETREADONLY), 1);
+    const QStringList before = held();
+    const auto boxOf = [&](const QString& name) {
+        return SendMessage(tree(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(nodeNamed(name)),
+                           TVIS_STATEIMAGEMASK);
+    };
+    // A click on a label still chooses its node; one on its box changes no use flag.
+    const RECT b = nodeRect(QStringLiteral("Ｂ"));
+    uitest::click(tree(), (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    EXPECT_EQ(selected(), QStringLiteral("Ｂ"));
+    EXPECT_EQ(send(GTM_GETSELITEMID), 212);
+    const LRESULT box = boxOf(QStringLiteral("チーム"));
+    const RECT label = nodeRect(QStringLiteral("チーム"));
+    const RECT row = nodeRect(QStringLiteral("チーム"), false);
+    TVHITTESTINFO hit;
+    hit.pt = {label.left - 6, (row.top + row.bottom) / 2};
+    SendMessage(tree(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
+    uitest::click(tree(), hit.pt.x, hit.pt.y);
+    EXPECT_EQ(boxOf(QStringLiteral("チーム")), box);
+    EXPECT_EQ(sets->GetItem(1)->GetIsUse(), 1);
+    // Neither the messages, the keys, the bar nor the menu add, delete or move.
+    select(QStringLiteral("Ｂ"));
+    EXPECT_EQ(send(GTM_ADD), 0);
+    EXPECT_EQ(send(GTM_DELETE), 0);
+    EXPECT_EQ(send(GTM_MOVE, 1, 0), 0);
+    SetFocus(tree());
+    uitest::withKey(VK_MENU, [] { uitest::pressKey(VK_DOWN); });
+    RECT rc;
+    GetClientRect(control, &rc);
+    for (int x = 4; x < rc.right; x += 8)
+        uitest::click(control, x, rc.bottom - 6);
+    uitest::MenuScript menu;
+    menu.then([](HMENU m, HWND) {
+        for (int a = gtree::ToTop; a <= gtree::Delete; ++a)
+            EXPECT_TRUE(GetMenuState(m, gtree::commandOf(a), MF_BYCOMMAND) & MF_GRAYED) << a;
+        uitest::pressKey(VK_ESCAPE);
+    });
+    const RECT c = nodeRect(QStringLiteral("Ｃ"));
+    uitest::click(tree(), (c.left + c.right) / 2, (c.top + c.bottom) / 2, MouseButton::Right);
+    EXPECT_EQ(menu.menusSeen(), 1);
+    EXPECT_EQ(held(), before);
+    // Writable again, the same message acts.
+    send(GTM_SETREADONLY, 0);
+    EXPECT_EQ(send(GTM_MOVE, 0, 1), 1);
+    EXPECT_NE(held(), before);
+}
+
 TEST_F(GroupTreeTest, ADoubleClickOrSpaceOnAnItemReportsOnce)
 {
     load();

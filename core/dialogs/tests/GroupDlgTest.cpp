@@ -13,6 +13,7 @@
 #include "platform/controls/TabControl.h"
 #include "platform/controls/TreeView.h"
 #include "platform/menus/Menu.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <cstring>
 
@@ -265,9 +266,21 @@ TEST_F(GroupDlgTest, ItemsFromTheFileAreDeletedOnlyAfterAYesAndNewOnesAtOnce)
 
 TEST_F(GroupDlgTest, ReadOnlyNothingIsAcceptedAndCancellingAsksOnlyAfterAChange)
 {
-    groups = storedGroups(*service, 0, {{101, u"チーム", u"チ", {{102, u"Ａ", u"Ａ"}}}});
+    groups = storedGroups(*service, 0,
+                          {{101, u"チーム", u"チ", {{102, u"Ａ", u"Ａ"}, {103, u"Ｂ", u"Ｂ"}}},
+                           {104, u"勤務帯", u"帯", {{105, u"日勤", u"日"}}}});
     EXPECT_EQ(runGroups(0, 1, {[&](HWND dlg) {
                             EXPECT_FALSE(enabled(dlg, IDOK));
+                            vtest::expectLocked(dlg, {IDCANCEL, CoGroupDlg::IDC_HELP});
+                            // Another node is still chosen and shown, and stays locked.
+                            clickNode(treeOf(dlg), item(0, 1));
+                            EXPECT_EQ(SendMessage(treeOf(dlg), GTM_GETSELITEMID), 103);
+                            EXPECT_EQ(itemTextOf(dlg, CoGroupDlg::IDC_NAME), QStringLiteral("Ｂ"));
+                            vtest::expectLocked(dlg, {IDCANCEL, CoGroupDlg::IDC_HELP});
+                            clickNode(treeOf(dlg), set(1));
+                            EXPECT_EQ(SendMessage(treeOf(dlg), GTM_GETSELSETID), 104);
+                            EXPECT_EQ(itemTextOf(dlg, CoGroupDlg::IDC_NAME), QStringLiteral("勤務帯"));
+                            vtest::expectLocked(dlg, {IDCANCEL, CoGroupDlg::IDC_HELP});
                             typeInto(dlg, CoGroupDlg::IDC_NAME, QStringLiteral("X"));
                             uitest::pressKey(VK_RETURN);
                             EXPECT_FALSE(dialogEnded(dlg));
@@ -275,6 +288,10 @@ TEST_F(GroupDlgTest, ReadOnlyNothingIsAcceptedAndCancellingAsksOnlyAfterAChange)
                         }}),
               IDCANCEL);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(groups->IsModified());
+    ASSERT_EQ(set(0)->GetCount(), 2);
+    EXPECT_EQ(item(0, 1)->GetFullName(), QStringLiteral("Ｂ"));
+    EXPECT_EQ(set(1)->GetID(), 104);
     EXPECT_EQ(runGroups(0, 0, {[&](HWND dlg) {
                             typeInto(dlg, CoGroupDlg::IDC_NAME, QStringLiteral("Y"));
                             messages.answer = IDCANCEL;
@@ -549,12 +566,29 @@ TEST_F(GroupStaffDlgTest, SortingByASetAndThenByTheStaffRestoresTheOrder)
 
 TEST_F(GroupStaffDlgTest, ReadOnlyOnlyCancelCloses)
 {
+    CoGroupSets* sets = nullptr;
+    service->GetGroups(&sets, 0);
     EXPECT_EQ(runStaff(1, {[&](HWND dlg) {
                            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                           vtest::expectLocked(dlg, {IDCANCEL, CoGroupStaffDlg::IDC_HELP});
+                           // A set is still chosen and its column shown first, still locked.
+                           HWND tree = GetDlgItem(dlg, CoGroupStaffDlg::IDC_TREE);
+                           clickNode(tree, static_cast<CoGroupSet*>(sets->GetItem(1))->GetItem(0));
+                           EXPECT_EQ(table(dlg)[2], (std::vector<QString>{"次郎", "", "Ｂチーム"}));
+                           vtest::expectLocked(dlg, {IDCANCEL, CoGroupStaffDlg::IDC_HELP});
+                           // A double click assigns no item, and no menu to assign one opens.
+                           clickCell(dlg, 0, 1);
+                           const POINT p = cellPoint(dlg, 0, 1);
+                           uitest::doubleClick(gridOf(dlg), p.x, p.y);
+                           uitest::MenuScript menu;
+                           clickCell(dlg, 0, 1, MouseButton::Right);
+                           EXPECT_EQ(menu.menusSeen(), 0);
                            uitest::pressKey(VK_ESCAPE);
                        }}),
               IDCANCEL);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(staffGroups->IsModified());
+    EXPECT_EQ(entriesOf(hanako, 104), 0);
 }
 
 } // namespace

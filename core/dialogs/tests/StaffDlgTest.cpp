@@ -12,6 +12,7 @@
 #include "core/model/CoStaffGroup.h"
 #include "core/model/CoStaffOrder.h"
 #include "platform/menus/Menu.h"
+#include "testing/ViewOnlyCheck.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace staffdlgtest {
@@ -367,14 +368,37 @@ TEST_F(StaffDlgTest, TheLastHistoryEntryIsKept)
 
 TEST_F(StaffDlgTest, ReadOnlyOnlyCancelClosesAndAsksNothing)
 {
-    const INT_PTR result = runStaff(1, {[&](HWND dlg) {
-                                        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
-                                        typeInto(dlg, CoStaffDlg::IDC_LASTNAME, QStringLiteral("X"));
-                                        clickItem(dlg, CoStaffDlg::IDC_APPLY);
-                                        uitest::pressKey(VK_ESCAPE);
-                                    }});
+    const std::set<int> live{IDCANCEL, CoStaffDlg::IDC_HELP, CoStaffDlg::IDC_ADVANCED};
+    const INT_PTR result = runStaff(
+        1, {[&](HWND dlg) {
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                vtest::expectLocked(dlg, live);
+                // Another member is still chosen and shown, and stays locked.
+                clickRow(dlg, CoStaffDlg::IDC_STAFF, 1);
+                EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("看護太郎"));
+                vtest::expectLocked(dlg, live);
+                typeInto(dlg, CoStaffDlg::IDC_LASTNAME, QStringLiteral("X"));
+                clickItem(dlg, CoStaffDlg::IDC_APPLY);
+                clickItem(dlg, CoStaffDlg::IDC_ADVANCED);
+                uitest::pressKey(VK_ESCAPE);
+            },
+            [&](HWND adv) {
+                vtest::expectLocked(adv, {IDOK, CoStaffAdvDlg::IDC_HELP});
+                // Nor does its grid open the menu that assigns a ward group.
+                uitest::MenuScript menu;
+                HWND grid = GetDlgItem(adv, CoStaffAdvDlg::IDC_GROUPS);
+                RECT r{};
+                SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(0, 1), reinterpret_cast<LPARAM>(&r));
+                testClock().advance(2000);
+                uitest::click(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2, MouseButton::Right);
+                EXPECT_EQ(menu.menusSeen(), 0);
+                uitest::pressKey(VK_ESCAPE);
+            }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(staffs->IsModified());
+    EXPECT_FALSE(staffGroups->IsModified());
+    EXPECT_EQ(staff(taro)->GetCount(), 1);
 }
 
 TEST_F(StaffDlgTest, TheAdvancedDialogNeverShowsThePasswordAndKeepsItUntouched)
