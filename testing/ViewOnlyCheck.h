@@ -130,8 +130,9 @@ inline void expectLocked(plat::HWND dlg, const std::set<int>& live)
 {
     using namespace plat;
     // The focus is not left on a control that no longer works.
-    if (HWND focus = GetFocus(); focus && IsChild(dlg, focus))
+    if (HWND focus = GetFocus(); focus && IsChild(dlg, focus)) {
         EXPECT_TRUE(IsWindowEnabled(focus)) << className(focus).toStdString();
+    }
     for (HWND c : controlsOf(dlg)) {
         const int id = GetDlgCtrlID(c);
         SCOPED_TRACE((className(c) + QStringLiteral(" ") + QString::number(id) + QStringLiteral(" ") + windowText(c))

@@ -532,8 +532,9 @@ TEST_F(CsvExportTest, EachFailureNamesItsCauseAndLeavesTheOldFileAsItWas)
         const QFileInfo after(csvPath());
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
         EXPECT_EQ(after.isDir(), before.isDir());
-        if (before.isFile() && !before.isSymLink())
+        if (before.isFile() && !before.isSymLink()) {
             EXPECT_EQ(readFile(csvPath()), old) << "the old file is left as it was";
+        }
         EXPECT_FALSE(QFileInfo::exists(csvPath() + QStringLiteral(".saving")));
     }
 }
