@@ -207,10 +207,13 @@ int run(const Options& o)
     // for good (its worker runs at idle priority, and the machine may be shared).
     const auto wallLimit = begin + std::chrono::duration<double>(opt.seconds * 30 + 30);
     const auto cpuLimit = std::int64_t(opt.seconds * 1e7);
-    CalcFigures sofar;
+    // Polled through the published progress: the figures wait for the run's lock, which the worker
+    // takes again step after step and may keep from this thread for seconds.
+    const int cpuLimitMs = int(cpuLimit / 10000);
+    CoCalcProgress sofar;
     while (engine->IsRunning() && Clock::now() < wallLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (engine->GetFigures(&sofar) && sofar.CpuTime >= cpuLimit)
+        if (engine->GetProgress(&sofar, 0) && sofar.GetTime() >= cpuLimitMs)
             break;
     }
     const bool stopped = engine->IsRunning();
