@@ -13,6 +13,7 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <vector>
 
 namespace plat {
@@ -524,13 +525,24 @@ bool mnemonicPick(QChar c)
     const int level = int(tracking->levels.size()) - 1;
     Menu* m = liveMenu(tracking->levels.back().menu);
     const QChar ch = c.toCaseFolded();
+    std::vector<int> matches;
     for (std::size_t i = 0; m && i < m->items.size(); ++i) {
         const QString& t = m->items[i].text;
         const qsizetype amp = t.indexOf(u'&');
-        if (amp >= 0 && amp + 1 < t.size() && t[amp + 1].toCaseFolded() == ch) {
-            pick(level, int(i), true);
-            return true;
-        }
+        if (amp >= 0 && amp + 1 < t.size() && t[amp + 1].toCaseFolded() == ch)
+            matches.push_back(int(i));
+    }
+    if (matches.size() == 1) {
+        pick(level, matches.front(), true);
+        return true;
+    }
+    if (!matches.empty()) {
+        // A key several items share only moves the highlight to the next of them, so that none
+        // runs by surprise; Enter runs the one highlighted.
+        const int hot = tracking->levels.back().hot;
+        const auto next = std::upper_bound(matches.begin(), matches.end(), hot);
+        setHot(level, next == matches.end() ? matches.front() : *next);
+        return true;
     }
     // No mnemonic of its own (owner-drawn items have no text): the owner may know one.
     HMENU menu = tracking->levels.back().menu;

@@ -125,6 +125,26 @@ TEST_F(MenuTest, ReturnCommandFormAnswersThePickedIdAndSendsNoCommand)
     EXPECT_EQ(log().messages(owner, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP}).size(), 12u);
 }
 
+TEST_F(MenuTest, AnAccessKeySeveralItemsShareMovesTheHighlightAmongThemAndRunsNone)
+{
+    Owned owner(makeTopLevel(200, 200));
+    AppendMenu(menu, MF_STRING, 0x10004, u"チェック(&C)"); // shares C with コピー(&C)
+    uitest::MenuScript script;
+    script.then([&](HMENU, HWND window) {
+        uitest::pressKey('C');
+        EXPECT_EQ(openMenuWindow(), window) << "a shared key runs nothing";
+        EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_HILITE);
+        uitest::pressKey('C');
+        EXPECT_TRUE(GetMenuState(menu, 4, MF_BYPOSITION) & MF_HILITE);
+        EXPECT_FALSE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_HILITE);
+        uitest::pressKey('C'); // round again to the first
+        EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_HILITE);
+        uitest::pressKey('C');
+        uitest::pressKey(VK_RETURN);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, owner, nullptr), 0x10004u);
+}
+
 TEST_F(MenuTest, CommandFormPostsTheCommandAndMenusNeverTakeActivation)
 {
     Owned owner(makeTopLevel(200, 200));
