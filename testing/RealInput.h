@@ -78,6 +78,14 @@ inline quint64 xid(plat::HWND hwnd)
     return w ? quint64(w->winId()) : 0;
 }
 
+// Whether `hwnd`'s window is on the screen. The window manager maps a new window in its own time:
+// a click before that goes to whatever lay beneath.
+inline bool shown(plat::HWND hwnd)
+{
+    QWidget* w = plat::windowWidget(hwnd);
+    return w && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
 // Whether the desktop's keyboard focus lies in `hwnd`'s window.
 inline bool hasKeyboard(plat::HWND hwnd)
 {

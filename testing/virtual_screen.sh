@@ -32,13 +32,18 @@ finish() {
 }
 trap finish EXIT
 
-Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Servers that pick their display at the same moment can take one display between them, one
+# unlinking the other's socket, so that no client reaches it: one server at a time picks, under a
+# lock of this user's that the server itself does not inherit.
+exec 4>"${TMPDIR:-/tmp}/vantor-virtual-screen-$(id -u).lock"
+flock 4
+Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" 4>&- &
 server=$!
-for _ in $(seq 1 200); do
-    [ -s "$work/display" ] && break
-    kill -0 "$server" 2>/dev/null || break
+# The number is written once the server listens; a server that fails writes none and ends.
+until [ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null; do
     sleep 0.05
 done
+exec 4>&-
 display=$(tr -dc '0-9' <"$work/display")
 if [ -z "$display" ]; then
     echo "the virtual screen did not start:"; cat "$work/xvfb.log"; exit 1
@@ -48,14 +53,13 @@ export DISPLAY=":$display"
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     manager=$!
-    # The manager is up once it names itself on the root window.
-    for _ in $(seq 1 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        kill -0 "$manager" 2>/dev/null || break
+    # The manager is up once it names itself on the root window; one that fails ends.
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+          ! kill -0 "$manager" 2>/dev/null; do
         sleep 0.05
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        { echo "the window manager did not start:"; cat "$work/openbox.log"; exit 1; }
+        { echo "the window manager did not start on $DISPLAY:"; cat "$work/openbox.log" "$work/xvfb.log"; exit 1; }
 fi
 
 "$@"

@@ -69,6 +69,7 @@ HWND makeWindow(DWORD exStyle, DWORD style, const char16_t* caption, QRect r, HW
     HWND w = CreateWindowEx(exStyle, u"ManagedWindow", caption, style, r.x(), r.y(), r.width(), r.height(), owner,
                             nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOWNOACTIVATE);
+    realinput::waitFor([w] { return realinput::shown(w); });
     return w;
 }
 
