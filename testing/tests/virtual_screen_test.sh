@@ -9,10 +9,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each run names its display and proves a client can talk to the server behind it.
+# Each run names its display, proves a client can talk to the server behind it, and keeps its
+# server until all six run, so that no display is freed for another meanwhile.
 run() {
     bash "$here/virtual_screen.sh" --size 320x240x24 bash -c \
-        'xdpyinfo >/dev/null && echo "$DISPLAY" && sleep 1' >"$work/$1.out" 2>&1
+        'xdpyinfo >/dev/null && echo "$DISPLAY"; status=$?; touch "$1/up.$2"
+         until [ "$(ls "$1" | grep -c "^up\.")" -ge 6 ]; do sleep 0.05; done; exit $status' \
+        _ "$work" "$1" >"$work/$1.out" 2>&1
     echo $? >"$work/$1.rc"
 }
 for i in 1 2 3 4 5 6; do run "$i" & done
