@@ -271,12 +271,14 @@ void CoCalcDlg::ForgetEngine()
 
 BOOL CoCalcDlg::IsRunning() const
 {
-    return m_pEngine && m_pEngine->IsRunning() ? 1 : 0;
+    // The end message comes from the worker just before it exits: once it is taken, the run is
+    // over for the window, however soon the thread goes.
+    return m_pEngine && !m_bSearchEnded && m_pEngine->IsRunning() ? 1 : 0;
 }
 
 BOOL CoCalcDlg::IsPaused() const
 {
-    return m_pEngine && m_pEngine->IsPaused() ? 1 : 0;
+    return IsRunning() && m_pEngine->IsPaused() ? 1 : 0;
 }
 
 void CoCalcDlg::UpdateStartButton()
@@ -322,6 +324,7 @@ BOOL CoCalcDlg::StartCalc()
         showSetupError();
         return 0;
     }
+    m_bSearchEnded = false;
     m_bActive = true;
     m_bRunShown = true;
     s->SetCalculating(1);
@@ -486,6 +489,7 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != 1 || !m_pEngine || !m_pEngine->TakeFinishMessage(lParam))
         return;
+    m_bSearchEnded = true;
     if (CoScheduleInterface* s = service())
         s->SetCalculating(0);
     killTimer();

@@ -198,6 +198,7 @@ class CoCalcDlg
     bool m_bRunShown = false;
     bool m_bPlaced = false;
     bool m_bStartOpen = false; // the roster the run started from had open cells
+    bool m_bSearchEnded = false; // the engine's end message was taken
     // The current period's violations per level when the run began, as the violation list
     // counts them.
     std::array<int, 3> m_startCounts{};

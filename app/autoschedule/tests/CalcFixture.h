@@ -50,7 +50,7 @@ class FakeEngine final : public CoEngine
     int GetDateIndex(PackedDate) const override { return -1; }
     QString GetName() const override { return QStringLiteral("テスト"); }
 
-    BOOL IsRunning() const override { return running; }
+    BOOL IsRunning() const override { return running || workerExiting; }
     BOOL IsPaused() const override { return running && paused; }
     BOOL Start(HWND notify, CoConditionSets*) override
     {
@@ -59,7 +59,7 @@ class FakeEngine final : public CoEngine
             return 0;
         window = notify;
         running = true;
-        paused = loopEnded = false;
+        paused = loopEnded = workerExiting = false;
         finishTaken = false;
         ++run;
         results.clear();
@@ -68,9 +68,9 @@ class FakeEngine final : public CoEngine
     BOOL Stop() override
     {
         calls.push_back(paused ? "stop paused" : "stop");
-        if (!running)
+        if (!running && !workerExiting)
             return 0;
-        running = paused = false;
+        running = paused = workerExiting = false;
         return 1;
     }
     BOOL Pause() override
@@ -152,7 +152,14 @@ class FakeEngine final : public CoEngine
         PostMessage(window, RegisterWindowMessage(u"Vantor Engine Message"), 1, run);
     }
 
-    bool running = false, paused = false, finishTaken = false;
+    // The worker posts its end just before its thread exits: a window may take the message first.
+    void finishBeforeTheWorkerExits(std::vector<FakeResult> stored)
+    {
+        workerExiting = true;
+        finish(std::move(stored));
+    }
+
+    bool running = false, paused = false, finishTaken = false, workerExiting = false;
     // The search loop has ended by itself and its worker has not exited yet: a pause is refused.
     bool loopEnded = false;
     int run = 0;

@@ -136,6 +136,23 @@ TEST_F(CalcTest, APauseTheEngineRefusesLeavesTheRunShownAsRunning)
     EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 1);
 }
 
+TEST_F(CalcTest, ARunIsOverForTheWindowOnceItsEndMessageCameThoughTheWorkerHasNotExited)
+{
+    pressF5();
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.finishBeforeTheWorkerExits(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    ASSERT_TRUE(engine.IsRunning());
+    EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3")) << "paged results, not a running count";
+    EXPECT_EQ(calc()->commandImage(CMD_START), IMG_START);
+    EXPECT_TRUE(calc()->commandEnabled(CMD_NEXT));
+    clickTool(CMD_APPLY);
+    EXPECT_TRUE(calc()->resultApplied());
+    clickTool(CMD_START);
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 2) << "the start tool starts anew";
+}
+
 TEST_F(CalcTest, TheWindowOpensClearOfTheMenusAndItsEndBoxOverIt)
 {
     RECT main{}, bar{};
