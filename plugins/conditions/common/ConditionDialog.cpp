@@ -92,19 +92,13 @@ INT_PTR ConditionDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* self = reinterpret_cast<ConditionDialog*>(lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        if (!self->m_viewOnly)
-            return TRUE;
-        self->lockInputs();
-        viewonly::focusFirstLive(dlg);
-        return FALSE;
+        return self->follow(msg, lParam) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<ConditionDialog*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
         return FALSE;
     const INT_PTR result = self->dispatch(msg, wParam, lParam);
-    // The dialog may be gone once the handler returns.
-    if (self->m_viewOnly && IsWindow(dlg) && viewonly::mayReenable(msg, lParam))
-        self->lockInputs();
+    self->follow(msg, lParam);
     return result;
 }
 
@@ -115,9 +109,9 @@ bool ConditionDialog::staysLive(int id) const
     return id == IDOK && !GetDlgItem(m_dlg, IDCANCEL);
 }
 
-void ConditionDialog::lockInputs() const
+bool ConditionDialog::follow(UINT msg, LPARAM lParam) const
 {
-    viewonly::lockInputs(m_dlg, [this](int id) { return staysLive(id); });
+    return viewonly::follow(m_dlg, msg, lParam, m_viewOnly, [this](int id) { return staysLive(id); });
 }
 
 INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -144,7 +144,9 @@ class ConditionDialog
 
   private:
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
-    void lockInputs() const;
+    // Locks a dialog only to look at as it starts and after each report; true when it locked the
+    // dialog as it started and gave the focus.
+    bool follow(plat::UINT msg, plat::LPARAM lParam) const;
 
     const plat::DialogTemplate* m_template = nullptr;
     int m_kind;
