@@ -115,6 +115,17 @@ class GroupTreeTest : public ctltest::ControlTest
         return r;
     }
     QString selected() const { return text(next(nullptr, TVGN_CARET)); }
+    // Where a click lands on a node's check box, just left of its label, and what the tree's
+    // hit test says lies there.
+    TVHITTESTINFO boxHit(const QString& name) const
+    {
+        const RECT label = nodeRect(name);
+        const RECT row = nodeRect(name, false);
+        TVHITTESTINFO hit;
+        hit.pt = {label.left - 6, (row.top + row.bottom) / 2};
+        SendMessage(tree(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        return hit;
+    }
     static Reports notified(std::initializer_list<UINT> codes)
     {
         Reports out;
@@ -406,12 +417,7 @@ TEST_F(GroupTreeTest, CheckBoxesShowAndChangeTheUseFlags)
     };
     EXPECT_TRUE(checked(QStringLiteral("資格")));
     EXPECT_FALSE(checked(QStringLiteral("チーム")));
-    const RECT label = nodeRect(QStringLiteral("チーム"));
-    const RECT row = nodeRect(QStringLiteral("チーム"), false);
-    // The box sits just left of the label.
-    TVHITTESTINFO hit;
-    hit.pt = {label.left - 6, (row.top + row.bottom) / 2};
-    SendMessage(tree(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const TVHITTESTINFO hit = boxHit(QStringLiteral("チーム"));
     ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
     uitest::click(tree(), hit.pt.x, hit.pt.y);
     EXPECT_EQ(sets->GetItem(1)->GetIsUse(), 1);
@@ -440,11 +446,7 @@ TEST_F(GroupTreeTest, ReadOnlyNodesAreStillChosenButNoneIsCheckedAddedDeletedOrM
     EXPECT_EQ(selected(), QStringLiteral("Ｂ"));
     EXPECT_EQ(send(GTM_GETSELITEMID), 212);
     const LRESULT box = boxOf(QStringLiteral("チーム"));
-    const RECT label = nodeRect(QStringLiteral("チーム"));
-    const RECT row = nodeRect(QStringLiteral("チーム"), false);
-    TVHITTESTINFO hit;
-    hit.pt = {label.left - 6, (row.top + row.bottom) / 2};
-    SendMessage(tree(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const TVHITTESTINFO hit = boxHit(QStringLiteral("チーム"));
     ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON);
     uitest::click(tree(), hit.pt.x, hit.pt.y);
     EXPECT_EQ(boxOf(QStringLiteral("チーム")), box);
