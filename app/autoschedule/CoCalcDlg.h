@@ -197,7 +197,7 @@ class CoCalcDlg
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
     bool m_bPlaced = false;
-    bool m_bStartOpen = false; // the roster the run started from had open cells
+    bool m_bStartOpen = false;   // the roster the run started from had open cells
     bool m_bSearchEnded = false; // the engine's end message was taken
     // The current period's violations per level when the run began, as the violation list
     // counts them.
