@@ -20,6 +20,17 @@ namespace usagelog {
 
 namespace {
 
+// `path` takes `model`'s group and those of its mode bits that `keep` lets through.
+void shareAs(const QString& path, const QString& model, mode_t keep)
+{
+    struct stat from = {};
+    if (::stat(model.toLocal8Bit().constData(), &from) != 0)
+        return;
+    const QByteArray native = path.toLocal8Bit();
+    (void)!::chown(native.constData(), uid_t(-1), from.st_gid);
+    ::chmod(native.constData(), from.st_mode & keep);
+}
+
 constexpr int kNameCapacity = 256;
 
 void putUtf16(QByteArray& bytes, const QString& text)
@@ -69,16 +80,11 @@ bool makeFolder(const QString& dataFolder)
     const QString folder = dataFolder + QStringLiteral("/Log");
     if (QFileInfo(folder).isDir())
         return true;
-    const QByteArray native = folder.toLocal8Bit();
-    if (::mkdir(native.constData(), 0777) != 0)
+    if (::mkdir(folder.toLocal8Bit().constData(), 0777) != 0)
         return false;
     // Whoever may write in the data folder may add to the log: the folder takes the data
     // folder's group and modes, whatever this user's file-creation mask.
-    struct stat data = {};
-    if (::stat(dataFolder.toLocal8Bit().constData(), &data) == 0) {
-        (void)!::chown(native.constData(), uid_t(-1), data.st_gid);
-        ::chmod(native.constData(), data.st_mode & 07777);
-    }
+    shareAs(folder, dataFolder, 07777);
     return true;
 }
 
@@ -101,15 +107,9 @@ bool append(const QString& path, const QString& text, plat::DWORD* error)
         waited += pause;
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    if (file.created()) {
-        // Writable by all who may write in its folder, as the folder is shared.
-        struct stat folder = {};
-        const QByteArray native = path.toLocal8Bit();
-        if (::stat(QFileInfo(path).absolutePath().toLocal8Bit().constData(), &folder) == 0) {
-            (void)!::chown(native.constData(), uid_t(-1), folder.st_gid);
-            ::chmod(native.constData(), folder.st_mode & 0666);
-        }
-    }
+    // Writable by all who may write in its folder, as the folder is shared.
+    if (file.created())
+        shareAs(path, QFileInfo(path).absolutePath(), 0666);
     const std::int64_t size = file.size();
     if (size < 0)
         return failed(plat::GetLastError());
