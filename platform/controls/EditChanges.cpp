@@ -4,6 +4,7 @@
 
 #include "platform/system/Beep.h"
 #include "platform/system/Clipboard.h"
+#include "platform/system/Locale.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/ScrollBar.h"
 
@@ -181,8 +182,7 @@ void EditControl::paste()
         return;
     if (style() & ES_NUMBER)
         for (QChar& c : t)
-            if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
-                c = QChar(u'0' + (c.unicode() - 0xFF10));
+            c = QChar(halfWidthDigit(c.unicode()));
     if ((style() & ES_NUMBER) &&
         std::any_of(t.begin(), t.end(), [](QChar c) { return c < u'0' || c > u'9'; })) {
         MessageBeep(0);
@@ -247,8 +247,8 @@ void EditControl::typeChar(char16_t ch)
     if (ch < 0x20 || ch == 0x7F)
         return;
     // The IME types full-width digits by default: a number box takes them as the digits they are.
-    if ((style() & ES_NUMBER) && ch >= 0xFF10 && ch <= 0xFF19)
-        ch = char16_t(u'0' + (ch - 0xFF10));
+    if (style() & ES_NUMBER)
+        ch = halfWidthDigit(ch);
     if (readOnly() || ((style() & ES_NUMBER) && (ch < u'0' || ch > u'9'))) {
         MessageBeep(0);
         return;

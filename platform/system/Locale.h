@@ -12,6 +12,13 @@ constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr LCID LOCALE_JAPANESE = 0x0411;
 constexpr LCID LOCALE_ENGLISH_US = 0x0409;
 
+// A full-width digit, which a Japanese input method types by default, as the digit it is; any
+// other character as it is.
+constexpr char16_t halfWidthDigit(char16_t c)
+{
+    return c >= 0xFF10 && c <= 0xFF19 ? char16_t(u'0' + (c - 0xFF10)) : c;
+}
+
 // Locale queries; day names count Monday as 1 and Sunday as 7.
 constexpr LCTYPE LOCALE_SDAYNAME1 = 0x2A;
 constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x31;

@@ -1,5 +1,7 @@
 #include "plugins/conditions/common/RangeText.h"
 
+#include "platform/system/Locale.h"
+
 #include <limits>
 
 namespace cond {
@@ -41,9 +43,8 @@ QString halfWidth(const QString& text)
 {
     QString out = text;
     for (QChar& c : out) {
-        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
-            c = QChar(u'0' + (c.unicode() - 0xFF10));
-        else if (c == QChar(0xFF0D) || c == QChar(0x2212))
+        c = QChar(plat::halfWidthDigit(c.unicode()));
+        if (c == QChar(0xFF0D) || c == QChar(0x2212))
             c = u'-';
         else if (c == QChar(0x3000))
             c = u' ';
