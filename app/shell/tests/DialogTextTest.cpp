@@ -89,6 +89,23 @@ TEST(DialogText, EveryPlugInDialogNamesItsHelpButtonAlike)
         EXPECT_EQ(byWord.size(), 1u) << word.toStdString() << ": " << dialogs.join(u", ").toStdString();
 }
 
+TEST(DialogText, EveryVersionedCaptionWritesItsVersionAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(loadProgramModules());
+    const QRegularExpression form(QStringLiteral(" - Version \\d+\\.\\d+$"));
+    int versioned = 0;
+    for (const auto& [file, d] : allDialogTemplates()) {
+        const QString caption = d->caption ? QString::fromUtf16(d->caption) : QString();
+        if (!caption.contains(QStringLiteral("Version"), Qt::CaseInsensitive) &&
+            !caption.contains(QStringLiteral("Vertion"), Qt::CaseInsensitive))
+            continue;
+        ++versioned;
+        EXPECT_TRUE(form.match(caption).hasMatch())
+            << file.section(u'/', -1).toStdString() << " dialog " << d->id << ": " << caption.toStdString();
+    }
+    EXPECT_GT(versioned, 20);
+}
+
 // A field's name as a help page writes it: "連休の対象となる勤務(&D):" is "連休の対象となる勤務".
 QString fieldName(const char16_t* text)
 {

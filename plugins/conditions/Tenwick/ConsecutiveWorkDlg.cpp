@@ -67,7 +67,7 @@ const DialogItem kAdvancedItems[] = {
 };
 
 const DialogTemplate kAdvancedForm{
-    D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 131, u"連続勤務日数（高度な設定） - Version1.0", kFont, 9,
+    D::IDD_ADVANCED, kDialogStyle, 0, 0, 0, 310, 131, u"連続勤務日数（高度な設定） - Version 1.0", kFont, 9,
     kAdvancedItems};
 
 CommonIds ids()
