@@ -49,6 +49,8 @@ if [ -z "$display" ]; then
     echo "the virtual screen did not start:"; cat "$work/xvfb.log"; exit 1
 fi
 export DISPLAY=":$display"
+# The server's process, for a caller that checks the server goes with the run.
+export VIRTUAL_SCREEN_SERVER="$server"
 
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &

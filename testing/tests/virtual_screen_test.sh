@@ -9,11 +9,13 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each run names its display, proves a client can talk to the server behind it, and keeps its
-# server until all six run, so that no display is freed for another meanwhile.
+# Each run names its display, proves a client can talk to the server behind it, notes the
+# server's process, and keeps its server until all six run, so that no display is freed for
+# another meanwhile.
 run() {
     bash "$here/virtual_screen.sh" --size 320x240x24 bash -c \
-        'xdpyinfo >/dev/null && echo "$DISPLAY"; status=$?; touch "$1/up.$2"
+        'xdpyinfo >/dev/null && echo "$DISPLAY"; status=$?
+         echo "$VIRTUAL_SCREEN_SERVER" >"$1/server.$2"; touch "$1/up.$2"
          until [ "$(ls "$1" | grep -c "^up\.")" -ge 6 ]; do sleep 0.05; done; exit $status' \
         _ "$work" "$1" >"$work/$1.out" 2>&1
     echo $? >"$work/$1.rc"
@@ -31,10 +33,14 @@ distinct=$(cat "$work"/*.out | grep '^:[0-9]' | sort -u | wc -l)
 if [ "$displays" != 6 ] || [ "$distinct" != 6 ]; then
     echo "six runs at once got $distinct displays of their own:"; cat "$work"/*.out; status=1
 fi
-# The server is gone with its run: its display answers no more.
-for d in $(cat "$work"/*.out | grep '^:[0-9]'); do
-    if DISPLAY=$d xdpyinfo >/dev/null 2>&1; then
-        echo "the server of $d still runs"; status=1
+# The server is gone with its run. Its display may already serve another test's server, so its
+# process is asked, not the display.
+for i in 1 2 3 4 5 6; do
+    server=$(tr -dc 0-9 <"$work/server.$i" 2>/dev/null)
+    if [ -z "$server" ]; then
+        echo "run $i found no server process"; status=1
+    elif kill -0 "$server" 2>/dev/null; then
+        echo "the server of run $i ($(grep '^:[0-9]' "$work/$i.out")) still runs"; status=1
     fi
 done
 exit $status
