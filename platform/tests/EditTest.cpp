@@ -234,6 +234,14 @@ TEST_F(EditTest, SingleLineSequences)
          {2, 2},
          changes(2),
          1},
+        // What a Japanese input method types by default; ten must not become one.
+        {"full-width digits, zero too",
+         ES_AUTOHSCROLL | ES_NUMBER,
+         u"",
+         [](HWND) { typeText(QStringLiteral("１０９")); },
+         "109",
+         {3, 3},
+         changes(3)},
         {"limit cuts typing",
          ES_AUTOHSCROLL,
          u"",
@@ -480,6 +488,10 @@ TEST_F(EditTest, PasteRefusalsAndPasswordsStayOffTheClipboard)
     SendMessage(password, WM_CUT);
     EXPECT_EQ(clipboardText(), "23");
     EXPECT_EQ(windowText(password), "secret");
+
+    setClipboardText(QStringLiteral("０９"));
+    SendMessage(number, WM_PASTE);
+    EXPECT_EQ(windowText(number), "12309") << "full-width digits, zero too";
 }
 
 TEST_F(EditTest, PasswordShowsItsCharacterOnly)

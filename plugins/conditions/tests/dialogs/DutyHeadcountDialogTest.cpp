@@ -45,6 +45,8 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         // What the IME types by default.
         {"３", {3, 3}, {}},          {"１２－", {12, -1}, {}},    {"　－５", {-1, 5}, {}},
         {"４－２", {4, 2}, reversed},
+        // Ten must not become one.
+        {"１０", {10, 10}, {}},      {"０－１０", {0, 10}, {}},
     };
     for (const auto& c : cases) {
         const cond::ParsedRange parsed = cond::parseRange(QString::fromUtf8(c.text));
