@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -44,9 +45,18 @@ constexpr COLORREF kToolColor = RGB(200, 60, 160);
 
 // The key presses each window was sent.
 std::map<HWND, int> keysSeen;
+// The windows activated, in order.
+std::vector<HWND> activations;
+
+void noteActivation(HWND hwnd, UINT msg, WPARAM wParam)
+{
+    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE)
+        activations.push_back(hwnd);
+}
 
 LRESULT paintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    noteActivation(hwnd, msg, wParam);
     if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)
         ++keysSeen[hwnd];
     if (msg != WM_PAINT)
@@ -80,9 +90,18 @@ const DialogItem kItems[] = {
 const DialogTemplate kDialog{1, DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 170, 62,
                              u"確認", nullptr, 0, kItems};
 
-INT_PTR plainDialog(HWND, UINT msg, WPARAM, LPARAM)
+INT_PTR plainDialog(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 {
+    noteActivation(dlg, msg, wParam);
     return msg == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+// A box's own procedure, with its activations noted.
+WNDPROC boxProc = nullptr;
+LRESULT notedBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    noteActivation(hwnd, msg, wParam);
+    return CallWindowProc(boxProc, hwnd, msg, wParam, lParam);
 }
 
 using realinput::clickAt;
@@ -216,20 +235,25 @@ TEST_F(UnderWindowManager, MessageBoxStaysAboveItsOwnerWhenTheOwnerIsClicked)
 }
 
 // A dialog over the frame and a box over the dialog: a click on the frame sends the keyboard to
-// the box, which stays on top.
+// the box, which stays on top. The box is the first window activated, the disabled dialog never.
 TEST_F(UnderWindowManager, ClickOnTheFrameBeneathADialogAndItsBoxSendsTheKeysToTheBox)
 {
     HWND f = frame();
     settle(300);
     bool boxFirst = false, shownAfter = false, focusedAfter = false;
-    HWND dlg = nullptr;
+    HWND dlg = nullptr, box = nullptr;
+    std::vector<HWND> afterClick;
     setModalHook([&](HWND opened) {
         if (dlg) { // the box
+            box = opened;
+            boxProc = subclassWindow(opened, notedBoxProc);
             QTimer::singleShot(0, [&, opened] {
                 boxFirst = waitFor([&] { return hasKeyboard(opened); });
+                activations.clear();
                 clickAt(besideTheBox(f));
                 shownAfter = showsOnTop("box_over_dialog_after_click", opened);
                 focusedAfter = waitFor([&] { return GetActiveWindow() == opened && hasKeyboard(opened); });
+                afterClick = activations;
                 EndDialog(opened, IDOK);
             });
             return;
@@ -245,6 +269,9 @@ TEST_F(UnderWindowManager, ClickOnTheFrameBeneathADialogAndItsBoxSendsTheKeysToT
     EXPECT_TRUE(boxFirst);
     EXPECT_TRUE(shownAfter) << "a click on the frame covered the box";
     EXPECT_TRUE(focusedAfter) << "a click on the frame did not send the keyboard to the box";
+    EXPECT_EQ(std::count(afterClick.begin(), afterClick.end(), dlg), 0)
+        << "the disabled dialog was activated";
+    EXPECT_TRUE(afterClick.empty() || afterClick.front() == box) << "another window came before the box";
 }
 
 // A box the program raises by itself (no click or key of the user's) over a window that lies
