@@ -52,7 +52,9 @@ inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best, bo
     QString note = QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）\n") + levelCounts(best);
     if (compared && worse(best, start))
         note += QStringLiteral("\n\n計算前の勤務表（%1）より期間内の違反が多くなっています。\n"
-                               "適用するとこの違反が残ります。")
+                               "適用するとこの違反が残ります。\n"
+                               "計算前の勤務表は計算を始めたときに使われていた勤務表で、"
+                               "適用していない前の結果ではありません。")
                     .arg(levelCounts(start));
     note += QStringLiteral("\n\n自動スケジュールの画面の数は人数・回数の量の合計で、\n"
                            "期間の後の日も含めて比べています。");

@@ -52,7 +52,7 @@ constexpr UINT kCalcTick = 500;
 // The steps of a preview's check: each counts for a few milliseconds, then the window goes on.
 constexpr UINT_PTR kCheckTimer = 2;
 constexpr int kCheckStepMillis = 8;
-constexpr UINT kStyleNotice = 48;     // exclamation, OK
+constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
 const DialogItem kCalcItems[] = {
@@ -304,8 +304,32 @@ int CoCalcDlg::ask(const QString& text)
     return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
+bool CoCalcDlg::MayStart() const
+{
+    return !IsRunning() && !m_bRunShown && !m_bEndBoxOpen;
+}
+
+BOOL CoCalcDlg::DiscardResults()
+{
+    CoScheduleInterface* s = service();
+    if (!s || !s->IsWardOpen() || !m_bActive || IsRunning() || m_bApplied || m_bReadOnly || m_bDiscarded)
+        return 1;
+    if (ask(QStringLiteral("計算結果を破棄しますか")) != IDOK)
+        return 0;
+    m_bDiscarded = true;
+    stopCheckSteps();
+    s->SetPreviewRoster(nullptr);
+    if (m_pDocument) {
+        m_pDocument->OnClearViolations();
+        m_pDocument->UpdateAllViews(HINT_VIOLATIONS);
+    }
+    return 1;
+}
+
 BOOL CoCalcDlg::StartCalc()
 {
+    if (!MayStart() || !DiscardResults())
+        return 0;
     if (m_pList)
         m_pList->Hide();
     if (!SelectEngine())
@@ -318,6 +342,10 @@ BOOL CoCalcDlg::StartCalc()
     s->GetPeriodConditions(&conditions, 1);
     if (app && !app->CheckSettings(0, conditions))
         return 0;
+    // The run starts from the roster in force and is weighed against it, never against a result
+    // still only previewed.
+    stopCheckSteps();
+    s->SetPreviewRoster(nullptr);
     m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
     m_bStartOpen = periodHasOpenCells();
     if (!m_pEngine->Start(m_hwnd, conditions)) {
@@ -325,6 +353,7 @@ BOOL CoCalcDlg::StartCalc()
         return 0;
     }
     m_bSearchEnded = false;
+    m_bDiscarded = false;
     m_bActive = true;
     m_bRunShown = true;
     s->SetCalculating(1);
@@ -503,13 +532,20 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
     if (options && options->OutReport)
         writeReport();
-    if (CoScheduleInterface* s = service()) {
-        const QString note = outcomeNote();
-        s->ShowMessage(m_hwnd,
-                       note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,
-                       kStyleNotice);
-    }
+    const QString note = outcomeNote();
+    showEndBox(note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,
+               kStyleNotice);
     UpdateStartButton();
+}
+
+void CoCalcDlg::showEndBox(const QString& text, UINT style)
+{
+    CoScheduleInterface* s = service();
+    if (!s)
+        return;
+    m_bEndBoxOpen = true;
+    s->ShowMessage(m_hwnd, text, style);
+    m_bEndBoxOpen = false;
 }
 
 void CoCalcDlg::addEdgeSample()
@@ -554,6 +590,10 @@ bool CoCalcDlg::periodHasOpenCells() const
 void CoCalcDlg::finishedButtons()
 {
     m_bRunShown = false;
+    // The start tool takes the pause tool's place: a press begun on pause is dropped, so that its
+    // release starts nothing.
+    if (m_toolbar && GetCapture() == m_toolbar)
+        ReleaseCapture();
     m_nResults = m_pEngine ? m_pEngine->GetResultCount() : 0;
     if (m_nResults > 0) {
         enableItem(IDC_BEST, true);
@@ -699,9 +739,8 @@ BOOL CoCalcDlg::QueryEndCalc()
         m_pEngine->Resume();
         m_pEngine->Stop();
         s->SetCalculating(0);
-    } else if (!m_bApplied && !m_bReadOnly) {
-        if (ask(QStringLiteral("計算結果を破棄しますか")) != IDOK)
-            return 0;
+    } else if (!DiscardResults()) {
+        return 0;
     }
     EndCalc();
     return 1;

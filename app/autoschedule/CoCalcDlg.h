@@ -90,6 +90,11 @@ class CoCalcDlg
     void EndCalc();
     // TRUE when the window may close: nothing running or unapplied, or the user agreed.
     plat::BOOL QueryEndCalc();
+    // TRUE when no result of an ended run waits to be applied, or the user agreed to throw them
+    // away (they are taken out of the roster window then); FALSE keeps them.
+    plat::BOOL DiscardResults();
+    // Whether a new run may start now: none runs or is ending, and no end box is open.
+    bool MayStart() const;
     void AskStop();
     plat::BOOL SelectEngine();
     // Drops the engine of a ward about to close, unless it still runs.
@@ -148,6 +153,8 @@ class CoCalcDlg
     void stopCheckSteps();
     // A run shorter than a tick still shows on the graph: its start and its end are samples too.
     void addEdgeSample();
+    // Shows a box that tells of a run's end; no run starts while it is open.
+    void showEndBox(const QString& text, plat::UINT style);
     // The best result's counts against the start's, for the end of a run; empty without a
     // result, or (when asked) when the result is not worse in the period.
     QString outcomeNote(bool onlyWhenWorse = false) const;
@@ -199,8 +206,10 @@ class CoCalcDlg
     bool m_bPlaced = false;
     bool m_bStartOpen = false;   // the roster the run started from had open cells
     bool m_bSearchEnded = false; // the engine's end message was taken
-    // The current period's violations per level when the run began, as the violation list
-    // counts them.
+    bool m_bEndBoxOpen = false;  // the box that tells of a run's end is open
+    bool m_bDiscarded = false;   // the user agreed to throw the ended run's results away
+    // The current period's violations per level of the roster in force when the run began, as
+    // the violation list counts them.
     std::array<int, 3> m_startCounts{};
 
     plat::UINT m_engineMessage = 0;

@@ -252,11 +252,11 @@ void CoCalcDlg::OnCommand(UINT id)
                 setCommand(c, false);
             m_nShown = 0;
             startTimer();
-        } else if (!m_bRunShown) {
+        } else if (MayStart()) {
             StartCalc();
         }
-        // Otherwise the run ended by itself and its end message is on its way: a click meant
-        // to pause it starts no new run.
+        // Otherwise the run ended by itself and its end message is on its way, or its end box is
+        // open: a click meant to pause it starts no new run.
         break;
     case CMD_STOP:
         if (IsRunning()) {
@@ -267,8 +267,7 @@ void CoCalcDlg::OnCommand(UINT id)
                 StopCalc();
                 // A stopped run hands its best back too: say when it is worse in the period.
                 if (const QString note = outcomeNote(true); !note.isEmpty())
-                    if (CoScheduleInterface* s = service())
-                        s->ShowMessage(m_hwnd, note, MB_OK | MB_ICONEXCLAMATION);
+                    showEndBox(note, MB_OK | MB_ICONEXCLAMATION);
             } else if (!wasPaused)
                 m_pEngine->Resume();
         }
@@ -302,7 +301,7 @@ void CoCalcDlg::OnCommand(UINT id)
     case IDC_START:
         if (IsRunning())
             OnCommand(CMD_STOP);
-        else
+        else if (MayStart())
             StartCalc();
         break;
     case IDC_BEST:

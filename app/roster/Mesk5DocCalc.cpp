@@ -37,6 +37,10 @@ void CMesk5Doc::OnAutoSchedule()
         calc->AskStop();
         return;
     }
+    // A run ending or telling of its end is not followed by another before the user has seen it;
+    // results not applied go only when the user agrees.
+    if (!calc->MayStart() || !calc->DiscardResults())
+        return;
     calc->AttachDocument(this);
     calc->ShowCalc();
     if (!calc->StartCalc()) {
@@ -56,8 +60,9 @@ void CMesk5Doc::registerAutoScheduleCommands()
         CoScheduleInterface* service = schedule();
         CoCalcDlg* calc = calcWindow();
         ui.enable(calc && service && service->IsWardOpen() && service->GetStaffCount() > 0 &&
-                  (calc->engine() || calc->SelectEngine()));
-        ui.setText(IsCalculating() ? QStringLiteral("停止(&A)\tF5") : QStringLiteral("自動スケジュール(&A)\tF5"));
+                  (calc->engine() || calc->SelectEngine()) && (calc->IsRunning() || calc->MayStart()));
+        ui.setText(IsCalculating() ? QStringLiteral("停止(&A)\tF5")
+                                   : QStringLiteral("自動スケジュール(&A)\tF5"));
     });
 }
 

@@ -107,8 +107,11 @@ TEST_F(CalcTest, APauseClickedAsTheRunEndsByItselfStartsNoNewRun)
     EXPECT_FALSE(engine.running);
     ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
     EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("計算終了")));
-    // Once the end is shown, the same tool starts a new run.
+    // Once the end is shown, the same tool starts a new run, once its results may go.
+    uitest::ModalScript discard;
+    discard.pressKey(VK_RETURN);
     clickTool(CMD_START);
+    EXPECT_EQ(discard.dialogsSeen(), 1);
     EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 2);
     EXPECT_TRUE(engine.running);
 }

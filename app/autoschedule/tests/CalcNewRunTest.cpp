@@ -1,0 +1,149 @@
+// A new run after an ended one: results not applied go only when the user agrees, nothing starts
+// while the end of a run is being told, a click aimed at pause never starts a run, and the end
+// weighs the best result against the roster in force when the run began.
+#include "CalcFixture.h"
+
+#include "app/autoschedule/CalcTexts.h"
+#include "app/autoschedule/CoCalcGraph.h"
+#include "app/shell/Commands.h"
+
+#include <algorithm>
+#include <functional>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcnewruntest {
+
+using namespace calctest;
+using namespace calcdlg;
+using namespace plat;
+
+namespace {
+
+class CalcNewRunTest : public CalcTest
+{
+  protected:
+    long starts() const { return std::count(engine.calls.begin(), engine.calls.end(), "start"); }
+    POINT toolCentre(UINT command)
+    {
+        RECT r{};
+        SendMessage(toolbar(), TB_GETRECT, command, reinterpret_cast<LPARAM>(&r));
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    bool f5Enabled() { return frame()->commandState(mesk5::ID_AUTO_SCHEDULE).enabled(); }
+};
+
+TEST_F(CalcNewRunTest, ANewRunOverResultsNotAppliedAsksFirst)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> start;
+    } ways[] = {
+        {"F5 in the roster window", [this] { pressF5(); }},
+        {"the start tool", [this] { clickTool(CMD_START); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+        const long before = starts();
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_ESCAPE);
+            way.start();
+            ASSERT_EQ(script.messageBoxes().size(), 1u);
+            EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("計算結果を破棄しますか"));
+        }
+        EXPECT_EQ(starts(), before) << "kept";
+        EXPECT_FALSE(engine.running);
+        EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+        EXPECT_EQ(firstFreeDuty(), dutyA) << "the result is still previewed";
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            way.start();
+            EXPECT_EQ(script.dialogsSeen(), 1);
+        }
+        EXPECT_EQ(starts(), before + 1);
+        EXPECT_TRUE(engine.running);
+        // Ended again for the next way, with its end box answered.
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        engine.finish(threeResults());
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+        clickTool(CMD_APPLY);
+        uitest::ModalScript none;
+        SendMessage(calc()->hwnd(), WM_CLOSE);
+        EXPECT_EQ(none.dialogsSeen(), 0) << "applied results are kept";
+    }
+}
+
+// The start tool takes the pause tool's place as a run ends: a press on pause whose release comes
+// after the end, while its box is open or once it is answered, starts nothing, nor does F5 while
+// the box is open.
+TEST_F(CalcNewRunTest, WhileTheEndIsToldNothingStartsARun)
+{
+    for (const bool releasedInTheBox : {true, false}) {
+        SCOPED_TRACE(releasedInTheBox ? "released while the box is open" : "released after the box");
+        if (engine.run > 0) {
+            uitest::ModalScript discard;
+            discard.pressKey(VK_RETURN);
+            pressF5();
+        } else {
+            pressF5();
+        }
+        ASSERT_TRUE(engine.running);
+        const long before = starts();
+        const POINT pause = toolCentre(CMD_START);
+        uitest::mouseDown(toolbar(), pause.x, pause.y);
+        bool f5WhileOpen = true;
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            if (releasedInTheBox)
+                uitest::mouseUp(toolbar(), pause.x, pause.y);
+            pressF5();
+            f5WhileOpen = f5Enabled();
+            SetActiveWindow(box);
+            uitest::pressKey(VK_RETURN);
+        });
+        engine.finish(threeResults());
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() >= 1; }));
+        if (!releasedInTheBox)
+            uitest::mouseUp(toolbar(), pause.x, pause.y);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.dialogsSeen(), 1) << "one end box";
+        EXPECT_EQ(starts(), before);
+        EXPECT_FALSE(engine.running);
+        EXPECT_FALSE(f5WhileOpen) << "F5 is greyed while the end box is open";
+        EXPECT_TRUE(f5Enabled()) << "and back once it is answered";
+        EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+    }
+}
+
+// A second run over a result not applied is weighed against the roster in force, which the end
+// says, not against the earlier result that was only previewed.
+TEST_F(CalcNewRunTest, TheEndWeighsTheResultAgainstTheRosterInForce)
+{
+    const calctexts::LevelCounts inForce = doc()->CountPeriodViolations();
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    const calctexts::LevelCounts best = doc()->CountPeriodViolations();
+    ASSERT_TRUE(calctexts::worse(best, inForce)) << "the sample ward's conditions break";
+    uitest::ModalScript discard;
+    discard.pressKey(VK_RETURN);
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    ASSERT_NO_FATAL_FAILURE([&] {
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN);
+        engine.finish(threeResults());
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+        endMessage = script.messageBoxes()[0].text;
+    }());
+    EXPECT_TRUE(
+        endMessage.contains(QStringLiteral("計算前の勤務表（") + calctexts::levelCounts(inForce) + u'）'))
+        << endMessage.toStdString();
+    EXPECT_TRUE(endMessage.contains(QStringLiteral("計算を始めたときに使われていた勤務表")));
+}
+
+} // namespace
+
+} // namespace calcnewruntest
