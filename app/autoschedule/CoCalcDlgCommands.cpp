@@ -238,6 +238,8 @@ void CoCalcDlg::OnCommand(UINT id)
             if (!m_pEngine->Pause())
                 break;
             killTimer();
+            // The moment of the pause is a sample too, so that a short run paused shows its curve.
+            addEdgeSample();
             setCommandLook(CMD_START, IMG_START, QStringLiteral("再開"));
             m_nResults = m_pEngine->GetResultCount();
             m_nShown = 0;

@@ -185,10 +185,6 @@ void CoCalcGraph::paint(Dc& dc)
     InflateRect(&inner, -1, -1);
     dc.intersectClipRect(inner.left, inner.top, inner.right, inner.bottom);
     const int n = m_ring.size();
-    if (n < 2) {
-        dc.restore(saved);
-        return;
-    }
     const int wT = m_textWidth, hT = m_textHeight;
     const int left = inner.left, top = inner.top;
     const int W = inner.right - wT - left;
@@ -205,14 +201,6 @@ void CoCalcGraph::paint(Dc& dc)
     dc.lineTo(left + W, top + H);
 
     dc.selectPen(Pen(PS_DOT, 1, kAxisColor));
-    const CalcSample& oldest = m_ring.at(0);
-    const CalcSample& newest = m_ring.at(n - 1);
-    for (const calcgraph::TimeTick& tick : calcgraph::timeTicks(oldest.time, newest.time, left, W)) {
-        dc.moveTo(tick.x, top);
-        dc.lineTo(tick.x, top + H);
-        RECT box{tick.x - wT / 2, inner.bottom - hT, tick.x - wT / 2 + wT, inner.bottom};
-        dc.drawText(tick.label, &box, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
     const int spacing = calcgraph::countTickSpacing(Y);
     for (int v = 0; v < Y; v += spacing) {
         const int y = top + H - int((long long)v * H / Y);
@@ -220,6 +208,19 @@ void CoCalcGraph::paint(Dc& dc)
         dc.lineTo(left + W, y);
         RECT box{left + W, y - hT / 2, left + W + wT, y - hT / 2 + hT};
         dc.drawText(QString::asprintf("%3d", v), &box, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    // A run paused in its first moment has no curve yet, but its grid shows that it is a graph.
+    if (n < 2) {
+        dc.restore(saved);
+        return;
+    }
+    const CalcSample& oldest = m_ring.at(0);
+    const CalcSample& newest = m_ring.at(n - 1);
+    for (const calcgraph::TimeTick& tick : calcgraph::timeTicks(oldest.time, newest.time, left, W)) {
+        dc.moveTo(tick.x, top);
+        dc.lineTo(tick.x, top + H);
+        RECT box{tick.x - wT / 2, inner.bottom - hT, tick.x - wT / 2 + wT, inner.bottom};
+        dc.drawText(tick.label, &box, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 
     m_points.resize(std::size_t(n));

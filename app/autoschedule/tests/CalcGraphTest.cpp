@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calcgraphtest {
 
@@ -195,13 +197,27 @@ class GraphPicture : public ::testing::Test
     int left = 0, top = 0, W = 0, H = 0;
 };
 
-TEST_F(GraphPicture, FewerThanTwoSamplesShowOnlyTheBlackArea)
+// A run paused in its first moment still shows a graph: its axes and count grid, without a curve.
+TEST_F(GraphPicture, FewerThanTwoSamplesShowTheEmptyGrid)
 {
-    add(sample(1, 500, 30, 30, 30));
-    const QImage image = picture();
-    EXPECT_EQ(image.pixel(160, 90), kBlack);
-    for (int x = 2; x < 318; ++x)
-        ASSERT_NE(image.pixel(x, 1 + H), kAxis) << x;
+    const struct
+    {
+        int samples, scale;
+        std::vector<int> ticks;
+    } cases[] = {{0, 80, {20, 40, 60}}, {1, 300, {60, 120, 180}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.samples);
+        graph->Reset();
+        if (c.samples == 1)
+            add(sample(1, 500, 30, 30, 30));
+        const QImage image = picture();
+        EXPECT_GE(countIn(image, top + H, kAxis, left, left + W), W - 1) << "the bottom axis";
+        for (int v : c.ticks)
+            EXPECT_GT(countIn(image, yOf(v, c.scale), kAxis, left, left + W), W / 4) << v;
+        for (QRgb curve : {kRed, kOrange})
+            for (int y = top; y <= top + H; ++y)
+                ASSERT_EQ(countIn(image, y, curve, left, left + W), 0) << y;
+    }
 }
 
 TEST_F(GraphPicture, ShowsTheLastTwoThousandSamplesOldestFirst)
@@ -277,10 +293,14 @@ TEST_F(GraphPicture, ResetClearsTheSamples)
 {
     add(sample(0, 500, 10, 10));
     add(sample(10, 1000, 10, 10));
+    ASSERT_GE(countIn(picture(), yOf(10, 100), kRed, left, left + W), W - 1);
     graph->Reset();
     EXPECT_EQ(graph->samples().size(), 0);
+    // Only the empty grid is left.
     const QImage image = picture();
-    EXPECT_EQ(countIn(image, top + H, kAxis, left, left + W), 0);
+    for (QRgb curve : {kRed, kOrange})
+        for (int y = top; y <= top + H; ++y)
+            ASSERT_EQ(countIn(image, y, curve, left, left + W), 0) << y;
 }
 
 TEST(LevelLabel, DrawsItsPictureLeftAndItsTextRight)

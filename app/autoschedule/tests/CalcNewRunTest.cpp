@@ -144,6 +144,18 @@ TEST_F(CalcNewRunTest, TheEndWeighsTheResultAgainstTheRosterInForce)
     EXPECT_TRUE(endMessage.contains(QStringLiteral("計算を始めたときに使われていた勤務表")));
 }
 
+TEST_F(CalcNewRunTest, ARunPausedInItsFirstMomentGraphsItsStartAndPause)
+{
+    engine.current = {10, 100, {3, 5, 7}, dutyA};
+    pressF5();
+    ASSERT_EQ(calc()->graph()->samples().size(), 1);
+    engine.current = {80, 400, {2, 4, 6}, dutyA};
+    clickTool(CMD_START);
+    ASSERT_TRUE(engine.paused);
+    ASSERT_EQ(calc()->graph()->samples().size(), 2);
+    EXPECT_EQ(calc()->graph()->samples().at(1).step, 80);
+}
+
 } // namespace
 
 } // namespace calcnewruntest
