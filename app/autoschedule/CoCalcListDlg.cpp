@@ -6,6 +6,7 @@
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Options.h"
 #include "app/shell/Mesk5App.h"
+#include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -203,9 +204,27 @@ void CoCalcListDlg::Fill(CoEngine* engine, BOOL applyDisabled, int shownIndex)
     SendMessage(m_grid, GRM_SETCURROW, WPARAM(shownIndex), 1);
     if (const Options* o = calcListOptions(); o && o->CalcList.Width >= 0 && o->CalcList.Height >= 0)
         MoveWindow(m_hwnd, o->CalcList.XPos, o->CalcList.YPos, o->CalcList.Width, o->CalcList.Height, TRUE);
+    else
+        placeBesideCalc();
     layout();
     ShowWindow(m_hwnd, SW_SHOW);
     setCommand(CMD_APPLY, !m_bApplyDisabled);
+}
+
+// Without a place of its own the list stands to the left of the calculation window, level with
+// its bottom, clear of the roster's toolbar and names.
+void CoCalcListDlg::placeBesideCalc()
+{
+    const HWND calc = m_pCalc ? m_pCalc->hwnd() : nullptr;
+    if (!calc || !m_hwnd)
+        return;
+    RECT beside{}, own{};
+    GetWindowRect(calc, &beside);
+    GetWindowRect(m_hwnd, &own);
+    const int width = int(own.right - own.left), height = int(own.bottom - own.top);
+    RECT at{beside.left - width, beside.bottom - height, beside.left, beside.bottom};
+    FitRectToWorkArea(at, TRUE);
+    SetWindowPos(m_hwnd, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CoCalcListDlg::Hide()

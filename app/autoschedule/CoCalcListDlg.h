@@ -60,6 +60,7 @@ class CoCalcListDlg
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     void initDialog();
     void layout();
+    void placeBesideCalc();
     plat::LRESULT onGridReport(struct CoGridNotify* nm);
     void setCommand(plat::UINT command, bool enabled);
     void showMarkedOnly();

@@ -144,6 +144,24 @@ TEST_F(CalcNewRunTest, TheEndWeighsTheResultAgainstTheRosterInForce)
     EXPECT_TRUE(endMessage.contains(QStringLiteral("計算を始めたときに使われていた勤務表")));
 }
 
+TEST_F(CalcNewRunTest, TheResultsListOpensBesideTheWindowClearOfTheToolbar)
+{
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    RECT window{}, main{}, bar{};
+    GetWindowRect(calc()->hwnd(), &window);
+    GetWindowRect(frame()->hwnd(), &main);
+    GetWindowRect(frame()->reBar(), &bar);
+    clickTool(CMD_LIST);
+    CoCalcListDlg* list = calc()->resultsList();
+    ASSERT_TRUE(list && IsWindowVisible(list->hwnd()));
+    RECT at{}, overlap{};
+    GetWindowRect(list->hwnd(), &at);
+    EXPECT_EQ(at.right, window.left);
+    EXPECT_EQ(at.bottom, window.bottom);
+    const RECT menus{main.left, main.top, main.right, bar.bottom};
+    EXPECT_FALSE(IntersectRect(&overlap, &at, &menus)) << "menu bar and toolbar stay reachable";
+}
+
 TEST_F(CalcNewRunTest, ARunPausedInItsFirstMomentGraphsItsStartAndPause)
 {
     engine.current = {10, 100, {3, 5, 7}, dutyA};
