@@ -174,6 +174,33 @@ TEST_F(CalcNewRunTest, ARunPausedInItsFirstMomentGraphsItsStartAndPause)
     EXPECT_EQ(calc()->graph()->samples().at(1).step, 80);
 }
 
+// The engine's settings cannot change while the calculation window holds the ward: the dialog
+// says so and what to close.
+TEST_F(CalcNewRunTest, TheEngineSettingsSayWhyTheyAreLockedWhileTheWindowHoldsResults)
+{
+    constexpr int kWhy = 3011; // the settings' line that says why they cannot change
+    const auto open = [this](bool& okEnabled, QString& why) {
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+            const HWND line = GetDlgItem(dlg, kWhy);
+            why = line && IsWindowVisible(line) ? windowText(line) : QString();
+            uitest::pressKey(VK_ESCAPE);
+        });
+        SendMessage(frame()->hwnd(), WM_COMMAND, mesk5::ID_ENGINE_SETTINGS, 0);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    };
+    bool okEnabled = false;
+    QString why;
+    open(okEnabled, why);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(why, QString()) << "nothing to say";
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    open(okEnabled, why);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(why.contains(QStringLiteral("自動スケジュールの画面を閉じる"))) << why.toStdString();
+}
+
 } // namespace
 
 } // namespace calcnewruntest

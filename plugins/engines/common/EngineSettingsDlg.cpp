@@ -10,6 +10,8 @@
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/windows/Ime.h"
+#include "platform/windows/Messages.h"
+#include "platform/windows/Window.h"
 
 #include <QString>
 
@@ -95,7 +97,8 @@ INT_PTR EngineSettingsDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE : TRUE;
+        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE
+                                                                                                    : TRUE;
     }
     auto* self = reinterpret_cast<EngineSettingsDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
@@ -133,8 +136,10 @@ void EngineSettingsDlg::initDialog()
     // One template serves every engine: the caption says whose settings these are.
     const std::u16string caption = (m_edited.GetName() + QStringLiteral("の設定")).toStdU16String();
     SetWindowText(m_dlg, caption.c_str());
-    if (m_readOnly)
+    if (m_readOnly) {
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
+        showWhyReadOnly();
+    }
     m_info = GetDlgItem(m_dlg, IDC_INFO);
     m_loading = true;
     for (const Field& f : m_fields) {
@@ -149,6 +154,29 @@ void EngineSettingsDlg::initDialog()
         }
     }
     m_loading = false;
+}
+
+// A ward opened for reference says so in the main window's title. Otherwise the ward is held by
+// the automatic-scheduling window, which the user has to close first: a line below the buttons
+// says so.
+void EngineSettingsDlg::showWhyReadOnly()
+{
+    CoScheduleInterface* service = m_edited.GetOwner();
+    if (!service || service->IsReferenceMode())
+        return;
+    RECT band{7, 0, 237, 20};
+    MapDialogRect(m_dlg, &band);
+    RECT window{}, client{};
+    GetWindowRect(m_dlg, &window);
+    GetClientRect(m_dlg, &client);
+    const int height = int(band.bottom - band.top);
+    SetWindowPos(m_dlg, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND why =
+        CreateWindowEx(0, WC_STATIC, u"自動スケジュールの画面を閉じるまで\n変更できません。",
+                       WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, band.left, client.bottom - height / 4,
+                       band.right - band.left, height, m_dlg, idAsMenu(IDC_WHY), nullptr, nullptr);
+    SendMessage(why, WM_SETFONT, SendMessage(m_dlg, WM_GETFONT, 0, 0), 0);
 }
 
 int EngineSettingsDlg::number(int id) const

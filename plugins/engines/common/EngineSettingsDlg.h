@@ -3,7 +3,8 @@
 // of a copy of the engine. Every change the user makes marks the copy modified; OK checks the
 // lower limits, reports each field below its limit with a balloon and stays open, or stores the
 // values into the copy and closes. Cancel asks before dropping changes, unless read-only, where
-// OK is disabled. Each module gives its form (template and fields); Modify runs it on a clone.
+// OK is disabled and, when the automatic-scheduling window holds the ward, a line below says so. Each module
+// gives its form (template and fields); Modify runs it on a clone.
 #include "core/model/CoTypes.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/Resources.h"
@@ -17,7 +18,8 @@ class CoEngine;
 namespace settings {
 
 // Ids of the forms.
-enum : int { IDD_SETTINGS = 9, IDC_INFO = 3010 };
+// IDC_WHY: the line that says why the settings cannot be changed now.
+enum : int { IDD_SETTINGS = 9, IDC_INFO = 3010, IDC_WHY = 3011 };
 
 constexpr int kNoMinimum = INT_MIN;
 
@@ -62,6 +64,7 @@ class EngineSettingsDlg
     static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     void initDialog();
+    void showWhyReadOnly();
     void ok();
     void cancel();
     int number(int id) const;
