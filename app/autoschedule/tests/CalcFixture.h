@@ -175,8 +175,9 @@ class FakeEngine final : public CoEngine
     QString errorText;
 };
 
-// Events run until `done` or two seconds passed.
-inline bool pumpUntil(const std::function<bool()>& done, int millis = 2000)
+// Events run until `done`; the limit only ends a test whose event never comes, so it is far
+// beyond what a busy machine takes.
+inline bool pumpUntil(const std::function<bool()>& done, int millis = 60000)
 {
     QElapsedTimer clock;
     clock.start();

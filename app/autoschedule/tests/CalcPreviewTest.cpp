@@ -107,6 +107,9 @@ TEST_F(CalcPreviewTest, ATickRepaintsOnlyTheCellsItsPreviewChanged)
     pressF5();
     ASSERT_TRUE(engine.running);
     CheckDlgButton(calc()->hwnd(), IDC_AUTOCHECK, BST_UNCHECKED);
+    // A tick before the box was cleared may have begun counting marks, which holds later ticks
+    // off the preview until it is done.
+    ASSERT_TRUE(pumpUntil([&] { return !doc()->PreviewCheckPending(); }));
     engine.current = {10, 100, {0, 0, 0}, dutyA, position};
     calc()->OnTimer(1);
     UpdateWindow(v->hwnd());

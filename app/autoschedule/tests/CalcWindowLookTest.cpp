@@ -49,10 +49,15 @@ TEST_F(CalcLookTest, TheGraphShowsItsCurvesDuringTheRunAfterItAndAfterApplying)
 {
     pressF5();
     ASSERT_TRUE(engine.running);
+    // A tick may come before the test sets the progress: wait for the samples that carry it.
+    const auto lastTime = [&] {
+        const CalcSampleRing& samples = calc()->graph()->samples();
+        return samples.size() > 0 ? samples.at(samples.size() - 1).time : -1;
+    };
     engine.current = {100, 1500, {30, 40, 50}, dutyA};
-    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() >= 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return lastTime() == 1500; }));
     engine.current = {400, 4200, {10, 20, 30}, dutyB};
-    ASSERT_TRUE(pumpUntil([&] { return calc()->graph()->samples().size() >= 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return lastTime() == 4200; }));
     EXPECT_EQ(calc()->labelText(IDC_TIME), QStringLiteral("0:04.2"));
     expectGraphDrawn("while searching");
 

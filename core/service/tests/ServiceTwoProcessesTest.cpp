@@ -1,5 +1,6 @@
 // Programs on one data folder that change the same file at once lose none of each other's
 // changes, and their users see no message while the others' saves pass.
+#include "core/model/CoArchive.h"
 #include "core/model/CoStaff.h"
 #include "core/service/tests/ServiceFixture.h"
 #include "platform/system/File.h"
@@ -175,31 +176,47 @@ namespace {
 constexpr int kCrowdAdds = 100;
 
 // Adds members one at a time as a user of the staff dialog does, answering every message box
-// with Retry as that user would. Exits with the number of boxes shown.
+// with Retry as that user would. Exits with the number of boxes shown before the store had waited
+// its whole time for the others: how often the others keep the file that long is up to the
+// machine's load, but a user is never asked sooner.
 [[noreturn]] void addAsAUser(const QString& dataFolder, int process)
 {
-    int boxes = 0;
-    svc::setMessageBoxHandler([&boxes](plat::HWND, const QString&, const QString&, plat::UINT) {
+    int waited = 0;
+    SetArchiveWaitHookForTests([&waited](int milliseconds) {
+        waited += milliseconds;
+        usleep(useconds_t(milliseconds) * 1000);
+    });
+    int early = 0, boxes = 0;
+    svc::setMessageBoxHandler([&](plat::HWND, const QString&, const QString&, plat::UINT) {
         ++boxes;
+        if (waited < kArchiveWaitBudgetMs)
+            ++early;
         return IDRETRY;
     });
+    const auto untilDone = [&waited](const auto& step) {
+        for (;;) {
+            waited = 0;
+            if (step() == 1)
+                return;
+        }
+    };
     {
         vtest::ServicePtr service{new svc::ScheduleService};
         if (service->SetDataFolder(dataFolder) != 1)
             _exit(255);
         for (int k = 0; k < kCrowdAdds; ++k) {
-            while (service->LoadStaffs() != 1) {
-            }
+            untilDone([&] { return service->LoadStaffs(); });
             CoStaffs* staffs = nullptr;
             service->GetStaffs(&staffs);
             CoItem* added = nullptr;
             staffs->AddNew(&added);
             static_cast<CoStaff*>(added)->SetCode(code(process, k));
-            while (service->SaveStaffs(staffs) != 1) {
-            }
+            untilDone([&] { return service->SaveStaffs(staffs); });
         }
     }
-    _exit(std::min(boxes, 254));
+    std::printf("process %d: %d message boxes\n", process, boxes);
+    std::fflush(stdout);
+    _exit(std::min(early, 254));
 }
 
 class ProcessesAtOnce : public vtest::ServiceTest, public ::testing::WithParamInterface<int>
@@ -208,9 +225,10 @@ class ProcessesAtOnce : public vtest::ServiceTest, public ::testing::WithParamIn
 
 } // namespace
 
-TEST_P(ProcessesAtOnce, AddingStaffAtTheSameMomentShowsNoMessageAndKeepsEveryMember)
+TEST_P(ProcessesAtOnce, AddingStaffAtTheSameMomentAsksNoUserSoonerThanTheWaitAndKeepsEveryMember)
 {
     const int count = GetParam();
+    std::fflush(stdout); // or the children print what the test printed so far again
     std::vector<pid_t> children;
     for (int process = 0; process < count; ++process) {
         const pid_t child = fork();
@@ -219,18 +237,16 @@ TEST_P(ProcessesAtOnce, AddingStaffAtTheSameMomentShowsNoMessageAndKeepsEveryMem
             addAsAUser(dataFolder, process);
         children.push_back(child);
     }
-    int boxes = 0;
+    int early = 0;
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_NE(WEXITSTATUS(status), 255) << "the data folder was refused";
-        boxes += WEXITSTATUS(status);
+        early += WEXITSTATUS(status);
     }
-    // On a quiet machine no user is asked at all; a machine loaded many times over its cores can
-    // keep one holder off the processor past a store's wait, so a box or two is allowed for each
-    // process there, far below the one-box-in-ten a single short wait gives.
-    EXPECT_LE(boxes, 2 * count) << "message boxes shown to the users";
+    // A store waits its whole time for the others' saves before a user is asked anything.
+    EXPECT_EQ(early, 0) << "message boxes shown before the store waited for the others";
 
     ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
     ASSERT_EQ(service->LoadStaffs(), 1);
@@ -241,8 +257,7 @@ TEST_P(ProcessesAtOnce, AddingStaffAtTheSameMomentShowsNoMessageAndKeepsEveryMem
         codes.insert(static_cast<CoStaff*>(staffs->GetItem(i))->GetCode());
     EXPECT_EQ(staffs->GetCount(), count * kCrowdAdds);
     EXPECT_EQ(codes.size(), std::size_t(count * kCrowdAdds));
-    std::printf("%d processes adding %d members each: %d message boxes, %d members\n", count, kCrowdAdds,
-                boxes, staffs->GetCount());
+    std::printf("%d processes adding %d members each: %d members\n", count, kCrowdAdds, staffs->GetCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, ProcessesAtOnce, ::testing::Values(2, 4),
