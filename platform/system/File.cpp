@@ -472,7 +472,7 @@ int RemoveAbandonedSaves(const QString& folder,
         const QByteArray nativeCopy = copy.toLocal8Bit();
         const QByteArray nativeFile = file.toLocal8Bit();
         // A copy beside an empty or missing file: the only version there is when it is that file.
-        // Returns whether it went.
+        // False for a copy that is not whole, which goes as any other.
         const auto settleFirstSave = [&](unsigned renameFlags) {
             const CopyFit found = fit ? fit(copy, file) : CopyFit::Partial;
             if (found == CopyFit::Partial)

@@ -1,7 +1,6 @@
 #include "platform/system/SharedFolder.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
