@@ -31,16 +31,18 @@
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
 #include "platform/system/DateFormat.h"
+#include "platform/system/File.h"
 #include "platform/system/Locale.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/tray/TrayIcon.h"
 #include "platform/windows/Animate.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Timer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace plat;
 using namespace calcdlg;
@@ -620,7 +622,7 @@ void CoCalcDlg::writeReport()
     const QString folder =
         s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
     // Only the last level is made: a missing ward folder means the report has nowhere to go.
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+    if (!QFileInfo(folder).isDir() && plat::MakeSharedFolder(folder) != 0)
         return;
     const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
     for (int n = 1; n < 100000; ++n) {
@@ -644,23 +646,28 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
     const QString duties = QDir::cleanPath(reportFolder + QStringLiteral("/../Bitmaps"));
     const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
     CoDuties* list = nullptr;
-    if (s->GetDuties(&list, 0) && list && QDir().mkpath(duties))
+    // The ward's folder and the common folder are there; only their picture folders are made.
+    const auto folderReady = [](const QString& folder) {
+        return plat::IsRealFolder(folder) || plat::MakeSharedFolder(folder) == 0;
+    };
+    if (s->GetDuties(&list, 0) && list && folderReady(duties))
         for (int i = 0; i < list->GetCount(); ++i) {
             const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
             const QString path = duties + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
             if (!QFileInfo::exists(path))
                 duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0);
         }
-    if (!QDir().mkpath(levels))
+    if (!folderReady(levels))
         return;
     for (int level = 0; level < 3; ++level) {
         const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
         if (QFileInfo::exists(path))
             continue;
-        plat::Bitmap picture = calcpictures::levelBitmap(level);
-        QSaveFile file(path);
-        if (!picture.isNull() && file.open(QIODevice::WriteOnly) && picture.image().save(&file, "BMP"))
-            file.commit();
+        const plat::Bitmap picture = calcpictures::levelBitmap(level);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.image().save(&buffer, "BMP"))
+            plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size()));
     }
 }
 

@@ -184,8 +184,11 @@ BOOL ExchangeByte(CoArchive* archive, const char16_t* name, BYTE* value, std::in
 BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expectedKind, ArchiveHeader* header,
                         DWORD* error);
 // Whether the data is a whole file of either form: its header and every element read, and the
-// file ends where its closing says.
-bool IsWholeArchiveData(const void* data, std::size_t size);
+// file ends where its closing says. out: the header and the root element's name, when whole.
+bool IsWholeArchiveData(const void* data, std::size_t size, ArchiveHeader* header = nullptr,
+                        std::u16string* rootName = nullptr);
+// The name of the root element a file of that name is stored under.
+std::u16string ArchiveRootNameFor(const QString& fileName);
 // Checks the header of a memory block of the archive's memory form.
 BOOL ReadMemoryArchiveHeader(plat::HGLOBAL block, ArchiveHeader* header);
 

@@ -613,7 +613,7 @@ BOOL CheckArchiveHeader(const void* data, std::size_t size, std::int32_t expecte
     return 1;
 }
 
-bool IsWholeArchiveData(const void* data, std::size_t size)
+bool IsWholeArchiveData(const void* data, std::size_t size, ArchiveHeader* header, std::u16string* rootName)
 {
     using namespace arcform;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -630,7 +630,15 @@ bool IsWholeArchiveData(const void* data, std::size_t size)
         kind = getWord(bytes + 16);
     }
     DWORD error = 0;
-    if (!CheckArchiveHeader(bytes, size, std::int32_t(kind), nullptr, &error))
+    ArchiveHeader h;
+    if (!CheckArchiveHeader(bytes, size, std::int32_t(kind), &h, &error))
         return false;
-    return (form == Form::Text ? readText(bytes, size) : readBinary(bytes, size)) != nullptr;
+    const auto root = form == Form::Text ? readText(bytes, size) : readBinary(bytes, size);
+    if (!root)
+        return false;
+    if (header)
+        *header = h;
+    if (rootName)
+        *rootName = root->Name;
+    return true;
 }

@@ -16,7 +16,7 @@ namespace {
 
 // The file name without folder and extension; a name that begins with a digit (a period file)
 // gets the project word in front so that it is a valid element name.
-std::u16string rootNameFor(const QString& fileName)
+std::u16string rootNameOf(const QString& fileName)
 {
     QString name = fileName;
     const qsizetype slash = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
@@ -74,6 +74,11 @@ std::unique_ptr<CoArchiveNode> emptyRoot(const std::u16string& name, std::int32_
 
 } // namespace
 
+std::u16string ArchiveRootNameFor(const QString& fileName)
+{
+    return rootNameOf(fileName);
+}
+
 void SetArchiveWaitHookForTests(std::function<void(int milliseconds)> hook)
 {
     waitHook() = std::move(hook);
@@ -81,7 +86,7 @@ void SetArchiveWaitHookForTests(std::function<void(int milliseconds)> hook)
 
 bool IsStorableFileName(const QString& fileName)
 {
-    const std::u16string root = rootNameFor(fileName);
+    const std::u16string root = ArchiveRootNameFor(fileName);
     return !root.empty() && root.find_first_of(u" >") == std::u16string::npos;
 }
 
@@ -154,7 +159,7 @@ BOOL CoArchive::OpenFile(const QString& folder, const QString& subPath, const QS
         m_lastError = plat::ERROR_INVALID_NAME;
         return 0;
     }
-    m_rootName = rootNameFor(fileName);
+    m_rootName = ArchiveRootNameFor(fileName);
     m_path = folder + subPath + fileName;
     m_storing = !load;
     m_format = format;

@@ -2,8 +2,7 @@
 #include "core/model/CoDuty.h"
 
 #include "platform/graphics/Dc.h"
-
-#include <QSaveFile>
+#include "platform/system/File.h"
 
 #include <climits>
 #include <optional>
@@ -164,15 +163,6 @@ BOOL CoDuty::SaveBitmap(const QString& path, int width, int height, int style, B
     const std::vector<std::uint8_t> bytes = bitmapFile(bitmap);
 
     // Written aside and put in place only when complete, so a failure never leaves a partial
-    // bitmap behind. Unbuffered, because a buffered device can take a short write for success.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return 0;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-        qint64(bytes.size())) {
-        file.cancelWriting();
-        file.commit();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    // bitmap behind; a link at the name is never followed.
+    return plat::WriteFileWhole(path, bytes.data(), bytes.size()) ? 1 : 0;
 }

@@ -13,10 +13,12 @@
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ServiceMessages.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,8 +36,8 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
     }
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = path.left(slash + 1);
-    if (!load)
-        QDir().mkpath(folder);
+    if (!load && !QFileInfo::exists(folder))
+        plat::MakeSharedFolder(folder);
     while (!archive.OpenFile(folder, QString(), path.mid(slash + 1), DFK_PERIOD, load, ARF_TEXT, header)) {
         const svc::InUse asked = load ? svc::InUse::Other : svc::askWhenInUse(archive.GetLastError(), path);
         if (asked == svc::InUse::Retry)

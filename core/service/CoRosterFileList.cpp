@@ -7,9 +7,11 @@
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ServiceMessages.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -66,8 +68,9 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
     main->m_saveCondition = 1;
     m_entries.push_back(std::move(main));
 
-    if (QFileInfo(m_wardFolder).isDir())
-        QDir(m_wardFolder).mkdir(QFileInfo(svc::folderPath(m_wardFolder, QStringLiteral("Temp"))).fileName());
+    if (const QString temp = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
+        QFileInfo(m_wardFolder).isDir() && !QFileInfo::exists(temp))
+        plat::MakeSharedFolder(temp);
     const QString dateText =
         QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
     const QString tempFolder = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));

@@ -1,12 +1,20 @@
 #include "core/service/DataFolder.h"
 
+#include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
-
+#include "core/model/CoDate.h"
+#include "core/service/CoPeriodData.h"
+#include "core/service/ServiceMessages.h"
 #include "platform/system/File.h"
 
+#include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace svc {
 namespace {
@@ -105,15 +113,92 @@ QString wardFilePath(const QString& wardFolder, const QString& name)
     return filePath(folderPath(wardFolder, parts.front()), parts.back());
 }
 
-void settleAbandonedSaves(const QString& folder)
+namespace {
+
+// The service's own files, by the kind their headers state.
+struct KnownFile
 {
-    plat::RemoveAbandonedSaves(folder, [](const QString& copy) {
-        QFile file(copy);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = file.readAll();
-        return IsWholeArchiveData(bytes.constData(), std::size_t(bytes.size()));
-    });
+    const char16_t* name;
+    std::int32_t kind;
+};
+constexpr KnownFile kKnownFiles[] = {
+    {u"Hospital.xml", DFK_HOSPITAL},
+    {u"Holiday.xml", DFK_HOLIDAYS},
+    {u"Sections.xml", DFK_SECTIONS},
+    {u"Duties.xml", DFK_DUTIES},
+    {u"Staffs.xml", DFK_STAFFS},
+    {u"Groups.xml", DFK_GROUPS},
+    {u"Conditions.xml", DFK_CONDITIONS},
+    {u"StaffGroups.xml", DFK_STAFFGROUPS},
+    {u"Papers.xml", DFK_PAPERS},
+    {u"Tools.xml", DFK_TOOLS},
+    {u"Engines.xml", DFK_ENGINES},
+    {u"ConditionManager.xml", DFK_CONDITIONMANAGER},
+    {u"PaperManager.xml", DFK_PAPERMANAGER},
+    {u"EngineManager.xml", DFK_ENGINEMANAGER},
+    {u"ToolManager.xml", DFK_TOOLMANAGER},
+};
+
+// The first day a main roster's name (YYYYMMDD.xml) gives, packed; 0 for any other name.
+std::uint32_t periodFirstOf(const QString& name)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})\\.xml$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = shape.match(name);
+    if (!m.hasMatch())
+        return 0;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() ? std::uint32_t(CoDate(date.year(), date.month(), date.day()).Pack()) : 0;
+}
+
+// Whether a whole copy's header and root say it is the file named name in a folder of that kind.
+bool isCopyOf(const ArchiveHeader& header, const std::u16string& root, const QString& name, Holds holds,
+              int sectionId)
+{
+    if (!name.endsWith(u".xml", Qt::CaseInsensitive) || !IsStorableFileName(name) ||
+        root != ArchiveRootNameFor(name))
+        return false;
+    const std::int32_t kind = std::int32_t(header.Words[4]);
+    for (const KnownFile& known : kKnownFiles) {
+        if (name.compare(QString::fromUtf16(known.name), Qt::CaseInsensitive) == 0)
+            return kind == known.kind;
+    }
+    const std::uint32_t first = holds == Holds::Ward ? periodFirstOf(name) : 0;
+    if (holds == Holds::Temp || first != 0)
+        return kind == DFK_PERIOD && int(header.Words[PHW_SECTION]) == sectionId &&
+               (first == 0 || header.Words[PHW_FIRST] == first);
+    // A file a module keeps under a name of its own: its root is the name's.
+    return kind != DFK_PERIOD;
+}
+
+} // namespace
+
+void settleAbandonedSaves(const QString& folder, Holds holds, int sectionId)
+{
+    std::vector<plat::SetAsideCopy> setAside;
+    plat::RemoveAbandonedSaves(
+        folder,
+        [holds, sectionId](const QString& copy, const QString& file) {
+            plat::File reader;
+            std::vector<std::uint8_t> bytes;
+            if (!reader.open(copy, plat::File::Access::ReadShared) || !reader.readAll(bytes))
+                return plat::CopyFit::Partial;
+            ArchiveHeader header;
+            std::u16string root;
+            if (!IsWholeArchiveData(bytes.data(), bytes.size(), &header, &root))
+                return plat::CopyFit::Partial;
+            return isCopyOf(header, root, QFileInfo(file).fileName(), holds, sectionId)
+                       ? plat::CopyFit::Fits
+                       : plat::CopyFit::Other;
+        },
+        &setAside);
+    for (const plat::SetAsideCopy& aside : setAside)
+        ServiceMessageBox(
+            nullptr,
+            QStringLiteral("「%1」の保存途中のファイルは、このファイルのデータではないので、"
+                           "「%2」に名前を変えて残しました。")
+                .arg(QDir::toNativeSeparators(aside.file), QDir::toNativeSeparators(aside.aside)),
+            plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }
 
 } // namespace svc

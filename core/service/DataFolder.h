@@ -34,9 +34,18 @@ bool isTempFileName(const QString& name);
 // for a name that is not one.
 QString wardFilePath(const QString& wardFolder, const QString& name);
 
+// What a folder of the data folder holds, for telling whose a left copy is.
+enum class Holds {
+    Common, // the common folder
+    Ward,   // a ward's folder: its main rosters are named by their first day
+    Temp    // a ward's temporary saves: period files of the ward
+};
+
 // Deals with what saves killed midway left in the folder: a whole new copy of a file that its
-// first save never put in place takes the file's place, every other copy goes. A copy stays while
-// its file is held, since a save may be writing it.
-void settleAbandonedSaves(const QString& folder);
+// first save never put in place takes the file's place when its header says it is that file (its
+// kind, and for a roster the ward sectionId and the period), a whole copy of anything else is
+// set aside and the user told where, every other copy goes. A copy stays while its file is held,
+// since a save may be writing it.
+void settleAbandonedSaves(const QString& folder, Holds holds, int sectionId);
 
 } // namespace svc

@@ -146,7 +146,7 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
     }
     m_dataFolder = path;
     // Saves killed midway leave their new copies behind until the folder is opened again.
-    settleAbandonedSaves(sectionFolder(1));
+    settleAbandonedSaves(sectionFolder(1), Holds::Common, 1);
     // A list that cannot be read has shown its message; the folder is set all the same.
     LoadCommonToolModules();
     AttachTools(1, 1);

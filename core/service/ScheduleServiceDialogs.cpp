@@ -16,6 +16,7 @@
 #include "core/service/ServiceMessages.h"
 #include "core/service/SettingsDialogs.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
 
@@ -394,8 +395,8 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
             const QString path = m_dataFolder + u'/' + folder;
             // An empty folder of that name is what a failed earlier attempt may have left.
             if (!isEmptyFolder(path)) {
-                if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
-                    return fail(errno == EEXIST ? plat::ERROR_ALREADY_EXISTS : plat::errorFromErrno(errno));
+                if (const int err = plat::MakeSharedFolder(path); err != 0)
+                    return fail(plat::errorFromErrno(err));
                 changes.created.push_back(path);
             }
         } else if (ward->GetFolder() != old) {

@@ -21,9 +21,11 @@
 #include "platform/system/SysError.h"
 
 #include "platform/system/File.h"
+#include "platform/system/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <string>
@@ -359,7 +361,8 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not.
     const QString bitmaps = folder + QStringLiteral("Bitmaps");
-    QDir().mkpath(bitmaps);
+    if (!QFileInfo::exists(bitmaps))
+        plat::MakeSharedFolder(bitmaps);
     for (int i = 0; i < duties->GetCount(); ++i) {
         const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
         duty->SaveBitmap(bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID()), 18, 18,

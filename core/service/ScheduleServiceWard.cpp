@@ -98,10 +98,10 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     }
     // Saves killed midway leave their new copies behind until the folder is opened again; a
     // reference opener leaves the ward's files to their holder.
-    settleAbandonedSaves(commonFolder);
+    settleAbandonedSaves(commonFolder, Holds::Common, sectionId);
     if (!m_readOnly) {
-        settleAbandonedSaves(wardFolder);
-        settleAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")));
+        settleAbandonedSaves(wardFolder, Holds::Ward, sectionId);
+        settleAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")), Holds::Temp, sectionId);
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);

@@ -1,5 +1,6 @@
 #include "platform/system/File.h"
 
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +68,12 @@ std::function<void()>& beforeLockHook()
     return hook;
 }
 
+std::function<void(const QByteArray&)>& beforeCreateHook()
+{
+    static std::function<void(const QByteArray&)> hook;
+    return hook;
+}
+
 std::function<void()>& writeHook()
 {
     static std::function<void()> hook;
@@ -85,6 +93,14 @@ void reportStep(SaveStep step, const QByteArray& copy, const QByteArray& file)
 }
 
 constexpr char kCopySuffix[] = ".saving";
+
+// The folder that holds name (relative to dir), opened as a folder; -1 on failure.
+int openFolderOf(int dir, const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? name.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    return ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 // 0 or the errno of the failed write.
 int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
@@ -116,6 +132,11 @@ void SetWriteHookForTests(std::function<void()> hook)
     writeHook() = std::move(hook);
 }
 
+void SetBeforeCreateHookForTests(std::function<void(const QByteArray&)> hook)
+{
+    beforeCreateHook() = std::move(hook);
+}
+
 void SetBeforeLockHookForTests(std::function<void()> hook)
 {
     beforeLockHook() = std::move(hook);
@@ -142,7 +163,9 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
 {
     replaced = false;
     m_heldByWriter = false;
-    int flags = O_CLOEXEC;
+    // A link is never followed, dangling or not: in a folder others may write, it could lead a
+    // write, or a new file, anywhere this user may write.
+    int flags = O_CLOEXEC | O_NOFOLLOW;
     switch (access) {
     case Access::ReadShared:
         flags |= O_RDONLY;
@@ -151,6 +174,7 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
         flags |= O_RDONLY | O_CREAT;
         break;
     case Access::ReadWriteCreate:
+    case Access::CreateNew:
         flags |= O_RDWR | O_CREAT;
         break;
     case Access::ReadWriteExisting:
@@ -162,13 +186,15 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     int fd = -1;
     bool created = false;
     if (flags & O_CREAT) {
-        fd = ::open(native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
+        if (beforeCreateHook())
+            beforeCreateHook()(native);
+        fd = ::openat(m_dir, native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
         created = fd >= 0;
     }
-    if (fd < 0)
-        fd = ::open(native.constData(), flags | O_NONBLOCK, 0666);
+    if (fd < 0 && access != Access::CreateNew)
+        fd = ::openat(m_dir, native.constData(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
-        m_error = openError(errno, path);
+        m_error = m_dir == kWorkingFolder || errno != ENOENT ? openError(errno, path) : ERROR_FILE_NOT_FOUND;
         SetLastError(m_error);
         return false;
     }
@@ -181,6 +207,13 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     const int fl = fcntl(fd, F_GETFL);
     if (fl >= 0)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (created) {
+        const int folder = openFolderOf(m_dir, native);
+        if (folder >= 0) {
+            TakeFolderModes(fd, folder);
+            ::close(folder);
+        }
+    }
 
     if (beforeLockHook())
         beforeLockHook()();
@@ -206,7 +239,8 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     // A writer that held the lock may have put a new file in the path's place meanwhile; the lock
     // then guards a file nobody reads any more.
     struct stat now = {};
-    if (::stat(native.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    if (fstatat(m_dir, native.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino) {
         ::close(fd);
         replaced = true;
         return false;
@@ -220,7 +254,27 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
 bool File::open(const QString& path, Access access)
 {
     close();
-    const QByteArray native = path.toLocal8Bit();
+    return openRounds(path.toLocal8Bit(), path, access);
+}
+
+bool File::openIn(int folder, const QString& name, Access access)
+{
+    static_assert(kWorkingFolder == AT_FDCWD);
+    close();
+    m_dir = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (m_dir < 0) {
+        m_dir = kWorkingFolder;
+        return fail(errno);
+    }
+    if (openRounds(name.toLocal8Bit(), name, access))
+        return true;
+    ::close(m_dir);
+    m_dir = kWorkingFolder;
+    return false;
+}
+
+bool File::openRounds(const QByteArray& native, const QString& path, Access access)
+{
     // Each round that finds the file replaced saw another save finish, so a few rounds do.
     constexpr int kRounds = 64;
     for (int round = 0; round < kRounds; ++round) {
@@ -239,10 +293,8 @@ bool File::open(const QString& path, Access access)
 
 QByteArray File::targetPath() const
 {
-    // Through a symbolic link the file it names is replaced, not the link.
-    const QByteArray native = m_path.toLocal8Bit();
-    char resolved[PATH_MAX];
-    return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
+    // The handle holds the very file the path names, never a link's target.
+    return m_path.toLocal8Bit();
 }
 
 bool File::replace(const void* data, std::size_t size)
@@ -256,8 +308,9 @@ bool File::replace(const void* data, std::size_t size)
         return fail(errno);
 
     // Only a holder of the file's lock writes here, so what lies there is left by a dead save.
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::unlinkat(m_dir, temp.constData(), 0);
+    const int fd =
+        ::openat(m_dir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return fail(errno);
     int err = writeFully(fd, 0, data, size);
@@ -276,18 +329,16 @@ bool File::replace(const void* data, std::size_t size)
         err = errno;
     if (err == 0) {
         reportStep(SaveStep::PutInPlace, temp, target);
-        if (::rename(temp.constData(), target.constData()) != 0)
+        if (::renameat(m_dir, temp.constData(), m_dir, target.constData()) != 0)
             err = errno;
     }
     if (err != 0) {
-        ::unlink(temp.constData());
+        ::unlinkat(m_dir, temp.constData(), 0);
         return fail(err);
     }
     // The rename is the save: from here the path names the new contents. Flushing the folder only
     // makes the rename outlive a power cut, so its failure does not undo a save already visible.
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = openFolderOf(m_dir, target);
     if (dir >= 0) {
         reportStep(SaveStep::SyncFolder, temp, target);
         fsync(dir);
@@ -303,7 +354,7 @@ void File::removeIfCreatedEmpty()
     // The mark of an unfinished save goes with its file; only this holder writes it.
     const QByteArray temp = targetPath() + kCopySuffix;
     if (removeIfEmpty())
-        ::unlink(temp.constData());
+        ::unlinkat(m_dir, temp.constData(), 0);
 }
 
 bool File::removeIfEmpty()
@@ -311,8 +362,9 @@ bool File::removeIfEmpty()
     struct stat st = {}, now = {};
     const QByteArray native = m_path.toLocal8Bit();
     // Only while the path still names this very file, which nothing was written into.
-    return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_size == 0 && ::stat(native.constData(), &now) == 0 &&
-           now.st_dev == st.st_dev && now.st_ino == st.st_ino && ::unlink(native.constData()) == 0;
+    return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_size == 0 &&
+           fstatat(m_dir, native.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+           now.st_ino == st.st_ino && ::unlinkat(m_dir, native.constData(), 0) == 0;
 }
 
 void File::close()
@@ -321,6 +373,15 @@ void File::close()
         ::close(m_fd);
         m_fd = -1;
     }
+    closeFolder();
+}
+
+void File::closeFolder()
+{
+    if (m_dir != kWorkingFolder) {
+        ::close(m_dir);
+        m_dir = kWorkingFolder;
+    }
 }
 
 bool File::closeChecked()
@@ -328,8 +389,10 @@ bool File::closeChecked()
     if (m_fd < 0)
         return true;
     const int rc = ::close(m_fd);
+    const int err = errno;
     m_fd = -1;
-    return rc == 0 || fail(errno);
+    closeFolder();
+    return rc == 0 || fail(err);
 }
 
 std::int64_t File::size() const
@@ -392,7 +455,9 @@ bool File::times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) 
     return m_fd >= 0 && statTimes(m_fd, {}, creation, lastAccess, lastWrite);
 }
 
-int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const QString& copy)>& isWhole)
+int RemoveAbandonedSaves(const QString& folder,
+                         const std::function<CopyFit(const QString& copy, const QString& file)>& fit,
+                         std::vector<SetAsideCopy>* setAside)
 {
     if (folder.isEmpty())
         return 0;
@@ -402,19 +467,47 @@ int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const Q
         dir.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     int removed = 0;
     for (const QString& name : copies) {
-        // Saves write a copy only while they hold its file, so holding the file shuts them out.
         const QString copy = dir.filePath(name);
         const QString file = dir.filePath(name.chopped(suffix.size()));
-        File holder;
-        if (!holder.open(file, File::Access::ReadWriteExisting) &&
-            (holder.error() != ERROR_FILE_NOT_FOUND || !holder.open(file, File::Access::ReadWriteCreate)))
-            continue;
         const QByteArray nativeCopy = copy.toLocal8Bit();
-        // A file with contents keeps the version from before the killed save. An empty one is the
-        // place a first save held: its copy, when whole, is the only version there is.
-        if (holder.size() == 0 && isWhole && isWhole(copy)) {
-            if (::rename(nativeCopy.constData(), file.toLocal8Bit().constData()) == 0)
+        const QByteArray nativeFile = file.toLocal8Bit();
+        // A copy beside an empty or missing file: the only version there is when it is that file.
+        // False for a copy that is not whole, which goes as any other.
+        const auto settleFirstSave = [&](unsigned renameFlags) {
+            const CopyFit found = fit ? fit(copy, file) : CopyFit::Partial;
+            if (found == CopyFit::Partial)
+                return false;
+            const QString aside =
+                found == CopyFit::Fits ? file : SetAsideName(file, QStringLiteral("other-file"));
+            if (::renameat2(AT_FDCWD, nativeCopy.constData(), AT_FDCWD, aside.toLocal8Bit().constData(),
+                            found == CopyFit::Fits ? renameFlags : RENAME_NOREPLACE) != 0)
+                return true; // left as it is
+            ++removed;
+            if (found == CopyFit::Other && setAside)
+                setAside->push_back({file, aside});
+            return true;
+        };
+        // Nothing here makes a file, writes one or follows a link: a link or anything else but a
+        // file where a data file belongs is left for the ward's own reading to report.
+        struct stat st = {};
+        if (::lstat(nativeFile.constData(), &st) != 0) {
+            if (errno != ENOENT || settleFirstSave(RENAME_NOREPLACE))
+                continue;
+            if (::unlink(nativeCopy.constData()) == 0)
                 ++removed;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
+        // Saves write a copy only while they hold its file, so holding the file shuts them out.
+        File holder;
+        if (!holder.open(file, File::Access::ReadWriteExisting))
+            continue;
+        // A file with contents keeps the version from before the killed save. An empty one is the
+        // place a first save held.
+        if (holder.size() == 0 && settleFirstSave(0)) {
+            // What a first save left: the empty file goes when its copy was set aside.
+            holder.removeIfEmpty();
             continue;
         }
         if (::unlink(nativeCopy.constData()) != 0)
@@ -449,6 +542,19 @@ std::int64_t CopyBesideSize(const QString& path)
     if (::lstat((target + kCopySuffix).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return st.st_size;
+}
+
+bool WriteFileWhole(const QString& path, const void* data, std::size_t size)
+{
+    File file;
+    if (!file.open(path, File::Access::ReadWriteCreate))
+        return false;
+    if (file.replace(data, size))
+        return true;
+    const DWORD error = file.error();
+    file.removeIfCreatedEmpty();
+    SetLastError(error);
+    return false;
 }
 
 QString SetAsideName(const QString& path, const QString& why)

@@ -31,10 +31,11 @@ class File
 {
   public:
     enum class Access {
-        ReadShared,       // existing file, shared with other readers; a writer does not keep it out
-        ReadSharedCreate, // opened or created, shared with other readers
-        ReadWriteCreate,  // opened or created, shared with nobody
-        ReadWriteExisting // existing file, shared with nobody
+        ReadShared,        // existing file, shared with other readers; a writer does not keep it out
+        ReadSharedCreate,  // opened or created, shared with other readers
+        ReadWriteCreate,   // opened or created, shared with nobody
+        ReadWriteExisting, // existing file, shared with nobody
+        CreateNew          // a new file, shared with nobody; fails when anything stands there
     };
 
     File() = default;
@@ -43,8 +44,13 @@ class File
     File& operator=(const File&) = delete;
 
     // A file that another holder replaced while this one waited for its lock is opened again,
-    // so a handle always holds the file its path names.
+    // so a handle always holds the file its path names. A link is never followed: it is refused
+    // with ERROR_ACCESS_DENIED (ERROR_ALREADY_EXISTS for CreateNew). A file this handle makes
+    // takes its folder's group and group-write bit.
     bool open(const QString& path, Access access);
+    // The same for the file name in the folder that folder names (a descriptor, kept by the
+    // handle), so a folder swapped for a link after it was opened is never entered.
+    bool openIn(int folder, const QString& name, Access access);
     void close();
     // Closes and reports whether the system accepted the close.
     bool closeChecked();
@@ -77,9 +83,13 @@ class File
   private:
     bool fail(int err);
     bool openOnce(const QByteArray& native, const QString& path, Access access, bool& replaced);
+    bool openRounds(const QByteArray& native, const QString& path, Access access);
+    void closeFolder();
     QByteArray targetPath() const;
 
     int m_fd = -1;
+    static constexpr int kWorkingFolder = -100; // AT_FDCWD: a path is taken as it is
+    int m_dir = kWorkingFolder;                 // the folder names are taken in
     bool m_created = false;
     bool m_heldByWriter = false;
     QString m_path;
@@ -89,6 +99,10 @@ class File
 // Tests only: runs after a file is opened and before it is locked, where another holder may
 // replace it. Null removes the hook.
 void SetBeforeLockHookForTests(std::function<void()> hook);
+
+// Tests only: runs right before a handle asks for a new file at name (as given to open), where
+// another user may put something in its place. Null removes the hook.
+void SetBeforeCreateHookForTests(std::function<void(const QByteArray& name)> hook);
 
 // Tests only: runs before each piece of at most 4 KiB that a write to a file puts out, so that
 // a test can slow writes down and have a kill land inside one. Null removes the hook.
@@ -110,12 +124,33 @@ void MarkFirstSave(const QString& path);
 // The size of the new copy beside the file, -1 when there is none.
 std::int64_t CopyBesideSize(const QString& path);
 
+// What a whole new copy found beside an empty or missing file is.
+enum class CopyFit {
+    Partial, // not whole: it goes
+    Fits,    // the file's own kind (and ward and period): it takes the file's place
+    Other    // whole but something else: it is set aside
+};
+// A copy set aside, with the file it stood beside.
+struct SetAsideCopy
+{
+    QString file;
+    QString aside;
+};
+
 // Takes away the new copies ("<file>.saving") that saves killed midway left in the folder. A copy
-// stays while its file is held, since a save may be writing it. Beside an empty or missing file
-// (a first save that did not finish) a copy that isWhole finds whole takes the file's place, as
-// the only version there is; otherwise the empty file goes with its copy, as nothing was saved
-// yet. Answers how many copies went.
-int RemoveAbandonedSaves(const QString& folder, const std::function<bool(const QString& copy)>& isWhole);
+// stays while its file is held, since a save may be writing it, and beside anything but a file (a
+// link is never followed). Beside an empty or missing file (a first save that did not finish) a
+// copy that fit finds Fits takes the file's place, as the only version there is, and one it finds
+// Other is renamed SetAsideName(file, "other-file"); otherwise the empty file goes with its copy,
+// as nothing was saved yet. Nothing here makes a file or opens one to write. Answers how many
+// copies went. out: setAside lists the copies set aside.
+int RemoveAbandonedSaves(const QString& folder,
+                         const std::function<CopyFit(const QString& copy, const QString& file)>& fit,
+                         std::vector<SetAsideCopy>* setAside = nullptr);
+
+// Puts data in the place of the file at path as a save does (File::replace), making the file when
+// it is missing; never through a link. Failures leave the system error code in GetLastError.
+bool WriteFileWhole(const QString& path, const void* data, std::size_t size);
 
 // A name beside the file that says why it was set aside and when: path + "." + why +
 // "-yyyyMMdd-HHmmss", followed by "-2", "-3" and so on while that name is taken.

@@ -30,6 +30,7 @@ DWORD errorFromErrno(int err)
     case EACCES:
     case EPERM:
     case EISDIR:
+    case ELOOP: // a link where none is followed
         return ERROR_ACCESS_DENIED;
     case EROFS:
         return ERROR_WRITE_PROTECT;

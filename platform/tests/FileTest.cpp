@@ -159,23 +159,6 @@ TEST(File, ReplacePutsTheNewContentsInPlaceWhole)
     EXPECT_EQ(contents(path), "");
 }
 
-TEST(File, ReplaceThroughALinkReplacesTheFileItNames)
-{
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir("real");
-    const QString target = dir.path() + "/real/data.xml";
-    const QString link = dir.path() + "/link.xml";
-    putFile(target, "old");
-    ASSERT_EQ(symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-    File writer;
-    ASSERT_TRUE(writer.open(link, Access::ReadWriteCreate));
-    ASSERT_TRUE(writer.replace("new", 3));
-    writer.close();
-    EXPECT_EQ(contents(target), "new");
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(QDir(dir.path() + "/real").entryList(QDir::Files), QStringList{"data.xml"});
-}
-
 TEST(File, AReplaceThatFailsLeavesTheFileAsItWas)
 {
     QTemporaryDir dir;
@@ -368,10 +351,15 @@ TEST(File, ASaveWhoseCopyCannotBeWrittenNeverRenamesIt)
 }
 
 // A first save holds an empty file in its place while it writes; killed before its rename, the
-// whole copy it leaves is the only version of the file there is.
+// whole copy it leaves is the only version of the file there is, when it is that file's.
 TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeldAndAWholeFirstSaveTakesItsPlace)
 {
-    const auto isWhole = [](const QString& copy) { return contents(copy) == "whole copy"; };
+    const auto fit = [](const QString& copy, const QString&) {
+        const std::string text = contents(copy);
+        return text == "whole copy"     ? CopyFit::Fits
+               : text == "another file" ? CopyFit::Other
+                                        : CopyFit::Partial;
+    };
     struct Case
     {
         const char* what;
@@ -380,6 +368,7 @@ TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeldAndAWholeFirstSaveTakesItsPlace
         std::optional<Access> holder;
         bool goes;
         const char* after; // the file afterwards, or null when there is none
+        bool setAside = false;
     };
     const Case cases[] = {
         {"beside_its_file", "content", "half a copy", std::nullopt, true, "content"},
@@ -388,6 +377,9 @@ TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeldAndAWholeFirstSaveTakesItsPlace
         {"whole_beside_an_empty_file", "", "whole copy", std::nullopt, true, "whole copy"},
         {"without_its_file", nullptr, "half a copy", std::nullopt, true, nullptr},
         {"whole_without_its_file", nullptr, "whole copy", std::nullopt, true, "whole copy"},
+        {"another_file_beside_an_empty_file", "", "another file", std::nullopt, true, nullptr, true},
+        {"another_file_without_its_file", nullptr, "another file", std::nullopt, true, nullptr, true},
+        {"another_file_beside_its_file", "content", "another file", std::nullopt, true, "content"},
         {"file_held_by_a_writer", "content", "half a copy", Access::ReadWriteExisting, false, "content"},
         {"empty_file_held_by_a_writer", "", "whole copy", Access::ReadWriteExisting, false, ""},
         {"file_held_by_a_reader_that_locks", "content", "half a copy", Access::ReadSharedCreate, false,
@@ -404,11 +396,19 @@ TEST(File, AbandonedCopiesGoUnlessTheirFileIsHeldAndAWholeFirstSaveTakesItsPlace
         if (c.holder) {
             ASSERT_TRUE(holder.open(file, *c.holder));
         }
-        EXPECT_EQ(RemoveAbandonedSaves(dir.path(), isWhole), c.goes ? 1 : 0);
+        std::vector<SetAsideCopy> setAside;
+        EXPECT_EQ(RemoveAbandonedSaves(dir.path(), fit, &setAside), c.goes ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(file + ".saving"), !c.goes);
         EXPECT_EQ(QFileInfo::exists(file), c.after != nullptr);
         if (c.after) {
             EXPECT_EQ(contents(file), c.after);
+        }
+        ASSERT_EQ(setAside.size(), c.setAside ? 1u : 0u);
+        if (c.setAside) {
+            EXPECT_EQ(setAside.front().file, file);
+            EXPECT_TRUE(setAside.front().aside.startsWith(file + ".other-file-"))
+                << setAside.front().aside.toStdString();
+            EXPECT_EQ(contents(setAside.front().aside), "another file");
         }
     }
 }

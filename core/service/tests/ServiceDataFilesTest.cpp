@@ -16,6 +16,8 @@
 #include "platform/system/SysError.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -380,6 +382,35 @@ TEST_F(ServiceDataFilesTest, SavedDutiesAlwaysLeaveTheirBitmaps)
     for (const QString& name : expected)
         EXPECT_TRUE(QFile::exists(bitmaps + name)) << name;
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Another user of the data folder leaves links where the duties' pictures go: saving the duties
+// never writes where they lead, nor makes a file there.
+TEST_F(ServiceDataFilesTest, DutyPicturesAreNeverWrittenThroughALink)
+{
+    ASSERT_EQ(service->LoadDuties(1), 1);
+    CoDuties* common = duties(1);
+    added<CoDuty>(common)->SetName(QStringLiteral("早番"));
+    ASSERT_GE(common->GetCount(), 2);
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    const QString bitmaps = data.filePath(QStringLiteral("common/Bitmaps/"));
+    const QString first = bitmaps + QStringLiteral("DUTY%1.bmp").arg(common->GetItem(0)->GetID());
+    const QString second = bitmaps + QStringLiteral("DUTY%1.bmp").arg(common->GetItem(1)->GetID());
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("secret.txt"));
+    const QString missing = elsewhere.filePath(QStringLiteral("made.bmp"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private");
+    }
+    ASSERT_TRUE(QFile::remove(first) && QFile::link(secret, first));
+    ASSERT_TRUE(QFile::remove(second) && QFile::link(missing, second));
+    service->SaveDuties(1, common);
+    EXPECT_EQ(vtest::readBytes(secret), QByteArray("private"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
 }
 
 TEST_F(ServiceDataFilesTest, WarningListsAreNewAndTheCallers)

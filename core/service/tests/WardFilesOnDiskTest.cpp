@@ -7,6 +7,9 @@
 #include "core/service/tests/WardFixture.h"
 #include "platform/system/File.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -336,6 +339,60 @@ TEST_P(KilledFirstSaveTest, TheMonthOpensAfterwardsWithTheWholeCopyOrAsBefore)
     EXPECT_EQ(next->GetCellDuty(next->GetDayIndex(packed(2004, 2, 3)), row), GetParam().dutyAfter);
     EXPECT_EQ(next->GetCellDuty(next->GetDayIndex(packed(2004, 2, 4)), row), 9);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A whole file found as a first save's copy beside a missing file is taken as that file only when
+// its header says it is: anything else is set aside under a name that says so, the user is told
+// where, and the month opens as one not saved yet.
+TEST_F(WardFilesTest, AWholeCopyOfAnotherFileIsSetAsideNotTakenAsTheFile)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    setDuty(day(2004, 2, 3), 7);
+    ASSERT_EQ(service->SaveWard(QString(), QString(), 0, 0), 1);
+    service->CloseWard();
+    const QString file = wardPath(QStringLiteral("20040201.xml"));
+    const QByteArray february = bytesOf(file);
+    const QByteArray staffs = bytesOf(dataFolder + QStringLiteral("/common/Staffs.xml"));
+    ASSERT_FALSE(staffs.isEmpty());
+    ASSERT_TRUE(QFile::remove(file));
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    const struct
+    {
+        const char* what;
+        QString copy;
+        QByteArray bytes;
+        int word; // the header word changed, or 0
+    } cases[] = {
+        {"the staff list under the period's name", file + ".saving", staffs, 0},
+        {"another ward's roster", file + ".saving", february, PHW_SECTION},
+        {"another period's roster", file + ".saving", february, PHW_FIRST},
+        {"a name that is no data file", wardPath(QStringLiteral("notes.txt.saving")), february, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(put(c.copy, c.bytes));
+        if (c.word) {
+            changeHeaderWord(c.copy, c.word);
+        }
+        const QByteArray left = bytesOf(c.copy);
+        messages.shown.clear();
+        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+        const QString name = QFileInfo(c.copy).fileName().chopped(7);
+        EXPECT_FALSE(QFileInfo::exists(c.copy));
+        EXPECT_FALSE(QFileInfo::exists(wardPath(name)));
+        const QStringList aside = besideInWard(name + QStringLiteral(".other-file-*"));
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(bytesOf(wardPath(aside[0])), left);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.contains(wardPath(aside[0])))
+            << messages.shown[0].text.toStdString();
+        EXPECT_EQ(dutyOn(day(2004, 2, 3)), 0);
+        service->CloseWard();
+        ASSERT_TRUE(QFile::remove(wardPath(aside[0])));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledFirstSaveTest,

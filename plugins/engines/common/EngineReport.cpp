@@ -5,10 +5,14 @@
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoModuleCollection.h"
+#include "platform/system/SharedFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace report {
 
@@ -156,11 +160,17 @@ QString writeNewReport(const QString& path, const QString& text)
 {
     QString name = path;
     for (int attempt = 0; attempt < kMaxTries; ++attempt, name = nextReportName(name)) {
-        QFile file(name);
-        // NewOnly makes the file or fails, in one step, so two reports never share a name.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(name))
+        // Made new or not at all, in one step, so two reports never share a name and a link at
+        // the name is never followed; the report takes its folder's group and modes.
+        const int fd = plat::CreateSharedFile(name);
+        if (fd < 0) {
+            if (errno == EEXIST)
                 continue;
+            return {};
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             return {};
         }
         QByteArray bytes;
@@ -172,7 +182,7 @@ QString writeNewReport(const QString& path, const QString& text)
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
-            file.remove();
+            ::unlink(name.toLocal8Bit().constData());
             return {};
         }
         return name;

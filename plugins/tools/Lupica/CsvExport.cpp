@@ -7,6 +7,7 @@
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
 #include "platform/system/File.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/common/CsvText.h"
 
@@ -145,10 +146,10 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
         return result;
     }
     // One level only: an existing path of any kind is taken as it is.
-    if (!QFileInfo::exists(folder) && ::mkdir(folder.toLocal8Bit().constData(), 0777) != 0) {
+    if (const int err = QFileInfo::exists(folder) ? 0 : plat::MakeSharedFolder(folder); err != 0) {
         // Only the last level is made: a missing one above it is a path not found.
-        result.status = folderFailure(folder, systemCause(errno == ENOENT ? plat::ERROR_PATH_NOT_FOUND
-                                                                          : plat::errorFromErrno(errno)));
+        result.status = folderFailure(
+            folder, systemCause(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err)));
         return result;
     }
     const CoSection* ward = service.GetCurrentSection();
@@ -169,17 +170,24 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
 
     // The new contents go whole into a copy beside the file, which then takes the file's place:
     // whenever the export stops, the old file is still there as it was. The copy's lock keeps
-    // out another export of the same file; a copy a killed export left is written over.
+    // out another export of the same file. The copy is always a new file: what stands at its name
+    // goes first when it is a copy a killed export left (a file nobody holds) or a link, and
+    // anything that takes the name meanwhile stops the export.
     const QString copyPath = result.path + QStringLiteral(".saving");
     const QByteArray copyName = copyPath.toLocal8Bit();
-    if (QFileInfo(copyPath).isSymLink())
-        ::unlink(copyName.constData());
     plat::File copy;
-    if (!copy.open(copyPath, plat::File::Access::ReadWriteCreate))
+    if (QFileInfo(copyPath).isSymLink()) {
+        ::unlink(copyName.constData());
+    } else if (copy.open(copyPath, plat::File::Access::ReadWriteExisting)) {
+        ::unlink(copyName.constData());
+        copy.close();
+    } else if (copy.error() != plat::ERROR_FILE_NOT_FOUND) {
+        return refuse(systemCause(copy.error()));
+    }
+    if (!copy.open(copyPath, plat::File::Access::CreateNew))
         return refuse(systemCause(copy.error()));
     const QByteArray bytes = fileBytes(rosterText(service, columns));
-    const bool written = copy.truncate(0) && copy.writeAt(0, bytes.constData(), std::size_t(bytes.size())) &&
-                         copy.flush();
+    const bool written = copy.writeAt(0, bytes.constData(), std::size_t(bytes.size())) && copy.flush();
     plat::DWORD error = copy.error();
     if (written && ::rename(copyName.constData(), result.path.toLocal8Bit().constData()) != 0)
         error = plat::errorFromErrno(errno);

@@ -1,6 +1,7 @@
 #include "plugins/tools/Zennor/UsageLog.h"
 
 #include "platform/system/File.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/Shell.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/common/CsvText.h"
@@ -13,23 +14,13 @@
 #include <chrono>
 #include <thread>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace usagelog {
 
 namespace {
-
-// `path` takes `model`'s group and those of its mode bits that `keep` lets through.
-void shareAs(const QString& path, const QString& model, mode_t keep)
-{
-    struct stat from = {};
-    if (::stat(model.toLocal8Bit().constData(), &from) != 0)
-        return;
-    const QByteArray native = path.toLocal8Bit();
-    (void)!::chown(native.constData(), uid_t(-1), from.st_gid);
-    ::chmod(native.constData(), from.st_mode & keep);
-}
 
 constexpr int kNameCapacity = 256;
 
@@ -77,15 +68,11 @@ QString userName()
 
 bool makeFolder(const QString& dataFolder)
 {
-    const QString folder = dataFolder + QStringLiteral("/Log");
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (::mkdir(folder.toLocal8Bit().constData(), 0777) != 0)
-        return false;
     // Whoever may write in the data folder may add to the log: the folder takes the data
-    // folder's group and modes, whatever this user's file-creation mask.
-    shareAs(folder, dataFolder, 07777);
-    return true;
+    // folder's group and modes, whatever this user's file-creation mask. A link in its place
+    // would take the log elsewhere.
+    const QString folder = dataFolder + QStringLiteral("/Log");
+    return plat::IsRealFolder(folder) || plat::MakeSharedFolder(folder) == 0;
 }
 
 bool append(const QString& path, const QString& text, plat::DWORD* error)
@@ -95,21 +82,32 @@ bool append(const QString& path, const QString& text, plat::DWORD* error)
             *error = code;
         return false;
     };
+    // The folder is entered as it was opened, never through a link, and so is the file: a link
+    // planted in either place would take the lines, or a new file, anywhere this user may write.
+    const QFileInfo where(path);
+    const int folder = ::open(where.absolutePath().toLocal8Bit().constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return failed(plat::errorFromErrno(errno == ENOENT ? ENOTDIR : errno));
     plat::File file;
-    // Another instance holds the lock only while it appends one line.
-    auto pause = std::chrono::milliseconds(1);
-    auto waited = std::chrono::milliseconds(0);
-    constexpr auto kPatience = std::chrono::seconds(5);
-    while (!file.open(path, plat::File::Access::ReadWriteCreate)) {
-        if (file.error() != plat::ERROR_SHARING_VIOLATION || waited >= kPatience)
-            return failed(file.error());
-        std::this_thread::sleep_for(pause);
-        waited += pause;
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
-    }
-    // Writable by all who may write in its folder, as the folder is shared.
-    if (file.created())
-        shareAs(path, QFileInfo(path).absolutePath(), 0666);
+    const bool opened = [&] {
+        // Another instance holds the lock only while it appends one line.
+        auto pause = std::chrono::milliseconds(1);
+        auto waited = std::chrono::milliseconds(0);
+        constexpr auto kPatience = std::chrono::seconds(5);
+        while (!file.openIn(folder, where.fileName(), plat::File::Access::ReadWriteCreate)) {
+            if (file.error() != plat::ERROR_SHARING_VIOLATION || waited >= kPatience)
+                return false;
+            std::this_thread::sleep_for(pause);
+            waited += pause;
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+        return true;
+    }();
+    ::close(folder);
+    if (!opened)
+        return failed(file.error());
+
     const std::int64_t size = file.size();
     if (size < 0)
         return failed(plat::GetLastError());

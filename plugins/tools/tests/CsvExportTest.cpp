@@ -6,6 +6,7 @@
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoStaff.h"
 #include "platform/system/File.h"
+#include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
 
@@ -24,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include <algorithm>
 #include <vector>
@@ -567,6 +569,44 @@ TEST_F(CsvExportTest, AnExportKilledMidwayLeavesNoEmptyFileAndTheOldFileWhole)
     EXPECT_NE(readFile(csvPath()), whole);
     EXPECT_EQ(readBack().size(), 30u);
     EXPECT_EQ(QDir(tool.folder).entryList(QDir::Files), QStringList{QFileInfo(csvPath()).fileName()});
+}
+
+// Another user of the folder puts a link back at the copy's name right after the export cleared
+// it: the export never writes through it, nor leaves the file's own name a link.
+TEST_F(CsvExportTest, ALinkPutBackAtTheCopysNameIsNeverWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(tool.folder));
+    const QString copy = csvPath() + QStringLiteral(".saving");
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private");
+    }
+    ASSERT_TRUE(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::link(secret, copy));
+    bool planted = false;
+    plat::SetBeforeCreateHookForTests([&](const QByteArray& name) {
+        if (name == copy.toLocal8Bit() && !std::exchange(planted, true))
+            QFile::link(secret, copy);
+    });
+    const bool exported = tool.Export();
+    plat::SetBeforeCreateHookForTests(nullptr);
+    EXPECT_TRUE(planted);
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(tool.status, QStringLiteral("ファイルが作成できませんでした。\n") + csvPath() + u'\n' +
+                               plat::errorText(plat::ERROR_ALREADY_EXISTS) + u'\n');
+    EXPECT_EQ(readFile(secret), QByteArray("private"));
+    EXPECT_EQ(QFile::permissions(secret), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_FALSE(QFileInfo::exists(csvPath()) || QFileInfo(csvPath()).isSymLink());
+
+    // With the name free the export goes through, and its copy is a file of its own.
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    EXPECT_FALSE(QFileInfo(csvPath()).isSymLink());
+    EXPECT_EQ(readBack().size(), 30u);
+    EXPECT_EQ(readFile(secret), QByteArray("private"));
 }
 
 TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)

@@ -6,9 +6,13 @@
 #include "plugins/tools/Zennor/UsageLog.h"
 #include "plugins/tools/tests/ToolFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -151,6 +155,54 @@ TEST_F(UsageLogTest, AnotherUserAddsToTheLogThatOneUserBegan)
     } else {
         EXPECT_TRUE(log.permissions() & QFileDevice::WriteOther);
         EXPECT_TRUE(QFileInfo(log.absolutePath()).permissions() & QFileDevice::WriteOther);
+    }
+}
+
+// Another user of the data folder plants a link where the log goes: no line and no file lands
+// where it leads, and the user hears once that the log cannot be written.
+TEST_F(UsageLogTest, ALinkWhereTheLogGoesIsNeverFollowed)
+{
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    const QString made = outside.filePath(QStringLiteral("made.csv"));
+    const QString elsewhere = outside.filePath(QStringLiteral("elsewhere"));
+    const QString logFolder = dataFolder + QStringLiteral("/Log");
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"the month's file links to a private file",
+         [&] { return QDir().mkdir(logFolder) && QFile::link(secret, monthFile()); }},
+        {"the month's file links to nothing",
+         [&] { return QDir().mkdir(logFolder) && QFile::link(made, monthFile()); }},
+        {"the log folder links to another folder",
+         [&] { return QDir().mkdir(elsewhere) && QFile::link(elsewhere, logFolder); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logFolder);
+        QDir(logFolder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        {
+            QFile file(secret);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("private");
+        }
+        ASSERT_TRUE(c.plant());
+        messages.shown.clear();
+        CoLogTool tool;
+        tool.SetOwner(service.get());
+        tool.Attach();
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_END, QDateTime::currentDateTime()));
+        tool.Detach();
+        EXPECT_EQ(readFile(secret), QByteArray("private"));
+        EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_TRUE(QFileInfo(logFolder).isSymLink() || QFileInfo(monthFile()).isSymLink());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("ログを書き込めませんでした。\n") +
+                                                      monthFile()));
     }
 }
 
