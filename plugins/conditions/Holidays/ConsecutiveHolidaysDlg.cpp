@@ -225,7 +225,12 @@ void ConsecutiveHolidaysDlg::buildTexts()
 
 void ConsecutiveHolidaysDlg::runAdvanced()
 {
+    // The advanced dialog checks against the count on screen. Saving it is no change of the
+    // user's: the controls marked the item when they changed, and saving all staff as a list
+    // must not make Cancel ask about changes nobody made.
+    const BOOL modified = m_item.IsModified();
     saveInto(m_item);
+    m_item.SetModified(modified);
     ConsecutiveHolidaysAdvDlg(m_item).DoModal();
 }
 
