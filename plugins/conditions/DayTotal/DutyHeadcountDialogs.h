@@ -54,6 +54,7 @@ class CoModifyDlg : public cond::ItemEditDialog
     bool message(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::INT_PTR& result) override;
     void validate() override;
     void apply() override;
+    void applyFields(CoConditionItem& target) override;
     void runAdvanced() override;
 
   private:

@@ -234,10 +234,14 @@ void CoModifyDlg::expand()
 
 void CoModifyDlg::extract()
 {
+    // The duties on screen, for an item being made as for one being changed.
+    const CoItemPtr<DutyHeadcountItem> shown = shownSetting<DutyHeadcountItem>();
+    if (!shown)
+        return;
     cond::Range entries[8];
     for (cond::Range& r : entries)
         r = {99, 0};
-    const auto& duties = m_item.GetDuties();
+    const auto& duties = shown->GetDuties();
     bool holidaySeen = false;
     if (m_service) {
         const int first = m_service->GetPeriodInfo(SPQ_FIRST), last = m_service->GetPeriodInfo(SPQ_LAST);
@@ -368,9 +372,14 @@ void CoModifyDlg::validate()
     readPage(false);
 }
 
+void CoModifyDlg::applyFields(CoConditionItem& target)
+{
+    static_cast<DutyHeadcountItem&>(target).SetDuties(stripDuties(IDC_DUTY));
+}
+
 void CoModifyDlg::apply()
 {
-    m_item.SetDuties(stripDuties(IDC_DUTY));
+    applyFields(m_item);
     // The check reads the days: a pattern changed on screen reaches them now.
     followPattern();
     m_item.BuildName();

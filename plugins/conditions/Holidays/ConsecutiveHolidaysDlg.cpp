@@ -236,12 +236,11 @@ void ConsecutiveHolidaysDlg::runAdvanced()
 
 void ConsecutiveHolidaysDlg::showLowest()
 {
-    CoItem* made = nullptr;
-    if (!m_item.Clone(&made) || !made)
+    const CoItemPtr<CoConditionItem> shown = shownSetting();
+    if (!shown)
         return;
-    CoItemPtr<ConsecutiveHolidaysItem> clone(static_cast<ConsecutiveHolidaysItem*>(made));
-    saveInto(*clone);
-    const ConsecutiveHolidaysItem::Lowest lowest = clone->lowestPairs();
+    const ConsecutiveHolidaysItem::Lowest lowest =
+        static_cast<ConsecutiveHolidaysItem&>(*shown).lowestPairs();
     Balloons balloons(item(IDC_INFO));
     balloons.clear();
     balloons.add(item(IDC_SHOW), QStringLiteral("期間内の最低連休回数は %1 回です。　　　\r\n"
