@@ -333,8 +333,12 @@ TEST_F(DutyHeadcountDialogTest, APatternChangeReachesTheDaysNotSetByHand)
         ward.messages.clear();
         ward.messageAnswer = c.answer;
         EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                           // The weekday page says which days its changes reach.
+                           EXPECT_TRUE(ctest::shown(dlg, Dlg::IDC_PATTERNNOTE));
+                           EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
                            ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, QStringLiteral("14-"));
                            clickTab(dlg, 1);
+                           EXPECT_FALSE(ctest::shown(dlg, Dlg::IDC_PATTERNNOTE));
                            ASSERT_EQ(currentTab(dlg), 1);
                            EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + kFirstBox + kFirstFriday),
                                      QStringLiteral("14-"));
