@@ -8,6 +8,7 @@
 #include "platform/graphics/SysColors.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace plat;
@@ -44,17 +45,21 @@ std::vector<int> tokens(const QString& content)
     return values;
 }
 
-// Lays pieces out from the pen position, one line, each clipped to its own extent.
+// Lays pieces out from the pen position, one line, each clipped to its own extent. With a cut,
+// drawing stops at the last whole letter or duty box that ends at or before it.
 class Layout
 {
   public:
-    Layout(Dc& dc, const RECT& rect, bool measureOnly, MarkupStyle style)
-        : m_dc(dc), m_r(rect), m_measure(measureOnly), m_end(rect.left), m_right(rect.right), m_style(style)
+    Layout(Dc& dc, const RECT& rect, bool measureOnly, MarkupStyle style, int cut)
+        : m_dc(dc), m_r(rect), m_measure(measureOnly), m_end(rect.left), m_right(rect.right), m_style(style),
+          m_cut(cut)
     {
     }
 
     void piece(const QString& text)
     {
+        if (m_stopped)
+            return;
         UINT ellipsis = 0;
         // The ellipsis measures a piece no wider than the space left to the caller's right edge.
         if (m_style == MarkupStyle::ViolationList) {
@@ -62,15 +67,27 @@ class Layout
             m_r.right = std::max(m_r.left, m_right);
         }
         m_dc.drawText(text, &m_r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_BOTTOM | ellipsis);
+        QString shown = text;
+        if (m_r.right > m_cut) {
+            shown = WholeLettersWithin(m_dc, text, m_cut - m_r.left);
+            m_r.right = m_r.left + m_dc.textExtent(shown).cx;
+            m_stopped = true;
+        }
         if (!m_measure)
-            m_dc.extTextOut(m_r.left, m_r.top + 2, ETO_CLIPPED, &m_r, text);
+            m_dc.extTextOut(m_r.left, m_r.top + 2, ETO_CLIPPED, &m_r, shown);
         m_end = m_r.right;
         m_r.left = m_r.right;
     }
     // The duty's box in a square of the current height, then its name.
     void duty(const CoDuty& duty, const plat::Pen& frame)
     {
+        if (m_stopped)
+            return;
         const int side = m_r.bottom - m_r.top;
+        if (m_r.left + side > m_cut) {
+            m_stopped = true;
+            return;
+        }
         if (!m_measure) {
             const int saved = m_dc.save();
             m_dc.selectPen(frame);
@@ -85,7 +102,7 @@ class Layout
     }
     void gap()
     {
-        if (m_style == MarkupStyle::ConditionList)
+        if (m_style == MarkupStyle::ConditionList && !m_stopped)
             m_r.left = m_r.right + 1;
     }
     int end() const { return m_end; }
@@ -97,6 +114,8 @@ class Layout
     int m_end;
     int m_right;
     MarkupStyle m_style;
+    int m_cut;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -117,10 +136,37 @@ ConditionMarkupRenderer::ConditionMarkupRenderer(CoScheduleInterface* service, M
 {
 }
 
+QString WholeLettersWithin(Dc& dc, const QString& text, int width)
+{
+    // The longest start that fits, found by halving; never between the halves of a surrogate
+    // pair.
+    qsizetype fits = 0, over = text.size() + 1;
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        if (dc.textExtent(text.left(mid)).cx <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    if (fits > 0 && fits < text.size() && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    return text.left(fits);
+}
+
 int ConditionMarkupRenderer::Draw(Dc& dc, const RECT& rect, const QString& markup, bool measureOnly)
 {
+    return draw(dc, rect, markup, measureOnly, std::numeric_limits<int>::max());
+}
+
+int ConditionMarkupRenderer::DrawCut(Dc& dc, const RECT& rect, const QString& markup, int cut)
+{
+    return draw(dc, rect, markup, false, cut);
+}
+
+int ConditionMarkupRenderer::draw(Dc& dc, const RECT& rect, const QString& markup, bool measureOnly, int cut)
+{
     CoMarkupNames names(m_service);
-    Layout pen(dc, rect, measureOnly, m_style);
+    Layout pen(dc, rect, measureOnly, m_style, cut);
     const qsizetype size = markup.size();
     qsizetype p = 0;
     qsizetype plain = 0; // the first character not drawn yet

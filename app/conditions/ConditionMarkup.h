@@ -23,6 +23,9 @@ QString ExtractTagContent(const QString& text, QStringView startTag, QStringView
 
 enum class MarkupStyle { ConditionList, ViolationList };
 
+// The longest start of a text, in whole letters, no wider than `width` in the context's font.
+QString WholeLettersWithin(plat::Dc& dc, const QString& text, int width);
+
 class ConditionMarkupRenderer
 {
   public:
@@ -33,11 +36,16 @@ class ConditionMarkupRenderer
     // caller clips to its column. With measureOnly nothing is painted. Returns the right edge of
     // the last piece (rect.left for an empty text), the same in both modes.
     int Draw(plat::Dc& dc, const plat::RECT& rect, const QString& markup, bool measureOnly = false);
+    // Draws the markup as Draw does, but only as far as whole letters and duty boxes end at or
+    // before `cut`: a letter is never drawn in part. Returns where the drawn part ends.
+    int DrawCut(plat::Dc& dc, const plat::RECT& rect, const QString& markup, int cut);
 
     int groupSet() const { return m_groupSet; }
     void setService(CoScheduleInterface* service) { m_service = service; }
 
   private:
+    int draw(plat::Dc& dc, const plat::RECT& rect, const QString& markup, bool measureOnly, int cut);
+
     CoScheduleInterface* m_service;
     MarkupStyle m_style;
     plat::Pen m_shadowPen;

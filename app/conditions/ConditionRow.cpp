@@ -9,6 +9,7 @@
 #include "platform/graphics/SysColors.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 using namespace plat;
@@ -205,20 +206,20 @@ void ConditionRowPainter::DrawPassingLine(Dc& dc, int left, int top, int bottom)
     dc.restore(saved);
 }
 
-template <typename Draw>
-void ConditionRowPainter::drawCut(Dc& dc, const RECT& column, int end, Draw draw)
+template <typename Draw> void ConditionRowPainter::drawCut(Dc& dc, const RECT& column, int end, Draw draw)
 {
     if (end <= column.right) {
-        draw(column);
+        draw(std::numeric_limits<int>::max());
         return;
     }
-    // A text longer than its column ends in an ellipsis at the column's edge.
+    // A text longer than its column ends in an ellipsis after its last whole letter: a letter
+    // cut in half would read as part of the ellipsis.
     const QString dots = QStringLiteral("\u2026");
     const int dotsLeft = std::max(int(column.left), int(column.right - dc.textExtent(dots).cx));
     const int saved = dc.save();
-    draw(RECT{column.left, column.top, dotsLeft, column.bottom});
+    const int drawn = draw(dotsLeft);
     dc.restore(saved);
-    dc.extTextOut(dotsLeft, column.top + 2, ETO_CLIPPED, &column, dots);
+    dc.extTextOut(std::min(drawn, dotsLeft), column.top + 2, ETO_CLIPPED, &column, dots);
 }
 
 int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, CoConditionSet* set,
@@ -238,8 +239,10 @@ int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, 
         const QString name = set->GetName();
         end = text.left + dc.textExtent(name).cx;
         if (!measureOnly)
-            drawCut(dc, column, end, [&](const RECT& room) {
-                dc.extTextOut(text.left, text.top + 2, ETO_CLIPPED, &room, name);
+            drawCut(dc, column, end, [&](int cut) {
+                const QString shown = end <= cut ? name : WholeLettersWithin(dc, name, cut - int(text.left));
+                dc.extTextOut(text.left, text.top + 2, ETO_CLIPPED, &column, shown);
+                return int(text.left) + dc.textExtent(shown).cx;
             });
     } else {
         if (!measureOnly)
@@ -254,10 +257,7 @@ int ConditionRowPainter::conditionColumn(Dc& dc, const RECT& column, int flags, 
         const QString markup = ItemText(*item);
         end = m_renderer.Draw(dc, text, markup, true);
         if (!measureOnly)
-            drawCut(dc, column, end, [&](const RECT& room) {
-                dc.intersectClipRect(room.left, room.top, room.right, room.bottom);
-                m_renderer.Draw(dc, text, markup);
-            });
+            drawCut(dc, column, end, [&](int cut) { return m_renderer.DrawCut(dc, text, markup, cut); });
         dc.restore(clip);
         return end;
     }

@@ -109,9 +109,9 @@ class ConditionRowPainter
     // Draws (or only lays out) the condition column; returns its text's right edge.
     int conditionColumn(plat::Dc& dc, const plat::RECT& column, int flags, CoConditionSet* set,
                         CoConditionItem* item, bool measureOnly);
-    // Draws a text that ends at `end` into the column, through `draw` given the room it has.
-    template <typename Draw>
-    static void drawCut(plat::Dc& dc, const plat::RECT& column, int end, Draw draw);
+    // Draws a text that ends at `end` into the column, through `draw` given the edge its whole
+    // letters must end at, which answers where they end; a cut text ends in an ellipsis there.
+    template <typename Draw> static void drawCut(plat::Dc& dc, const plat::RECT& column, int end, Draw draw);
 
     CoScheduleInterface* m_service;
     plat::Font m_font;

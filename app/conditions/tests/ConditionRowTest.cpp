@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+#include <vector>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace conditionrowtest {
 
@@ -297,11 +300,13 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     EXPECT_NE(canvas.at(columns[3].left + 5, 3 * h + 1 + 5), stateColour(2)) << "selected: blended";
     // Marks: the hint's bulb, the windows of advanced settings, the whole face.
     EXPECT_FALSE(inkBox(image, rgb(window), QRect(columns[1].left, 1 * h, 16, 16)).isEmpty()) << "the bulb";
-    EXPECT_TRUE(inkBox(image, rgb(window), QRect(columns[2].left, 1 * h, 16, 16)).isEmpty()) << "no windows mark";
+    EXPECT_TRUE(inkBox(image, rgb(window), QRect(columns[2].left, 1 * h, 16, 16)).isEmpty())
+        << "no windows mark";
     EXPECT_TRUE(inkBox(image, rgb(window), QRect(0, 1 * h, 16, 16)).isEmpty()) << "all staff: blank";
     const QRect faceInk = inkBox(image, rgb(highlight), QRect(0, 3 * h + 1, columns[1].left, 16));
     EXPECT_GT(faceInk.right(), 7) << "the whole face, not its left half";
-    EXPECT_FALSE(inkBox(image, rgb(highlight), QRect(columns[2].left, 3 * h + 1, 16, 16)).isEmpty()) << "the windows";
+    EXPECT_FALSE(inkBox(image, rgb(highlight), QRect(columns[2].left, 3 * h + 1, 16, 16)).isEmpty())
+        << "the windows";
 
     // Item text: measured as drawn; grey when not in use, also the memo.
     for (int i : {1, 2, 3}) {
@@ -326,45 +331,82 @@ TEST_F(ConditionRowTest, ASampleListShowsBandsBoxesTreeLinesImagesAndGreyText)
     EXPECT_EQ(canvas.at(end - 8, 3 * h + h / 2), highlight);
 }
 
-// A name longer than its column ends in an ellipsis at the column's edge, on set and item rows;
-// a name that fits has none.
-TEST_F(ConditionRowTest, ANameCutByTheMemoColumnEndsInAnEllipsis)
+// A name longer than its column ends in an ellipsis right after its last whole letter that
+// leaves room for it, on set and item rows: no letter is drawn in part, which would read as
+// the ellipsis drawn over it. A name that fits has none.
+TEST_F(ConditionRowTest, ANameCutByTheMemoColumnEndsInAnEllipsisAfterAWholeLetter)
 {
-    CoConditionItem* item = addItem(QStringLiteral("<Duty>3</Duty>と<Duty>4</Duty>を続けて入れない長い名前の条件"));
+    const QString name = QStringLiteral("夜勤の後に日勤を続けて入れない長い名前の条件");
+    CoConditionItem* item = addItem(name);
+    const CoItemPtr<NamedSet> named(new NamedSet(&ward, name));
     ConditionRowPainter painter(&ward);
     const int h = painter.rowHeight();
+    const Font& font = painter.font();
     const QString dots = QStringLiteral("\u2026");
-    const int dotsWidth = painter.font().textWidth(dots);
+    const int dotsWidth = font.textWidth(dots);
+    const auto columnsOf = [](int textWidth) {
+        auto columns = ConditionRowPainter::defaultColumns();
+        columns[4].right = columns[4].left + textWidth;
+        columns[5] = {columns[4].right, columns[4].right + 100};
+        return columns;
+    };
+    const int textLeft = ConditionRowPainter::defaultColumns()[4].left + h;
     struct Case
     {
         const char* what;
         int flags;
-        int textWidth; // of column 4
+        int textWidth; // of column 4, before it is moved off a letter's end
         bool cut;
     } cases[] = {
         {"item, cut", CRF_ITEM | CRF_LAST, 120, true},
-        {"set, cut", CRF_SET | CRF_EXPANDED, h + 30, true},
+        {"set, cut", CRF_SET | CRF_EXPANDED, h + 90, true},
         {"item, whole", CRF_ITEM | CRF_LAST, 600, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto columns = ConditionRowPainter::defaultColumns();
-        columns[4].right = columns[4].left + c.textWidth;
-        columns[5] = {columns[4].right, columns[4].right + 100};
+        // Where the letters of the row's text end, one after the other.
+        const QString shown = (c.flags & CRF_SET) ? name : ConditionRowPainter::ItemText(*item);
+        std::vector<int> ends;
+        for (qsizetype k = 0; k <= shown.size(); ++k)
+            ends.push_back(textLeft + font.textWidth(shown.left(k)));
+        const auto isEnd = [&](int x) { return std::find(ends.begin(), ends.end(), x) != ends.end(); };
+        int width = c.textWidth;
+        // An edge the ellipsis would not reach at a letter's end, as the user met it.
+        while (c.cut && isEnd(ConditionRowPainter::defaultColumns()[4].left + width - dotsWidth))
+            ++width;
+        const auto columns = columnsOf(width);
         const int edge = columns[4].right;
-        Canvas row(columns[5].right, h, painter.font());
-        painter.DrawRow(row.dc, RECT{0, 0, columns[5].right, h}, columns, c.flags, set.get(), item, {});
-        // The same dots alone where the row ends its text.
+        CoConditionSet* rowSet = (c.flags & CRF_SET) ? static_cast<CoConditionSet*>(named.get()) : set.get();
+        Canvas row(columns[5].right, h, font);
+        painter.DrawRow(row.dc, RECT{0, 0, columns[5].right, h}, columns, c.flags, rowSet, item, {});
         const COLORREF back = row.at(edge + 50, h / 2);
-        Canvas alone(columns[5].right, h, painter.font());
-        alone.dc.fillRect({0, 0, columns[5].right, h}, back);
-        alone.dc.setTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        alone.dc.extTextOut(edge - dotsWidth, 2, 0, nullptr, dots);
-        const QRect area(edge - dotsWidth, 2, dotsWidth, h - 4);
-        const bool same = row.image().copy(area) == alone.image().copy(area);
-        EXPECT_EQ(same, c.cut);
         // Nothing of the name reaches into the memo column.
         EXPECT_TRUE(inkBox(row.image(), rgb(back), QRect(edge, 2, 100, h - 4)).isEmpty());
+        if (!c.cut) {
+            EXPECT_EQ(inkBox(row.image(), rgb(back), QRect(ends.back(), 2, edge - ends.back(), h - 4)),
+                      QRect())
+                << "no ellipsis after a whole name";
+            continue;
+        }
+        // The last letter's end that leaves room for the ellipsis before the edge.
+        int at = ends.front();
+        for (const int e : ends)
+            if (e + dotsWidth <= edge)
+                at = e;
+        // The dots alone there, on the row's background.
+        Canvas alone(columns[5].right, h, font);
+        alone.dc.fillRect({0, 0, columns[5].right, h}, back);
+        alone.dc.setTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        alone.dc.extTextOut(at, 2, 0, nullptr, dots);
+        const QRect dotsArea(at, 2, dotsWidth, h - 4);
+        EXPECT_EQ(row.image().copy(dotsArea), alone.image().copy(dotsArea))
+            << "the ellipsis after letter " << at;
+        // Before it the letters stand whole, as the name drawn uncut shows them.
+        const auto wide = columnsOf(600);
+        Canvas whole(wide[5].right, h, font);
+        painter.DrawRow(whole.dc, RECT{0, 0, wide[5].right, h}, wide, c.flags, rowSet, item, {});
+        const QRect letters(textLeft, 2, at - textLeft, h - 4);
+        EXPECT_EQ(row.image().copy(letters), whole.image().copy(letters));
     }
 }
 

@@ -50,7 +50,7 @@ void CoModifyDlg::applyOwn(GroupPairItem& into) const
 // The memo the advanced dialog wrote speaks of a setting the name now shows.
 void CoModifyDlg::apply()
 {
-    applyPair(m_item);
+    applyFields(m_item);
     m_item.BuildName();
     m_item.SetMemo(QString());
 }

@@ -39,6 +39,7 @@ class CoModifyDlg : public cond::ItemEditDialog
         IDC_TAB = 5064,
         IDC_HEADING = 5065, // 5065..5071 Sunday..Saturday
         IDC_HOLIDAYLABEL = 5072,
+        IDC_PATTERNNOTE = 5073, // which days a pattern change reaches (weekday page of a period item)
         IDC_EXTRACT = 6001,
     };
     static constexpr int kBoxes = 42;
@@ -53,13 +54,13 @@ class CoModifyDlg : public cond::ItemEditDialog
     bool message(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::INT_PTR& result) override;
     void validate() override;
     void apply() override;
+    void applyFields(CoConditionItem& target) override;
     void runAdvanced() override;
-    void onOk() override;
 
   private:
     void showPage(int page);
-    // Whether the weekday pattern differs from the one the days were last expanded from.
-    bool patternChanged() const;
+    // The days still holding what the pattern gave them follow its change.
+    void followPattern();
     // The page's boxes into the copy; true when every box was accepted.
     bool readPage(bool clearFirst);
     // The box of a pattern entry or of a day of the page.
@@ -78,10 +79,8 @@ class CoModifyDlg : public cond::ItemEditDialog
     int m_page = 0;
     PackedDate m_begin = 0, m_nextBegin = 0;
     int m_days = 0, m_nextDays = 0;
-    // The pattern when the dialog opened or was last expanded, and whether a day box was typed
-    // in since then.
-    std::array<std::pair<std::int32_t, std::int32_t>, 8> m_expandedPattern{};
-    bool m_daysEdited = false;
+    // The pattern the days follow: as the dialog opened, or as it last reached them.
+    std::array<std::pair<std::int32_t, std::int32_t>, 8> m_followed{};
 };
 
 // One proposal of the extraction page.

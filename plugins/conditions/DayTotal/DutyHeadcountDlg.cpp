@@ -79,6 +79,7 @@ void CoModifyDlg::initDialog()
                     reinterpret_cast<LPARAM>(&entry));
     }
     show(IDC_EXPAND, !m_isTemplate);
+    show(IDC_PATTERNNOTE, !m_isTemplate);
     setText(IDC_EXPAND, m_fourWeek ? QStringLiteral("現在の曜日毎の設定で、今４週・翌４週の設定に展開する")
                                    : QStringLiteral("現在の曜日毎の設定で、今月・翌月の設定に展開する"));
     if (m_service) {
@@ -100,17 +101,17 @@ void CoModifyDlg::initDialog()
         imeNone(id);
         SendDlgItemMessage(m_dlg, id, EM_LIMITTEXT, kBoxLimit, 0);
     }
-    for (int entry = 0; entry < 8; ++entry)
-        m_expandedPattern[std::size_t(entry)] = m_item.GetPattern(entry);
+    m_followed = m_item.GetPatternEntries();
     showPage(0);
 }
 
-bool CoModifyDlg::patternChanged() const
+// A day typed in by hand is the user's own word for that day: a pattern change reaches only the
+// days that still hold what the pattern gave them.
+void CoModifyDlg::followPattern()
 {
-    for (int entry = 0; entry < 8; ++entry)
-        if (m_item.GetPattern(entry) != m_expandedPattern[std::size_t(entry)])
-            return true;
-    return false;
+    if (!m_isTemplate)
+        m_item.FollowPattern(m_followed);
+    m_followed = m_item.GetPatternEntries();
 }
 
 int CoModifyDlg::pageOffset(int page) const
@@ -140,6 +141,7 @@ void CoModifyDlg::showPage(int page)
     m_page = page;
     const bool pattern = page == 0;
     show(IDC_HOLIDAYLABEL, pattern);
+    show(IDC_PATTERNNOTE, pattern && !m_isTemplate);
     show(IDC_HOLIDAYBOX, pattern);
     enable(IDC_HOLIDAYBOX, pattern);
     if (pattern) {
@@ -202,25 +204,44 @@ bool CoModifyDlg::readPage(bool clearFirst)
     return valid;
 }
 
+// Every day takes the pattern, as the button says; days set by hand are replaced only when the
+// user agrees.
 void CoModifyDlg::expand()
 {
     if (!readPage(true)) {
         showBalloon();
         return;
     }
+    ensureRanges();
+    followPattern();
+    if (const int own = m_item.CountOwnDays(); own > 0 && m_service) {
+        const QString periods = m_fourWeek ? QStringLiteral("今４週・翌４週") : QStringLiteral("今月・翌月");
+        const int answer = m_service->ShowMessage(
+            m_dlg,
+            QStringLiteral("%1の設定には、曜日毎の基本と違う人数を入力した日が%2日あります。\n"
+                           "展開すると、これらの日の人数も曜日毎の基本で置き換わります。\n\n"
+                           "展開しますか？")
+                .arg(periods)
+                .arg(own),
+            MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES)
+            return;
+    }
     m_item.ApplyTemplate(m_begin);
-    for (int entry = 0; entry < 8; ++entry)
-        m_expandedPattern[std::size_t(entry)] = m_item.GetPattern(entry);
-    m_daysEdited = false;
+    m_followed = m_item.GetPatternEntries();
     showPage(m_page);
 }
 
 void CoModifyDlg::extract()
 {
+    // The duties on screen, for an item being made as for one being changed.
+    const CoItemPtr<DutyHeadcountItem> shown = shownSetting<DutyHeadcountItem>();
+    if (!shown)
+        return;
     cond::Range entries[8];
     for (cond::Range& r : entries)
         r = {99, 0};
-    const auto& duties = m_item.GetDuties();
+    const auto& duties = shown->GetDuties();
     bool holidaySeen = false;
     if (m_service) {
         const int first = m_service->GetPeriodInfo(SPQ_FIRST), last = m_service->GetPeriodInfo(SPQ_LAST);
@@ -256,10 +277,8 @@ void CoModifyDlg::extract()
 bool CoModifyDlg::command(int id, int code)
 {
     if (id >= IDC_BOX && id <= IDC_HOLIDAYBOX) {
-        if (code == EN_CHANGE && !loading()) {
+        if (code == EN_CHANGE && !loading())
             m_item.SetModified(1);
-            m_daysEdited = m_daysEdited || m_page != 0;
-        }
         return true;
     }
     if (id == IDC_EXPAND && code == BN_CLICKED) {
@@ -280,6 +299,10 @@ bool CoModifyDlg::notify(int id, NMHDR* header)
             if (!readPage(true)) {
                 showBalloon();
                 SetWindowLongPtr(m_dlg, DWLP_MSGRESULT, 1);
+            } else if (m_page == 0) {
+                // The day pages show the days as the changed pattern leaves them.
+                ensureRanges();
+                followPattern();
             }
             return true;
         }
@@ -349,35 +372,17 @@ void CoModifyDlg::validate()
     readPage(false);
 }
 
-void CoModifyDlg::apply()
+void CoModifyDlg::applyFields(CoConditionItem& target)
 {
-    m_item.SetDuties(stripDuties(IDC_DUTY));
-    m_item.BuildName();
+    static_cast<DutyHeadcountItem&>(target).SetDuties(stripDuties(IDC_DUTY));
 }
 
-// The days are what the check reads: a weekday pattern changed but not expanded would never
-// reach them. OK expands it, and asks first when days were typed in since, which it replaces.
-void CoModifyDlg::onOk()
+void CoModifyDlg::apply()
 {
-    if (!m_readOnly && !m_isTemplate && passesChecks() && patternChanged()) {
-        int answer = IDYES;
-        if (m_daysEdited && m_service)
-            answer = m_service->ShowMessage(
-                m_dlg,
-                QStringLiteral("曜日毎の基本が変更されましたが、%1の設定に展開されていません。\n"
-                               "展開すると、%1の各日に入力した人数は曜日毎の基本で置き換わります。\n\n"
-                               "展開しますか？")
-                    .arg(m_fourWeek ? QStringLiteral("今４週・翌４週") : QStringLiteral("今月・翌月")),
-                MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            m_item.ApplyTemplate(m_begin);
-            // The OK that follows reads the shown page back.
-            showPage(m_page);
-        }
-    }
-    ItemEditDialog::onOk();
+    applyFields(m_item);
+    // The check reads the days: a pattern changed on screen reaches them now.
+    followPattern();
+    m_item.BuildName();
 }
 
 void CoModifyDlg::runAdvanced()

@@ -153,6 +153,37 @@ int DutyHeadcountItem::patternEntry(int day) const
     return calendarDay->GetWeekday();
 }
 
+DutyHeadcountItem::Limits DutyHeadcountItem::patternDay(const Pattern& pattern, int k) const
+{
+    const int entry = m_owner ? patternEntry(m_owner->GetPeriodInfo(SPQ_FIRST) + k) : -1;
+    return entry >= 0 ? pattern[std::size_t(entry)] : kNoLimits;
+}
+
+int DutyHeadcountItem::FollowPattern(const Pattern& before)
+{
+    if (before == m_pattern)
+        return 0;
+    std::vector<Limits> ranges = m_range;
+    int changed = 0;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        const Limits now = patternDay(m_pattern, int(k));
+        if (ranges[k] == patternDay(before, int(k)) && ranges[k] != now) {
+            ranges[k] = now;
+            ++changed;
+        }
+    }
+    SetRanges(ranges);
+    return changed;
+}
+
+int DutyHeadcountItem::CountOwnDays() const
+{
+    int own = 0;
+    for (std::size_t k = 0; k < m_range.size(); ++k)
+        own += m_range[k] != patternDay(m_pattern, int(k)) ? 1 : 0;
+    return own;
+}
+
 BOOL DutyHeadcountItem::ApplyTemplate(PackedDate)
 {
     // The expansion always starts from the pattern: earlier per-day edits are overwritten.

@@ -15,6 +15,7 @@ class DutyHeadcountItem : public DayLimitItem
   public:
     static constexpr int kHolidayEntry = 7;               // pattern entries 0..6 are Sunday..Saturday
     using Limits = std::pair<std::int32_t, std::int32_t>; // min, max; -1 none
+    using Pattern = std::array<Limits, 8>;
 
     explicit DutyHeadcountItem(CoScheduleInterface* owner = nullptr);
 
@@ -46,8 +47,14 @@ class DutyHeadcountItem : public DayLimitItem
     Limits GetPattern(int entry) const;
     // 0 for an entry outside 0..7.
     BOOL SetPattern(int entry, int min, int max);
+    const Pattern& GetPatternEntries() const { return m_pattern; }
     const std::vector<Limits>& GetRanges() const { return m_range; }
     BOOL SetRanges(const std::vector<Limits>& ranges);
+    // A changed pattern reaches the days that still hold what the pattern `before` gave them; a
+    // day set to limits of its own keeps them. Answers how many days changed.
+    int FollowPattern(const Pattern& before);
+    // How many days hold limits other than the pattern gives them: days set by hand.
+    int CountOwnDays() const;
 
     const HeadcountRun& run() const { return m_run; }
 
@@ -58,6 +65,8 @@ class DutyHeadcountItem : public DayLimitItem
   private:
     // The pattern entry of a day: holidays by their own entry, other days by weekday.
     int patternEntry(int day) const;
+    // What a pattern gives the range entry k.
+    Limits patternDay(const Pattern& pattern, int k) const;
 
     std::vector<std::int32_t> m_duty;
     std::array<Limits, 8> m_pattern;

@@ -51,6 +51,8 @@ constexpr DialogItem kHead[] = {
 constexpr DialogItem kTail[] = {
     {WC_STATIC, u"祝", Edit::IDC_HOLIDAYLABEL, boxX(0), 94, 34, 8, kDlgLabel | SS_CENTER},
     {WC_EDIT, u"", Edit::IDC_HOLIDAYBOX, boxX(0), 104, 34, 14, kBox},
+    {WC_STATIC, u"曜日毎の基本の変更は、日ごとに直していない日に反映されます", Edit::IDC_PATTERNNOTE, boxX(0),
+     128, 244, 8, kDlgLabel},
     {WC_BUTTON, u"", Edit::IDC_EXPAND, 197, 200, 256, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"抽出", Edit::IDC_EXTRACT, 197, 218, 50, 14, kDlgTab | BS_PUSHBUTTON},
     {kHighIconClass, u"", Edit::IDC_HIGHICON, 322, 218, 14, 14, 0},

@@ -59,10 +59,7 @@ class CoModifyDlg : public cond::ItemEditDialog
     void onCancel() override;
 
   private:
-    // The controls into an item: the copy at OK, a clone for an analysis.
-    void applyTo(DutySpreadItem& into);
-    // A clone of the copy with the controls applied, for the analyses.
-    CoItemPtr<DutySpreadItem> shownSetting();
+    void applyFields(CoConditionItem& into) override;
     void showDifference();
     void advise();
 

@@ -85,9 +85,9 @@ void CoModifyDlg::validate()
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
 }
 
-void CoModifyDlg::applyTo(DutySpreadItem& into)
+void CoModifyDlg::applyFields(CoConditionItem& target)
 {
-    applyCommon(into);
+    auto& into = static_cast<DutySpreadItem&>(target);
     into.SetDifference(int(text(IDC_DIFFERENCE).trimmed().toUInt()));
     into.SetDuties(stripDuties(IDC_DUTY));
     into.BuildName();
@@ -96,7 +96,7 @@ void CoModifyDlg::applyTo(DutySpreadItem& into)
 
 void CoModifyDlg::apply()
 {
-    applyTo(m_item);
+    applyFields(m_item);
 }
 
 void CoModifyDlg::runAdvanced()
@@ -111,18 +111,10 @@ void CoModifyDlg::onCancel()
     ItemEditDialog::onCancel();
 }
 
-CoItemPtr<DutySpreadItem> CoModifyDlg::shownSetting()
-{
-    CoItemPtr<DutySpreadItem> clone = cloneOf(m_item);
-    if (clone)
-        applyTo(*clone);
-    return clone;
-}
-
 void CoModifyDlg::showDifference()
 {
     // The roster is read for the duties the strip shows, a duty just chosen included.
-    const CoItemPtr<DutySpreadItem> shown = shownSetting();
+    const CoItemPtr<DutySpreadItem> shown = shownSetting<DutySpreadItem>();
     if (!shown)
         return;
     clearBalloon();
@@ -136,7 +128,7 @@ void CoModifyDlg::advise()
 {
     if (!passesChecks())
         return;
-    const CoItemPtr<DutySpreadItem> clone = shownSetting();
+    const CoItemPtr<DutySpreadItem> clone = shownSetting<DutySpreadItem>();
     if (!clone || !clone->GetIsUse())
         return;
     const DutySpreadItem::Counts counts = clone->CountStaff();

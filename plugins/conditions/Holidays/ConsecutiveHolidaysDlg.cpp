@@ -225,18 +225,22 @@ void ConsecutiveHolidaysDlg::buildTexts()
 
 void ConsecutiveHolidaysDlg::runAdvanced()
 {
+    // The advanced dialog checks against the count on screen. Saving it is no change of the
+    // user's: the controls marked the item when they changed, and saving all staff as a list
+    // must not make Cancel ask about changes nobody made.
+    const BOOL modified = m_item.IsModified();
     saveInto(m_item);
+    m_item.SetModified(modified);
     ConsecutiveHolidaysAdvDlg(m_item).DoModal();
 }
 
 void ConsecutiveHolidaysDlg::showLowest()
 {
-    CoItem* made = nullptr;
-    if (!m_item.Clone(&made) || !made)
+    const CoItemPtr<CoConditionItem> shown = shownSetting();
+    if (!shown)
         return;
-    CoItemPtr<ConsecutiveHolidaysItem> clone(static_cast<ConsecutiveHolidaysItem*>(made));
-    saveInto(*clone);
-    const ConsecutiveHolidaysItem::Lowest lowest = clone->lowestPairs();
+    const ConsecutiveHolidaysItem::Lowest lowest =
+        static_cast<ConsecutiveHolidaysItem&>(*shown).lowestPairs();
     Balloons balloons(item(IDC_INFO));
     balloons.clear();
     balloons.add(item(IDC_SHOW), QStringLiteral("期間内の最低連休回数は %1 回です。　　　\r\n"

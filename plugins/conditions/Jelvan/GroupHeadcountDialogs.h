@@ -55,10 +55,9 @@ class CoModifyDlg : public cond::ItemEditDialog
     void validate() override;
     void apply() override;
     void runAdvanced() override;
+    void applyFields(CoConditionItem& target) override;
 
   private:
-    // The dialog's own fields into an item.
-    void applyOwn(GroupHeadcountItem& into);
     void showCounts();
     void advise();
 

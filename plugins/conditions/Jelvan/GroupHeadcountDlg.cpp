@@ -100,8 +100,9 @@ void CoModifyDlg::validate()
         addBalloon(IDC_STAFFGRID, cond::kNoStaffChosen);
 }
 
-void CoModifyDlg::applyOwn(GroupHeadcountItem& into)
+void CoModifyDlg::applyFields(CoConditionItem& target)
 {
+    auto& into = static_cast<GroupHeadcountItem&>(target);
     into.SetDuties(stripDuties(IDC_DUTY));
     into.SetGroupSet(int(SendDlgItemMessage(m_dlg, IDC_GROUPS, GLBM_GETGROUPSET, 0, 0)));
     std::vector<std::int32_t> items;
@@ -115,7 +116,7 @@ void CoModifyDlg::applyOwn(GroupHeadcountItem& into)
 
 void CoModifyDlg::apply()
 {
-    applyOwn(m_item);
+    applyFields(m_item);
     m_item.BuildName();
     m_item.BuildMemo();
 }
@@ -126,13 +127,16 @@ void CoModifyDlg::runAdvanced()
 }
 
 // Staff without a group item in the set and cells still empty count as the head-count of the
-// evaluation does: not at all.
+// evaluation does: not at all. The duties and groups are those on screen.
 void CoModifyDlg::showCounts()
 {
+    const CoItemPtr<GroupHeadcountItem> shown = shownSetting<GroupHeadcountItem>();
+    if (!shown)
+        return;
     int least = 99, most = 0;
     if (m_service) {
-        const auto& duties = m_item.GetDuties();
-        const auto& items = m_item.GetGroupItems();
+        const auto& duties = shown->GetDuties();
+        const auto& items = shown->GetGroupItems();
         const int first = m_service->GetPeriodInfo(SPQ_FIRST), last = m_service->GetPeriodInfo(SPQ_LAST);
         const int positions = m_service->GetStaffCount();
         for (int day = first; first >= 0 && day <= last; ++day) {
@@ -142,7 +146,7 @@ void CoModifyDlg::showCounts()
                 if (staff <= 0)
                     continue;
                 const int duty = m_service->GetCellDuty(day, p);
-                const int held = m_service->GetStaffGroupItem(staff, m_item.GetGroupSet(), 0);
+                const int held = m_service->GetStaffGroupItem(staff, shown->GetGroupSet(), 0);
                 if (std::find(duties.begin(), duties.end(), duty) != duties.end() &&
                     std::find(items.begin(), items.end(), held) != items.end())
                     ++count;
@@ -194,13 +198,8 @@ void CoModifyDlg::advise()
     validate();
     if (showBalloon())
         return;
-    CoItem* made = nullptr;
-    if (!m_item.Clone(&made) || !made)
-        return;
-    CoItemPtr<GroupHeadcountItem> clone(static_cast<GroupHeadcountItem*>(made));
-    applyCommon(*clone);
-    applyOwn(*clone);
-    if (!clone->GetIsUse())
+    const CoItemPtr<GroupHeadcountItem> clone = shownSetting<GroupHeadcountItem>();
+    if (!clone || !clone->GetIsUse())
         return;
     const GroupHeadcountItem::Counts counts = clone->CountDays();
     int people = 0;

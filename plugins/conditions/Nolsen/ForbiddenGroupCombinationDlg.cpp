@@ -22,7 +22,7 @@ CoModifyDlg::CoModifyDlg(ForbiddenGroupCombinationItem& copy, bool readOnly)
 
 void CoModifyDlg::apply()
 {
-    applyPair(m_item);
+    applyFields(m_item);
     m_item.BuildName();
 }
 

@@ -59,10 +59,7 @@ class CoModifyDlg : public cond::ItemEditDialog
     void onCancel() override;
 
   private:
-    // The controls into an item: the copy at OK, a clone for an analysis.
-    void applyTo(WeekdayBalanceItem& into);
-    // A clone of the copy with the controls applied, for the analyses.
-    CoItemPtr<WeekdayBalanceItem> shownSetting();
+    void applyFields(CoConditionItem& into) override;
     void extract();
     void advise();
     int signedValue(int id) const;

@@ -74,9 +74,9 @@ void CoModifyDlg::validate()
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
 }
 
-void CoModifyDlg::applyTo(WeekdayBalanceItem& into)
+void CoModifyDlg::applyFields(CoConditionItem& target)
 {
-    applyCommon(into);
+    auto& into = static_cast<WeekdayBalanceItem&>(target);
     into.SetCounts(int(text(IDC_BEGIN).trimmed().toUInt()), int(text(IDC_END).trimmed().toUInt()));
     into.SetDuties(stripDuties(IDC_DUTY));
     into.SetWeeks(DWORD(SendDlgItemMessage(m_dlg, IDC_WEEKS, WBM_GETMASK, 0, 0)));
@@ -85,7 +85,7 @@ void CoModifyDlg::applyTo(WeekdayBalanceItem& into)
 
 void CoModifyDlg::apply()
 {
-    applyTo(m_item);
+    applyFields(m_item);
 }
 
 void CoModifyDlg::runAdvanced()
@@ -99,14 +99,6 @@ void CoModifyDlg::onCancel()
         DWORD(SendDlgItemMessage(m_dlg, IDC_WEEKS, WBM_GETMASK, 0, 0)) != m_item.GetWeeks())
         m_item.SetModified(1);
     ItemEditDialog::onCancel();
-}
-
-CoItemPtr<WeekdayBalanceItem> CoModifyDlg::shownSetting()
-{
-    CoItemPtr<WeekdayBalanceItem> clone = cloneOf(m_item);
-    if (clone)
-        applyTo(*clone);
-    return clone;
 }
 
 QString CoModifyDlg::extractionText(const std::vector<int>& counts)
@@ -134,7 +126,7 @@ void CoModifyDlg::extract()
 {
     // The roster is read for the setting the dialog shows, not the one it was opened with: a duty
     // just chosen counts, and choosing it does not leave everybody unlisted.
-    const CoItemPtr<WeekdayBalanceItem> shown = shownSetting();
+    const CoItemPtr<WeekdayBalanceItem> shown = shownSetting<WeekdayBalanceItem>();
     if (!shown)
         return;
     clearBalloon();
@@ -146,7 +138,7 @@ void CoModifyDlg::advise()
 {
     if (!passesChecks())
         return;
-    const CoItemPtr<WeekdayBalanceItem> clone = shownSetting();
+    const CoItemPtr<WeekdayBalanceItem> clone = shownSetting<WeekdayBalanceItem>();
     if (!clone || !clone->GetIsUse())
         return;
     const WeekdayBalanceItem::Counts counts = clone->CountStaff();

@@ -157,10 +157,12 @@ QString DutyIntervalDlg::memo() const
 void DutyIntervalDlg::showSmallest()
 {
     CoScheduleInterface* service = m_item.GetOwner();
-    if (!service)
+    const CoItemPtr<CoConditionItem> shown = shownSetting();
+    if (!service || !shown)
         return;
-    const std::vector<std::int32_t> from = dutiesIn(item(IDC_FROM));
-    const std::vector<std::int32_t> to = dutiesIn(item(IDC_TO));
+    const auto& setting = static_cast<const DutyIntervalItem&>(*shown);
+    const std::vector<std::int32_t> from = setting.GetFromDuties();
+    const std::vector<std::int32_t> to = setting.GetToDuties();
     // The scan reaches beyond the period by the number of leading lists that are set.
     const int reach = from.empty() ? 0 : (to.empty() ? 1 : 2);
     int smallest = 99;

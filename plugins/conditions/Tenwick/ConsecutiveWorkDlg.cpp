@@ -175,11 +175,13 @@ QString ConsecutiveWorkDlg::memo() const
 void ConsecutiveWorkDlg::showLongest()
 {
     CoScheduleInterface* service = m_item.GetOwner();
-    if (!service)
+    const CoItemPtr<CoConditionItem> shown = shownSetting();
+    if (!service || !shown)
         return;
-    // The stored limit and rest duties, not what is being typed.
-    const int reach = m_item.GetDays();
-    const auto& rest = m_item.GetRestDuties();
+    // The limit and rest duties on screen, for an item being made as for one being changed.
+    const auto& setting = static_cast<const ConsecutiveWorkItem&>(*shown);
+    const int reach = setting.GetDays();
+    const auto& rest = setting.GetRestDuties();
     const std::vector<std::vector<int>> rows = seqext::periodRows(service, reach, reach - 1);
     if (rows.empty())
         return;

@@ -138,7 +138,6 @@ void GroupPairDialog::initDialog()
 {
     initCommon();
     const Loading loading(*this);
-    m_openDuties = m_pair.GetDuties();
     for (const auto& [list, items] :
          {std::pair{IDC_LIST1, m_pair.GetGroupList1()}, {IDC_LIST2, m_pair.GetGroupList2()}}) {
         SendDlgItemMessage(m_dlg, list, GLBM_SETGROUPSET, WPARAM(m_pair.GetGroupSet()), 0);
@@ -154,7 +153,11 @@ void GroupPairDialog::initDialog()
 bool GroupPairDialog::command(int id, int code)
 {
     if (code == BN_CLICKED && (id == m_layout.commonId || id == m_layout.wardId)) {
-        const QString text = analysis(id == m_layout.commonId, m_openDuties);
+        // The duties on screen, for an item being made as for one being changed.
+        const CoItemPtr<GroupPairItem> shown = shownSetting<GroupPairItem>();
+        if (!shown)
+            return true;
+        const QString text = analysis(id == m_layout.commonId, shown->GetDuties());
         clearBalloon();
         addBalloon(id, text);
         showBalloon();
@@ -210,8 +213,9 @@ void GroupPairDialog::validate()
         addBalloon(m_layout.labelId, QStringLiteral("組み合わせるグループは同じに設定して下さい。"));
 }
 
-void GroupPairDialog::applyPair(GroupPairItem& into) const
+void GroupPairDialog::applyFields(CoConditionItem& target)
 {
+    auto& into = static_cast<GroupPairItem&>(target);
     into.SetGroupSet(int(SendDlgItemMessage(m_dlg, IDC_LIST1, GLBM_GETGROUPSET, 0, 0)));
     into.SetGroupLists(listItems(item(IDC_LIST1)), listItems(item(IDC_LIST2)));
     into.SetDuties(stripDuties(IDC_DUTY));
@@ -245,13 +249,8 @@ void GroupPairDialog::advise()
     validate();
     if (showBalloon())
         return;
-    CoItem* made = nullptr;
-    if (!m_pair.Clone(&made) || !made)
-        return;
-    CoItemPtr<GroupPairItem> clone(static_cast<GroupPairItem*>(made));
-    applyCommon(*clone);
-    applyPair(*clone);
-    if (!clone->GetIsUse())
+    const CoItemPtr<GroupPairItem> clone = shownSetting<GroupPairItem>();
+    if (!clone || !clone->GetIsUse())
         return;
     const auto [findings, clean] = adviceCounts(*clone);
     int people = 0;

@@ -68,8 +68,8 @@ class GroupPairDialog : public ItemEditDialog
         return id == IDC_ADVISE || (id != 0 && (id == m_layout.commonId || id == m_layout.wardId));
     }
 
-    // The lists and the duties into an item.
-    void applyPair(GroupPairItem& into) const;
+    // The lists and the duties into an item, then the kind's own controls.
+    void applyFields(CoConditionItem& target) override;
     // The kind's own controls into an item.
     virtual void applyOwn(GroupPairItem&) const {}
     // The kind's findings and clean cases of an item.
@@ -85,7 +85,6 @@ class GroupPairDialog : public ItemEditDialog
     void advise();
 
     Layout m_layout;
-    std::vector<std::int32_t> m_openDuties;
 };
 
 } // namespace cond

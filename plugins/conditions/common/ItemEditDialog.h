@@ -65,6 +65,21 @@ class ItemEditDialog : public ConditionDialog
     virtual void validate() {}
     // The module's own fields into the copy, after the common ones, and its name.
     virtual void apply() = 0;
+    // The kind's own controls into an item: the copy at OK, or the setting an analysis reads. A
+    // kind that keeps everything in the copy as it changes adds nothing.
+    virtual void applyFields(CoConditionItem&) {}
+    // The setting as the dialog shows it, for every analysis button: a clone of the copy holding
+    // the common controls and the kind's own, which the analysis may change freely, so that an
+    // item being made or changed answers as it would once saved. Null when none could be made.
+    template <class Item> CoItemPtr<Item> shownSetting()
+    {
+        CoItemPtr<Item> clone = cloneOf(static_cast<const Item&>(m_copy));
+        if (clone) {
+            applyCommon(*clone);
+            applyFields(*clone);
+        }
+        return clone;
+    }
     // The kind's advanced dialog on the copy.
     virtual void runAdvanced() = 0;
     // The common controls into an item (the copy, or a clone for an analysis).

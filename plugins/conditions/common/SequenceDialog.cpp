@@ -281,6 +281,11 @@ CoItemPtr<CoConditionItem> SequenceItemDlg::adviceClone()
 {
     if (!validate())
         return nullptr;
+    return shownSetting();
+}
+
+CoItemPtr<CoConditionItem> SequenceItemDlg::shownSetting()
+{
     CoItem* made = nullptr;
     if (!m_edited.Clone(&made) || !made)
         return nullptr;

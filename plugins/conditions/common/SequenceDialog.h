@@ -151,8 +151,11 @@ class SequenceItemDlg : public ModuleDialog
     bool validate();
     // The dialog's values into an item: use, level, staff selection, then the kind's own.
     virtual void saveInto(CoConditionItem& item);
-    // A clone of the edited item holding the dialog's values, for the advice; none when the
-    // values do not validate.
+    // The setting as the dialog shows it, for every analysis button: a clone of the edited item
+    // holding the dialog's values, which the analysis may change freely, so that an item being
+    // made or changed answers as it would once saved. None when no clone could be made.
+    CoItemPtr<CoConditionItem> shownSetting();
+    // The shown setting for the advice; none when the values do not validate.
     CoItemPtr<CoConditionItem> adviceClone();
     // The advice box's text, each line ending in CR LF.
     void writeAdvice(const QStringList& lines) const;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <tuple>
 #include <vector>
 
@@ -74,6 +76,14 @@ inline void pickDuties(HWND dialog, int id, std::initializer_list<int> duties)
         SendMessage(strip, DLM_ADDDUTY, WPARAM(d));
     NMHDR report{strip, UINT_PTR(id), CTLN_CHANGED};
     SendMessage(dialog, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&report));
+}
+// The balloons an information control shows, as one text.
+inline QString balloonsText(HWND dialog, int infoId)
+{
+    QStringList texts;
+    for (const QString& text : dtest::balloonTexts(dialog, infoId))
+        texts << text;
+    return texts.join(u'|');
 }
 // The dialog as the user sees it, kept as an artefact.
 inline QImage picture(HWND dialog, const QString& name)

@@ -70,7 +70,9 @@ TEST_F(ConsecutiveWorkDialogTest, TheLimitShowsTheDayOffBesideItAndOkSavesWithTh
     EXPECT_EQ(item->GetDays(), 12);
     EXPECT_EQ(item->GetRestDuties(), (ConsecutiveWorkItem::Ids{off, evening}));
     EXPECT_EQ(item->GetName(),
-              QStringLiteral("<Duty>%1</Duty>、<Duty>%2</Duty>以外の連続勤務を12日間までとする").arg(off).arg(evening));
+              QStringLiteral("<Duty>%1</Duty>、<Duty>%2</Duty>以外の連続勤務を12日間までとする")
+                  .arg(off)
+                  .arg(evening));
 }
 
 TEST_F(ConsecutiveWorkDialogTest, AZeroLimitLoadsEmptyAndOkChecksTheRange)
@@ -152,7 +154,7 @@ TEST_F(ConsecutiveWorkDialogTest, CancelAsksWhenOnlyTheLimitChanged)
     }
 }
 
-TEST_F(ConsecutiveWorkDialogTest, ExtractShowsTheLongestRunWithTheStoredLimit)
+TEST_F(ConsecutiveWorkDialogTest, ExtractShowsTheLongestRunOfThePeriod)
 {
     struct Case
     {
@@ -173,14 +175,15 @@ TEST_F(ConsecutiveWorkDialogTest, ExtractShowsTheLongestRunWithTheStoredLimit)
             writeRow(int(n), c.rows[n]);
         std::vector<QString> shown;
         edit(*item, false, {[&](HWND dlg) {
-            // What is typed does not change the scan.
+            // The limit on screen reaches days before the period, which hold nothing here.
             typeInto(dlg, D::IDC_DAYS, QStringLiteral("2"));
             clickItem(dlg, D::IDC_LONGEST);
             shown = dtest::balloonTexts(dlg, D::IDC_INFO);
             messages.answer = IDOK;
             clickItem(dlg, IDCANCEL);
         }});
-        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("期間内の最高連続勤務日数は %1 日です。").arg(c.expected)});
+        EXPECT_EQ(shown, std::vector<QString>{
+                             QStringLiteral("期間内の最高連続勤務日数は %1 日です。").arg(c.expected)});
     }
 }
 

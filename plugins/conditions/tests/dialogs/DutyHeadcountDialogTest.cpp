@@ -37,13 +37,23 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         cond::Range range;
         QString error;
     } cases[] = {
-        {"5", {5, 5}, {}},          {"3-", {3, -1}, {}},         {"-2", {-1, 2}, {}},
-        {"-", {-1, -1}, {}},        {"", {-1, -1}, {}},          {" 7 ", {7, 7}, {}},
-        {"3-0", {3, 0}, {}},        {"0-3", {0, 3}, {}},         {"4-2", {4, 2}, reversed},
-        {"a", {-1, -1}, invalid},   {"1-2-3", {1, -1}, invalid}, {"+1", {-1, -1}, invalid},
+        {"5", {5, 5}, {}},
+        {"3-", {3, -1}, {}},
+        {"-2", {-1, 2}, {}},
+        {"-", {-1, -1}, {}},
+        {"", {-1, -1}, {}},
+        {" 7 ", {7, 7}, {}},
+        {"3-0", {3, 0}, {}},
+        {"0-3", {0, 3}, {}},
+        {"4-2", {4, 2}, reversed},
+        {"a", {-1, -1}, invalid},
+        {"1-2-3", {1, -1}, invalid},
+        {"+1", {-1, -1}, invalid},
         {"1 -2", {-1, 2}, invalid},
         // What the IME types by default.
-        {"３", {3, 3}, {}},          {"１２－", {12, -1}, {}},    {"　－５", {-1, 5}, {}},
+        {"３", {3, 3}, {}},
+        {"１２－", {12, -1}, {}},
+        {"　－５", {-1, 5}, {}},
         {"４－２", {4, 2}, reversed},
         // Ten must not become one.
         {"１０", {10, 10}, {}},      {"０－１０", {0, 10}, {}},
@@ -268,10 +278,12 @@ TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsTh
 {
     item->SetPattern(0, 1, 1);
     item->SetModified(0);
+    ward.messageAnswer = IDYES;
     EXPECT_EQ(edit(false, {[&](HWND dlg) {
                        clickTab(dlg, 1);
                        ctest::typeInto(dlg, Dlg::IDC_BOX + 7, QStringLiteral("9"));
                        ctest::clickItem(dlg, Dlg::IDC_EXPAND);
+                       EXPECT_EQ(ward.messages.size(), 1u) << "a day set by hand: it asks first";
                        EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + 7), QStringLiteral("1"))
                            << "the pattern replaces the day's own";
                        ctest::typeInto(dlg, Dlg::IDC_BOX + 14, QStringLiteral("0-2"));
@@ -284,45 +296,73 @@ TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsTh
     EXPECT_EQ(item->GetIsTemplate(), 0);
 }
 
-// The check reads the days: a weekday changed on the pattern page reaches them on OK, and
-// days typed in since are replaced only when the user says so.
-TEST_F(DutyHeadcountDialogTest, APatternChangedButNotExpandedReachesTheDaysOnOk)
+// A weekday changed on the pattern page reaches the days that still hold what the pattern gave
+// them, as the day pages show and OK keeps; a day set by hand keeps its own limits. Expanding
+// replaces every day, and asks first when that replaces days set by hand.
+TEST_F(DutyHeadcountDialogTest, APatternChangeReachesTheDaysNotSetByHand)
 {
-    constexpr int kFriday = 5, kFirstFriday = 6;
+    constexpr int kFriday = 5;
+    // Range entries from Saturday 1 June: Fridays 7, 14 and 21 June; Monday 24 June.
+    constexpr int kFirstFriday = 6, kOwnFriday = 13, kLastFriday = 20, kOwnMonday = 23;
+    constexpr int kFirstBox = 6; // 1 June is a Saturday
+    using L = DutyHeadcountItem::Limits;
+    const L before{15, -1}, after{14, -1}, own{8, -1}, none{-1, -1};
     const struct
     {
-        bool typeADay;
+        const char* what;
+        bool byHand;
+        bool expand;
         int answer;
-        DutyHeadcountItem::Limits friday, saturday;
+        L ownFriday, ownMonday;
+        std::size_t questions;
     } cases[] = {
-        {false, 0, {15, -1}, {-1, -1}},
-        {true, IDYES, {15, -1}, {-1, -1}},
-        {true, IDNO, {1, 1}, {2, 2}},
+        {"OK keeps the days set by hand", true, false, IDYES, own, own, 0},
+        {"expanding asks, the user keeps them", true, true, IDNO, own, own, 1},
+        {"expanding asks, the user replaces them", true, true, IDYES, after, none, 1},
+        {"expanding without days set by hand asks nothing", false, true, IDNO, after, none, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
-        item->SetPattern(kFriday, 1, 1);
+        SCOPED_TRACE(c.what);
+        item->SetPattern(kFriday, before.first, before.second);
         item->ApplyTemplate(0);
+        if (c.byHand) {
+            std::vector<L> ranges = item->GetRanges();
+            ranges[kOwnFriday] = own;
+            ranges[kOwnMonday] = own;
+            item->SetRanges(ranges);
+        }
         item->SetModified(0);
         ward.messages.clear();
         ward.messageAnswer = c.answer;
         EXPECT_EQ(edit(false, {[&](HWND dlg) {
-                           ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, QStringLiteral("15-"));
-                           if (c.typeADay) {
-                               clickTab(dlg, 1);
-                               // The first day, a Saturday, stands in the seventh box.
-                               ctest::typeInto(dlg, Dlg::IDC_BOX + 6, QStringLiteral("2"));
-                           }
+                           // The weekday page says which days its changes reach.
+                           EXPECT_TRUE(ctest::shown(dlg, Dlg::IDC_PATTERNNOTE));
+                           EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, QStringLiteral("14-"));
+                           clickTab(dlg, 1);
+                           EXPECT_FALSE(ctest::shown(dlg, Dlg::IDC_PATTERNNOTE));
+                           ASSERT_EQ(currentTab(dlg), 1);
+                           EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + kFirstBox + kFirstFriday),
+                                     QStringLiteral("14-"));
+                           EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + kFirstBox + kOwnFriday),
+                                     c.byHand ? QStringLiteral("8-") : QStringLiteral("14-"));
+                           if (c.expand)
+                               ctest::clickItem(dlg, Dlg::IDC_EXPAND);
                            ctest::clickItem(dlg, IDOK);
                        }}),
                   1);
         ASSERT_EQ(item->GetRanges().size(), 56u);
-        EXPECT_EQ(item->GetRanges()[kFirstFriday], c.friday);
-        EXPECT_EQ(item->GetRanges()[kFirstFriday + 7], c.friday);
-        EXPECT_EQ(item->GetRanges()[0], c.saturday);
-        ASSERT_EQ(ward.messages.size(), c.typeADay ? 1u : 0u);
-        if (c.typeADay) {
+        EXPECT_EQ(item->GetPattern(kFriday), after);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday], after);
+        EXPECT_EQ(item->GetRanges()[kLastFriday], after);
+        EXPECT_EQ(item->GetRanges()[kFirstFriday + 28], after) << "the next month";
+        EXPECT_EQ(item->GetRanges()[kOwnFriday], c.byHand ? c.ownFriday : after);
+        EXPECT_EQ(item->GetRanges()[kOwnMonday], c.byHand ? c.ownMonday : none);
+        ASSERT_EQ(ward.messages.size(), c.questions);
+        if (c.questions) {
             EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("今月・翌月")))
+                << ward.messages[0].text.toStdString();
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("2日")))
                 << ward.messages[0].text.toStdString();
         }
     }

@@ -226,7 +226,9 @@ TEST_F(GroupCombinationDialogTest, ThePerPersonCheckChoosesWhoIsCovered)
               0);
 }
 
-TEST_F(GroupCombinationDialogTest, TheAnalysisListsPairsOfTheDutiesTheDialogOpenedWith)
+// The duties on screen, not those the dialog opened with: with the day duty, which nobody shared,
+// every pair of items held on every day is offered.
+TEST_F(GroupCombinationDialogTest, TheAnalysisListsPairsOfTheDutiesOnScreen)
 {
     const QString forbiddenHead =
         QStringLiteral("このスケジュールから抽出される禁止グループは以下のとおりです。\r\n");
@@ -238,11 +240,12 @@ TEST_F(GroupCombinationDialogTest, TheAnalysisListsPairsOfTheDutiesTheDialogOpen
                   EXPECT_EQ(balloons(dlg),
                             std::vector<QString>{
                                 forbiddenHead +
-                                QStringLiteral("若手 と 若手、若手 と 主任、先輩 と 先輩、主任 と 主任\r\n"
-                                               "A と A\r\n")});
+                                QStringLiteral("若手 と 若手、若手 と 先輩、若手 と 主任、先輩 と 先輩、"
+                                               "先輩 と 主任、主任 と 主任\r\n"
+                                               "A と A、A と B、B と B\r\n")});
                   clickItem(dlg, Forbid::IDC_COMMON);
-                  EXPECT_EQ(balloons(dlg),
-                            std::vector<QString>{forbiddenHead + QStringLiteral("正と正\r\n")});
+                  EXPECT_EQ(balloons(dlg), std::vector<QString>{
+                                               forbiddenHead + QStringLiteral("正と正、正と准、准と准\r\n")});
                   ward.messageAnswer = IDOK;
                   clickItem(dlg, IDCANCEL);
               }}),

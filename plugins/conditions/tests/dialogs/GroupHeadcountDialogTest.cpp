@@ -1,5 +1,5 @@
 // The group head-count kind's dialogs driven as a user drives them: the limits and the checks
-// that refuse a setting, the roster's head-count of the setting as opened, the advice, read-only
+// that refuse a setting, the roster's head-count of the setting on screen, the advice, read-only
 // mode, the weekday mask of the advanced dialog with the memo OK writes, and the pictures.
 #include "core/interfaces/CoDutyListProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -118,7 +118,7 @@ TEST_F(GroupHeadcountDialogTest, ReversedOrMissingLimitsDutiesGroupsOrStaffAreRe
               0);
 }
 
-TEST_F(GroupHeadcountDialogTest, TheCountsShownAreThoseOfTheDutiesTheDialogOpenedWith)
+TEST_F(GroupHeadcountDialogTest, TheCountsShownAreThoseOfTheDutiesOnScreen)
 {
     // Team A on the day duty: both on the first day, one on the second, none after.
     ward.cell(ward.periodDay(0), 10, kDay)
@@ -129,8 +129,9 @@ TEST_F(GroupHeadcountDialogTest, TheCountsShownAreThoseOfTheDutiesTheDialogOpene
                   SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_RESETLIST, 0, 0);
                   SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kNight, 0);
                   clickItem(dlg, Dlg::IDC_SHOW);
+                  // Team A's one night, not its two on the day duty the dialog opened with.
                   EXPECT_EQ(balloons(dlg), std::vector<QString>{QStringLiteral(
-                                               "この勤務でこのグループの人数は 0 人から 2 人です。")});
+                                               "この勤務でこのグループの人数は 0 人から 1 人です。")});
                   clickItem(dlg, IDCANCEL);
               }}),
               0);

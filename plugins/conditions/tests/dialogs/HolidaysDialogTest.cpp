@@ -189,6 +189,45 @@ TEST_F(HolidaysDialogTest, CancelAsksEvenWhenReadOnlyButThePerStaffBoxIsNoChange
     EXPECT_EQ(item->settings().holidaysCount, 2);
 }
 
+// Looking at the advanced settings is no change: only a change made there makes Cancel ask.
+TEST_F(HolidaysDialogTest, TheAdvancedDialogLeftWithoutAChangeLetsCancelCloseSilently)
+{
+    const struct
+    {
+        const char* what;
+        bool perStaff;
+        bool tickHint;
+        std::size_t questions;
+    } cases[] = {
+        {"everybody, looked at", false, false, 0},
+        {"one nurse, looked at", true, false, 0},
+        {"everybody, the hint ticked", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item->SetAllStaffs(c.perStaff ? 0 : 1);
+        if (c.perStaff)
+            item->SetStaffTarget(nurses[0], CoConditionItem::TargetIncluded);
+        item->SetModified(0);
+        messages.shown.clear();
+        messages.answer = IDOK;
+        EXPECT_EQ(edit(*item, false,
+                       {[&](HWND dlg) {
+                            clickItem(dlg, 1004);
+                            clickItem(dlg, IDCANCEL);
+                            EXPECT_TRUE(dialogEnded(dlg));
+                        },
+                        [&](HWND adv) {
+                            if (c.tickHint)
+                                clickItem(adv, A::IDC_HINT);
+                            clickItem(adv, IDOK);
+                        }}),
+                  0);
+        EXPECT_EQ(messages.shown.size(), c.questions);
+        EXPECT_EQ(item->GetIsHint(), 0);
+    }
+}
+
 TEST_F(HolidaysDialogTest, TheAdvancedDialogKeepsTheFreeSectionAndTheBorderRule)
 {
     edit(*item, false,
