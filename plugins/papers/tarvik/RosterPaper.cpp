@@ -12,6 +12,7 @@
 #include "core/model/CoStaffGroup.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/SysColors.h"
+#include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/EraText.h"
 #include "plugins/papers/tarvik/RowList.h"
 #include "plugins/papers/tarvik/SettingsSheet.h"
@@ -166,14 +167,11 @@ void CoRosterPaper::RefreshRows()
     if (!service || !service->IsWardOpen())
         return;
     const PackedDate begin = service->GetBeginDate();
-    const int ward = service->GetSectionId();
-    const PackedDate first = service->GetPeriodInfo(SPQ_BEGIN), last = service->GetPeriodInfo(SPQ_END);
-    const int staffCount = service->GetStaffCount();
     std::vector<std::pair<int, QString>> staff;
-    for (int p = 0; p < staffCount; ++p) {
-        CoStaff* member = service->GetStaff(p);
-        if (member && member->IsInSectionDuring(ward, first, last))
-            staff.emplace_back(member->GetID(), member->GetNameAt(begin));
+    for (const int p : wardstaff::rowPositions(*service, service->GetPeriodInfo(SPQ_BEGIN),
+                                               service->GetPeriodInfo(SPQ_END))) {
+        const CoStaff* member = service->GetStaff(p);
+        staff.emplace_back(member->GetID(), member->GetNameAt(begin));
     }
     const std::vector<CoItemPtr<CoPrtStaff>> fresh = tarvik::mergeRows(staff, *m_rows, m_owner);
     replaceItems(*m_rows, fresh, true);
@@ -256,8 +254,14 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
             papers = nullptr;
         if (papers)
             m_owner->SavePapers(papers);
-        if (m_rows->GetCount() == 0)
+        if (m_rows->GetCount() == 0) {
+            // A job that prints nothing says why.
+            m_owner->ShowMessage(nullptr,
+                                 QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") +
+                                     wardstaff::noRowsReason(*m_owner),
+                                 MB_OK | MB_ICONEXCLAMATION);
             return 0;
+        }
     }
     const BOOL result = CoPaper::PreparePrinting(context);
     CoScheduleInterface* service = m_owner;

@@ -9,9 +9,10 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogStyles.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
-#include "platform/dialogs/MessageBox.h"
+#include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/RowList.h"
 
 #include <algorithm>
@@ -75,13 +76,9 @@ void CoPaperGyou::buildList()
     std::vector<std::pair<int, QString>> staff;
     if (service && service->IsWardOpen()) {
         const PackedDate begin = service->GetBeginDate();
-        const int ward = service->GetSectionId();
-        const PackedDate first = service->GetPeriodInfo(SPQ_PREVBEGIN);
-        const PackedDate last = service->GetPeriodInfo(SPQ_NEXTEND);
-        for (int p = 0; p < service->GetStaffCount(); ++p) {
+        for (const int p : wardstaff::rowPositions(*service, service->GetPeriodInfo(SPQ_PREVBEGIN),
+                                                   service->GetPeriodInfo(SPQ_NEXTEND))) {
             const CoStaff* member = service->GetStaff(p);
-            if (!member || !member->IsInSectionDuring(ward, first, last))
-                continue;
             const QString name = member->GetNameAt(begin);
             if (!name.isEmpty())
                 staff.emplace_back(member->GetID(), name);

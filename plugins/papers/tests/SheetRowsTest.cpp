@@ -1,0 +1,170 @@
+// Which staff the roster sheet lists, in its settings and on paper, for a ward that follows the
+// staff histories and for one whose staff order is kept by hand, and what a sheet without rows
+// tells.
+#include "core/controls/ControlRegistry.h"
+#include "core/model/CoStaff.h"
+#include "platform/dialogs/MessageBox.h"
+#include "plugins/papers/tests/SettingsScript.h"
+#include "plugins/papers/tests/SheetFixture.h"
+#include "testing/UiScript.h"
+
+#include <map>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sheetrowstest {
+
+using namespace sheettest;
+using R = CoPaperGyou;
+
+namespace {
+
+constexpr int kDay = 3;
+constexpr int kOtherWard = 99;
+constexpr int kRowsPage = 3;
+
+void moveToOtherWard(SheetWard& ward, int staffId)
+{
+    auto* staff = static_cast<CoStaff*>(ward.GetStaff(ward.GetStaffPosition(staffId)));
+    static_cast<CoStaffHistory*>(staff->GetItem(0))->SetSection(kOtherWard);
+}
+
+std::vector<QString> rowNames(const CoRosterPaper& paper)
+{
+    std::vector<QString> names;
+    for (int i = 0; i < paper.rows().GetCount(); ++i)
+        names.push_back(paper.rows().at(i)->Name);
+    return names;
+}
+
+class SheetRowsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ReleaseCapture();
+        ctl::registerSharedControls(&ward);
+        ctl::setControlService(&ward);
+        ward.duty(kDay, u"日勤", u"日");
+    }
+    void TearDown() override { ctl::setControlService(nullptr); }
+
+    // Runs the settings with `step` on the rows page, then OK.
+    void onRowsPage(const std::function<void(HWND rows)>& step)
+    {
+        uitest::ModalScript script;
+        script.then([&](HWND sheet) {
+            clickTab(sheet, kRowsPage);
+            step(shownPage(sheet));
+            clickItem(sheet, IDOK);
+        });
+        EXPECT_EQ(paper->EditSettings(), 1);
+        EXPECT_EQ(script.dialogsSeen(), 1);
+    }
+
+    SheetWard ward;
+    PaperPtr paper = sheet(ward);
+    SheetContext context;
+};
+
+} // namespace
+
+struct WardRowsCase
+{
+    const char* what;
+    BOOL followsHistories;
+    std::vector<int> fromOtherWards; // staff whose history names another ward
+    std::vector<QString> rows;
+};
+
+class WardRows : public SheetRowsTest, public ::testing::WithParamInterface<WardRowsCase>
+{
+};
+
+// The rows page lists them, the sheet prints them with their sums.
+TEST_P(WardRows, TheRowsAreTheStaffTheWardLists)
+{
+    const WardRowsCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    ward.section().SetIsNormal(c.followsHistories);
+    ward.staff(10, u"青木").staff(11, u"井上").blankLine().staff(12, u"上田");
+    for (const int id : c.fromOtherWards)
+        moveToOtherWard(ward, id);
+    for (const int id : {10, 11, 12})
+        ward.plan(ward.periodDay(0), id, kDay).plan(ward.periodDay(1), id, kDay);
+    addSum(paper->staffSums(), QStringLiteral("日勤"), {kDay}).SetIsUse(1);
+
+    std::vector<QString> listed;
+    onRowsPage([&](HWND rows) { listed = gridRows(rows); });
+    std::vector<QString> expectedList;
+    for (const QString& name : c.rows)
+        expectedList.push_back(name + QStringLiteral("|1"));
+    EXPECT_EQ(listed, expectedList);
+
+    uitest::ModalScript noDialog; // a sheet with rows prints without its settings
+    ASSERT_EQ(paper->PreparePrinting(&context), 1);
+    EXPECT_EQ(rowNames(*paper), c.rows);
+    std::vector<QString> sums;
+    for (const auto& entry : paper->StaffSumEntries(0, true))
+        if (entry.half == CoRosterPaper::Half::Upper)
+            sums.push_back(entry.text);
+    EXPECT_EQ(sums, std::vector<QString>(c.rows.size(), QStringLiteral("2")))
+        << "each row counts its two days";
+    EXPECT_TRUE(ward.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wards, WardRows,
+    ::testing::Values(
+        WardRowsCase{"a ward of histories lists its own staff", 1, {11}, qs({u"青木", u"上田"})},
+        WardRowsCase{"a ward kept by hand lists its order, whatever ward the staff came from",
+                     0,
+                     {10, 11, 12},
+                     qs({u"青木", u"井上", u"上田"})},
+        WardRowsCase{
+            "a ward kept by hand lists its own staff too", 0, {11}, qs({u"青木", u"井上", u"上田"})}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct NoRowsCase
+{
+    const char* what;
+    BOOL followsHistories;
+    QString reason;
+};
+
+class NoRows : public SheetRowsTest, public ::testing::WithParamInterface<NoRowsCase>
+{
+};
+
+// After the settings, which show an empty list, the job stops with a message that says why.
+TEST_P(NoRows, ASheetWithoutRowsSaysWhyAndPrintsNothing)
+{
+    const NoRowsCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    ward.section().SetIsNormal(c.followsHistories);
+    if (c.followsHistories) {
+        ward.staff(10, u"青木");
+        moveToOtherWard(ward, 10);
+    }
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        clickTab(sheet, kRowsPage);
+        EXPECT_TRUE(gridRows(shownPage(sheet)).empty());
+        clickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(paper->PreparePrinting(&context), 0);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    ASSERT_EQ(ward.messages.size(), 1u);
+    EXPECT_EQ(ward.messages[0].text, QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") + c.reason);
+    EXPECT_EQ(ward.messages[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wards, NoRows,
+    ::testing::Values(NoRowsCase{"a ward of histories whose staff belong elsewhere", 1,
+                                 QStringLiteral("この期間にこの病棟に所属するスタッフがいません。")},
+                      NoRowsCase{"a ward kept by hand with no staff yet", 0,
+                                 QStringLiteral("この病棟の勤務表にスタッフがいません。\n"
+                                                "「編集」の「スタッフの追加」でスタッフを加えてください。")}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+} // namespace sheetrowstest
