@@ -417,25 +417,17 @@ void CoRosterPaper::BuildGroupColumns()
 void CoRosterPaper::BuildPageTable()
 {
     tarvik::SheetLayout& l = m_layout;
-    l.pageFirstRows = {0};
-    l.pageFirstSerials = {1};
     // A page holds the staff rows its setting names; the day-sum lines under them stay free, so
     // the last page always has room for the day sums.
-    const int perPage = std::max(1, l.pageStaffs);
-    int lines = 0;
+    l.pageFirstRows = tarvik::pageFirstRows(*m_rows, l.pageStaffs);
+    l.pageFirstSerials.clear();
     int serial = 1;
-    for (int i = 0; i < m_rows->GetCount(); ++i) {
-        const CoPrtStaff* row = m_rows->at(i);
-        // A full page breaks before a NextPage flag would, so the flag starts no second page.
-        const bool breaks = lines >= perPage || row->NextPage;
-        if (breaks) {
-            l.pageFirstRows.push_back(i);
-            l.pageFirstSerials.push_back(serial);
-            lines = 0;
-        }
-        ++lines;
-        if (!row->Name.isEmpty())
-            ++serial;
+    int row = 0;
+    for (const int first : l.pageFirstRows) {
+        for (; row < first; ++row)
+            if (!m_rows->at(row)->Name.isEmpty())
+                ++serial;
+        l.pageFirstSerials.push_back(serial);
     }
 }
 

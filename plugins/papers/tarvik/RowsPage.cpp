@@ -145,17 +145,10 @@ void CoPaperGyou::fill()
 
 void CoPaperGyou::numberPages()
 {
-    const int perPage = std::max(1, number(IDC_PAGEROWS));
-    int page = 1, line = 1;
-    for (int i = 0; i < m_list->GetCount(); ++i) {
-        CoPrtStaff* row = m_list->at(i);
-        if (i > 0 && (row->NextPage || line > perPage)) {
-            ++page;
-            line = 1;
-        }
-        row->page = page;
-        ++line;
-    }
+    // As the sheet prints: the day-sum lines under a page's staff take no staff places.
+    const std::vector<int> pages = tarvik::rowPages(*m_list, std::max(1, number(IDC_PAGESTAFFS)));
+    for (int i = 0; i < m_list->GetCount(); ++i)
+        m_list->at(i)->page = pages[size_t(i)];
     if (m_grid)
         InvalidateRect(m_grid, nullptr, TRUE);
 }

@@ -1,6 +1,6 @@
 // Which staff the roster sheet lists, in its settings and on paper, for a ward that follows the
-// staff histories and for one whose staff order is kept by hand, and what a sheet without rows
-// tells.
+// staff histories and for one whose staff order is kept by hand; what a sheet without rows
+// tells; and the pages the rows page numbers its list with against the pages the sheet prints.
 #include "core/controls/ControlRegistry.h"
 #include "core/model/CoStaff.h"
 #include "platform/dialogs/MessageBox.h"
@@ -165,6 +165,73 @@ INSTANTIATE_TEST_SUITE_P(
                       NoRowsCase{"a ward kept by hand with no staff yet", 0,
                                  QStringLiteral("この病棟の勤務表にスタッフがいません。\n"
                                                 "「編集」の「スタッフの追加」でスタッフを加えてください。")}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct PagingCase
+{
+    const char* what;
+    int staff;
+    int pageStaffs;
+    int daySums;
+    bool fourWeeks;
+    std::vector<int> breaks; // rows given a page break on the rows page
+    int pages;
+};
+
+class Paging : public SheetRowsTest, public ::testing::WithParamInterface<PagingCase>
+{
+};
+
+// The page the list shows for each row is the page the sheet prints it on.
+TEST_P(Paging, TheListNumbersThePagesAsTheSheetPrintsThem)
+{
+    const PagingCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    if (c.fourWeeks) {
+        ward.section().SetRange(CoSection::RangeFourWeeks);
+        ward.section().SetFourWeekStart(CoDate(2024, 5, 1).Pack());
+    }
+    for (int i = 0; i < c.staff; ++i)
+        ward.staff(100 + i, QStringLiteral("職員%1").arg(i + 1));
+    for (int i = 0; i < c.daySums; ++i)
+        addSum(paper->daySums(), QStringLiteral("縦計%1").arg(i + 1), {kDay}).SetIsUse(1);
+
+    std::vector<QString> listed;
+    onRowsPage([&](HWND rows) {
+        typeInto(rows, R::IDC_PAGESTAFFS, QString::number(c.pageStaffs));
+        for (const int row : c.breaks) {
+            selectRow(rows, row);
+            clickItem(rows, R::IDC_SETBREAK);
+        }
+        listed = gridRows(rows);
+    });
+    ASSERT_EQ(int(listed.size()), c.staff);
+    std::vector<int> listPages;
+    for (const QString& row : listed)
+        listPages.push_back(row.section(u'|', 1).remove(u'*').trimmed().toInt());
+
+    uitest::ModalScript noDialog;
+    ASSERT_EQ(paper->PreparePrinting(&context), 1);
+    EXPECT_EQ(context.GetMaxPage(), c.pages);
+    std::vector<int> printedPages(size_t(c.staff), 0);
+    for (int page = 0; page < context.GetMaxPage(); ++page)
+        for (const int row : paper->PageRows(page))
+            printedPages[size_t(row)] = page + 1;
+    EXPECT_EQ(listPages, printedPages);
+    // The last page carries the day sums under its rows, and its picture shows them.
+    const QImage last = drawPage(*paper, context, c.pages);
+    EXPECT_FALSE(last.isNull());
+    EXPECT_EQ(int(paper->DaySumEntries().size()) > 0, c.daySums > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, Paging,
+    ::testing::Values(
+        PagingCase{"the sample ward's 30 staff, 20 a page", 30, 20, 0, false, {}, 2},
+        PagingCase{"three day sums take no staff places", 25, 20, 3, false, {}, 2},
+        PagingCase{"a four-week ward with a day sum", 30, 12, 1, true, {}, 3},
+        PagingCase{"page breaks, one where a full page breaks anyway", 23, 10, 2, false, {4, 14}, 3},
+        PagingCase{"a break on the first row leaves the first page empty", 5, 20, 1, false, {0}, 2}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace sheetrowstest
