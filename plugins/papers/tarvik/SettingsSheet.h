@@ -277,6 +277,8 @@ class CoPaperSymbol final : public CoSheetPage
     CoPrtSymbol* current() const;
     void show(CoPrtSymbol* symbol);
     void changed();
+    // Both colour boxes into the selected symbol.
+    void colorPicked();
 
     plat::HWND m_grid = nullptr;
     CoPrtSymbol* m_selected = nullptr;
