@@ -342,7 +342,8 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
         break;
     case 2: {
         const QString era = tarvik::eraYearText(reference);
-        sub = era.isEmpty() ? QString() : QStringLiteral("%1 %2月").arg(era).arg(int(reference.Month));
+        // The month as the year style writes it, so both styles read alike.
+        sub = era.isEmpty() ? QString() : QStringLiteral("%1%2月").arg(era).arg(int(reference.Month), 2);
         break;
     }
     case 3:
