@@ -226,6 +226,7 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*m_seals, *sheet.seals);
     tarvik::copyItems(*m_symbols, *sheet.symbols);
     sheet.margins = GetMargins();
+    sheet.pageHeight = pageHeight();
     if (sheet.DoModal() != IDOK)
         return 1;
     m_wording->CopyFrom(sheet.wording.get());

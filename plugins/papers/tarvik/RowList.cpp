@@ -96,6 +96,15 @@ void raiseNarrowMargins(plat::RECT& margins)
             *side = kLeastMargin;
 }
 
+int linePitch(int pageHeight, const plat::RECT& margins, int linesPerPage)
+{
+    // The seal boxes' band and its gap: 21 mm.
+    constexpr int kHeading = 2100;
+    // The header line, the lines, and the footer's three text heights: one and a half lines.
+    const int room = pageHeight - margins.top - margins.bottom - kHeading;
+    return std::max(0, room) * 2 / (2 * (std::max(0, linesPerPage) + 1) + 3);
+}
+
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
 {
     QStringList changes;

@@ -33,6 +33,12 @@ bool hasNarrowMargin(const plat::RECT& margins);
 // Raises only the margins below the least one.
 void raiseNarrowMargins(plat::RECT& margins);
 
+// The pitch of a line, in hundredths of a millimetre, on a page that high (the same unit) with
+// those margins and lines a page: the heading band above the grid and the footer under it take
+// their share. Below kLowestLine a line cannot be read.
+int linePitch(int pageHeight, const plat::RECT& margins, int linesPerPage);
+constexpr int kLowestLine = 300;
+
 // What a sheet can print: margins up to 40 mm, 1 to 100 staff a page, names 1 to 30 characters.
 constexpr int kWidestMargin = 4000;
 constexpr int kMostPageStaffs = 100;

@@ -54,6 +54,8 @@ const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁�
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
 const QString kAtMost = QStringLiteral(" %1 以下の数を入力して下さい。");
+const QString kTooLow = QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n"
+                                       "ページ内のスタッフ数か上下の余白を減らして下さい。");
 const QString kRaiseMargins =
     QStringLiteral("5 mm より狭い余白は印刷されないことがあります。\n狭い余白を 5 mm に広げますか？");
 
@@ -289,6 +291,12 @@ bool CoPaperGyou::leave()
     for (int id : kMarginFields)
         if (number(id) * 100 > tarvik::kWidestMargin)
             refuse(id, kAtMost.arg(tarvik::kWidestMargin / 100));
+    // Rows a printer can print but nobody can read.
+    if (valid && m_sheet.pageHeight > 0) {
+        const RECT margins{0, number(IDC_TOP) * 100, 0, number(IDC_BOTTOM) * 100};
+        if (tarvik::linePitch(m_sheet.pageHeight, margins, staffs + daySumsInUse()) < tarvik::kLowestLine)
+            refuse(IDC_PAGESTAFFS, kTooLow.arg(tarvik::kLowestLine / 100));
+    }
     if (!valid)
         SendMessage(info, EIM_SHOW, 0, 0);
     return valid;

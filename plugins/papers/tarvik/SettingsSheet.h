@@ -311,6 +311,7 @@ class CoControlsSheet
     CoItemPtr<CoPrtSeals> seals;
     CoItemPtr<CoPrtSymbols> symbols;
     plat::RECT margins{};
+    int pageHeight = 0; // of the paper's printer, in hundredths of a millimetre; 0: not known
 
   private:
     plat::HWND m_centreOver = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The settings sheet as a user works it in the tests: its pages, clicks on tabs and buttons,
 // typing into fields and the rows page's list as the user reads it.
+#include "core/controls/CoErrorInfo.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
@@ -8,6 +9,7 @@
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
+#include "platform/windows/WindowObject.h"
 #include "plugins/papers/tarvik/SettingsSheet.h"
 #include "testing/UiTest.h"
 
@@ -97,6 +99,16 @@ inline std::vector<QString> gridRows(HWND page)
 inline void selectRow(HWND page, int row)
 {
     SendMessage(GetDlgItem(page, CoPaperGyou::IDC_ROWS), GRM_SETCURROW, WPARAM(row), 1);
+}
+
+// The balloons the rows page shows.
+inline std::vector<QString> balloons(HWND page)
+{
+    std::vector<QString> out;
+    if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, CoPaperGyou::IDC_INFO)))
+        for (HWND b : info->balloonsOut())
+            out.push_back(windowText(b));
+    return out;
 }
 
 } // namespace sheettest

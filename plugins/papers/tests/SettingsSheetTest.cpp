@@ -45,15 +45,6 @@ void keep(const QImage& shot, const QString& name)
     shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-std::vector<QString> balloons(HWND page)
-{
-    std::vector<QString> out;
-    if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, R::IDC_INFO)))
-        for (HWND b : info->balloonsOut())
-            out.push_back(windowText(b));
-    return out;
-}
-
 // The visible labels, buttons and list headers of a page whose text does not fit them, or that
 // stand outside it.
 std::vector<QString> clippedLabels(HWND page)
@@ -291,7 +282,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         EXPECT_EQ(shownPage(sheet), rows);
         EXPECT_EQ(balloons(rows), qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
         typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
-        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("100"));
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("50"));
         clickTab(sheet, 0);
         HWND wording = shownPage(sheet);
         ASSERT_EQ(wording, pageOf(sheet, 0)) << "the rows page lets go once its values print";
@@ -306,7 +297,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         clickItem(sheet, IDOK);
     });
     EXPECT_EQ(paper->GetMargins().left, 4000);
-    EXPECT_EQ(paper->wording().PageStaffs, 100);
+    EXPECT_EQ(paper->wording().PageStaffs, 50);
     EXPECT_EQ(paper->wording().StaffChars, 12);
 }
 

@@ -3,6 +3,7 @@
 // tells; and the pages the rows page numbers its list with against the pages the sheet prints.
 #include "core/controls/ControlRegistry.h"
 #include "core/model/CoStaff.h"
+#include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "plugins/papers/tests/SettingsScript.h"
 #include "plugins/papers/tests/SheetFixture.h"
@@ -232,6 +233,60 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"a four-week ward with a day sum", 30, 12, 1, true, {}, 3},
         PagingCase{"page breaks, one where a full page breaks anyway", 23, 10, 2, false, {4, 14}, 3},
         PagingCase{"a break on the first row leaves the first page empty", 5, 20, 1, false, {0}, 2}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct ReadableCase
+{
+    const char* what;
+    int top, bottom; // margins in millimetres
+    int pageStaffs;
+    int daySums;
+    bool refused;
+};
+
+class Readable : public SheetRowsTest, public ::testing::WithParamInterface<ReadableCase>
+{
+};
+
+// Settings whose rows would print too low to read keep the rows page open with a balloon at the
+// staff count; others are taken.
+TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
+{
+    const ReadableCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    ward.staff(10, u"青木");
+    for (int i = 0; i < c.daySums; ++i)
+        addSum(paper->daySums(), QStringLiteral("縦計%1").arg(i + 1), {kDay}).SetIsUse(1);
+    ward.messageAnswer = IDOK; // Cancel after changes drops them
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        clickTab(sheet, kRowsPage);
+        HWND rows = shownPage(sheet);
+        typeInto(rows, R::IDC_TOP, QString::number(c.top));
+        typeInto(rows, R::IDC_BOTTOM, QString::number(c.bottom));
+        typeInto(rows, R::IDC_PAGESTAFFS, QString::number(c.pageStaffs));
+        clickItem(sheet, IDOK);
+        if (!c.refused) {
+            EXPECT_TRUE(dialogEnded(sheet));
+            return;
+        }
+        EXPECT_FALSE(dialogEnded(sheet)) << "the sheet stays open";
+        EXPECT_EQ(shownPage(sheet), rows);
+        EXPECT_EQ(balloons(rows), qs({u" 行の高さが 3 mm より低くなり、読めません。\n"
+                                      u"ページ内のスタッフ数か上下の余白を減らして下さい。"}));
+        clickItem(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_EQ(paper->wording().PageStaffs, c.refused ? 20 : c.pageStaffs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Readable,
+    ::testing::Values(ReadableCase{"40 mm margins and 99 staff a page", 40, 40, 99, 0, true},
+                      ReadableCase{"99 staff a page on narrow margins", 5, 5, 99, 0, true},
+                      ReadableCase{"the usual 20 staff", 10, 10, 20, 0, false},
+                      ReadableCase{"40 staff and three day sums", 5, 5, 40, 3, false}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace sheetrowstest
