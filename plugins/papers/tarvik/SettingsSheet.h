@@ -47,6 +47,9 @@ class CoSheetPage
     }
     QString text(int id) const;
     void setText(int id, const QString& text) const;
+    // A turn of the wheel that came up from the focus scrolls the list the cursor points at, as
+    // a user expects of the list he points at; false when it points at none.
+    bool wheelToListUnderCursor(plat::WPARAM wParam, plat::LPARAM lParam);
     bool checked(int id) const;
     void check(int id, bool on) const;
     void enable(int id, bool on) const;
@@ -58,6 +61,7 @@ class CoSheetPage
     plat::HWND m_page = nullptr;
     bool m_filled = false;
     bool m_modified = false;
+    bool m_turningWheel = false; // the list is being handed a turn of the wheel
 };
 
 // The wording page "文言".

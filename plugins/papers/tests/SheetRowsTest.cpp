@@ -235,6 +235,26 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"a break on the first row leaves the first page empty", 5, 20, 1, false, {0}, 2}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The wheel over the rows page's list scrolls it while the focus stands in a field.
+TEST_F(SheetRowsTest, TheWheelOverTheListScrollsItWhereverTheFocusIs)
+{
+    for (int i = 0; i < 40; ++i)
+        ward.staff(100 + i, QStringLiteral("職員%1").arg(i + 1));
+    onRowsPage([&](HWND rows) {
+        HWND grid = GetDlgItem(rows, R::IDC_ROWS);
+        HWND count = GetDlgItem(rows, R::IDC_PAGESTAFFS);
+        SetFocus(count);
+        ASSERT_EQ(SendMessage(grid, GRM_GETTOPROW), 0);
+        uitest::wheel(grid, 30, 60, -WHEEL_DELTA);
+        EXPECT_EQ(SendMessage(grid, GRM_GETTOPROW), 1);
+        uitest::wheel(grid, 30, 60, WHEEL_DELTA);
+        EXPECT_EQ(SendMessage(grid, GRM_GETTOPROW), 0);
+        uitest::wheel(count, 3, 3, -WHEEL_DELTA);
+        EXPECT_EQ(SendMessage(grid, GRM_GETTOPROW), 0) << "the list stays when the cursor is not on it";
+        EXPECT_EQ(GetFocus(), count);
+    });
+}
+
 struct ReadableCase
 {
     const char* what;
