@@ -9,7 +9,9 @@
 #include "plugins/papers/tests/SheetFixture.h"
 #include "testing/UiScript.h"
 
-#include <map>
+#include <functional>
+#include <string>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace sheetrowstest {
