@@ -131,7 +131,9 @@ void CoDeleteStaffDlg::initDialog()
     SendMessage(m_grid, GRM_SETFROZENCOLUMNS, 1);
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
     SendMessage(m_grid, GRM_SETROWCOUNT, m_rows.size());
-    SendMessage(m_grid, GRM_SETCURROW, 0, 1);
+    const auto start = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [this](const Row& row) { return row.staff->GetID() == m_startStaffId; });
+    SendMessage(m_grid, GRM_SETCURROW, WPARAM(start == m_rows.end() ? 0 : start - m_rows.begin()), 1);
     EnableWindow(GetDlgItem(m_dlg, IDC_DELETE), !m_rows.empty());
 }
 

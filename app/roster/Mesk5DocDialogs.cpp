@@ -54,6 +54,12 @@ void CMesk5Doc::OnDeleteStaff()
         return;
     CoDeleteStaffDlg dialog(schedule());
     dialog.m_bReadOnly = schedule()->IsReadOnly() || IsCalculating();
+    // The member the roster's cursor stands on is the one the user means.
+    for (View* view : views())
+        if (auto* roster = dynamic_cast<CMesk5View*>(view)) {
+            dialog.m_startStaffId = roster->CursorStaffId();
+            break;
+        }
     app->DisableOtherFrames(0);
     const INT_PTR result = dialog.DoModal(mainWindow());
     app->EnableOtherFrames();

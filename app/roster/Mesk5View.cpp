@@ -378,6 +378,11 @@ void CMesk5View::UpdateNameAreaWidth()
     m_nNameWidth = m_nameColumns.empty() ? 0 : m_nameColumns.back().x + m_nameColumns.back().width;
 }
 
+int CMesk5View::CursorStaffId() const
+{
+    return m_nEndRow >= 0 && m_nEndRow < int(m_rows.size()) ? m_rows[std::size_t(m_nEndRow)].staffId : 0;
+}
+
 bool CMesk5View::GetSelection(RECT* out, bool visible) const
 {
     if (!wardOpen() || !out)

@@ -115,6 +115,8 @@ class CMesk5View : public plat::View
     QString CutNameText(const RosterHit& hit) const;
     // out: the normalised selection; `visible` subtracts the scroll positions.
     bool GetSelection(plat::RECT* out, bool visible) const;
+    // The staff id of the row the cursor stands on; 0 on none or on a blank line.
+    int CursorStaffId() const;
 
     // Input modes, editing and undo.
     // Writes duty `dutyId` (0 clears) into the selection by the input mode; true when a cell was

@@ -93,6 +93,7 @@ class CoDeleteStaffDlg
     explicit CoDeleteStaffDlg(CoScheduleInterface* service);
 
     BOOL m_bReadOnly = 0;
+    int m_startStaffId = 0; // the member current at the start; 0 or not listed: the first
 
     // IDOK or IDCANCEL; -1 when the dialog cannot be made.
     plat::INT_PTR DoModal(plat::HWND parent);

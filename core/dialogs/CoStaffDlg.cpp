@@ -30,6 +30,12 @@ using namespace plat;
 
 constexpr int kHelpStaff = 13;
 
+// Family and given name with the space the sample data and the lists show between them.
+QString displayName(const QString& last, const QString& first)
+{
+    return last.isEmpty() || first.isEmpty() ? last + first : last + u' ' + first;
+}
+
 using StaffDlg = CoStaffDlg;
 const DialogItem kStaffItems[] = {
     {kGridClassName, u"", StaffDlg::IDC_STAFF, 7, 7, 110, 208, kDlgTab},
@@ -185,8 +191,9 @@ INT_PTR CoStaffDlg::command(int id, int code)
         if (code == EN_SETFOCUS)
             dlg::imeHiragana(GetDlgItem(m_dlg, id));
         else if (code == EN_CHANGE && id != IDC_NAME && !m_filling)
-            dlg::setItemText(m_dlg, IDC_NAME,
-                             dlg::itemText(m_dlg, IDC_LASTNAME) + dlg::itemText(m_dlg, IDC_FIRSTNAME));
+            dlg::setItemText(
+                m_dlg, IDC_NAME,
+                displayName(dlg::itemText(m_dlg, IDC_LASTNAME), dlg::itemText(m_dlg, IDC_FIRSTNAME)));
         return TRUE;
     default:
         return FALSE;

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -123,6 +124,9 @@ struct PrinterState
     QString outputFile;
     QString printedFile;
     std::vector<QImage> pages;
+    // A file has no printer to make its copies: the writer writes them, a collated job's pages
+    // kept until its end to be written again as whole sets.
+    std::vector<QImage> setPages;
 };
 
 // Printer contexts live on the UI thread, as windows do.
@@ -197,6 +201,7 @@ void endJob(PrinterState& s)
     s.writer.reset();
     s.file.reset(); // uncommitted: the file as it was before the job
     s.qprinter.reset();
+    s.setPages.clear();
     s.stage = Stage::Idle;
 }
 
@@ -367,6 +372,22 @@ int StartPage(HDC dc)
     return 1;
 }
 
+namespace {
+
+// One page of the job into its output.
+bool putPage(PrinterState& s, const QImage& page)
+{
+    if (s.pagesInJob > 0 && !(s.pdf ? s.pdf->newPage() : s.qprinter->newPage()))
+        return false;
+    // Lossless: text and thin lines stay sharp in the file.
+    s.painter->setRenderHint(QPainter::LosslessImageRendering);
+    s.painter->drawImage(QRect(s.g.offsetX, s.g.offsetY, s.g.printableWidth, s.g.printableHeight), page);
+    ++s.pagesInJob;
+    return true;
+}
+
+} // namespace
+
 int EndPage(HDC dc)
 {
     PrinterState* s = printerStateOf(dc);
@@ -378,16 +399,13 @@ int EndPage(HDC dc)
         *s->surface = QImage();
         return 1;
     }
+    const int copies = s->pdf ? std::max<int>(1, s->mode.dmCopies) : 1;
+    const bool collate = s->mode.dmCollate != 0;
     bool ok = true;
-    if (s->pagesInJob > 0)
-        ok = s->pdf ? s->pdf->newPage() : s->qprinter->newPage();
-    if (ok) {
-        // Lossless: text and thin lines stay sharp in the file.
-        s->painter->setRenderHint(QPainter::LosslessImageRendering);
-        s->painter->drawImage(QRect(s->g.offsetX, s->g.offsetY, s->g.printableWidth, s->g.printableHeight),
-                              *s->surface);
-        ++s->pagesInJob;
-    }
+    for (int c = 0; c < (collate ? 1 : copies) && ok; ++c)
+        ok = putPage(*s, *s->surface);
+    if (ok && collate && copies > 1)
+        s->setPages.push_back(*s->surface);
     *s->surface = QImage();
     s->stage = Stage::InDocument;
     return ok ? 1 : SP_ERROR;
@@ -403,6 +421,9 @@ int EndDoc(HDC dc)
         return SP_ERROR;
     }
     bool ok = true;
+    for (int c = 1; c < (s->setPages.empty() ? 1 : s->mode.dmCopies) && ok; ++c)
+        for (const QImage& page : s->setPages)
+            ok = ok && putPage(*s, page);
     if (s->painter) {
         // A document without pages still makes a file of one empty page, as the writer must.
         ok = s->painter->end();

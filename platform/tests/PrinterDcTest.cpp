@@ -377,6 +377,50 @@ TEST_F(PrintingTest, APagePrintedToPdfMatchesItsPreviewInDeviceUnits)
     }
 }
 
+// The file printer has no printer to make copies: it writes them, page by page or as whole sets.
+TEST_F(PrintingTest, CopiesPrintedToAFileAreInTheFile)
+{
+    const struct
+    {
+        bool collate;
+        std::vector<int> pages; // the source page of each page of the file
+    } cases[] = {{false, {1, 1, 2, 2}}, {true, {1, 2, 1, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.collate ? "collated" : "page by page");
+        DEVMODE m = modeFor(QString::fromUtf16(kFilePrinterName), DMPAPER_A4, DMORIENT_PORTRAIT);
+        m.dmCopies = 2;
+        m.dmCollate = c.collate ? 1 : 0;
+        HGLOBAL mode = makeDevModeBlock(m);
+        HGLOBAL names = makeDevNamesBlock(devNamesOf(*findPrinter(QString::fromUtf16(kFilePrinterName))));
+        HDC print = createPrinterDc(mode, names);
+        ASSERT_TRUE(print);
+        const QString pdf = dir.filePath(QStringLiteral("copies.pdf"));
+        DOCINFO info{QStringLiteral("見本"), pdf};
+        ASSERT_GT(StartDoc(print, &info), 0);
+        for (int page = 1; page <= 2; ++page) {
+            ASSERT_EQ(StartPage(print), 1);
+            drawSample(print, page);
+            ASSERT_EQ(EndPage(print), 1);
+        }
+        ASSERT_EQ(EndDoc(print), 1);
+        DeleteDC(print);
+        GlobalFree(mode);
+        GlobalFree(names);
+        // Each sample's black box starts 100 device units further right than the one before:
+        // x 350 is inside page 1's box only, x 650 inside page 2's only (at 300 dots per inch).
+        std::vector<int> found;
+        for (int page = 1;; ++page) {
+            const QImage printed = renderPdfPage(pdf, page, 50, dir.path());
+            if (printed.isNull())
+                break;
+            const bool first = ink(printed.pixel(350 / 6, 375 / 6)),
+                       second = ink(printed.pixel(650 / 6, 375 / 6));
+            found.push_back(first && !second ? 1 : second && !first ? 2 : 0);
+        }
+        EXPECT_EQ(found, c.pages);
+    }
+}
+
 TEST_F(PrintingTest, AFileCutShortByItsLastWriteFailsTheDocument)
 {
     // Two pages printed to `name`; the end of the document with files limited to `limit` bytes.

@@ -439,6 +439,25 @@ TEST_F(StaffOrderDlgTest, DeletingCollectsMembersAndOkRemovesThemFromTheRoster)
     EXPECT_EQ(view()->m_nRows, rows - 2);
 }
 
+// The dialog starts on the member the roster's cursor stands on, not on the first.
+TEST_F(StaffOrderDlgTest, DeletingStartsOnTheMemberAtTheRostersCursor)
+{
+    ASSERT_TRUE(enabled(ID_DELETE_STAFF));
+    const POINT p = cellCentre(*view(), view()->m_nFirstDay, 2);
+    uitest::click(view()->hwnd(), p.x, p.y);
+    const int id = view()->CursorStaffId();
+    ASSERT_NE(id, 0);
+    ASSERT_NE(id, order().front()) << "a member other than the first";
+    const QString name =
+        service()->GetStaff(service()->GetStaffPosition(id))->GetNameAt(service()->GetBeginDate());
+    command(ID_DELETE_STAFF, {[&](HWND dlg) {
+                HWND grid = GetDlgItem(dlg, Del::IDC_GRID);
+                const int current = int(SendMessage(grid, GRM_GETCURROW));
+                EXPECT_EQ(cellText(dlg, Del::IDC_GRID, current, 0), name);
+                clickControl(dlg, IDCANCEL);
+            }});
+}
+
 TEST_F(StaffOrderDlgTest, CancelAsksOnlyWhenMembersWereChosenAndTheOnlyRowDisablesDelete)
 {
     const std::vector<int> before = order();

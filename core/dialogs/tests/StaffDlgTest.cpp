@@ -180,7 +180,7 @@ TEST_F(StaffDlgTest, TheChosenMembersHistoryShowsWithItsWardsAndFillsTheFields)
                  // The display name follows each name, over what was typed into it.
                  typeInto(dlg, CoStaffDlg::IDC_NAME, QStringLiteral("はなこ"));
                  typeInto(dlg, CoStaffDlg::IDC_FIRSTNAME, QStringLiteral("華子"));
-                 EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("看護華子"));
+                 EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("看護 華子"));
                  clickRow(dlg, CoStaffDlg::IDC_STAFF, 1);
                  EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("看護太郎"));
                  EXPECT_EQ(dtest::clippedLabels(dlg), std::vector<QString>{});
@@ -214,7 +214,7 @@ TEST_F(StaffDlgTest, ApplyingChangesTheEntryOfThatDateOrAddsOneInDateOrder)
                  typeInto(dlg, CoStaffDlg::IDC_FIRSTNAME, QStringLiteral("華子"));
                  clickItem(dlg, CoStaffDlg::IDC_APPLY);
                  ASSERT_EQ(staff(hanako)->GetCount(), 3);
-                 EXPECT_EQ(entry(hanako, 1)->GetName(), QStringLiteral("看護華子"));
+                 EXPECT_EQ(entry(hanako, 1)->GetName(), QStringLiteral("看護 華子"));
                  EXPECT_EQ(entry(hanako, 1)->GetSection(), 3);
                  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, CoStaffDlg::IDC_ADD));
                  // A new date between two entries: a new entry in the open ward, in date order.
@@ -223,7 +223,7 @@ TEST_F(StaffDlgTest, ApplyingChangesTheEntryOfThatDateOrAddsOneInDateOrder)
                  clickItem(dlg, CoStaffDlg::IDC_APPLY);
                  ASSERT_EQ(staff(hanako)->GetCount(), 4);
                  EXPECT_EQ(entry(hanako, 2)->GetDate(), packed(2024, 10, 1));
-                 EXPECT_EQ(entry(hanako, 2)->GetName(), QStringLiteral("山田華子"));
+                 EXPECT_EQ(entry(hanako, 2)->GetName(), QStringLiteral("山田 華子"));
                  EXPECT_EQ(entry(hanako, 2)->GetSection(), east);
                  EXPECT_EQ(entry(hanako, 2)->GetGroupItem(2), 3);
                  EXPECT_EQ(entry(hanako, 3)->GetDate(), packed(2025, 4, 1));
@@ -262,7 +262,7 @@ TEST_F(StaffDlgTest, AddedMembersGetTemporaryNumbersAndAreDroppedOnlyAfterAYes)
                  EXPECT_EQ(cell(dlg, CoStaffDlg::IDC_STAFF, 2, 0), QStringLiteral("新しいスタッフ"));
                  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, CoStaffDlg::IDC_LASTNAME));
                  uitest::typeText(QStringLiteral("山田"));
-                 EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("山田スタッフ"));
+                 EXPECT_EQ(itemTextOf(dlg, CoStaffDlg::IDC_NAME), QStringLiteral("山田 スタッフ"));
                  // Leaving it unapplied asks; No keeps the new member and what was typed.
                  messages.answer = IDNO;
                  clickRow(dlg, CoStaffDlg::IDC_STAFF, 0);
@@ -309,7 +309,7 @@ TEST_F(StaffDlgTest, OkAppliesWhatIsTypedForAnAddedMemberAndNeverKeepsOneWithout
     EXPECT_EQ(result, IDOK);
     ASSERT_NE(staff(1000000), nullptr);
     ASSERT_EQ(staff(1000000)->GetCount(), 1);
-    EXPECT_EQ(entry(1000000, 0)->GetName(), QStringLiteral("山田一郎"));
+    EXPECT_EQ(entry(1000000, 0)->GetName(), QStringLiteral("山田 一郎"));
     EXPECT_EQ(entry(1000000, 0)->GetSection(), east);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -494,7 +494,7 @@ TEST_F(StaffDlgTest, ANewMemberWithGroupsAndAPasswordReachesTheFilesThroughTheRu
     ASSERT_EQ(held->GetCount(), 3);
     const auto* added = static_cast<const CoStaff*>(held->GetItem(2));
     EXPECT_LT(added->GetID(), 1000000);
-    EXPECT_EQ(added->GetNameAt(packed(2026, 4, 1)), QStringLiteral("新人スタッフ"));
+    EXPECT_EQ(added->GetNameAt(packed(2026, 4, 1)), QStringLiteral("新人 スタッフ"));
     EXPECT_GE(service->GetStaffPosition(added->GetID()), 0);
     EXPECT_EQ(service->GetStaffGroupItem(added->GetID(), 101, packed(2026, 4, 1)), 102);
     const QByteArray file = bytesOf(dataFolder + QStringLiteral("/common/Staffs.xml"));

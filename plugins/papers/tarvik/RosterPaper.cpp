@@ -12,6 +12,7 @@
 #include "core/model/CoStaffGroup.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/SysColors.h"
+#include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/EraText.h"
 #include "plugins/papers/tarvik/RowList.h"
 #include "plugins/papers/tarvik/SettingsSheet.h"
@@ -166,14 +167,11 @@ void CoRosterPaper::RefreshRows()
     if (!service || !service->IsWardOpen())
         return;
     const PackedDate begin = service->GetBeginDate();
-    const int ward = service->GetSectionId();
-    const PackedDate first = service->GetPeriodInfo(SPQ_BEGIN), last = service->GetPeriodInfo(SPQ_END);
-    const int staffCount = service->GetStaffCount();
     std::vector<std::pair<int, QString>> staff;
-    for (int p = 0; p < staffCount; ++p) {
-        CoStaff* member = service->GetStaff(p);
-        if (member && member->IsInSectionDuring(ward, first, last))
-            staff.emplace_back(member->GetID(), member->GetNameAt(begin));
+    for (const int p : wardstaff::rowPositions(*service, service->GetPeriodInfo(SPQ_BEGIN),
+                                               service->GetPeriodInfo(SPQ_END))) {
+        const CoStaff* member = service->GetStaff(p);
+        staff.emplace_back(member->GetID(), member->GetNameAt(begin));
     }
     const std::vector<CoItemPtr<CoPrtStaff>> fresh = tarvik::mergeRows(staff, *m_rows, m_owner);
     replaceItems(*m_rows, fresh, true);
@@ -228,6 +226,7 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*m_seals, *sheet.seals);
     tarvik::copyItems(*m_symbols, *sheet.symbols);
     sheet.margins = GetMargins();
+    sheet.pageHeight = pageHeight();
     if (sheet.DoModal() != IDOK)
         return 1;
     m_wording->CopyFrom(sheet.wording.get());
@@ -256,8 +255,14 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
             papers = nullptr;
         if (papers)
             m_owner->SavePapers(papers);
-        if (m_rows->GetCount() == 0)
+        if (m_rows->GetCount() == 0) {
+            // A job that prints nothing says why.
+            m_owner->ShowMessage(nullptr,
+                                 QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") +
+                                     wardstaff::noRowsReason(*m_owner),
+                                 MB_OK | MB_ICONEXCLAMATION);
             return 0;
+        }
     }
     const BOOL result = CoPaper::PreparePrinting(context);
     CoScheduleInterface* service = m_owner;
@@ -338,7 +343,8 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
         break;
     case 2: {
         const QString era = tarvik::eraYearText(reference);
-        sub = era.isEmpty() ? QString() : QStringLiteral("%1 %2月").arg(era).arg(int(reference.Month));
+        // The month as the year style writes it, so both styles read alike.
+        sub = era.isEmpty() ? QString() : QStringLiteral("%1%2月").arg(era).arg(int(reference.Month), 2);
         break;
     }
     case 3:
@@ -413,25 +419,17 @@ void CoRosterPaper::BuildGroupColumns()
 void CoRosterPaper::BuildPageTable()
 {
     tarvik::SheetLayout& l = m_layout;
-    l.pageFirstRows = {0};
-    l.pageFirstSerials = {1};
     // A page holds the staff rows its setting names; the day-sum lines under them stay free, so
     // the last page always has room for the day sums.
-    const int perPage = std::max(1, l.pageStaffs);
-    int lines = 0;
+    l.pageFirstRows = tarvik::pageFirstRows(*m_rows, l.pageStaffs);
+    l.pageFirstSerials.clear();
     int serial = 1;
-    for (int i = 0; i < m_rows->GetCount(); ++i) {
-        const CoPrtStaff* row = m_rows->at(i);
-        // A full page breaks before a NextPage flag would, so the flag starts no second page.
-        const bool breaks = lines >= perPage || row->NextPage;
-        if (breaks) {
-            l.pageFirstRows.push_back(i);
-            l.pageFirstSerials.push_back(serial);
-            lines = 0;
-        }
-        ++lines;
-        if (!row->Name.isEmpty())
-            ++serial;
+    int row = 0;
+    for (const int first : l.pageFirstRows) {
+        for (; row < first; ++row)
+            if (!m_rows->at(row)->Name.isEmpty())
+                ++serial;
+        l.pageFirstSerials.push_back(serial);
     }
 }
 

@@ -106,6 +106,8 @@ class CoRosterPaper : public CoPaper
     void FitLayout();
     void ScaleLayout(double fx, double fy);
     int marginToDeviceY(plat::Dc& dc, int units) const;
+    // The height of the paper's sheets in hundredths of a millimetre; 0 when not known.
+    int pageHeight() const;
 
     // Drawing.
     void SizeFonts(plat::Dc& dc, int dpi);

@@ -5,6 +5,7 @@
 #include "platform/printing/PrinterDc.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace plat;
 
@@ -29,6 +30,17 @@ int CoRosterPaper::marginToDeviceY(Dc& dc, int units) const
     POINT p{0, units};
     MarginToDevice(&dc, &p);
     return p.y;
+}
+
+int CoRosterPaper::pageHeight() const
+{
+    HDC dc = createPreviewDc(devMode(), devNames());
+    if (!dc)
+        return 0;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    const int height = dpi > 0 ? int(std::int64_t(GetDeviceCaps(dc, PHYSICALHEIGHT)) * 2540 / dpi) : 0;
+    DeleteDC(dc);
+    return height;
 }
 
 void CoRosterPaper::MeasureLayout(Dc& dc)

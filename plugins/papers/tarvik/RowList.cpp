@@ -7,7 +7,7 @@
 namespace tarvik {
 
 std::vector<CoItemPtr<CoPrtStaff>> mergeRows(const std::vector<std::pair<int, QString>>& staff,
-                                            const CoPrtStaffs& kept, CoScheduleInterface* owner)
+                                             const CoPrtStaffs& kept, CoScheduleInterface* owner)
 {
     std::set<int> listed;
     for (const auto& entry : staff)
@@ -55,6 +55,34 @@ std::vector<CoItemPtr<CoPrtStaff>> mergeRows(const std::vector<std::pair<int, QS
     return rows;
 }
 
+std::vector<int> pageFirstRows(const CoPrtStaffs& rows, int pageStaffs)
+{
+    std::vector<int> firsts{0};
+    const int perPage = std::max(1, pageStaffs);
+    int lines = 0;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        if (lines >= perPage || rows.at(i)->NextPage) {
+            firsts.push_back(i);
+            lines = 0;
+        }
+        ++lines;
+    }
+    return firsts;
+}
+
+std::vector<int> rowPages(const CoPrtStaffs& rows, int pageStaffs)
+{
+    const std::vector<int> firsts = pageFirstRows(rows, pageStaffs);
+    std::vector<int> pages(size_t(rows.GetCount()), 1);
+    size_t page = 0;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        while (page + 1 < firsts.size() && firsts[page + 1] <= i)
+            ++page;
+        pages[size_t(i)] = int(page) + 1;
+    }
+    return pages;
+}
+
 bool hasNarrowMargin(const plat::RECT& margins)
 {
     return margins.left < kLeastMargin || margins.top < kLeastMargin || margins.right < kLeastMargin ||
@@ -68,6 +96,15 @@ void raiseNarrowMargins(plat::RECT& margins)
             *side = kLeastMargin;
 }
 
+int linePitch(int pageHeight, const plat::RECT& margins, int linesPerPage)
+{
+    // The seal boxes' band and its gap: 21 mm.
+    constexpr int kHeading = 2100;
+    // The header line, the lines, and the footer's three text heights: one and a half lines.
+    const int room = pageHeight - margins.top - margins.bottom - kHeading;
+    return std::max(0, room) * 2 / (2 * (std::max(0, linesPerPage) + 1) + 3);
+}
+
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
 {
     QStringList changes;
@@ -76,7 +113,8 @@ QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
         const int fixed = std::clamp(value, least, most);
         if (fixed == value)
             return;
-        changes << QStringLiteral("%1: %2%4 → %3%4").arg(what).arg(value / unit).arg(fixed / unit).arg(suffix);
+        changes
+            << QStringLiteral("%1: %2%4 → %3%4").arg(what).arg(value / unit).arg(fixed / unit).arg(suffix);
         value = fixed;
     };
     const QString mm = QStringLiteral(" mm");

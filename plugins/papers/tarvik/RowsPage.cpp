@@ -9,9 +9,10 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogStyles.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
-#include "platform/dialogs/MessageBox.h"
+#include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/RowList.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁�
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
 const QString kAtMost = QStringLiteral(" %1 以下の数を入力して下さい。");
+const QString kTooLow = QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n"
+                                       "ページ内のスタッフ数か上下の余白を減らして下さい。");
 const QString kRaiseMargins =
     QStringLiteral("5 mm より狭い余白は印刷されないことがあります。\n狭い余白を 5 mm に広げますか？");
 
@@ -75,13 +78,9 @@ void CoPaperGyou::buildList()
     std::vector<std::pair<int, QString>> staff;
     if (service && service->IsWardOpen()) {
         const PackedDate begin = service->GetBeginDate();
-        const int ward = service->GetSectionId();
-        const PackedDate first = service->GetPeriodInfo(SPQ_PREVBEGIN);
-        const PackedDate last = service->GetPeriodInfo(SPQ_NEXTEND);
-        for (int p = 0; p < service->GetStaffCount(); ++p) {
+        for (const int p : wardstaff::rowPositions(*service, service->GetPeriodInfo(SPQ_PREVBEGIN),
+                                                   service->GetPeriodInfo(SPQ_NEXTEND))) {
             const CoStaff* member = service->GetStaff(p);
-            if (!member || !member->IsInSectionDuring(ward, first, last))
-                continue;
             const QString name = member->GetNameAt(begin);
             if (!name.isEmpty())
                 staff.emplace_back(member->GetID(), name);
@@ -148,17 +147,10 @@ void CoPaperGyou::fill()
 
 void CoPaperGyou::numberPages()
 {
-    const int perPage = std::max(1, number(IDC_PAGEROWS));
-    int page = 1, line = 1;
-    for (int i = 0; i < m_list->GetCount(); ++i) {
-        CoPrtStaff* row = m_list->at(i);
-        if (i > 0 && (row->NextPage || line > perPage)) {
-            ++page;
-            line = 1;
-        }
-        row->page = page;
-        ++line;
-    }
+    // As the sheet prints: the day-sum lines under a page's staff take no staff places.
+    const std::vector<int> pages = tarvik::rowPages(*m_list, std::max(1, number(IDC_PAGESTAFFS)));
+    for (int i = 0; i < m_list->GetCount(); ++i)
+        m_list->at(i)->page = pages[size_t(i)];
     if (m_grid)
         InvalidateRect(m_grid, nullptr, TRUE);
 }
@@ -299,6 +291,12 @@ bool CoPaperGyou::leave()
     for (int id : kMarginFields)
         if (number(id) * 100 > tarvik::kWidestMargin)
             refuse(id, kAtMost.arg(tarvik::kWidestMargin / 100));
+    // Rows a printer can print but nobody can read.
+    if (valid && m_sheet.pageHeight > 0) {
+        const RECT margins{0, number(IDC_TOP) * 100, 0, number(IDC_BOTTOM) * 100};
+        if (tarvik::linePitch(m_sheet.pageHeight, margins, staffs + daySumsInUse()) < tarvik::kLowestLine)
+            refuse(IDC_PAGESTAFFS, kTooLow.arg(tarvik::kLowestLine / 100));
+    }
     if (!valid)
         SendMessage(info, EIM_SHOW, 0, 0);
     return valid;

@@ -1,14 +1,17 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
+#include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Window.h"
 
 using namespace plat;
 
@@ -74,6 +77,8 @@ INT_PTR CoSheetPage::proc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_COMMAND:
         return self->command(LOWORD(wParam), HIWORD(wParam));
+    case WM_MOUSEWHEEL:
+        return self->wheelToListUnderCursor(wParam, lParam) ? TRUE : FALSE;
     case WM_HELP:
         self->m_sheet.showHelp();
         return TRUE;
@@ -104,6 +109,21 @@ INT_PTR CoSheetPage::proc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return self->other(msg, wParam, lParam);
     }
+}
+
+bool CoSheetPage::wheelToListUnderCursor(WPARAM wParam, LPARAM lParam)
+{
+    if (m_turningWheel)
+        return false;
+    HWND under = WindowFromPoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    while (under && GetParent(under) != m_page)
+        under = GetParent(under);
+    if (!under || className(under).compare(QString::fromUtf16(kGridClassName), Qt::CaseInsensitive) != 0)
+        return false;
+    m_turningWheel = true;
+    SendMessage(under, WM_MOUSEWHEEL, wParam, lParam);
+    m_turningWheel = false;
+    return true;
 }
 
 QString CoSheetPage::text(int id) const

@@ -47,6 +47,9 @@ class CoSheetPage
     }
     QString text(int id) const;
     void setText(int id, const QString& text) const;
+    // A turn of the wheel that came up from the focus scrolls the list the cursor points at, as
+    // a user expects of the list he points at; false when it points at none.
+    bool wheelToListUnderCursor(plat::WPARAM wParam, plat::LPARAM lParam);
     bool checked(int id) const;
     void check(int id, bool on) const;
     void enable(int id, bool on) const;
@@ -58,6 +61,7 @@ class CoSheetPage
     plat::HWND m_page = nullptr;
     bool m_filled = false;
     bool m_modified = false;
+    bool m_turningWheel = false; // the list is being handed a turn of the wheel
 };
 
 // The wording page "文言".
@@ -277,6 +281,8 @@ class CoPaperSymbol final : public CoSheetPage
     CoPrtSymbol* current() const;
     void show(CoPrtSymbol* symbol);
     void changed();
+    // Both colour boxes into the selected symbol.
+    void colorPicked();
 
     plat::HWND m_grid = nullptr;
     CoPrtSymbol* m_selected = nullptr;
@@ -309,6 +315,7 @@ class CoControlsSheet
     CoItemPtr<CoPrtSeals> seals;
     CoItemPtr<CoPrtSymbols> symbols;
     plat::RECT margins{};
+    int pageHeight = 0; // of the paper's printer, in hundredths of a millimetre; 0: not known
 
   private:
     plat::HWND m_centreOver = nullptr;

@@ -1,6 +1,7 @@
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
 #include "core/interfaces/CoColorProtocol.h"
+#include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoDuty.h"
@@ -9,10 +10,10 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogStyles.h"
-#include "platform/graphics/Paint.h"
-#include "platform/windows/Input.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Gdi.h"
+#include "platform/graphics/Paint.h"
+#include "platform/windows/Input.h"
 
 #include <algorithm>
 
@@ -21,8 +22,6 @@ using namespace plat;
 namespace {
 
 constexpr int kSymbolBlankDuty = 1;
-// The colour control's report of a change by the user.
-constexpr WORD kColorChanged = 1;
 using Sym = CoPaperSymbol;
 
 const DialogItem kSymItems[] = {
@@ -141,12 +140,6 @@ INT_PTR CoPaperSymbol::command(int id, int code)
         changed();
         return TRUE;
     }
-    if ((id == IDC_TEXTCOLOR || id == IDC_BACKCOLOR) && code == kColorChanged) {
-        m_selected->m_rgbText = COLORREF(SendMessage(GetDlgItem(m_page, IDC_TEXTCOLOR), CLRM_GETCOLOR));
-        m_selected->m_rgbBack = COLORREF(SendMessage(GetDlgItem(m_page, IDC_BACKCOLOR), CLRM_GETCOLOR));
-        changed();
-        return TRUE;
-    }
     if ((id == IDC_FILLCELL || id == IDC_FRAMETEXT) && code == BN_CLICKED) {
         m_selected->SymType = id == IDC_FILLCELL ? CoPrtSymbol::FillCell : CoPrtSymbol::FrameText;
         changed();
@@ -178,8 +171,23 @@ void CoPaperSymbol::drawPreview(Dc& dc, RECT cell, const CoPrtSymbol& symbol)
     dc.setBkMode(mode);
 }
 
+void CoPaperSymbol::colorPicked()
+{
+    if (m_showing || !m_selected)
+        return;
+    m_selected->m_rgbText = COLORREF(SendMessage(GetDlgItem(m_page, IDC_TEXTCOLOR), CLRM_GETCOLOR));
+    m_selected->m_rgbBack = COLORREF(SendMessage(GetDlgItem(m_page, IDC_BACKCOLOR), CLRM_GETCOLOR));
+    changed();
+}
+
 INT_PTR CoPaperSymbol::notify(NMHDR* header)
 {
+    // The colour boxes report a pick by the user as a notification, not as a command.
+    if ((header->idFrom == UINT_PTR(IDC_TEXTCOLOR) || header->idFrom == UINT_PTR(IDC_BACKCOLOR)) &&
+        header->code == CTLN_CHANGED) {
+        colorPicked();
+        return TRUE;
+    }
     if (header->idFrom != UINT_PTR(IDC_GRID))
         return FALSE;
     auto* nm = reinterpret_cast<CoGridNotify*>(header);

@@ -197,6 +197,30 @@ TEST_F(SheetLayoutTest, WritesThePeriodTextByItsType)
     }
 }
 
+// The era style writes the month as the year style does, in a one-digit and a two-digit month.
+TEST(SheetPeriodText, TheEraAndTheYearStylesWriteTheMonthAlike)
+{
+    const struct
+    {
+        SheetWard::Periods periods;
+        QString year, era;
+    } cases[] = {
+        {SheetWard::may2024(), QStringLiteral("2024年 5月"), QStringLiteral("令和6年 5月")},
+        {{CoDate(2026, 11, 1), 30, 31, 31}, QStringLiteral("2026年12月"), QStringLiteral("令和8年12月")},
+    };
+    for (const auto& c : cases) {
+        SheetWard w(c.periods);
+        w.staff(10, u"山田");
+        PaperPtr p = sheet(w);
+        SheetContext context;
+        for (const auto& [type, text] : {std::pair{1, c.year}, std::pair{2, c.era}}) {
+            p->wording().TitleType = type;
+            ASSERT_TRUE(p->PreparePrinting(&context));
+            EXPECT_EQ(p->wording().SubTitle, text);
+        }
+    }
+}
+
 TEST_F(SheetLayoutTest, GroupColumnsFindEachRowsOwnStaffMember)
 {
     ward.staff(10, u"佐藤").staff(11, u"佐藤").staff(12, u"鈴木");

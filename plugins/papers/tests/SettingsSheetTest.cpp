@@ -18,10 +18,11 @@
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/tests/PrintingFixture.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
+#include "plugins/papers/tests/SettingsScript.h"
 #include "plugins/papers/tests/SheetFixture.h"
-#include "platform/tests/PrintingFixture.h"
 #include "testing/HeaderFit.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
@@ -42,94 +43,6 @@ void keep(const QImage& shot, const QString& name)
     const QString folder = QStringLiteral(VANTOR_ARTEFACTS);
     QDir().mkpath(folder);
     shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
-
-HWND pageOf(HWND sheet, int index)
-{
-    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_INDEXTOHWND, WPARAM(index)));
-}
-
-HWND shownPage(HWND sheet)
-{
-    return reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND));
-}
-
-void clickTab(HWND sheet, int i)
-{
-    HWND tab = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL));
-    RECT r{};
-    SendMessage(tab, TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
-    uitest::click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-void clickItem(HWND dlg, int id)
-{
-    uitest::click(GetDlgItem(dlg, id), 6, 6);
-}
-
-QString textOf(HWND dlg, int id)
-{
-    return windowText(GetDlgItem(dlg, id));
-}
-
-void typeInto(HWND dlg, int id, const QString& text)
-{
-    HWND field = GetDlgItem(dlg, id);
-    SetFocus(field);
-    SendMessage(field, EM_SETSEL, 0, -1);
-    if (text.isEmpty())
-        uitest::pressKey(VK_DELETE);
-    else
-        uitest::typeText(text);
-}
-
-std::vector<QString> comboEntries(HWND page, int id)
-{
-    HWND combo = GetDlgItem(page, id);
-    std::vector<QString> out;
-    for (int i = 0; i < int(SendMessage(combo, CB_GETCOUNT)); ++i) {
-        char16_t buffer[256] = {};
-        SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buffer));
-        out.push_back(QString::fromUtf16(buffer));
-    }
-    return out;
-}
-
-// The rows page's grid as the user reads it: "name|page" per row.
-std::vector<QString> gridRows(HWND page)
-{
-    HWND grid = GetDlgItem(page, R::IDC_ROWS);
-    std::vector<QString> rows;
-    for (int r = 0; r < int(SendMessage(grid, GRM_GETROWCOUNT)); ++r) {
-        QString row;
-        for (int c = 0; c < 2; ++c) {
-            CoGridNotify nm;
-            nm.hdr = {grid, UINT_PTR(R::IDC_ROWS), GRN_GETCELLVALUE};
-            nm.Row = r;
-            nm.Column = c;
-            nm.Item = reinterpret_cast<CoItem*>(SendMessage(grid, GRM_GETROWITEM, WPARAM(r)));
-            SendMessage(page, WM_NOTIFY, WPARAM(R::IDC_ROWS), reinterpret_cast<LPARAM>(&nm));
-            const QString cell =
-                nm.Result > 0xFFFF ? QString::fromUtf16(reinterpret_cast<const char16_t*>(nm.Result)) : QString();
-            row += (c ? QStringLiteral("|") : QString()) + cell;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-void selectRow(HWND page, int row)
-{
-    SendMessage(GetDlgItem(page, R::IDC_ROWS), GRM_SETCURROW, WPARAM(row), 1);
-}
-
-std::vector<QString> balloons(HWND page)
-{
-    std::vector<QString> out;
-    if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, R::IDC_INFO)))
-        for (HWND b : info->balloonsOut())
-            out.push_back(windowText(b));
-    return out;
 }
 
 // The visible labels, buttons and list headers of a page whose text does not fit them, or that
@@ -369,7 +282,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         EXPECT_EQ(shownPage(sheet), rows);
         EXPECT_EQ(balloons(rows), qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
         typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
-        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("100"));
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("50"));
         clickTab(sheet, 0);
         HWND wording = shownPage(sheet);
         ASSERT_EQ(wording, pageOf(sheet, 0)) << "the rows page lets go once its values print";
@@ -384,7 +297,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         clickItem(sheet, IDOK);
     });
     EXPECT_EQ(paper->GetMargins().left, 4000);
-    EXPECT_EQ(paper->wording().PageStaffs, 100);
+    EXPECT_EQ(paper->wording().PageStaffs, 50);
     EXPECT_EQ(paper->wording().StaffChars, 12);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
+#include "plugins/common/WardStaff.h"
 #include "plugins/tools/common/CsvText.h"
 
 #include <QDir>
@@ -99,16 +100,13 @@ QString rosterText(CoScheduleInterface& service, const Columns& columns)
 {
     CoDuties* duties = nullptr;
     service.GetDuties(&duties, 0);
-    const int section = service.GetSectionId();
     const PackedDate begin = service.GetPeriodInfo(SPQ_BEGIN);
     const PackedDate end = service.GetPeriodInfo(SPQ_END);
     const int firstDay = service.GetPeriodInfo(SPQ_FIRST);
     const int lastDay = service.GetPeriodInfo(SPQ_LAST);
     QString text;
-    for (int position = 0; position < service.GetStaffCount(); ++position) {
-        CoStaff* staff = service.GetStaff(position);
-        if (!staff || !staff->IsInSectionDuring(section, begin, end))
-            continue;
+    for (const int position : wardstaff::rowPositions(service, begin, end)) {
+        const CoStaff* staff = service.GetStaff(position);
         QString line;
         if (columns.staffName)
             line += csvtext::field(staff->GetNameAt(begin)) + u',';
@@ -141,6 +139,13 @@ QByteArray fileBytes(const QString& text)
 Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns)
 {
     Result result;
+    // A file of no lines would look like an export that worked.
+    const PackedDate begin = service.GetPeriodInfo(SPQ_BEGIN), end = service.GetPeriodInfo(SPQ_END);
+    if (wardstaff::rowPositions(service, begin, end).empty()) {
+        result.status = QStringLiteral("出力するスタッフがいないため、出力しませんでした。\n") +
+                        wardstaff::noRowsReason(service) + u'\n';
+        return result;
+    }
     if (folder.isEmpty()) {
         result.status = folderFailure(folder, QStringLiteral("出力フォルダが指定されていません。"));
         return result;

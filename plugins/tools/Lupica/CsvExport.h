@@ -1,9 +1,10 @@
 #pragma once
-// The CSV file of the open period's roster: one line per staff member of the ward, the name and
-// code columns when asked for, then every day's duty as a symbol, a name or a code, each field
-// followed by a comma; a field holding a comma, a quote or a line break is quoted. The file is UTF-16LE with a byte-order mark and CR LF line ends, named
-// after the period's first day and the ward, and always lands in the output folder: the ward's
-// name becomes one safe path component, and the file is written whole through a new file that
+// The CSV file of the open period's roster: one line per staff member the ward lists as a row
+// (WardStaff.h), the name and code columns when asked for, then every day's duty as a symbol, a
+// name or a code, each field followed by a comma; a field holding a comma, a quote or a line
+// break is quoted. The file is UTF-16LE with a byte-order mark and CR LF line ends, named after
+// the period's first day and the ward, and always lands in the output folder: the ward's name
+// becomes one safe path component, and the file is written whole through a new file that
 // replaces the old one.
 #include "core/model/CoTypes.h"
 
@@ -40,7 +41,8 @@ struct Result
 };
 
 // Writes the open period's CSV into the folder, making the folder when it is missing. A failure
-// leaves an existing file as it was and its status names the file or folder and the cause.
+// leaves an existing file as it was and its status names the file or folder and the cause; a
+// period without rows is a failure that writes nothing.
 Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns);
 
 } // namespace csvexport

@@ -368,6 +368,70 @@ TEST_F(CsvExportTest, StaffOfTheOrderOutsideTheWardThroughoutThePeriodGetNoLine)
     EXPECT_EQ(names.indexOf(QString::fromUtf8(cases[2].name)), 0) << "in the order's order";
 }
 
+// A ward whose staff order is kept by hand lists its order, though each staff member's history
+// names the ward he came from.
+TEST_F(CsvExportTest, AWardKeptByHandHasALineForEachStaffMemberOfItsOrder)
+{
+    constexpr int kElsewhere = 3;
+    service->GetCurrentSection()->SetIsNormal(0);
+    QStringList order;
+    for (int p = 0; p < service->GetStaffCount(); ++p) {
+        CoStaff* staff = service->GetStaff(p);
+        if (!staff)
+            continue;
+        for (int i = 0; i < staff->GetCount(); ++i)
+            static_cast<CoStaffHistory*>(staff->GetItem(i))->SetSection(kElsewhere);
+        order << staff->GetNameAt(service->GetPeriodInfo(SPQ_BEGIN));
+    }
+    ASSERT_FALSE(order.isEmpty());
+
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    const Rows rows = readWithStandardReader(csvPath());
+    QStringList names;
+    for (const auto& row : rows)
+        names << row.front();
+    EXPECT_EQ(names, order);
+    const int days = service->GetPeriodInfo(SPQ_LAST) - service->GetPeriodInfo(SPQ_FIRST) + 1;
+    for (const auto& row : rows)
+        EXPECT_EQ(row.size(), size_t(days + 2)) << "every day of the period, on each line";
+}
+
+// An export that would write no line writes nothing and says why.
+TEST_F(CsvExportTest, AnExportWithoutLinesWritesNothingAndSaysWhy)
+{
+    const struct
+    {
+        const char* what;
+        BOOL followsHistories;
+        QString why;
+    } cases[] = {
+        {"a ward of histories whose staff all belong elsewhere", 1,
+         QStringLiteral("この期間にこの病棟に所属するスタッフがいません。\n")},
+        {"a ward kept by hand whose order is empty", 0,
+         QStringLiteral("この病棟の勤務表にスタッフがいません。\n「編集」の「スタッフの追加」でスタッフを加え"
+                        "てください。\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service->GetCurrentSection()->SetIsNormal(c.followsHistories);
+        for (int p = service->GetStaffCount() - 1; p >= 0; --p) {
+            CoStaff* staff = service->GetStaff(p);
+            if (!staff)
+                continue;
+            if (c.followsHistories) {
+                for (int i = 0; i < staff->GetCount(); ++i)
+                    static_cast<CoStaffHistory*>(staff->GetItem(i))->SetSection(3);
+            } else {
+                ASSERT_TRUE(service->RemoveStaffFromOrder(staff->GetID()));
+            }
+        }
+        EXPECT_FALSE(tool.Export());
+        EXPECT_EQ(tool.status,
+                  QStringLiteral("出力するスタッフがいないため、出力しませんでした。\n") + c.why);
+        EXPECT_FALSE(QFileInfo::exists(csvPath()));
+    }
+}
+
 TEST_F(CsvExportTest, AFolderInsideTheDataFolderIsStoredRelativeAndFollowsTheDataFolder)
 {
     const struct
