@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program of a build folder (its bin/ and Setup/): makes the user's data folder from
-# the three-shift default data through the installer when the settings store names none that
-# exists, then starts mesk5. The first start opens the data folder's first ward in this month;
+# the three-shift default data through the installer when there are no settings yet, or when the
+# program found none it could open, then starts mesk5. The first start opens the data folder's first ward in this month;
 # later starts open the ward and month used last, which the program keeps when it ends.
 # Usage: scripts/start.sh BUILDFOLDER. DORVANE_REGISTRY and DORVANE_DATA choose another settings
 # file and data folder.
@@ -12,7 +12,8 @@ bin="$build/bin"
 # The settings store the program reads (see "Settings" in the README).
 store="${DORVANE_REGISTRY:-${XDG_CONFIG_HOME:-$HOME/.config}/Dorvane/Registry.json}"
 data="${DORVANE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/Dorvane/Data}"
-# The program's exit status when it found the settings file damaged and moved it aside.
+# The program's exit status when the settings gave it no data folder to open (a damaged file moved
+# aside included).
 settings_set_aside=3
 
 # The data folder a settings file names, read from its text, so that a damaged file still tells it.
@@ -22,35 +23,29 @@ folder_in() {
 }
 usable() { [ -n "$1" ] && [ -d "$1/common" ]; }
 
-# Makes the settings name a data folder and a ward to open, as a first start needs them. With
-# "again", after the program found the settings damaged and moved them aside: the data folder the
-# damaged file named where it can still be read and exists, else a first start's.
+# Makes the settings name a data folder and a ward to open, as a first start needs them. Settings
+# that are there but name no data folder to open, damaged or not (an empty file too), the program
+# meets first: it reports a damaged file and opens again the data folder the damaged file or the
+# copy of the last whole settings still names, or else ends so that this is run again with
+# "again", as at a first start; the next start then says which new data folder it opened.
 prepare() {
-    local stored folder="$data"
-    if [ "${1:-}" != again ] && [ -s "$store" ] && [ "$(tail -n 1 "$store")" != "}" ]; then
-        # A file cut short or with text after its end: the program reports it and moves it aside
-        # before the installer meets it or anything is made.
+    local stored folder="$data" made=
+    stored=$(folder_in "$store")
+    if [ "${1:-}" != again ] && [ -e "$store" ] &&
+        { [ ! -s "$store" ] || [ "$(tail -n 1 "$store")" != "}" ] || ! usable "$stored"; }; then
         return 1
     fi
-    stored=$(folder_in "$store")
     if ! usable "$stored"; then
-        if [ "${1:-}" = again ]; then
-            local aside
-            aside=$(ls -t "$store".damaged-* 2>/dev/null | head -n 1 || true)
-            if [ -n "$aside" ] && usable "$(folder_in "$aside")"; then
-                folder=$(folder_in "$aside")
-                echo "start.sh: the damaged settings named the data folder $folder; it opens again" >&2
-            fi
-        fi
         mkdir -p "$(dirname "$folder")"
         # The installer makes the folder where there is none and leaves an existing one alone. A
         # damaged file the check above let through fails the first try and is moved aside by it.
         DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup" ||
             DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup"
         stored="$folder"
+        made=1
     fi
-    # Started before: the program opens the ward used last by itself.
-    if [ "${1:-}" != again ] && [ -f "$store" ] && grep -q '"name": "OpenSection"' "$store"; then
+    # Started before, or the ward taken back with its data folder: the program opens it by itself.
+    if [ -z "$made" ] && [ -f "$store" ] && grep -q '"name": "OpenSection"' "$store"; then
         return 0
     fi
     # The first start: the first ward of the data folder, this month. The program is started
@@ -79,8 +74,7 @@ while kill -0 "$child" 2>/dev/null; do
 done
 trap - TERM INT HUP
 if [ "$status" -eq "$settings_set_aside" ]; then
-    # The program has said where the damaged file went; the settings begin with the data folder it
-    # named, or as at a first start.
+    # The program has said why it found no data folder: the settings begin as at a first start.
     prepare again
     exec env DORVANE_REGISTRY="$store" "$bin/mesk5"
 fi

@@ -15,6 +15,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramKey.h"
 #include "app/shell/SplashWnd.h"
+#include "app/shell/StartupFolder.h"
 #include "app/violations/ViolationCommands.h"
 #include "app/violations/ViolationDoc.h"
 #include "app/violations/ViolationFrame.h"
@@ -28,6 +29,7 @@
 #include "platform/windows/Input.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 
 #include <optional>
@@ -123,14 +125,31 @@ BOOL CMesk5App::ReadStartupSettings()
     QString dataFolder;
     // Reading the settings finds a damaged file, which is moved aside; the user learns where.
     const std::optional<QString> stored = readKeyText(u"DataFolder");
-    const bool damaged = reportSettingsDamage();
+    const std::optional<SettingsDamage> damage = takeSettingsDamage();
     if (!startedWithArguments()) {
+        if (damage) {
+            QString text = settingsDamageText(*damage);
+            // A file that could not be moved keeps every setting from being read or written.
+            if (damage->setAside.isEmpty()) {
+                m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
+                return FALSE;
+            }
+            const auto back = takeFolderBack(damage->setAside, [this](const QString& folder) {
+                return m_pSchedule->IsDataFolder(folder) != 0;
+            });
+            text += u'\n' + (back ? QStringLiteral("次の起動で、データフォルダ「%1」をもう一度開きます。")
+                                        .arg(QDir::toNativeSeparators(back->folder))
+                                  : QStringLiteral("前に開いていたデータフォルダは分かりませんでした。"));
+            m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
+            // The next start opens what was taken back as the settings now name it.
+            return startAnew(back
+                                 ? QString()
+                                 : QStringLiteral("設定ファイルが壊れていて、前に開いていたデータフォルダが分"
+                                                  "からなかったため、"));
+        }
         if (!stored) {
-            // The damage's own message has said why the data folder is not known.
-            if (!damaged)
-                m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault),
-                                         MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
+            m_pSchedule->ShowMessage(nullptr, QString::fromUtf16(kRegistryFault), MB_OK | MB_ICONEXCLAMATION);
+            return startAnew(QStringLiteral("設定にデータフォルダがなかったため、"));
         }
         dataFolder = *stored;
         HKEY key = nullptr;
@@ -147,33 +166,42 @@ BOOL CMesk5App::ReadStartupSettings()
             m_nOpenDate = readDword(u"OpenDate");
             RegCloseKey(key);
         }
-    } else {
-        m_bCommandLine = TRUE;
-        QString fault;
-        const auto values = parseCommandLine(commandArguments(), &fault);
-        if (!values) {
-            QString text = QString::fromUtf16(kCommandLineFault);
-            if (!fault.isEmpty())
-                text += u'\n' + fault;
-            m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-        dataFolder = values->dataFolder;
-        m_nOpenSection = values->section;
-        m_nOpenDate = values->date;
-        m_bReference = values->reference ? TRUE : FALSE;
+        // The service has said why the folder is no data folder.
+        if (!m_pSchedule->SetDataFolder(dataFolder))
+            return startAnew(QStringLiteral("設定のデータフォルダ「%1」を開けなかったため、")
+                                 .arg(QDir::toNativeSeparators(dataFolder)));
+        if (const std::optional<QString> note = takeStartNote())
+            m_pSchedule->ShowMessage(nullptr,
+                                     *note + QStringLiteral("新しいデータフォルダ「%1」を開きました。")
+                                                 .arg(QDir::toNativeSeparators(dataFolder)),
+                                     MB_OK | MB_ICONASTERISK);
+        return TRUE;
     }
-    return m_pSchedule->SetDataFolder(dataFolder);
+    if (damage)
+        m_pSchedule->ShowMessage(nullptr, settingsDamageText(*damage), MB_OK | MB_ICONEXCLAMATION);
+    m_bCommandLine = TRUE;
+    QString fault;
+    const auto values = parseCommandLine(commandArguments(), &fault);
+    if (!values) {
+        QString text = QString::fromUtf16(kCommandLineFault);
+        if (!fault.isEmpty())
+            text += u'\n' + fault;
+        m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_nOpenSection = values->section;
+    m_nOpenDate = values->date;
+    m_bReference = values->reference ? TRUE : FALSE;
+    return m_pSchedule->SetDataFolder(values->dataFolder);
 }
 
-bool CMesk5App::reportSettingsDamage()
+BOOL CMesk5App::startAnew(const QString& why)
 {
-    const std::optional<SettingsDamage> damage = takeSettingsDamage();
-    if (!damage)
-        return false;
-    m_settingsSetAside = !damage->setAside.isEmpty();
-    m_pSchedule->ShowMessage(nullptr, settingsDamageText(*damage), MB_OK | MB_ICONEXCLAMATION);
-    return true;
+    // The next start, once a data folder is made, says which one it opened and why.
+    if (!why.isEmpty())
+        keepStartNote(why);
+    m_startAnew = true;
+    return FALSE;
 }
 
 bool CMesk5App::initInstance()
@@ -228,7 +256,8 @@ bool CMesk5App::initInstance()
 int CMesk5App::exitInstance()
 {
     const bool endedAtStart = !m_rosterTemplate;
-    if (!startedWithArguments())
+    // A start that ended before any window opened had no ward: the one kept stays for the next.
+    if (!startedWithArguments() && !endedAtStart)
         writeLastWard();
     if (m_pCalcDlg)
         m_pCalcDlg->EndCalc();
@@ -245,8 +274,8 @@ int CMesk5App::exitInstance()
     m_pConditionTemplate.reset();
     m_rosterTemplate.reset();
     m_pSplash.reset();
-    // A start that ended on a damaged settings file lets the start script begin anew.
-    if (m_settingsSetAside && endedAtStart)
+    // A start whose settings gave no data folder lets the start script begin anew.
+    if (m_startAnew && endedAtStart)
         return kExitSettingsSetAside;
     return App::exitInstance();
 }

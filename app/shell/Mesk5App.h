@@ -29,8 +29,9 @@ class CMesk5App : public plat::App
     static constexpr char16_t kKeyPath[] = u"Software\\Halvenar\\Mesk5";
     static constexpr char16_t kRegistryFault[] = u"レジストリの設定に問題があります";
     static constexpr char16_t kCommandLineFault[] = u"コマンドラインの指定に誤りがあります。";
-    // The exit status of a start that found the settings file damaged and moved it aside: the
-    // start script then goes on as at a first start.
+    // The exit status of a start without arguments whose settings gave no data folder it could
+    // open (a damaged file moved aside, no data folder named, or one that is none): the start
+    // script then goes on as at a first start, and the next start names the folder it opens.
     static constexpr int kExitSettingsSetAside = 3;
 
     explicit CMesk5App(QStringList arguments);
@@ -108,13 +109,13 @@ class CMesk5App : public plat::App
 
   private:
     void writeLastWard() const;
-    // Shows where a damaged settings file went, once; whether there was one.
-    bool reportSettingsDamage();
+    // Ends a start without a data folder; `why`, unless empty, is kept for the next start's message.
+    plat::BOOL startAnew(const QString& why);
     void registerCheckCommands();
 
     std::unique_ptr<plat::DocTemplate> m_rosterTemplate;
     std::unique_ptr<plat::DocTemplate> m_pConditionTemplate;
     std::unique_ptr<plat::DocTemplate> m_pViolationTemplate;
     plat::UINT m_splashMillis;
-    bool m_settingsSetAside = false;
+    bool m_startAnew = false;
 };

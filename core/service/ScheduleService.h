@@ -183,7 +183,8 @@ class ScheduleService final : public CoScheduleInterface
     // Attaches or detaches every tool of the common or the ward tools, in order.
     BOOL AttachTools(BOOL common, BOOL attach);
 
-    // Writes a period of the open ward; after a successful write the period counts as loaded.
+    // Writes a period of the open ward, never one open for reference; after a successful write the
+    // period counts as loaded.
     BOOL WritePeriodFile(CoPeriodData* period, const QString& fileName, int mask);
     // The three periods of the last open (0 previous, 1 current, 2 next); null for another index.
     CoPeriodData* period(int index) const;

@@ -76,6 +76,14 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     };
     if (!object)
         return 0;
+    // A ward open for reference leaves every file, the ward's and the common ones, to its holder.
+    if (!load && IsReferenceMode()) {
+        if (failure)
+            *failure = plat::ERROR_ACCESS_DENIED;
+        if (failures != Failures::Quiet)
+            ShowMessage(m_owner, kReferenceSave, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     if (!m_sections->GetByID(sectionId)) {
         report(ARCERR_NOSECTION);
         return 0;
@@ -357,7 +365,7 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (!SaveObject(sectionId, duties, DFK_DUTIES, QStringLiteral("Duties.xml"), QStringLiteral("Duties")))
         return 0;
     const QString folder = sectionFolder(sectionId);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || IsReferenceMode())
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not.
     const QString bitmaps = folder + QStringLiteral("Bitmaps");

@@ -230,7 +230,7 @@ void ScheduleService::linkDays()
 BOOL ScheduleService::WritePeriodFile(CoPeriodData* held, const QString& fileName, int mask)
 {
     const QString wardFolder = openWardFolder();
-    if (!held || wardFolder.isEmpty())
+    if (!held || wardFolder.isEmpty() || IsReferenceMode())
         return 0;
     if (!held->Write(wardFolder, fileName, mask))
         return 0;
@@ -245,8 +245,7 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         return 0;
     // In reference mode the files belong to the process that holds the ward.
     if (m_readOnly) {
-        ShowMessage(m_owner, QStringLiteral("参照モードで開いているため保存できません。"),
-                    MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(m_owner, kReferenceSave, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {

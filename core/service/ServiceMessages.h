@@ -40,6 +40,9 @@ using MessageBoxHandler =
 void setMessageBoxHandler(MessageBoxHandler handler);
 int messageBox(plat::HWND parent, const QString& text, const QString& caption, plat::UINT style);
 
+// What a save of a ward open for reference is answered: the files belong to the ward's holder.
+inline const QString kReferenceSave = QStringLiteral("参照モードで開いているため保存できません。");
+
 // A string of the core library's table; a null text for an id it does not hold.
 QString coreString(plat::UINT id);
 

@@ -296,4 +296,19 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey)
     }));
 }
 
+std::optional<detail::SettingsValue> lastGoodValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName)
+{
+    const auto path = splitPath(subKey);
+    if (!isRoot(root) || !path)
+        return std::nullopt;
+    const std::optional<SettingsKey> tree = detail::lastGoodSettings();
+    const SettingsKey* key =
+        tree ? tree->key(root == HKEY_LOCAL_MACHINE ? kMachineRoot : kUserRoot) : nullptr;
+    for (const QString& name : *path)
+        key = key ? key->key(name) : nullptr;
+    const SettingsValue* value =
+        key ? key->value(valueName ? QString::fromUtf16(valueName) : QString()) : nullptr;
+    return value ? std::optional<SettingsValue>(*value) : std::nullopt;
+}
+
 } // namespace plat

@@ -1,15 +1,16 @@
 #pragma once
 // The registry: keys and typed values (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY) under the roots
-// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, kept in the settings store (SettingsStore.h). Every call reads the store
-// as it is now, so values another process wrote are seen; every change is written at once.
-// Calls answer a system error code: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND for a missing key or
-// value; ERROR_ACCESS_DENIED for a handle without the access a call needs, or a store that
-// cannot be written; ERROR_REGISTRY_CORRUPT when the store file was found damaged (it is set
-// aside, see takeSettingsDamage); ERROR_KEY_DELETED for a handle whose key was deleted;
-// ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER; or the error of writing the file.
-// Safe to call from any thread.
+// HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, kept in the settings store (SettingsStore.h). Every call reads
+// the store as it is now, so values another process wrote are seen; every change is written at once. Calls
+// answer a system error code: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND for a missing key or value;
+// ERROR_ACCESS_DENIED for a handle without the access a call needs, or a store that cannot be written;
+// ERROR_REGISTRY_CORRUPT when the store file was found damaged (it is set aside, see takeSettingsDamage);
+// ERROR_KEY_DELETED for a handle whose key was deleted; ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER; or the
+// error of writing the file. Safe to call from any thread.
 #include "platform/system/SettingsStore.h"
 #include "platform/system/Types.h"
+
+#include <optional>
 
 namespace plat {
 
@@ -51,5 +52,10 @@ LONG RegSetValueEx(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, cons
 LONG RegDeleteValue(HKEY key, LPCWSTR valueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise), with its values.
 LONG RegDeleteKey(HKEY key, LPCWSTR subKey);
+
+// A value as the store held it after its last change, read from the copy every change also
+// writes beside the file: what a start after damage can take back. nullopt when the copy, the
+// key or the value is missing, or the copy is damaged too. `root` is one of the two roots.
+std::optional<detail::SettingsValue> lastGoodValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName);
 
 } // namespace plat

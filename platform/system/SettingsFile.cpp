@@ -149,6 +149,8 @@ class FileLock
 };
 
 const QString kTempMark = QStringLiteral(".new-");
+// Beside the store: a copy of the tree as it was last written whole, for a start after damage.
+const QString kLastGood = QStringLiteral(".last-good");
 
 // Files a write under the lock left behind when its process died; only writers holding the
 // lock make them, so under the lock every one is stale.
@@ -313,12 +315,44 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
         return ERROR_NOT_ENOUGH_MEMORY;
     if (const int err = replaceFile(path, bytes))
         return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
+    // The same way again: a copy that fails to be written leaves the previous one whole.
+    replaceFile(path + kLastGood, bytes);
     struct stat st = {};
     if (::stat(native(path).constData(), &st) == 0)
         s.cache = Cache{path, identityOf(st), std::move(tree), true};
     else
         s.cache = {};
     return ERROR_SUCCESS;
+}
+
+std::optional<SettingsKey> lastGoodSettings()
+{
+    const SuspensionHold hold;
+    const QString path = settingsStorePath() + kLastGood;
+    // Only a file of its own: a link in its place is not followed.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st = {};
+    QByteArray bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kSettingsBudget) {
+        bytes.resize(qsizetype(st.st_size));
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    auto parsed = parseSettings(bytes);
+    if (auto* tree = std::get_if<SettingsKey>(&parsed))
+        return std::move(*tree);
+    return std::nullopt;
 }
 
 bool settingsWritable()

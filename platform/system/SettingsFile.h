@@ -4,6 +4,7 @@
 #include "platform/system/SettingsStore.h"
 
 #include <functional>
+#include <optional>
 
 namespace plat::detail {
 
@@ -17,6 +18,10 @@ DWORD readSettings(const std::function<void(const SettingsKey& root)>& use);
 // `change`, ERROR_REGISTRY_CORRUPT for a damaged file, or the error of writing the file (the old
 // file then stays as it was).
 DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change);
+
+// The tree as the store held it after its last change, from the copy every change also writes
+// beside the file; nullopt when there is no copy or it is no tree either.
+std::optional<SettingsKey> lastGoodSettings();
 
 // Whether changes could be written: the file, or the folder it would be made in, allows it.
 bool settingsWritable();

@@ -5,7 +5,8 @@
 // file beside it, then writes the new tree beside the file, flushes it and renames it over the
 // old one, so another process's changes are kept and a crash leaves the old or the new tree.
 // A file that cannot be read as a tree is set aside under another name, never emptied, and
-// reported as SettingsDamage.
+// reported as SettingsDamage. Every change also writes the new tree the same way to a copy beside
+// the file (<file>.last-good), which a start after damage may take values back from.
 #include "platform/system/Types.h"
 
 #include <QByteArray>

@@ -1,5 +1,10 @@
 #include "RegistryFixture.h"
 
+#include <QFileInfo>
+
+#include <functional>
+#include <unistd.h>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace registrytest {
 
@@ -225,6 +230,74 @@ TEST_F(RegistryTest, TheUsersRootKeepsItsOwnKeysApartFromTheMachines)
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->key(QStringLiteral("Software")));
     EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS) << "a root is never closed";
+}
+
+TEST_F(RegistryTest, EveryChangeKeepsACopyOfTheWholeSettingsThatOnlyAFileOfItsOwnGivesBack)
+{
+    const QString copy = path + QStringLiteral(".last-good");
+    const auto bytesOf = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto folderKept = [] {
+        const auto value = lastGoodValue(HKEY_LOCAL_MACHINE, kApp, u"DataFolder");
+        return value ? value->data : QByteArray();
+    };
+    EXPECT_EQ(folderKept(), QByteArray()) << "nothing kept before the first change";
+    {
+        Key app{create(kApp)};
+        ASSERT_EQ(set(app, u"DataFolder", REG_SZ, text(QStringLiteral("/ward/データ"))), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(bytesOf(copy), bytesOf(path));
+    EXPECT_EQ(folderKept(), text(QStringLiteral("/ward/データ")));
+
+    // A link planted in the copy's place is replaced by the next change, never written through.
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    write(victim, "mine");
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(copy).constData()), 0);
+    {
+        Key app{create(kApp)};
+        ASSERT_EQ(set(app, u"DataFolder", REG_SZ, text(QStringLiteral("/ward/新しい"))), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(bytesOf(victim), "mine");
+    EXPECT_FALSE(QFileInfo(copy).isSymLink());
+    EXPECT_EQ(bytesOf(copy), bytesOf(path));
+
+    // The store damaged and set aside: the copy still tells what it held.
+    write(path, "{ broken");
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &out), ERROR_REGISTRY_CORRUPT);
+    ASSERT_TRUE(takeSettingsDamage());
+    EXPECT_EQ(folderKept(), text(QStringLiteral("/ward/新しい")));
+
+    // A copy that is no tree, or a link in its place even to whole settings, gives nothing back.
+    const QByteArray whole = bytesOf(copy);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"damaged", [&] { write(copy, whole.left(whole.size() / 2)); }},
+        {"a link to whole settings",
+         [&] {
+             write(victim, whole);
+             ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(copy).constData()),
+                       0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(copy);
+        c.plant();
+        EXPECT_EQ(folderKept(), QByteArray());
+    }
 }
 
 } // namespace registrytest

@@ -432,7 +432,9 @@ TEST_F(RosterPrintTest, AltWithAButtonsLetterPressesThePreviewsButtonAndTheWheel
     PreviewView* preview = PreviewView::of(*frame());
     ASSERT_TRUE(preview);
     ASSERT_EQ(preview->currentPage(), 1u);
-    const auto alt = [](char letter) { uitest::withKey(VK_MENU, [letter] { uitest::pressKey(UINT(letter)); }); };
+    const auto alt = [](char letter) {
+        uitest::withKey(VK_MENU, [letter] { uitest::pressKey(UINT(letter)); });
+    };
     alt('N');
     // A main menu opened instead would hold the keys from here on.
     ASSERT_EQ(preview->currentPage(), 2u) << "次ページ(&N)";
@@ -520,6 +522,30 @@ TEST_F(RosterPrintTest, TheSheetsSettingsAndPrinterSetupOpenOverTheRosterWindow)
         EXPECT_EQ(script.dialogsSeen(), 1);
         EXPECT_LE((seen - centre).manhattanLength(), 4);
     }
+}
+
+TEST_F(RosterPrintTest, ACancelledSheetOfAWardOpenForReferenceLeavesThePapersAsTheHolderSavedThem)
+{
+    startWithWard(true);
+    ASSERT_TRUE(service()->IsReferenceMode());
+    const QString papersFile = service()->GetDataFolder() +
+                               QStringLiteral("/%1/Papers.xml").arg(doc()->currentSection()->GetFolder());
+    const auto bytes = [&] {
+        QFile file(papersFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const bool existed = QFile::exists(papersFile);
+    const QByteArray before = bytes();
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        EXPECT_EQ(windowText(sheet), QStringLiteral("予実勤務表の設定"));
+        SendMessage(GetDlgItem(sheet, IDCANCEL), BM_CLICK);
+    });
+    frame()->runCommand(ID_PAPER_SETTINGS);
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_TRUE(script.messageBoxes().empty());
+    EXPECT_EQ(QFile::exists(papersFile), existed);
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST(PrintContext, ReadsAndWritesTheJobsRecord)

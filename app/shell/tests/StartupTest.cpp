@@ -54,8 +54,18 @@ TEST(CommandLine, SwitchesAreReadOrRefusedAsWritten)
          1,
          CoDate(2004, 2, 29).Pack()},
         {"thirtieth of february", {"-F:/d", "-S:2", "-D:20040230"}, false},
-        {"first day the holidays serve", {"-F:/d", "-S:2", "-D:20010101"}, true, "/d", 2, CoDate(2001, 1, 1).Pack()},
-        {"last day the holidays serve", {"-F:/d", "-S:2", "-D:20991231"}, true, "/d", 2, CoDate(2099, 12, 31).Pack()},
+        {"first day the holidays serve",
+         {"-F:/d", "-S:2", "-D:20010101"},
+         true,
+         "/d",
+         2,
+         CoDate(2001, 1, 1).Pack()},
+        {"last day the holidays serve",
+         {"-F:/d", "-S:2", "-D:20991231"},
+         true,
+         "/d",
+         2,
+         CoDate(2099, 12, 31).Pack()},
         {"the day before", {"-F:/d", "-S:2", "-D:20001231"}, false},
         {"the day after", {"-F:/d", "-S:2", "-D:21000101"}, false},
         {"year 9999", {"-F:/d", "-S:2", "-D:99991201"}, false},
@@ -158,39 +168,114 @@ TEST_F(Mesk5Test, ARegistryWithoutAUsableDataFolderEndsTheStartWithItsMessage)
     }
 }
 
-TEST_F(Mesk5Test, ADamagedSettingsFileIsReportedWithWhereItWent)
+TEST_F(Mesk5Test, ADamagedSettingsFileIsReportedAndItsDataFolderOpensAgainWhereAnythingStillNamesIt)
 {
     const QString store = dir.filePath(QStringLiteral("config/Registry.json"));
-    const auto damage = [&] {
-        writeKey(dataFolder, DWORD(wardId), DWORD(today()));
-        QFile file(store);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("{ \"keys\": [ broken");
+    const QString lastGood = store + QStringLiteral(".last-good");
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const auto setAside = [&] {
         return QDir(dir.filePath(QStringLiteral("config")))
             .entryList({QStringLiteral("Registry.json.damaged-*")}, QDir::Files);
     };
-
-    // Without arguments the settings no longer name a data folder: the start ends with the file's
-    // own message and a status that lets the start script begin as at a first start.
-    damage();
+    struct Case
     {
-        uitest::ModalScript script;
-        script.pressKey(VK_RETURN);
-        EXPECT_FALSE(start());
-        ASSERT_EQ(script.messageBoxes().size(), 1u);
-        const QString text = script.messageBoxes()[0].text;
-        ASSERT_EQ(setAside().size(), 1);
-        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(store))) << text.toStdString();
-        EXPECT_TRUE(text.contains(setAside()[0])) << text.toStdString();
-        EXPECT_EQ(app->exitInstance(), CMesk5App::kExitSettingsSetAside);
-        app.reset();
+        const char* what;
+        std::function<QByteArray(const QByteArray& whole)> damage;
+        bool keepLastGood;
+        bool takenBack;
+    };
+    const std::vector<Case> cases{
+        {"text after its end, the folder still in it",
+         [](const QByteArray& whole) { return whole + "{\"left\": \"over\""; }, false, true},
+        {"zero-filled, the last whole settings beside it",
+         [](const QByteArray& whole) { return QByteArray(whole.size(), '\0'); }, true, true},
+        {"empty, the last whole settings beside it", [](const QByteArray&) { return QByteArray(); }, true,
+         true},
+        {"cut before its folder, nothing beside it",
+         [](const QByteArray& whole) { return whole.left(whole.indexOf("DataFolder")); }, false, false},
+        {"damaged inside, naming a folder that is gone",
+         [](const QByteArray& whole) {
+             QByteArray bytes = whole;
+             bytes.replace("/Data\"", "/Gone\"");
+             return bytes.replace("\"keys\": [", "\"keys\": [ broken");
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& old : setAside())
+            QFile::remove(dir.filePath(QStringLiteral("config/")) + old);
+        QFile::remove(store);
+        writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+        const QByteArray whole = bytesOf(store);
+        ASSERT_EQ(bytesOf(lastGood), whole) << "every change keeps a copy of the whole settings";
+        if (!c.keepLastGood)
+            ASSERT_TRUE(QFile::remove(lastGood));
+        {
+            QFile file(store);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.damage(whole));
+        }
+
+        // Without arguments: the file's own message, which says what the next start opens, and a
+        // status that lets the start script begin again.
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            EXPECT_FALSE(start());
+            ASSERT_EQ(script.messageBoxes().size(), 1u);
+            const QString text = script.messageBoxes()[0].text;
+            ASSERT_EQ(setAside().size(), 1);
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(store))) << text.toStdString();
+            EXPECT_TRUE(text.contains(setAside()[0])) << text.toStdString();
+            EXPECT_EQ(text.contains(QDir::toNativeSeparators(dataFolder)), c.takenBack) << text.toStdString();
+            EXPECT_EQ(app->exitInstance(), CMesk5App::kExitSettingsSetAside);
+            app.reset();
+        }
+        if (!c.takenBack) {
+            // The start script makes a data folder as at a first start, through the installer.
+            writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+        }
+        // The next start opens that data folder with its ward, and names it when it is a new one.
+        {
+            uitest::ModalScript script;
+            if (!c.takenBack)
+                script.pressKey(VK_RETURN);
+            ASSERT_TRUE(start());
+            EXPECT_EQ(readKeyText(u"DataFolder"), dataFolder);
+            if (c.takenBack) {
+                EXPECT_TRUE(script.messageBoxes().empty());
+            } else {
+                ASSERT_EQ(script.messageBoxes().size(), 1u);
+                EXPECT_TRUE(script.messageBoxes()[0].text.contains(
+                    QStringLiteral("新しいデータフォルダ「%1」を開きました。")
+                        .arg(QDir::toNativeSeparators(dataFolder))))
+                    << script.messageBoxes()[0].text.toStdString();
+            }
+            EXPECT_NE(app->mainFrame(), nullptr);
+            EXPECT_TRUE(GetScheduleInterface()->IsWardOpen());
+            finish();
+        }
+        // Said once.
+        {
+            uitest::ModalScript script;
+            ASSERT_TRUE(start());
+            EXPECT_TRUE(script.messageBoxes().empty());
+            finish();
+        }
     }
 
     // With arguments the start goes on after the message.
-    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("config/")) + setAside()[0]));
-    damage();
+    for (const QString& old : setAside())
+        QFile::remove(dir.filePath(QStringLiteral("config/")) + old);
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{ \"keys\": [ broken");
+    }
     {
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
@@ -261,10 +346,13 @@ TEST_F(Mesk5Test, ADateOutsideTheServedYearsEndsTheStartSayingWhichDatesAreTaken
     for (const char* date : {"-D:99991201", "-D:00010101"}) {
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
-        EXPECT_FALSE(start({QStringLiteral("-F:") + dataFolder, QString::fromLatin1(date), QStringLiteral("-S:1")}));
+        EXPECT_FALSE(
+            start({QStringLiteral("-F:") + dataFolder, QString::fromLatin1(date), QStringLiteral("-S:1")}));
         ASSERT_EQ(script.messageBoxes().size(), 1u) << date;
-        EXPECT_EQ(script.messageBoxes()[0].text, kCommandLineFault + u'\n' + mesk5::servedDatesText()) << date;
-        EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("2001年1月1日から 2099年12月31日")));
+        EXPECT_EQ(script.messageBoxes()[0].text, kCommandLineFault + u'\n' + mesk5::servedDatesText())
+            << date;
+        EXPECT_TRUE(
+            script.messageBoxes()[0].text.contains(QStringLiteral("2001年1月1日から 2099年12月31日")));
         EXPECT_EQ(app->mainFrame(), nullptr);
         app->exitInstance();
         app.reset();
@@ -346,8 +434,8 @@ TEST_F(Mesk5Test, AWardAnotherProcessHoldsOpensForReferenceOnlyWhenTheUserSaysSo
         if (c.open) {
             EXPECT_TRUE(GetScheduleInterface()->IsReadOnly());
             // The second user is told why nothing can be saved.
-            EXPECT_EQ(caption(),
-                      monthTitle(wardName, GetScheduleInterface()->GetBeginDate()) + QStringLiteral(" [参照モード]"));
+            EXPECT_EQ(caption(), monthTitle(wardName, GetScheduleInterface()->GetBeginDate()) +
+                                     QStringLiteral(" [参照モード]"));
         } else {
             EXPECT_EQ(caption(), QStringLiteral("Dorvane"));
         }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # scripts/start.sh on a damaged settings file, on a virtual screen with a window manager: the
-# program reports the damage in a message box, the damaged file stays aside, and the next start
-# opens the roster of the data folder the damaged file named (not a new default one), or, where
-# the damaged file no longer names it, starts as at a first start. Cases: text after the file's
-# end, the file cut to half its length, and cut before its data folder's line.
+# program reports the damage in a message box, the damaged file stays aside, and the roster
+# window then opens on the data folder the damaged file or the copy of the last whole settings
+# still names (not a new default one), or, where nothing names one that exists, on a new data
+# folder made as at a first start, which a second message names. Cases: text after the file's
+# end, the file cut to half its length, cut before its data folder's line, damaged in its middle
+# while still ending in "}" and naming a data folder that is not there, empty and zero-filled
+# with the copy of the last whole settings beside it, and random without one.
 # Usage: xvfb_damaged_settings_test.sh BUILDFOLDER SOURCEFOLDER. Exit 77 (skipped) without
 # Xvfb, openbox or xdotool.
 set -uo pipefail
@@ -28,47 +31,62 @@ ward=$(iconv -f UTF-16LE -t UTF-8 "$mine/common/Sections.xml" |
 DORVANE_REGISTRY="$work/whole.json" "$build/bin/ristow" install --data-folder "$mine" --setup "$build/Setup" \
     --open-section "$ward" --open-date "$(date +%Y%m%d)" >/dev/null || fail "ristow failed"
 
-for damage in appended half cut-before-the-folder; do
+for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random; do
     case_dir="$work/$damage"
     mkdir -p "$case_dir"
     store="$case_dir/Registry.json"
     cp "$work/whole.json" "$store"
+    expected="$case_dir/Data"
     case $damage in
-    appended) echo '{"left": "over"' >>"$store" ;;
-    half) truncate -s $(($(stat -c %s "$store") / 2)) "$store" ;;
+    appended) echo '{"left": "over"' >>"$store"; expected="$mine" ;;
+    half) truncate -s $(($(stat -c %s "$store") / 2)) "$store"; expected="$mine" ;;
     cut-before-the-folder) truncate -s "$(grep -b '"name": "DataFolder"' "$store" | cut -d: -f1)" "$store" ;;
+    middle-gone-folder)
+        sed -i -e "s|\"text\": \"$mine\"|\"text\": \"$work/gone\"|" -e '0,/"keys": \[/s//"keys": [ ]]/' "$store"
+        [ "$(tail -n 1 "$store")" = "}" ] || fail "$damage: the file does not end in }" ;;
+    empty-with-copy) : >"$store"; cp "$work/whole.json.last-good" "$store.last-good"; expected="$mine" ;;
+    zeros-with-copy)
+        head -c 4096 /dev/zero >"$store"; cp "$work/whole.json.last-good" "$store.last-good"; expected="$mine" ;;
+    random) head -c 4096 /dev/urandom >"$store" ;;
     esac
-    expected="$mine"
-    [ "$damage" = cut-before-the-folder ] && expected="$case_dir/Data"
+    # A new data folder is named in a second message.
+    boxes_expected=1
+    [ "$expected" = "$mine" ] || boxes_expected=2
     export DORVANE_REGISTRY="$store" DORVANE_DATA="$case_dir/Data"
     bash "$source/testing/virtual_screen.sh" --window-manager --size 1280x900x24 bash -c '
         # A group of its own, ended as a whole: the script runs the program as a child or in its place.
         setsid bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
         pid=$!
-        # A shown window named so, waited for; xdotool fails when a window it walks past goes
-        # meanwhile, and then looks again.
-        find() {
-            local found
-            until found=$(xdotool search --sync --onlyvisible --name "$1" 2>/dev/null); do
-                kill -0 $pid 2>/dev/null || return 1
-                sleep 0.2
-            done
-            echo "$found" | head -n 1
-        }
-        # The report comes first, before any window of the program; Enter answers it.
-        box=$(find "^Dorvane$") && xdotool windowactivate --sync "$box" key Return && echo reported >"$3/reported"
-        # Then the roster window of a ward and month.
-        roster=$(find "年[0-9]+月$") && xdotool getwindowname "$roster" >"$3/caption"
+        # Every message box is answered with Enter, until the roster window of a ward and month
+        # shows; xdotool fails when a window it walks past goes meanwhile, and then looks again.
+        boxes=0
+        while kill -0 $pid 2>/dev/null; do
+            roster=$(xdotool search --onlyvisible --name "年[0-9]+月$" 2>/dev/null | head -n 1)
+            if [ -n "$roster" ]; then
+                xdotool getwindowname "$roster" >"$3/caption"
+                break
+            fi
+            box=$(xdotool search --onlyvisible --name "^Dorvane$" 2>/dev/null | head -n 1)
+            height=$([ -n "$box" ] && xdotool getwindowgeometry "$box" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+            # A message box (as wide as its paths), neither the splash picture nor the roster window.
+            if [ -n "$height" ] && [ "$height" -lt 200 ] && xdotool windowactivate --sync "$box" key Return 2>/dev/null; then
+                boxes=$((boxes + 1))
+                while xdotool getwindowname "$box" >/dev/null 2>&1; do sleep 0.1; done
+            fi
+            sleep 0.2
+        done
+        echo $boxes >"$3/boxes"
         kill -KILL -- -$pid 2>/dev/null
         wait $pid 2>/dev/null
         true
     ' _ "$source" "$build" "$case_dir"
-    [ -f "$case_dir/reported" ] || { cat "$case_dir/start.log"; fail "$damage: no report"; }
+    [ "$(cat "$case_dir/boxes")" = "$boxes_expected" ] ||
+        { cat "$case_dir/start.log"; fail "$damage: $(cat "$case_dir/boxes") message boxes, not $boxes_expected"; }
     [ -s "$case_dir/caption" ] || { cat "$case_dir/start.log"; fail "$damage: no roster window"; }
     ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: the damaged file was not kept aside"
     grep -q "\"text\": \"$expected\"" "$store" || { cat "$store"; fail "$damage: the settings do not name $expected"; }
     if [ "$expected" = "$mine" ]; then
         [ ! -e "$case_dir/Data" ] || fail "$damage: a new default data folder was made"
     fi
-    echo "$damage: reported, kept aside, \"$(cat "$case_dir/caption")\" of $expected"
+    echo "$damage: reported in $(cat "$case_dir/boxes") message(s), kept aside, \"$(cat "$case_dir/caption")\" of $expected"
 done

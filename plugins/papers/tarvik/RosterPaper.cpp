@@ -227,8 +227,9 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*m_symbols, *sheet.symbols);
     sheet.margins = GetMargins();
     sheet.pageHeight = pageHeight();
+    // What the refresh changed is no edit of the user's: a cancelled sheet saves nothing.
     if (sheet.DoModal() != IDOK)
-        return 1;
+        return 0;
     m_wording->CopyFrom(sheet.wording.get());
     tarvik::copyItems(*sheet.daySums, *m_daySums);
     tarvik::copyItems(*sheet.staffSums, *m_staffSums);
@@ -328,7 +329,8 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
     // The title names the file a job prints to: the ward and a four-week sheet's first day tell
     // the sheets of one month apart.
     const QString ward = section ? section->GetName() : m_wording->Section;
-    m_jobTitle = QStringLiteral("%1 %2年%3月").arg(GetName() + (ward.isEmpty() ? QString() : u' ' + ward))
+    m_jobTitle = QStringLiteral("%1 %2年%3月")
+                     .arg(GetName() + (ward.isEmpty() ? QString() : u' ' + ward))
                      .arg(int(reference.Year), 4)
                      .arg(int(reference.Month), 2);
     if (m_layout.fourWeek)

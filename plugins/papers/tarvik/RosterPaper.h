@@ -43,7 +43,7 @@ class CoRosterPaper : public CoPaper
     BOOL CopyFrom(const CoItem* source) override;
     // 0 when the sheet has no rows after the settings ran.
     BOOL PreparePrinting(CoPrintContext* context) override;
-    // 1 whenever a ward is open.
+    // 1 when the user confirmed the sheet; 0 after Cancel, so that nothing is saved, or without a ward.
     BOOL EditSettings() override;
 
     // The rows and symbols brought in line with the open schedule, and the ward text.

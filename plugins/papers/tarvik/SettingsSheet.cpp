@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
@@ -69,45 +70,59 @@ INT_PTR CoSheetPage::proc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
         self->m_page = page;
         self->fill();
         self->m_filled = true;
-        return TRUE;
+        return self->followLock(msg, lParam) ? FALSE : TRUE;
     }
     auto* self = reinterpret_cast<CoSheetPage*>(GetWindowLongPtr(page, DWLP_USER));
     if (!self)
         return FALSE;
+    const INT_PTR result = self->handle(msg, wParam, lParam);
+    self->followLock(msg, lParam);
+    return result;
+}
+
+bool CoSheetPage::followLock(UINT msg, LPARAM lParam) const
+{
+    // A read-only ward's sheet may be looked at page by page but takes no change.
+    const CoScheduleInterface* service = m_sheet.service();
+    return viewonly::follow(m_page, msg, lParam, service && service->IsReadOnly(), [](int) { return false; });
+}
+
+INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+{
     switch (msg) {
     case WM_COMMAND:
-        return self->command(LOWORD(wParam), HIWORD(wParam));
+        return command(LOWORD(wParam), HIWORD(wParam));
     case WM_MOUSEWHEEL:
-        return self->wheelToListUnderCursor(wParam, lParam) ? TRUE : FALSE;
+        return wheelToListUnderCursor(wParam, lParam) ? TRUE : FALSE;
     case WM_HELP:
-        self->m_sheet.showHelp();
+        m_sheet.showHelp();
         return TRUE;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         switch (header->code) {
         case PSN_KILLACTIVE:
-            return answer(page, self->leave() ? FALSE : TRUE);
+            return answer(m_page, leave() ? FALSE : TRUE);
         case PSN_APPLY:
-            if (!self->leave())
-                return answer(page, PSNRET_INVALID_NOCHANGEPAGE);
-            self->apply();
-            return answer(page, PSNRET_NOERROR);
+            if (!leave())
+                return answer(m_page, PSNRET_INVALID_NOCHANGEPAGE);
+            apply();
+            return answer(m_page, PSNRET_NOERROR);
         case PSN_QUERYCANCEL:
-            return answer(page, self->m_sheet.mayDrop(page) ? FALSE : TRUE);
+            return answer(m_page, m_sheet.mayDrop(m_page) ? FALSE : TRUE);
         case PSN_HELP:
-            self->m_sheet.showHelp();
-            return answer(page, 0);
+            m_sheet.showHelp();
+            return answer(m_page, 0);
         case PSN_SETACTIVE:
-            self->activated();
-            return answer(page, 0);
+            activated();
+            return answer(m_page, 0);
         case PSN_RESET:
-            return answer(page, 0);
+            return answer(m_page, 0);
         default:
-            return self->notify(header);
+            return notify(header);
         }
     }
     default:
-        return self->other(msg, wParam, lParam);
+        return other(msg, wParam, lParam);
     }
 }
 
@@ -230,7 +245,8 @@ INT_PTR CoControlsSheet::DoModal()
     m_pages.push_back(std::make_unique<CoPaperNatuin>(*this));
     m_pages.push_back(std::make_unique<CoPaperSymbol>(*this));
 
-    const DialogTemplate* sources[] = {&wordingTemplate(), &sumsTemplate(true), &sumsTemplate(false), &rowsTemplate(), &sealTemplate(), &symbolTemplate()};
+    const DialogTemplate* sources[] = {&wordingTemplate(), &sumsTemplate(true), &sumsTemplate(false),
+                                       &rowsTemplate(),    &sealTemplate(),     &symbolTemplate()};
     std::vector<DialogTemplate> forms;
     std::vector<PROPSHEETPAGE> records(m_pages.size());
     for (const DialogTemplate* source : sources) {

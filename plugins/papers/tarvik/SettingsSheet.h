@@ -30,6 +30,12 @@ class CoSheetPage
     plat::HWND window() const { return m_page; }
     static plat::INT_PTR proc(plat::HWND page, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
+  private:
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    // Locks the page of a read-only ward as it starts and after each report; true when it locked
+    // the page as it started and gave the focus.
+    bool followLock(plat::UINT msg, plat::LPARAM lParam) const;
+
   protected:
     virtual void fill() = 0;
     virtual plat::INT_PTR command(int id, int code) = 0;

@@ -250,7 +250,7 @@ TEST_F(SheetLayoutTest, ASheetWithoutRowsIsNotPrinted)
     uitest::ModalScript script;
     script.pressKey(VK_ESCAPE);
     EXPECT_FALSE(prepare());
-    EXPECT_EQ(ward.saves, 1) << "the settings were saved before the rows were looked at again";
+    EXPECT_EQ(ward.saves, 0) << "a cancelled sheet saves nothing";
     EXPECT_EQ(script.dialogsSeen(), 1);
     ctl::setControlService(nullptr);
 }

@@ -1,7 +1,7 @@
 // The roster sheet's settings sheet run through EditSettings, driven by the user's clicks and
 // keys: the wording and rows pages filled from the paper, what OK takes back and Cancel drops,
 // the rows of the periods around with their blank rows and page breaks, the margins and the
-// pictures of the pages.
+// pictures of the pages; a read-only ward's sheet only shows.
 #include "plugins/papers/tarvik/SettingsSheet.h"
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/ControlRegistry.h"
@@ -26,6 +26,7 @@
 #include "testing/HeaderFit.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <QDir>
 
@@ -60,7 +61,8 @@ std::vector<QString> clippedLabels(HWND page)
         POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
         MapWindowPoints(nullptr, page, corners, 2);
         QString text = windowText(control);
-        if (corners[0].x < 0 || corners[0].y < 0 || corners[1].x > client.right || corners[1].y > client.bottom)
+        if (corners[0].x < 0 || corners[0].y < 0 || corners[1].x > client.right ||
+            corners[1].y > client.bottom)
             out.push_back(text + QStringLiteral(": outside the page"));
         const QString cls = className(control).toLower();
         if (text.isEmpty() || (cls != QStringLiteral("static") && cls != QStringLiteral("button")))
@@ -73,7 +75,9 @@ std::vector<QString> clippedLabels(HWND page)
         int room = r.right - r.left;
         const DWORD kind = DWORD(GetWindowLongPtr(control, GWL_STYLE)) & BS_TYPEMASK;
         if (cls == QStringLiteral("button"))
-            room -= kind == BS_GROUPBOX ? 16 : (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON) ? 17 : 6;
+            room -= kind == BS_GROUPBOX                                       ? 16
+                    : (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON) ? 17
+                                                                              : 6;
         if (extent.cx > room)
             out.push_back(text + QStringLiteral(": %1 pixels wide in %2").arg(extent.cx).arg(room));
         if (extent.cy > r.bottom - r.top && kind != BS_GROUPBOX)
@@ -156,7 +160,8 @@ TEST_F(SettingsSheetTest, OkTakesBackTheWordingAndTheRowsWithTheirBlankRowsAndBr
         EXPECT_EQ(textOf(wording, W::IDC_TITLE), QStringLiteral("勤務表"));
         EXPECT_EQ(IsDlgButtonChecked(wording, W::IDC_POSBELOW), BST_CHECKED);
         EXPECT_EQ(textOf(wording, W::IDC_STAFFCHARS), QStringLiteral("10"));
-        EXPECT_EQ(comboEntries(wording, W::IDC_TITLETYPE), qs({u"なし", u"yyyy年mm月", u"令和yy年mm月", u"mm月"}))
+        EXPECT_EQ(comboEntries(wording, W::IDC_TITLETYPE),
+                  qs({u"なし", u"yyyy年mm月", u"令和yy年mm月", u"mm月"}))
             << "the era style offers the era a May 2024 sheet prints";
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(wording, W::IDC_FOURWEEKS))) << "a monthly ward";
         EXPECT_EQ(IsDlgButtonChecked(wording, W::IDC_MONTH), BST_CHECKED);
@@ -206,7 +211,8 @@ TEST_F(SettingsSheetTest, OkTakesBackTheWordingAndTheRowsWithTheirBlankRowsAndBr
     std::vector<QString> names;
     for (int i = 0; i < paper->rows().GetCount(); ++i) {
         const CoPrtStaff* row = paper->rows().at(i);
-        names.push_back(row->IsBlank ? QStringLiteral("-") : row->Name + (row->NextPage ? QStringLiteral("/") : QString()));
+        names.push_back(row->IsBlank ? QStringLiteral("-")
+                                     : row->Name + (row->NextPage ? QStringLiteral("/") : QString()));
     }
     EXPECT_EQ(names, qs({u"山田", u"-", u"佐藤", u"鈴木/"}));
 }
@@ -246,9 +252,9 @@ TEST_F(SettingsSheetTest, CancelAfterChangesAsksAndDropsThemOnlyWhenTheUserAgree
     EXPECT_EQ(paper->wording().Title, QStringLiteral("看護職員勤務計画表"));
     EXPECT_EQ(paper->GetMargins(), (RECT{1000, 300, 1000, 1000})) << "no question about margins either";
 
-    // Without changes Cancel asks nothing.
+    // Without changes Cancel asks nothing, and leaves nothing to save.
     ward.messages.clear();
-    edit([&](HWND sheet) { clickItem(sheet, IDCANCEL); });
+    EXPECT_EQ(edit([&](HWND sheet) { clickItem(sheet, IDCANCEL); }), 0);
     EXPECT_TRUE(ward.messages.empty());
 }
 
@@ -280,7 +286,8 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         clickItem(sheet, IDOK);
         EXPECT_TRUE(IsWindowVisible(sheet)) << "OK is refused";
         EXPECT_EQ(shownPage(sheet), rows);
-        EXPECT_EQ(balloons(rows), qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
+        EXPECT_EQ(balloons(rows),
+                  qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
         typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
         typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("50"));
         clickTab(sheet, 0);
@@ -291,7 +298,8 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         clickItem(sheet, IDOK);
         EXPECT_TRUE(IsWindowVisible(sheet)) << "a name column of no width is refused";
         ASSERT_EQ(ward.messages.size(), 1u);
-        EXPECT_EQ(ward.messages[0].text, QStringLiteral("スタッフ名の幅は 1 から 30 までの数を入力して下さい。"));
+        EXPECT_EQ(ward.messages[0].text,
+                  QStringLiteral("スタッフ名の幅は 1 から 30 までの数を入力して下さい。"));
         typeInto(wording, W::IDC_STAFFCHARS, QStringLiteral("12"));
         ward.messageAnswer = IDNO;
         clickItem(sheet, IDOK);
@@ -339,21 +347,32 @@ TEST_F(SettingsSheetTest, TheDefaultFootersListTheSymbolsInUseInTwoHalves)
     });
 }
 
-TEST(SettingsSheetReadOnly, TheSheetOfAReadOnlyWardHasNoOk)
+TEST(SettingsSheetReadOnly, TheSheetOfAReadOnlyWardHasNoOkAndEveryPageOnlyShows)
 {
     testClock();
     ReleaseCapture();
     ReadOnlyWard ward;
-    ward.staff(10, u"山田");
+    ward.duty(3, u"日勤", u"日");
+    ward.staff(10, u"山田").staff(11, u"佐藤");
     ctl::registerSharedControls(&ward);
     ctl::setControlService(&ward);
     PaperPtr paper = sheet(ward);
     uitest::ModalScript script;
     script.then([&](HWND sheet) {
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDOK)));
+        const int pages =
+            int(SendMessage(reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL)), TCM_GETITEMCOUNT));
+        ASSERT_EQ(pages, 6);
+        for (int i = 0; i < pages; ++i) {
+            SCOPED_TRACE(i);
+            clickTab(sheet, i);
+            ASSERT_EQ(shownPage(sheet), pageOf(sheet, i));
+            vtest::expectLocked(pageOf(sheet, i), {});
+        }
         clickItem(sheet, IDCANCEL);
     });
-    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_EQ(paper->EditSettings(), 0);
+    EXPECT_TRUE(ward.messages.empty()) << "nothing was changed to ask about";
     ctl::setControlService(nullptr);
 }
 
@@ -430,7 +449,8 @@ TEST_F(SettingsSheetTest, ARenamedDutyKeepsItsPrintSymbolAndTheEditsGoBack)
         ASSERT_GE(dayRow, 0) << "listed under the duty's new name";
         SendMessage(GetDlgItem(page, S::IDC_GRID), GRM_SETCURROW, WPARAM(dayRow), 1);
         EXPECT_EQ(textOf(page, S::IDC_SYMBOL), QStringLiteral("日"));
-        EXPECT_EQ(COLORREF(SendMessage(GetDlgItem(page, S::IDC_BACKCOLOR), CLRM_GETCOLOR)), COLORREF(0x00FFFF));
+        EXPECT_EQ(COLORREF(SendMessage(GetDlgItem(page, S::IDC_BACKCOLOR), CLRM_GETCOLOR)),
+                  COLORREF(0x00FFFF));
         EXPECT_EQ(IsDlgButtonChecked(page, S::IDC_FILLCELL), BST_CHECKED);
         // The preview fills the whole cell with the background colour.
         HWND grid = GetDlgItem(page, S::IDC_GRID);

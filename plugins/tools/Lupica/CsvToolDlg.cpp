@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
@@ -16,7 +17,6 @@
 using namespace plat;
 
 namespace {
-
 
 const DialogItem kToolItems[] = {
     {WC_STATIC,
@@ -50,10 +50,17 @@ const DialogItem kSetupItems[] = {
     {kInfoClass, u"", IDC_BALLOON, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kToolForm{IDD_CSVTOOL, kDlgModal, 0, 0, 0, 320, 176, u"標準CSV出力 - Version 1.0",
-                               u"MS UI Gothic", 9, kToolItems};
-const DialogTemplate kSetupForm{IDD_CSVSETUP, kDlgModal, 0, 0, 0, 265, 163, u"標準CSV出力の設定",
-                                u"MS UI Gothic", 9, kSetupItems};
+const DialogTemplate kToolForm{
+    IDD_CSVTOOL, kDlgModal, 0, 0, 0, 320, 176, u"標準CSV出力 - Version 1.0", u"MS UI Gothic", 9, kToolItems};
+const DialogTemplate kSetupForm{IDD_CSVSETUP,         kDlgModal,       0, 0,          0, 265, 163,
+                                u"標準CSV出力の設定", u"MS UI Gothic", 9, kSetupItems};
+
+// A ward open for reference or while a calculation runs: the dialogs only show.
+bool readOnly(const CoCsvTool& tool)
+{
+    const CoScheduleInterface* service = tool.GetOwner();
+    return service && service->IsReadOnly();
+}
 
 template <class Dlg> Dlg* selfOf(HWND dlg, UINT msg, LPARAM lParam)
 {
@@ -115,23 +122,35 @@ INT_PTR CsvToolDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     auto* self = selfOf<CsvToolDlg>(dlg, msg, lParam);
     if (!self)
         return FALSE;
+    // A read-only ward writes no file: the settings may be looked at, nothing is exported.
+    const auto follow = [&] {
+        return viewonly::follow(dlg, msg, lParam, readOnly(self->m_tool),
+                                [](int id) { return id == IDC_SETUP; });
+    };
     if (msg == WM_INITDIALOG) {
         self->m_dlg = dlg;
         EnableWindow(GetDlgItem(dlg, IDC_RUN), self->m_tool.enabled);
-        return TRUE;
+        return follow() ? FALSE : TRUE;
     }
+    const INT_PTR result = self->handle(msg, wParam);
+    follow();
+    return result;
+}
+
+INT_PTR CsvToolDlg::handle(UINT msg, WPARAM wParam)
+{
     if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
         return FALSE;
     switch (LOWORD(wParam)) {
     case IDC_RUN:
-        self->run();
+        run();
         return TRUE;
     case IDC_SETUP:
-        self->setup();
+        setup();
         return TRUE;
     case IDOK:
     case IDCANCEL:
-        EndDialog(dlg, LOWORD(wParam));
+        EndDialog(m_dlg, LOWORD(wParam));
         return TRUE;
     }
     return FALSE;
@@ -192,22 +211,32 @@ INT_PTR CsvSetupDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
     auto* self = selfOf<CsvSetupDlg>(dlg, msg, lParam);
     if (!self)
         return FALSE;
+    const auto follow = [&] {
+        return viewonly::follow(dlg, msg, lParam, readOnly(self->m_edited), [](int) { return false; });
+    };
     if (msg == WM_INITDIALOG) {
         self->m_dlg = dlg;
         self->load();
-        return TRUE;
+        return follow() ? FALSE : TRUE;
     }
+    const INT_PTR result = self->handle(msg, wParam);
+    follow();
+    return result;
+}
+
+INT_PTR CsvSetupDlg::handle(UINT msg, WPARAM wParam)
+{
     if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
         return FALSE;
     switch (LOWORD(wParam)) {
     case IDC_BROWSE:
-        self->browse();
+        browse();
         return TRUE;
     case IDOK:
-        self->ok();
+        ok();
         return TRUE;
     case IDCANCEL:
-        EndDialog(dlg, IDCANCEL);
+        EndDialog(m_dlg, IDCANCEL);
         return TRUE;
     }
     return FALSE;

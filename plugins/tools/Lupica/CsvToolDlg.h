@@ -3,7 +3,8 @@
 // its settings button edits a copy of the tool in the settings dialog and, after OK, takes the
 // copy over and saves the ward's tools, going back to the old settings when that save fails.
 // The settings dialog shows the tool's settings and stores them into the tool it edits on OK,
-// unless the folder is blank, which a balloon reports while the dialog stays open.
+// unless the folder is blank, which a balloon reports while the dialog stays open. A read-only
+// ward's dialogs only show: no export, and the settings are looked at but never taken.
 #include "platform/dialogs/Dialog.h"
 
 class CoCsvTool;
@@ -37,6 +38,7 @@ class CsvToolDlg
 
   private:
     static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam);
     void run();
     void setup();
 
@@ -52,6 +54,7 @@ class CsvSetupDlg
 
   private:
     static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam);
     void load();
     void browse();
     void ok();

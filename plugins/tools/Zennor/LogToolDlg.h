@@ -1,6 +1,7 @@
 #pragma once
 // The log tool's settings dialog: one check box for Output, whose every click goes into the
-// edited copy (marked modified when the value changes); OK and Cancel close it.
+// edited copy (marked modified when the value changes); OK and Cancel close it. Read-only, the
+// box only shows and OK is disabled.
 #include "platform/dialogs/Dialog.h"
 
 class CoLogTool;
@@ -17,6 +18,7 @@ class LogToolDlg
 
   private:
     static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+    plat::INT_PTR handle(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam);
 
     CoLogTool& m_edited;
 };

@@ -1,6 +1,7 @@
 // The tools' dialogs run from their menu entries and driven by clicks and keys: the CSV tool's
 // run and its settings, kept only when the ward's tools could be saved, and the log tool's
-// settings, kept only when the common tools could be saved.
+// settings, kept only when the common tools could be saved; a ward open for reference shows them all
+// and changes nothing.
 #include "core/controls/CoErrorInfo.h"
 #include "core/controls/ControlClass.h"
 #include "core/controls/ControlRegistry.h"
@@ -18,6 +19,9 @@
 #include "testing/FakeSchedule.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+#include "testing/ViewOnlyCheck.h"
+
+#include <map>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace tooldialogstest {
@@ -155,7 +159,8 @@ TEST_F(ToolDialogsTest, TheStatusShowsTheWholePathOfAFileInALongFolder)
     CoCsvTool tool;
     tool.SetOwner(service.get());
     tool.enabled = true;
-    const QString parent = outside.filePath(QStringLiteral("病棟の勤務表を毎月出力しておくためのとても長い名前のフォルダ"));
+    const QString parent =
+        outside.filePath(QStringLiteral("病棟の勤務表を毎月出力しておくためのとても長い名前のフォルダ"));
     ASSERT_TRUE(QDir().mkpath(parent));
     tool.folder = parent + QStringLiteral("/さらにその中の月次出力用フォルダ/");
     uitest::ModalScript script;
@@ -179,7 +184,8 @@ TEST_F(ToolDialogsTest, TheStatusShowsTheWholePathOfAFileInALongFolder)
         int ink = 0;
         for (int y = border; y < border + client.bottom; ++y)
             for (int x = border + client.right - 10; x < border + client.right; ++x)
-                ink += uitest::isInk(shot.pixel(x, y), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
+                ink +=
+                    uitest::isInk(shot.pixel(x, y), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
         EXPECT_EQ(ink, 0);
         clickItem(dlg, IDOK);
     });
@@ -268,6 +274,59 @@ TEST_F(ToolDialogsTest, TheLogToolsSettingIsKeptAfterOkAndNotAfterCancel)
     EXPECT_EQ(tool.RunMenu(0), 1);
     EXPECT_EQ(tool.output, 0);
     EXPECT_EQ(script.dialogsSeen(), 2);
+}
+
+TEST_F(ToolDialogsTest, AWardOpenForReferenceShowsTheToolsSettingsAndWritesNothing)
+{
+    ASSERT_TRUE(service->OpenWard(wardId, CoDate::Today().Pack(), QString(), 1));
+    ASSERT_TRUE(service->IsReferenceMode());
+    const auto files = [&] {
+        std::map<QString, QByteArray> out;
+        QDirIterator it(dataFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QStringLiteral(".LCK")))
+                out[path] = readFile(path);
+        }
+        return out;
+    };
+    const auto before = files();
+
+    // The export switched on, as the holder's settings may have it: nothing is run all the same.
+    CoCsvTool csv;
+    csv.SetOwner(service.get());
+    csv.Attach();
+    csv.enabled = true;
+    uitest::ModalScript script;
+    script.then([&](HWND dlg) {
+        vtest::expectLocked(dlg, {IDC_SETUP, IDOK});
+        clickItem(dlg, IDC_SETUP);
+        vtest::expectLocked(dlg, {IDC_SETUP, IDOK});
+        clickItem(dlg, IDOK);
+    });
+    script.then([&](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("標準CSV出力の設定"));
+        vtest::expectLocked(dlg, {IDCANCEL});
+        clickItem(dlg, IDOK);
+        clickItem(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(csv.RunMenu(0), 1);
+    EXPECT_EQ(script.dialogsSeen(), 2);
+    csv.Detach();
+
+    CoLogTool log;
+    log.SetOwner(service.get());
+    script.then([&](HWND dlg) {
+        EXPECT_EQ(windowText(dlg), QStringLiteral("ログ出力の設定"));
+        vtest::expectLocked(dlg, {IDCANCEL});
+        clickItem(dlg, IDOK);
+        clickItem(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(log.RunMenu(0), 0);
+    EXPECT_EQ(log.output, 1);
+    EXPECT_EQ(script.dialogsSeen(), 3);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace tooldialogstest
