@@ -532,7 +532,8 @@ void CoCalcDlg::onEngineMessage(WPARAM wParam, LPARAM lParam)
     }
     OnTimer(-1);
     const Options* options = m_pDocument ? m_pDocument->m_pOptions : nullptr;
-    if (options && options->OutReport)
+    // A ward open for reference is its holder's: nothing is written into it.
+    if (options && options->OutReport && service() && !service()->IsReferenceMode())
         writeReport();
     const QString note = outcomeNote();
     showEndBox(note.isEmpty() ? QStringLiteral("計算終了") : QStringLiteral("計算終了\n\n") + note,

@@ -1,4 +1,5 @@
 #include "app/lists/PaperMarginDlg.h"
+#include "core/interfaces/ViewOnlyDialog.h"
 
 #include "app/roster/TotalsDlgParts.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -69,21 +70,30 @@ INT_PTR PaperMarginDlg::DoModal(HWND parent)
                                   reinterpret_cast<LPARAM>(this));
 }
 
-INT_PTR PaperMarginDlg::handle(UINT msg, WPARAM wParam, LPARAM)
+INT_PTR PaperMarginDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // A ward open for reference: the margins are only shown, as in every other dialog.
+    const auto followLock = [&] {
+        return viewonly::follow(m_dlg, msg, lParam, m_service && m_service->IsReadOnly(),
+                                [](int) { return false; });
+    };
     switch (msg) {
     case WM_INITDIALOG:
         init();
-        return TRUE;
+        return followLock() ? FALSE : TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK)
             ok();
         else if (LOWORD(wParam) == IDCANCEL)
             cancel();
+        followLock();
         return TRUE;
     case WM_CLOSE:
         cancel();
         return TRUE;
+    case WM_DESTROY:
+        followLock();
+        return FALSE;
     default:
         return FALSE;
     }

@@ -97,9 +97,9 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         m_readOnly = 1;
     }
     // Saves killed midway leave their new copies behind until the folder is opened again; a
-    // reference opener leaves the ward's files to their holder.
-    settleAbandonedSaves(commonFolder, Holds::Common, sectionId);
+    // reference opener writes nothing, so it leaves them to the ward's holder.
     if (!m_readOnly) {
+        settleAbandonedSaves(commonFolder, Holds::Common, sectionId);
         settleAbandonedSaves(wardFolder, Holds::Ward, sectionId);
         settleAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")), Holds::Temp, sectionId);
     }
@@ -299,6 +299,7 @@ BOOL ScheduleService::CloseWard()
     m_commonLock.Unlock();
     m_wardLock.Unlock();
     m_openSectionId = 0;
+    m_readOnly = 0;
     AttachTools(0, 0);
     return 1;
 }

@@ -189,11 +189,12 @@ inline bool pumpUntil(const std::function<bool()>& done, int millis = 60000)
 class CalcTest : public rostertest::RosterTest
 {
   protected:
+    bool forReference = false; // the ward is opened for reference
     void SetUp() override
     {
         RosterTest::SetUp();
         useSampleWard();
-        startWithWard();
+        startWithWard(forReference);
         ASSERT_NE(app->m_pCalcDlg, nullptr);
         calc()->useEngine(&engine);
         CoDuties* duties = nullptr;

@@ -9,9 +9,9 @@
 
 #include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
+#include "app/conditions/ConditionFrame.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
-#include "app/conditions/ConditionFrame.h"
 #include "app/violations/ViolationFrame.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
@@ -153,7 +153,8 @@ TEST_F(CalcTest, ARunIsOverForTheWindowOnceItsEndMessageCameThoughTheWorkerHasNo
     clickTool(CMD_APPLY);
     EXPECT_TRUE(calc()->resultApplied());
     clickTool(CMD_START);
-    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 2) << "the start tool starts anew";
+    EXPECT_EQ(std::count(engine.calls.begin(), engine.calls.end(), "start"), 2)
+        << "the start tool starts anew";
 }
 
 TEST_F(CalcTest, TheWindowOpensClearOfTheMenusAndItsEndBoxOverIt)
@@ -302,8 +303,8 @@ TEST(CalcTexts, AResultIsWorseByTheFirstLevelThatDiffers)
         bool worse;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}, false}, {{0, 0, 0}, {0, 0, 1}, true},  {{0, 1, 0}, {0, 0, 9}, false},
-        {{1, 0, 0}, {0, 9, 9}, false}, {{0, 0, 5}, {1, 0, 0}, true},  {{2, 3, 4}, {2, 3, 3}, false},
+        {{0, 0, 0}, {0, 0, 0}, false}, {{0, 0, 0}, {0, 0, 1}, true}, {{0, 1, 0}, {0, 0, 9}, false},
+        {{1, 0, 0}, {0, 9, 9}, false}, {{0, 0, 5}, {1, 0, 0}, true}, {{2, 3, 4}, {2, 3, 3}, false},
         {{2, 3, 4}, {2, 4, 0}, true},
     };
     for (const Case& c : cases) {
@@ -530,6 +531,23 @@ TEST_F(CalcTest, ReportTakesTheNextFreeNumber)
     finishedRun(threeResults());
     ASSERT_EQ(engine.reports.size(), 1u);
     EXPECT_EQ(engine.reports[0], stem + QStringLiteral("2.htm"));
+}
+
+class CalcReferenceTest : public CalcTest
+{
+  protected:
+    CalcReferenceTest() { forReference = true; }
+};
+
+// A ward open for reference belongs to its holder: a run there writes no report into it.
+TEST_F(CalcReferenceTest, ARunWritesNoReportIntoTheWard)
+{
+    ASSERT_TRUE(service()->IsReferenceMode());
+    doc()->m_pOptions->OutReport = 1;
+    const QString ward = dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder();
+    finishedRun(threeResults());
+    EXPECT_TRUE(engine.reports.empty());
+    EXPECT_FALSE(QFileInfo::exists(ward + QStringLiteral("/Report")));
 }
 
 TEST_F(CalcTest, ResultsListShowsPicksAndFiltersTheResults)

@@ -411,6 +411,28 @@ TEST_F(PaperMarginDlgTest, ShowsWholeMillimetresAndStoresTypedOnesNeverBelowTheB
     EXPECT_TRUE(ward.messages.empty());
 }
 
+// A ward open for reference belongs to its holder: its margins only show.
+TEST_F(PaperMarginDlgTest, AReadOnlyWardsMarginsOnlyShow)
+{
+    struct ReadOnlyWard : vtest::FakeWard
+    {
+        BOOL IsReadOnly() const override { return 1; }
+    } readOnly;
+    PaperMarginDlg dialog(&readOnly, QString(), RECT{1000, 1000, 1000, 1000}, RECT{});
+    uitest::ModalScript script;
+    bool okEnabled = true;
+    script.then([&](HWND dlg) {
+        type(dlg, PaperMarginDlg::IDC_TOP, QStringLiteral("30"));
+        EXPECT_EQ(shown(dlg, PaperMarginDlg::IDC_TOP), QStringLiteral("10"));
+        okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+        clickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), IDCANCEL);
+    EXPECT_EQ(script.pending(), 0u);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(readOnly.messages.empty()) << "nothing was typed, so nothing is asked";
+}
+
 TEST_F(PaperMarginDlgTest, CancellingAfterTypingAsksFirst)
 {
     PaperMarginDlg dialog(&ward, QString(), RECT{1000, 1000, 1000, 1000}, RECT{});

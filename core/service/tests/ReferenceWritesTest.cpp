@@ -178,6 +178,20 @@ TEST_P(ReferenceWritesTest, ASaveOfAWardOpenForReferenceWritesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+class ReferenceCloseTest : public vtest::NurseWardTest
+{
+};
+
+// Closing the ward ends its reference: what the user does next is no longer only looked at.
+TEST_F(ReferenceCloseTest, AWardClosedAfterReferenceLeavesNothingReadOnly)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 1), 1);
+    ASSERT_EQ(service->IsReadOnly(), 1);
+    service->CloseWard();
+    EXPECT_EQ(service->IsReadOnly(), 0);
+    EXPECT_EQ(service->IsReferenceMode(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Saves, ReferenceWritesTest, ::testing::ValuesIn(kSaves), [](const auto& info) {
     std::string name = info.param.what;
     for (char& c : name)

@@ -265,15 +265,17 @@ TEST_F(WardFilesTest, CopiesLeftByKilledSavesGoWhenTheirFolderIsOpenedAgain)
     ASSERT_EQ(next->SetDataFolder(dataFolder), 1);
     EXPECT_FALSE(QFileInfo::exists(staffs + ".saving"));
     EXPECT_EQ(bytesOf(staffs), saved);
-    // The ward's copies wait for the ward's opening, and one for reference leaves them to the
-    // holder of the ward.
+    // The ward's copies wait for the ward's opening, and one for reference leaves them, and those
+    // of the common folder since, to the holder of the ward: it writes nothing.
     for (const QString& copy : wardCopies)
         EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    const QString commonCopy = commonFile(QStringLiteral("Duties.xml.saving"));
+    ASSERT_TRUE(vtest::writeText(commonCopy, QStringLiteral("half")));
     ASSERT_EQ(next->OpenWard(ward, kFeb2004, QString(), 1), 1);
-    for (const QString& copy : wardCopies)
+    for (const QString& copy : wardCopies + QStringList{commonCopy})
         EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
     ASSERT_EQ(next->OpenWard(ward, kFeb2004, QString(), 0), 1);
-    for (const QString& copy : wardCopies)
+    for (const QString& copy : wardCopies + QStringList{commonCopy})
         EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
     EXPECT_FALSE(QFileInfo::exists(wardPath(QStringLiteral("20040201.xml"))));
     EXPECT_TRUE(messages.shown.empty());

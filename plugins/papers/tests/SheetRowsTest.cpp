@@ -298,7 +298,7 @@ TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
                                       u"ページ内のスタッフ数か上下の余白を減らして下さい。"}));
         clickItem(sheet, IDCANCEL);
     });
-    EXPECT_EQ(paper->EditSettings(), 1);
+    EXPECT_EQ(paper->EditSettings(), c.refused ? 0 : 1) << "a refused sheet ends cancelled";
     EXPECT_EQ(script.dialogsSeen(), 1);
     EXPECT_EQ(paper->wording().PageStaffs, c.refused ? 20 : c.pageStaffs);
 }

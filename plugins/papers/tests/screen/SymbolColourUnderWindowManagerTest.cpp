@@ -67,7 +67,8 @@ class SymbolColourUnderWindowManager : public testing::Test
     }
 
     // Runs the paper's settings with `body` on its symbol page, once the sheet is on the screen.
-    void onSymbolPage(const std::function<void(HWND sheet, HWND page)>& body)
+    // What the settings answered: 1 taken with OK, 0 cancelled.
+    int onSymbolPage(const std::function<void(HWND sheet, HWND page)>& body)
     {
         bool ran = false;
         // The hook's own captures die with it: the step holds what it needs by value.
@@ -99,9 +100,11 @@ class SymbolColourUnderWindowManager : public testing::Test
                     PostMessage(sheet, WM_COMMAND, IDCANCEL, 0);
             });
         });
-        realinput::inLoop([&] { EXPECT_EQ(paper->EditSettings(), 1); });
+        int answer = -1;
+        realinput::inLoop([&] { answer = paper->EditSettings(); });
         setModalHook(nullptr);
         EXPECT_TRUE(ran);
+        return answer;
     }
     // Chooses the duty's row of the grid with a click.
     static void chooseDuty(HWND page, const QString& name)
@@ -155,7 +158,7 @@ class SymbolColourUnderWindowManager : public testing::Test
 TEST_F(SymbolColourUnderWindowManager, APickedColourStaysWithItsDutyAndPrints)
 {
     COLORREF back = 0, text = 0;
-    onSymbolPage([&](HWND sheet, HWND page) {
+    const int taken = onSymbolPage([&](HWND sheet, HWND page) {
         chooseDuty(page, QStringLiteral("日勤"));
         back = pick(page, S::IDC_BACKCOLOR, {2, 1});
         text = pick(page, S::IDC_TEXTCOLOR, {5, 3});
@@ -171,6 +174,7 @@ TEST_F(SymbolColourUnderWindowManager, APickedColourStaysWithItsDutyAndPrints)
         clickAt(QPoint((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
         EXPECT_TRUE(waitFor([&] { return dialogEnded(sheet); })) << "OK did not end the settings";
     });
+    EXPECT_EQ(taken, 1);
     ASSERT_NE(back, COLORREF(0xFFFFFF)) << "a colour other than the blank cell's";
     const auto* kept = static_cast<const CoPrtSymbol*>(paper->symbols().GetByID(kDay));
     ASSERT_TRUE(kept);
@@ -178,12 +182,13 @@ TEST_F(SymbolColourUnderWindowManager, APickedColourStaysWithItsDutyAndPrints)
     EXPECT_EQ(kept->m_rgbText, text);
 
     // The settings open again with the colours.
-    onSymbolPage([&](HWND sheet, HWND page) {
+    const int looked = onSymbolPage([&](HWND sheet, HWND page) {
         chooseDuty(page, QStringLiteral("日勤"));
         EXPECT_EQ(COLORREF(SendMessage(GetDlgItem(page, S::IDC_BACKCOLOR), CLRM_GETCOLOR, 0, 0)), back);
         PostMessage(sheet, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(waitFor([&] { return dialogEnded(sheet); }));
     });
+    EXPECT_EQ(looked, 0) << "cancelled settings save nothing";
 
     // The planned 日勤 of 山田's first day prints on the picked background.
     SheetContext context;
