@@ -20,7 +20,9 @@ function(vantor_add_gtest name)
   # instantiate and compile again the same Qt and test framework templates, which is half the
   # time of its build. A unit that large gains nothing from a precompiled header. Names in a
   # test file's anonymous namespace must therefore be unique among the test files of its area.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTOR_TEST_UNITY_BATCH})
+  # CMAKE_UNITY_BUILD=OFF turns the batches off here too, so each file is shown to include what
+  # it uses.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${CMAKE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${VANTOR_TEST_UNITY_BATCH})
   # GCC takes the classes of an included file's anonymous namespace for ones a header shares.
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -40,3 +40,6 @@ else
     ctest --test-dir "$release" --output-on-failure -j "$(nproc)" \
         -R "^($(IFS='|'; echo "${optimised[*]}"))\$"
 fi
+
+# Each file on its own includes what it uses; the batches and precompiled headers above hide it.
+bash scripts/check_includes.sh

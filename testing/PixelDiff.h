@@ -24,7 +24,7 @@ inline int repaintDifference(plat::HWND window)
 {
     plat::UpdateWindow(window);
     const QImage seen = plat::windowSurface(window).copy();
-    plat::InvalidateRect(window, nullptr, TRUE);
+    plat::InvalidateRect(window, nullptr, plat::TRUE);
     plat::UpdateWindow(window);
     return differingPixels(seen, plat::windowSurface(window).copy());
 }

@@ -9,7 +9,7 @@ inline constexpr const char16_t* kColorClassName = u"Vantor Color";
 inline constexpr const char16_t* kColorListClassName = u"Vantor ColorList";
 // The clipboard format: exactly 4 bytes, the COLORREF little-endian.
 inline constexpr const char16_t* kColorFormatName = u"Vantor Color Format";
-inline constexpr COLORREF kDefaultColor = 0xFFFFFFFF;
+inline constexpr plat::COLORREF kDefaultColor = 0xFFFFFFFF;
 
 enum : plat::UINT {
     CLRM_SETCOLOR = 0x400,       // wParam colour, lParam nonzero: report CTLN_CHANGED; 1

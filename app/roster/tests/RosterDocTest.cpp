@@ -8,6 +8,7 @@
 #include "app/roster/TotalsDlg.h"
 #include "app/shell/Commands.h"
 #include "core/interfaces/CoScheduleListener.h"
+#include "core/model/CoRoster.h"
 #include "core/service/SettingsDialogs.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/framework/StatusBar.h"

@@ -6,6 +6,7 @@
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoItemList.h"
+#include "platform/windows/Input.h"
 
 #include <algorithm>
 

@@ -1,11 +1,13 @@
 #pragma once
-// The control tables of the standard advanced dialog, built from the texts a kind gives.
+// The control tables of the standard advanced dialog, built from the texts a kind gives. The
+// dialog's header includes it at its end; included first, it takes the dialog's header in.
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoWeekBoxProtocol.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/windows/WindowStyles.h"
+#include "plugins/conditions/common/SequenceDialog.h"
 
 namespace seqdlg {
 
