@@ -42,4 +42,10 @@ else
 fi
 
 # Each file on its own includes what it uses; the batches and precompiled headers above hide it.
-bash scripts/check_includes.sh
+# The check compiles every file alone, some 70 processor-minutes: it runs where there are cores
+# for it (or CHECK_INCLUDES=1 asks for it), so that a small machine still ends in time.
+if [ "${CHECK_INCLUDES:-}" = 1 ] || { [ "${CHECK_INCLUDES:-}" != 0 ] && [ "$(nproc)" -ge 6 ]; }; then
+    bash scripts/check_includes.sh
+else
+    echo "check_includes: skipped on $(nproc) cores; CHECK_INCLUDES=1 runs it"
+fi
