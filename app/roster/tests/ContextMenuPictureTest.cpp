@@ -17,7 +17,10 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <tuple>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace contextmenupicturetest {
@@ -111,12 +114,15 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
 
 TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
 {
-    auto* duty = static_cast<CoDuty*>(duties->GetByID(dutyA));
-    ASSERT_NE(duty, nullptr);
-    const COLORREF yellow = RGB(255, 255, 160), red = RGB(192, 0, 0);
-    for (int style = 0; style < 3; ++style) {
-        duty->SetBackColor(style, yellow);
-        duty->SetTextColor(style, red);
+    const COLORREF yellow = RGB(255, 255, 160), red = RGB(192, 0, 0), navy = RGB(0, 0, 96),
+                   white = RGB(255, 255, 255);
+    for (auto [id, back, text] : {std::tuple{dutyA, yellow, red}, std::tuple{dutyB, navy, white}}) {
+        auto* duty = static_cast<CoDuty*>(duties->GetByID(id));
+        ASSERT_NE(duty, nullptr);
+        for (int style = 0; style < 3; ++style) {
+            duty->SetBackColor(style, back);
+            duty->SetTextColor(style, text);
+        }
     }
     HMENU context = nullptr, dutyMenu = nullptr;
     uitest::MenuScript menus;
@@ -150,7 +156,7 @@ TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
         EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
         return bitmap.image().copy(0, 0, 22, 22);
     };
-    const UINT dutyEntry = CMesk5View::kPaletteMenuFirst + 1; // the palette's second entry is duty A
+    const UINT entryA = CMesk5View::kPaletteMenuFirst + 1, entryB = entryA + 1; // as the palette lists them
     struct Case
     {
         const char* what;
@@ -163,20 +169,32 @@ TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
          RGB(0, 0, 0)},
         {"予定入力: a page framed in blue", context, mesk5::ID_INPUT_PLANNED, RGB(255, 255, 255),
          RGB(0, 0, 160)},
-        {"a duty on a yellow ground", dutyMenu, dutyEntry, yellow, red},
+        {"a duty on a yellow ground", dutyMenu, entryA, yellow, red},
+        {"a duty in white on navy", dutyMenu, entryB, navy, white},
     };
+    int edges = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QImage shown = draw(c.menu, c.id, 0);
         const QImage greyed = draw(c.menu, c.id, ODS_GRAYED);
+        // How far a colour lies from the ground, 1 being as far as the mark: an antialiased
+        // letter's edges lie between.
+        const auto apart = [](COLORREF a, COLORREF b) {
+            return std::max({std::abs(int(GetRValue(a)) - int(GetRValue(b))),
+                             std::abs(int(GetGValue(a)) - int(GetGValue(b))),
+                             std::abs(int(GetBValue(a)) - int(GetBValue(b)))});
+        };
         int grounds = 0, marks = 0;
         for (int y = 3; y < 19; ++y)
             for (int x = 3; x < 19; ++x) {
                 const COLORREF was = fromQRgb(shown.pixel(x, y)), now = fromQRgb(greyed.pixel(x, y));
-                if (was == c.ground) {
-                    ++grounds;
+                if (was == column)
+                    continue; // beside the picture or seen through it
+                const double from = double(apart(was, c.ground)) / apart(c.mark, c.ground);
+                if (from <= 0.25) {
+                    ++(from == 0 ? grounds : edges);
                     EXPECT_EQ(now, column) << "ground at " << x << ", " << y;
-                } else if (was == c.mark) {
+                } else if (from >= 0.75) {
                     ++marks;
                     EXPECT_EQ(now, grey) << "mark at " << x << ", " << y;
                 }
@@ -184,6 +202,7 @@ TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
         EXPECT_GT(grounds, 10);
         EXPECT_GT(marks, 10);
     }
+    EXPECT_GT(edges, 0) << "a letter's light edges";
 }
 
 } // namespace
