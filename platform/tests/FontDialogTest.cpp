@@ -8,6 +8,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Dc.h"
 #include "platform/graphics/FontFaces.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"

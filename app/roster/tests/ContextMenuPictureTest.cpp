@@ -9,6 +9,7 @@
 #include "app/shell/Commands.h"
 #include "core/model/CoDuty.h"
 #include "platform/graphics/Dc.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/OwnerDrawnItems.h"

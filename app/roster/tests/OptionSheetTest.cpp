@@ -30,6 +30,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace optionsheettest {
 
