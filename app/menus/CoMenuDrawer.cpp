@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
-#include <optional>
 #include <set>
 
 using namespace plat;
@@ -200,9 +200,20 @@ void shadow(Dc& dc, const RECT& r)
     }
 }
 
-// A one-colour copy of a picture: its opaque pixels in `tint`. A picture of several colours
-// leaves out the one most of it has (a duty's background, the white of a symbol's box), or the
-// copy would be a plain square.
+// Whether a monochrome copy shows two colours alike: no channel apart by half its range or more,
+// so a letter's light edges (text is drawn with greyscale antialiasing) stay its paper.
+bool alike(COLORREF a, COLORREF b)
+{
+    constexpr int kNear = 127;
+    return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= kNear &&
+           std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= kNear &&
+           std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= kNear;
+}
+
+// A one-colour copy of a picture, as a monochrome copy makes it: its marks in `tint`, its ground
+// left out. Ground is what the picture leaves clear (its transparent pixels, or the colour of its
+// corner where it has none, such as a duty's background) and, unless that ground is dark, white
+// paper (a page's inside, the white of a symbol's box), or the copy would be a plain square.
 void drawTinted(const ImageList& list, int index, Dc& dc, int x, int y, COLORREF tint)
 {
     const SIZE size = list.imageSize();
@@ -214,22 +225,17 @@ void drawTinted(const ImageList& list, int index, Dc& dc, int x, int y, COLORREF
     pictures.selectBitmap(picture);
     list.draw(index, pictures, 0, 0, ILD_NORMAL);
     const auto opaque = [&](int i, int j) { return masks.getPixel(i, j) == RGB(0, 0, 0); };
-    std::map<COLORREF, int> counts;
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF corner = opaque(0, 0) ? pictures.getPixel(0, 0) : white;
+    // On a dark ground white is what the picture marks with.
+    const bool darkGround = GetRValue(corner) + GetGValue(corner) + GetBValue(corner) < 3 * 128;
+    const auto ground = [&](COLORREF c) { return alike(c, corner) || (!darkGround && alike(c, white)); };
     for (int j = 0; j < size.cy; ++j)
-        for (int i = 0; i < size.cx; ++i)
-            if (opaque(i, j))
-                ++counts[pictures.getPixel(i, j)];
-    std::optional<COLORREF> ground;
-    if (!counts.empty()) {
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (counts.size() > 1)
-            ground = most->first;
-    }
-    for (int j = 0; j < size.cy; ++j)
-        for (int i = 0; i < size.cx; ++i)
-            if (opaque(i, j) && pictures.getPixel(i, j) != ground)
+        for (int i = 0; i < size.cx; ++i) {
+            const COLORREF c = pictures.getPixel(i, j);
+            if (opaque(i, j) && !ground(c))
                 dc.setPixel(x + i, y + j, tint);
+        }
 }
 
 void drawCheck(Dc& dc, const RECT& r, bool radio, COLORREF ink)

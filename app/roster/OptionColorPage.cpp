@@ -83,10 +83,11 @@ constexpr std::array<DialogItem, 2 * kFieldCount + 10> makeItems()
     items[n++] = {WC_STATIC, u"デザイン", -1, 7, 128, 38, 8, kDlgLabel};
     items[n++] = {WC_COMBOBOX, u"", IDC_DESIGN, 47, 126, 150, 120, kDlgDropList};
     items[n++] = {WC_STATIC, u"文字", -1, 7, 146, 38, 8, kDlgLabel};
-    items[n++] = {WC_COMBOBOX, u"", IDC_TEXTFONT, 47, 144, 150, 120, kDlgDropList | CBS_SORT};
+    // Unsorted: each lists the face its font is drawn with first.
+    items[n++] = {WC_COMBOBOX, u"", IDC_TEXTFONT, 47, 144, 150, 120, kDlgDropList};
     items[n++] = {WC_BUTTON, u"...", IDC_TEXTFONTDLG, 200, 144, 14, 14, kDlgTab | BS_PUSHBUTTON};
     items[n++] = {WC_STATIC, u"数字", -1, 7, 164, 38, 8, kDlgLabel};
-    items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kDlgDropList | CBS_SORT};
+    items[n++] = {WC_COMBOBOX, u"", IDC_NUMBERFONT, 47, 162, 150, 120, kDlgDropList};
     items[n++] = {WC_BUTTON, u"...", IDC_NUMBERFONTDLG, 200, 162, 14, 14, kDlgTab | BS_PUSHBUTTON};
     items[n++] = {WC_BUTTON, u"デザインに名前をつけて保存...", IDC_SAVE, 7, 182, 130,
                   14,        kDlgTab | BS_PUSHBUTTON};
@@ -151,13 +152,8 @@ class ColorPage : public CoOptionPage
   protected:
     void setUp() override
     {
-        const std::vector<QString> faces = screenFontFaces();
-        for (int id : {IDC_TEXTFONT, IDC_NUMBERFONT}) {
-            HWND combo = item(id);
-            for (const QString& face : faces)
-                SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.utf16()));
-            ImmAssociateContext(combo, nullptr);
-        }
+        for (int id : {IDC_TEXTFONT, IDC_NUMBERFONT})
+            ImmAssociateContext(item(id), nullptr);
         ImmAssociateContext(item(IDC_DESIGN), nullptr);
         // Each "..." sits at the right end of its combo as a square of the combo's height.
         for (auto [combo, button] :
@@ -240,13 +236,14 @@ class ColorPage : public CoOptionPage
         if (!name.isEmpty())
             SendMessage(combo, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.utf16()));
     }
+    // The installed faces, the one the font is drawn with first and chosen (none for no face).
     void showFace(int id, const QString& face) const
     {
         HWND combo = item(id);
-        const LRESULT at = face.isEmpty() ? -1
-                                          : SendMessage(combo, CB_FINDSTRINGEXACT, WPARAM(-1),
-                                                        reinterpret_cast<LPARAM>(face.utf16()));
-        SendMessage(combo, CB_SETCURSEL, WPARAM(at));
+        SendMessage(combo, CB_RESETCONTENT);
+        for (const QString& listed : screenFontFacesFor(face))
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listed.utf16()));
+        SendMessage(combo, CB_SETCURSEL, WPARAM(face.isEmpty() ? -1 : 0));
     }
     // A change of one colour or font: the design no longer is the named one.
     void leaveDesign()

@@ -155,9 +155,11 @@ void placeBeside(HWND dialog, int listId, int buttonId)
 
 void selectFace(HWND list, const QString& face)
 {
-    const LRESULT at = face.isEmpty() ? CB_ERR
-                                      : SendMessage(list, CB_FINDSTRINGEXACT, WPARAM(-1),
-                                                    reinterpret_cast<LPARAM>(face.utf16()));
+    // A face the machine lacks shows as the installed face that draws it.
+    const QString shown = face.isEmpty() ? face : drawnFace(face);
+    const LRESULT at = shown.isEmpty() ? CB_ERR
+                                       : SendMessage(list, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                                     reinterpret_cast<LPARAM>(shown.utf16()));
     SendMessage(list, CB_SETCURSEL, WPARAM(at == CB_ERR ? -1 : at));
 }
 
@@ -449,8 +451,10 @@ void CoDutiesDlg::apply()
     LogFont font;
     d->GetFont(&font, 0);
     const QString face = selectedFace(GetDlgItem(m_dlg, IDC_FONT));
+    // The face that draws a stored one the machine lacks stands for it: the stored name stays.
+    const QString stored = faceOf(font);
     if (!face.isEmpty())
-        d->SetFont(0, withFace(font, face));
+        d->SetFont(0, withFace(font, !stored.isEmpty() && face == drawnFace(stored) ? stored : face));
     d->SetIsUse(dlg::isChecked(m_dlg, IDC_USE) ? 1 : 0);
     DWORD classes = d->GetShiftClasses() & ~(AUTO_SCHEDULE | HALF_DAY);
     if (dlg::isChecked(m_dlg, IDC_AUTO))

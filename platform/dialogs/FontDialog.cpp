@@ -227,9 +227,18 @@ int pointsOf(const LogFont& lf)
     return 0;
 }
 
-void fillLists(HWND dlg, const FontState& s)
+// The stored font's face as the lists name it: the installed face that draws it.
+QString shownFace(const LogFont& lf)
 {
-    for (const QString& face : screenFontFaces())
+    const QString face = QString::fromUtf16(
+        lf.lfFaceName, int(std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0') -
+                           std::begin(lf.lfFaceName)));
+    return face.isEmpty() ? face : drawnFace(face);
+}
+
+void fillLists(HWND dlg, const FontState& s, const LogFont& lf)
+{
+    for (const QString& face : screenFontFacesFor(shownFace(lf)))
         SendDlgItemMessage(dlg, lst1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.utf16()));
     for (const Style& style : kStyles)
         SendDlgItemMessage(dlg, lst2, LB_ADDSTRING, 0, itemText(style.name));
@@ -260,12 +269,10 @@ void selectInList(HWND dlg, int list, const QString& value, bool exact)
 void initFontDialog(HWND dlg, FontState& s)
 {
     const CHOOSEFONT& cf = *s.cf;
-    fillLists(dlg, s);
     const bool init = cf.Flags & CF_INITTOLOGFONTSTRUCT;
     const LogFont lf = init ? *cf.lpLogFont : LogFont{};
-    const QString face = QString::fromUtf16(
-        lf.lfFaceName, int(std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0') -
-                           std::begin(lf.lfFaceName)));
+    fillLists(dlg, s, lf);
+    const QString face = shownFace(lf);
     setFontField(dlg, s, edt1, face);
     selectInList(dlg, lst1, face, true);
     const int style = (lf.lfWeight >= 600 ? 2 : 0) + (lf.lfItalic ? 1 : 0);

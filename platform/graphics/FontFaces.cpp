@@ -40,6 +40,11 @@ std::vector<QString> screenFontFaces()
     return detail::fontFaceList(families);
 }
 
+std::vector<QString> screenFontFacesFor(const QString& face)
+{
+    return detail::withFaceFirst(screenFontFaces(), drawnFace(face));
+}
+
 namespace detail {
 
 namespace {
@@ -93,9 +98,6 @@ QString fontFileFamily(const QString& family)
 
 std::vector<QString> fontFaceList(const QStringList& families)
 {
-    // Stored fonts name these faces; a list without them could not show the font a ward keeps.
-    static const char16_t* const kStandIns[] = {u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック", u"ＭＳ 明朝",
-                                                u"ＭＳ Ｐ明朝", u"MS UI Gothic"};
     std::vector<QString> faces;
     for (const QString& name : families) {
         const QString family = withoutFoundry(name);
@@ -103,8 +105,6 @@ std::vector<QString> fontFaceList(const QStringList& families)
             continue;
         faces.push_back(family);
     }
-    for (const char16_t* face : kStandIns)
-        faces.push_back(QString::fromUtf16(face));
     std::sort(faces.begin(), faces.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
@@ -113,6 +113,18 @@ std::vector<QString> fontFaceList(const QStringList& families)
                                 return QString::compare(a, b, Qt::CaseInsensitive) == 0;
                             }),
                 faces.end());
+    return faces;
+}
+
+std::vector<QString> withFaceFirst(std::vector<QString> faces, const QString& drawn)
+{
+    const auto at = std::find_if(faces.begin(), faces.end(), [&](const QString& f) {
+        return QString::compare(f, drawn, Qt::CaseInsensitive) == 0;
+    });
+    if (at != faces.end())
+        std::rotate(faces.begin(), at, at + 1);
+    else if (!drawn.isEmpty())
+        faces.insert(faces.begin(), drawn);
     return faces;
 }
 

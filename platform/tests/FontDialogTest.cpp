@@ -8,6 +8,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/graphics/Dc.h"
 #include "platform/graphics/FontFaces.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
@@ -117,12 +118,13 @@ class FontDialogTest : public ::testing::Test
 
 } // namespace
 
-TEST(FontFacesTest, ListInstalledFacesAndTheStoredJapaneseOnesOnceInOrder)
+TEST(FontFacesTest, ListTheInstalledFacesOnlyOnceInOrder)
 {
     const std::vector<QString> faces = screenFontFaces();
     for (const char* face : {"IPAGothic", "IPAMincho"})
         EXPECT_NE(std::find(faces.begin(), faces.end(), QString::fromLatin1(face)), faces.end()) << face;
-    EXPECT_NE(std::find(faces.begin(), faces.end(), QStringLiteral("ＭＳ Ｐゴシック")), faces.end());
+    for (const QString& face : faces)
+        EXPECT_EQ(drawnFace(face), face) << face.toStdString() << ": not installed";
     EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     }));
@@ -133,6 +135,35 @@ TEST(FontFacesTest, ListInstalledFacesAndTheStoredJapaneseOnesOnceInOrder)
               faces.end());
     for (const QString& face : faces)
         EXPECT_FALSE(face.endsWith(u']')) << face.toStdString() << ": a foundry in the name";
+}
+
+// A font list opens on the face the font prints with, the other installed faces after it.
+TEST(FontFacesTest, AFontsListStartsWithTheFaceItIsDrawnWith)
+{
+    const std::vector<QString> installed = screenFontFaces();
+    const struct
+    {
+        QString stored;
+        QString first;
+    } cases[] = {
+        {QStringLiteral("MS UI Gothic"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho")},
+        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")},
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Nowhere Sans"), QStringLiteral("IPAGothic")},
+        {QString(), QStringLiteral("IPAGothic")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        std::vector<QString> faces = screenFontFacesFor(c.stored);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_EQ(faces.front(), c.first);
+        EXPECT_EQ(drawnFace(c.stored), faces.front()) << "the face that prints";
+        std::vector<QString> rest(faces.begin() + 1, faces.end());
+        std::vector<QString> others = installed;
+        others.erase(std::find(others.begin(), others.end(), c.first));
+        EXPECT_EQ(rest, others);
+    }
 }
 
 // The locale's language chooses neither the faces that draw nor the names the lists show: the
@@ -150,8 +181,9 @@ TEST(FontFacesTest, TheLocaleChoosesNeitherTheFacesNorTheirNames)
         child.setProcessEnvironment(env);
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artefacts");
         QDir().mkpath(folder);
-        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/font_child"),
-                    {folder + QStringLiteral("/fonts_") + QString::fromLatin1(lang) + QStringLiteral(".png")});
+        child.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/font_child"),
+            {folder + QStringLiteral("/fonts_") + QString::fromLatin1(lang) + QStringLiteral(".png")});
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
         outputs[lang] = QString::fromUtf8(child.readAllStandardOutput());
@@ -172,15 +204,9 @@ TEST(FontFacesTest, AFamilySeveralFoundriesMakeIsListedOnceWithoutTheFoundry)
                                QStringLiteral(".Hidden"),
                                QString(),
                                QStringLiteral("[ABCD]")};
-    const std::vector<QString> expected{QStringLiteral("[ABCD]"),
-                                        QStringLiteral("IPAGothic"),
-                                        QStringLiteral("MS UI Gothic"),
+    const std::vector<QString> expected{QStringLiteral("[ABCD]"), QStringLiteral("IPAGothic"),
                                         QStringLiteral("Noto Sans CJK JP"),
-                                        QStringLiteral("Sans [Test] Family"),
-                                        QStringLiteral("ＭＳ ゴシック"),
-                                        QStringLiteral("ＭＳ 明朝"),
-                                        QStringLiteral("ＭＳ Ｐゴシック"),
-                                        QStringLiteral("ＭＳ Ｐ明朝")};
+                                        QStringLiteral("Sans [Test] Family")};
     EXPECT_EQ(detail::fontFaceList(families), expected);
 }
 
@@ -220,12 +246,12 @@ TEST_F(FontDialogTest, StoredSizesAndFacesAsTheWardsKeepThem)
     {
         const char* what;
         LogFont in;
-        QString face;
+        QString face; // shown, chosen and listed first: the face that draws the stored one
         QString size;
     } cases[] = {
         {"a stored Japanese face", fontOf(QStringLiteral("ＭＳ Ｐゴシック"), -12),
-         QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("9")},
-        {"a face not installed", fontOf(QStringLiteral("Nowhere Sans"), -13), QString(),
+         QStringLiteral("IPAPGothic"), QStringLiteral("9")},
+        {"a face not installed", fontOf(QStringLiteral("Nowhere Sans"), -13), QStringLiteral("IPAGothic"),
          QStringLiteral("10")},
         {"a cell height", fontOf(QStringLiteral("IPAGothic"), 20), QStringLiteral("IPAGothic"),
          QStringLiteral("14")},
@@ -235,13 +261,39 @@ TEST_F(FontDialogTest, StoredSizesAndFacesAsTheWardsKeepThem)
         SCOPED_TRACE(c.what);
         lf = c.in;
         run([&](HWND dlg) {
-            EXPECT_EQ(windowText(GetDlgItem(dlg, edt1)), faceOf(c.in));
+            EXPECT_EQ(windowText(GetDlgItem(dlg, edt1)), c.face);
             EXPECT_EQ(selectedItem(dlg, lst1), c.face);
+            EXPECT_EQ(SendDlgItemMessage(dlg, lst1, LB_GETCURSEL, 0, 0), 0) << "listed first";
             EXPECT_EQ(windowText(GetDlgItem(dlg, edt3)), c.size);
             uitest::pressKey(VK_ESCAPE);
         });
         EXPECT_EQ(lf, c.in) << "a cancelled dialog changes nothing";
     }
+}
+
+// The face a stored font is shown in is the face it draws with: taken as it is, the font answered
+// draws the same pixels.
+TEST_F(FontDialogTest, TheFaceShownForAStoredFontDrawsAsItDid)
+{
+    lf = fontOf(QStringLiteral("ＭＳ 明朝"), -16);
+    const LogFont stored = lf;
+    const BOOL r = run([&](HWND dlg) {
+        EXPECT_EQ(selectedItem(dlg, lst1), QStringLiteral("IPAMincho"));
+        clickControl(GetDlgItem(dlg, IDOK));
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(faceOf(lf), QStringLiteral("IPAMincho"));
+    const auto drawn = [](const LogFont& font) {
+        Bitmap bitmap(200, 24);
+        Dc dc;
+        dc.selectBitmap(bitmap);
+        dc.fillRect(RECT{0, 0, 200, 24}, RGB(255, 255, 255));
+        const Font f(font);
+        dc.selectFont(f);
+        dc.textOut(2, 2, QStringLiteral("勤務表 日勤 0123"));
+        return bitmap.image().copy();
+    };
+    EXPECT_EQ(drawn(lf), drawn(stored));
 }
 
 TEST_F(FontDialogTest, WhatWasTypedWrongIsRefusedWithAMessageAndTheDialogStays)

@@ -1,20 +1,27 @@
 // The duty list of the roster's context menu shows each duty's picture beside its name, drawn as
 // the roster draws the duty, and greyed its marks in grey; an entry without a duty shows none.
+// Greyed, a picture's ground stays clear: its paper, and a duty's background.
 #include "InputFixture.h"
 
 #include "app/menus/CoMenuDrawer.h"
 #include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5View.h"
+#include "app/shell/Commands.h"
 #include "core/model/CoDuty.h"
 #include "platform/graphics/Dc.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/OwnerDrawnItems.h"
 #include "testing/UiScript.h"
 
+#include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <tuple>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace contextmenupicturetest {
@@ -99,10 +106,104 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
                 continue; // a separator, a submenu or an item without a picture
             const Drawn d = draw(menu, id, ODS_GRAYED);
             EXPECT_GT(d.inGrey, 0) << "a greyed picture beside command " << id;
-            EXPECT_LT(d.inGrey, d.greyBox.width() * d.greyBox.height()) << "a grey square beside command " << id;
+            EXPECT_LT(d.inGrey, d.greyBox.width() * d.greyBox.height())
+                << "a grey square beside command " << id;
             ++greyed;
         }
     EXPECT_GT(greyed, 4);
+}
+
+TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
+{
+    const COLORREF yellow = RGB(255, 255, 160), red = RGB(192, 0, 0), navy = RGB(0, 0, 96),
+                   white = RGB(255, 255, 255);
+    for (auto [id, back, text] : {std::tuple{dutyA, yellow, red}, std::tuple{dutyB, navy, white}}) {
+        auto* duty = static_cast<CoDuty*>(duties->GetByID(id));
+        ASSERT_NE(duty, nullptr);
+        for (int style = 0; style < 3; ++style) {
+            duty->SetBackColor(style, back);
+            duty->SetTextColor(style, text);
+        }
+    }
+    HMENU context = nullptr, dutyMenu = nullptr;
+    uitest::MenuScript menus;
+    menus.then([&](HMENU menu, HWND) {
+        context = menu;
+        dutyMenu = GetSubMenu(menu, 4);
+        EndMenu();
+    });
+    const POINT at = cellPoint(first() + 1, 1);
+    uitest::click(view()->hwnd(), at.x, at.y, uitest::MouseButton::Right);
+    ASSERT_TRUE(dutyMenu != nullptr);
+    HWND frameWindow = frame()->hwnd();
+    CoMenuDrawer::PreparePopup(frameWindow, context, TRUE, FALSE);
+    CoMenuDrawer::PreparePopup(frameWindow, dutyMenu, TRUE, FALSE);
+
+    const COLORREF column = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), 20, 0);
+    const COLORREF grey = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), -27, 0);
+    Bitmap bitmap(200, 22);
+    Dc dc;
+    dc.selectBitmap(bitmap);
+    const auto draw = [&](HMENU menu, UINT id, UINT state) {
+        dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_MENU;
+        dis.itemID = ownerDrawItemId(id, nullptr);
+        dis.itemState = state;
+        dis.hwndItem = menu;
+        dis.hDC = &dc;
+        dis.rcItem = RECT{0, 0, 200, 22};
+        dis.itemData = (80u << 16) | 22u;
+        EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
+        return bitmap.image().copy(0, 0, 22, 22);
+    };
+    const UINT entryA = CMesk5View::kPaletteMenuFirst + 1, entryB = entryA + 1; // as the palette lists them
+    struct Case
+    {
+        const char* what;
+        HMENU menu;
+        UINT id;
+        COLORREF ground; // shown clear when greyed
+        COLORREF mark;   // shown grey when greyed
+    } cases[] = {
+        {"貼り付け: a page outlined in black", context, mesk5::ID_EDIT_PASTE, RGB(255, 255, 255),
+         RGB(0, 0, 0)},
+        {"予定入力: a page framed in blue", context, mesk5::ID_INPUT_PLANNED, RGB(255, 255, 255),
+         RGB(0, 0, 160)},
+        {"a duty on a yellow ground", dutyMenu, entryA, yellow, red},
+        {"a duty in white on navy", dutyMenu, entryB, navy, white},
+    };
+    int edges = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage shown = draw(c.menu, c.id, 0);
+        const QImage greyed = draw(c.menu, c.id, ODS_GRAYED);
+        // How far a colour lies from the ground, 1 being as far as the mark: an antialiased
+        // letter's edges lie between.
+        const auto apart = [](COLORREF a, COLORREF b) {
+            return std::max({std::abs(int(GetRValue(a)) - int(GetRValue(b))),
+                             std::abs(int(GetGValue(a)) - int(GetGValue(b))),
+                             std::abs(int(GetBValue(a)) - int(GetBValue(b)))});
+        };
+        int grounds = 0, marks = 0;
+        for (int y = 3; y < 19; ++y)
+            for (int x = 3; x < 19; ++x) {
+                const COLORREF was = fromQRgb(shown.pixel(x, y)), now = fromQRgb(greyed.pixel(x, y));
+                if (was == column)
+                    continue; // beside the picture or seen through it
+                const double from = double(apart(was, c.ground)) / apart(c.mark, c.ground);
+                if (from <= 0.25) {
+                    ++(from == 0 ? grounds : edges);
+                    EXPECT_EQ(now, column) << "ground at " << x << ", " << y;
+                } else if (from >= 0.75) {
+                    ++marks;
+                    EXPECT_EQ(now, grey) << "mark at " << x << ", " << y;
+                }
+            }
+        EXPECT_GT(grounds, 10);
+        EXPECT_GT(marks, 10);
+    }
+    EXPECT_GT(edges, 0) << "a letter's light edges";
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/framework/PrintPreview.h"
+#include "platform/graphics/FontFaces.h"
+#include "platform/graphics/Gdi.h"
 #include "platform/windows/WindowObject.h"
 #include "testing/FileFaults.h"
 #include "testing/UiScript.h"
@@ -27,6 +29,9 @@
 #include "testing/ViewOnlyCheck.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace optionsheettest {
@@ -139,11 +144,11 @@ TEST_F(OptionSheetTest, TheDesignPageLabelsEachColourByItsName)
         int id;
         const char16_t* label;
     } fields[] = {
-        {1005, u"文字"},         {1006, u"背景"},         {1007, u"日曜"},           {1008, u"土曜"},
-        {1009, u"マウス"},       {1010, u"選択"},         {1011, u"区切線"},         {253, u"内側の縦線"},
-        {254, u"内側の横線"},    {1012, u"太線の色"},     {260, u"２行時の縦線"},    {261, u"２行時の横線"},
-        {256, u"２行の間の線"},  {257, u"４週区切り"},    {1014, u"範囲の背景"},     {1015, u"範囲"},
-        {1016, u"いない所"},     {1017, u"外側"},         {1018, u"幅変更"},         {258, u"未定勤務・予定"},
+        {1005, u"文字"},          {1006, u"背景"},      {1007, u"日曜"},        {1008, u"土曜"},
+        {1009, u"マウス"},        {1010, u"選択"},      {1011, u"区切線"},      {253, u"内側の縦線"},
+        {254, u"内側の横線"},     {1012, u"太線の色"},  {260, u"２行時の縦線"}, {261, u"２行時の横線"},
+        {256, u"２行の間の線"},   {257, u"４週区切り"}, {1014, u"範囲の背景"},  {1015, u"範囲"},
+        {1016, u"いない所"},      {1017, u"外側"},      {1018, u"幅変更"},      {258, u"未定勤務・予定"},
         {259, u"未定勤務・実績"},
     };
     command({[&](HWND sheet) {
@@ -156,6 +161,61 @@ TEST_F(OptionSheetTest, TheDesignPageLabelsEachColourByItsName)
         }
         clickControl(sheet, IDCANCEL);
     }});
+}
+
+// The font lists offer the installed faces, the one each font is drawn with first and chosen;
+// a stored face the machine lacks stays stored until another is picked.
+TEST_F(OptionSheetTest, TheFontListsOfferTheInstalledFacesTheDrawnOneFirst)
+{
+    enum : int { IDC_TEXTFONT = 1031, IDC_NUMBERFONT = 1033 };
+    ColorSet& set = *options().GetColorSet();
+    set.SetTextFont(makeLogFont(QStringLiteral("MS UI Gothic"), 14));
+    set.SetNumberFont(makeLogFont(QStringLiteral("ＭＳ 明朝"), 14));
+    const std::vector<QString> installed = screenFontFaces();
+    const auto items = [](HWND combo) {
+        std::vector<QString> out;
+        for (int i = 0; i < int(SendMessage(combo, CB_GETCOUNT)); ++i) {
+            std::vector<char16_t> text(std::size_t(SendMessage(combo, CB_GETLBTEXTLEN, WPARAM(i))) + 1);
+            SendMessage(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+            out.push_back(QString::fromUtf16(text.data()));
+        }
+        return out;
+    };
+    const auto face = [](const LogFont& font) { return QString::fromUtf16(font.lfFaceName); };
+    command({[&](HWND sheet) {
+                 HWND page = showPage(sheet, kDesign);
+                 const struct
+                 {
+                     int id;
+                     QString first;
+                 } lists[] = {{IDC_TEXTFONT, QStringLiteral("IPAGothic")},
+                              {IDC_NUMBERFONT, QStringLiteral("IPAMincho")}};
+                 for (const auto& l : lists) {
+                     HWND combo = GetDlgItem(page, l.id);
+                     std::vector<QString> listed = items(combo);
+                     ASSERT_FALSE(listed.empty());
+                     EXPECT_EQ(listed.front(), l.first) << l.id;
+                     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL), 0) << l.id;
+                     std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) {
+                         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                     });
+                     EXPECT_EQ(listed, installed) << "installed faces only, each once";
+                 }
+                 LogFont text;
+                 set.GetTextFont(&text);
+                 EXPECT_EQ(face(text), QStringLiteral("MS UI Gothic")) << "shown, not changed";
+                 const std::vector<QString> textFaces = items(GetDlgItem(page, IDC_TEXTFONT));
+                 const auto other =
+                     std::find(textFaces.begin(), textFaces.end(), QStringLiteral("IPAMincho"));
+                 ASSERT_NE(other, textFaces.end());
+                 choose(page, IDC_TEXTFONT, int(other - textFaces.begin()));
+                 set.GetTextFont(&text);
+                 EXPECT_EQ(face(text), QStringLiteral("IPAMincho"));
+                 EXPECT_EQ(drawnFace(face(text)), QStringLiteral("IPAMincho"))
+                     << "the face picked is the face drawn";
+                 clickControl(sheet, IDCANCEL);
+             },
+             [](HWND) { uitest::pressKey(VK_RETURN); }});
 }
 
 TEST_F(OptionSheetTest, ALineWidthShowsAtOnceAndOkSavesIt)

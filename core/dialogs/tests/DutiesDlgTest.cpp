@@ -305,21 +305,22 @@ TEST_F(DutiesDlgTest, ReadOnlyNothingIsAcceptedAndCancelAsksNothing)
 {
     stored({{3, u"日勤", {u"日", u"日", u"日"}}});
     const INT_PTR result =
-        runDuties(1, 1, {[&](HWND dlg) {
-                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
-                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_ADD)));
-                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_DELETE)));
-                      vtest::expectLocked(dlg, {IDCANCEL, CoDutiesDlg::IDC_HELP, CoDutiesDlg::IDC_ADVANCED});
-                      clickItem(dlg, CoDutiesDlg::IDC_ADVANCED);
-                      typeInto(dlg, CoDutiesDlg::IDC_NAME, QStringLiteral("X"));
-                      uitest::pressKey(VK_RETURN);
-                      EXPECT_FALSE(dialogEnded(dlg));
-                      uitest::pressKey(VK_ESCAPE);
-                  },
-                  [&](HWND adv) {
-                      vtest::expectLocked(adv, {IDCANCEL, IDOK, CoDutiesDlg::IDC_HELP});
-                      uitest::pressKey(VK_ESCAPE);
-                  }});
+        runDuties(1, 1,
+                  {[&](HWND dlg) {
+                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_ADD)));
+                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, CoDutiesDlg::IDC_DELETE)));
+                       vtest::expectLocked(dlg, {IDCANCEL, CoDutiesDlg::IDC_HELP, CoDutiesDlg::IDC_ADVANCED});
+                       clickItem(dlg, CoDutiesDlg::IDC_ADVANCED);
+                       typeInto(dlg, CoDutiesDlg::IDC_NAME, QStringLiteral("X"));
+                       uitest::pressKey(VK_RETURN);
+                       EXPECT_FALSE(dialogEnded(dlg));
+                       uitest::pressKey(VK_ESCAPE);
+                   },
+                   [&](HWND adv) {
+                       vtest::expectLocked(adv, {IDCANCEL, IDOK, CoDutiesDlg::IDC_HELP});
+                       uitest::pressKey(VK_ESCAPE);
+                   }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -445,6 +446,34 @@ TEST_F(DutiesDlgTest, DutiesAcceptedThroughTheRunnerReachTheirFile)
     ASSERT_EQ(held->GetCount(), 3);
     EXPECT_EQ(static_cast<CoDuty*>(held->GetItem(2))->GetName(), QStringLiteral("夜勤"));
     EXPECT_EQ(static_cast<CoDuty*>(held->GetItem(2))->GetSymbol(1), QStringLiteral("夜"));
+}
+
+// The font list shows a stored face by the installed face that draws it; taken as shown, the
+// stored name stays.
+TEST_F(DutiesDlgTest, TheFontListShowsAStoredFaceByTheFaceThatDrawsItAndKeepsItsName)
+{
+    const struct
+    {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("IPAMincho"), QStringLiteral("IPAMincho")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        stored({{3, u"日勤", {u"日", u"日", u"日"}}});
+        for (int style = 0; style < 3; ++style) {
+            LogFont font;
+            duty(1)->GetFont(&font, style);
+            duty(1)->SetFont(style, dlg::withFace(font, c.stored));
+        }
+        runDuties(1, 0, {[&](HWND dlg) {
+                      EXPECT_EQ(dtest::selectedText(dlg, CoDutiesDlg::IDC_FONT), c.shown);
+                      clickItem(dlg, IDOK);
+                  }});
+        EXPECT_EQ(faceOf(duty(1), 0), c.stored);
+    }
 }
 
 TEST_F(DutiesDlgTest, TheFontButtonOpensTheFontDialogWithoutItsColourChoice)
