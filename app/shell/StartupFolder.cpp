@@ -2,6 +2,7 @@
 
 #include "app/shell/ProgramKey.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 
 #include <QFile>
 #include <QJsonArray>
