@@ -30,6 +30,21 @@ using namespace rostertest;
 
 namespace {
 
+// The menu's item as the menu draws it, on white, into the 200 x 22 picture `dc` holds.
+void drawItem(Dc& dc, HMENU menu, UINT id, UINT state, HWND frameWindow)
+{
+    dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_MENU;
+    dis.itemID = ownerDrawItemId(id, nullptr);
+    dis.itemState = state;
+    dis.hwndItem = menu;
+    dis.hDC = &dc;
+    dis.rcItem = RECT{0, 0, 200, 22};
+    dis.itemData = (80u << 16) | 22u;
+    EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
+}
+
 TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
 {
     HMENU context = nullptr, duties = nullptr;
@@ -61,16 +76,7 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
         QRect greyBox; // around the pixels in the grey
     };
     const auto draw = [&](HMENU menu, UINT id, UINT state) {
-        dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
-        DRAWITEMSTRUCT dis;
-        dis.CtlType = ODT_MENU;
-        dis.itemID = ownerDrawItemId(id, nullptr);
-        dis.itemState = state;
-        dis.hwndItem = menu;
-        dis.hDC = &dc;
-        dis.rcItem = RECT{0, 0, 200, 22};
-        dis.itemData = (80u << 16) | 22u;
-        EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
+        drawItem(dc, menu, id, state, frameWindow);
         Drawn d;
         for (int y = 3; y < 18; ++y)
             for (int x = 3; x < 19; ++x) {
@@ -145,16 +151,7 @@ TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
     Dc dc;
     dc.selectBitmap(bitmap);
     const auto draw = [&](HMENU menu, UINT id, UINT state) {
-        dc.fillRect(RECT{0, 0, 200, 22}, RGB(255, 255, 255));
-        DRAWITEMSTRUCT dis;
-        dis.CtlType = ODT_MENU;
-        dis.itemID = ownerDrawItemId(id, nullptr);
-        dis.itemState = state;
-        dis.hwndItem = menu;
-        dis.hDC = &dc;
-        dis.rcItem = RECT{0, 0, 200, 22};
-        dis.itemData = (80u << 16) | 22u;
-        EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
+        drawItem(dc, menu, id, state, frameWindow);
         return bitmap.image().copy(0, 0, 22, 22);
     };
     const UINT entryA = CMesk5View::kPaletteMenuFirst + 1, entryB = entryA + 1; // as the palette lists them
