@@ -94,14 +94,6 @@ void reportStep(SaveStep step, const QByteArray& copy, const QByteArray& file)
 
 constexpr char kCopySuffix[] = ".saving";
 
-// The folder that holds name (relative to dir), opened as a folder; -1 on failure.
-int openFolderOf(int dir, const QByteArray& name)
-{
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? name.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    return ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 // 0 or the errno of the failed write.
 int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
 {
@@ -208,7 +200,7 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     if (fl >= 0)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     if (created) {
-        const int folder = openFolderOf(m_dir, native);
+        const int folder = OpenFolderOf(m_dir, native);
         if (folder >= 0) {
             TakeFolderModes(fd, folder);
             ::close(folder);
@@ -338,7 +330,7 @@ bool File::replace(const void* data, std::size_t size)
     }
     // The rename is the save: from here the path names the new contents. Flushing the folder only
     // makes the rename outlive a power cut, so its failure does not undo a save already visible.
-    const int dir = openFolderOf(m_dir, target);
+    const int dir = OpenFolderOf(m_dir, target);
     if (dir >= 0) {
         reportStep(SaveStep::SyncFolder, temp, target);
         fsync(dir);

@@ -12,14 +12,6 @@ namespace plat {
 
 namespace {
 
-// The folder holding path, opened as a folder; -1 with errno set.
-int openParent(const QByteArray& native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash > 0 ? native.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    return ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 QByteArray lastPart(const QByteArray& native)
 {
     return native.mid(native.lastIndexOf('/') + 1);
@@ -56,6 +48,13 @@ std::function<void(const QString&)>& folderMadeHook()
 
 } // namespace
 
+int OpenFolderOf(int dir, const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    return ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 void SetFolderMadeHookForTests(std::function<void(const QString&)> hook)
 {
     folderMadeHook() = std::move(hook);
@@ -88,7 +87,7 @@ int MakeSharedFolder(const QString& path)
     QByteArray native = path.toLocal8Bit();
     while (native.size() > 1 && native.endsWith('/'))
         native.chop(1);
-    const int parent = openParent(native);
+    const int parent = OpenFolderOf(AT_FDCWD, native);
     if (parent < 0)
         return errno;
     const QByteArray name = lastPart(native);
@@ -120,7 +119,7 @@ int MakeSharedFolder(const QString& path)
 int CreateSharedFile(const QString& path, int extraFlags)
 {
     const QByteArray native = path.toLocal8Bit();
-    const int parent = openParent(native);
+    const int parent = OpenFolderOf(AT_FDCWD, native);
     if (parent < 0)
         return -1;
     const int fd = ::openat(parent, lastPart(native).constData(),

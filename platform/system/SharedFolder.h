@@ -4,11 +4,16 @@
 // file-creation mask. The modes are set on the descriptor just made, so a path swapped meanwhile
 // never takes them; nothing is made wider than its folder. Nothing here follows a link.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 namespace plat {
+
+// The folder that holds path (relative to the folder dir, or AT_FDCWD), opened as a folder; -1
+// with errno set.
+int OpenFolderOf(int dir, const QByteArray& path);
 
 // Gives what fd names, just made in the folder folderFd, that folder's group and its writers'
 // access (a folder also its set-group-id bit), within the folder's own modes.

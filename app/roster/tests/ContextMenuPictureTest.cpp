@@ -45,22 +45,33 @@ void drawItem(Dc& dc, HMENU menu, UINT id, UINT state, HWND frameWindow)
     EXPECT_TRUE(CoMenuDrawer::DrawItem(&dis, frameWindow));
 }
 
-TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
+class ContextMenuTest : public InputTest
+{
+  protected:
+    // The menu a right click on a cell opens and its duty list, made ready to draw as the
+    // window manager would show them.
+    void openContextMenu(HMENU& context, HMENU& duties)
+    {
+        uitest::MenuScript menus;
+        menus.then([&](HMENU menu, HWND) {
+            context = menu;
+            duties = GetSubMenu(menu, 4);
+            EndMenu();
+        });
+        const POINT cell = cellPoint(first() + 1, 1);
+        uitest::click(view()->hwnd(), cell.x, cell.y, uitest::MouseButton::Right);
+        ASSERT_TRUE(duties != nullptr);
+        CoMenuDrawer::PreparePopup(frame()->hwnd(), context, TRUE, FALSE);
+        CoMenuDrawer::PreparePopup(frame()->hwnd(), duties, TRUE, FALSE);
+    }
+};
+
+TEST_F(ContextMenuTest, TheContextMenusDutiesShowTheirPictures)
 {
     HMENU context = nullptr, duties = nullptr;
-    uitest::MenuScript menus;
-    menus.then([&](HMENU menu, HWND) {
-        context = menu;
-        duties = GetSubMenu(menu, 4);
-        EndMenu();
-    });
-    const POINT cell = cellPoint(first() + 1, 1);
-    uitest::click(view()->hwnd(), cell.x, cell.y, uitest::MouseButton::Right);
-    ASSERT_TRUE(duties != nullptr);
+    ASSERT_NO_FATAL_FAILURE(openContextMenu(context, duties));
     ASSERT_GT(GetMenuItemCount(duties), 2);
     HWND frameWindow = frame()->hwnd();
-    CoMenuDrawer::PreparePopup(frameWindow, context, TRUE, FALSE);
-    CoMenuDrawer::PreparePopup(frameWindow, duties, TRUE, FALSE);
 
     const COLORREF column = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), 20, 0);
     const COLORREF grey = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), -27, 0);
@@ -119,7 +130,7 @@ TEST_F(InputTest, TheContextMenusDutiesShowTheirPictures)
     EXPECT_GT(greyed, 4);
 }
 
-TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
+TEST_F(ContextMenuTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
 {
     const COLORREF yellow = RGB(255, 255, 160), red = RGB(192, 0, 0), navy = RGB(0, 0, 96),
                    white = RGB(255, 255, 255);
@@ -132,18 +143,8 @@ TEST_F(InputTest, AGreyedPictureShowsItsMarksInGreyAndItsGroundClear)
         }
     }
     HMENU context = nullptr, dutyMenu = nullptr;
-    uitest::MenuScript menus;
-    menus.then([&](HMENU menu, HWND) {
-        context = menu;
-        dutyMenu = GetSubMenu(menu, 4);
-        EndMenu();
-    });
-    const POINT at = cellPoint(first() + 1, 1);
-    uitest::click(view()->hwnd(), at.x, at.y, uitest::MouseButton::Right);
-    ASSERT_TRUE(dutyMenu != nullptr);
+    ASSERT_NO_FATAL_FAILURE(openContextMenu(context, dutyMenu));
     HWND frameWindow = frame()->hwnd();
-    CoMenuDrawer::PreparePopup(frameWindow, context, TRUE, FALSE);
-    CoMenuDrawer::PreparePopup(frameWindow, dutyMenu, TRUE, FALSE);
 
     const COLORREF column = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), 20, 0);
     const COLORREF grey = CoMenuDrawer::AdjustColor(GetSysColor(COLOR_BTNFACE), -27, 0);
