@@ -132,12 +132,13 @@ BOOL CoEngineBase::SetIsNonStop(int nonStop)
     return setValue(*this, m_isNonStop, std::int32_t(nonStop));
 }
 
-void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const QString& setName)
+void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const QString& setName, int dutyId,
+                                 const QString& reason)
 {
     m_errorCode = code;
     m_errorStaff = staffId;
     m_errorDate = date;
-    m_errorDuty = 0;
+    m_errorDuty = dutyId;
     switch (code) {
     case ErrorUnknownDuty:
         m_errorText = QStringLiteral("不明な勤務があります");
@@ -150,7 +151,9 @@ void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const Q
         break;
     case ErrorRestrictRefused:
         m_errorText = QStringLiteral("絶対条件に違反する箇所があります。\n") + setName +
-                      QStringLiteral("条件が成立しません。\n（※他の条件の影響かもしれませ）\n");
+                      QStringLiteral("条件が成立しません。\n") +
+                      (reason.isEmpty() ? QStringLiteral("（※他の条件の影響かもしれません）") : reason) +
+                      QStringLiteral("\n");
         break;
     default:
         m_errorText = setName;

@@ -60,9 +60,11 @@ class CoEngineBase : public CoEngine
     BOOL WriteReport(const QString& path, int reserved) override;
 
     // For the run: how many results it keeps, and its setup failure. setName names the
-    // condition set whose Restrict refused (code 4).
+    // condition set whose Restrict refused (code 4); the refusing item may name the duty and
+    // give the reason, which then stands for the guess that another condition is to blame.
     virtual int ResultCapacity() const = 0;
-    void SetSetupError(int code, int staffId, PackedDate date, const QString& setName);
+    void SetSetupError(int code, int staffId, PackedDate date, const QString& setName, int dutyId = 0,
+                       const QString& reason = {});
     // The last run, or null; for the report and the tests.
     CalcRun* Run() const { return m_run.get(); }
     // "%s 計算結果" with the name.
