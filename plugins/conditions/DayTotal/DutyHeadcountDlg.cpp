@@ -210,6 +210,11 @@ void CoModifyDlg::expand()
     }
     ensureRanges();
     followPattern();
+    // Every day holds the pattern already: the press changes nothing, and is no change.
+    if (m_item.HoldsPattern()) {
+        showPage(m_page);
+        return;
+    }
     if (const int own = m_item.CountOwnDays(); own > 0 && m_service) {
         const QString periods = m_fourWeek ? QStringLiteral("今４週・翌４週") : QStringLiteral("今月・翌月");
         const int answer = m_service->ShowMessage(

@@ -410,6 +410,28 @@ TEST_F(DutyHeadcountDialogTest, ADayTypedKeepsItsValueWhateverThePatternBecomesL
     EXPECT_TRUE(ward.messages.empty());
 }
 
+// 展開する where every day holds the pattern already changes nothing: Cancel then asks nothing
+// and the item stays as it was.
+TEST_F(DutyHeadcountDialogTest, ExpandingThatChangesNothingIsNoChange)
+{
+    item->SetPattern(0, 1, 1);
+    item->ApplyTemplate(0);
+    item->SetModified(0);
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        ward.messages.clear();
+        EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                           clickTab(dlg, page);
+                           ctest::clickItem(dlg, Dlg::IDC_EXPAND);
+                           ctest::clickItem(dlg, IDCANCEL);
+                           EXPECT_TRUE(dialogEnded(dlg)) << "nothing to ask about";
+                       }}),
+                  0);
+        EXPECT_TRUE(ward.messages.empty());
+        EXPECT_EQ(item->IsModified(), 0);
+    }
+}
+
 // Looking at the day pages fills the days from the pattern, which is no change of the user's:
 // leaving asks nothing and the item stays as it was.
 TEST_F(DutyHeadcountDialogTest, PagesOnlyLookedAtLeaveTheItemUnchanged)
