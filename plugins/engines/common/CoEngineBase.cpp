@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoCalcProgress.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoModuleCollection.h"
@@ -9,6 +10,7 @@
 #include "plugins/engines/common/CalcRun.h"
 #include "plugins/engines/common/EngineReport.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -309,9 +311,8 @@ BOOL CoEngineBase::GetFigures(CalcFigures* out)
     return m_run && m_run->SetUp() && out ? m_run->CommandFigures(out) : 0;
 }
 
-BOOL CoEngineBase::WriteReport(const QString& path, int reserved)
+BOOL CoEngineBase::WriteReport(const QString& path, const int* periodCounts)
 {
-    (void)reserved;
     CoScheduleInterface* service = GetOwner();
     if (!m_conditions || !service)
         return 0;
@@ -320,6 +321,15 @@ BOOL CoEngineBase::WriteReport(const QString& path, int reserved)
         m_run->CommandReport(&summary);
         summary.beginDate = service->GetBeginDate();
         summary.conditionTimes = ReportsConditionTimes();
+        // The figures of the roster the window shows when the run has ended, as its labels do.
+        CoCalcProgress shown;
+        if (m_run->CommandProgress(0, &shown))
+            for (int level = 0; level < 3; ++level)
+                summary.levels[level] = shown.GetBreak(level);
+        if (periodCounts) {
+            summary.periodCounted = true;
+            std::copy(periodCounts, periodCounts + 3, summary.period);
+        }
     }
     const QString page = report::reportHtml(service, GetName(), m_run ? &summary : nullptr, m_conditions);
     return report::writeNewReport(path, page).isEmpty() ? 0 : 1;

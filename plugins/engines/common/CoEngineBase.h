@@ -57,7 +57,7 @@ class CoEngineBase : public CoEngine
     // The HTML report of the last run into a new file: the path, or the next number of its
     // series when the path is taken. 0 before the first Start, without an owner, or when no
     // file could be written.
-    BOOL WriteReport(const QString& path, int reserved) override;
+    BOOL WriteReport(const QString& path, const int* periodCounts) override;
 
     // For the run: how many results it keeps, and its setup failure. setName names the
     // condition set whose Restrict refused (code 4); the refusing item may name the duty and
