@@ -626,11 +626,15 @@ void CoCalcDlg::writeReport()
     if (!QFileInfo(folder).isDir() && plat::MakeSharedFolder(folder) != 0)
         return;
     const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
+    // The period's counts of the roster the window shows, the best result, as F7 counts them.
+    const bool counted = m_pDocument && m_nShown == 0;
+    const calctexts::LevelCounts counts =
+        counted ? m_pDocument->CountPeriodViolations() : calctexts::LevelCounts{};
     for (int n = 1; n < 100000; ++n) {
         const QString path = folder + QString::asprintf("/%04d%02d%02d-%d.htm", int(begin.Year),
                                                         int(begin.Month), int(begin.Day), n);
         if (!QFileInfo::exists(path)) {
-            if (m_pEngine->WriteReport(path, 0))
+            if (m_pEngine->WriteReport(path, counted ? counts.data() : nullptr))
                 writeReportPictures(folder);
             return;
         }

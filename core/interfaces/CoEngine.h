@@ -113,11 +113,13 @@ class CoEngine : public CoItem
     // The HTML report of the last run, written into a new file: path, or the next number of its
     // series ("-2" before the extension, "x-3.htm" after "x-2.htm") when a file has that name.
     // 0 before the first Start, without an owner, for a run that searched nothing, or when no
-    // file could be written.
-    virtual BOOL WriteReport(const QString& path, int reserved)
+    // file could be written. periodCounts: the period's violations per level (three) as the
+    // check counts them on the roster the run ended with, which the report states beside the
+    // run's own figures; null leaves them out.
+    virtual BOOL WriteReport(const QString& path, const int* periodCounts)
     {
         (void)path;
-        (void)reserved;
+        (void)periodCounts;
         return 0;
     }
     // Stored and shown only. i 0..2; another i answers -1 and 0.

@@ -17,13 +17,18 @@ void CalcForbiddenTable::resize(int rows, int columns, int duties)
 
 namespace CalcSetup {
 
+bool searchAssigns(const CoDuty& duty)
+{
+    return duty.GetIsUse() && std::int32_t(duty.GetShiftClasses()) < 0;
+}
+
 std::vector<int> dutyTable(CoDuties* duties, int* assignable)
 {
     std::vector<int> ids{0};
     for (bool assigns : {true, false}) {
         for (int i = 0; i < duties->GetCount(); ++i) {
             auto* duty = static_cast<CoDuty*>(duties->GetItem(i));
-            const bool canAssign = duty->GetIsUse() && std::int32_t(duty->GetShiftClasses()) < 0;
+            const bool canAssign = searchAssigns(*duty);
             if (duty->GetID() != CoDuties::BlankID && canAssign == assigns)
                 ids.push_back(duty->GetID());
         }

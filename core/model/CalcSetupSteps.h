@@ -8,6 +8,7 @@
 #include <vector>
 
 class CoDuties;
+class CoDuty;
 
 // The storage behind CalcContext::Forbidden: StaffCount x ColumnCount cells of DutyCount ints.
 class CalcForbiddenTable
@@ -25,6 +26,10 @@ class CalcForbiddenTable
 };
 
 namespace CalcSetup {
+
+// Whether a search assigns the duty: in use, with a negative ShiftClasses. Any other duty stands
+// only in cells the search does not change.
+bool searchAssigns(const CoDuty& duty);
 
 // Duty ids by duty index: 0 for the blank duty, then in list order the duties in use with a
 // negative ShiftClasses (the ones a search assigns), then every other duty but the blank one.

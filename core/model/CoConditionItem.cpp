@@ -422,6 +422,11 @@ BOOL CoConditionItem::Restrict(CalcContext*)
     return 1;
 }
 
+BOOL CoConditionItem::GetRefusal(int*, PackedDate*, int*, QString*) const
+{
+    return 0;
+}
+
 int CoConditionItem::Evaluate(CalcContext*, CalcWork*)
 {
     return 0;

@@ -82,6 +82,11 @@ class CoConditionItem : public CoItem
     // Absolute items only: forbids what can no longer be placed. 0: the roster cannot satisfy
     // the item.
     virtual BOOL Restrict(CalcContext* context);
+    // After Restrict answered 0, for the message that stops the run: the staff member, date and
+    // duty the refusal is about (0 where it names none) and why, with what the user can do.
+    // 0: the item has nothing to add to its set's name.
+    // out: staffId, date, dutyId, reason
+    virtual BOOL GetRefusal(int* staffId, PackedDate* date, int* dutyId, QString* reason) const;
     // Score, marks and hit flags of the whole roster, on the engine's worker thread; the answer
     // is ignored.
     virtual int Evaluate(CalcContext* context, CalcWork* work);

@@ -132,9 +132,11 @@ class FakeEngine final : public CoEngine
         finishTaken = true;
         return 1;
     }
-    BOOL WriteReport(const QString& path, int) override
+    BOOL WriteReport(const QString& path, const int* periodCounts) override
     {
         reports.push_back(path);
+        reportCounts.push_back(periodCounts ? std::vector<int>(periodCounts, periodCounts + 3)
+                                            : std::vector<int>{});
         QFile file(path);
         return file.open(QIODevice::WriteOnly) ? 1 : 0;
     }
@@ -169,6 +171,7 @@ class FakeEngine final : public CoEngine
     std::vector<FakeResult> results;
     std::vector<std::string> calls;
     std::vector<QString> reports;
+    std::vector<std::vector<int>> reportCounts; // the period's counts each report was given
     bool failSetup = false;
     int errorStaff = 0, errorDuty = 0;
     PackedDate errorDate = 0;

@@ -7,8 +7,8 @@
 
 #include "app/roster/CoViolationIndex.h"
 #include "app/roster/Options.h"
-#include "app/violations/ViolationTree.h"
 #include "app/shell/Commands.h"
+#include "app/violations/ViolationTree.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoWarning.h"
@@ -155,21 +155,25 @@ TEST_F(CalcTest, AReportOpenedInABrowserFindsEveryPictureItLinks)
     doc()->m_pOptions->OutReport = 1;
     const QDir folder(dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder() +
                       QStringLiteral("/Report"));
+    QString endBox;
     {
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
         pressF5();
         // The sample ward's run ends by itself at once; only such a run writes its report.
         ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }, 240000));
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        endBox = script.messageBoxes()[0].text;
     }
+    const calctexts::LevelCounts period = doc()->CountPeriodViolations();
     const QStringList reports = folder.entryList({QStringLiteral("*.htm")}, QDir::Files);
     ASSERT_EQ(reports.size(), 1);
     QFile file(folder.filePath(reports[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_GE(bytes.size(), 2);
-    const QString page = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                            (bytes.size() - 2) / 2);
+    const QString page =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     static const QRegularExpression link(QStringLiteral("<IMG [^>]*src=\"([^\"]*)\""));
     int duties = 0, levels = 0;
     for (const QRegularExpressionMatch& m : link.globalMatch(page)) {
@@ -182,6 +186,23 @@ TEST_F(CalcTest, AReportOpenedInABrowserFindsEveryPictureItLinks)
     }
     EXPECT_GT(duties, 0);
     EXPECT_GT(levels, 0);
+
+    // The period's counts are those of F7 on the result the window shows, which the end box
+    // speaks of; the run's own figures are those of the window's labels, and say what they count.
+    const QString periodLines = QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）<BR>\r\n"
+                                               "絶対！ %1<BR>\r\nできれば %2<BR>\r\n可能なら… %3<BR>\r\n")
+                                    .arg(period[0])
+                                    .arg(period[1])
+                                    .arg(period[2]);
+    EXPECT_TRUE(page.contains(periodLines)) << page.toStdString();
+    const QString ownLines =
+        QStringLiteral("違反の量（人数・回数の合計、期間後の日も含む）<BR>\r\n"
+                       "絶対！ %1<BR>\r\nできれば %2<BR>\r\n可能なら… %3<BR>\r\n")
+            .arg(calc()->labelText(IDC_LEVEL0), calc()->labelText(IDC_LEVEL1), calc()->labelText(IDC_LEVEL2));
+    EXPECT_TRUE(page.contains(ownLines)) << page.toStdString();
+    if (endBox.contains(QStringLiteral("最良の勤務表の違反"))) {
+        EXPECT_TRUE(endBox.contains(calctexts::levelCounts(period))) << endBox.toStdString();
+    }
 }
 
 TEST_F(CalcTest, TheWindowFollowsTheEngineSelectionAndLetsGoOfAClosedWardsEngine)

@@ -531,6 +531,9 @@ TEST_F(CalcTest, ReportTakesTheNextFreeNumber)
     finishedRun(threeResults());
     ASSERT_EQ(engine.reports.size(), 1u);
     EXPECT_EQ(engine.reports[0], stem + QStringLiteral("2.htm"));
+    // The report is given the period's counts of the best result, as F7 and the end box count.
+    const calctexts::LevelCounts shown = doc()->CountPeriodViolations();
+    EXPECT_EQ(engine.reportCounts[0], (std::vector<int>{shown[0], shown[1], shown[2]}));
 }
 
 class CalcReferenceTest : public CalcTest

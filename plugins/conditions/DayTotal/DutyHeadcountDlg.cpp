@@ -193,14 +193,10 @@ bool CoModifyDlg::readPage(bool clearFirst)
     }
     const int offset = pageOffset(m_page), days = pageDays(m_page);
     const int base = m_page == 1 ? 0 : m_days;
-    std::vector<DutyHeadcountItem::Limits> ranges = m_item.GetRanges();
     for (int i = 0; i < days && offset + i < kBoxes; ++i) {
         const cond::Range r = read(IDC_BOX + offset + i);
-        const std::size_t at = std::size_t(base + i);
-        if (at < ranges.size())
-            ranges[at] = {r.min, r.max};
+        m_item.TypeDay(base + i, r.min, r.max);
     }
-    m_item.SetRanges(ranges);
     return valid;
 }
 
@@ -214,11 +210,16 @@ void CoModifyDlg::expand()
     }
     ensureRanges();
     followPattern();
+    // Every day holds the pattern already: the press changes nothing, and is no change.
+    if (m_item.HoldsPattern()) {
+        showPage(m_page);
+        return;
+    }
     if (const int own = m_item.CountOwnDays(); own > 0 && m_service) {
         const QString periods = m_fourWeek ? QStringLiteral("今４週・翌４週") : QStringLiteral("今月・翌月");
         const int answer = m_service->ShowMessage(
             m_dlg,
-            QStringLiteral("%1の設定には、曜日毎の基本と違う人数を入力した日が%2日あります。\n"
+            QStringLiteral("%1の設定には、人数を手で入力した日が%2日あります。\n"
                            "展開すると、これらの日の人数も曜日毎の基本で置き換わります。\n\n"
                            "展開しますか？")
                 .arg(periods)

@@ -44,6 +44,7 @@ void DutyHeadcountItem::Assign(const DutyHeadcountItem& source)
     m_duty = source.m_duty;
     m_pattern = source.m_pattern;
     m_range = source.m_range;
+    m_own = source.m_own;
     CopyConditionFields(source);
 }
 
@@ -87,6 +88,11 @@ BOOL DutyHeadcountItem::Serialize(CoArchive* archive)
             archive->ExchangeInt(u"RangeMin", &m_range[k].first, &id);
             archive->ExchangeInt(u"RangeMax", &m_range[k].second, &id);
         }
+        // Files written before the marks were kept have none; such an item keeps none either.
+        if (m_own.size() == m_range.size() && !m_range.empty())
+            coitem::storeIntList(archive, u"RangeOwn", m_own);
+        else
+            archive->RemoveAll(u"RangeOwn", DID_INT);
     } else {
         for (std::int32_t k = 0; k < std::int32_t(m_pattern.size()); ++k) {
             std::int32_t id = k + 1;
@@ -106,6 +112,9 @@ BOOL DutyHeadcountItem::Serialize(CoArchive* archive)
             archive->ExchangeInt(u"RangeMax", &max, &itemId);
             m_range.emplace_back(min, max);
         }
+        coitem::loadIntList(archive, u"RangeOwn", m_own);
+        if (m_own.size() != m_range.size())
+            m_own.clear();
     }
     return CoConditionItem::Serialize(archive);
 }
@@ -139,6 +148,8 @@ BOOL DutyHeadcountItem::SetPattern(int entry, int min, int max)
 
 BOOL DutyHeadcountItem::SetRanges(const std::vector<Limits>& ranges)
 {
+    if (m_range != ranges)
+        m_own.clear();
     return coitem::setField(this, m_range, ranges);
 }
 
@@ -159,29 +170,75 @@ DutyHeadcountItem::Limits DutyHeadcountItem::patternDay(const Pattern& pattern, 
     return entry >= 0 ? pattern[std::size_t(entry)] : kNoLimits;
 }
 
+void DutyHeadcountItem::knowOwnDays(const Pattern& followed)
+{
+    if (m_own.size() == m_range.size())
+        return;
+    m_own.assign(m_range.size(), 0);
+    for (std::size_t k = 0; k < m_range.size(); ++k)
+        m_own[k] = m_range[k] != patternDay(followed, int(k)) ? 1 : 0;
+}
+
+BOOL DutyHeadcountItem::TypeDay(int k, int min, int max)
+{
+    if (k < 0 || k >= int(m_range.size()))
+        return 0;
+    const Limits typed(min, max);
+    if (m_range[std::size_t(k)] == typed)
+        return 1;
+    knowOwnDays(m_pattern);
+    m_range[std::size_t(k)] = typed;
+    m_own[std::size_t(k)] = 1;
+    SetModified(1);
+    return 1;
+}
+
 int DutyHeadcountItem::FollowPattern(const Pattern& before)
 {
     if (before == m_pattern)
         return 0;
-    std::vector<Limits> ranges = m_range;
+    knowOwnDays(before);
     int changed = 0;
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
+    for (std::size_t k = 0; k < m_range.size(); ++k) {
         const Limits now = patternDay(m_pattern, int(k));
-        if (ranges[k] == patternDay(before, int(k)) && ranges[k] != now) {
-            ranges[k] = now;
+        if (!m_own[k] && m_range[k] != now) {
+            m_range[k] = now;
             ++changed;
         }
     }
-    SetRanges(ranges);
+    if (changed)
+        SetModified(1);
     return changed;
+}
+
+bool DutyHeadcountItem::IsOwnDay(int k) const
+{
+    if (k < 0 || k >= int(m_range.size()))
+        return false;
+    if (m_own.size() == m_range.size())
+        return m_own[std::size_t(k)] != 0;
+    return m_range[std::size_t(k)] != patternDay(m_pattern, k);
 }
 
 int DutyHeadcountItem::CountOwnDays() const
 {
     int own = 0;
-    for (std::size_t k = 0; k < m_range.size(); ++k)
-        own += m_range[k] != patternDay(m_pattern, int(k)) ? 1 : 0;
+    for (int k = 0; k < int(m_range.size()); ++k)
+        own += IsOwnDay(k) ? 1 : 0;
     return own;
+}
+
+bool DutyHeadcountItem::HoldsPattern() const
+{
+    if (m_isTemplate || !m_owner)
+        return false;
+    const int days = m_owner->GetPeriodInfo(SPQ_NEXTLAST) - m_owner->GetPeriodInfo(SPQ_FIRST) + 1;
+    if (int(m_range.size()) != days)
+        return false;
+    for (int k = 0; k < days; ++k)
+        if (IsOwnDay(k) || m_range[std::size_t(k)] != patternDay(m_pattern, k))
+            return false;
+    return true;
 }
 
 BOOL DutyHeadcountItem::ApplyTemplate(PackedDate)
@@ -196,6 +253,7 @@ BOOL DutyHeadcountItem::ApplyTemplate(PackedDate)
             m_range.push_back(entry >= 0 ? m_pattern[std::size_t(entry)] : kNoLimits);
         }
     }
+    m_own.assign(m_range.size(), 0);
     m_isTemplate = 0;
     SetModified(1);
     return 1;

@@ -49,12 +49,21 @@ class DutyHeadcountItem : public DayLimitItem
     BOOL SetPattern(int entry, int min, int max);
     const Pattern& GetPatternEntries() const { return m_pattern; }
     const std::vector<Limits>& GetRanges() const { return m_range; }
+    // Ranges from elsewhere: which days were set by hand is not known, as for a file that did not
+    // keep it.
     BOOL SetRanges(const std::vector<Limits>& ranges);
-    // A changed pattern reaches the days that still hold what the pattern `before` gave them; a
-    // day set to limits of its own keeps them. Answers how many days changed.
+    // Range entry k typed by the user: other limits than it holds make it a day set by hand.
+    BOOL TypeDay(int k, int min, int max);
+    // A changed pattern reaches the days not set by hand, which the pattern `before` gave their
+    // limits; a day set by hand keeps its own. Answers how many days changed.
     int FollowPattern(const Pattern& before);
-    // How many days hold limits other than the pattern gives them: days set by hand.
+    // Whether range entry k was set by hand. An item of a file that did not keep it takes a day
+    // that differs from the pattern for one.
+    bool IsOwnDay(int k) const;
     int CountOwnDays() const;
+    // Every day of the current and next period holds what the pattern gives it and none is set
+    // by hand: expanding the pattern changes nothing.
+    bool HoldsPattern() const;
 
     const HeadcountRun& run() const { return m_run; }
 
@@ -67,9 +76,14 @@ class DutyHeadcountItem : public DayLimitItem
     int patternEntry(int day) const;
     // What a pattern gives the range entry k.
     Limits patternDay(const Pattern& pattern, int k) const;
+    // The marks of the days set by hand, taken from the pattern the days followed where the
+    // item does not know them.
+    void knowOwnDays(const Pattern& followed);
 
     std::vector<std::int32_t> m_duty;
     std::array<Limits, 8> m_pattern;
     std::vector<Limits> m_range;
+    // 1 per range entry set by hand ("RangeOwn"); another size than the ranges': not known.
+    std::vector<std::int32_t> m_own;
     HeadcountRun m_run;
 };

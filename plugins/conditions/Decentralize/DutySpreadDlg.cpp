@@ -118,6 +118,12 @@ void CoModifyDlg::showDifference()
     if (!shown)
         return;
     clearBalloon();
+    // Without a duty there is nothing to count: the difference would read as 0.
+    if (shown->GetDuties().empty()) {
+        addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+        showBalloon();
+        return;
+    }
     addBalloon(
         IDC_SHOW,
         QStringLiteral("期間内の勤務の前半、後半の誤差は %1 回以内です。").arg(shown->LargestDifference()));

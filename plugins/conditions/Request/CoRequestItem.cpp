@@ -9,6 +9,7 @@
 #include "core/model/CoWarning.h"
 #include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/Request/WishDlg.h"
+#include "plugins/conditions/Request/WishReach.h"
 #include "plugins/conditions/common/ConditionWarning.h"
 #include "plugins/conditions/common/HeadcountReport.h"
 
@@ -167,10 +168,14 @@ BOOL CoRequestItem::Prepare(CalcContext* ctx)
     // A stale date whose pattern does not lie within the run is left out; a wish with dates
     // none of which does takes no part.
     m_columns.clear();
+    m_runDates.clear();
+    m_refusal = {};
     for (const PackedDate date : m_dates) {
         const int c = m_engine ? m_engine->GetDateIndex(date) : -1;
-        if (c >= 0 && c + std::max(m_length, 1) - 1 <= ctx->LastColumn)
+        if (c >= 0 && c + std::max(m_length, 1) - 1 <= ctx->LastColumn) {
             m_columns.push_back(c);
+            m_runDates.push_back(date);
+        }
     }
     if (!m_dates.empty() && m_columns.empty())
         m_row = -1;
@@ -188,6 +193,7 @@ BOOL CoRequestItem::Restrict(CalcContext* ctx)
         return 1;
     if (m_columns.empty()) {
         m_decided = true;
+        m_refusal.reason = request::noDateReason();
         return 0;
     }
     ForbiddenTable table(ctx);
@@ -206,10 +212,8 @@ BOOL CoRequestItem::Restrict(CalcContext* ctx)
                 certain += sure ? 1 : 0;
             }
         }
-        if (possible == 0) {
-            m_decided = true;
-            return 0;
-        }
+        if (possible == 0)
+            return refuse(ctx);
         if (possible == 1) {
             for (int j = 0; j < m_length; ++j)
                 table.ForbidUnlisted(r, only + j, m_flags.position(j));
@@ -229,10 +233,8 @@ BOOL CoRequestItem::Restrict(CalcContext* ctx)
             only = c;
         }
     }
-    if (escapes == 0) {
-        m_decided = true;
-        return 0;
-    }
+    if (escapes == 0)
+        return refuse(ctx);
     if (escapes == 1) {
         // Any one day off the pattern fulfils the wish: only a single day that can still leave
         // it must. Forbidding the pattern on every day would also forbid rosters that keep it.
@@ -248,6 +250,42 @@ BOOL CoRequestItem::Restrict(CalcContext* ctx)
             m_decided = true;
         }
     }
+    return 1;
+}
+
+BOOL CoRequestItem::refuse(CalcContext* ctx)
+{
+    m_decided = true;
+    int day = 0;
+    if (!m_negative) {
+        const ForbiddenTable table(ctx);
+        while (day + 1 < m_length && table.Any(m_row, m_columns.front() + day, m_flags.position(day), 0, 1))
+            ++day;
+    }
+    const FiveDutyLists::List& wished = m_lists.list(day);
+    CoDate date = CoDate::FromPacked(m_runDates.front());
+    for (int k = 0; k < day; ++k)
+        date.Increment();
+    m_refusal.date = date.Pack();
+    m_refusal.dutyId = wished.empty() ? 0 : wished.front();
+    const QString names = m_negative ? QString() : request::neverPlacedNames(m_owner, wished);
+    m_refusal.reason =
+        names.isEmpty() ? request::blockedReason(m_negative != 0) : request::neverPlacedReason(names);
+    return 0;
+}
+
+BOOL CoRequestItem::GetRefusal(int* staffId, PackedDate* date, int* dutyId, QString* reason) const
+{
+    if (m_refusal.reason.isEmpty())
+        return 0;
+    if (staffId)
+        *staffId = m_staffId;
+    if (date)
+        *date = m_refusal.date;
+    if (dutyId)
+        *dutyId = m_refusal.dutyId;
+    if (reason)
+        *reason = m_refusal.reason;
     return 1;
 }
 

@@ -24,6 +24,7 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     int CountViolations(CoWarningSet* warnings) override;
     BOOL Prepare(CalcContext* context) override;
     BOOL Restrict(CalcContext* context) override;
+    BOOL GetRefusal(int* staffId, PackedDate* date, int* dutyId, QString* reason) const override;
     int Evaluate(CalcContext* context, CalcWork* work) override;
     int EvaluateChange(CalcContext* context, CalcWork* work) override;
 
@@ -58,6 +59,9 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     // Score, hit flag and marks of the item's row; 1 when the row's state changed.
     int judge(const CalcContext* context, CalcWork* work) const;
     bool satisfied(const CalcContext* context) const;
+    // Restrict's answer 0, with the day and duty it is about: for a wanted wish the first day of
+    // its first date that can take no wanted duty, for an unwanted one its first date.
+    BOOL refuse(CalcContext* context);
 
     FiveDutyLists m_lists;
     std::vector<PackedDate> m_dates;
@@ -71,6 +75,15 @@ class CoRequestItem : public SequenceItemOf<CoRequestItem>
     // Settled by the restriction: no further restriction. The evaluations go on, so that they
     // judge any roster, also one the restriction no longer allows, as they would otherwise.
     bool m_decided = false;
-    std::vector<int> m_columns; // of the dates whose whole pattern lies within the run
+    std::vector<int> m_columns;         // of the dates whose whole pattern lies within the run
+    std::vector<PackedDate> m_runDates; // those dates, beside their columns
     std::vector<int> m_covered;
+    // What the last refusal is about.
+    struct Refusal
+    {
+        PackedDate date = 0;
+        int dutyId = 0;
+        QString reason;
+    };
+    Refusal m_refusal;
 };

@@ -11,6 +11,7 @@
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
+#include "plugins/conditions/Request/WishReach.h"
 
 #include <algorithm>
 
@@ -192,9 +193,43 @@ bool CoModifyDlg::ownCommand(int id, int code)
     if (((id == IDC_WANTED || id == IDC_UNWANTED) && code == BN_CLICKED) ||
         (id == IDC_DATE && code == DEN_CHANGE)) {
         markModified();
+        if (id == IDC_WANTED)
+            noteNeverPlaced();
         return true;
     }
     return false;
+}
+
+void CoModifyDlg::ownChanged(int id)
+{
+    if (id == IDC_LEVEL || id == IDC_DUTY)
+        noteNeverPlaced();
+}
+
+void CoModifyDlg::noteNeverPlaced()
+{
+    QString names;
+    if (SendMessage(item(IDC_LEVEL), LCBM_GETLEVEL) == 0 && !checked(IDC_UNWANTED)) {
+        CoScheduleInterface* service = m_item.GetOwner();
+        const std::vector<std::int32_t> duties = dutiesIn(item(IDC_DUTY));
+        names = request::neverPlacedNames(service, duties);
+        const int row = currentRow();
+        const int staffId = row >= 0 ? int(SendMessage(item(IDC_STAFF), GRM_GETROWID, WPARAM(row))) : 0;
+        if (!names.isEmpty() && request::heldByRoster(service, staffId, dateIn(item(IDC_DATE)), duties))
+            names.clear();
+    }
+    Balloons balloons(item(IDC_INFO));
+    // The note goes once it no longer holds; other balloons are left to their own time.
+    if (names.isEmpty()) {
+        if (m_noteShown)
+            balloons.clear();
+        m_noteShown = false;
+        return;
+    }
+    balloons.clear();
+    balloons.add(item(IDC_LEVEL), request::neverPlacedNote(names));
+    balloons.show();
+    m_noteShown = true;
 }
 
 void CoModifyDlg::checkOwn(Balloons& balloons)

@@ -32,6 +32,7 @@ class CoModifyDlg : public seqdlg::SequenceItemDlg
   protected:
     void loadOwn() override;
     bool ownCommand(int id, int code) override;
+    void ownChanged(int id) override;
     void checkOwn(seqdlg::Balloons& balloons) override;
     void saveInto(CoConditionItem& into) override;
     void buildTexts() override;
@@ -42,11 +43,15 @@ class CoModifyDlg : public seqdlg::SequenceItemDlg
     // The first grid row of the staff member; -1 when none has the id.
     int rowOf(int staffId) const;
     int currentRow() const;
+    // At 絶対！, a wanted duty list of duties the engines never place, where the roster does not
+    // hold one, is told at the level box.
+    void noteNeverPlaced();
 
     CoRequestItem& m_item;
     int m_presetStaff;
     PackedDate m_presetDate;
     int m_loadedRow = -1;
+    bool m_noteShown = false;
 };
 
 class CoModifyAdvDlg : public seqdlg::ModuleDialog

@@ -157,9 +157,12 @@ bool GroupPairDialog::command(int id, int code)
         const CoItemPtr<GroupPairItem> shown = shownSetting<GroupPairItem>();
         if (!shown)
             return true;
-        const QString text = analysis(id == m_layout.commonId, shown->GetDuties());
         clearBalloon();
-        addBalloon(id, text);
+        // Without a duty no pair works together and every pair never does: neither says anything.
+        if (shown->GetDuties().empty())
+            addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+        else
+            addBalloon(id, analysis(id == m_layout.commonId, shown->GetDuties()));
         showBalloon();
         return true;
     }

@@ -199,6 +199,7 @@ bool SequenceItemDlg::notify(int id, NMHDR* header)
     } else if (header->code == CTLN_CHANGED) {
         // The level box and the kind's duty lists.
         markModified();
+        ownChanged(id);
     }
     return false;
 }

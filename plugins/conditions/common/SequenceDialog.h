@@ -137,6 +137,8 @@ class SequenceItemDlg : public ModuleDialog
     virtual void loadOwn() {}
     // A WM_COMMAND of the kind's own controls; true when handled.
     virtual bool ownCommand(int, int) { return false; }
+    // After the user changed the level box or one of the kind's duty lists.
+    virtual void ownChanged(int) {}
     virtual void checkOwn(Balloons&) {}
     virtual void saveOwn(CoConditionItem&) {}
     // Name and Memo after OK.

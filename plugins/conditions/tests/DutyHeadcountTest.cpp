@@ -128,6 +128,64 @@ TEST_F(DutyHeadcountTest, AMissingMaximumRepeatsTheOneBeforeAndAMissingMinimumEn
     EXPECT_EQ(loaded->GetRanges(), (std::vector<Limits>{{1, -1}, {2, -1}, {3, -1}, {4, -1}}));
 }
 
+// A day typed by hand keeps its limits whatever the pattern becomes later, also when it comes to
+// equal the pattern for a while; the marks of such days are kept by the stored file, and an item
+// from a file that did not keep them takes the days that differ from the pattern for typed ones.
+TEST_F(DutyHeadcountTest, ADayTypedByHandKeepsItsLimitsThroughEveryLaterPatternChange)
+{
+    constexpr int kFriday = 5;
+    constexpr int kTyped = 4, kOther = 11; // range entries: Fridays 5 and 12 April
+    const auto changeFriday = [](DutyHeadcountItem& item, Limits to) {
+        const DutyHeadcountItem::Pattern before = item.GetPatternEntries();
+        item.SetPattern(kFriday, to.first, to.second);
+        item.FollowPattern(before);
+    };
+    auto item = make();
+    item->SetPattern(kFriday, 10, 14);
+    item->ApplyTemplate(0);
+    ASSERT_EQ(item->GetRanges()[kTyped], Limits(10, 14));
+    EXPECT_EQ(item->CountOwnDays(), 0);
+    ASSERT_EQ(item->TypeDay(kTyped, 14, -1), 1);
+    EXPECT_TRUE(item->IsOwnDay(kTyped));
+    EXPECT_FALSE(item->IsOwnDay(kOther));
+    changeFriday(*item, {14, -1});
+    EXPECT_EQ(item->GetRanges()[kOther], Limits(14, -1));
+    ASSERT_EQ(store(*item), 1);
+    EXPECT_NE(text().indexOf(QStringLiteral("<RangeOwn DataID=\"-1\" ItemID=\"5\">")), -1);
+
+    auto loaded = make();
+    ASSERT_EQ(load(*loaded), 1);
+    EXPECT_TRUE(loaded->IsOwnDay(kTyped)) << "the stored file keeps it, though it equals the pattern now";
+    EXPECT_FALSE(loaded->HoldsPattern());
+    changeFriday(*loaded, {12, -1});
+    EXPECT_EQ(loaded->GetRanges()[kTyped], Limits(14, -1));
+    EXPECT_EQ(loaded->GetRanges()[kOther], Limits(12, -1));
+    EXPECT_EQ(loaded->CountOwnDays(), 1);
+
+    // A file written before the marks were kept: the day that differs from the pattern is the
+    // typed one.
+    ASSERT_EQ(store(*loaded), 1);
+    QString older = text();
+    older.remove(QRegularExpression(QStringLiteral("<RangeOwn DataID=\"-1\" ItemID=\"\\d+\">[^\\r]*\\r\\n")));
+    ASSERT_EQ(older.indexOf(QStringLiteral("RangeOwn")), -1);
+    ASSERT_TRUE(vtest::writeText(folder.filePath(file), older));
+    auto old = make();
+    ASSERT_EQ(load(*old), 1);
+    EXPECT_EQ(old->CountOwnDays(), 1);
+    EXPECT_TRUE(old->IsOwnDay(kTyped));
+    changeFriday(*old, {13, -1});
+    EXPECT_EQ(old->GetRanges()[kTyped], Limits(14, -1));
+    EXPECT_EQ(old->GetRanges()[kOther], Limits(13, -1));
+    changeFriday(*old, {14, -1});
+    changeFriday(*old, {11, -1});
+    EXPECT_EQ(old->GetRanges()[kTyped], Limits(14, -1)) << "known as typed since the first change";
+
+    // Expanding makes every day the pattern's again.
+    old->ApplyTemplate(0);
+    EXPECT_EQ(old->CountOwnDays(), 0);
+    EXPECT_TRUE(old->HoldsPattern());
+}
+
 TEST_F(DutyHeadcountTest, ApplyTemplateExpandsThePatternOverThePeriodAndTheNext)
 {
     ward.holiday(ward.periodDay(2)).holiday(ward.periodDay(5, 2), false);

@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 #include "plugins/conditions/Request/CoRequestSet.h"
+#include "plugins/conditions/Request/WishReach.h"
 #include "plugins/conditions/tests/SequenceTestWard.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ using Ids = std::vector<std::int32_t>;
 
 constexpr int D = kDay, N = kNight, R = kRest;
 
-CoItemPtr<CoRequestItem> wish(FakeWard& ward, int staff, std::vector<PackedDate> dates, std::vector<Ids> lists,
-                              BOOL negative = 0, int level = 1)
+CoItemPtr<CoRequestItem> wish(FakeWard& ward, int staff, std::vector<PackedDate> dates,
+                              std::vector<Ids> lists, BOOL negative = 0, int level = 1)
 {
     CoItemPtr<CoRequestItem> item(new CoRequestItem(&ward));
     item->SetStaff(staff);
@@ -155,7 +156,15 @@ struct RestrictCase
 
 const RestrictCase kRestrictCases[] = {
     {"OnlyDateForbidden", {2}, {{N}}, 0, {{2, D}}, MiniRun::Refused, {}, {}, true},
-    {"OnePossibleDate", {2, 4}, {{N}, {R}}, 0, {{4, D}}, MiniRun::Started, {{2, D}, {3, N}}, {{2, N}, {3, R}}, true},
+    {"OnePossibleDate",
+     {2, 4},
+     {{N}, {R}},
+     0,
+     {{4, D}},
+     MiniRun::Started,
+     {{2, D}, {3, N}},
+     {{2, N}, {3, R}},
+     true},
     {"TwoPossibleDates", {2, 4}, {{N}}, 0, {}, MiniRun::Started, {}, {{2, D}, {4, D}}, false},
     {"OneCertainDate", {2, 4}, {{N}}, 0, {{2, N}}, MiniRun::Started, {}, {{4, D}}, true},
     {"UnwantedOneDay", {2}, {{N}}, 1, {}, MiniRun::Started, {{2, N}}, {{2, D}}, true},
@@ -189,12 +198,143 @@ TEST_P(RequestRestrict, NarrowsTheCellsOfAnAbsoluteWish)
     for (const auto& [day, duty] : c.forbidden)
         EXPECT_TRUE(run.forbidden(run.row(10), run.column(ward->periodDay(day)), run.dutyIndex(duty))) << day;
     for (const auto& [day, duty] : c.allowed)
-        EXPECT_FALSE(run.forbidden(run.row(10), run.column(ward->periodDay(day)), run.dutyIndex(duty))) << day;
+        EXPECT_FALSE(run.forbidden(run.row(10), run.column(ward->periodDay(day)), run.dutyIndex(duty)))
+            << day;
     EXPECT_TRUE(vtest::keepsUpWithFullEvaluation(run, {.seed = 2, .changes = 300}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequestRestrict, testing::ValuesIn(kRestrictCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A refused absolute wish names its staff member, the day and the duty that cannot be met, and
+// says why: a duty the engines never place (leave), or the roster and the other conditions.
+struct RefusalCase
+{
+    const char* what;
+    std::vector<int> dates;
+    std::vector<Ids> lists;
+    BOOL negative;
+    std::vector<std::pair<int, int>> fixed; // period day, duty of person 10
+    MiniRun::StartResult result;
+    int namedDay;  // period day, -1 none
+    int namedDuty; // 0 none
+    enum Why { None, NeverPlaced, Blocked, NoDate } why;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"CourseOnAFreeCell", {3}, {{kCourse}}, 0, {}, MiniRun::Refused, 3, kCourse, RefusalCase::NeverPlaced},
+    {"CourseFixedInTheRoster",
+     {3},
+     {{kCourse}},
+     0,
+     {{3, kCourse}},
+     MiniRun::Started,
+     -1,
+     0,
+     RefusalCase::None},
+    {"CourseOrRest", {3}, {{kCourse, R}}, 0, {}, MiniRun::Started, -1, 0, RefusalCase::None},
+    {"SecondPatternDayOfCourse",
+     {2},
+     {{D}, {kCourse}},
+     0,
+     {},
+     MiniRun::Refused,
+     3,
+     kCourse,
+     RefusalCase::NeverPlaced},
+    {"CourseOnEitherDate",
+     {2, 5},
+     {{kCourse}},
+     0,
+     {},
+     MiniRun::Refused,
+     2,
+     kCourse,
+     RefusalCase::NeverPlaced},
+    {"NightOnADayFixedToDay", {4}, {{N}}, 0, {{4, D}}, MiniRun::Refused, 4, N, RefusalCase::Blocked},
+    {"CourseOnADayFixedToDay",
+     {4},
+     {{kCourse}},
+     0,
+     {{4, D}},
+     MiniRun::Refused,
+     4,
+     kCourse,
+     RefusalCase::NeverPlaced},
+    {"NoNightWhereNightIsFixed", {4}, {{N}}, 1, {{4, N}}, MiniRun::Refused, 4, N, RefusalCase::Blocked},
+    {"NoDates", {}, {{N}}, 0, {}, MiniRun::Refused, -1, 0, RefusalCase::NoDate},
+};
+
+class RequestRefusal : public testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(RequestRefusal, NamesTheWishAndWhyItCannotBeMet)
+{
+    const RefusalCase& c = GetParam();
+    auto ward = smallWard(7, 14, 7);
+    ward->duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+    for (const auto& [day, duty] : c.fixed)
+        ward->cell(ward->periodDay(day), 10, duty, FakeWard::Fixed);
+    std::vector<PackedDate> dates;
+    for (const int d : c.dates)
+        dates.push_back(ward->GetDayDate(ward->periodDay(d)));
+    auto item = wish(*ward, 10, dates, c.lists, c.negative, 0);
+    MiniRun run(*ward);
+    run.add(item.get());
+    ASSERT_EQ(run.start(), c.result);
+    int staff = -1, duty = -1;
+    PackedDate date = 1;
+    QString reason;
+    const BOOL named = item->GetRefusal(&staff, &date, &duty, &reason);
+    if (c.why == RefusalCase::None) {
+        EXPECT_EQ(named, 0);
+        return;
+    }
+    ASSERT_EQ(named, 1);
+    EXPECT_EQ(staff, 10);
+    EXPECT_EQ(date, c.namedDay < 0 ? 0 : ward->GetDayDate(ward->periodDay(c.namedDay)));
+    EXPECT_EQ(duty, c.namedDuty);
+    const QString expected = c.why == RefusalCase::NeverPlaced ? request::neverPlacedReason(u"研修"_qs)
+                             : c.why == RefusalCase::Blocked   ? request::blockedReason(c.negative != 0)
+                                                               : request::noDateReason();
+    EXPECT_EQ(reason, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestRefusal, testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Request, TheWordingSaysWhatToDo)
+{
+    EXPECT_EQ(request::neverPlacedReason(u"年休"_qs),
+              u"年休は自動スケジュールでは割り当てない勤務です。\n"
+              u"勤務表に固定入力で入れるか、希望のレベルを「絶対！」より下げて下さい。"_qs);
+    EXPECT_EQ(request::blockedReason(false),
+              u"勤務表の固定・実績の勤務か他の絶対条件のため、希望する勤務を入れられません。\n"
+              u"勤務表と条件を見直すか、希望のレベルを「絶対！」より下げて下さい。"_qs);
+}
+
+// The duties that make a wanted wish one the engines can never meet: only where none of them is
+// assigned by a search, as the engines' duty table has it.
+TEST(Request, OnlyDutiesNoSearchAssignsAreNeverPlaced)
+{
+    auto ward = smallWard(7, 14, 7);
+    ward->duty(kCourse, u"研修", u"研", FakeWard::NotAssigned)
+        .duty(kCourse + 1, u"夏休", u"夏", FakeWard::NotInUse);
+    EXPECT_EQ(request::neverPlacedNames(ward.get(), {kCourse}), u"研修"_qs);
+    EXPECT_EQ(request::neverPlacedNames(ward.get(), {kCourse, kCourse + 1}), u"研修・夏休"_qs);
+    EXPECT_EQ(request::neverPlacedNames(ward.get(), {kCourse, R}), QString());
+    EXPECT_EQ(request::neverPlacedNames(ward.get(), {}), QString());
+    const PackedDate day3 = ward->GetDayDate(ward->periodDay(3));
+    EXPECT_FALSE(request::heldByRoster(ward.get(), 10, day3, {kCourse}));
+    ward->cell(ward->periodDay(3), 10, kCourse);
+    EXPECT_FALSE(request::heldByRoster(ward.get(), 10, day3, {kCourse}))
+        << "a planned duty the search replaces";
+    ward->cell(ward->periodDay(3), 10, kCourse, FakeWard::Fixed);
+    EXPECT_TRUE(request::heldByRoster(ward.get(), 10, day3, {kCourse}));
+    EXPECT_FALSE(request::heldByRoster(ward.get(), 10, day3, {R}));
+}
 
 TEST(Request, RestrictionIsSoundOnSmallInstances)
 {
@@ -204,7 +344,8 @@ TEST(Request, RestrictionIsSoundOnSmallInstances)
         std::vector<Ids> lists;
         BOOL negative;
     };
-    const Small cases[] = {{{0, 2}, {{N}, {R}}, 0}, {{1}, {{N, D}}, 0}, {{0, 1}, {{N}}, 1}, {{2}, {{D}, {D}}, 1}};
+    const Small cases[] = {
+        {{0, 2}, {{N}, {R}}, 0}, {{1}, {{N, D}}, 0}, {{0, 1}, {{N}}, 1}, {{2}, {{D}, {D}}, 1}};
     for (const Small& s : cases) {
         auto ward = smallWard(2, 3, 1);
         ward->cell(ward->periodDay(0), 10, kDay, FakeWard::Fixed);
@@ -384,8 +525,9 @@ TEST(Request, NameStorageAndLookAhead)
     auto against = wish(ward, 12, {date, second}, {{3, 5}}, 1);
     against->UpdateName();
     EXPECT_EQ(against->GetName(),
-              QStringLiteral("<Staff>12</Staff>さん、<Date>%1</Date>か<Date>%2</Date>に、<Duty>3</Duty>と<Duty>5</Duty>"
-                             "以外を希望")
+              QStringLiteral(
+                  "<Staff>12</Staff>さん、<Date>%1</Date>か<Date>%2</Date>に、<Duty>3</Duty>と<Duty>5</Duty>"
+                  "以外を希望")
                   .arg(day)
                   .arg(ward.periodDay(5)));
     vtest::TempFolder folder;

@@ -52,9 +52,9 @@ BOOL KornatEngine::SetCalcNum(int value)
     return 1;
 }
 
-BOOL KornatEngine::WriteReport(const QString& path, int reserved)
+BOOL KornatEngine::WriteReport(const QString& path, const int* periodCounts)
 {
-    return m_viewNoDuty ? 0 : CoEngineBase::WriteReport(path, reserved);
+    return m_viewNoDuty ? 0 : CoEngineBase::WriteReport(path, periodCounts);
 }
 
 BOOL KornatEngine::Modify(plat::HWND parent, BOOL readOnly)

@@ -18,7 +18,7 @@ class KornatEngine : public CoEngineBase
     BOOL SetCalcNum(int value);
     void ResetDefaults();
     // None in view mode: that run shows the forbidden duties and searches nothing.
-    BOOL WriteReport(const QString& path, int reserved) override;
+    BOOL WriteReport(const QString& path, const int* periodCounts) override;
     // The settings dialog on a copy; after OK the engine takes it over and counts as modified.
     BOOL Modify(plat::HWND parent, BOOL readOnly) override;
 

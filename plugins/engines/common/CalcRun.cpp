@@ -47,7 +47,8 @@ std::int64_t conditionClock()
 // on while the thread waits.
 std::int64_t splitClock()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -275,17 +276,29 @@ int CalcRun::prepareAndRestrict()
     case CalcSetup::Restricted::NoDutyLeft:
         fail(CoEngine::ErrorNoDutyLeft, m_maps.staffId(noDuty.row), m_maps.date(noDuty.column));
         return CoEngine::ErrorNoDutyLeft;
-    case CalcSetup::Restricted::Refused:
-        fail(CoEngine::ErrorRestrictRefused, 0, 0, m_conditions[size_t(refused)].set->GetName());
+    case CalcSetup::Restricted::Refused: {
+        const CalcCondition& c = m_conditions[size_t(refused)];
+        int staffId = 0, dutyId = 0;
+        PackedDate date = 0;
+        QString reason;
+        // An item with nothing to add leaves the cell and the duty unnamed.
+        if (!c.isItem || !c.item->GetRefusal(&staffId, &date, &dutyId, &reason)) {
+            staffId = dutyId = 0;
+            date = 0;
+            reason.clear();
+        }
+        fail(CoEngine::ErrorRestrictRefused, staffId, date, c.set->GetName(), dutyId, reason);
         return CoEngine::ErrorRestrictRefused;
+    }
     }
     return 0;
 }
 
-BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setName)
+BOOL CalcRun::fail(int code, int staffId, PackedDate date, const QString& setName, int dutyId,
+                   const QString& reason)
 {
     m_maps.end();
-    m_engine.SetSetupError(code, staffId, date, setName);
+    m_engine.SetSetupError(code, staffId, date, setName, dutyId, reason);
     return 0;
 }
 

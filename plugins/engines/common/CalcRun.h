@@ -197,7 +197,8 @@ class CalcRun
     // Steps 3 to 11; error codes of the engine, 0 on success.
     int buildTables();
     int prepareAndRestrict();
-    BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {});
+    BOOL fail(int code, int staffId, PackedDate date, const QString& setName = {}, int dutyId = 0,
+              const QString& reason = {});
     void callEvaluate(CalcCondition& condition);
     // The condition's answer.
     int callEvaluateChange(CalcCondition& condition);
@@ -253,9 +254,9 @@ class CalcRun
     std::int64_t m_cpuTime = 0;
     bool m_cpuReadInStep = false;
     std::chrono::steady_clock::time_point m_lastCpuRead;
-    unsigned m_fullSerial = 0;        // full evaluations, for sampling their time
-    unsigned m_changeSerial = 0;      // change evaluations, for sampling their time
-    std::vector<std::int64_t> m_spans; // per condition, ns, in the evaluation being sampled
+    unsigned m_fullSerial = 0;                  // full evaluations, for sampling their time
+    unsigned m_changeSerial = 0;                // change evaluations, for sampling their time
+    std::vector<std::int64_t> m_spans;          // per condition, ns, in the evaluation being sampled
     std::int64_t m_cpuMark = 0, m_wallMark = 0; // the clocks at the last sample, ns
     std::int64_t m_splitOverhead = 0;           // ns a reading of the split clock adds
     Figures m_figures;

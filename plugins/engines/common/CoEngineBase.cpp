@@ -2,6 +2,7 @@
 
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
+#include "core/model/CoCalcProgress.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/CoModuleCollection.h"
@@ -9,6 +10,7 @@
 #include "plugins/engines/common/CalcRun.h"
 #include "plugins/engines/common/EngineReport.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -132,12 +134,13 @@ BOOL CoEngineBase::SetIsNonStop(int nonStop)
     return setValue(*this, m_isNonStop, std::int32_t(nonStop));
 }
 
-void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const QString& setName)
+void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const QString& setName, int dutyId,
+                                 const QString& reason)
 {
     m_errorCode = code;
     m_errorStaff = staffId;
     m_errorDate = date;
-    m_errorDuty = 0;
+    m_errorDuty = dutyId;
     switch (code) {
     case ErrorUnknownDuty:
         m_errorText = QStringLiteral("不明な勤務があります");
@@ -150,7 +153,9 @@ void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const Q
         break;
     case ErrorRestrictRefused:
         m_errorText = QStringLiteral("絶対条件に違反する箇所があります。\n") + setName +
-                      QStringLiteral("条件が成立しません。\n（※他の条件の影響かもしれませ）\n");
+                      QStringLiteral("条件が成立しません。\n") +
+                      (reason.isEmpty() ? QStringLiteral("（※他の条件の影響かもしれません）") : reason) +
+                      QStringLiteral("\n");
         break;
     default:
         m_errorText = setName;
@@ -306,9 +311,8 @@ BOOL CoEngineBase::GetFigures(CalcFigures* out)
     return m_run && m_run->SetUp() && out ? m_run->CommandFigures(out) : 0;
 }
 
-BOOL CoEngineBase::WriteReport(const QString& path, int reserved)
+BOOL CoEngineBase::WriteReport(const QString& path, const int* periodCounts)
 {
-    (void)reserved;
     CoScheduleInterface* service = GetOwner();
     if (!m_conditions || !service)
         return 0;
@@ -317,6 +321,15 @@ BOOL CoEngineBase::WriteReport(const QString& path, int reserved)
         m_run->CommandReport(&summary);
         summary.beginDate = service->GetBeginDate();
         summary.conditionTimes = ReportsConditionTimes();
+        // The figures of the roster the window shows when the run has ended, as its labels do.
+        CoCalcProgress shown;
+        if (m_run->CommandProgress(0, &shown))
+            for (int level = 0; level < 3; ++level)
+                summary.levels[level] = shown.GetBreak(level);
+        if (periodCounts) {
+            summary.periodCounted = true;
+            std::copy(periodCounts, periodCounts + 3, summary.period);
+        }
     }
     const QString page = report::reportHtml(service, GetName(), m_run ? &summary : nullptr, m_conditions);
     return report::writeNewReport(path, page).isEmpty() ? 0 : 1;

@@ -57,12 +57,14 @@ class CoEngineBase : public CoEngine
     // The HTML report of the last run into a new file: the path, or the next number of its
     // series when the path is taken. 0 before the first Start, without an owner, or when no
     // file could be written.
-    BOOL WriteReport(const QString& path, int reserved) override;
+    BOOL WriteReport(const QString& path, const int* periodCounts) override;
 
     // For the run: how many results it keeps, and its setup failure. setName names the
-    // condition set whose Restrict refused (code 4).
+    // condition set whose Restrict refused (code 4); the refusing item may name the duty and
+    // give the reason, which then stands for the guess that another condition is to blame.
     virtual int ResultCapacity() const = 0;
-    void SetSetupError(int code, int staffId, PackedDate date, const QString& setName);
+    void SetSetupError(int code, int staffId, PackedDate date, const QString& setName, int dutyId = 0,
+                       const QString& reason = {});
     // The last run, or null; for the report and the tests.
     CalcRun* Run() const { return m_run.get(); }
     // "%s 計算結果" with the name.

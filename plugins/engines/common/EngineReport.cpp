@@ -57,9 +57,19 @@ void appendSummary(QString& out, CoScheduleInterface* service, const QString& en
     out += QStringLiteral("総ステップ数 %1<BR>\r\n").arg(groupThousands(run.steps));
     out += QStringLiteral("内部計算時間 %1<BR>\r\n").arg(cpuTimeText(run.cpuTime));
     const char16_t* const levelNames[3] = {u"絶対！", u"できれば", u"可能なら…"};
-    for (int level = 0; level < 3; ++level)
-        out +=
-            QStringLiteral("%1 %2<BR>\r\n").arg(QString::fromUtf16(levelNames[level])).arg(run.levels[level]);
+    const auto levelLines = [&](const int(&counts)[3]) {
+        for (int level = 0; level < 3; ++level)
+            out +=
+                QStringLiteral("%1 %2<BR>\r\n").arg(QString::fromUtf16(levelNames[level])).arg(counts[level]);
+    };
+    // The check's count is the one the end of the run and F7 give; the run's own weighs each
+    // condition's violations and looks past the period, so it is named for what it is.
+    if (run.periodCounted) {
+        out += QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）<BR>\r\n");
+        levelLines(run.period);
+    }
+    out += QStringLiteral("違反の量（人数・回数の合計、期間後の日も含む）<BR>\r\n");
+    levelLines(run.levels);
     out += QStringLiteral("使用した乱数の種 %1<BR>\r\n").arg(qint32(run.seed));
 
     const std::int64_t total = run.cpuTime / 10000;

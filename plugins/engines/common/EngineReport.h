@@ -27,7 +27,12 @@ struct RunSummary
     QDateTime end;
     int steps = 0;
     std::int64_t cpuTime = 0; // 100 ns units
-    int levels[3] = {};       // violations per level of the run's working record
+    // The run's own figures per level for the roster it ended with: violation amounts as the
+    // conditions weigh them, the days after the period included.
+    int levels[3] = {};
+    // The period's violations per level as the check counts them, when the window gave them.
+    bool periodCounted = false;
+    int period[3] = {};
     std::uint32_t seed = 0;
     // The searches that keep the CPU time per condition list it when the run took any.
     bool conditionTimes = false;

@@ -150,10 +150,15 @@ template <class E> void checkReport(const char* name, bool conditionTimes)
     static const QRegularExpression grouped(QStringLiteral("^総ステップ数 \\d{1,3}(,\\d{3})+$"));
     EXPECT_TRUE(grouped.match(lines[4]).hasMatch()) << lines[4].toStdString();
     EXPECT_EQ(QString(lines[4]).remove(u',').mid(7).toInt(), figures.Steps);
-    static const QRegularExpression plainCount(QStringLiteral("^(絶対！|できれば|可能なら…) \\d+$"));
-    for (int i = 6; i < 9; ++i)
-        EXPECT_TRUE(plainCount.match(lines.value(i)).hasMatch()) << lines.value(i).toStdString();
-    EXPECT_EQ(lines.value(9), QStringLiteral("使用した乱数の種 123456")) << "the seed without separators";
+    // Without the period's counts, the run's own figures alone, named for what they count: those of
+    // the roster the window shows once the run has ended, as its level labels give them.
+    EXPECT_EQ(lines.value(6), QStringLiteral("違反の量（人数・回数の合計、期間後の日も含む）"));
+    CoCalcProgress shown;
+    ASSERT_EQ(engine->GetProgress(&shown, 0), 1);
+    EXPECT_EQ(lines.mid(7, 3), (QStringList{QStringLiteral("絶対！ %1").arg(shown.GetBreak(0)),
+                                            QStringLiteral("できれば %1").arg(shown.GetBreak(1)),
+                                            QStringLiteral("可能なら… %1").arg(shown.GetBreak(2))}));
+    EXPECT_EQ(lines.value(10), QStringLiteral("使用した乱数の種 123456")) << "the seed without separators";
 
     // The conditions' CPU times: one line per evaluated condition and the rest.
     const std::int64_t total = figures.CpuTime / 10000;

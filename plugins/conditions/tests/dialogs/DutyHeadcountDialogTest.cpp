@@ -56,7 +56,8 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         {"　－５", {-1, 5}, {}},
         {"４－２", {4, 2}, reversed},
         // Ten must not become one.
-        {"１０", {10, 10}, {}},      {"０－１０", {0, 10}, {}},
+        {"１０", {10, 10}, {}},
+        {"０－１０", {0, 10}, {}},
     };
     for (const auto& c : cases) {
         const cond::ParsedRange parsed = cond::parseRange(QString::fromUtf8(c.text));
@@ -365,6 +366,69 @@ TEST_F(DutyHeadcountDialogTest, APatternChangeReachesTheDaysNotSetByHand)
             EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("2日")))
                 << ward.messages[0].text.toStdString();
         }
+    }
+}
+
+// A day the user typed keeps its value through every later change of its weekday, also one that
+// made the pattern equal to it for a while, from one opening of the dialog to the next.
+TEST_F(DutyHeadcountDialogTest, ADayTypedKeepsItsValueWhateverThePatternBecomesLater)
+{
+    constexpr int kFriday = 5;
+    constexpr int kFirstBox = 6;            // 1 June is a Saturday
+    constexpr int kTyped = 13, kOther = 20; // range entries: Fridays 14 and 21 June
+    item->SetPattern(kFriday, 10, 14);
+    item->ApplyTemplate(0);
+    item->SetModified(0);
+    const auto changeFriday = [&](const QString& to) {
+        ASSERT_EQ(edit(false, {[&](HWND dlg) {
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + kFriday, to);
+                           ctest::clickItem(dlg, IDOK);
+                       }}),
+                  1);
+    };
+    ASSERT_EQ(edit(false, {[&](HWND dlg) {
+                       clickTab(dlg, 1);
+                       ctest::typeInto(dlg, Dlg::IDC_BOX + kFirstBox + kTyped, QStringLiteral("14-"));
+                       ctest::clickItem(dlg, IDOK);
+                   }}),
+              1);
+    using L = DutyHeadcountItem::Limits;
+    ASSERT_EQ(item->GetRanges()[kTyped], L(14, -1));
+    changeFriday(QStringLiteral("14-"));
+    EXPECT_EQ(item->GetRanges()[kOther], L(14, -1));
+    changeFriday(QStringLiteral("12-"));
+    EXPECT_EQ(item->GetRanges()[kOther], L(12, -1));
+    EXPECT_EQ(item->GetRanges()[kTyped], L(14, -1)) << "set by hand";
+    ASSERT_EQ(
+        edit(false, {[&](HWND dlg) {
+                 clickTab(dlg, 1);
+                 EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + kFirstBox + kTyped), QStringLiteral("14-"));
+                 EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + kFirstBox + kOther), QStringLiteral("12-"));
+                 ctest::clickItem(dlg, IDCANCEL);
+             }}),
+        0);
+    EXPECT_TRUE(ward.messages.empty());
+}
+
+// 展開する where every day holds the pattern already changes nothing: Cancel then asks nothing
+// and the item stays as it was.
+TEST_F(DutyHeadcountDialogTest, ExpandingThatChangesNothingIsNoChange)
+{
+    item->SetPattern(0, 1, 1);
+    item->ApplyTemplate(0);
+    item->SetModified(0);
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        ward.messages.clear();
+        EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                           clickTab(dlg, page);
+                           ctest::clickItem(dlg, Dlg::IDC_EXPAND);
+                           ctest::clickItem(dlg, IDCANCEL);
+                           EXPECT_TRUE(dialogEnded(dlg)) << "nothing to ask about";
+                       }}),
+                  0);
+        EXPECT_TRUE(ward.messages.empty());
+        EXPECT_EQ(item->IsModified(), 0);
     }
 }
 

@@ -152,9 +152,8 @@ TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustCho
     item = std::move(fresh);
     EXPECT_FALSE(edit({[&](HWND dlg) {
         ctest::clickItem(dlg, Dlg::IDC_SHOW);
-        EXPECT_EQ(balloons(dlg),
-                  (std::vector<QString>{QStringLiteral("期間内の勤務の前半、後半の誤差は 0 回以内です。")}))
-            << "no duty chosen yet";
+        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral("未選択です。")}))
+            << "no duty chosen yet: what is missing, as the advice says";
         ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight});
         ctest::clickItem(dlg, Dlg::IDC_SHOW);
         EXPECT_EQ(balloons(dlg),

@@ -265,6 +265,34 @@ TEST_F(GroupCombinationDialogTest, TheAnalysisListsPairsOfTheDutiesOnScreen)
               0);
 }
 
+// With no duty chosen the analysis has nothing to look for: it says what is missing, as the
+// advice does, instead of a heading alone (or, for the forbidden kind, every pair).
+TEST_F(GroupCombinationDialogTest, TheAnalysisWithoutADutySaysWhatIsMissing)
+{
+    const std::vector<QString> missing{QStringLiteral("未選択です。")};
+    const auto clearDuties = [](HWND dlg) { SendDlgItemMessage(dlg, Pair::IDC_DUTY, DLM_RESETLIST, 0, 0); };
+    EXPECT_EQ(editForbidden({[&](HWND dlg) {
+                  clearDuties(dlg);
+                  for (const int button : {Forbid::IDC_COMMON, Forbid::IDC_WARD}) {
+                      clickItem(dlg, button);
+                      EXPECT_EQ(balloons(dlg), missing) << button;
+                  }
+                  ward.messageAnswer = IDOK;
+                  clickItem(dlg, IDCANCEL);
+              }}),
+              0);
+    EXPECT_EQ(editRequired({[&](HWND dlg) {
+                  clearDuties(dlg);
+                  for (const int button : {Need::IDC_COMMON, Need::IDC_WARD}) {
+                      clickItem(dlg, button);
+                      EXPECT_EQ(balloons(dlg), missing) << button;
+                  }
+                  ward.messageAnswer = IDOK;
+                  clickItem(dlg, IDCANCEL);
+              }}),
+              0);
+}
+
 TEST_F(GroupCombinationDialogTest, AdviceSpeaksOfTheSettingOnScreen)
 {
     const QString note = QStringLiteral("注意\r\n");

@@ -7,9 +7,11 @@
 #include "core/interfaces/CoDateEditProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalendarDay.h"
+#include "core/model/CoRosterCell.h"
 #include "platform/controls/ListBox.h"
 #include "plugins/conditions/Request/CoRequestSet.h"
 #include "plugins/conditions/Request/WishDlg.h"
+#include "plugins/conditions/Request/WishReach.h"
 #include "testing/ModelFiles.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -616,6 +618,97 @@ TEST_F(WishDialogTest, AWishEnteredInTheDialogIsKeptAcrossSaveAndReopen)
                  clickItem(dlg, IDCANCEL);
              }});
     EXPECT_EQ(set->GetCount(), 1);
+}
+
+// Leave is entered by hand and never placed by a run: a wish for it at 絶対！ stops every run
+// unless the roster holds it already, which the dialog says as soon as level and duty meet.
+TEST_F(WishDialogTest, AnAbsoluteWishForLeaveNoRunPlacesIsToldAtTheLevel)
+{
+    ASSERT_EQ(service->CloseWard(), 1);
+    CoDuties* common = nullptr;
+    service->GetDuties(&common, TRUE);
+    CoItem* made = nullptr;
+    ASSERT_TRUE(common->AddNew(&made));
+    auto* leave = static_cast<CoDuty*>(made);
+    leave->SetName(QStringLiteral("年休"));
+    leave->SetSymbol(0, QStringLiteral("年"));
+    leave->SetShiftClasses(CoDuty::ShiftRest);
+    ASSERT_EQ(service->SaveDuties(TRUE, common), 1);
+    ASSERT_EQ(service->OpenWard(ward, april(1), QString(), 0), 1);
+    CoDuties* duties = nullptr;
+    service->GetDuties(&duties, FALSE);
+    int annual = 0;
+    for (int i = 0; i < duties->GetCount(); ++i)
+        if (static_cast<const CoDuty*>(duties->GetItem(i))->GetName() == QStringLiteral("年休"))
+            annual = duties->GetItem(i)->GetID();
+    ASSERT_NE(annual, 0);
+    const QString note = request::neverPlacedNote(QStringLiteral("年休"));
+    const auto levelUp = [](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, D::IDC_LEVEL));
+        uitest::pressKey(VK_UP);
+    };
+    const auto levelDown = [](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, D::IDC_LEVEL));
+        uitest::pressKey(VK_DOWN);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(HWND)> act;
+        bool fixedInRoster;
+        bool told;
+    };
+    const Case cases[] = {
+        {"leave at the level offered", [&](HWND dlg) { chooseDuties(dlg, D::IDC_DUTY, {annual}); }, false,
+         true},
+        {"rest, which runs place", [&](HWND dlg) { chooseDuties(dlg, D::IDC_DUTY, {off}); }, false, false},
+        {"leave or rest",
+         [&](HWND dlg) {
+             chooseDuties(dlg, D::IDC_DUTY, {annual, off});
+         },
+         false, false},
+        {"leave at できれば",
+         [&](HWND dlg) {
+             levelDown(dlg);
+             chooseDuties(dlg, D::IDC_DUTY, {annual});
+         },
+         false, false},
+        {"leave, then 絶対！ chosen again",
+         [&](HWND dlg) {
+             levelDown(dlg);
+             chooseDuties(dlg, D::IDC_DUTY, {annual});
+             EXPECT_EQ(dtest::balloonTexts(dlg, D::IDC_INFO), std::vector<QString>{});
+             levelUp(dlg);
+         },
+         false, true},
+        {"leave the roster holds fixed", [&](HWND dlg) { chooseDuties(dlg, D::IDC_DUTY, {annual}); }, true,
+         false},
+        {"leave not wanted",
+         [&](HWND dlg) {
+             clickItem(dlg, D::IDC_UNWANTED);
+             chooseDuties(dlg, D::IDC_DUTY, {annual});
+         },
+         false, false},
+    };
+    const int position = service->GetStaffPosition(nurses[1]);
+    const int day = service->GetDayIndex(april(26));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSet();
+        CoRosterCell* cell = service->GetCell(day, position);
+        ASSERT_NE(cell, nullptr);
+        cell->SetDuty(c.fixedInRoster ? annual : 0);
+        cell->SetFixed(c.fixedInRoster ? 1 : 0);
+        std::vector<QString> shown;
+        editWish(1, april(26), false, {[&](HWND dlg) {
+                     EXPECT_EQ(SendDlgItemMessage(dlg, D::IDC_LEVEL, LCBM_GETLEVEL, 0, 0), 0) << "offered";
+                     c.act(dlg);
+                     shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+                     clickItem(dlg, IDOK);
+                 }});
+        EXPECT_EQ(shown, c.told ? std::vector<QString>{note} : std::vector<QString>{});
+        EXPECT_EQ(set->GetCount(), 1) << "the note keeps nobody from entering the wish";
+    }
 }
 
 TEST_F(WishDialogTest, HelpOfBothDialogsAsksForTheKindsTopic)

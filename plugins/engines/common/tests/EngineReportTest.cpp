@@ -97,6 +97,7 @@ TEST(EngineReport, SummaryLinesInOrderWithSeparatorsOnlyInTheStepCount)
                                             "終了時刻 2024年4月20日 10時0分0秒<BR>\r\n"
                                             "総ステップ数 1,200,000<BR>\r\n"
                                             "内部計算時間 1:23.456<BR>\r\n"
+                                            "違反の量（人数・回数の合計、期間後の日も含む）<BR>\r\n"
                                             "絶対！ 0<BR>\r\n"
                                             "できれば 12<BR>\r\n"
                                             "可能なら… 1234<BR>\r\n"
@@ -107,6 +108,30 @@ TEST(EngineReport, SummaryLinesInOrderWithSeparatorsOnlyInTheStepCount)
                                             "43456(ms) 52(%) 残り<BR><BR>\r\n"
                                             "</body>\r\n</html>\r\n");
     EXPECT_EQ(page, expected);
+}
+
+// The period's counts as the check gives them come first, under their own heading; the run's own
+// figures follow under theirs, so no number stands without saying what it counts.
+TEST(EngineReport, ThePeriodsCountsAsTheCheckCountsThemComeBeforeTheRunsOwn)
+{
+    FakeWard ward;
+    report::RunSummary run = sampleRun();
+    run.periodCounted = true;
+    run.period[0] = 0;
+    run.period[1] = 9;
+    run.period[2] = 27;
+    const QString page = report::reportHtml(&ward, QStringLiteral("Belloc"), &run, nullptr);
+    EXPECT_TRUE(page.contains(QStringLiteral("内部計算時間 1:23.456<BR>\r\n"
+                                             "最良の勤務表の違反（違反一覧と同じ、期間内の件数）<BR>\r\n"
+                                             "絶対！ 0<BR>\r\n"
+                                             "できれば 9<BR>\r\n"
+                                             "可能なら… 27<BR>\r\n"
+                                             "違反の量（人数・回数の合計、期間後の日も含む）<BR>\r\n"
+                                             "絶対！ 0<BR>\r\n"
+                                             "できれば 12<BR>\r\n"
+                                             "可能なら… 1234<BR>\r\n"
+                                             "使用した乱数の種 123456<BR>\r\n")))
+        << page.toStdString();
 }
 
 TEST(EngineReport, TheConditionTimesOnlyForSearchesThatKeepThemAndAfterSomeCpuTime)

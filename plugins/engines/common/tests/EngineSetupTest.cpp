@@ -145,7 +145,76 @@ TEST(EngineSetup, ARefusalNamesTheConditionSet)
     ASSERT_EQ(engine->Start(nullptr, sets.get()), 0);
     EXPECT_EQ(engine->GetErrorText(),
               QStringLiteral("絶対条件に違反する箇所があります。\n勤務人数条件が成立しません。\n"
-                             "（※他の条件の影響かもしれませ）\n"));
+                             "（※他の条件の影響かもしれません）\n"));
+    EXPECT_EQ(engine->GetErrorStaff(), 0);
+    EXPECT_EQ(engine->GetErrorDate(), 0);
+    EXPECT_EQ(engine->GetErrorDuty(), 0);
+}
+
+// Refuses every run and says about which cell and duty, and why.
+class RefusingItem : public CoConditionItem
+{
+  public:
+    RefusingItem(CoScheduleInterface* owner, int staffId, PackedDate date, int dutyId, QString reason)
+        : CoConditionItem(owner), m_staffId(staffId), m_date(date), m_dutyId(dutyId),
+          m_reason(std::move(reason))
+    {
+    }
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+    BOOL Restrict(CalcContext*) override { return 0; }
+    BOOL GetRefusal(int* staffId, PackedDate* date, int* dutyId, QString* reason) const override
+    {
+        if (m_reason.isEmpty())
+            return 0;
+        *staffId = m_staffId;
+        *date = m_date;
+        *dutyId = m_dutyId;
+        *reason = m_reason;
+        return 1;
+    }
+
+  private:
+    int m_staffId;
+    PackedDate m_date;
+    int m_dutyId;
+    QString m_reason;
+};
+
+TEST(EngineSetup, ARefusingItemNamesTheStaffMemberTheDayTheDutyAndWhy)
+{
+    FakeWard ward;
+    smallWard(ward);
+    const PackedDate date = ward.GetDayDate(ward.periodDay(5));
+    struct Case
+    {
+        const char* what;
+        QString reason;
+        int staff;
+        PackedDate date;
+        int duty;
+        QString text;
+    };
+    const Case cases[] = {
+        {"with a reason", QStringLiteral("研修は割り当てません。"), 11, date, kCourse,
+         QStringLiteral(
+             "絶対条件に違反する箇所があります。\n希望勤務条件が成立しません。\n研修は割り当てません。\n")},
+        {"with nothing to add", QString(), 0, 0, 0,
+         QStringLiteral("絶対条件に違反する箇所があります。\n希望勤務条件が成立しません。\n"
+                        "（※他の条件の影響かもしれません）\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sets = make<Sets>(&ward);
+        sets->add(QStringLiteral("希望勤務"))->add<RefusingItem>(11, date, kCourse, c.reason)->SetLevel(0);
+        auto engine = makeEngine(&ward, 0);
+        ASSERT_EQ(engine->Start(nullptr, sets.get()), 0);
+        EXPECT_EQ(engine->GetErrorCode(), CoEngine::ErrorRestrictRefused);
+        EXPECT_EQ(engine->GetErrorStaff(), c.staff);
+        EXPECT_EQ(engine->GetErrorDate(), c.date);
+        EXPECT_EQ(engine->GetErrorDuty(), c.duty);
+        EXPECT_EQ(engine->GetErrorText(), c.text);
+    }
 }
 
 TEST(EngineSetup, SettingsOutOfRangeRefuseTheStartAndKeepTheLastRun)
