@@ -200,8 +200,7 @@ void CoAppendStaffDlg::search()
             continue;
         if (filter != 0 && entry->GetSection() != filter)
             continue;
-        if (!pattern.isEmpty() && !entry->GetName().contains(pattern) &&
-            !entry->GetFirstName().contains(pattern) && !entry->GetLastName().contains(pattern))
+        if (!staffNameMatches(*entry, pattern))
             continue;
         Row row;
         row.staff = staff;

@@ -120,8 +120,11 @@ class CMesk5View : public plat::View
 
     // Input modes, editing and undo.
     // Writes duty `dutyId` (0 clears) into the selection by the input mode; true when a cell was
-    // written, otherwise a beep.
+    // written, otherwise a beep, and with no input mode on the status line says how to start one.
     bool EditSelection(int dutyId);
+    static constexpr char16_t kNoInputModeText[] =
+        u"入力モードではないため、勤務を入力できません。F2 キーで予定入力を始めてください"
+        u"（固定入力は F3、実績入力は F4）。";
     void OnInputPlanned() { toggleInputMode(1); }
     void OnInputFixed() { toggleInputMode(2); }
     void OnInputActual() { toggleInputMode(3); }
@@ -335,6 +338,8 @@ class CMesk5View : public plat::View
     void setInputMode(int mode);
     void onInputTimer();
     bool onPaletteKey(plat::UINT vk);
+    // A duty picked while no input mode is on: the beep, and where a mode can start, the word.
+    void refuseWithoutInputMode();
     // Cells, per-staff totals of the rows and per-day totals of the columns (absolute).
     void invalidateBlock(const plat::RECT& cells);
     void clearMarksAfterEdit();

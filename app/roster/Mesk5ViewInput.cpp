@@ -6,6 +6,7 @@
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
 #include "app/shell/Commands.h"
+#include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
@@ -95,6 +96,8 @@ void CMesk5View::setInputMode(int mode)
     m_dwLastInput = GetTickCount();
     if (CoDutyList* list = CMesk5App::currentPalette())
         list->SetInputMode(mode);
+    if (auto* main = dynamic_cast<CMainFrame*>(frame()); main && mode != 0)
+        main->WithdrawRefusal(QString::fromUtf16(kNoInputModeText));
     OnInputModeChanged();
 }
 
@@ -156,13 +159,27 @@ bool CMesk5View::EditSelection(int dutyId)
         }
     }
     if (!written) {
-        MessageBeep(0);
+        if (m_nInputMode == 0)
+            refuseWithoutInputMode();
+        else
+            MessageBeep(0);
         return false;
     }
     m_undo.push_back(std::move(step));
     clearMarksAfterEdit();
     invalidateBlock(s);
     return true;
+}
+
+void CMesk5View::refuseWithoutInputMode()
+{
+    // A read-only ward or a running calculation starts no mode: F2 would do nothing.
+    const bool startable = wardOpen() && !schedule()->IsReadOnly() && !GetDocument()->IsCalculating();
+    auto* main = dynamic_cast<CMainFrame*>(frame());
+    if (startable && main)
+        main->ShowRefusal(QString::fromUtf16(kNoInputModeText));
+    else
+        MessageBeep(0);
 }
 
 bool CMesk5View::writeByMode(CoRosterCell* cell, int dutyId, bool twoLine) const

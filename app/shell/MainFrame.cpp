@@ -27,7 +27,7 @@ using namespace mesk5;
 namespace {
 
 constexpr UINT kMaximiseLater = WM_APP + 1;
-// How long the status bar keeps its word on a refused key.
+// How long the status bar keeps its word on a refusal.
 constexpr UINT_PTR kRefusalTimer = 0x5301;
 constexpr UINT kRefusalMillis = 5000;
 
@@ -93,10 +93,7 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
         if (wParam != kRefusalTimer)
             break;
         KillTimer(hwnd(), kRefusalTimer);
-        // A prompt shown meanwhile keeps its place.
-        if (m_status && m_status->paneText(0) == m_refusal)
-            setMessageText(QString());
-        m_refusal.clear();
+        WithdrawRefusal(m_refusal);
         return true;
     case WM_MOVE:
     case WM_SIZE:
@@ -171,12 +168,27 @@ void CMainFrame::onRefusedKey(UINT command)
     if (command != ID_FILE_SAVE || !app || !app->m_pRosterDoc)
         return;
     const QString why = app->m_pRosterDoc->WhySaveRefused();
-    if (why.isEmpty())
-        return;
+    if (!why.isEmpty())
+        ShowRefusal(why);
+}
+
+void CMainFrame::ShowRefusal(const QString& why)
+{
     MessageBeep(MB_OK);
     m_refusal = why;
     setMessageText(why);
     SetTimer(hwnd(), kRefusalTimer, kRefusalMillis);
+}
+
+void CMainFrame::WithdrawRefusal(const QString& why)
+{
+    if (m_refusal.isEmpty() || m_refusal != why)
+        return;
+    KillTimer(hwnd(), kRefusalTimer);
+    // A prompt shown meanwhile keeps its place.
+    if (m_status && m_status->paneText(0) == m_refusal)
+        setMessageText(QString());
+    m_refusal.clear();
 }
 
 bool CMainFrame::canClose()

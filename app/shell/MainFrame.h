@@ -27,6 +27,12 @@ class CMainFrame : public plat::Frame
     // page with 186, the product page with 187.
     void ShowHelp(const plat::HELPINFO* request, int command);
 
+    // The beep, and the status bar says why something the user did was refused, for a while or
+    // until another word takes its place.
+    void ShowRefusal(const QString& why);
+    // The word goes at once where it still shows, as the user did what it asked.
+    void WithdrawRefusal(const QString& why);
+
     plat::ToolBar* largeToolBar() const { return m_large; }
     plat::ToolBar* smallToolBar() const { return m_small; }
     plat::StatusBar* statusBarControl() const { return m_status; }
@@ -52,6 +58,6 @@ class CMainFrame : public plat::Frame
     plat::ToolBar* m_large = nullptr; // toolbar 189
     plat::StatusBar* m_status = nullptr;
     bool m_firstShow = true;
-    QString m_refusal; // the status bar's word on a refused key, while it shows
+    QString m_refusal; // the status bar's word on a refusal, while it shows
     plat::HELPINFO m_deferredHelp;
 };

@@ -253,7 +253,8 @@ void CoGrid::paintCell(Dc& dc, int row, int c, RECT cell)
                 return;
             text = QString::fromUtf16(reinterpret_cast<const char16_t*>(v));
         }
-        const UINT format = alignText(rec.Flags, cell);
+        // A text wider than its cell ends in an ellipsis after a whole letter, never in half a one.
+        const UINT format = alignText(rec.Flags, cell) | DT_END_ELLIPSIS;
         dc.drawText(text, &cell, format);
         return;
     }

@@ -14,7 +14,26 @@ bool dateBefore(PackedDate a, PackedDate b)
     return std::uint32_t(a) < std::uint32_t(b);
 }
 
+QString withoutSpaces(QString text)
+{
+    text.remove(u' ');
+    text.remove(u'\u3000');
+    return text;
+}
+
 } // namespace
+
+bool staffNameMatches(const CoStaffHistory& entry, const QString& pattern)
+{
+    const QString wanted = withoutSpaces(pattern);
+    if (wanted.isEmpty())
+        return true;
+    const QString last = entry.GetLastName(), first = entry.GetFirstName();
+    for (const QString& name : {entry.GetName(), last, first, last + first})
+        if (withoutSpaces(name).contains(wanted))
+            return true;
+    return false;
+}
 
 CoStaffHistory::CoStaffHistory(CoScheduleInterface* owner)
 {

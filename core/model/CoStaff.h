@@ -114,6 +114,12 @@ class CoStaff : public CoCollection
     bool m_passwordStored = false;
 };
 
+// Whether a staff search pattern finds an entry: the pattern occurs, case-sensitive, in the display
+// name, the last name, the first name or the last and first names joined, where half- and
+// full-width spaces count nowhere, as people type a name with one, the other or none. A pattern
+// of nothing but spaces finds everybody.
+bool staffNameMatches(const CoStaffHistory& entry, const QString& pattern);
+
 // Every staff member of the hospital, in the order they were loaded (ascending ID).
 class CoStaffs : public CoCollectionOf<CoStaffs, CoStaff>
 {

@@ -137,7 +137,6 @@ Line expandTabs(const Line& line, const Font& font)
     return out;
 }
 
-
 // The lines a line wraps into; the underline goes with its character to the line that holds it.
 std::vector<Line> wrapLine(const Line& line, const Font& font, int width)
 {
@@ -197,8 +196,11 @@ QString endEllipsis(const QString& text, const Font& font, int width)
         else
             over = mid;
     }
-    // Never between the halves of a surrogate pair.
+    // Never between the halves of a surrogate pair, and after a letter, not the space between
+    // family and given names.
     if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    while (fits > 0 && text.at(fits - 1).isSpace())
         --fits;
     return text.left(fits) + dots;
 }

@@ -1,5 +1,7 @@
 #include "platform/system/Beep.h"
 
+#include <QApplication>
+
 namespace plat {
 
 namespace {
@@ -15,6 +17,9 @@ std::vector<UINT>& log()
 BOOL MessageBeep(UINT type)
 {
     log().push_back(type);
+    // A process without windows (a tool, a test of files) has no display to ring.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
     return TRUE;
 }
 

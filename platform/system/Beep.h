@@ -1,5 +1,6 @@
 #pragma once
-// MessageBeep: no sound here; each beep is recorded so that tests can count them.
+// MessageBeep: the display's bell, as the desktop sounds it; each beep is also recorded so that
+// tests can count them.
 #include "platform/system/Types.h"
 
 #include <vector>

@@ -520,6 +520,41 @@ TEST_F(DcText, ClippedTextAndEllipsis)
     EXPECT_LT(d.inkBox().right, f.inkBox().right);
 }
 
+// A cut text ends in the ellipsis right after a whole letter: never after the space between family
+// and given names, of either width, nor after half of a letter outside the basic plane.
+TEST_F(DcText, AnEllipsisFollowsAWholeLetter)
+{
+    struct Case
+    {
+        const char* what;
+        QString text;
+        QString room;  // what the box has room for, the ellipsis included
+        QString shown; // the text drawn, without cutting
+    };
+    const QString kept = QStringLiteral("勅使河原");
+    const Case cases[] = {
+        {"a half-width space", kept + u' ' + QStringLiteral("千代美"), kept + QStringLiteral(" ..."),
+         kept + QStringLiteral("...")},
+        {"a full-width space", kept + u'\u3000' + QStringLiteral("千代美"),
+         kept + QStringLiteral("\u3000..."), kept + QStringLiteral("...")},
+        {"a letter of two code units", QStringLiteral("\U00020BB7田 一郎"), QStringLiteral("\U00020BB7..."),
+         QStringLiteral("\U00020BB7...")},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](const QString& text, int width, UINT format) {
+            Canvas canvas(300, 40);
+            canvas.dc.selectFont(font);
+            canvas.dc.setBkMode(TRANSPARENT);
+            RECT box{0, 0, width, 30};
+            canvas.dc.drawText(text, &box, DT_SINGLELINE | DT_NOPREFIX | format);
+            return canvas.bmp.image().copy();
+        };
+        const int width = font.textWidth(c.room);
+        ASSERT_LT(width, font.textWidth(c.text)) << c.what;
+        EXPECT_EQ(draw(c.text, width, DT_END_ELLIPSIS), draw(c.shown, 300, 0)) << c.what;
+    }
+}
+
 TEST(Font, FacesOfTheOriginalPlatformMapToInstalledJapaneseFaces)
 {
     struct Case

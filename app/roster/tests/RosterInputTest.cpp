@@ -4,6 +4,7 @@
 // the rows were rebuilt, and the violation marks an edit and an undo take away.
 #include "InputFixture.h"
 
+#include "platform/framework/StatusBar.h"
 #include "platform/menus/Menu.h"
 
 #include "app/roster/CoTotals.h"
@@ -283,6 +284,89 @@ TEST_F(RosterInputTest, DeleteAndKeysWithoutAModeOrAnEntry)
     press('Z');
     EXPECT_EQ(view()->m_undo.size(), steps);
     EXPECT_EQ(values(column, row), (CellValues{}));
+}
+
+// A duty picked with no input mode on, at the start or after the idle time ended the mode, writes
+// nothing; the beep sounds and the status line says so and how to start a mode, until one starts.
+// A cell a mode's rules keep only beeps.
+TEST_F(RosterInputTest, ADutyPickedWithoutAnInputModeSaysHowToStartOne)
+{
+    CMesk5View* v = view();
+    CoDutyList* p = palette();
+    ShowWindow(p->hwnd(), SW_SHOWNOACTIVATE);
+    app->runIdle();
+    StatusBar* status = frame()->statusBarControl();
+    ASSERT_NE(status, nullptr);
+    const QString ready = status->paneText(0), word = QString::fromUtf16(CMesk5View::kNoInputModeText);
+    ASSERT_NE(ready, word);
+    const int row = 1, column = first() + 4;
+    setCell(column, row, {});
+    clickCell(column, row);
+    std::size_t steps = 0; // the undo steps so far
+    const auto refused = [&](const char* what) {
+        EXPECT_EQ(values(column, row), CellValues{}) << what;
+        EXPECT_EQ(selection().left, column) << what << ": the cursor stays";
+        EXPECT_EQ(beeps(), std::vector<UINT>{0}) << what;
+        EXPECT_EQ(status->paneText(0), word) << what;
+        EXPECT_EQ(v->m_undo.size(), steps) << what;
+        clearBeeps();
+    };
+
+    ASSERT_EQ(v->m_nInputMode, 0);
+    press('1');
+    refused("a key at the start");
+
+    // F2 starts planned input, as the word says, and the word goes.
+    press(VK_F1 + 1);
+    EXPECT_EQ(status->paneText(0), ready);
+    press('1');
+    EXPECT_EQ(values(column, row).planned, dutyA);
+    EXPECT_TRUE(beeps().empty());
+    steps = v->m_undo.size();
+
+    // The idle time ends the mode; the next key meets none.
+    v->m_bInputCancel = true;
+    v->m_dwLastInput = GetTickCount() - DWORD(v->m_nCancelTime) - 1000;
+    SendMessage(v->hwnd(), WM_TIMER, 1, 0);
+    ASSERT_EQ(v->m_nInputMode, 0);
+    setCell(column, row, {});
+    clickCell(column, row);
+    press('2');
+    refused("a key after the idle end");
+
+    // The palette's double click and a double click on the cell meet no mode either.
+    RECT r{};
+    SendMessage(p->grid(), GRM_GETCELLRECT, MAKEWPARAM(WORD(2), WORD(4)), reinterpret_cast<LPARAM>(&r));
+    uitest::doubleClick(p->grid(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    app->runIdle();
+    refused("the palette's double click");
+    const POINT c = cellPoint(column, row);
+    uitest::doubleClick(view()->hwnd(), c.x, c.y);
+    app->runIdle();
+    refused("a double click on the cell");
+
+    // Planned input keeps a fixed cell: the beep alone.
+    press(VK_F1 + 1);
+    setCell(column, row, {dutyB, 0, 1});
+    press('1');
+    EXPECT_EQ(values(column, row), (CellValues{dutyB, 0, 1}));
+    EXPECT_EQ(beeps(), std::vector<UINT>{0});
+    EXPECT_EQ(status->paneText(0), ready);
+}
+
+// A ward open for reference starts no input mode: a duty key only beeps, as F2 would do nothing.
+TEST_F(RosterInputTest, ADutyKeyInAWardOpenForReferenceOnlyBeeps)
+{
+    finish();
+    startWithWard(true);
+    ASSERT_TRUE(service()->IsReadOnly());
+    ASSERT_FALSE(enabled(mesk5::ID_INPUT_PLANNED));
+    SetFocus(view()->hwnd());
+    const QString ready = frame()->statusBarControl()->paneText(0);
+    clearBeeps();
+    press('1');
+    EXPECT_EQ(beeps(), std::vector<UINT>{0});
+    EXPECT_EQ(frame()->statusBarControl()->paneText(0), ready);
 }
 
 TEST_F(RosterInputTest, TypingIntoABlockWritesEveryCellAndStays)

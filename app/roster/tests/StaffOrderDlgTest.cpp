@@ -314,6 +314,34 @@ TEST_F(StaffOrderDlgTest, APatternMatchesTheFirstNameAndSortingByJobTitlePutsTho
             }});
 }
 
+// A whole name is typed as a person types it: with a half-width space, with the full-width one an
+// input method gives, or with none; each finds the member, and only them.
+TEST_F(StaffOrderDlgTest, AWholeNameFindsTheMemberWhateverSpaceIsTyped)
+{
+    const std::vector<CoStaff*> all = staffOf(0);
+    ASSERT_GE(all.size(), 2u);
+    CoStaffHistory* named = all[1]->GetHistoryAt(PackedDate(service()->GetPeriodInfo(11)));
+    named->SetLastName(QStringLiteral("勅使河原"));
+    named->SetFirstName(QStringLiteral("千代美"));
+    named->SetName(QStringLiteral("勅使河原 千代美"));
+    const std::vector<QString> typed = {QStringLiteral("勅使河原 千代美"), QStringLiteral("勅使河原千代美"),
+                                        QStringLiteral("勅使河原\u3000千代美"),
+                                        QStringLiteral("\u3000勅使河原\u3000千代美 ")};
+    command(ID_ADD_STAFF, {[&](HWND dlg) {
+                HWND grid = GetDlgItem(dlg, Add::IDC_GRID);
+                for (const QString& pattern : typed) {
+                    SetWindowText(GetDlgItem(dlg, Add::IDC_NAME), u"");
+                    typeInto(dlg, Add::IDC_NAME, pattern);
+                    ASSERT_EQ(windowText(GetDlgItem(dlg, Add::IDC_NAME)), pattern);
+                    clickControl(dlg, Add::IDC_SEARCH);
+                    EXPECT_EQ(SendMessage(grid, GRM_GETROWCOUNT), 1) << pattern.toStdString();
+                    EXPECT_EQ(cellText(dlg, Add::IDC_GRID, 0, 1), named->GetName()) << pattern.toStdString();
+                }
+                keep(uitest::screenImage(dlg), QStringLiteral("staff-add-whole-name"));
+                clickControl(dlg, IDOK);
+            }});
+}
+
 // The job title, qualification and sex columns show the items of common group sets 2, 1 and 3,
 // the sets the staff dialog edits under those names.
 TEST_F(StaffOrderDlgTest, EachGroupColumnShowsTheItemOfItsOwnCommonSet)

@@ -151,6 +151,45 @@ TEST_F(GridPaintTest, CellTextFollowsTheAlignmentBits)
         EXPECT_NEAR(b.right - b.left, width, 1);
 }
 
+// A name wider than its cell ends in an ellipsis after a whole letter, whatever the alignment: the
+// text's last pixels hold the dots' thin band, not the full height of a letter cut in half, and
+// stay inside the cell; a name that fits ends in its own last letter.
+TEST_F(GridPaintTest, ANameWiderThanItsCellEndsInAnEllipsis)
+{
+    fillItems({u"勅使河原 千代美恵子", u"林 愛"});
+    makeGrid(10, 10, 380, 120);
+    useFont();
+    const DWORD aligns[] = {0x00, GRCF_CENTER, GRCF_RIGHT, 0x30};
+    std::vector<CoGridColumn> columns;
+    for (DWORD align : aligns)
+        columns.push_back({GRCF_TEXT | align, u"名前", 80, fullNameOf, 0});
+    setColumns(columns);
+    send(GRM_SETCOLLECTION, 0, reinterpret_cast<LPARAM>(items.get()));
+    const QImage image = shot();
+    image.save(ctltest::artefactPath(QStringLiteral("grid-cut-names.png")));
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), window = GetSysColor(COLOR_WINDOW);
+    // Narrower than the dots: their ink ends before their advance does.
+    const int dots = font->textWidth(QStringLiteral(".."));
+    for (int c = 0; c < int(std::size(aligns)); ++c) {
+        SCOPED_TRACE(c);
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            const RECT r = cell(row, c);
+            const RECT ink = inkBox(image, r, text, window);
+            ASSERT_FALSE(IsRectEmpty(&ink));
+            EXPECT_LE(ink.right, r.right - 1) << "nothing reaches the next cell";
+            const RECT start = inkBox(image, RECT{ink.left, r.top, ink.left + dots, r.bottom}, text, window);
+            const RECT end = inkBox(image, RECT{ink.right - dots, r.top, ink.right, r.bottom}, text, window);
+            const int letter = rectHeight(start), last = rectHeight(end);
+            EXPECT_GT(letter, textHeight() / 2) << "a letter at the start";
+            if (row == 0)
+                EXPECT_LT(last * 3, letter) << "the end holds dots, not a cut letter";
+            else
+                EXPECT_GT(last, textHeight() / 2) << "a name that fits ends in its letter";
+        }
+    }
+}
+
 TEST_F(GridPaintTest, HeadersLinesAndTheDisabledLook)
 {
     makeItemGrid({u"一", u"二"});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace costafftest {
 
@@ -134,6 +136,45 @@ TEST(CoStaffHistory, GroupItemsOneToThree)
     EXPECT_EQ(entry->IsModified(), 0);
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(entry->GetGroupItem(n), 100 + n);
+}
+
+// A name is found however its spaces are typed: half-width, full-width (as an input method types
+// it) or none, and by the last and first names joined; the match stays case-sensitive and a name
+// never matches across its own parts in the other order.
+TEST(CoStaffHistory, ANameIsFoundHoweverItsSpacesAreTyped)
+{
+    struct Case
+    {
+        const char* what;
+        QString name; // the display name; last name 佐藤, first name 花子
+        QString pattern;
+        bool found;
+    };
+    const QString half = QStringLiteral("佐藤 花子"), full = QStringLiteral("佐藤\u3000花子");
+    const std::vector<Case> cases = {
+        {"half-width space as the name has it", half, QStringLiteral("佐藤 花子"), true},
+        {"no space", half, QStringLiteral("佐藤花子"), true},
+        {"full-width space", half, QStringLiteral("佐藤\u3000花子"), true},
+        {"two spaces of either width", half, QStringLiteral("佐藤 \u3000花子"), true},
+        {"a name with a full-width space, typed with a half-width one", full, QStringLiteral("佐藤 花子"),
+         true},
+        {"the joined names when the display name is another", QStringLiteral("はなこ"),
+         QStringLiteral("佐藤花子"), true},
+        {"the end of one part and the start of the next", QStringLiteral("はなこ"),
+         QStringLiteral("藤\u3000花"), true},
+        {"the first name alone", half, QStringLiteral("花子"), true},
+        {"nothing but spaces", half, QStringLiteral(" \u3000"), true},
+        {"the parts the other way round", QStringLiteral("はなこ"), QStringLiteral("花子佐藤"), false},
+        {"another person", half, QStringLiteral("佐藤 一郎"), false},
+        {"letters of another case", QStringLiteral("Sato Hanako"), QStringLiteral("sato hanako"), false},
+    };
+    for (const Case& c : cases) {
+        CoItemPtr<CoStaffHistory> entry(new CoStaffHistory);
+        entry->SetLastName(QStringLiteral("佐藤"));
+        entry->SetFirstName(QStringLiteral("花子"));
+        entry->SetName(c.name);
+        EXPECT_EQ(staffNameMatches(*entry, c.pattern), c.found) << c.what;
+    }
 }
 
 TEST(CoStaff, LoadSortsEntriesByDateWithoutMarking)
