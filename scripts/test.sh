@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgtest-dev libgmock-dev
           fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk ccache libssl-dev
           poppler-utils qt6-qpa-plugins xvfb x11-utils x11-apps openbox xdotool imagemagick
-          dbus-daemon python3)
+          dbus-daemon python3 libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
