@@ -34,6 +34,7 @@
 #include "platform/system/File.h"
 #include "platform/system/Locale.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/SysError.h"
 #include "platform/tray/TrayIcon.h"
 #include "platform/windows/Animate.h"
 #include "platform/windows/Input.h"
@@ -43,6 +44,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace plat;
 using namespace calcdlg;
@@ -622,9 +626,18 @@ void CoCalcDlg::writeReport()
         return;
     const QString folder =
         s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
-    // Only the last level is made: a missing ward folder means the report has nowhere to go.
-    if (!QFileInfo(folder).isDir() && plat::MakeSharedFolder(folder) != 0)
+    // Only the last level is made: a missing ward folder means the report has nowhere to go. A link
+    // another user of the data folder put in the folder's place is never entered, and named.
+    const int reportFolder = plat::OpenFolder(folder, plat::IfMissing::Make);
+    if (reportFolder < 0) {
+        if (errno == ELOOP)
+            s->ShowMessage(m_hwnd,
+                           QStringLiteral("計算レポートを書き込めませんでした。\n") +
+                               plat::errorText(plat::ERROR_STOPPED_ON_SYMLINK),
+                           kStyleNotice);
         return;
+    }
+    ::close(reportFolder);
     const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
     // The period's counts of the roster the window shows, the best result, as F7 counts them.
     const bool counted = m_pDocument && m_nShown == 0;

@@ -220,12 +220,13 @@ void CoMsgBoxDlg::layout(const QString& shownText, int visibleButtons)
         dc.selectFont(*font);
     RECT text{0, 0, 0, 0};
     dc.drawText(shownText, &text, DT_CALCRECT | DT_NOPREFIX);
-    // A line the work area cannot hold is broken where the edit field breaks it.
-    RECT work{};
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    // A line wider than the platform's boxes let a line be on the screen the box opens on is broken
+    // where the edit field breaks it, so that a long path never makes the box wider than that screen.
+    HWND owner = GetWindow(m_hwnd, GW_OWNER);
+    const RECT work = MessageBoxWorkArea(owner);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int widest = rectWidth(work) - rectWidth(frame) - 2 * el;
+    const int widest = std::min(MessageBoxTextWidth(work), rectWidth(work) - rectWidth(frame) - 2 * el);
     QString shown = shownText;
     if (rectWidth(text) > widest && widest > 0) {
         shown = wrapLongLines(shownText, dc.font(), widest);
@@ -260,7 +261,6 @@ void CoMsgBoxDlg::layout(const QString& shownText, int visibleButtons)
     AdjustWindowRectEx(&window, style, FALSE, exStyle);
     const int ww = rectWidth(window), wh = rectHeight(window);
     RECT ref{};
-    HWND owner = GetWindow(m_hwnd, GW_OWNER);
     if (owner && IsWindowVisible(owner) && !IsIconic(owner))
         GetWindowRect(owner, &ref);
     else

@@ -4,8 +4,9 @@
 // stands over its owner inside the work area. The service's ShowMessage makes it, fills the
 // members and runs it; the end code is the pressed button's result.
 //
-// Lines wider than the work area allows are wrapped, so the box never leaves the screen, and the
-// focus starts on the default button when that button is shown, so Enter presses it.
+// Lines wider than the platform's message boxes allow on the screen the box opens on (its owner's)
+// are wrapped, so that the box fits that screen, and the focus starts on the default button when
+// that button is shown, so Enter presses it.
 #include "core/model/CoTypes.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/windows/Window.h"

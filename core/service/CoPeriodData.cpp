@@ -17,11 +17,10 @@
 #include "platform/system/SysError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -36,8 +35,13 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
     }
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = path.left(slash + 1);
-    if (!load && !QFileInfo::exists(folder))
-        plat::MakeSharedFolder(folder);
+    // A save makes the temporary saves' folder when it is missing; the file's own open below
+    // reports whatever keeps it from being written, a link in the folder's place included.
+    if (!load) {
+        const int made = plat::OpenFolder(folder, plat::IfMissing::Make);
+        if (made >= 0)
+            ::close(made);
+    }
     while (!archive.OpenFile(folder, QString(), path.mid(slash + 1), DFK_PERIOD, load, ARF_TEXT, header)) {
         const svc::InUse asked = load ? svc::InUse::Other : svc::askWhenInUse(archive.GetLastError(), path);
         if (asked == svc::InUse::Retry)
@@ -168,8 +172,8 @@ BOOL CoPeriodData::setAside(const QString& wardFolder, Found found)
     const QString path = svc::wardFilePath(wardFolder, m_fileName);
     const QString aside = plat::SetAsideName(
         path, found == Found::OtherWard ? QStringLiteral("other-ward") : QStringLiteral("other-period"));
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        ShowErrorMessage(plat::errorFromErrno(errno), QDir::toNativeSeparators(path));
+    if (const int err = plat::RenameFile(path, aside); err != 0) {
+        ShowErrorMessage(plat::errorFromErrno(err), QDir::toNativeSeparators(path));
         return 0;
     }
     ServiceMessageBox(

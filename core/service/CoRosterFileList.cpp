@@ -10,10 +10,10 @@
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -68,25 +68,26 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
     main->m_saveCondition = 1;
     m_entries.push_back(std::move(main));
 
-    if (const QString temp = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
-        QFileInfo(m_wardFolder).isDir() && !QFileInfo::exists(temp))
-        plat::MakeSharedFolder(temp);
     const QString dateText =
         QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
-    const QString tempFolder = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
+    // The temporary saves are listed in the folder itself, never through a link in its place.
     int largest = 0;
-    const QStringList names =
-        QDir(tempFolder)
-            .entryList({dateText + QStringLiteral("_*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        const int number = TempNumber(name, dateText);
-        if (number <= 0)
-            continue;
-        largest = std::max(largest, number);
-        auto saved = makeEntry();
-        saved->Read(m_wardFolder, QStringLiteral("Temp\\") + name, PPM_COMMENT | PPM_HEADERONLY, 1);
-        if (saved->GetFound() == CoPeriodData::Found::Read)
-            m_entries.push_back(std::move(saved));
+    if (const int temp =
+            svc::openDataFolder(svc::folderPath(m_wardFolder, QStringLiteral("Temp")), plat::IfMissing::Make);
+        temp >= 0) {
+        QStringList names = plat::FilesIn(temp);
+        ::close(temp);
+        names.sort();
+        for (const QString& name : names) {
+            const int number = TempNumber(name, dateText);
+            if (number <= 0)
+                continue;
+            largest = std::max(largest, number);
+            auto saved = makeEntry();
+            saved->Read(m_wardFolder, QStringLiteral("Temp\\") + name, PPM_COMMENT | PPM_HEADERONLY, 1);
+            if (saved->GetFound() == CoPeriodData::Found::Read)
+                m_entries.push_back(std::move(saved));
+        }
     }
     if (addNewEntry) {
         auto fresh = makeEntry();
@@ -162,8 +163,8 @@ BOOL CoRosterFileList::DeleteEntry(int index)
             kRefusedStyle);
         return 0;
     }
-    if (::unlink(path.toLocal8Bit().constData()) != 0) {
-        ShowErrorMessage(plat::errorFromErrno(errno));
+    if (const int err = plat::RemoveFile(path); err != 0) {
+        ShowErrorMessage(plat::errorFromErrno(err));
         return 0;
     }
     m_entries.erase(m_entries.begin() + index);

@@ -6,14 +6,17 @@
 #include "core/service/CoPeriodData.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/system/File.h"
+#include "platform/system/SysError.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace svc {
@@ -89,6 +92,16 @@ bool isDataFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir() &&
            QFileInfo(folderPath(path, QStringLiteral("common"))).isDir();
+}
+
+int openDataFolder(const QString& path, plat::IfMissing ifMissing)
+{
+    const int fd = plat::OpenFolder(path, ifMissing);
+    if (fd < 0 && errno == ELOOP) {
+        ShowErrorMessage(plat::ERROR_STOPPED_ON_SYMLINK);
+        errno = ELOOP;
+    }
+    return fd;
 }
 
 bool isWardFileName(const QString& name)
@@ -175,6 +188,11 @@ bool isCopyOf(const ArchiveHeader& header, const std::u16string& root, const QSt
 
 void settleAbandonedSaves(const QString& folder, Holds holds, int sectionId)
 {
+    // A link in the folder's place is named; nothing is cleared where it leads.
+    const int fd = openDataFolder(folder);
+    if (fd < 0)
+        return;
+    ::close(fd);
     std::vector<plat::SetAsideCopy> setAside;
     plat::RemoveAbandonedSaves(
         folder,

@@ -2,6 +2,8 @@
 // Paths inside the data folder. Data folders come from systems whose file names ignore case,
 // so a folder or file named in a data file or by a caller is found whatever the case of its
 // name on disk.
+#include "platform/system/SharedFolder.h"
+
 #include <QString>
 
 namespace svc {
@@ -22,6 +24,11 @@ QString folderInside(const QString& dataFolder, const QString& name);
 
 // An existing folder that holds a "common" folder.
 bool isDataFolder(const QString& path);
+
+// A folder of the data folder opened to work in with the *at calls, never through a link
+// (plat::OpenFolder): a link in its place, or in place of a folder above it, is refused and the
+// user is told where it stands. -1 with errno set.
+int openDataFolder(const QString& path, plat::IfMissing ifMissing = plat::IfMissing::Fail);
 
 // A file name relative to a ward folder that stays inside it: one plain name, or the folder
 // "Temp" and one plain name, separated by "\" or "/".

@@ -145,6 +145,7 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
         return 0;
     }
     m_dataFolder = path;
+    m_dataFolderClaim.claim(path);
     // Saves killed midway leave their new copies behind until the folder is opened again.
     settleAbandonedSaves(sectionFolder(1), Holds::Common, 1);
     // A list that cannot be read has shown its message; the folder is set all the same.

@@ -7,6 +7,7 @@
 #include "core/model/CoRosterCell.h"
 #include "core/service/CoLockFile.h"
 #include "core/service/CoPeriodData.h"
+#include "platform/system/SharedFolder.h"
 
 #include <QString>
 
@@ -250,6 +251,8 @@ class ScheduleService final : public CoScheduleInterface
     PackedDate m_currentBegin = 0;
     BOOL m_readOnly = 0;
     QString m_dataFolder;
+    // Below the data folder no link is followed, in any module of the process.
+    plat::SharedFolderClaim m_dataFolderClaim;
     CoItemPtr<CoHospital> m_hospital;
     CoItemPtr<CoSections> m_sections;
     CoItemPtr<CoDuties> m_commonDuties;

@@ -24,11 +24,11 @@
 #include "platform/system/SharedFolder.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace svc {
 namespace {
@@ -179,7 +179,7 @@ BOOL ScheduleService::loadSparable(CoItemPtr<T>& held, int sectionId, std::int32
     QString what = errorMessageText(failure, QDir::toNativeSeparators(path)) + u'\n';
     // A reference opener leaves the ward's files to their holder.
     const QString aside = m_readOnly ? QString() : plat::SetAsideName(path, QStringLiteral("damaged"));
-    if (!aside.isEmpty() && QFile::rename(path, aside))
+    if (!aside.isEmpty() && plat::RenameFile(path, aside, RENAME_NOREPLACE) == 0)
         what +=
             QStringLiteral("このファイルは「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
     else
@@ -367,10 +367,13 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     const QString folder = sectionFolder(sectionId);
     if (folder.isEmpty() || IsReferenceMode())
         return 1;
-    // The bitmaps are what markup text shows, so they follow every save, modified or not.
+    // The bitmaps are what markup text shows, so they follow every save, modified or not; never
+    // into a folder a link in the Bitmaps folder's place leads to, which the user is told of.
     const QString bitmaps = folder + QStringLiteral("Bitmaps");
-    if (!QFileInfo::exists(bitmaps))
-        plat::MakeSharedFolder(bitmaps);
+    const int bitmapFolder = openDataFolder(bitmaps, plat::IfMissing::Make);
+    if (bitmapFolder < 0)
+        return 1;
+    ::close(bitmapFolder);
     for (int i = 0; i < duties->GetCount(); ++i) {
         const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
         duty->SaveBitmap(bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID()), 18, 18,

@@ -8,6 +8,10 @@
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -75,24 +79,17 @@ constexpr int kButtonPadding = 16;
 
 Box* boxOf(HWND dlg);
 
-RECT workArea()
-{
-    RECT r{};
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
-    return r;
-}
-
 // Sizes the box to its text and buttons and centres it on its owner, inside the work area.
 void layout(HWND dlg, const Box& box)
 {
     Dc dc;
     if (auto font = reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT)))
         dc.selectFont(*font);
-    const RECT work = workArea();
+    const RECT work = MessageBoxWorkArea(box.owner);
     // The text's field wraps it where it is wider than the box may be, at Japanese line-break
     // positions, and spaces its lines by the face's line spacing.
     EditLayout lines;
-    lines.layout(box.params.text, dc.font(), true, std::max(100, rectWidth(work) * 5 / 8));
+    lines.layout(box.params.text, dc.font(), true, MessageBoxTextWidth(work));
     int widest = 0;
     for (int i = 0; i < lines.lineCount(); ++i)
         widest = std::max(widest, lines.lineWidth(i));
@@ -187,6 +184,29 @@ Box* boxOf(HWND dlg)
 }
 
 } // namespace
+
+RECT MessageBoxWorkArea(HWND owner)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    RECT r{};
+    if (owner && IsWindowVisible(owner) && !(GetWindowLong(owner, GWL_STYLE) & WS_MINIMIZE) &&
+        GetWindowRect(owner, &r)) {
+        if (QScreen* under =
+                QGuiApplication::screenAt(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)))
+            screen = under;
+    }
+    if (!screen) {
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0);
+        return r;
+    }
+    const QRect area = screen->availableGeometry();
+    return RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+}
+
+int MessageBoxTextWidth(const RECT& work)
+{
+    return std::max(100, rectWidth(work) * 5 / 8);
+}
 
 int messageBox(HWND owner, const QString& text, const QString& caption, UINT type)
 {

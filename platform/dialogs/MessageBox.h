@@ -31,6 +31,13 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int messageBox(HWND owner, const QString& text, const QString& caption, UINT type);
 
+// The work area of the screen a message box over owner opens on: the screen that holds the
+// owner's centre while the owner shows, else the primary screen.
+RECT MessageBoxWorkArea(HWND owner);
+// The widest a line of a message box's text may be there: longer lines, such as long paths, wrap,
+// so that a box fits its screen with room to spare, whatever the other screens are.
+int MessageBoxTextWidth(const RECT& work);
+
 // What a message box that is up shows; null for any other window.
 struct MessageBoxParams
 {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -94,6 +95,23 @@ void reportStep(SaveStep step, const QByteArray& copy, const QByteArray& file)
 
 constexpr char kCopySuffix[] = ".saving";
 
+QByteArray lastPart(const QByteArray& native)
+{
+    return native.mid(native.lastIndexOf('/') + 1);
+}
+
+// The path a link at name in the folder dir is named by: the path as the caller gave it, or for
+// a bare name the folder's own path joined to it.
+QString linkPath(int dir, const QByteArray& name, const QString& given)
+{
+    if (dir == AT_FDCWD || given.startsWith(u'/'))
+        return given;
+    char folder[PATH_MAX] = {};
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(dir);
+    const ssize_t n = ::readlink(proc.constData(), folder, sizeof folder - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(folder, int(n))) + u'/' + QFile::decodeName(name) : given;
+}
+
 // 0 or the errno of the failed write.
 int writeFully(int fd, std::int64_t offset, const void* data, std::size_t size)
 {
@@ -179,14 +197,20 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
     bool created = false;
     if (flags & O_CREAT) {
         if (beforeCreateHook())
-            beforeCreateHook()(native);
+            beforeCreateHook()(path.toLocal8Bit());
         fd = ::openat(m_dir, native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
         created = fd >= 0;
     }
     if (fd < 0 && access != Access::CreateNew)
         fd = ::openat(m_dir, native.constData(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
-        m_error = m_dir == kWorkingFolder || errno != ENOENT ? openError(errno, path) : ERROR_FILE_NOT_FOUND;
+        const int err = errno;
+        struct stat at = {};
+        // A refusal because of a link names the link.
+        if (err == ELOOP && ::fstatat(m_dir, native.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(at.st_mode))
+            SetRefusedLink(linkPath(m_dir, native, path));
+        m_error = m_dir == kWorkingFolder || err != ENOENT ? openError(err, path) : ERROR_FILE_NOT_FOUND;
         SetLastError(m_error);
         return false;
     }
@@ -246,7 +270,20 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
 bool File::open(const QString& path, Access access)
 {
     close();
-    return openRounds(path.toLocal8Bit(), path, access);
+    const QByteArray native = path.toLocal8Bit();
+    if (!InSharedFolder(native))
+        return openRounds(native, path, access);
+    // Below a data folder the file is opened in its folder, reached one level at a time, so that
+    // no link in place of a folder is ever entered.
+    m_dir = OpenFolderOf(AT_FDCWD, native);
+    if (m_dir < 0) {
+        m_dir = kWorkingFolder;
+        return fail(errno == ENOENT ? ENOTDIR : errno);
+    }
+    if (openRounds(lastPart(native), path, access))
+        return true;
+    closeFolder();
+    return false;
 }
 
 bool File::openIn(int folder, const QString& name, Access access)
@@ -260,8 +297,7 @@ bool File::openIn(int folder, const QString& name, Access access)
     }
     if (openRounds(name.toLocal8Bit(), name, access))
         return true;
-    ::close(m_dir);
-    m_dir = kWorkingFolder;
+    closeFolder();
     return false;
 }
 
@@ -272,7 +308,7 @@ bool File::openRounds(const QByteArray& native, const QString& path, Access acce
     for (int round = 0; round < kRounds; ++round) {
         bool replaced = false;
         if (openOnce(native, path, access, replaced)) {
-            m_path = path;
+            m_name = native;
             return true;
         }
         if (!replaced)
@@ -286,7 +322,7 @@ bool File::openRounds(const QByteArray& native, const QString& path, Access acce
 QByteArray File::targetPath() const
 {
     // The handle holds the very file the path names, never a link's target.
-    return m_path.toLocal8Bit();
+    return m_name;
 }
 
 bool File::replace(const void* data, std::size_t size)
@@ -352,11 +388,10 @@ void File::removeIfCreatedEmpty()
 bool File::removeIfEmpty()
 {
     struct stat st = {}, now = {};
-    const QByteArray native = m_path.toLocal8Bit();
     // Only while the path still names this very file, which nothing was written into.
     return m_fd >= 0 && fstat(m_fd, &st) == 0 && st.st_size == 0 &&
-           fstatat(m_dir, native.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-           now.st_ino == st.st_ino && ::unlinkat(m_dir, native.constData(), 0) == 0;
+           fstatat(m_dir, m_name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+           now.st_ino == st.st_ino && ::unlinkat(m_dir, m_name.constData(), 0) == 0;
 }
 
 void File::close()
@@ -453,16 +488,20 @@ int RemoveAbandonedSaves(const QString& folder,
 {
     if (folder.isEmpty())
         return 0;
+    // The folder is entered once, never through a link, and everything below happens in it.
+    const int dir = OpenFolder(folder);
+    if (dir < 0)
+        return 0;
     const QString suffix = QString::fromLatin1(kCopySuffix);
-    const QDir dir(folder);
-    const QStringList copies =
-        dir.entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     int removed = 0;
-    for (const QString& name : copies) {
-        const QString copy = dir.filePath(name);
-        const QString file = dir.filePath(name.chopped(suffix.size()));
-        const QByteArray nativeCopy = copy.toLocal8Bit();
-        const QByteArray nativeFile = file.toLocal8Bit();
+    for (const QString& name : FilesIn(dir)) {
+        if (!name.endsWith(suffix))
+            continue;
+        const QString copy = prefix + name;
+        const QString file = copy.chopped(suffix.size());
+        const QByteArray copyName = name.toLocal8Bit();
+        const QByteArray fileName = copyName.chopped(int(sizeof kCopySuffix) - 1);
         // A copy beside an empty or missing file: the only version there is when it is that file.
         // False for a copy that is not whole, which goes as any other.
         const auto settleFirstSave = [&](unsigned renameFlags) {
@@ -471,7 +510,7 @@ int RemoveAbandonedSaves(const QString& folder,
                 return false;
             const QString aside =
                 found == CopyFit::Fits ? file : SetAsideName(file, QStringLiteral("other-file"));
-            if (::renameat2(AT_FDCWD, nativeCopy.constData(), AT_FDCWD, aside.toLocal8Bit().constData(),
+            if (::renameat2(dir, copyName.constData(), dir, lastPart(aside.toLocal8Bit()).constData(),
                             found == CopyFit::Fits ? renameFlags : RENAME_NOREPLACE) != 0)
                 return true; // left as it is
             ++removed;
@@ -482,10 +521,10 @@ int RemoveAbandonedSaves(const QString& folder,
         // Nothing here makes a file, writes one or follows a link: a link or anything else but a
         // file where a data file belongs is left for the ward's own reading to report.
         struct stat st = {};
-        if (::lstat(nativeFile.constData(), &st) != 0) {
+        if (::fstatat(dir, fileName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || settleFirstSave(RENAME_NOREPLACE))
                 continue;
-            if (::unlink(nativeCopy.constData()) == 0)
+            if (::unlinkat(dir, copyName.constData(), 0) == 0)
                 ++removed;
             continue;
         }
@@ -493,7 +532,7 @@ int RemoveAbandonedSaves(const QString& folder,
             continue;
         // Saves write a copy only while they hold its file, so holding the file shuts them out.
         File holder;
-        if (!holder.open(file, File::Access::ReadWriteExisting))
+        if (!holder.openIn(dir, QString::fromLocal8Bit(fileName), File::Access::ReadWriteExisting))
             continue;
         // A file with contents keeps the version from before the killed save. An empty one is the
         // place a first save held.
@@ -502,38 +541,47 @@ int RemoveAbandonedSaves(const QString& folder,
             holder.removeIfEmpty();
             continue;
         }
-        if (::unlink(nativeCopy.constData()) != 0)
+        if (::unlinkat(dir, copyName.constData(), 0) != 0)
             continue;
         ++removed;
         // Nothing was saved yet: the file goes back to not being there.
         if (holder.size() == 0)
             holder.removeIfEmpty();
     }
+    ::close(dir);
     return removed;
 }
 
 void MarkFirstSave(const QString& path)
 {
     const QByteArray native = path.toLocal8Bit();
-    struct stat st = {};
-    if (::lstat(native.constData(), &st) == 0 || errno != ENOENT)
+    const int folder = OpenFolderOf(AT_FDCWD, native);
+    if (folder < 0)
         return;
+    const QByteArray name = lastPart(native);
+    struct stat st = {};
     // Another first save of the same file may have marked it already; the mark is the same.
-    const int fd =
-        ::open((native + kCopySuffix).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        const int fd = ::openat(folder, (name + kCopySuffix).constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::close(folder);
 }
 
 std::int64_t CopyBesideSize(const QString& path)
 {
     const QByteArray native = path.toLocal8Bit();
-    char resolved[PATH_MAX];
-    const QByteArray target = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
-    struct stat st = {};
-    if (::lstat((target + kCopySuffix).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    const int folder = OpenFolderOf(AT_FDCWD, native);
+    if (folder < 0)
         return -1;
-    return st.st_size;
+    struct stat st = {};
+    const bool copy =
+        ::fstatat(folder, (lastPart(native) + kCopySuffix).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode);
+    ::close(folder);
+    return copy ? st.st_size : -1;
 }
 
 bool WriteFileWhole(const QString& path, const void* data, std::size_t size)

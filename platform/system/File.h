@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/system/Types.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -45,8 +46,9 @@ class File
 
     // A file that another holder replaced while this one waited for its lock is opened again,
     // so a handle always holds the file its path names. A link is never followed: it is refused
-    // with ERROR_ACCESS_DENIED (ERROR_ALREADY_EXISTS for CreateNew). A file this handle makes
-    // takes its folder's group and group-write bit.
+    // with ERROR_STOPPED_ON_SYMLINK, naming it (ERROR_ALREADY_EXISTS for CreateNew); below a
+    // claimed data folder a link in place of any of its folders too (SharedFolder.h). A file this
+    // handle makes takes its folder's group and group-write bit.
     bool open(const QString& path, Access access);
     // The same for the file name in the folder that folder names (a descriptor, kept by the
     // handle), so a folder swapped for a link after it was opened is never entered.
@@ -92,7 +94,7 @@ class File
     int m_dir = kWorkingFolder;                 // the folder names are taken in
     bool m_created = false;
     bool m_heldByWriter = false;
-    QString m_path;
+    QByteArray m_name; // the file's name in m_dir
     DWORD m_error = 0;
 };
 
@@ -111,8 +113,8 @@ void SetWriteHookForTests(std::function<void()> hook);
 // The system calls of a save that tests watch, each reported right before it is made: the new
 // copy flushed, the copy renamed over the file, the folder flushed.
 enum class SaveStep { SyncCopy, PutInPlace, SyncFolder };
-// Tests only: runs before each of those steps with the copy's and the file's paths. Null removes
-// the hook.
+// Tests only: runs before each of those steps with the copy's and the file's paths (their names in
+// their folder for a file opened in a folder or below a data folder). Null removes the hook.
 void SetSaveStepHookForTests(
     std::function<void(SaveStep, const QByteArray& copy, const QByteArray& file)> hook);
 

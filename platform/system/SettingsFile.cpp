@@ -174,8 +174,35 @@ bool syncFolder(const QString& folder)
     return ok;
 }
 
-// Writes the bytes beside the file, flushes them and renames them over it; answers an errno.
-int replaceFile(const QString& path, const QByteArray& bytes)
+// The file a change is written to: the store's own, or the file a link in its place leads to
+// when that is a plain file of this user's (as editors write through such a link, and dotfile
+// managers keep one). Any other link is replaced by a file of its own.
+QString writtenPath(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(native(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    struct stat leads = {};
+    if (target.isEmpty() || ::lstat(native(target).constData(), &leads) != 0 || !S_ISREG(leads.st_mode) ||
+        leads.st_uid != geteuid())
+        return path;
+    return target;
+}
+
+// The permissions of the plain file at path, never of what a link there leads to; the new file's
+// own (0600) when there is none.
+mode_t fileMode(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    return 0600;
+}
+
+// Writes the bytes beside the file, flushes them and renames them over it, the new file with the
+// given permissions; answers an errno.
+int replaceFile(const QString& path, const QByteArray& bytes, mode_t mode)
 {
     removeStaleTemps(path);
     QByteArray temp = native(path + kTempMark + QStringLiteral("XXXXXX"));
@@ -183,10 +210,7 @@ int replaceFile(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return errno;
     int err = 0;
-    // The new file keeps the old one's permissions.
-    struct stat old = {};
-    if (::stat(native(path).constData(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
+    fchmod(fd, mode);
     qint64 done = 0;
     while (done < bytes.size() && !err) {
         const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
@@ -313,10 +337,14 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
     const QByteArray bytes = serializeSettings(tree);
     if (bytes.size() > kSettingsBudget)
         return ERROR_NOT_ENOUGH_MEMORY;
-    if (const int err = replaceFile(path, bytes))
+    // The new file keeps the old one's permissions, and the copy takes the same: never those of a
+    // file a link in the copy's place leads to.
+    const QString written = writtenPath(path);
+    const mode_t mode = fileMode(written);
+    if (const int err = replaceFile(written, bytes, mode))
         return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
     // The same way again: a copy that fails to be written leaves the previous one whole.
-    replaceFile(path + kLastGood, bytes);
+    replaceFile(path + kLastGood, bytes, mode);
     struct stat st = {};
     if (::stat(native(path).constData(), &st) == 0)
         s.cache = Cache{path, identityOf(st), std::move(tree), true};

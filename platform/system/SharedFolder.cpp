@@ -1,12 +1,21 @@
 #include "platform/system/SharedFolder.h"
 
-#include <QByteArray>
+#include "platform/system/SysError.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -46,13 +55,219 @@ std::function<void(const QString&)>& folderMadeHook()
     return hook;
 }
 
+QByteArray withoutTrailingSlashes(QByteArray native)
+{
+    while (native.size() > 1 && native.endsWith('/'))
+        native.chop(1);
+    return native;
+}
+
+// The claimed data folders, each as often as it is claimed.
+struct Roots
+{
+    std::mutex mutex;
+    std::vector<QByteArray> folders;
+};
+
+Roots& roots()
+{
+    static Roots* r = new Roots; // claims may end after static destruction began
+    return *r;
+}
+
+QByteArray absoluteClean(const QByteArray& native)
+{
+    QString path = QFile::decodeName(native);
+    if (!path.startsWith(u'/'))
+        path = QDir::currentPath() + u'/' + path;
+    return QFile::encodeName(QDir::cleanPath(path));
+}
+
+// Where a folder lies: below a claimed data folder, as the levels under it, or elsewhere.
+struct Place
+{
+    QByteArray root; // empty: outside every claimed folder
+    QByteArrayList levels;
+
+    QString pathOf(qsizetype count) const
+    {
+        QByteArray path = root;
+        for (qsizetype i = 0; i < count; ++i)
+            path += '/' + levels[i];
+        return QFile::decodeName(path);
+    }
+};
+
+Place placeOf(const QByteArray& native)
+{
+    const QByteArray path = absoluteClean(native);
+    Place place;
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    for (const QByteArray& root : r.folders) {
+        // The innermost claimed folder holds the path.
+        if (root.size() > place.root.size() &&
+            (path == root || (path.startsWith(root) && path.at(root.size()) == '/')))
+            place.root = root;
+    }
+    if (!place.root.isEmpty())
+        place.levels = path.mid(place.root.size()).split('/');
+    place.levels.removeAll(QByteArray());
+    return place;
+}
+
+// Why opening name in the folder fd failed, from errno: ELOOP for a link there, which is named
+// as the refused link, ENOTDIR for anything else that is no folder.
+int refusal(int fd, const QByteArray& name, const QString& path)
+{
+    const int err = errno;
+    if (err != ELOOP && err != ENOTDIR)
+        return err;
+    struct stat st = {};
+    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        SetRefusedLink(path);
+        return ELOOP;
+    }
+    return ENOTDIR;
+}
+
+int makeIn(int parent, const QByteArray& name, const QString& path);
+
+// Opens the first `count` levels of a place below its root, the last with lastFlags, never through
+// a link; -1 with errno set.
+int walk(const Place& place, qsizetype count, int lastFlags, IfMissing ifMissing)
+{
+    if (count == 0)
+        return ::open(place.root.constData(), lastFlags | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(place.root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (qsizetype i = 0; i < count && fd >= 0; ++i) {
+        const bool last = i + 1 == count;
+        const QByteArray& name = place.levels[i];
+        const int flags = (last ? lastFlags : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(fd, name.constData(), flags);
+        if (next < 0 && errno == ENOENT && last && ifMissing == IfMissing::Make) {
+            const int err = makeIn(fd, name, place.pathOf(i + 1));
+            if (err == 0 || err == EEXIST)
+                next = ::openat(fd, name.constData(), flags);
+            else
+                errno = err;
+        }
+        const int err = next < 0 ? refusal(fd, name, place.pathOf(i + 1)) : 0;
+        ::close(fd);
+        fd = next;
+        errno = err;
+    }
+    return fd;
+}
+
+// Makes the folder name in the folder parent, shared; 0, EEXIST or the errno of the failure.
+int makeIn(int parent, const QByteArray& name, const QString& path)
+{
+    if (::mkdirat(parent, name.constData(), 0777) != 0)
+        return errno;
+    if (folderMadeHook())
+        folderMadeHook()(path);
+    // What stands at the name now is what gets the modes: never a link, and only an empty
+    // folder of this user, as a folder swapped in meanwhile is somebody's own.
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // A link there is refused as a folder (ENOTDIR) or as a link (ELOOP).
+        return errno == ELOOP || errno == ENOTDIR ? EEXIST : errno;
+    }
+    struct stat st = {};
+    int err = 0;
+    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && isEmptyFolder(fd))
+        TakeFolderModes(fd, parent);
+    else
+        err = EEXIST;
+    ::close(fd);
+    return err;
+}
+
 } // namespace
+
+SharedFolderClaim::~SharedFolderClaim()
+{
+    claim(QString());
+}
+
+void SharedFolderClaim::claim(const QString& folder)
+{
+    QByteArrayList wanted;
+    if (!folder.isEmpty()) {
+        wanted.push_back(absoluteClean(QFile::encodeName(folder)));
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (!real.isEmpty() && QFile::encodeName(real) != wanted.front())
+            wanted.push_back(QFile::encodeName(real));
+    }
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    for (const QByteArray& root : m_roots) {
+        const auto it = std::find(r.folders.begin(), r.folders.end(), root);
+        if (it != r.folders.end())
+            r.folders.erase(it);
+    }
+    // The file system's root holds everything: claiming it would refuse every link.
+    wanted.removeAll(QByteArray("/"));
+    m_roots = wanted;
+    r.folders.insert(r.folders.end(), wanted.begin(), wanted.end());
+}
+
+bool InSharedFolder(const QByteArray& path)
+{
+    return !placeOf(path).root.isEmpty();
+}
 
 int OpenFolderOf(int dir, const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    if (dir == AT_FDCWD) {
+        const Place place = placeOf(folder);
+        if (!place.root.isEmpty())
+            return walk(place, place.levels.size(), O_RDONLY, IfMissing::Fail);
+    }
     return ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenFolder(const QString& path, IfMissing ifMissing)
+{
+    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
+    const Place place = placeOf(native);
+    if (!place.root.isEmpty())
+        return walk(place, place.levels.size(), O_RDONLY, ifMissing);
+    int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && ifMissing == IfMissing::Make) {
+        const int err = MakeSharedFolder(path);
+        if (err != 0 && err != EEXIST) {
+            errno = err;
+            return -1;
+        }
+        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
+QStringList FilesIn(int folderFd)
+{
+    QStringList names;
+    const int copy = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        return names;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st = {};
+        if (entry->d_type == DT_REG ||
+            (entry->d_type == DT_UNKNOWN &&
+             ::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)))
+            names.push_back(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 void SetFolderMadeHookForTests(std::function<void(const QString&)> hook)
@@ -84,34 +299,11 @@ void TakeFolderModes(int fd, int folderFd)
 
 int MakeSharedFolder(const QString& path)
 {
-    QByteArray native = path.toLocal8Bit();
-    while (native.size() > 1 && native.endsWith('/'))
-        native.chop(1);
+    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
     const int parent = OpenFolderOf(AT_FDCWD, native);
     if (parent < 0)
         return errno;
-    const QByteArray name = lastPart(native);
-    int err = 0;
-    if (::mkdirat(parent, name.constData(), 0777) != 0) {
-        err = errno;
-    } else {
-        if (folderMadeHook())
-            folderMadeHook()(path);
-        // What stands at the name now is what gets the modes: never a link, and only an empty
-        // folder of this user, as a folder swapped in meanwhile is somebody's own.
-        const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st = {};
-        if (fd < 0) {
-            // A link there is refused as a folder (ENOTDIR) or as a link (ELOOP).
-            err = errno == ELOOP || errno == ENOTDIR ? EEXIST : errno;
-        } else {
-            if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && isEmptyFolder(fd))
-                TakeFolderModes(fd, parent);
-            else
-                err = EEXIST;
-            ::close(fd);
-        }
-    }
+    const int err = makeIn(parent, lastPart(native), path);
     ::close(parent);
     return err;
 }
@@ -132,10 +324,46 @@ int CreateSharedFile(const QString& path, int extraFlags)
     return fd;
 }
 
+int RemoveFile(const QString& path)
+{
+    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
+    const int parent = OpenFolderOf(AT_FDCWD, native);
+    if (parent < 0)
+        return errno;
+    const int err = ::unlinkat(parent, lastPart(native).constData(), 0) == 0 ? 0 : errno;
+    ::close(parent);
+    return err;
+}
+
+int RenameFile(const QString& from, const QString& to, unsigned flags)
+{
+    const QByteArray source = withoutTrailingSlashes(QFile::encodeName(from));
+    const QByteArray target = withoutTrailingSlashes(QFile::encodeName(to));
+    const int sourceFolder = OpenFolderOf(AT_FDCWD, source);
+    if (sourceFolder < 0)
+        return errno;
+    const int targetFolder = OpenFolderOf(AT_FDCWD, target);
+    int err = targetFolder < 0 ? errno : 0;
+    if (err == 0 && ::renameat2(sourceFolder, lastPart(source).constData(), targetFolder,
+                                lastPart(target).constData(), flags) != 0)
+        err = errno;
+    if (targetFolder >= 0)
+        ::close(targetFolder);
+    ::close(sourceFolder);
+    return err;
+}
+
 bool IsRealFolder(const QString& path)
 {
+    const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
+    const int parent = OpenFolderOf(AT_FDCWD, native);
+    if (parent < 0)
+        return false;
     struct stat st = {};
-    return ::lstat(path.toLocal8Bit().constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool folder =
+        ::fstatat(parent, lastPart(native).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    ::close(parent);
+    return folder;
 }
 
 } // namespace plat

@@ -3,17 +3,58 @@
 // and whoever may write in the folder (its group, or all) may write it, whatever the maker's
 // file-creation mask. The modes are set on the descriptor just made, so a path swapped meanwhile
 // never takes them; nothing is made wider than its folder. Nothing here follows a link.
+//
+// Below a data folder that is claimed (SharedFolderClaim), every path the file layer and the
+// helpers here take is walked from the data folder's own descriptor one name at a time, and a link
+// at any level is refused with ELOOP (ERROR_STOPPED_ON_SYMLINK), RefusedLink naming it: any user
+// of the folder could put a link in place of any of its folders. The data folder itself is reached
+// as its path leads, links included, as its user chose it; a path outside every claimed folder is
+// taken as it leads.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace plat {
 
+// Claims a data folder for the walk above while the claim lives; claims of the same folder count.
+class SharedFolderClaim
+{
+  public:
+    SharedFolderClaim() = default;
+    ~SharedFolderClaim();
+    SharedFolderClaim(const SharedFolderClaim&) = delete;
+    SharedFolderClaim& operator=(const SharedFolderClaim&) = delete;
+
+    // Gives up the folder claimed before and claims this one; an empty path claims nothing.
+    void claim(const QString& folder);
+
+  private:
+    QByteArrayList m_roots; // the folder as given and as the system resolves it
+};
+
+// Whether a claimed data folder holds path (or is path).
+bool InSharedFolder(const QByteArray& path);
+
 // The folder that holds path (relative to the folder dir, or AT_FDCWD), opened as a folder; -1
-// with errno set.
+// with errno set (ELOOP: a link below a claimed data folder).
 int OpenFolderOf(int dir, const QByteArray& path);
+
+// What OpenFolder does when the folder is not there.
+enum class IfMissing {
+    Fail, // ENOENT
+    Make  // the last level is made as MakeSharedFolder makes it
+};
+// The folder at path, opened to work in with the *at calls; -1 with errno set: ELOOP for a link
+// below a claimed data folder (the folder itself there too), ENOTDIR for anything else in a
+// folder's place, ENOENT for a missing level. Outside the claimed folders the path is taken as
+// it leads: a folder the user chose elsewhere is the user's.
+int OpenFolder(const QString& path, IfMissing ifMissing = IfMissing::Fail);
+
+// The names of the plain files in the folder fd names: no links, folders or devices.
+QStringList FilesIn(int folderFd);
 
 // Gives what fd names, just made in the folder folderFd, that folder's group and its writers'
 // access (a folder also its set-group-id bit), within the folder's own modes.
@@ -26,6 +67,12 @@ int MakeSharedFolder(const QString& path);
 // Makes path as a new, empty file shared as above and answers its descriptor (opened with
 // O_RDWR | extraFlags), or -1 with errno set: EEXIST when anything, a link included, stands there.
 int CreateSharedFile(const QString& path, int extraFlags = 0);
+
+// Takes away the name path's last level gives, never what a link there leads to; 0 or the errno.
+int RemoveFile(const QString& path);
+// Gives what stands at from the name to; flags as renameat2 takes them (RENAME_NOREPLACE). 0 or
+// the errno.
+int RenameFile(const QString& from, const QString& to, unsigned flags = 0);
 
 // Tests only: runs between making a folder and setting its modes, with its path, where another
 // user may put something in its place. Null removes the hook.

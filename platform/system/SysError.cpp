@@ -6,7 +6,8 @@ namespace plat {
 
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
-}
+thread_local QString refusedLink;
+} // namespace
 
 DWORD GetLastError()
 {
@@ -16,6 +17,16 @@ DWORD GetLastError()
 void SetLastError(DWORD code)
 {
     lastError = code;
+}
+
+void SetRefusedLink(const QString& path)
+{
+    refusedLink = path;
+}
+
+QString RefusedLink()
+{
+    return refusedLink;
 }
 
 DWORD errorFromErrno(int err)
@@ -30,8 +41,9 @@ DWORD errorFromErrno(int err)
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ELOOP: // a link where none is followed
         return ERROR_ACCESS_DENIED;
+    case ELOOP: // a link where none is followed
+        return ERROR_STOPPED_ON_SYMLINK;
     case EROFS:
         return ERROR_WRITE_PROTECT;
     case EAGAIN:
@@ -119,6 +131,10 @@ QString errorText(DWORD code)
         return QStringLiteral(u"指定されたファイル名が長すぎます。");
     case ERROR_MORE_DATA:
         return QStringLiteral(u"データがさらにあります。");
+    case ERROR_STOPPED_ON_SYMLINK:
+        return refusedLink.isEmpty()
+                   ? QStringLiteral(u"リンクのため、使用できません。")
+                   : QStringLiteral(u"「%1」はリンクのため、使用できません。").arg(refusedLink);
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:

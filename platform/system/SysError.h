@@ -33,6 +33,7 @@ constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_MORE_DATA = 234;
+constexpr DWORD ERROR_STOPPED_ON_SYMLINK = 681; // a link stands where none is followed
 constexpr DWORD ERROR_REGISTRY_CORRUPT = 1015;
 constexpr DWORD ERROR_KEY_DELETED = 1018;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -45,11 +46,18 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
-// Turns an errno value from a failed system call into the system error code.
+// Turns an errno value from a failed system call into the system error code; ELOOP, which a
+// call that follows no link answers for a link, becomes ERROR_STOPPED_ON_SYMLINK.
 DWORD errorFromErrno(int err);
 
+// The link the calling thread last refused to follow, as the refusing call names it; empty once
+// cleared. The file layer sets it where it meets a link, so that the text of the error can say
+// where the link stands.
+void SetRefusedLink(const QString& path);
+QString RefusedLink();
+
 // The Japanese text of a system error code; codes without a text of their own get a generic
-// text that names the number.
+// text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link.
 QString errorText(DWORD code);
 
 } // namespace plat

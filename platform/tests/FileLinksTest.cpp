@@ -89,7 +89,7 @@ struct HookReset
 };
 
 // A link at the name, to a private file or to nothing: no way of opening follows it, makes its
-// target or writes into it.
+// target or writes into it, and a refusal says it met a link there.
 TEST(FileLinks, OpeningNeverFollowsALinkNorMakesItsTarget)
 {
     struct Case
@@ -100,12 +100,12 @@ TEST(FileLinks, OpeningNeverFollowsALinkNorMakesItsTarget)
         DWORD error;
     };
     const Case cases[] = {
-        {"create_over_a_link_to_a_file", Access::ReadWriteCreate, false, ERROR_ACCESS_DENIED},
-        {"create_over_a_dangling_link", Access::ReadWriteCreate, true, ERROR_ACCESS_DENIED},
-        {"lock_file_over_a_link_to_a_file", Access::ReadSharedCreate, false, ERROR_ACCESS_DENIED},
-        {"lock_file_over_a_dangling_link", Access::ReadSharedCreate, true, ERROR_ACCESS_DENIED},
-        {"existing_through_a_link", Access::ReadWriteExisting, false, ERROR_ACCESS_DENIED},
-        {"reading_through_a_link", Access::ReadShared, false, ERROR_ACCESS_DENIED},
+        {"create_over_a_link_to_a_file", Access::ReadWriteCreate, false, ERROR_STOPPED_ON_SYMLINK},
+        {"create_over_a_dangling_link", Access::ReadWriteCreate, true, ERROR_STOPPED_ON_SYMLINK},
+        {"lock_file_over_a_link_to_a_file", Access::ReadSharedCreate, false, ERROR_STOPPED_ON_SYMLINK},
+        {"lock_file_over_a_dangling_link", Access::ReadSharedCreate, true, ERROR_STOPPED_ON_SYMLINK},
+        {"existing_through_a_link", Access::ReadWriteExisting, false, ERROR_STOPPED_ON_SYMLINK},
+        {"reading_through_a_link", Access::ReadShared, false, ERROR_STOPPED_ON_SYMLINK},
         {"new_over_a_link_to_a_file", Access::CreateNew, false, ERROR_ALREADY_EXISTS},
         {"new_over_a_dangling_link", Access::CreateNew, true, ERROR_ALREADY_EXISTS},
     };
@@ -115,8 +115,12 @@ TEST(FileLinks, OpeningNeverFollowsALinkNorMakesItsTarget)
         const QString path = f.shared + "/data.xml";
         plantLink(c.dangling ? f.missing : f.secret, path);
         File file;
+        SetRefusedLink(QString());
         EXPECT_FALSE(file.open(path, c.access));
         EXPECT_EQ(file.error(), c.error);
+        if (c.error == ERROR_STOPPED_ON_SYMLINK) {
+            EXPECT_EQ(RefusedLink(), path);
+        }
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(contents(f.secret), "secret");
         EXPECT_EQ(modeOf(f.secret), 0600u);

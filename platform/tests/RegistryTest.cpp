@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -297,6 +299,84 @@ TEST_F(RegistryTest, EveryChangeKeepsACopyOfTheWholeSettingsThatOnlyAFileOfItsOw
         QFile::remove(copy);
         c.plant();
         EXPECT_EQ(folderKept(), QByteArray());
+    }
+}
+
+// A settings file that is a link, as dotfile managers keep one: a link to a plain file of the
+// user's own is written through, as editors write it, and the link stays; any other link is
+// replaced by a file of its own. The copy of the last whole settings takes the settings file's own
+// permissions, never those of a file a link in the copy's place leads to.
+TEST_F(RegistryTest, ASettingsLinkToAFileOfTheUsersOwnIsWrittenThroughAndTheCopyTakesItsModes)
+{
+    const QString copy = path + QStringLiteral(".last-good");
+    const QString kept = dir.filePath(QStringLiteral("dotfiles/Registry.json"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    const auto modeOf = [](const QString& file) {
+        struct stat st = {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto isLink = [](const QString& file) { return QFileInfo(file).isSymLink(); };
+    struct Case
+    {
+        const char* what;
+        bool othersFile; // the link leads to a file of another user
+        bool writtenThrough;
+    };
+    const Case cases[] = {
+        {"a link to a file of the user's own", false, true},
+        {"a link to a file of another user", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": only the superuser may give a file away\n";
+            continue;
+        }
+        QFile::remove(path);
+        QFile::remove(copy);
+        QDir(dir.filePath(QStringLiteral("dotfiles"))).removeRecursively();
+        {
+            Key app{create(kApp)};
+            ASSERT_EQ(set(app, u"OpenSection", REG_DWORD, dword(1)), ERROR_SUCCESS);
+        }
+        ASSERT_EQ(modeOf(path), 0600u);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).absolutePath()));
+        ASSERT_TRUE(QFile::rename(path, kept));
+        ASSERT_EQ(::symlink(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()), 0);
+        if (c.othersFile) {
+            ASSERT_EQ(::chown(QFile::encodeName(kept).constData(), 65534, 65534), 0);
+        }
+        // Another file, readable by all, where the copy goes.
+        ASSERT_TRUE(QFile::remove(copy));
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("mine");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(copy).constData()), 0);
+
+        {
+            Key app{create(kApp)};
+            ASSERT_EQ(set(app, u"OpenDate", REG_DWORD, dword(20240501)), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(isLink(path), c.writtenThrough);
+        QFile written(kept);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().contains("20240501"), c.writtenThrough);
+        EXPECT_EQ(modeOf(c.writtenThrough ? kept : path), 0600u);
+        EXPECT_FALSE(isLink(copy));
+        EXPECT_EQ(modeOf(copy), 0600u) << "the settings file's own permissions";
+        QFile victimFile(victim);
+        ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(victimFile.readAll(), QByteArray("mine"));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_EQ(query(key, u"OpenSection").data, dword(1));
+        EXPECT_EQ(query(key, u"OpenDate").data, dword(20240501));
+        RegCloseKey(key);
+        QFile::remove(path);
+        QFile::remove(copy);
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(WardFilesTest, ATemporarySaveUnderTheNameOfAnotherPeriodsSaveKeepsThatSav
     EXPECT_EQ(dutyOn(day(2004, 2, 3)), 5);
 }
 
-TEST_F(WardFilesTest, AWardFolderLinkedOutOfTheDataFolderIsRefused)
+TEST_F(WardFilesTest, AWardFolderThatIsALinkIsRefused)
 {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
@@ -196,14 +196,16 @@ TEST_F(WardFilesTest, AWardFolderLinkedOutOfTheDataFolderIsRefused)
         QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dataFolder + "/nowhere"));
 
-    // A link that stays inside the data folder leads to one of its folders.
-    ASSERT_EQ(symlink(wardPath(QString()).toLocal8Bit().constData(),
-                      (dataFolder + "/alias").toLocal8Bit().constData()),
-              0);
+    // A link that stays inside the data folder is refused too, and named: another user of the
+    // folder may put one in place of a ward's folder as well as any other.
+    const QString aliasPath = dataFolder + "/alias";
+    ASSERT_EQ(symlink(wardPath(QString()).toLocal8Bit().constData(), aliasPath.toLocal8Bit().constData()), 0);
     const int alias = folder.addWard(vtest::WardSettings{QStringLiteral("alias")});
     messages.shown.clear();
-    EXPECT_EQ(service->OpenWard(alias, kFeb2004, QString(), 0), 1);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(service->OpenWard(alias, kFeb2004, QString(), 0), 0);
+    EXPECT_EQ(
+        messages.texts(),
+        std::vector<QString>{QStringLiteral("「%1」はリンクのため、使用できません。\n%1").arg(aliasPath)});
 }
 
 // Runs the work in a child and kills the child once the work calls hold (from a hook that

@@ -192,7 +192,7 @@ QString writeNewReport(const QString& path, const QString& text)
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (!written || file.error() != QFileDevice::NoError) {
-            ::unlink(name.toLocal8Bit().constData());
+            plat::RemoveFile(name);
             return {};
         }
         return name;

@@ -12,11 +12,9 @@
 #include "plugins/common/WardStaff.h"
 #include "plugins/tools/common/CsvText.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,54 +148,67 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
         result.status = folderFailure(folder, QStringLiteral("出力フォルダが指定されていません。"));
         return result;
     }
-    // One level only: an existing path of any kind is taken as it is.
-    if (const int err = QFileInfo::exists(folder) ? 0 : plat::MakeSharedFolder(folder); err != 0) {
-        // Only the last level is made: a missing one above it is a path not found.
+    // One level only: a missing level above it is a path not found. The folder is entered once and
+    // the file is written in it: inside the data folder no link in place of a folder is followed,
+    // while a folder the settings name elsewhere is taken as its path leads, as the user chose it.
+    const int dir = plat::OpenFolder(folder, plat::IfMissing::Make);
+    if (dir < 0) {
+        const int err = errno;
         result.status = folderFailure(
             folder, systemCause(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err)));
         return result;
     }
+    const struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{dir};
     const CoSection* ward = service.GetCurrentSection();
-    result.path = folder + u'/' + fileName(service.GetBeginDate(), ward ? ward->GetName() : QString());
+    const QString name = fileName(service.GetBeginDate(), ward ? ward->GetName() : QString());
+    result.path = folder + u'/' + name;
     const auto refuse = [&result](const QString& cause) {
         result.status = fileFailure(result.path, cause);
         return result;
     };
     // A link would carry the file out of the folder; a file marked read-only is kept, whoever
     // runs the export.
-    const QFileInfo existing(result.path);
-    if (existing.isSymLink())
-        return refuse(QStringLiteral("同じ名前のリンクがあるため、出力しませんでした。"));
-    if (existing.isDir())
-        return refuse(QStringLiteral("同じ名前のフォルダがあります。"));
-    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
-        return refuse(QStringLiteral("同じ名前のファイルが読み取り専用になっています。"));
+    const QByteArray nativeName = name.toLocal8Bit();
+    struct stat existing = {};
+    if (::fstatat(dir, nativeName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode))
+            return refuse(QStringLiteral("同じ名前のリンクがあるため、出力しませんでした。"));
+        if (S_ISDIR(existing.st_mode))
+            return refuse(QStringLiteral("同じ名前のフォルダがあります。"));
+        if (!(existing.st_mode & S_IWUSR))
+            return refuse(QStringLiteral("同じ名前のファイルが読み取り専用になっています。"));
+    }
 
     // The new contents go whole into a copy beside the file, which then takes the file's place:
     // whenever the export stops, the old file is still there as it was. The copy's lock keeps
     // out another export of the same file. The copy is always a new file: what stands at its name
     // goes first when it is a copy a killed export left (a file nobody holds) or a link, and
     // anything that takes the name meanwhile stops the export.
-    const QString copyPath = result.path + QStringLiteral(".saving");
-    const QByteArray copyName = copyPath.toLocal8Bit();
+    const QString copyName = name + QStringLiteral(".saving");
+    const QByteArray nativeCopy = copyName.toLocal8Bit();
     plat::File copy;
-    if (QFileInfo(copyPath).isSymLink()) {
-        ::unlink(copyName.constData());
-    } else if (copy.open(copyPath, plat::File::Access::ReadWriteExisting)) {
-        ::unlink(copyName.constData());
+    struct stat left = {};
+    if (::fstatat(dir, nativeCopy.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(left.st_mode)) {
+        ::unlinkat(dir, nativeCopy.constData(), 0);
+    } else if (copy.openIn(dir, copyName, plat::File::Access::ReadWriteExisting)) {
+        ::unlinkat(dir, nativeCopy.constData(), 0);
         copy.close();
     } else if (copy.error() != plat::ERROR_FILE_NOT_FOUND) {
         return refuse(systemCause(copy.error()));
     }
-    if (!copy.open(copyPath, plat::File::Access::CreateNew))
+    if (!copy.openIn(dir, copyName, plat::File::Access::CreateNew))
         return refuse(systemCause(copy.error()));
     const QByteArray bytes = fileBytes(rosterText(service, columns));
     const bool written = copy.writeAt(0, bytes.constData(), std::size_t(bytes.size())) && copy.flush();
     plat::DWORD error = copy.error();
-    if (written && ::rename(copyName.constData(), result.path.toLocal8Bit().constData()) != 0)
+    if (written && ::renameat(dir, nativeCopy.constData(), dir, nativeName.constData()) != 0)
         error = plat::errorFromErrno(errno);
     if (!written || error != 0) {
-        ::unlink(copyName.constData());
+        ::unlinkat(dir, nativeCopy.constData(), 0);
         return refuse(systemCause(error));
     }
     copy.close();

@@ -22,14 +22,12 @@ BOOL CoLogTool::Assign(const CoTool* other)
     return CopyToolBase(other);
 }
 
-void CoLogTool::AttachOwn()
-{
-    if (!m_owner)
-        return;
-    const QString folder = m_owner->GetDataFolder();
-    if (!folder.isEmpty())
-        usagelog::makeFolder(folder);
-}
+namespace {
+
+// Lines held while no ward has opened yet: the events of a start, never a long day's.
+constexpr std::size_t kHeldLines = 256;
+
+} // namespace
 
 bool CoLogTool::Log(int kind, int stage, const QDateTime& when)
 {
@@ -38,25 +36,50 @@ bool CoLogTool::Log(int kind, int stage, const QDateTime& when)
     const QString folder = m_owner->GetDataFolder();
     if (folder.isEmpty())
         return false;
-    const QString path = usagelog::logFile(folder, when);
-    plat::DWORD error = 0;
-    if (usagelog::append(path, usagelog::line(when, kind, stage, usagelog::computerName(), usagelog::userName()),
-                         &error)) {
-        m_failureShown = false;
-        return true;
+    if (m_held.size() == kHeldLines)
+        m_held.pop_front();
+    m_held.push_back({usagelog::logFile(folder, when),
+                      usagelog::line(when, kind, stage, usagelog::computerName(), usagelog::userName())});
+    return writeHeld(folder);
+}
+
+bool CoLogTool::writeHeld(const QString& dataFolder)
+{
+    bool allWritten = true;
+    while (!m_held.empty()) {
+        const HeldLine& held = m_held.front();
+        plat::DWORD error = 0;
+        bool written = usagelog::append(held.path, held.text, &error);
+        if (!written && error == plat::ERROR_PATH_NOT_FOUND) {
+            // No log folder yet: made once a ward is open, the lines kept until then.
+            if (!m_owner->IsWardOpen())
+                return allWritten;
+            written = usagelog::makeFolder(dataFolder) && usagelog::append(held.path, held.text, &error);
+        }
+        if (written) {
+            m_failureShown = false;
+        } else {
+            reportFailure(held.path, error);
+            allWritten = false;
+        }
+        m_held.pop_front();
     }
+    return allWritten;
+}
+
+void CoLogTool::reportFailure(const QString& path, plat::DWORD error)
+{
     // Once, not at every event: the work goes on without the log.
-    if (!m_failureShown) {
-        m_failureShown = true;
-        const QString cause = error == plat::ERROR_ACCESS_DENIED
-                                  ? QStringLiteral("ログファイルに書き込む権限がありません。")
-                                  : plat::errorText(error);
-        m_owner->ShowMessage(nullptr,
-                             QStringLiteral("ログを書き込めませんでした。\n") + path + u'\n' + cause +
-                                 QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"),
-                             plat::MB_OK | plat::MB_ICONEXCLAMATION);
-    }
-    return false;
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    const QString cause = error == plat::ERROR_ACCESS_DENIED
+                              ? QStringLiteral("ログファイルに書き込む権限がありません。")
+                              : plat::errorText(error);
+    m_owner->ShowMessage(nullptr,
+                         QStringLiteral("ログを書き込めませんでした。\n") + path + u'\n' + cause +
+                             QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"),
+                         plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }
 
 BOOL CoLogTool::OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t)

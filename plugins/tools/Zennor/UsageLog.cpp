@@ -82,11 +82,11 @@ bool append(const QString& path, const QString& text, plat::DWORD* error)
             *error = code;
         return false;
     };
-    // The folder is entered as it was opened, never through a link, and so is the file: a link
-    // planted in either place would take the lines, or a new file, anywhere this user may write.
+    // The folder is entered once, never through a link below the data folder, and the file is
+    // opened in it, never through a link either: a link planted in either place would take the
+    // lines, or a new file, anywhere this user may write.
     const QFileInfo where(path);
-    const int folder = ::open(where.absolutePath().toLocal8Bit().constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder = plat::OpenFolder(where.absolutePath());
     if (folder < 0)
         return failed(plat::errorFromErrno(errno == ENOENT ? ENOTDIR : errno));
     plat::File file;

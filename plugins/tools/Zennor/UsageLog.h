@@ -19,11 +19,12 @@ QString line(const QDateTime& when, int kind, int stage, const QString& computer
 QString computerName();
 QString userName();
 // Makes the data folder's "Log" folder when it is missing, writable by all who may write in the
-// data folder; false when it could not be made.
+// data folder; false when it could not be made (a link in its place included).
 bool makeFolder(const QString& dataFolder);
 // Appends the line to the file, made when missing and then writable by all who may write in its
 // folder: false when the file could not be opened or locked within a few seconds, or the write
-// failed (the line is lost); the system error code goes to `error`.
+// failed (the line is lost); the system error code goes to `error` (ERROR_PATH_NOT_FOUND: no
+// folder; ERROR_STOPPED_ON_SYMLINK: a link in the folder's or the file's place).
 bool append(const QString& path, const QString& text, plat::DWORD* error = nullptr);
 
 } // namespace usagelog

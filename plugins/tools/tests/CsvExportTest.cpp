@@ -9,6 +9,7 @@
 #include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
+#include "testing/OtherUser.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -651,7 +652,7 @@ TEST_F(CsvExportTest, ALinkPutBackAtTheCopysNameIsNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(secret, copy));
     bool planted = false;
     plat::SetBeforeCreateHookForTests([&](const QByteArray& name) {
-        if (name == copy.toLocal8Bit() && !std::exchange(planted, true))
+        if (name == QFileInfo(copy).fileName().toLocal8Bit() && !std::exchange(planted, true))
             QFile::link(secret, copy);
     });
     const bool exported = tool.Export();
@@ -671,6 +672,48 @@ TEST_F(CsvExportTest, ALinkPutBackAtTheCopysNameIsNeverWrittenThrough)
     EXPECT_FALSE(QFileInfo(csvPath()).isSymLink());
     EXPECT_EQ(readBack().size(), 30u);
     EXPECT_EQ(readFile(secret), QByteArray("private"));
+}
+
+// Another user of the data folder puts a link to a private folder of the exporting user's in place
+// of StandardCSV: the export writes nothing there and names the link. An output folder the settings
+// name outside the data folder is the user's choice, links and all.
+TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFolderIsTheUsers)
+{
+    tool.folder.clear();
+    tool.Attach();
+    const QString standard = dataFolder + QStringLiteral("/StandardCSV");
+    ASSERT_EQ(tool.folder, standard);
+    const QString mine = outside.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_TRUE(QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner));
+    const QString myCsv = mine + u'/' + QFileInfo(csvPath()).fileName();
+    {
+        QFile file(myCsv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my own CSV");
+    }
+    ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder));
+    ASSERT_TRUE(vtest::plantLinkAsOtherUser(mine, standard));
+
+    EXPECT_FALSE(tool.Export());
+    EXPECT_EQ(tool.status,
+              QStringLiteral("フォルダが作成できませんでした。\n%1\n「%1」はリンクのため、使用できません。\n"
+                             "出力先の設定を確認してください。\n")
+                  .arg(standard));
+    messages.shown.clear();
+    ASSERT_TRUE(service->SaveWard(QString(), QString(), 1, 0)) << "the roster itself is saved";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(
+        QStringLiteral("「%1」はリンクのため、使用できません。").arg(standard)));
+    EXPECT_EQ(readFile(myCsv), QByteArray("my own CSV"));
+    EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+
+    // Chosen in the settings, a folder outside the data folder is taken as its path leads.
+    tool.folder = outside.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(QFile::link(mine, tool.folder));
+    ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
+    EXPECT_EQ(readBack().size(), 30u);
 }
 
 TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)

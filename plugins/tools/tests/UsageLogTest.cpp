@@ -5,6 +5,7 @@
 #include "plugins/tools/Zennor/CoLogTool.h"
 #include "plugins/tools/Zennor/UsageLog.h"
 #include "plugins/tools/tests/ToolFixture.h"
+#include "testing/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,7 @@ TEST_F(UsageLogTest, AnotherUserAddsToTheLogThatOneUserBegan)
     const mode_t mask = umask(022);
     ASSERT_TRUE(QFile::setPermissions(outside.path(), QFile::permissions(outside.path()) | QFileDevice::ExeOther));
     ASSERT_EQ(chmod(dataFolder.toLocal8Bit().constData(), 0777), 0);
+    openWard();
     CoLogTool tool;
     tool.SetOwner(service.get());
     tool.Attach();
@@ -166,22 +168,35 @@ TEST_F(UsageLogTest, ALinkWhereTheLogGoesIsNeverFollowed)
     const QString made = outside.filePath(QStringLiteral("made.csv"));
     const QString elsewhere = outside.filePath(QStringLiteral("elsewhere"));
     const QString logFolder = dataFolder + QStringLiteral("/Log");
+    ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder));
+    const auto realLog = [&] { return QFileInfo(logFolder).canonicalFilePath(); };
     const struct
     {
         const char* what;
         std::function<bool()> plant;
+        std::function<QString()> link; // as the message names it
     } cases[] = {
         {"the month's file links to a private file",
-         [&] { return QDir().mkdir(logFolder) && QFile::link(secret, monthFile()); }},
+         [&] {
+             return QDir().mkdir(logFolder) && vtest::shareWithOtherUser(logFolder) &&
+                    vtest::plantLinkAsOtherUser(secret, monthFile());
+         },
+         [&] { return realLog() + u'/' + QFileInfo(monthFile()).fileName(); }},
         {"the month's file links to nothing",
-         [&] { return QDir().mkdir(logFolder) && QFile::link(made, monthFile()); }},
+         [&] {
+             return QDir().mkdir(logFolder) && vtest::shareWithOtherUser(logFolder) &&
+                    vtest::plantLinkAsOtherUser(made, monthFile());
+         },
+         [&] { return realLog() + u'/' + QFileInfo(monthFile()).fileName(); }},
         {"the log folder links to another folder",
-         [&] { return QDir().mkdir(elsewhere) && QFile::link(elsewhere, logFolder); }},
+         [&] { return QDir().mkdir(elsewhere) && vtest::plantLinkAsOtherUser(elsewhere, logFolder); },
+         [&] { return logFolder; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(logFolder);
         QDir(logFolder).removeRecursively();
+        QDir(logFolder + QStringLiteral(".moved")).removeRecursively();
         QDir(elsewhere).removeRecursively();
         {
             QFile file(secret);
@@ -201,18 +216,22 @@ TEST_F(UsageLogTest, ALinkWhereTheLogGoesIsNeverFollowed)
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
         EXPECT_TRUE(QFileInfo(logFolder).isSymLink() || QFileInfo(monthFile()).isSymLink());
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("ログを書き込めませんでした。\n") +
-                                                      monthFile()));
+        EXPECT_EQ(messages.shown[0].text,
+                  QStringLiteral("ログを書き込めませんでした。\n") + monthFile() +
+                      QStringLiteral("\n「%1」はリンクのため、使用できません。\n"
+                                     "書き込めるようになるまで、このメッセージは表示しません。")
+                          .arg(c.link()));
     }
 }
 
 TEST_F(UsageLogTest, ALineThatCannotBeWrittenIsReportedOnceUntilLinesGoThroughAgain)
 {
+    openWard();
     CoLogTool tool;
     tool.SetOwner(service.get());
     tool.Attach();
     // A folder in the month file's place: no user can write the line.
-    ASSERT_TRUE(QDir().mkdir(monthFile()));
+    ASSERT_TRUE(QDir().mkpath(monthFile()));
     for (int i = 0; i < 3; ++i)
         service->Notify(SEV_STAFFADD, SES_BEGIN);
     ASSERT_EQ(messages.shown.size(), 1u) << "told once";
@@ -233,6 +252,7 @@ TEST_F(UsageLogTest, ALineThatCannotBeWrittenIsReportedOnceUntilLinesGoThroughAg
 
 TEST_F(UsageLogTest, NothingIsLoggedWhileOutputIsOff)
 {
+    openWard();
     CoLogTool tool;
     tool.SetOwner(service.get());
     tool.output = 0;
@@ -254,8 +274,7 @@ TEST_F(UsageLogTest, ALineForEveryEventAndStageVetoedOnesToo)
     tool.SetOwner(service.get());
     ASSERT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("/Log")));
     tool.Attach();
-    EXPECT_TRUE(QFileInfo(dataFolder + QStringLiteral("/Log")).isDir()) << "attaching makes the folder";
-    EXPECT_FALSE(QFileInfo::exists(monthFile())) << "no line before the first event";
+    EXPECT_FALSE(QFileInfo::exists(dataFolder + QStringLiteral("/Log"))) << "attaching makes no folder";
 
     openWard();
     ASSERT_TRUE(service->SaveWard(QString(), QString(), 1, 0));
@@ -280,6 +299,44 @@ TEST_F(UsageLogTest, ALineForEveryEventAndStageVetoedOnesToo)
                            QStringLiteral("22/ 7")};
     EXPECT_EQ(events, want);
     EXPECT_FALSE(usagelog::userName().isEmpty());
+}
+
+// The log folder is made by the first line once a ward is open; the lines of events before that
+// are held and written first, in order. A folder where no ward opens, such as one holding only an
+// empty common folder, gets no log folder.
+TEST_F(UsageLogTest, TheLogFolderIsMadeByTheFirstLineOnceAWardIsOpen)
+{
+    const QString logFolder = dataFolder + QStringLiteral("/Log");
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    EXPECT_TRUE(tool.Log(SEV_OPEN, SES_BEGIN, QDateTime::currentDateTime()));
+    EXPECT_FALSE(QFileInfo::exists(logFolder)) << "no ward open yet";
+    openWard();
+    EXPECT_TRUE(tool.Log(SEV_OPEN, SES_END, QDateTime::currentDateTime()));
+    tool.Detach();
+    const QStringList lines = logLines(monthFile());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(", 2, 1,"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(", 2, 2,"))) << lines[1].toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+class EmptyCommonFolderTest : public vtest::ServiceTest
+{
+};
+
+TEST_F(EmptyCommonFolderTest, AFolderWhereNoWardOpensGetsNoLogFolder)
+{
+    ASSERT_TRUE(service->SetDataFolder(dataFolder));
+    CoLogTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    EXPECT_TRUE(tool.Log(SEV_OPEN, SES_BEGIN, QDateTime::currentDateTime()));
+    EXPECT_EQ(service->OpenWard(2, CoDate::Today().Pack(), QString(), 0), 0);
+    tool.Detach();
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("common")});
 }
 
 TEST_F(UsageLogTest, FourProcessesLoggingAtOnceLoseNoLine)
