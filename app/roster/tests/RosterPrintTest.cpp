@@ -13,6 +13,7 @@
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/PrintPreview.h"
 #include "platform/graphics/SysColors.h"
@@ -73,8 +74,11 @@ class FakePaper : public CoPaper
     {
         gCalls.push_back(tag() + " prepare preview=" + std::to_string(context->IsPreview()) +
                          " selection=" + selectionText(context));
-        if (cancel)
+        if (cancel) {
+            if (!reason.isEmpty())
+                plat::messageBox(nullptr, reason, QString(), MB_ICONEXCLAMATION);
             return 0;
+        }
         CoPaper::PreparePrinting(context);
         context->SetMinPage(1);
         context->SetMaxPage(2);
@@ -94,6 +98,7 @@ class FakePaper : public CoPaper
     }
 
     bool cancel = false;
+    QString reason; // what a paper that declines its job says
 
   protected:
     void DrawPage(plat::Dc& dc, CoPrintContext* context) override
@@ -460,20 +465,32 @@ TEST_F(RosterPrintTest, AltWithAButtonsLetterPressesThePreviewsButtonAndTheWheel
     EXPECT_LT(menuBarSelection(frame()->menuBar()), 0) << "no menu selected";
 }
 
+// A paper that declines its job (and says why, or was cancelled by the user) ends print and
+// preview before any dialog; the host adds nothing of its own.
 TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
 {
     startWithWard();
     addPapers(1);
     paper(2)->cancel = true;
-    frame()->runCommand(ID_PAPER_PRINT);
-    EXPECT_EQ(gCalls.size(), 1u) << "no dialog, no pages";
-    // A preview that cannot start says so.
-    uitest::ModalScript script;
-    script.pressKey(VK_RETURN);
-    frame()->runCommand(ID_PAPER_PREVIEW);
-    EXPECT_EQ(PreviewView::of(*frame()), nullptr);
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コマンドを実行できませんでした。"));
+    for (const QString& reason : {QString(), QStringLiteral("印刷するものがありません。")}) {
+        SCOPED_TRACE(reason.toStdString());
+        paper(2)->reason = reason;
+        for (const UINT command : {UINT(ID_PAPER_PRINT), UINT(ID_PAPER_PREVIEW)}) {
+            SCOPED_TRACE(command);
+            gCalls.clear();
+            uitest::ModalScript script;
+            if (!reason.isEmpty())
+                script.pressKey(VK_RETURN);
+            frame()->runCommand(command);
+            EXPECT_EQ(gCalls.size(), 1u) << "no dialog, no pages";
+            EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+            std::vector<QString> said;
+            for (const auto& box : script.messageBoxes())
+                said.push_back(box.text);
+            EXPECT_EQ(said, reason.isEmpty() ? std::vector<QString>{} : std::vector<QString>{reason})
+                << "the paper's reason alone, once";
+        }
+    }
 }
 
 TEST_F(RosterPrintTest, PrinterSetupOfAPaperIsTitledWithItsNameAndSavesThePapers)
