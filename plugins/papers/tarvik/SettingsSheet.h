@@ -1,7 +1,8 @@
 #pragma once
 // The roster sheet's settings sheet "予実勤務表の設定": pages over copies of the paper's wording,
 // collections and margins. The paper fills the copies, runs the sheet and takes the copies back
-// only after OK; pages write into the copies as the user works or at OK.
+// only after OK; pages write into the copies as the user works or at OK. The wheel anywhere in
+// the sheet turns the list under the cursor, wherever the focus stands.
 #include "core/model/CoItem.h"
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/graphics/Dc.h"
@@ -53,9 +54,6 @@ class CoSheetPage
     }
     QString text(int id) const;
     void setText(int id, const QString& text) const;
-    // A turn of the wheel that came up from the focus scrolls the list the cursor points at, as
-    // a user expects of the list he points at; false when it points at none.
-    bool wheelToListUnderCursor(plat::WPARAM wParam, plat::LPARAM lParam);
     bool checked(int id) const;
     void check(int id, bool on) const;
     void enable(int id, bool on) const;
@@ -67,7 +65,6 @@ class CoSheetPage
     plat::HWND m_page = nullptr;
     bool m_filled = false;
     bool m_modified = false;
-    bool m_turningWheel = false; // the list is being handed a turn of the wheel
 };
 
 // The wording page "文言".
@@ -159,6 +156,8 @@ class CoPrtSumsPage final : public CoSheetPage
     CoPrtStaffSum* current() const;
     int comboId() const;
     void show();
+    // A newly shown item's duty list scrolls to its first ticked duty.
+    void showFirstTickedDuty() const;
     // The in-use names of the other direction, the typed text kept.
     void fillOtherNames();
     void exceptFromMarks(CoPrtStaffSum& item) const;
