@@ -13,7 +13,10 @@
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/TabControl.h"
+#include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/PropertySheet.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/PrintPreview.h"
 #include "platform/graphics/SysColors.h"
@@ -25,6 +28,7 @@
 #include "testing/UiTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -490,6 +494,50 @@ TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
             EXPECT_EQ(said, reason.isEmpty() ? std::vector<QString>{} : std::vector<QString>{reason})
                 << "the paper's reason alone, once";
         }
+    }
+}
+
+// The roster sheet's rows taken upright cannot be read once the paper is turned: Ctrl+P and the
+// preview say so, once, before any dialog, and nothing is printed.
+TEST_F(RosterPrintTest, ARosterSheetTurnedOnItsSideWithRowsTooLowIsRefusedBeforeItPrints)
+{
+    startWithWard();
+    constexpr int kRowsTab = 3, kPageStaffs = 3047; // the sheet's 行・頁・余白 and its staff count
+    uitest::ModalScript settings;
+    settings.then([](HWND sheet) {
+        HWND tab = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL));
+        RECT r{};
+        SendMessage(tab, TCM_GETITEMRECT, WPARAM(kRowsTab), reinterpret_cast<LPARAM>(&r));
+        uitest::click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        HWND rows = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND));
+        SetWindowText(GetDlgItem(rows, kPageStaffs), u"40");
+        SendMessage(GetDlgItem(sheet, IDOK), BM_CLICK);
+        EXPECT_TRUE(dialogEnded(sheet)) << "40 staff a page can be read upright";
+    });
+    frame()->runCommand(ID_PAPER_SETTINGS);
+    uitest::ModalScript setup;
+    setup.then([](HWND dialog) {
+        SendMessage(GetDlgItem(dialog, kPdLandscape), BM_CLICK);
+        SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
+    });
+    frame()->runCommand(mesk5::ID_FILE_PRINT_SETUP);
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        uitest::ModalScript script; // the message alone: no print dialog, no second message
+        script.pressKey(VK_RETURN);
+        if (preview)
+            frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+        else
+            uitest::withKey(VK_CONTROL, [] { uitest::pressKey('P'); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("予実勤務表の行の高さが")))
+            << script.messageBoxes()[0].text.toStdString();
+        EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("用紙を縦に")));
+        EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+        EXPECT_TRUE(out.entryList(QDir::Files).isEmpty()) << "nothing printed";
     }
 }
 

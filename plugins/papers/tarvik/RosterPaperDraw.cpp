@@ -57,18 +57,7 @@ void CoRosterPaper::DrawPage(Dc& dc, CoPrintContext* context)
     if (!m_owner)
         return;
     const int level = dc.save();
-    m_dpi = GetDeviceCaps(&dc, LOGPIXELSY);
-    if (m_dpi <= 0)
-        m_dpi = 96;
-    const int tenPoints = -mulDiv(10, m_dpi, 72);
-    dc.selectFont(Font(withHeight(m_templateFont, tenPoints)));
-    const SIZE pair = dc.textExtent(QStringLiteral("＿＿"));
-    m_tenPointPair = pair.cx;
-    m_tenPointPairHeight = pair.cy;
-    m_symbolCache.clear();
-    MeasureLayout(dc);
-    FitLayout();
-    SizeFonts(dc, m_dpi);
+    MeasurePage(dc);
     dc.setBkMode(TRANSPARENT);
 
     const int i = context->GetCurrentPage() - 1;

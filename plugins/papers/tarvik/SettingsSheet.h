@@ -8,10 +8,13 @@
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Geometry.h"
 #include "plugins/papers/tarvik/PrintItems.h"
+#include "plugins/papers/tarvik/RowList.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CoScheduleInterface;
@@ -214,12 +217,20 @@ class CoPaperGyou final : public CoSheetPage
     void buildList();
     int daySumsInUse() const;
     int number(int id, bool* ok = nullptr) const;
+    plat::RECT typedMargins() const;
+    bool marginsInBounds() const;
+    // The balloon a staff count gets with the margins typed; empty when the page takes it.
+    QString staffsRefusal(int staffs) const;
+    // The list is numbered for the typed staff count when the page takes it, else for the count
+    // in force.
+    void followStaffCount();
     void numberPages();
     void currentRowChanged();
     void reloadGrid(int current);
     CoPrtStaff* currentRow() const;
 
     CoItemPtr<CoPrtStaffs> m_list;
+    int m_pageStaffs = 1; // the staff count the list is numbered for
     plat::HWND m_grid = nullptr;
     QString m_cellText;
 };
@@ -320,7 +331,9 @@ class CoControlsSheet
     CoItemPtr<CoPrtSeals> seals;
     CoItemPtr<CoPrtSymbols> symbols;
     plat::RECT margins{};
-    int pageHeight = 0; // of the paper's printer, in hundredths of a millimetre; 0: not known
+    // The staff rows the copies would print with those staff a page and margins, measured by the
+    // paper on its printer; nothing when not known.
+    std::function<std::optional<tarvik::RowFit>(int pageStaffs, const plat::RECT& margins)> fitRows;
 
   private:
     plat::HWND m_centreOver = nullptr;
