@@ -26,11 +26,14 @@ CPrintContext contextFor(PrintInfo& info, const std::function<RECT()>& selection
 
 bool PaperPrintJob::onPreparePrinting(PrintInfo& info)
 {
+    m_paperDeclined = false;
     if (!m_pPaper)
         return false;
     CPrintContext context = contextFor(info, selection);
-    if (!m_pPaper->PreparePrinting(&context))
+    if (!m_pPaper->PreparePrinting(&context)) {
+        m_paperDeclined = true;
         return false;
+    }
     if (info.preview && previewPrepared)
         previewPrepared(*m_pPaper);
     // The print dialog starts from the job's printer (the paper's) and leaves the application's
@@ -49,8 +52,11 @@ bool PaperPrintJob::onPreparePrinting(PrintInfo& info)
 void PaperPrintJob::onBeginPrinting(HDC dc, PrintInfo& info)
 {
     CPrintContext context = contextFor(info, selection);
-    if (m_pPaper)
-        m_pPaper->BeginPrinting(dc, dc, &context);
+    // A paper that cannot print on the job's printer ends the job before its first page.
+    if (m_pPaper && !m_pPaper->BeginPrinting(dc, dc, &context)) {
+        m_paperDeclined = true;
+        info.continuePrinting = false;
+    }
 }
 
 void PaperPrintJob::onPrint(HDC dc, PrintInfo& info)
@@ -89,6 +95,8 @@ bool preview(PaperPrintJob& job, View& view, UINT printCommand)
 {
     if (job.paper() && PreviewView::start(view, job, printCommand))
         return true;
+    if (job.paperDeclined())
+        return false;
     messageBox(view.hwnd(), QString::fromUtf16(kCommandFailed), QString(), MB_ICONEXCLAMATION);
     return false;
 }

@@ -22,7 +22,11 @@ class PaperPrintJob : public plat::PrintClient
   public:
     explicit PaperPrintJob(plat::HWND owner) : m_owner(owner) {}
 
-    void setPaper(CoPaper* paper) { m_pPaper = paper; }
+    void setPaper(CoPaper* paper)
+    {
+        m_pPaper = paper;
+        m_paperDeclined = false;
+    }
     CoPaper* paper() const { return m_pPaper; }
     plat::HWND owner() const { return m_owner; }
     void setOwner(plat::HWND owner) { m_owner = owner; }
@@ -40,9 +44,13 @@ class PaperPrintJob : public plat::PrintClient
     void onEndPrinting(plat::HDC dc, plat::PrintInfo& info) override;
     void onEndPrintPreview(plat::HDC dc, plat::PrintInfo& info) override;
     QString printTitle() const override;
+    // The paper ended the last job itself, having told the user why (or the user cancelled its
+    // settings): nothing more is to be said.
+    bool paperDeclined() const { return m_paperDeclined; }
 
   private:
     CoPaper* m_pPaper = nullptr;
+    bool m_paperDeclined = false;
     plat::HWND m_owner = nullptr;
 };
 
@@ -54,7 +62,8 @@ inline constexpr char16_t kCommandFailed[] = u"コマンドを実行できませ
 // The print command on the job's paper; true when it printed.
 bool print(PaperPrintJob& job);
 // The preview of the job's paper in the view's frame; its print button sends `printCommand`.
-// A preview that cannot start is told to the user; false then.
+// A preview that cannot start is told to the user, unless the paper declined it and said why;
+// false then.
 bool preview(PaperPrintJob& job, plat::View& view, plat::UINT printCommand);
 // The paper's printer set-up and settings dialogs; an OK saves the papers through the service.
 bool printerSetup(CoPaper* paper, CoScheduleInterface* service, CoPapers* papers);

@@ -245,6 +245,12 @@ BOOL CoPaper::BeginPrinting(HDC dc, HDC, CoPrintContext* context)
     m_printDlg.hDevMode = mode;
     m_printDlg.hDevNames = names;
     m_printerWard = printerWard();
+    m_geometry = GeometryOn(dc);
+    return 1;
+}
+
+CoPaper::Geometry CoPaper::GeometryOn(HDC dc) const
+{
     const int W = GetDeviceCaps(dc, PHYSICALWIDTH), H = GetDeviceCaps(dc, PHYSICALHEIGHT);
     const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
     RECT m = m_margins, border{};
@@ -253,13 +259,14 @@ BOOL CoPaper::BeginPrinting(HDC dc, HDC, CoPrintContext* context)
     POINT leftTop{m.left, m.top}, rightBottom{m.right, m.bottom};
     MarginToDevice(dc, &leftTop);
     MarginToDevice(dc, &rightBottom);
-    m_geometry.left = leftTop.x - ox;
-    m_geometry.top = leftTop.y - oy;
-    m_geometry.right = W - rightBottom.x - ox;
-    m_geometry.bottom = H - rightBottom.y - oy;
-    m_geometry.width = W - rightBottom.x - leftTop.x;
-    m_geometry.height = m_geometry.bottom - m_geometry.top;
-    return 1;
+    Geometry g;
+    g.left = leftTop.x - ox;
+    g.top = leftTop.y - oy;
+    g.right = W - rightBottom.x - ox;
+    g.bottom = H - rightBottom.y - oy;
+    g.width = W - rightBottom.x - leftTop.x;
+    g.height = g.bottom - g.top;
+    return g;
 }
 
 BOOL CoPaper::EndPrinting(HDC, HDC, CoPrintContext* context)

@@ -73,6 +73,8 @@ class CoPaper : public CoItem
         int left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
     };
     const Geometry& geometry() const { return m_geometry; }
+    // The drawing area the paper's margins leave on a printer context, as a job on it gets it.
+    Geometry GeometryOn(plat::HDC dc) const;
 
   protected:
     CoPaper(CoScheduleInterface* owner, const QString& name);

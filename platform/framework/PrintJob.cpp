@@ -2,7 +2,10 @@
 
 #include "platform/dialogs/MessageBox.h"
 #include "platform/framework/App.h"
+#include "platform/printing/DevMode.h"
 #include "platform/printing/PrinterDc.h"
+
+#include <optional>
 
 namespace plat {
 
@@ -60,6 +63,14 @@ bool doPreparePrinting(HWND owner, PrintInfo& info)
     }
     PRINTDLG& pd = info.pd;
     pd.hwndOwner = owner;
+    // Every print starts at one copy, as it starts at every page: the copies of the last job
+    // would print its pages again unseen.
+    std::optional<DEVMODE> mode = readDevModeBlock(app.devMode);
+    if (const std::optional<DEVNAMES> names = readDevNamesBlock(app.devNames); mode && names) {
+        mode->dmCopies = 1;
+        mode->dmCollate = 0;
+        storePrinterBlocks(app.devMode, app.devNames, *mode, *names);
+    }
     pd.hDevMode = app.devMode;
     pd.hDevNames = app.devNames;
     pd.Flags |= PD_RETURNDC;
@@ -103,6 +114,14 @@ bool printDocument(HWND owner, PrintClient& client)
     }
     info.drawRect = RECT{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
     client.onBeginPrinting(dc, info);
+    if (!info.continuePrinting) {
+        // Ended before its first page: the document is dropped, so neither the printer nor a
+        // file gets anything, and the client has told the user why.
+        AbortDoc(dc);
+        client.onEndPrinting(dc, info);
+        DeleteDC(dc);
+        return false;
+    }
     bool ok = true;
     for (UINT page = info.fromPage(); page <= info.toPage() && info.continuePrinting; ++page) {
         info.currentPage = page;

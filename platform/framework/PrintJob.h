@@ -18,7 +18,9 @@ struct PrintInfo
     PrintInfo();
     PRINTDLG pd;
     bool preview = false;
-    bool continuePrinting = true; // cleared by a callback: the job ends after this page
+    // Cleared by a callback: the job ends after this page; cleared by onBeginPrinting, before
+    // any page, nothing is printed.
+    bool continuePrinting = true;
     UINT currentPage = 1;
     RECT drawRect{}; // the printable area in device units
     QString docName;
@@ -47,6 +49,9 @@ class PrintClient
     // Sets the page range and shows the print dialog, normally through doPreparePrinting;
     // false cancels the job.
     virtual bool onPreparePrinting(PrintInfo& info) = 0;
+    // Before the first page; clearing continuePrinting here cancels the job: a print drops its
+    // document (nothing reaches the printer or a file) and gets onEndPrinting, a preview does not
+    // open.
     virtual void onBeginPrinting(HDC, PrintInfo&) {}
     // Draws page info.currentPage.
     virtual void onPrint(HDC dc, PrintInfo& info) = 0;

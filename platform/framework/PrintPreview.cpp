@@ -94,6 +94,9 @@ bool PreviewView::begin()
         return false;
     info_.drawRect = RECT{0, 0, GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)};
     client_->onBeginPrinting(dc_, info_);
+    // The client ended the job and told the user why.
+    if (!info_.continuePrinting)
+        return false;
     page_ = info_.minPage();
     return true;
 }

@@ -47,7 +47,12 @@ class SheetView : public View, public PrintClient
         info.setMaxPage(pages);
         return doPreparePrinting(frame()->hwnd(), info);
     }
-    void onBeginPrinting(HDC, PrintInfo&) override { calls.push_back("begin"); }
+    void onBeginPrinting(HDC, PrintInfo& info) override
+    {
+        calls.push_back("begin");
+        if (endAtBegin)
+            info.continuePrinting = false;
+    }
     void onPrint(HDC dc, PrintInfo& info) override
     {
         calls.push_back("page " + std::to_string(info.currentPage));
@@ -69,6 +74,7 @@ class SheetView : public View, public PrintClient
     int pages = 3;
     int printed = 0;
     bool refuse = false;
+    bool endAtBegin = false; // the job cannot be printed on the printer the dialog chose
 };
 
 DocTemplate::Parts parts()
@@ -268,6 +274,63 @@ TEST_F(PrintPreviewTest, ARefusedOrCancelledJobShowsAndPrintsNothing)
     script.clickButton(IDCANCEL);
     EXPECT_FALSE(printDocument(frame->hwnd(), *view));
     EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "prepare", "prepare"})) << "no page after a cancel";
+}
+
+// A client that ends the job when it begins, before its first page, has told the user why:
+// nothing reaches the printer or a file, and nothing more is said.
+TEST_F(PrintPreviewTest, AJobEndedAsItBeginsPrintsNothingAndSaysNothingMore)
+{
+    view->endAtBegin = true;
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile ? "the file printer" : "the test printer");
+        calls.clear();
+        uitest::ModalScript script; // the print dialog, and no message after it
+        script.then([toFile](HWND dlg) {
+            if (toFile)
+                printOnFilePrinter(dlg);
+            else
+                SendMessage(GetDlgItem(dlg, IDOK), BM_CLICK);
+        });
+        EXPECT_FALSE(printDocument(frame->hwnd(), *view));
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "begin", "end"}));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("見本.pdf")))) << "no file";
+        EXPECT_TRUE(lastPrintedFile().isEmpty() || !QFile::exists(lastPrintedFile()));
+    }
+    calls.clear();
+    EXPECT_FALSE(PreviewView::start(*view, *view, kPrintCmd));
+    EXPECT_EQ(frame->activeView(), view) << "no preview opens";
+    EXPECT_TRUE(IsWindowVisible(view->hwnd()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"prepare", "begin"}));
+}
+
+// Each print starts at one copy, not collated, as its range starts at every page: the copies of
+// the last job are not printed again unseen.
+TEST_F(PrintPreviewTest, EveryPrintStartsAtOneCopy)
+{
+    for (int job = 0; job < 2; ++job) {
+        SCOPED_TRACE(job);
+        QString copies;
+        UINT collated = BST_UNCHECKED;
+        uitest::ModalScript script;
+        script.then([&](HWND dlg) {
+            copies = windowText(GetDlgItem(dlg, kPdCopies));
+            collated = IsDlgButtonChecked(dlg, kPdCollate);
+            EXPECT_EQ(IsDlgButtonChecked(dlg, kPdAllPages), UINT(BST_CHECKED));
+            SetWindowText(GetDlgItem(dlg, kPdCopies), u"2");
+            SendMessage(GetDlgItem(dlg, kPdCollate), BM_CLICK);
+            printOnFilePrinter(dlg);
+        });
+        script.pressKey(VK_RETURN); // where the file went
+        EXPECT_TRUE(printDocument(frame->hwnd(), *view));
+        EXPECT_EQ(copies, QStringLiteral("1"));
+        EXPECT_EQ(collated, UINT(BST_UNCHECKED));
+        // The printer the job chose keeps the two copies it printed.
+        const auto mode = readDevModeBlock(appPrinter().devMode);
+        ASSERT_TRUE(mode);
+        EXPECT_EQ(mode->dmCopies, 2);
+        EXPECT_EQ(mode->dmCollate, 1);
+    }
 }
 
 TEST_F(PrintPreviewTest, APrinterThatIsGoneGivesWayToTheDefaultPrinter)

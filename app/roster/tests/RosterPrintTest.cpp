@@ -13,6 +13,10 @@
 #include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/TabControl.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/PropertySheet.h"
 #include "platform/framework/MenuBar.h"
 #include "platform/framework/PrintPreview.h"
 #include "platform/graphics/SysColors.h"
@@ -24,6 +28,7 @@
 #include "testing/UiTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,8 +78,11 @@ class FakePaper : public CoPaper
     {
         gCalls.push_back(tag() + " prepare preview=" + std::to_string(context->IsPreview()) +
                          " selection=" + selectionText(context));
-        if (cancel)
+        if (cancel) {
+            if (!reason.isEmpty())
+                plat::messageBox(nullptr, reason, QString(), MB_ICONEXCLAMATION);
             return 0;
+        }
         CoPaper::PreparePrinting(context);
         context->SetMinPage(1);
         context->SetMaxPage(2);
@@ -94,6 +102,7 @@ class FakePaper : public CoPaper
     }
 
     bool cancel = false;
+    QString reason; // what a paper that declines its job says
 
   protected:
     void DrawPage(plat::Dc& dc, CoPrintContext* context) override
@@ -460,20 +469,76 @@ TEST_F(RosterPrintTest, AltWithAButtonsLetterPressesThePreviewsButtonAndTheWheel
     EXPECT_LT(menuBarSelection(frame()->menuBar()), 0) << "no menu selected";
 }
 
+// A paper that declines its job (and says why, or was cancelled by the user) ends print and
+// preview before any dialog; the host adds nothing of its own.
 TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
 {
     startWithWard();
     addPapers(1);
     paper(2)->cancel = true;
-    frame()->runCommand(ID_PAPER_PRINT);
-    EXPECT_EQ(gCalls.size(), 1u) << "no dialog, no pages";
-    // A preview that cannot start says so.
-    uitest::ModalScript script;
-    script.pressKey(VK_RETURN);
-    frame()->runCommand(ID_PAPER_PREVIEW);
-    EXPECT_EQ(PreviewView::of(*frame()), nullptr);
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].text, QStringLiteral("コマンドを実行できませんでした。"));
+    for (const QString& reason : {QString(), QStringLiteral("印刷するものがありません。")}) {
+        SCOPED_TRACE(reason.toStdString());
+        paper(2)->reason = reason;
+        for (const UINT command : {UINT(ID_PAPER_PRINT), UINT(ID_PAPER_PREVIEW)}) {
+            SCOPED_TRACE(command);
+            gCalls.clear();
+            uitest::ModalScript script;
+            if (!reason.isEmpty())
+                script.pressKey(VK_RETURN);
+            frame()->runCommand(command);
+            EXPECT_EQ(gCalls.size(), 1u) << "no dialog, no pages";
+            EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+            std::vector<QString> said;
+            for (const auto& box : script.messageBoxes())
+                said.push_back(box.text);
+            EXPECT_EQ(said, reason.isEmpty() ? std::vector<QString>{} : std::vector<QString>{reason})
+                << "the paper's reason alone, once";
+        }
+    }
+}
+
+// The roster sheet's rows taken upright cannot be read once the paper is turned: Ctrl+P and the
+// preview say so, once, before any dialog, and nothing is printed.
+TEST_F(RosterPrintTest, ARosterSheetTurnedOnItsSideWithRowsTooLowIsRefusedBeforeItPrints)
+{
+    startWithWard();
+    constexpr int kRowsTab = 3, kPageStaffs = 3047; // the sheet's 行・頁・余白 and its staff count
+    uitest::ModalScript settings;
+    settings.then([](HWND sheet) {
+        HWND tab = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETTABCONTROL));
+        RECT r{};
+        SendMessage(tab, TCM_GETITEMRECT, WPARAM(kRowsTab), reinterpret_cast<LPARAM>(&r));
+        uitest::click(tab, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        HWND rows = reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND));
+        SetWindowText(GetDlgItem(rows, kPageStaffs), u"40");
+        SendMessage(GetDlgItem(sheet, IDOK), BM_CLICK);
+        EXPECT_TRUE(dialogEnded(sheet)) << "40 staff a page can be read upright";
+    });
+    frame()->runCommand(ID_PAPER_SETTINGS);
+    uitest::ModalScript setup;
+    setup.then([](HWND dialog) {
+        SendMessage(GetDlgItem(dialog, kPdLandscape), BM_CLICK);
+        SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
+    });
+    frame()->runCommand(mesk5::ID_FILE_PRINT_SETUP);
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        uitest::ModalScript script; // the message alone: no print dialog, no second message
+        script.pressKey(VK_RETURN);
+        if (preview)
+            frame()->runCommand(mesk5::ID_FILE_PRINT_PREVIEW);
+        else
+            uitest::withKey(VK_CONTROL, [] { uitest::pressKey('P'); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("予実勤務表の行の高さが")))
+            << script.messageBoxes()[0].text.toStdString();
+        EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("用紙を縦に")));
+        EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+        EXPECT_TRUE(out.entryList(QDir::Files).isEmpty()) << "nothing printed";
+    }
 }
 
 TEST_F(RosterPrintTest, PrinterSetupOfAPaperIsTitledWithItsNameAndSavesThePapers)

@@ -26,6 +26,15 @@ namespace {
 constexpr int kBlankDuty = 1;
 constexpr int kLastCommonGroupSet = 3;
 
+// The open ward's record; null when the list does not hold it.
+const CoSection* sectionOf(CoScheduleInterface& service)
+{
+    CoSections* sections = nullptr;
+    if (!service.GetSections(&sections) || !sections)
+        return nullptr;
+    return static_cast<const CoSection*>(sections->GetByID(service.GetSectionId()));
+}
+
 // Replaces the collection's children by copies of `items`, in that order.
 template <class T>
 void replaceItems(CoCollection& collection, const std::vector<CoItemPtr<T>>& items, bool renumber)
@@ -226,7 +235,9 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*m_seals, *sheet.seals);
     tarvik::copyItems(*m_symbols, *sheet.symbols);
     sheet.margins = GetMargins();
-    sheet.pageHeight = pageHeight();
+    sheet.fitRows = [this, &sheet](int pageStaffs, const RECT& margins) {
+        return FitSettings(sheet, pageStaffs, margins);
+    };
     // What the refresh changed is no edit of the user's: a cancelled sheet saves nothing.
     if (sheet.DoModal() != IDOK)
         return 0;
@@ -241,88 +252,53 @@ BOOL CoRosterPaper::EditSettings()
     return 1;
 }
 
+std::optional<tarvik::RowFit> CoRosterPaper::FitSettings(const CoControlsSheet& sheet, int pageStaffs,
+                                                         const RECT& margins) const
+{
+    if (!m_owner || !m_owner->IsWardOpen())
+        return std::nullopt;
+    // A trial paper with the sheet's copies lays the rows out as a job would.
+    CoItemPtr<CoRosterPaper> trial(new CoRosterPaper(m_owner));
+    trial->m_wording->CopyFrom(sheet.wording.get());
+    trial->m_wording->PageStaffs = pageStaffs;
+    tarvik::copyItems(*sheet.daySums, *trial->m_daySums);
+    tarvik::copyItems(*sheet.staffSums, *trial->m_staffSums);
+    tarvik::copyItems(*sheet.rows, *trial->m_rows);
+    trial->m_margins = margins;
+    trial->PrepareLayout(RECT{-1, -1, -1, -1});
+    return FitRowsOnPrinter(*trial);
+}
+
 BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
 {
     tellCorrections();
     RefreshFromSchedule();
     if (m_rows->GetCount() == 0) {
-        if (!EditSettings())
-            return 0;
-        // The collection that holds the paper, else the ward's.
-        CoPapers* papers = nullptr;
-        if (CoCollection* parent = GetParent(); parent && parent->GetType() == COT_PAPERS)
-            papers = static_cast<CoPapers*>(parent);
-        else if (m_owner && !m_owner->GetPapers(&papers))
-            papers = nullptr;
-        if (papers)
-            m_owner->SavePapers(papers);
-        if (m_rows->GetCount() == 0) {
-            // A job that prints nothing says why.
+        // A job that prints nothing says why, before anything else.
+        if (m_owner)
             m_owner->ShowMessage(nullptr,
                                  QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") +
                                      wardstaff::noRowsReason(*m_owner),
                                  MB_OK | MB_ICONEXCLAMATION);
-            return 0;
-        }
+        return 0;
     }
     const BOOL result = CoPaper::PreparePrinting(context);
     CoScheduleInterface* service = m_owner;
     if (!service || !service->IsWardOpen())
         return result;
-
-    // The ward's record; a ward missing from the list prints as a monthly one.
-    const CoSection* section = nullptr;
-    CoSections* sections = nullptr;
-    if (service->GetSections(&sections) && sections)
-        section = static_cast<const CoSection*>(sections->GetByID(service->GetSectionId()));
-    const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
-    m_layout = tarvik::SheetLayout();
-    m_layout.fourWeek = (section && section->GetRange() == CoSection::RangeFourWeeks) || m_wording->MonthWeek;
-    CoDate start = begin;
-    if (!m_layout.fourWeek) {
-        m_layout.firstDay = service->GetPeriodInfo(SPQ_FIRST);
-        m_layout.lastDay = service->GetPeriodInfo(SPQ_LAST);
-    } else {
-        const CoDate phaseDate = CoDate::FromPacked(section ? section->GetFourWeekStart() : 0);
-        const int w = phaseDate.IsEmpty() ? begin.GetDayModulo(28) : phaseDate.GetDayModulo(28);
-        if (begin.GetDayModulo(28) != w) {
-            CoDate previous = begin.PrevDay();
-            while (previous.GetDayModulo(28) != w)
-                previous = previous.PrevDay();
-            CoDate next1 = begin.NextDay();
-            while (next1.GetDayModulo(28) != w)
-                next1 = next1.NextDay();
-            CoDate next2 = next1;
-            for (int i = 0; i < 28; ++i)
-                next2 = next2.NextDay();
-            RECT selection{-1, -1, -1, -1};
-            context->GetSelection(&selection);
-            const CoDate selected =
-                selection.left >= 0 ? CoDate::FromPacked(service->GetDayDate(selection.left)) : CoDate();
-            for (const CoDate& candidate : {previous, next1, next2}) {
-                if (!candidate.IsEmpty() && !selected.IsEmpty() && !candidate.IsAfter(selected))
-                    start = candidate;
-            }
-        }
-        int first = service->GetDayIndex(start.Pack());
-        // A start the service holds no day for falls back to the period's begin.
-        if (first < 0) {
-            start = begin;
-            first = service->GetDayIndex(start.Pack());
-        }
-        m_layout.firstDay = first;
-        // Days beyond the last one held keep their columns empty.
-        m_layout.lastDay = std::min(first + 27, service->GetDayCount() - 1);
+    RECT selection{-1, -1, -1, -1};
+    context->GetSelection(&selection);
+    const CoDate start = PrepareLayout(selection);
+    // Rows too low to read are refused before the job starts, on the printer it starts with.
+    if (const std::optional<tarvik::RowFit> fit = FitRowsOnPrinter(*this); fit && !fit->readable()) {
+        service->ShowMessage(nullptr, tarvik::rowsTooLowMessage(*fit), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
     }
-    m_layout.dayCount = std::max(0, m_layout.lastDay - m_layout.firstDay + 1);
-    m_layout.pageStaffs = m_wording->PageStaffs;
-    m_layout.daySumRows = int(sumsInUse(*m_daySums).size());
-    m_layout.rowsPerPage = m_wording->PageStaffs + m_layout.daySumRows;
-    BuildGroupColumns();
-    BuildPageTable();
     context->SetMinPage(1);
     context->SetMaxPage(m_layout.pageCount());
 
+    const CoSection* section = sectionOf(*service);
+    const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
     CoDate reference = m_layout.fourWeek ? start : begin;
     if (section && section->GetIsMonthNext())
         reference = reference.NextMonth();
@@ -358,6 +334,70 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
     if (m_layout.fourWeek && m_wording->TitleType != 0)
         sub += QStringLiteral("%1日からの4週").arg(int(reference.Day), 2);
     return result;
+}
+
+BOOL CoRosterPaper::BeginPrinting(HDC dc, HDC attribDc, CoPrintContext* context)
+{
+    const BOOL result = CoPaper::BeginPrinting(dc, attribDc, context);
+    if (!dc || !m_owner || !m_owner->IsWardOpen() || m_rows->GetCount() == 0)
+        return result;
+    // The print dialog may have chosen another printer, with its own paper.
+    const tarvik::RowFit fit = FitRows(*dc);
+    if (fit.readable())
+        return result;
+    m_owner->ShowMessage(nullptr, tarvik::rowsTooLowMessage(fit), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+}
+
+CoDate CoRosterPaper::PrepareLayout(const RECT& selection)
+{
+    CoScheduleInterface* service = m_owner;
+    // The ward's record; a ward missing from the list prints as a monthly one.
+    const CoSection* section = sectionOf(*service);
+    const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
+    m_layout = tarvik::SheetLayout();
+    m_layout.fourWeek = (section && section->GetRange() == CoSection::RangeFourWeeks) || m_wording->MonthWeek;
+    CoDate start = begin;
+    if (!m_layout.fourWeek) {
+        m_layout.firstDay = service->GetPeriodInfo(SPQ_FIRST);
+        m_layout.lastDay = service->GetPeriodInfo(SPQ_LAST);
+    } else {
+        const CoDate phaseDate = CoDate::FromPacked(section ? section->GetFourWeekStart() : 0);
+        const int w = phaseDate.IsEmpty() ? begin.GetDayModulo(28) : phaseDate.GetDayModulo(28);
+        if (begin.GetDayModulo(28) != w) {
+            CoDate previous = begin.PrevDay();
+            while (previous.GetDayModulo(28) != w)
+                previous = previous.PrevDay();
+            CoDate next1 = begin.NextDay();
+            while (next1.GetDayModulo(28) != w)
+                next1 = next1.NextDay();
+            CoDate next2 = next1;
+            for (int i = 0; i < 28; ++i)
+                next2 = next2.NextDay();
+            const CoDate selected =
+                selection.left >= 0 ? CoDate::FromPacked(service->GetDayDate(selection.left)) : CoDate();
+            for (const CoDate& candidate : {previous, next1, next2}) {
+                if (!candidate.IsEmpty() && !selected.IsEmpty() && !candidate.IsAfter(selected))
+                    start = candidate;
+            }
+        }
+        int first = service->GetDayIndex(start.Pack());
+        // A start the service holds no day for falls back to the period's begin.
+        if (first < 0) {
+            start = begin;
+            first = service->GetDayIndex(start.Pack());
+        }
+        m_layout.firstDay = first;
+        // Days beyond the last one held keep their columns empty.
+        m_layout.lastDay = std::min(first + 27, service->GetDayCount() - 1);
+    }
+    m_layout.dayCount = std::max(0, m_layout.lastDay - m_layout.firstDay + 1);
+    m_layout.pageStaffs = m_wording->PageStaffs;
+    m_layout.daySumRows = int(sumsInUse(*m_daySums).size());
+    m_layout.rowsPerPage = m_wording->PageStaffs + m_layout.daySumRows;
+    BuildGroupColumns();
+    BuildPageTable();
+    return start;
 }
 
 std::vector<const CoPrtStaffSum*> CoRosterPaper::sumsInUse(const CoPrtSums& sums) const

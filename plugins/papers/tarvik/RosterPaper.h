@@ -15,18 +15,22 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/LogFont.h"
 #include "plugins/papers/tarvik/PrintItems.h"
+#include "plugins/papers/tarvik/RowList.h"
 #include "plugins/papers/tarvik/SheetLayout.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace plat {
 struct RECT;
 }
+class CoControlsSheet;
+struct CoDate;
 
 class CoRosterPaper : public CoPaper
 {
@@ -41,8 +45,12 @@ class CoRosterPaper : public CoPaper
     // A new paper with this one's title format and data-object fields only.
     BOOL Clone(CoItem** out) const override;
     BOOL CopyFrom(const CoItem* source) override;
-    // 0 when the sheet has no rows after the settings ran.
+    // 0 when the sheet has no rows, or rows too low to read on the paper's printer; the user is
+    // told why.
     BOOL PreparePrinting(CoPrintContext* context) override;
+    // 0 when the job's printer would print rows too low to read (its printer may not be the
+    // paper's); the user is told, and nothing may be printed.
+    BOOL BeginPrinting(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context) override;
     // 1 when the user confirmed the sheet; 0 after Cancel, so that nothing is saved, or without a ward.
     BOOL EditSettings() override;
 
@@ -51,6 +59,10 @@ class CoRosterPaper : public CoPaper
     void RefreshRows();
     void RefreshSymbols();
     void FillSection();
+
+    // The staff rows as a job prints them on `dc` with the present settings, after the days,
+    // groups and pages were prepared (PreparePrinting does it).
+    tarvik::RowFit FitRows(plat::Dc& dc);
 
     CoPrtWording& wording() const { return *m_wording; }
     CoPrtDaySums& daySums() const { return *m_daySums; }
@@ -96,7 +108,17 @@ class CoRosterPaper : public CoPaper
     void Assign(const CoPaper& source) override;
 
   private:
-    // Page computation.
+    // Page computation. The days, group columns and pages of a job; answers the sheet's first
+    // day, the selection choosing a four-week sheet's start.
+    CoDate PrepareLayout(const plat::RECT& selection);
+    // The page's metrics and fonts on the context, as DrawPage draws with them.
+    void MeasurePage(plat::Dc& dc);
+    // The rows of `measured` (this paper or a trial of the settings) on the paper's printer;
+    // nothing when the printer cannot be used.
+    std::optional<tarvik::RowFit> FitRowsOnPrinter(CoRosterPaper& measured) const;
+    // The rows the settings sheet's copies would print with those staff a page and margins.
+    std::optional<tarvik::RowFit> FitSettings(const CoControlsSheet& sheet, int pageStaffs,
+                                              const plat::RECT& margins) const;
     void BuildGroupColumns();
     void BuildPageTable();
     void MeasureLayout(plat::Dc& dc);
@@ -106,8 +128,6 @@ class CoRosterPaper : public CoPaper
     void FitLayout();
     void ScaleLayout(double fx, double fy);
     int marginToDeviceY(plat::Dc& dc, int units) const;
-    // The height of the paper's sheets in hundredths of a millimetre; 0 when not known.
-    int pageHeight() const;
 
     // Drawing.
     void SizeFonts(plat::Dc& dc, int dpi);

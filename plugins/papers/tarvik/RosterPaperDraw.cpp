@@ -38,6 +38,23 @@ LogFont withHeight(LogFont font, int height)
     return font;
 }
 
+// `font`, set smaller until `text` fits `room` when it is wider; the font is left selected.
+LogFont fittedFont(Dc& dc, LogFont font, const QString& text, int room)
+{
+    dc.selectFont(Font(font));
+    const int width = dc.textExtent(text).cx;
+    if (width > room && width > 0 && room > 0) {
+        font.lfHeight = int(std::floor(double(font.lfHeight) * room / width));
+        dc.selectFont(Font(font));
+        for (int tries = 0; dc.textExtent(text).cx > room && std::abs(font.lfHeight) > 1 && tries < 8;
+             ++tries) {
+            font.lfHeight += font.lfHeight < 0 ? 1 : -1;
+            dc.selectFont(Font(font));
+        }
+    }
+    return font;
+}
+
 void drawIn(Dc& dc, RECT rect, const QString& text, UINT format)
 {
     if (!text.isEmpty())
@@ -57,18 +74,7 @@ void CoRosterPaper::DrawPage(Dc& dc, CoPrintContext* context)
     if (!m_owner)
         return;
     const int level = dc.save();
-    m_dpi = GetDeviceCaps(&dc, LOGPIXELSY);
-    if (m_dpi <= 0)
-        m_dpi = 96;
-    const int tenPoints = -mulDiv(10, m_dpi, 72);
-    dc.selectFont(Font(withHeight(m_templateFont, tenPoints)));
-    const SIZE pair = dc.textExtent(QStringLiteral("＿＿"));
-    m_tenPointPair = pair.cx;
-    m_tenPointPairHeight = pair.cy;
-    m_symbolCache.clear();
-    MeasureLayout(dc);
-    FitLayout();
-    SizeFonts(dc, m_dpi);
+    MeasurePage(dc);
     dc.setBkMode(TRANSPARENT);
 
     const int i = context->GetCurrentPage() - 1;
@@ -132,18 +138,7 @@ void CoRosterPaper::DrawHeading(Dc& dc, int pageIndex)
     const int sealRoom = n > 0 ? n * l.sealBoxWidth + l.dayWidth : 0;
     // A title wider than the room beside the seals is set smaller until it fits.
     const auto fit = [&](const QString& text, int room) {
-        LogFont font = titleFont;
-        dc.selectFont(Font(font));
-        const int width = dc.textExtent(text).cx;
-        if (width > room && width > 0 && room > 0) {
-            font.lfHeight = int(std::floor(double(font.lfHeight) * room / width));
-            dc.selectFont(Font(font));
-            for (int tries = 0; dc.textExtent(text).cx > room && std::abs(font.lfHeight) > 1 && tries < 8;
-                 ++tries) {
-                font.lfHeight += font.lfHeight < 0 ? 1 : -1;
-                dc.selectFont(Font(font));
-            }
-        }
+        fittedFont(dc, titleFont, text, room);
         return dc.textExtent(text).cx;
     };
     const int textWidth = fit(title, printable - sealRoom);
@@ -300,7 +295,15 @@ void CoRosterPaper::DrawRowLabels(Dc& dc, int firstRow, int firstSerial, int pag
                         drawIn(dc, whole(k, x0, x0 + l.groups[g].width), texts[size_t(r)], kCentred);
                     }
                 }
-                drawIn(dc, whole(k, l.nameLeft(), l.captionLeft()), kIdeographicSpace + row->Name, kLeft);
+                // A name wider than its column is set smaller until it fits, as a long title is.
+                const QString name = kIdeographicSpace + row->Name;
+                const int room = l.captionLeft() - l.nameLeft() - l.columnGap;
+                const bool wide = dc.textExtent(name).cx > room;
+                if (wide)
+                    fittedFont(dc, m_textFont, name, room);
+                drawIn(dc, whole(k, l.nameLeft(), l.captionLeft()), name, kLeft);
+                if (wide)
+                    dc.selectFont(Font(m_textFont));
                 ++serial;
             }
         }

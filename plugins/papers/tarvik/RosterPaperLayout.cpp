@@ -5,6 +5,7 @@
 #include "platform/printing/PrinterDc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 using namespace plat;
@@ -32,15 +33,70 @@ int CoRosterPaper::marginToDeviceY(Dc& dc, int units) const
     return p.y;
 }
 
-int CoRosterPaper::pageHeight() const
+void CoRosterPaper::MeasurePage(Dc& dc)
+{
+    m_dpi = GetDeviceCaps(&dc, LOGPIXELSY);
+    if (m_dpi <= 0)
+        m_dpi = 96;
+    // The sheet is measured at 10 points.
+    LogFont tenPoints = m_templateFont;
+    tenPoints.lfHeight = -int(std::lround(10.0 * m_dpi / 72));
+    dc.selectFont(Font(tenPoints));
+    const SIZE pair = dc.textExtent(kPair);
+    m_tenPointPair = pair.cx;
+    m_tenPointPairHeight = pair.cy;
+    m_symbolCache.clear();
+    MeasureLayout(dc);
+    FitLayout();
+    SizeFonts(dc, m_dpi);
+}
+
+tarvik::RowFit CoRosterPaper::FitRows(Dc& dc)
+{
+    const tarvik::SheetLayout prepared = m_layout;
+    const Geometry job = m_geometry;
+    m_geometry = GeometryOn(&dc);
+    const int dpi = GetDeviceCaps(&dc, LOGPIXELSY);
+    // The height of a staff row with `staffs` a page, in hundredths of a millimetre.
+    const auto rowHeight = [&](int staffs) {
+        m_layout = prepared;
+        m_layout.pageStaffs = staffs;
+        m_layout.rowsPerPage = staffs + m_layout.daySumRows;
+        MeasurePage(dc);
+        return dpi > 0 ? int(std::int64_t(m_layout.rowPitch()) * 2540 / dpi) : 0;
+    };
+    tarvik::RowFit fit;
+    fit.pageStaffs = prepared.pageStaffs;
+    fit.rowHeight = rowHeight(fit.pageStaffs);
+    fit.landscape = GetDeviceCaps(&dc, PHYSICALWIDTH) > GetDeviceCaps(&dc, PHYSICALHEIGHT);
+    if (fit.readable()) {
+        fit.mostPageStaffs = fit.pageStaffs;
+    } else {
+        // Fewer staff a page never make a row lower: the most that can be read is searched.
+        int low = 1, high = fit.pageStaffs - 1;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (rowHeight(middle) >= tarvik::kLowestRow) {
+                fit.mostPageStaffs = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+    }
+    m_layout = prepared;
+    m_geometry = job;
+    return fit;
+}
+
+std::optional<tarvik::RowFit> CoRosterPaper::FitRowsOnPrinter(CoRosterPaper& measured) const
 {
     HDC dc = createPreviewDc(devMode(), devNames());
     if (!dc)
-        return 0;
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    const int height = dpi > 0 ? int(std::int64_t(GetDeviceCaps(dc, PHYSICALHEIGHT)) * 2540 / dpi) : 0;
+        return std::nullopt;
+    const tarvik::RowFit fit = measured.FitRows(*dc);
     DeleteDC(dc);
-    return height;
+    return fit;
 }
 
 void CoRosterPaper::MeasureLayout(Dc& dc)

@@ -96,13 +96,31 @@ void raiseNarrowMargins(plat::RECT& margins)
             *side = kLeastMargin;
 }
 
-int linePitch(int pageHeight, const plat::RECT& margins, int linesPerPage)
+QString rowsTooLowBalloon(const RowFit& fit)
 {
-    // The seal boxes' band and its gap: 21 mm.
-    constexpr int kHeading = 2100;
-    // The header line, the lines, and the footer's three text heights: one and a half lines.
-    const int room = pageHeight - margins.top - margins.bottom - kHeading;
-    return std::max(0, room) * 2 / (2 * (std::max(0, linesPerPage) + 1) + 3);
+    const QString first =
+        QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n").arg(kLowestRow / 100);
+    if (fit.mostPageStaffs <= 0)
+        return first + QStringLiteral("上下の余白か縦計の項目数を減らして下さい。");
+    return first + QStringLiteral("ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
+                       .arg(fit.mostPageStaffs);
+}
+
+QString rowsTooLowMessage(const RowFit& fit)
+{
+    QString text = QStringLiteral("予実勤務表の行の高さが %1 mm になり、%2 mm より低いため読めません。\n")
+                       .arg(fit.rowHeight / 100.0, 0, 'f', 1)
+                       .arg(kLowestRow / 100);
+    if (fit.mostPageStaffs > 0)
+        text += QStringLiteral("帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にするか、"
+                               "上下の余白を減らして下さい。")
+                    .arg(fit.pageStaffs)
+                    .arg(fit.mostPageStaffs);
+    else
+        text += QStringLiteral("帳票の設定で上下の余白か縦計の項目数を減らすか、大きな用紙にして下さい。");
+    if (fit.landscape)
+        text += QStringLiteral("\n用紙を縦にすると、行が高くなります（ファイル > プリンタの設定）。");
+    return text;
 }
 
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)

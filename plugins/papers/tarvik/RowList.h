@@ -33,11 +33,25 @@ bool hasNarrowMargin(const plat::RECT& margins);
 // Raises only the margins below the least one.
 void raiseNarrowMargins(plat::RECT& margins);
 
-// The pitch of a line, in hundredths of a millimetre, on a page that high (the same unit) with
-// those margins and lines a page: the heading band above the grid and the footer under it take
-// their share. Below kLowestLine a line cannot be read.
-int linePitch(int pageHeight, const plat::RECT& margins, int linesPerPage);
-constexpr int kLowestLine = 300;
+// A staff row prints two lines, planned and actual. A row lower than 5 mm (hundredths of a
+// millimetre) gives each line less than 2.5 mm and its symbol less than about 6 points, and the
+// planned symbol, set below the row's top by a fixed inset, reaches over the dashed line
+// between the two: such a row cannot be read.
+constexpr int kLowestRow = 500;
+
+// A sheet's staff rows as they print on a printer.
+struct RowFit
+{
+    int rowHeight = 0;      // a staff row's height, in hundredths of a millimetre
+    int pageStaffs = 0;     // the staff a page the height was measured for
+    int mostPageStaffs = 0; // the most staff a page whose rows can be read; 0: not even one
+    bool landscape = false; // the paper lies on its side
+    bool readable() const { return rowHeight >= kLowestRow; }
+};
+// What the rows page says at the staff count, and what a job refused for its rows says; both
+// name what to change.
+QString rowsTooLowBalloon(const RowFit& fit);
+QString rowsTooLowMessage(const RowFit& fit);
 
 // What a sheet can print: margins up to 40 mm, 1 to 100 staff a page, names 1 to 30 characters.
 constexpr int kWidestMargin = 4000;

@@ -54,8 +54,6 @@ const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁�
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
 const QString kAtMost = QStringLiteral(" %1 以下の数を入力して下さい。");
-const QString kTooLow = QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n"
-                                       "ページ内のスタッフ数か上下の余白を減らして下さい。");
 const QString kRaiseMargins =
     QStringLiteral("5 mm より狭い余白は印刷されないことがあります。\n狭い余白を 5 mm に広げますか？");
 
@@ -129,10 +127,10 @@ void CoPaperGyou::fill()
     SendMessage(GetDlgItem(m_page, IDC_PAGESTAFFS), EM_LIMITTEXT, 3);
     for (int id : kMarginFields)
         SendMessage(GetDlgItem(m_page, id), EM_LIMITTEXT, 2);
-    const int staffs = m_sheet.wording->PageStaffs;
-    setText(IDC_PAGESTAFFS, QString::number(staffs));
+    m_pageStaffs = m_sheet.wording->PageStaffs;
+    setText(IDC_PAGESTAFFS, QString::number(m_pageStaffs));
     setText(IDC_DAYSUMS, QString::number(daySumsInUse()));
-    setText(IDC_PAGEROWS, QString::number(staffs + daySumsInUse()));
+    setText(IDC_PAGEROWS, QString::number(m_pageStaffs + daySumsInUse()));
 
     const RECT& m = m_sheet.margins;
     const LONG values[] = {m.left, m.top, m.right, m.bottom};
@@ -145,10 +143,45 @@ void CoPaperGyou::fill()
     reloadGrid(0);
 }
 
+RECT CoPaperGyou::typedMargins() const
+{
+    return RECT{std::max(0, number(IDC_LEFT)) * 100, std::max(0, number(IDC_TOP)) * 100,
+                std::max(0, number(IDC_RIGHT)) * 100, std::max(0, number(IDC_BOTTOM)) * 100};
+}
+
+bool CoPaperGyou::marginsInBounds() const
+{
+    return std::all_of(std::begin(kMarginFields), std::end(kMarginFields),
+                       [this](int id) { return number(id) * 100 <= tarvik::kWidestMargin; });
+}
+
+QString CoPaperGyou::staffsRefusal(int staffs) const
+{
+    if (staffs <= 0)
+        return kAtLeastOne;
+    if (staffs > tarvik::kMostPageStaffs)
+        return kAtMost.arg(tarvik::kMostPageStaffs);
+    // Rows a printer can print but nobody can read; margins out of bounds are refused themselves.
+    if (!marginsInBounds() || !m_sheet.fitRows)
+        return QString();
+    const std::optional<tarvik::RowFit> fit = m_sheet.fitRows(staffs, typedMargins());
+    return fit && !fit->readable() ? tarvik::rowsTooLowBalloon(*fit) : QString();
+}
+
+void CoPaperGyou::followStaffCount()
+{
+    // A count refused, or one on its way as the user types it, shows the pages of the count in
+    // force.
+    const int staffs = number(IDC_PAGESTAFFS);
+    m_pageStaffs = staffsRefusal(staffs).isEmpty() ? staffs : m_sheet.wording->PageStaffs;
+    setText(IDC_PAGEROWS, QString::number(m_pageStaffs + daySumsInUse()));
+    numberPages();
+}
+
 void CoPaperGyou::numberPages()
 {
     // As the sheet prints: the day-sum lines under a page's staff take no staff places.
-    const std::vector<int> pages = tarvik::rowPages(*m_list, std::max(1, number(IDC_PAGESTAFFS)));
+    const std::vector<int> pages = tarvik::rowPages(*m_list, std::max(1, m_pageStaffs));
     for (int i = 0; i < m_list->GetCount(); ++i)
         m_list->at(i)->page = pages[size_t(i)];
     if (m_grid)
@@ -186,11 +219,10 @@ INT_PTR CoPaperGyou::command(int id, int code)
         return TRUE;
     }
     if (code == EN_CHANGE && m_filled) {
-        if (id == IDC_PAGESTAFFS) {
-            setText(IDC_PAGEROWS, QString::number(number(IDC_PAGESTAFFS) + daySumsInUse()));
-            numberPages();
-            setModified();
-        } else if (std::find(std::begin(kMarginFields), std::end(kMarginFields), id) != std::end(kMarginFields)) {
+        // The list and the rows a page follow only a count the page would take.
+        if (id == IDC_PAGESTAFFS ||
+            std::find(std::begin(kMarginFields), std::end(kMarginFields), id) != std::end(kMarginFields)) {
+            followStaffCount();
             setModified();
         }
         return TRUE;
@@ -267,8 +299,7 @@ INT_PTR CoPaperGyou::other(UINT msg, WPARAM, LPARAM)
     if (msg != kDaySumsChanged)
         return FALSE;
     setText(IDC_DAYSUMS, QString::number(daySumsInUse()));
-    setText(IDC_PAGEROWS, QString::number(number(IDC_PAGESTAFFS) + daySumsInUse()));
-    numberPages();
+    followStaffCount();
     return TRUE;
 }
 
@@ -282,21 +313,12 @@ bool CoPaperGyou::leave()
                     reinterpret_cast<LPARAM>(text.utf16()));
         valid = false;
     };
-    const int staffs = number(IDC_PAGESTAFFS);
-    if (staffs <= 0)
-        refuse(IDC_PAGESTAFFS, kAtLeastOne);
-    else if (staffs > tarvik::kMostPageStaffs)
-        refuse(IDC_PAGESTAFFS, kAtMost.arg(tarvik::kMostPageStaffs));
+    if (const QString refusal = staffsRefusal(number(IDC_PAGESTAFFS)); !refusal.isEmpty())
+        refuse(IDC_PAGESTAFFS, refusal);
     // Wider margins leave the sheet a strip, or cut its title off.
     for (int id : kMarginFields)
         if (number(id) * 100 > tarvik::kWidestMargin)
             refuse(id, kAtMost.arg(tarvik::kWidestMargin / 100));
-    // Rows a printer can print but nobody can read.
-    if (valid && m_sheet.pageHeight > 0) {
-        const RECT margins{0, number(IDC_TOP) * 100, 0, number(IDC_BOTTOM) * 100};
-        if (tarvik::linePitch(m_sheet.pageHeight, margins, staffs + daySumsInUse()) < tarvik::kLowestLine)
-            refuse(IDC_PAGESTAFFS, kTooLow.arg(tarvik::kLowestLine / 100));
-    }
     if (!valid)
         SendMessage(info, EIM_SHOW, 0, 0);
     return valid;

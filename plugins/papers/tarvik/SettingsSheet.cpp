@@ -13,6 +13,8 @@
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
+#include "platform/windows/WindowClass.h"
+#include "platform/windows/WindowStyles.h"
 
 using namespace plat;
 
@@ -30,6 +32,48 @@ const QString kDropChanges = QStringLiteral("設定が変更されましたが�
 
 // The sheet being run; its callback has no other way to it.
 CoControlsSheet* g_running = nullptr;
+
+// Where a window of the sheet keeps the procedure the wheel's route came before.
+constexpr char16_t kWheelRoute[] = u"TarvikSheetWheelRoute";
+
+// The list at a point of the screen when it is one of `sheet`'s; null otherwise.
+HWND listAt(HWND sheet, POINT p)
+{
+    HWND under = WindowFromPoint(p);
+    if (!under || GetAncestor(under, GA_ROOT) != sheet)
+        return nullptr;
+    const QString grid = QString::fromUtf16(kGridClassName);
+    for (HWND w = under; w && w != sheet; w = GetParent(w))
+        if (className(w).compare(grid, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+// A turn of the wheel anywhere in the sheet scrolls the list under the cursor, as a user expects
+// of the list he points at, whatever has the focus; elsewhere it does what it did.
+LRESULT wheelRouteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const auto previous = reinterpret_cast<WNDPROC>(GetProp(hwnd, kWheelRoute));
+    if (msg == WM_MOUSEWHEEL) {
+        HWND list = listAt(GetAncestor(hwnd, GA_ROOT), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (list && list != hwnd) {
+            SendMessage(list, msg, wParam, lParam);
+            return 0;
+        }
+    }
+    if (msg == WM_NCDESTROY) {
+        subclassWindow(hwnd, previous);
+        RemoveProp(hwnd, kWheelRoute);
+    }
+    return previous ? CallWindowProc(previous, hwnd, msg, wParam, lParam) : 0;
+}
+
+void routeWheel(HWND window)
+{
+    if (GetProp(window, kWheelRoute))
+        return;
+    SetProp(window, kWheelRoute, reinterpret_cast<HANDLE>(subclassWindow(window, &wheelRouteProc)));
+}
 
 INT_PTR answer(HWND page, LRESULT value)
 {
@@ -92,8 +136,6 @@ INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_COMMAND:
         return command(LOWORD(wParam), HIWORD(wParam));
-    case WM_MOUSEWHEEL:
-        return wheelToListUnderCursor(wParam, lParam) ? TRUE : FALSE;
     case WM_HELP:
         m_sheet.showHelp();
         return TRUE;
@@ -124,21 +166,6 @@ INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     default:
         return other(msg, wParam, lParam);
     }
-}
-
-bool CoSheetPage::wheelToListUnderCursor(WPARAM wParam, LPARAM lParam)
-{
-    if (m_turningWheel)
-        return false;
-    HWND under = WindowFromPoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    while (under && GetParent(under) != m_page)
-        under = GetParent(under);
-    if (!under || className(under).compare(QString::fromUtf16(kGridClassName), Qt::CaseInsensitive) != 0)
-        return false;
-    m_turningWheel = true;
-    SendMessage(under, WM_MOUSEWHEEL, wParam, lParam);
-    m_turningWheel = false;
-    return true;
 }
 
 QString CoSheetPage::text(int id) const
@@ -229,6 +256,11 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         SendMessage(sheet, PSM_SETCURSEL, WPARAM(i));
     if (g_running->m_service && g_running->m_service->IsReadOnly())
         EnableWindow(GetDlgItem(sheet, IDOK), FALSE);
+    routeWheel(sheet);
+    EnumChildWindows(sheet, [](HWND child) {
+        routeWheel(child);
+        return TRUE;
+    });
     PlaceDialogOver(sheet, g_running->m_centreOver);
     return 0;
 }

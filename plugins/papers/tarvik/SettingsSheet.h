@@ -1,16 +1,20 @@
 #pragma once
 // The roster sheet's settings sheet "予実勤務表の設定": pages over copies of the paper's wording,
 // collections and margins. The paper fills the copies, runs the sheet and takes the copies back
-// only after OK; pages write into the copies as the user works or at OK.
+// only after OK; pages write into the copies as the user works or at OK. The wheel anywhere in
+// the sheet turns the list under the cursor, wherever the focus stands.
 #include "core/model/CoItem.h"
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Geometry.h"
 #include "plugins/papers/tarvik/PrintItems.h"
+#include "plugins/papers/tarvik/RowList.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CoScheduleInterface;
@@ -53,9 +57,6 @@ class CoSheetPage
     }
     QString text(int id) const;
     void setText(int id, const QString& text) const;
-    // A turn of the wheel that came up from the focus scrolls the list the cursor points at, as
-    // a user expects of the list he points at; false when it points at none.
-    bool wheelToListUnderCursor(plat::WPARAM wParam, plat::LPARAM lParam);
     bool checked(int id) const;
     void check(int id, bool on) const;
     void enable(int id, bool on) const;
@@ -67,7 +68,6 @@ class CoSheetPage
     plat::HWND m_page = nullptr;
     bool m_filled = false;
     bool m_modified = false;
-    bool m_turningWheel = false; // the list is being handed a turn of the wheel
 };
 
 // The wording page "文言".
@@ -159,6 +159,8 @@ class CoPrtSumsPage final : public CoSheetPage
     CoPrtStaffSum* current() const;
     int comboId() const;
     void show();
+    // A newly shown item's duty list scrolls to its first ticked duty.
+    void showFirstTickedDuty() const;
     // The in-use names of the other direction, the typed text kept.
     void fillOtherNames();
     void exceptFromMarks(CoPrtStaffSum& item) const;
@@ -215,12 +217,20 @@ class CoPaperGyou final : public CoSheetPage
     void buildList();
     int daySumsInUse() const;
     int number(int id, bool* ok = nullptr) const;
+    plat::RECT typedMargins() const;
+    bool marginsInBounds() const;
+    // The balloon a staff count gets with the margins typed; empty when the page takes it.
+    QString staffsRefusal(int staffs) const;
+    // The list is numbered for the typed staff count when the page takes it, else for the count
+    // in force.
+    void followStaffCount();
     void numberPages();
     void currentRowChanged();
     void reloadGrid(int current);
     CoPrtStaff* currentRow() const;
 
     CoItemPtr<CoPrtStaffs> m_list;
+    int m_pageStaffs = 1; // the staff count the list is numbered for
     plat::HWND m_grid = nullptr;
     QString m_cellText;
 };
@@ -321,7 +331,9 @@ class CoControlsSheet
     CoItemPtr<CoPrtSeals> seals;
     CoItemPtr<CoPrtSymbols> symbols;
     plat::RECT margins{};
-    int pageHeight = 0; // of the paper's printer, in hundredths of a millimetre; 0: not known
+    // The staff rows the copies would print with those staff a page and margins, measured by the
+    // paper on its printer; nothing when not known.
+    std::function<std::optional<tarvik::RowFit>(int pageStaffs, const plat::RECT& margins)> fitRows;
 
   private:
     plat::HWND m_centreOver = nullptr;

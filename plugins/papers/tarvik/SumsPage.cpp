@@ -12,6 +12,7 @@
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/graphics/Paint.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/ScrollBar.h"
 
 #include <algorithm>
 
@@ -125,6 +126,7 @@ void CoPrtSumsPage::fill()
     if (sums().GetCount() > 0)
         SendMessage(m_items, GRM_SETCURROW, WPARAM(first), 0);
     show();
+    showFirstTickedDuty();
 }
 
 CoPrtStaffSum* CoPrtSumsPage::current() const
@@ -183,6 +185,27 @@ void CoPrtSumsPage::show()
     m_showing = false;
 }
 
+void CoPrtSumsPage::showFirstTickedDuty() const
+{
+    const int rows = int(SendMessage(m_duties, GRM_GETROWCOUNT));
+    int first = 0; // nothing ticked: the list from its top
+    for (int r = 0; r < rows; ++r)
+        if (SendMessage(m_duties, GRM_GETMARK, WPARAM(r)) == 1) {
+            first = r;
+            break;
+        }
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!GetScrollInfo(m_duties, SB_VERT, &si))
+        return;
+    const int shown = std::max(1, int(si.nPage));
+    if (first >= si.nPos && first < si.nPos + shown)
+        return;
+    // At the top, or as near it as the end of the list lets it come.
+    const int lastTop = std::max(0, si.nMax + 1 - shown);
+    SendMessage(m_duties, GRM_SETTOPROW, WPARAM(std::min(first, lastTop)));
+}
+
 void CoPrtSumsPage::fillOtherNames()
 {
     HWND combo = GetDlgItem(m_page, comboId());
@@ -227,6 +250,7 @@ INT_PTR CoPrtSumsPage::command(int id, int code)
     if (id == IDC_DELETE && code == BN_CLICKED) {
         SendMessage(m_items, GRM_DELETEROW);
         show();
+        showFirstTickedDuty();
         tellRowsPage();
         setModified();
         return TRUE;
@@ -323,14 +347,17 @@ INT_PTR CoPrtSumsPage::notify(NMHDR* header)
         nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
         return TRUE;
     case GRN_SELCHANGED:
-        if (from == IDC_ITEMS)
+        if (from == IDC_ITEMS) {
             show();
+            showFirstTickedDuty();
+        }
         return TRUE;
     case GRN_ADDED:
         if (from != IDC_ITEMS)
             return TRUE;
         setModified();
         show();
+        showFirstTickedDuty();
         SetFocus(GetDlgItem(m_page, IDC_NAME));
         return TRUE;
     case GRN_DELETING:

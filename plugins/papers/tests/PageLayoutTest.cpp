@@ -243,15 +243,15 @@ TEST_F(SheetLayoutTest, GroupColumnsFindEachRowsOwnStaffMember)
 
 TEST_F(SheetLayoutTest, ASheetWithoutRowsIsNotPrinted)
 {
-    // No staff in the period: the settings sheet runs (cancelled here) and the job ends. Its
-    // pages hold the shared controls, which the program registers at start.
+    // No staff in the period: the job ends with the reason, before any dialog. The settings'
+    // pages would hold the shared controls, which the program registers at start.
     ctl::registerSharedControls(&ward);
     ctl::setControlService(&ward);
-    uitest::ModalScript script;
-    script.pressKey(VK_ESCAPE);
+    uitest::ModalScript noDialog; // the settings do not open first
     EXPECT_FALSE(prepare());
-    EXPECT_EQ(ward.saves, 0) << "a cancelled sheet saves nothing";
-    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_EQ(ward.saves, 0);
+    ASSERT_EQ(ward.messages.size(), 1u);
+    EXPECT_TRUE(ward.messages[0].text.startsWith(QStringLiteral("予実勤務表に印刷するスタッフがいません。")));
     ctl::setControlService(nullptr);
 }
 
@@ -272,7 +272,7 @@ TEST_F(SheetLayoutTest, TheSheetStaysInsideThePrintableRectangle)
     const Case cases[] = {
         {"few rows", 5, 10, 0, 0, false},
         {"few rows, seal boxes, a wide bottom margin", 5, 10, 2, 3000, false},
-        {"many rows: the height binds", 60, 10, 1, 0, true},
+        {"many rows: the height binds", 44, 4, 1, 0, true},
         {"long names: the width binds", 8, 80, 0, 0, false},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "core/interfaces/CoModuleInterface.h"
 #include "core/model/CoArchive.h"
 #include "core/model/CoDuty.h"
+#include "plugins/papers/tarvik/RowList.h"
 #include "testing/ModelFiles.h"
 
 #include <dlfcn.h>
@@ -195,12 +196,20 @@ TEST(RosterPaperObject, SettingsTheSheetCannotPrintAreClampedWhenReadAndTold)
         EXPECT_TRUE(loaded->IsModified()) << "the values that print are saved";
         EXPECT_TRUE(ward.messages.empty()) << "nothing is said while the ward opens";
         SheetContext context;
-        ASSERT_TRUE(loaded->PreparePrinting(&context));
-        ASSERT_EQ(ward.messages.size(), 1u);
+        // 100 staff a page print rows nobody can read: after the values, the job says so.
+        const bool readable = c.fixedStaffs < tarvik::kMostPageStaffs;
+        const size_t told = readable ? 1u : 2u;
+        ASSERT_EQ(loaded->PreparePrinting(&context), readable ? 1 : 0);
+        ASSERT_EQ(ward.messages.size(), told);
         EXPECT_TRUE(ward.messages[0].text.startsWith(QStringLiteral("予実勤務表の設定に印刷できない値")));
-        EXPECT_EQ(context.GetMaxPage(), c.fixedStaffs == 1 ? 2 : 1) << "a page for each staff row at most";
-        ASSERT_TRUE(loaded->PreparePrinting(&context));
-        EXPECT_EQ(ward.messages.size(), 1u) << "told once";
+        if (readable) {
+            EXPECT_EQ(context.GetMaxPage(), c.fixedStaffs == 1 ? 2 : 1)
+                << "a page for each staff row at most";
+        } else {
+            EXPECT_TRUE(ward.messages[1].text.startsWith(QStringLiteral("予実勤務表の行の高さが")));
+        }
+        loaded->PreparePrinting(&context);
+        EXPECT_EQ(ward.messages.size(), readable ? told : told + 1) << "the values are told once";
     }
     // Settings inside the bounds read as they are, without a word.
     SheetWard ward;

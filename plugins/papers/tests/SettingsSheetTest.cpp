@@ -289,7 +289,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         EXPECT_EQ(balloons(rows),
                   qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
         typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
-        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("50"));
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("40"));
         clickTab(sheet, 0);
         HWND wording = shownPage(sheet);
         ASSERT_EQ(wording, pageOf(sheet, 0)) << "the rows page lets go once its values print";
@@ -305,7 +305,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         clickItem(sheet, IDOK);
     });
     EXPECT_EQ(paper->GetMargins().left, 4000);
-    EXPECT_EQ(paper->wording().PageStaffs, 50);
+    EXPECT_EQ(paper->wording().PageStaffs, 40);
     EXPECT_EQ(paper->wording().StaffChars, 12);
 }
 

@@ -193,6 +193,42 @@ TEST_F(SheetPrintTest, AWideSymbolShrinksIntoItsCellAndAFrameHoldsOnlyTheText)
     EXPECT_GT(filled, 0);
 }
 
+// A name wider than the name column is set smaller until it fits its column, whole, as a long
+// title is: the captions beside it show as beside a short name.
+TEST_F(SheetPrintTest, ANameWiderThanItsColumnIsSetSmallerToFitIt)
+{
+    SheetWard w;
+    w.duty(kDay, u"日勤", u"日");
+    w.staff(10, u"勅使河原 千代美恵子").staff(11, u"山田");
+    PaperPtr p = sheet(w);
+    p->wording().StaffChars = 6;
+    p->wording().UperName = QStringLiteral("予定");
+    p->wording().DownName = QStringLiteral("実績");
+    SheetContext job;
+    ASSERT_TRUE(p->PreparePrinting(&job));
+    const QImage page = drawPage(*p, job, 1);
+    const tarvik::SheetLayout& l = p->layout();
+    const auto band = [&](int line, int x0, int x1) {
+        return page.copy(QRect(x0, l.lineTop(line) + 3, x1 - x0, l.rowPitch() - 5));
+    };
+    // The captions of the long name's line and of the short name's: the same picture.
+    const int captionLeft = l.captionLeft() + 3, captionRight = l.daysLeft() - 2;
+    EXPECT_EQ(band(1, captionLeft, captionRight), band(2, captionLeft, captionRight))
+        << "nothing of the long name reaches the captions";
+    // Inside the column's lines.
+    const auto nameInk = [&](int line) {
+        return printtest::inkBox(page, QRect(l.nameLeft() + 3, l.lineTop(line) + 3,
+                                             l.captionLeft() - l.nameLeft() - 6, l.rowPitch() - 5));
+    };
+    const QRect name = nameInk(1);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_GT(name.right() - l.nameLeft(), (l.captionLeft() - l.nameLeft()) * 3 / 4)
+        << "the whole name, using its column";
+    const QRect shortName = nameInk(2);
+    EXPECT_LT(name.height(), shortName.height()) << "set smaller";
+    EXPECT_GT(name.height(), shortName.height() / 3) << "not to a dot";
+}
+
 TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
 {
     // The PDF file printer alone, so that it is the default one.

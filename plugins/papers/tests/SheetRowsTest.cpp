@@ -138,7 +138,8 @@ class NoRows : public SheetRowsTest, public ::testing::WithParamInterface<NoRows
 {
 };
 
-// After the settings, which show an empty list, the job stops with a message that says why.
+// The job stops with a message that says why, before any dialog, once, for print and preview
+// alike; the settings would show an empty list.
 TEST_P(NoRows, ASheetWithoutRowsSaysWhyAndPrintsNothing)
 {
     const NoRowsCase& c = GetParam();
@@ -148,17 +149,25 @@ TEST_P(NoRows, ASheetWithoutRowsSaysWhyAndPrintsNothing)
         ward.staff(10, u"青木");
         moveToOtherWard(ward, 10);
     }
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        ward.messages.clear();
+        context.preview = preview;
+        uitest::ModalScript noDialog;
+        EXPECT_EQ(paper->PreparePrinting(&context), 0);
+        ASSERT_EQ(ward.messages.size(), 1u) << "told once";
+        EXPECT_EQ(ward.messages[0].text,
+                  QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") + c.reason);
+        EXPECT_EQ(ward.messages[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
     uitest::ModalScript script;
     script.then([&](HWND sheet) {
         clickTab(sheet, kRowsPage);
         EXPECT_TRUE(gridRows(shownPage(sheet)).empty());
-        clickItem(sheet, IDOK);
+        clickItem(sheet, IDCANCEL);
     });
-    EXPECT_EQ(paper->PreparePrinting(&context), 0);
+    paper->EditSettings();
     EXPECT_EQ(script.dialogsSeen(), 1);
-    ASSERT_EQ(ward.messages.size(), 1u);
-    EXPECT_EQ(ward.messages[0].text, QStringLiteral("予実勤務表に印刷するスタッフがいません。\n") + c.reason);
-    EXPECT_EQ(ward.messages[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +280,7 @@ class Readable : public SheetRowsTest, public ::testing::WithParamInterface<Read
 };
 
 // Settings whose rows would print too low to read keep the rows page open with a balloon at the
-// staff count; others are taken.
+// staff count that names the most staff a page whose rows can be read; others are taken.
 TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
 {
     const ReadableCase& c = GetParam();
@@ -280,6 +289,7 @@ TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
     for (int i = 0; i < c.daySums; ++i)
         addSum(paper->daySums(), QStringLiteral("縦計%1").arg(i + 1), {kDay}).SetIsUse(1);
     ward.messageAnswer = IDOK; // Cancel after changes drops them
+    int most = 0;
     uitest::ModalScript script;
     script.then([&](HWND sheet) {
         clickTab(sheet, kRowsPage);
@@ -294,21 +304,78 @@ TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
         }
         EXPECT_FALSE(dialogEnded(sheet)) << "the sheet stays open";
         EXPECT_EQ(shownPage(sheet), rows);
-        EXPECT_EQ(balloons(rows), qs({u" 行の高さが 3 mm より低くなり、読めません。\n"
-                                      u"ページ内のスタッフ数か上下の余白を減らして下さい。"}));
-        clickItem(sheet, IDCANCEL);
+        const std::vector<QString> shown = balloons(rows);
+        ASSERT_EQ(shown.size(), 1u);
+        const QString advice = shown[0].section(u'\n', 1);
+        most = advice.section(u' ', 1, 1).toInt();
+        EXPECT_EQ(shown[0],
+                  QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。\n"
+                                 "ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
+                      .arg(most));
+        EXPECT_GT(most, 0);
+        EXPECT_LT(most, c.pageStaffs);
+        // The advice holds: one more is refused, the count named is taken.
+        typeInto(rows, R::IDC_PAGESTAFFS, QString::number(most + 1));
+        clickItem(sheet, IDOK);
+        EXPECT_FALSE(dialogEnded(sheet));
+        typeInto(rows, R::IDC_PAGESTAFFS, QString::number(most));
+        clickItem(sheet, IDOK);
+        EXPECT_TRUE(dialogEnded(sheet));
     });
-    EXPECT_EQ(paper->EditSettings(), c.refused ? 0 : 1) << "a refused sheet ends cancelled";
+    EXPECT_EQ(paper->EditSettings(), 1);
     EXPECT_EQ(script.dialogsSeen(), 1);
-    EXPECT_EQ(paper->wording().PageStaffs, c.refused ? 20 : c.pageStaffs);
+    EXPECT_EQ(paper->wording().PageStaffs, c.refused ? most : c.pageStaffs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Readable,
     ::testing::Values(ReadableCase{"40 mm margins and 99 staff a page", 40, 40, 99, 0, true},
                       ReadableCase{"99 staff a page on narrow margins", 5, 5, 99, 0, true},
+                      ReadableCase{"83 staff and three day sums, once taken", 5, 5, 83, 3, true},
                       ReadableCase{"the usual 20 staff", 10, 10, 20, 0, false},
                       ReadableCase{"40 staff and three day sums", 5, 5, 40, 3, false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// The list numbers its pages only for a staff count the page takes: for a count refused it shows
+// the pages, and the rows a page, of the count in force.
+TEST_F(SheetRowsTest, ThePageListFollowsOnlyAStaffCountThePageTakes)
+{
+    for (int i = 0; i < 12; ++i)
+        ward.staff(100 + i, QStringLiteral("職員%1").arg(i + 1));
+    addSum(paper->daySums(), QStringLiteral("縦計"), {kDay}).SetIsUse(1);
+    ward.messageAnswer = IDOK;
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        clickTab(sheet, kRowsPage);
+        HWND rows = shownPage(sheet);
+        const std::vector<QString> inForce = gridRows(rows);
+        ASSERT_EQ(inForce.size(), 12u);
+        EXPECT_EQ(inForce[11], QStringLiteral("職員12|1")) << "20 a page";
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("5"));
+        EXPECT_EQ(gridRows(rows)[5], QStringLiteral("職員6|2"));
+        EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("6"));
+        struct Refused
+        {
+            const char* what;
+            QString typed;
+        };
+        for (const Refused& r :
+             {Refused{"no staff", QStringLiteral("0")}, Refused{"an empty field", QString()},
+              Refused{"more than a page takes", QStringLiteral("101")},
+              Refused{"rows too low to read", QStringLiteral("100")}}) {
+            SCOPED_TRACE(r.what);
+            typeInto(rows, R::IDC_PAGESTAFFS, r.typed);
+            EXPECT_EQ(gridRows(rows), inForce);
+            EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("21"));
+            EXPECT_TRUE(balloons(rows).empty()) << "the balloon waits for the user to leave";
+        }
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("6"));
+        EXPECT_EQ(gridRows(rows)[5], QStringLiteral("職員6|1"));
+        EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("7"));
+        clickItem(sheet, IDCANCEL);
+    });
+    paper->EditSettings();
+    EXPECT_EQ(script.dialogsSeen(), 1);
+}
 
 } // namespace sheetrowstest

@@ -1,0 +1,305 @@
+// Rows too low to read: the rows page and the job measure a staff row alike, as the page prints
+// it, on the paper's printer; what changed after the settings (the paper turned or made smaller,
+// day sums added, another printer in the print dialog) is measured again before anything prints;
+// and the lowest row taken prints its symbols large enough to read, clear of the dashed line.
+#include "core/controls/ControlRegistry.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/tests/PrintingFixture.h"
+#include "plugins/papers/tests/SettingsScript.h"
+#include "plugins/papers/tests/SheetFixture.h"
+#include "testing/UiScript.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace sheetreadabletest {
+
+namespace {
+
+using namespace sheettest;
+using R = CoPaperGyou;
+
+constexpr int kDay = 3, kEvening = 4, kNight = 5;
+constexpr int kRowsPage = 3;
+const QString kTooLowBalloon = QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。");
+const QString kTooLowMessage = QStringLiteral("予実勤務表の行の高さが");
+
+// The staff count a text advises: "… N 以下 …"; nothing when it names none.
+std::optional<int> advisedStaffs(const QString& text)
+{
+    const auto match = QRegularExpression(QStringLiteral("(\\d+) 以下")).match(text);
+    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+}
+
+class SheetReadableTest : public printtest::PrintingTest
+{
+  protected:
+    void SetUp() override
+    {
+        PrintingTest::SetUp();
+        ReleaseCapture();
+        ctl::registerSharedControls(&ward);
+        ctl::setControlService(&ward);
+        ward.duty(kDay, u"日勤", u"日").duty(kEvening, u"準夜", u"準").duty(kNight, u"深夜", u"深");
+        for (int i = 0; i < 12; ++i)
+            ward.staff(10 + i, QStringLiteral("職員%1").arg(i + 1));
+    }
+    void TearDown() override
+    {
+        ctl::setControlService(nullptr);
+        PrintingTest::TearDown();
+    }
+
+    void addDaySums(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addSum(paper->daySums(), QStringLiteral("縦計%1").arg(paper->daySums().GetCount() + 1), {kDay})
+                .SetIsUse(1);
+    }
+    // ファイル > プリンタの設定: the paper and its orientation chosen, OK.
+    void setUpPrinter(short orientation, const QString& paperName = QStringLiteral("A4"))
+    {
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            HWND papers = GetDlgItem(dialog, kPdPaper);
+            SendMessage(papers, CB_SETCURSEL,
+                        WPARAM(SendMessage(papers, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                           reinterpret_cast<LPARAM>(paperName.utf16()))));
+            SendMessage(GetDlgItem(dialog, orientation == DMORIENT_LANDSCAPE ? kPdLandscape : kPdPortrait),
+                        BM_CLICK);
+            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
+        });
+        ASSERT_EQ(paper->PrinterSetup(), 1);
+    }
+    // The rows page with those staff a page and top and bottom margins, then OK. Answers the
+    // balloons at the staff count when OK was refused (the sheet is then cancelled), none when
+    // the sheet took the values.
+    std::vector<QString> settle(int pageStaffs, int topBottom = 5)
+    {
+        std::vector<QString> shown;
+        uitest::ModalScript script;
+        script.then([&](HWND sheet) {
+            clickTab(sheet, kRowsPage);
+            HWND rows = shownPage(sheet);
+            typeInto(rows, R::IDC_TOP, QString::number(topBottom));
+            typeInto(rows, R::IDC_BOTTOM, QString::number(topBottom));
+            typeInto(rows, R::IDC_PAGESTAFFS, QString::number(pageStaffs));
+            clickItem(sheet, IDOK);
+            if (dialogEnded(sheet))
+                return;
+            EXPECT_EQ(shownPage(sheet), rows) << "the rows page stays";
+            shown = balloons(rows);
+            EXPECT_FALSE(shown.empty()) << "OK refused with nothing said";
+            ward.messageAnswer = IDOK; // drop the changes
+            clickItem(sheet, IDCANCEL);
+        });
+        paper->EditSettings();
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        return shown;
+    }
+    // A print or preview job prepared on the paper; the messages it gave are added to `told`.
+    bool prints(bool preview, std::vector<QString>* told = nullptr)
+    {
+        ward.messages.clear();
+        SheetContext job;
+        job.preview = preview;
+        uitest::ModalScript noDialog;
+        const BOOL prepared = paper->PreparePrinting(&job);
+        for (const auto& m : ward.messages)
+            if (told)
+                told->push_back(m.text);
+        return prepared == 1;
+    }
+
+    SheetWard ward; // May 2024
+    PaperPtr paper = sheet(ward);
+};
+
+struct AgreeCase
+{
+    const char* what;
+    short orientation;
+    int pageStaffs;
+    int daySums;
+    int topBottom; // margins in millimetres
+    bool readable;
+};
+
+class SettingsAndJob : public SheetReadableTest, public ::testing::WithParamInterface<AgreeCase>
+{
+};
+
+} // namespace
+
+// What the rows page takes, a job prints; what it refuses, a job refuses with the same advice,
+// and the advice is exact: its staff count is taken and one more is not.
+TEST_P(SettingsAndJob, AgreeOnEveryRowAndAdviseTheMostStaffThatCanBeRead)
+{
+    const AgreeCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    setUpPrinter(c.orientation);
+    addDaySums(c.daySums);
+    const std::vector<QString> balloonsShown = settle(c.pageStaffs, c.topBottom);
+    ASSERT_EQ(balloonsShown.empty(), c.readable);
+    // As a file of an older version may hold the values, whatever the rows page says of them.
+    paper->wording().PageStaffs = c.pageStaffs;
+    paper->SetMargins(RECT{500, c.topBottom * 100, 500, c.topBottom * 100});
+    for (const bool preview : {false, true}) {
+        std::vector<QString> told;
+        EXPECT_EQ(prints(preview, &told), c.readable) << (preview ? "preview" : "print");
+        if (c.readable) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].startsWith(kTooLowMessage)) << told[0].toStdString();
+        EXPECT_EQ(told[0].contains(QStringLiteral("用紙を縦に")), c.orientation == DMORIENT_LANDSCAPE);
+        ASSERT_EQ(balloonsShown.size(), 1u);
+        EXPECT_TRUE(balloonsShown[0].startsWith(kTooLowBalloon)) << balloonsShown[0].toStdString();
+        EXPECT_EQ(advisedStaffs(told[0]), advisedStaffs(balloonsShown[0]));
+    }
+    if (c.readable)
+        return;
+    const std::optional<int> most = advisedStaffs(balloonsShown[0]);
+    ASSERT_TRUE(most);
+    ASSERT_LT(*most, c.pageStaffs);
+    EXPECT_FALSE(settle(*most + 1, c.topBottom).empty()) << "one more than advised is refused";
+    EXPECT_TRUE(settle(*most, c.topBottom).empty()) << "the count advised is taken";
+    EXPECT_EQ(paper->wording().PageStaffs, *most);
+    EXPECT_TRUE(prints(false)) << "and printed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SettingsAndJob,
+    ::testing::Values(AgreeCase{"83 staff upright with three day sums", DMORIENT_PORTRAIT, 83, 3, 5, false},
+                      AgreeCase{"the same on its side", DMORIENT_LANDSCAPE, 83, 3, 5, false},
+                      AgreeCase{"40 staff upright with three day sums", DMORIENT_PORTRAIT, 40, 3, 5, true},
+                      AgreeCase{"40 staff on its side", DMORIENT_LANDSCAPE, 40, 3, 5, false},
+                      AgreeCase{"20 staff on its side", DMORIENT_LANDSCAPE, 20, 0, 10, true},
+                      AgreeCase{"40 staff between 40 mm margins", DMORIENT_PORTRAIT, 40, 0, 40, false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Settings taken upright no longer print once the paper is turned or made smaller, or day sums
+// are added: the job says so before it starts, and the settings refuse them again.
+TEST_F(SheetReadableTest, WhatChangedSinceTheSettingsIsMeasuredBeforeTheJobStarts)
+{
+    setUpPrinter(DMORIENT_PORTRAIT);
+    const std::optional<int> most = advisedStaffs(settle(100).at(0));
+    ASSERT_TRUE(most);
+    ASSERT_TRUE(settle(*most).empty());
+    ASSERT_TRUE(prints(false));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const Change changes[] = {
+        {"the paper turned", [&] { setUpPrinter(DMORIENT_LANDSCAPE); },
+         [&] { setUpPrinter(DMORIENT_PORTRAIT); }},
+        {"a smaller paper", [&] { setUpPrinter(DMORIENT_PORTRAIT, QStringLiteral("B5 (JIS)")); },
+         [&] { setUpPrinter(DMORIENT_PORTRAIT); }},
+        {"three day sums added", [&] { addDaySums(3); }, [&] { paper->daySums().RemoveAll(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        std::vector<QString> told;
+        EXPECT_FALSE(prints(true, &told));
+        EXPECT_FALSE(prints(false, &told));
+        ASSERT_EQ(told.size(), 2u) << "once a job";
+        EXPECT_TRUE(told[0].startsWith(kTooLowMessage));
+        const std::vector<QString> again = settle(*most);
+        ASSERT_EQ(again.size(), 1u) << "the settings refuse the same count";
+        EXPECT_TRUE(again[0].startsWith(kTooLowBalloon));
+        EXPECT_EQ(advisedStaffs(again[0]), advisedStaffs(told[0]));
+        change.undo();
+        EXPECT_TRUE(prints(false));
+    }
+}
+
+// The print dialog may choose another printer, with its own paper: the job measures the rows on
+// the printer it got, and ends before its first page when they cannot be read.
+TEST_F(SheetReadableTest, AJobOnAPrinterWhoseRowsCannotBeReadEndsBeforeItsFirstPage)
+{
+    setUpPrinter(DMORIENT_PORTRAIT);
+    addDaySums(3);
+    paper->wording().PageStaffs = 40;
+    SheetContext job;
+    ASSERT_EQ(paper->PreparePrinting(&job), 1);
+    for (const short orientation : {DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE}) {
+        SCOPED_TRACE(orientation);
+        DEVMODE mode = defaultDevMode(*findPrinter(printtest::kPrinter));
+        mode.dmOrientation = orientation;
+        job.pd.hDevMode = makeDevModeBlock(mode);
+        job.pd.hDevNames = makeDevNamesBlock(devNamesOf(*findPrinter(printtest::kPrinter)));
+        HDC dc = createPreviewDc(job.pd.hDevMode, job.pd.hDevNames);
+        ward.messages.clear();
+        const bool upright = orientation == DMORIENT_PORTRAIT;
+        EXPECT_EQ(paper->BeginPrinting(dc, dc, &job), upright ? 1 : 0);
+        ASSERT_EQ(ward.messages.size(), upright ? 0u : 1u);
+        if (!upright) {
+            EXPECT_TRUE(ward.messages[0].text.startsWith(kTooLowMessage));
+        }
+        // The paper takes the job's printer as its own, as after a print dialog.
+        paper->EndPrinting(dc, dc, &job);
+        DeleteDC(dc);
+    }
+}
+
+// The lowest row the sheet takes prints each of its two lines' symbols about 2 mm high, each in
+// its own half: nothing of a symbol lies on the dashed line between them.
+TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDashedLine)
+{
+    setUpPrinter(DMORIENT_PORTRAIT);
+    addDaySums(3);
+    const std::optional<int> most = advisedStaffs(settle(83).at(0));
+    ASSERT_TRUE(most);
+    paper->wording().PageStaffs = *most;
+    const int symbols[][2] = {{kDay, kEvening}, {kEvening, kNight}, {kNight, kDay}};
+    const auto pageWith = [&](bool withSymbols) {
+        for (int d = 0; d < 3; ++d)
+            ward.plan(ward.periodDay(d), 10, withSymbols ? symbols[d][0] : 0)
+                .actual(ward.periodDay(d), 10, withSymbols ? symbols[d][1] : 0);
+        SheetContext job;
+        EXPECT_TRUE(paper->PreparePrinting(&job));
+        return drawPage(*paper, job, 1);
+    };
+    const QImage bare = pageWith(false);
+    const QImage page = pageWith(true);
+    const tarvik::SheetLayout& l = paper->layout();
+    const double dotsPerMm = 300 / 25.4;
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(d);
+        const int x0 = l.dayLeft(d) + 4, x1 = l.dayLeft(d + 1) - 3;
+        // The dashed line: the one row of ink inside the bare cell.
+        int dash = -1;
+        for (int y = l.lineTop(1) + 4; y < l.lineTop(2) - 3; ++y)
+            for (int x = x0; x < x1 && dash < 0; ++x)
+                if (printtest::ink(bare.pixel(x, y)))
+                    dash = y;
+        ASSERT_GT(dash, 0);
+        // The symbols: what the page has that the bare one has not, above and below the dash.
+        int top[2] = {-1, -1}, bottom[2] = {-1, -1}, onDash = 0;
+        for (int y = l.lineTop(1) + 2; y < l.lineTop(2) - 1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (page.pixel(x, y) == bare.pixel(x, y))
+                    continue;
+                onDash += y == dash;
+                const int half = y < dash ? 0 : 1;
+                if (top[half] < 0)
+                    top[half] = y;
+                bottom[half] = std::max(bottom[half], y);
+            }
+        EXPECT_EQ(onDash, 0) << "pixels of a symbol on the dashed line";
+        for (int half = 0; half < 2; ++half) {
+            SCOPED_TRACE(half == 0 ? "planned" : "actual");
+            ASSERT_GE(top[half], 0) << "the symbol prints";
+            EXPECT_GE((bottom[half] - top[half] + 1) / dotsPerMm, 1.6) << "about 2 mm high";
+        }
+    }
+}
+
+} // namespace sheetreadabletest
