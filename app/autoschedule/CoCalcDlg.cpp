@@ -314,7 +314,8 @@ bool CoCalcDlg::MayStart() const
 BOOL CoCalcDlg::DiscardResults()
 {
     CoScheduleInterface* s = service();
-    if (!s || !s->IsWardOpen() || !m_bActive || IsRunning() || m_bApplied || m_bReadOnly || m_bDiscarded)
+    if (!s || !s->IsWardOpen() || !m_bActive || IsRunning() || m_nResults < 1 || m_bApplied || m_bReadOnly ||
+        m_bDiscarded)
         return 1;
     if (ask(QStringLiteral("計算結果を破棄しますか")) != IDOK)
         return 0;
@@ -728,6 +729,14 @@ void CoCalcDlg::EndCalc()
 
 BOOL CoCalcDlg::QueryEndCalc()
 {
+    if (!MayEndCalc())
+        return 0;
+    EndCalc();
+    return 1;
+}
+
+BOOL CoCalcDlg::MayEndCalc()
+{
     CoScheduleInterface* s = service();
     if (!s || !s->IsWardOpen() || !m_bActive)
         return 1;
@@ -744,14 +753,19 @@ BOOL CoCalcDlg::QueryEndCalc()
             }
             return 0;
         }
-        m_pEngine->Resume();
-        m_pEngine->Stop();
-        s->SetCalculating(0);
-    } else if (!DiscardResults()) {
-        return 0;
+        // Stopped as the stop tool stops it: what it found is the user's until given up below.
+        StopCalc();
     }
-    EndCalc();
-    return 1;
+    return DiscardResults();
+}
+
+void CoCalcDlg::KeepResults()
+{
+    if (!m_hwnd || !m_bActive || !m_bDiscarded)
+        return;
+    m_bDiscarded = false;
+    // The shown result goes back into the roster window, with its marks.
+    OnTimer(-1);
 }
 
 void CoCalcDlg::AskStop()
