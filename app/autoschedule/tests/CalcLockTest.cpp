@@ -1,7 +1,7 @@
 // While the automatic-scheduling window holds the ward (a run, or results neither applied nor
 // given up) what would change the ward is locked, and every lock says what to close: a dialog by
 // a line beneath its controls, the condition window by its status bar and the answer to a key of
-// a disabled command.
+// a disabled command. A run started from the condition window shows in front of it.
 #include "CalcFixture.h"
 
 #include "app/conditions/ConditionCommands.h"
@@ -260,6 +260,21 @@ TEST_F(CalcLockReferenceTest, AWardOpenedForReferenceNamesNoWindowToClose)
     EXPECT_FALSE(seen.okEnabled);
     EXPECT_EQ(seen.line, "");
     EXPECT_EQ(conditionStatus(), QStringLiteral("レディ"));
+}
+
+TEST_F(CalcLockTest, ARunStartedFromTheConditionWindowComesToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(openConditions());
+    SetActiveWindow(condFrame()->hwnd());
+    const HWND bar = condFrame()->toolBar()->barWindow();
+    RECT r{};
+    ASSERT_TRUE(
+        SendMessage(bar, TB_GETRECT, conditions::ID_COND_AUTO_SCHEDULE, reinterpret_cast<LPARAM>(&r)));
+    uitest::click(bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine.running);
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+    EXPECT_EQ(GetActiveWindow(), calc()->hwnd());
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The automatic-scheduling window under a real window manager, with the user's mouse and keys: a
 // click aimed at pause that the end of a short run overtakes, its button still held when the end
 // box opens, starts no run, whether it is let go while the box is open or once it is answered;
-// the close box and the program's end during a run keep its results after every Cancel. Runs on
-// a virtual X display with openbox.
+// the close box and the program's end during a run keep its results after every Cancel; a run
+// started from the condition window shows in front of it. Runs on a virtual X display with
+// openbox.
 #include "CalcFixture.h"
 
+#include "app/conditions/ConditionCommands.h"
+#include "app/conditions/ConditionFrame.h"
 #include "app/roster/CoDutyList.h"
+#include "app/shell/Commands.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/menus/Menu.h"
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <QProcess>
 #include <QScreen>
 
 using namespace plat;
@@ -210,6 +215,87 @@ TEST_F(CalcUnderWindowManager, ClosingDuringARunKeepsTheResultsAfterEachCancel)
         EXPECT_EQ(asked[0], discard);
         EXPECT_TRUE(QString::fromStdString(asked[1]).endsWith(QStringLiteral("保存しますか？"))) << asked[1];
         kept("calc_quit_cancelled_at_save");
+    }
+}
+
+// The windows the window manager stacks, bottom first.
+std::vector<quint64> stacking()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    p.waitForFinished();
+    std::vector<quint64> ids;
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    for (const QString& part : out.section(u'#', 1).split(u','))
+        ids.push_back(part.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+bool stackedAbove(HWND upper, HWND lower)
+{
+    const std::vector<quint64> ids = stacking();
+    const auto at = [&](HWND hwnd) { return std::find(ids.begin(), ids.end(), realinput::xid(hwnd)); };
+    return at(upper) != ids.end() && at(lower) != ids.end() && at(upper) > at(lower);
+}
+
+// The condition window's ▶, clicked by the user: the run's window shows in front of it, also when
+// it already showed an earlier run's results beneath the condition window.
+TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt)
+{
+    frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
+    auto* conditions = static_cast<CConditionFrame*>(app->m_pConditionFrame);
+    ASSERT_NE(conditions, nullptr);
+    const HWND condition = conditions->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(condition); }));
+    // The condition window over the roster window's lower right, where the run's window opens.
+    RECT main{};
+    GetWindowRect(frame()->hwnd(), &main);
+    SetWindowPos(condition, nullptr, main.right - 700, main.bottom - 450, 680, 430, SWP_NOZORDER);
+    const auto clickStart = [&] {
+        // The toolbar's states follow the program's at idle.
+        app->runIdle();
+        const HWND bar = conditions->toolBar()->barWindow();
+        RECT tool{};
+        ASSERT_TRUE(
+            SendMessage(bar, TB_GETRECT, conditions::ID_COND_AUTO_SCHEDULE, reinterpret_cast<LPARAM>(&tool)));
+        POINT centre{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+        ClientToScreen(bar, &centre);
+        realinput::clickAt(QPoint(centre.x, centre.y));
+    };
+    const auto expectInFront = [&](const char* name) {
+        QImage shot;
+        const bool inFront = waitFor([&] {
+            return realinput::shown(calc()->hwnd()) && stackedAbove(calc()->hwnd(), condition) &&
+                   screentest::compare(calc()->hwnd(), {}, &shot).good();
+        });
+        const QString file =
+            QStringLiteral(VANTOR_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png");
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        EXPECT_TRUE(inFront) << "the run's window lies behind the condition window: " << file.toStdString();
+    };
+    {
+        SCOPED_TRACE("the first run");
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_TRUE(waitFor([&] { return engine.running; })) << "▶ started no run";
+        expectInFront("calc_first_run_from_conditions");
+    }
+    {
+        SCOPED_TRACE("a run over the results of the last");
+        uitest::ModalScript end;
+        end.then([](HWND box) { answerWithKey(box, "Return"); });
+        engine.finish(threeResults());
+        ASSERT_TRUE(waitFor([&] { return end.dialogsSeen() == 1; }));
+        // The user works in the condition window, which comes over the results.
+        RECT caption{};
+        GetWindowRect(condition, &caption);
+        realinput::clickAt(QPoint(caption.left + 200, caption.top + 8));
+        ASSERT_TRUE(waitFor([&] { return stackedAbove(condition, calc()->hwnd()); }));
+        uitest::ModalScript discard;
+        discard.then([](HWND box) { answerWithKey(box, "Return"); });
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_TRUE(waitFor([&] { return engine.running; })) << "▶ started no run";
+        expectInFront("calc_next_run_from_conditions");
     }
 }
 
