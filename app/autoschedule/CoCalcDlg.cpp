@@ -331,6 +331,8 @@ BOOL CoCalcDlg::DiscardResults()
 
 BOOL CoCalcDlg::StartCalc()
 {
+    // An earlier run's results not applied, whether given up just now or before.
+    const bool afterUnapplied = m_bActive && !m_bApplied && m_nResults > 0;
     if (!MayStart() || !DiscardResults())
         return 0;
     if (m_pList)
@@ -351,6 +353,7 @@ BOOL CoCalcDlg::StartCalc()
     s->SetPreviewRoster(nullptr);
     m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
     m_bStartOpen = periodHasOpenCells();
+    m_bAfterUnapplied = afterUnapplied;
     if (!m_pEngine->Start(m_hwnd, conditions)) {
         showSetupError();
         return 0;
@@ -572,7 +575,7 @@ QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
     const calctexts::LevelCounts best = m_pDocument->CountPeriodViolations();
     if (onlyWhenWorse && (m_bStartOpen || !calctexts::worse(best, m_startCounts)))
         return QString();
-    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen);
+    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen, m_bAfterUnapplied);
 }
 
 bool CoCalcDlg::periodHasOpenCells() const

@@ -212,10 +212,11 @@ class CoCalcDlg
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
     bool m_bPlaced = false;
-    bool m_bStartOpen = false;   // the roster the run started from had open cells
-    bool m_bSearchEnded = false; // the engine's end message was taken
-    bool m_bEndBoxOpen = false;  // the box that tells of a run's end is open
-    bool m_bDiscarded = false;   // the user agreed to throw the ended run's results away
+    bool m_bStartOpen = false;      // the roster the run started from had open cells
+    bool m_bAfterUnapplied = false; // the run began while an earlier run's results waited unapplied
+    bool m_bSearchEnded = false;    // the engine's end message was taken
+    bool m_bEndBoxOpen = false;     // the box that tells of a run's end is open
+    bool m_bDiscarded = false;      // the user agreed to throw the ended run's results away
     // The current period's violations per level of the roster in force when the run began, as
     // the violation list counts them.
     std::array<int, 3> m_startCounts{};
