@@ -47,15 +47,20 @@ inline QString levelCaption()
 // period than the roster the run began from.
 // compared is false when the check could not count the starting roster as it counts the best:
 // with open cells it counts no shortfall on the days they could still fill.
-inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best, bool compared = true)
+// afterUnapplied: the run began while an earlier run's results waited to be applied, which a user
+// could take for the roster it is weighed against.
+inline QString outcomeNote(const LevelCounts& start, const LevelCounts& best, bool compared = true,
+                           bool afterUnapplied = false)
 {
     QString note = QStringLiteral("最良の勤務表の違反（違反一覧と同じ、期間内の件数）\n") + levelCounts(best);
-    if (compared && worse(best, start))
+    if (compared && worse(best, start)) {
         note += QStringLiteral("\n\n計算前の勤務表（%1）より期間内の違反が多くなっています。\n"
-                               "適用するとこの違反が残ります。\n"
-                               "計算前の勤務表は計算を始めたときに使われていた勤務表で、"
-                               "適用していない前の結果ではありません。")
+                               "適用するとこの違反が残ります。")
                     .arg(levelCounts(start));
+        if (afterUnapplied)
+            note += QStringLiteral("\n計算前の勤務表は計算を始めたときに使われていた勤務表で、"
+                                   "適用していない前の結果ではありません。");
+    }
     note += QStringLiteral("\n\n自動スケジュールの画面の数は人数・回数の量の合計で、\n"
                            "期間の後の日も含めて比べています。");
     return note;

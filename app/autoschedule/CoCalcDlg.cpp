@@ -318,7 +318,8 @@ bool CoCalcDlg::MayStart() const
 BOOL CoCalcDlg::DiscardResults()
 {
     CoScheduleInterface* s = service();
-    if (!s || !s->IsWardOpen() || !m_bActive || IsRunning() || m_bApplied || m_bReadOnly || m_bDiscarded)
+    if (!s || !s->IsWardOpen() || !m_bActive || IsRunning() || m_nResults < 1 || m_bApplied || m_bReadOnly ||
+        m_bDiscarded)
         return 1;
     if (ask(QStringLiteral("計算結果を破棄しますか")) != IDOK)
         return 0;
@@ -334,6 +335,8 @@ BOOL CoCalcDlg::DiscardResults()
 
 BOOL CoCalcDlg::StartCalc()
 {
+    // An earlier run's results not applied, whether given up just now or before.
+    const bool afterUnapplied = m_bActive && !m_bApplied && m_nResults > 0;
     if (!MayStart() || !DiscardResults())
         return 0;
     if (m_pList)
@@ -354,6 +357,7 @@ BOOL CoCalcDlg::StartCalc()
     s->SetPreviewRoster(nullptr);
     m_startCounts = m_pDocument ? m_pDocument->CountPeriodViolations() : std::array<int, 3>{};
     m_bStartOpen = periodHasOpenCells();
+    m_bAfterUnapplied = afterUnapplied;
     if (!m_pEngine->Start(m_hwnd, conditions)) {
         showSetupError();
         return 0;
@@ -575,7 +579,7 @@ QString CoCalcDlg::outcomeNote(bool onlyWhenWorse) const
     const calctexts::LevelCounts best = m_pDocument->CountPeriodViolations();
     if (onlyWhenWorse && (m_bStartOpen || !calctexts::worse(best, m_startCounts)))
         return QString();
-    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen);
+    return calctexts::outcomeNote(m_startCounts, best, !m_bStartOpen, m_bAfterUnapplied);
 }
 
 bool CoCalcDlg::periodHasOpenCells() const
@@ -745,6 +749,14 @@ void CoCalcDlg::EndCalc()
 
 BOOL CoCalcDlg::QueryEndCalc()
 {
+    if (!MayEndCalc())
+        return 0;
+    EndCalc();
+    return 1;
+}
+
+BOOL CoCalcDlg::MayEndCalc()
+{
     CoScheduleInterface* s = service();
     if (!s || !s->IsWardOpen() || !m_bActive)
         return 1;
@@ -761,14 +773,19 @@ BOOL CoCalcDlg::QueryEndCalc()
             }
             return 0;
         }
-        m_pEngine->Resume();
-        m_pEngine->Stop();
-        s->SetCalculating(0);
-    } else if (!DiscardResults()) {
-        return 0;
+        // Stopped as the stop tool stops it: what it found is the user's until given up below.
+        StopCalc();
     }
-    EndCalc();
-    return 1;
+    return DiscardResults();
+}
+
+void CoCalcDlg::KeepResults()
+{
+    if (!m_hwnd || !m_bActive || !m_bDiscarded)
+        return;
+    m_bDiscarded = false;
+    // The shown result goes back into the roster window, with its marks.
+    OnTimer(-1);
 }
 
 void CoCalcDlg::AskStop()

@@ -88,8 +88,16 @@ class CoCalcDlg
     // FALSE when the engine does not run.
     plat::BOOL StopCalc();
     void EndCalc();
-    // TRUE when the window may close: nothing running or unapplied, or the user agreed.
+    // TRUE when the window may close: nothing running or unapplied, or the user agreed; the run
+    // then ends (EndCalc). FALSE keeps the window and its results.
     plat::BOOL QueryEndCalc();
+    // QueryEndCalc's questions without the end, for a close that has more to ask: a searching run
+    // the user agrees to stop is stopped, and results the user gives up only leave the roster
+    // window, so that a close cancelled later can keep them (KeepResults).
+    plat::BOOL MayEndCalc();
+    // A close MayEndCalc agreed to went no further: the results it gave up are shown again, to
+    // apply.
+    void KeepResults();
     // TRUE when no result of an ended run waits to be applied, or the user agreed to throw them
     // away (they are taken out of the roster window then); FALSE keeps them.
     plat::BOOL DiscardResults();
@@ -204,10 +212,11 @@ class CoCalcDlg
     // The buttons show a run under way: from its start until its end message or a stop.
     bool m_bRunShown = false;
     bool m_bPlaced = false;
-    bool m_bStartOpen = false;   // the roster the run started from had open cells
-    bool m_bSearchEnded = false; // the engine's end message was taken
-    bool m_bEndBoxOpen = false;  // the box that tells of a run's end is open
-    bool m_bDiscarded = false;   // the user agreed to throw the ended run's results away
+    bool m_bStartOpen = false;      // the roster the run started from had open cells
+    bool m_bAfterUnapplied = false; // the run began while an earlier run's results waited unapplied
+    bool m_bSearchEnded = false;    // the engine's end message was taken
+    bool m_bEndBoxOpen = false;     // the box that tells of a run's end is open
+    bool m_bDiscarded = false;      // the user agreed to throw the ended run's results away
     // The current period's violations per level of the roster in force when the run began, as
     // the violation list counts them.
     std::array<int, 3> m_startCounts{};

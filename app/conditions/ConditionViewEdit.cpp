@@ -1,4 +1,5 @@
 // The condition view's command table and its editing commands on sets and items.
+#include "app/autoschedule/CoCalcDlg.h"
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionView.h"
@@ -118,9 +119,15 @@ void CConditionView::registerCommands()
     // The roster window's automatic scheduling and check, asked from here.
     onCommand(ID_COND_AUTO_SCHEDULE, [this] {
         CMesk5App* app = CMesk5App::instance();
+        CoScheduleInterface* service = app ? app->m_pSchedule : nullptr;
+        const bool wasRunning = service && service->IsCalculating();
         if (CMainFrame* main = app ? app->mainFrame() : nullptr)
             main->runCommand(mesk5::ID_AUTO_SCHEDULE);
-        if (Frame* f = frame())
+        // A run started from here shows in front of this window, which it does not belong to.
+        CoCalcDlg* calc = app ? app->m_pCalcDlg.get() : nullptr;
+        if (!wasRunning && service && service->IsCalculating() && calc && IsWindowVisible(calc->hwnd()))
+            SetActiveWindow(calc->hwnd());
+        else if (Frame* f = frame())
             SetActiveWindow(f->hwnd());
     });
     // Its state and text are the roster window's (停止 while a calculation runs).

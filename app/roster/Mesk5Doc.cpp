@@ -131,16 +131,24 @@ bool CMesk5Doc::askSave()
 
 bool CMesk5Doc::SaveModified()
 {
-    return queryEndCalc() && askSave();
+    if (!queryEndCalc())
+        return false;
+    // Results the automatic-scheduling window gave up go only once every question let the close
+    // go on.
+    if (!askSave()) {
+        keepCalcResults();
+        return false;
+    }
+    endCalc();
+    return true;
 }
 
 void CMesk5Doc::OnFileOpen()
 {
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
-    if (!app || !service || !queryEndCalc() || !askSave())
+    if (!app || !service || !SaveModified())
         return;
-    endCalc();
     SaveFramePlacements();
     app->CloseViolationWindow();
     app->CloseConditionWindow();
@@ -262,9 +270,8 @@ void CMesk5Doc::loadWardObjects(int sectionId)
 void CMesk5Doc::OnFileClose()
 {
     CoScheduleInterface* service = schedule();
-    if (!service || !queryEndCalc() || !askSave())
+    if (!service || !SaveModified())
         return;
-    endCalc();
     SaveFramePlacements();
     if (CMesk5App* app = CMesk5App::instance()) {
         app->CloseViolationWindow();

@@ -72,7 +72,9 @@ class CMesk5Doc : public plat::Document
     bool OnTemporarySave();
     // Why a save cannot be made now, for the user; empty when it can or no ward is open.
     QString WhySaveRefused() const;
-    // Before the program exits: false keeps it running.
+    // Before the ward closes, another opens or the program exits: the automatic-scheduling
+    // window's questions, then the save questions; true ends the window's run, false keeps the
+    // ward, the program and the window's results.
     bool SaveModified();
 
     BOOL IsModified() const;
@@ -192,8 +194,10 @@ class CMesk5Doc : public plat::Document
     void registerAutoScheduleCommands();
     void registerToolCommands();
     // The automatic-scheduling window before the ward closes or another opens: false when the
-    // user keeps the run or its results.
+    // user keeps the run or its results. Ends nothing: endCalc, or keepCalcResults when a later
+    // question keeps the ward.
     bool queryEndCalc();
+    void keepCalcResults();
     void endCalc();
     // The selection dialog replaces the ward's engine objects: the window takes the new one.
     void reselectEngine();

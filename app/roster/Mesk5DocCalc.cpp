@@ -69,13 +69,20 @@ void CMesk5Doc::registerAutoScheduleCommands()
 bool CMesk5Doc::queryEndCalc()
 {
     CoCalcDlg* calc = calcWindow();
-    return !calc || calc->QueryEndCalc();
+    return !calc || calc->MayEndCalc();
+}
+
+void CMesk5Doc::keepCalcResults()
+{
+    if (CoCalcDlg* calc = calcWindow())
+        calc->KeepResults();
 }
 
 void CMesk5Doc::endCalc()
 {
     CoCalcDlg* calc = calcWindow();
-    if (calc && calc->hwnd() && IsWindowVisible(calc->hwnd()))
+    // Hidden behind its results list or in the notification area, a run still ends.
+    if (calc && calc->hwnd() && (IsWindowVisible(calc->hwnd()) || calc->calculationActive()))
         calc->EndCalc();
     // The ward's engines go with it; the next F5 picks from the ward then open.
     if (calc)

@@ -1,5 +1,6 @@
 #include "app/shell/SelectEngineDlg.h"
 
+#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridColumns.h"
@@ -112,8 +113,10 @@ INT_PTR CoSelectEngineDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void CoSelectEngineDlg::initDialog()
 {
-    if (m_readOnly)
+    if (m_readOnly) {
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
+        calclock::explain(m_dlg, m_service);
+    }
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
     const int w = gridTextWidth(m_grid, u"×");
     const CoGridColumn columns[] = {

@@ -300,6 +300,8 @@ void Frame::updateCommandStates()
         if (bar.commands && live)
             bar.commands->updateCommandStates(*this);
     }
+    if (IsWindow(hwnd_))
+        onStatesUpdated();
 }
 
 bool Frame::handleNotify(NMHDR* hdr, LRESULT& result)

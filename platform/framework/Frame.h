@@ -107,6 +107,9 @@ class Frame : public CmdTarget
     // The key of a command whose state disables it was pressed: nothing ran, and the frame may
     // say why.
     virtual void onRefusedKey(UINT /*command*/) {}
+    // After the bars' states are brought up to date (at idle): what else of the frame follows
+    // the program's state.
+    virtual void onStatesUpdated() {}
 
   private:
     static LRESULT proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -38,7 +38,7 @@ StatusBar* StatusBar::create(Frame& frame, std::span<const StatusPane> panes)
         bar->panes_.push_back(
             {p.width, p.indicator, QString::fromUtf16(p.text ? p.text : u""), false, p.id, Icon()});
     if (!bar->panes_.empty())
-        bar->idleMessage_ = bar->panes_.front().text;
+        bar->idleMessage_ = bar->madeMessage_ = bar->panes_.front().text;
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(bar));
     subclassWindow(hwnd, proc);
     frame.addCommandBar(bar, Frame::Edge::Bottom);
@@ -121,6 +121,17 @@ void StatusBar::setPaneText(int index, const QString& text)
 void StatusBar::showMessage(const QString& text)
 {
     setPaneText(0, text.isEmpty() ? idleMessage_ : text);
+}
+
+void StatusBar::setIdleMessage(const QString& text)
+{
+    const QString idle = text.isEmpty() ? madeMessage_ : text;
+    if (idle == idleMessage_)
+        return;
+    const bool showsIdle = !panes_.empty() && panes_.front().text == idleMessage_;
+    idleMessage_ = idle;
+    if (showsIdle)
+        setPaneText(0, idle);
 }
 
 QString StatusBar::paneText(int index) const

@@ -45,8 +45,11 @@ class StatusBar : public CommandBar
     // The size grip in the bar's corner, while the frame can be sized (empty otherwise): a press
     // there sizes the frame by its bottom right corner.
     RECT gripRect() const;
-    // The first pane shows `text`; empty gives it back the text it was made with.
+    // The first pane shows `text`; empty gives it back its idle text.
     void showMessage(const QString& text);
+    // The first pane's text while it shows no message: `text`, or with an empty one the text it
+    // was made with. A pane showing no message shows it at once.
+    void setIdleMessage(const QString& text);
 
   private:
     StatusBar() = default;
@@ -66,6 +69,7 @@ class StatusBar : public CommandBar
 
     HWND hwnd_ = nullptr;
     std::vector<Pane> panes_;
+    QString madeMessage_; // the first pane's text as made
     QString idleMessage_;
     int gripWidth_ = 0; // when the states were last brought up to date
 };

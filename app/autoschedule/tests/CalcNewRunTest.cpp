@@ -144,6 +144,51 @@ TEST_F(CalcNewRunTest, TheEndWeighsTheResultAgainstTheRosterInForce)
     EXPECT_TRUE(endMessage.contains(QStringLiteral("計算を始めたときに使われていた勤務表")));
 }
 
+// The end tells that it does not weigh against an earlier result only where there was one the
+// user could take for the roster in force: a run begun over results not applied.
+TEST_F(CalcNewRunTest, TheEndSpeaksOfAnEarlierResultOnlyWhereOneWasLeftUnapplied)
+{
+    const QString worse = QStringLiteral("より期間内の違反が多くなっています");
+    const QString earlier = QStringLiteral("適用していない前の結果ではありません");
+    const struct
+    {
+        const char* what;
+        std::function<void()> before;
+        bool speaksOfEarlier;
+    } runs[] = {
+        {"the first run after the start", [] {}, false},
+        {"a run over the results of the last, not applied", [] {}, true},
+        {"a run after the window was closed and its results given up",
+         [this] {
+             uitest::ModalScript script;
+             script.pressKey(VK_RETURN);
+             SendMessage(calc()->hwnd(), WM_CLOSE);
+             ASSERT_EQ(script.dialogsSeen(), 1);
+             ASSERT_FALSE(calc()->calculationActive());
+         },
+         false},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        ASSERT_NO_FATAL_FAILURE(run.before());
+        {
+            uitest::ModalScript discard;
+            if (calc()->calculationActive())
+                discard.pressKey(VK_RETURN);
+            pressF5();
+        }
+        ASSERT_TRUE(engine.running);
+        uitest::ModalScript end;
+        end.pressKey(VK_RETURN);
+        engine.finish(threeResults());
+        ASSERT_TRUE(pumpUntil([&] { return end.dialogsSeen() == 1; }));
+        const QString text = end.messageBoxes()[0].text;
+        EXPECT_TRUE(text.contains(worse))
+            << "every free cell holding one duty breaks the sample's conditions";
+        EXPECT_EQ(text.contains(earlier), run.speaksOfEarlier) << text.toStdString();
+    }
+}
+
 TEST_F(CalcNewRunTest, TheResultsListOpensBesideTheWindowClearOfTheToolbar)
 {
     ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));

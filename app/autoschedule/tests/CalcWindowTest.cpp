@@ -399,9 +399,10 @@ TEST_F(CalcTest, ClosingWhilePausedResumesThenStops)
     engine.calls.clear();
     {
         uitest::ModalScript script;
-        script.pressKey(VK_RETURN);
+        script.pressKey(VK_RETURN).pressKey(VK_RETURN);
         SendMessage(calc()->hwnd(), WM_CLOSE);
-        EXPECT_EQ(script.dialogsSeen(), 1);
+        ASSERT_EQ(script.messageBoxes().size(), 2u);
+        EXPECT_EQ(script.messageBoxes()[1].text, QStringLiteral("計算結果を破棄しますか"));
     }
     EXPECT_EQ(engine.calls, (std::vector<std::string>{"resume", "stop"}));
     EXPECT_FALSE(service()->IsCalculating());

@@ -1,5 +1,6 @@
 #include "plugins/engines/common/EngineSettingsDlg.h"
 
+#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -138,7 +139,7 @@ void EngineSettingsDlg::initDialog()
     SetWindowText(m_dlg, caption.c_str());
     if (m_readOnly) {
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
-        showWhyReadOnly();
+        calclock::explain(m_dlg, m_edited.GetOwner());
     }
     m_info = GetDlgItem(m_dlg, IDC_INFO);
     m_loading = true;
@@ -154,29 +155,6 @@ void EngineSettingsDlg::initDialog()
         }
     }
     m_loading = false;
-}
-
-// A ward opened for reference says so in the main window's title. Otherwise the ward is held by
-// the automatic-scheduling window, which the user has to close first: a line below the buttons
-// says so.
-void EngineSettingsDlg::showWhyReadOnly()
-{
-    CoScheduleInterface* service = m_edited.GetOwner();
-    if (!service || service->IsReferenceMode())
-        return;
-    RECT band{7, 0, 237, 20};
-    MapDialogRect(m_dlg, &band);
-    RECT window{}, client{};
-    GetWindowRect(m_dlg, &window);
-    GetClientRect(m_dlg, &client);
-    const int height = int(band.bottom - band.top);
-    SetWindowPos(m_dlg, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HWND why =
-        CreateWindowEx(0, WC_STATIC, u"自動スケジュールの画面を閉じるまで\n変更できません。",
-                       WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, band.left, client.bottom - height / 4,
-                       band.right - band.left, height, m_dlg, idAsMenu(IDC_WHY), nullptr, nullptr);
-    SendMessage(why, WM_SETFONT, SendMessage(m_dlg, WM_GETFONT, 0, 0), 0);
 }
 
 int EngineSettingsDlg::number(int id) const

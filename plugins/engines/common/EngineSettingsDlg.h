@@ -18,8 +18,7 @@ class CoEngine;
 namespace settings {
 
 // Ids of the forms.
-// IDC_WHY: the line that says why the settings cannot be changed now.
-enum : int { IDD_SETTINGS = 9, IDC_INFO = 3010, IDC_WHY = 3011 };
+enum : int { IDD_SETTINGS = 9, IDC_INFO = 3010 };
 
 constexpr int kNoMinimum = INT_MIN;
 
@@ -64,7 +63,6 @@ class EngineSettingsDlg
     static plat::INT_PTR dialogProc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     void initDialog();
-    void showWhyReadOnly();
     void ok();
     void cancel();
     int number(int id) const;

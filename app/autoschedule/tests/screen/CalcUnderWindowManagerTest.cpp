@@ -1,12 +1,27 @@
-// The automatic-scheduling window under a real window manager, with the user's mouse: a click
-// aimed at pause that the end of a short run overtakes, its button still held when the end box
-// opens, starts no run, whether it is let go while the box is open or once it is answered. Runs
-// on a virtual X display with openbox.
+// The automatic-scheduling window under a real window manager, with the user's mouse and keys: a
+// click aimed at pause that the end of a short run overtakes, its button still held when the end
+// box opens, starts no run, whether it is let go while the box is open or once it is answered;
+// the close box and the program's end during a run keep its results after every Cancel; a run
+// started from the condition window shows in front of it. Runs on a virtual X display with
+// openbox.
 #include "CalcFixture.h"
 
+#include "app/conditions/ConditionCommands.h"
+#include "app/conditions/ConditionFrame.h"
+#include "app/roster/CoDutyList.h"
+#include "app/shell/Commands.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/menus/Menu.h"
+#include "platform/tests/screen/ScreenCompare.h"
 #include "testing/RealInput.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QScreen>
 
 using namespace plat;
 using namespace calctest;
@@ -74,6 +89,213 @@ TEST_F(CalcUnderWindowManager, APauseClickThatARunsEndOvertakesStartsNothing)
         EXPECT_EQ(starts(), before) << "the click aimed at pause started a run";
         EXPECT_FALSE(engine.running);
         EXPECT_EQ(calc()->commandImage(CMD_START), IMG_START);
+    }
+}
+
+// The close box (×) of the window's caption, by the window's own hit test; empty when none.
+QRect closeBox(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    QRect box;
+    for (int y = r.top; y < r.top + 40; ++y)
+        for (int x = r.right - 60; x < r.right; ++x)
+            if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == HTCLOSE)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The user answers a question box with a key, once it has the keyboard.
+void answerWithKey(HWND box, const char* key)
+{
+    ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }))
+        << "the question did not take the keyboard";
+    xdotool({"key", key});
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(box) || dialogEnded(box); })) << key << " did not answer it";
+}
+
+// The screen as the user sees it, kept for the record once it shows what the roster and the
+// calculation window drew (a box just answered gone, the preview painted).
+void keepScreen(const char* name, HWND roster, HWND calcWindow, HWND palette)
+{
+    QImage shot;
+    const bool settled = waitFor([&] {
+        return screentest::compare(roster, {calcWindow, palette}, &shot).good() &&
+               screentest::compare(calcWindow, {}, &shot).good();
+    });
+    const QString file =
+        QStringLiteral(VANTOR_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    EXPECT_TRUE(settled) << "the screen does not show what the windows drew: " << file.toStdString();
+}
+
+// The close box of the calculation window and the program's end from the File menu, by the user's
+// mouse and keys while a run searches: each asks to stop, then to give up the results (and the
+// end asks to save); a Cancel leaves the stopped run's results in the window to apply.
+TEST_F(CalcUnderWindowManager, ClosingDuringARunKeepsTheResultsAfterEachCancel)
+{
+    changeOneCell();
+    const int best = firstFreeDuty() == dutyA ? dutyB : dutyA;
+    const auto searching = [&] {
+        pressF5();
+        ASSERT_TRUE(engine.running);
+        engine.results = threeResults();
+        engine.results[0].duty = best;
+        ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    };
+    std::vector<std::string> asked;
+    const auto answer = [&](const char* key) {
+        return [&asked, key](HWND box) {
+            if (const MessageBoxParams* params = messageBoxParams(box))
+                asked.push_back(params->text.toStdString());
+            answerWithKey(box, key);
+        };
+    };
+    const auto kept = [&](const char* name) {
+        EXPECT_FALSE(engine.running);
+        EXPECT_NE(app->mainFrame(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+        EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+        EXPECT_TRUE(calc()->commandEnabled(CMD_APPLY));
+        EXPECT_EQ(firstFreeDuty(), best) << "the best result is previewed";
+        keepScreen(name, frame()->hwnd(), calc()->hwnd(), app->m_pDutyList->hwnd());
+    };
+    const std::string stop = "自動計算を中止しますか", discard = "計算結果を破棄しますか";
+
+    ASSERT_NO_FATAL_FAILURE(searching());
+    {
+        SCOPED_TRACE("×, then Cancel at the results");
+        uitest::ModalScript script;
+        script.then(answer("Return")).then(answer("Escape"));
+        const QRect box = closeBox(calc()->hwnd());
+        ASSERT_FALSE(box.isEmpty()) << "the caption has no close box";
+        realinput::clickAt(box.center());
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
+            << "questions seen: " << script.dialogsSeen();
+        EXPECT_EQ(asked, (std::vector<std::string>{stop, discard}));
+        kept("calc_close_box_cancelled");
+    }
+    {
+        uitest::ModalScript script;
+        script.then(answer("Return"));
+        ASSERT_NO_FATAL_FAILURE(searching());
+    }
+    // The File menu by its keys, in the roster window: Alt+F, then the item's letter X.
+    const auto quit = [&] {
+        SetActiveWindow(frame()->hwnd());
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(frame()->hwnd()); }));
+        uitest::MenuScript menus;
+        menus.then([](HMENU, HWND menuWindow) {
+            xdotool({"key", "x"});
+            EXPECT_TRUE(waitFor([&] { return openMenuWindow() != menuWindow; })) << "X did not pick the item";
+        });
+        xdotool({"key", "alt+f"});
+        ASSERT_TRUE(waitFor([&] { return menus.menusSeen() == 1; })) << "Alt+F did not open the File menu";
+    };
+    {
+        SCOPED_TRACE("the program's end, then Cancel at the results");
+        asked.clear();
+        uitest::ModalScript script;
+        script.then(answer("Return")).then(answer("Escape"));
+        quit();
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
+            << "questions seen: " << script.dialogsSeen();
+        EXPECT_EQ(asked, (std::vector<std::string>{stop, discard}));
+        kept("calc_quit_cancelled_at_results");
+    }
+    {
+        SCOPED_TRACE("the program's end, then Cancel at the save question");
+        asked.clear();
+        uitest::ModalScript script;
+        script.then(answer("Return")).then(answer("Escape"));
+        quit();
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
+            << "questions seen: " << script.dialogsSeen();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], discard);
+        EXPECT_TRUE(QString::fromStdString(asked[1]).endsWith(QStringLiteral("保存しますか？"))) << asked[1];
+        kept("calc_quit_cancelled_at_save");
+    }
+}
+
+// The windows the window manager stacks, bottom first.
+std::vector<quint64> stacking()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    p.waitForFinished();
+    std::vector<quint64> ids;
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    for (const QString& part : out.section(u'#', 1).split(u','))
+        ids.push_back(part.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+bool stackedAbove(HWND upper, HWND lower)
+{
+    const std::vector<quint64> ids = stacking();
+    const auto at = [&](HWND hwnd) { return std::find(ids.begin(), ids.end(), realinput::xid(hwnd)); };
+    return at(upper) != ids.end() && at(lower) != ids.end() && at(upper) > at(lower);
+}
+
+// The condition window's ▶, clicked by the user: the run's window shows in front of it, also when
+// it already showed an earlier run's results beneath the condition window.
+TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt)
+{
+    frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
+    auto* conditions = static_cast<CConditionFrame*>(app->m_pConditionFrame);
+    ASSERT_NE(conditions, nullptr);
+    const HWND condition = conditions->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(condition); }));
+    // The condition window over the roster window's lower right, where the run's window opens.
+    RECT main{};
+    GetWindowRect(frame()->hwnd(), &main);
+    SetWindowPos(condition, nullptr, main.right - 700, main.bottom - 450, 680, 430, SWP_NOZORDER);
+    const auto clickStart = [&] {
+        // The toolbar's states follow the program's at idle.
+        app->runIdle();
+        const HWND bar = conditions->toolBar()->barWindow();
+        RECT tool{};
+        ASSERT_TRUE(
+            SendMessage(bar, TB_GETRECT, conditions::ID_COND_AUTO_SCHEDULE, reinterpret_cast<LPARAM>(&tool)));
+        POINT centre{(tool.left + tool.right) / 2, (tool.top + tool.bottom) / 2};
+        ClientToScreen(bar, &centre);
+        realinput::clickAt(QPoint(centre.x, centre.y));
+    };
+    const auto expectInFront = [&](const char* name) {
+        QImage shot;
+        const bool inFront = waitFor([&] {
+            return realinput::shown(calc()->hwnd()) && stackedAbove(calc()->hwnd(), condition) &&
+                   screentest::compare(calc()->hwnd(), {}, &shot).good();
+        });
+        const QString file =
+            QStringLiteral(VANTOR_ARTEFACTS "/") + QString::fromLatin1(name) + QStringLiteral(".png");
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        EXPECT_TRUE(inFront) << "the run's window lies behind the condition window: " << file.toStdString();
+    };
+    {
+        SCOPED_TRACE("the first run");
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_TRUE(waitFor([&] { return engine.running; })) << "▶ started no run";
+        expectInFront("calc_first_run_from_conditions");
+    }
+    {
+        SCOPED_TRACE("a run over the results of the last");
+        uitest::ModalScript end;
+        end.then([](HWND box) { answerWithKey(box, "Return"); });
+        engine.finish(threeResults());
+        ASSERT_TRUE(waitFor([&] { return end.dialogsSeen() == 1; }));
+        // The user works in the condition window, which comes over the results.
+        RECT caption{};
+        GetWindowRect(condition, &caption);
+        realinput::clickAt(QPoint(caption.left + 200, caption.top + 8));
+        ASSERT_TRUE(waitFor([&] { return stackedAbove(condition, calc()->hwnd()); }));
+        uitest::ModalScript discard;
+        discard.then([](HWND box) { answerWithKey(box, "Return"); });
+        ASSERT_NO_FATAL_FAILURE(clickStart());
+        ASSERT_TRUE(waitFor([&] { return engine.running; })) << "▶ started no run";
+        expectInFront("calc_next_run_from_conditions");
     }
 }
 

@@ -1,0 +1,160 @@
+// Closing the automatic-scheduling window, the ward or the program while a run searches: the run
+// stops only when the user agrees, and its results go only once every question let the close go
+// on; any Cancel leaves them to apply, as the stop tool leaves them.
+#include "CalcFixture.h"
+
+#include "app/shell/Commands.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace calcclosetest {
+
+using namespace calctest;
+using namespace calcdlg;
+using namespace plat;
+
+namespace {
+
+const std::string kStopQuestion = "自動計算を中止しますか";
+const std::string kDiscardQuestion = "計算結果を破棄しますか";
+
+class CalcCloseTest : public CalcTest
+{
+  protected:
+    // A run started by F5 that searches, paused when asked; when stopped it hands back three
+    // results, the best writing into every free cell a duty the first of them does not hold.
+    void searchingRun(bool paused)
+    {
+        best = firstFreeDuty() == dutyA ? dutyB : dutyA;
+        pressF5();
+        ASSERT_TRUE(engine.running);
+        engine.results = threeResults();
+        engine.results[0].duty = best;
+        if (paused)
+            clickTool(CMD_START);
+        ASSERT_EQ(engine.paused, paused);
+    }
+    // The questions asked, in order.
+    static std::vector<std::string> texts(const uitest::ModalScript& script)
+    {
+        std::vector<std::string> out;
+        for (const MessageBoxParams& box : script.messageBoxes())
+            out.push_back(box.text.toStdString());
+        return out;
+    }
+    // The stopped run's results wait in the window to be applied, the best one previewed.
+    void expectResultsKept()
+    {
+        EXPECT_FALSE(engine.running);
+        EXPECT_FALSE(service()->IsCalculating());
+        EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+        EXPECT_TRUE(calc()->calculationActive());
+        EXPECT_EQ(calc()->resultCount(), 3);
+        EXPECT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("1/3"));
+        EXPECT_TRUE(calc()->commandEnabled(CMD_APPLY));
+        EXPECT_TRUE(calc()->commandEnabled(CMD_NEXT));
+        EXPECT_FALSE(calc()->commandEnabled(CMD_STOP));
+        EXPECT_EQ(firstFreeDuty(), best) << "the best result is previewed";
+    }
+
+    int best = 0; // the duty the best result writes
+};
+
+TEST_F(CalcCloseTest, ClosingTheWindowDuringARunAsksToStopThenToDiscard)
+{
+    const int before = firstFreeDuty();
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "searching");
+        ASSERT_NO_FATAL_FAILURE(searchingRun(paused));
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN).pressKey(VK_ESCAPE);
+            SendMessage(calc()->hwnd(), WM_CLOSE);
+            EXPECT_EQ(texts(script), (std::vector<std::string>{kStopQuestion, kDiscardQuestion}));
+        }
+        expectResultsKept();
+        // Stopped now, the window asks only about its results.
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            SendMessage(calc()->hwnd(), WM_CLOSE);
+            EXPECT_EQ(texts(script), (std::vector<std::string>{kDiscardQuestion}));
+        }
+        EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+        EXPECT_FALSE(calc()->calculationActive());
+        EXPECT_EQ(firstFreeDuty(), before);
+        EXPECT_FALSE(service()->IsReadOnly());
+    }
+}
+
+// The ward's close and the program's end ask the window's two questions, then the save
+// question; a Cancel at any of them keeps the results, and they go only when every answer lets
+// the close go on.
+TEST_F(CalcCloseTest, ClosingTheWardOrTheProgramDuringARunKeepsTheResultsUntilEveryAnswerLetsThemGo)
+{
+    const struct
+    {
+        const char* what;
+        UINT command;
+        std::function<bool()> closed;
+    } ways[] = {
+        {"ファイル > 閉じる", mesk5::ID_FILE_CLOSE, [this] { return !service()->IsWardOpen(); }},
+        {"ファイル > アプリケーションの終了", mesk5::ID_APP_EXIT,
+         [this] { return app->mainFrame() == nullptr; }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        // Each way on a program started afresh, with a change to save.
+        if (&way != &ways[0]) {
+            finish();
+            ASSERT_NO_FATAL_FAILURE(startWithWard());
+            calc()->useEngine(&engine);
+        }
+        changeOneCell();
+        ASSERT_TRUE(doc()->IsModified());
+        ASSERT_NO_FATAL_FAILURE(searchingRun(false));
+        const auto close = [&](uitest::ModalScript& script) {
+            frame()->runCommand(way.command);
+            // The program's end comes as the main window's close message.
+            QCoreApplication::processEvents();
+            return texts(script);
+        };
+        {
+            SCOPED_TRACE("cancelled at the discard question");
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN).pressKey(VK_ESCAPE);
+            EXPECT_EQ(close(script), (std::vector<std::string>{kStopQuestion, kDiscardQuestion}));
+            ASSERT_FALSE(way.closed());
+            expectResultsKept();
+        }
+        {
+            SCOPED_TRACE("cancelled at the save question");
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN).pressKey(VK_ESCAPE);
+            const std::vector<std::string> asked = close(script);
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[0], kDiscardQuestion);
+            EXPECT_TRUE(QString::fromStdString(asked[1]).endsWith(QStringLiteral("保存しますか？")))
+                << asked[1];
+            ASSERT_FALSE(way.closed());
+            expectResultsKept();
+            EXPECT_TRUE(doc()->IsModified());
+        }
+        {
+            SCOPED_TRACE("every answer lets it go");
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN).pressKey('N');
+            EXPECT_EQ(close(script).size(), 2u);
+            EXPECT_TRUE(way.closed());
+            EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+            EXPECT_FALSE(calc()->calculationActive());
+        }
+    }
+}
+
+} // namespace
+
+} // namespace calcclosetest
