@@ -212,8 +212,9 @@ TEST_F(Mesk5Test, ADamagedSettingsFileIsReportedAndItsDataFolderOpensAgainWhereA
         writeKey(dataFolder, DWORD(wardId), DWORD(today()));
         const QByteArray whole = bytesOf(store);
         ASSERT_EQ(bytesOf(lastGood), whole) << "every change keeps a copy of the whole settings";
-        if (!c.keepLastGood)
+        if (!c.keepLastGood) {
             ASSERT_TRUE(QFile::remove(lastGood));
+        }
         {
             QFile file(store);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -153,8 +153,6 @@ class SymbolColourUnderWindowManager : public testing::Test
     PaperPtr paper = sheet(ward);
 };
 
-} // namespace
-
 TEST_F(SymbolColourUnderWindowManager, APickedColourStaysWithItsDutyAndPrints)
 {
     COLORREF back = 0, text = 0;
@@ -199,3 +197,5 @@ TEST_F(SymbolColourUnderWindowManager, APickedColourStaysWithItsDutyAndPrints)
                       (l.lineTop(1) + l.symbolInset + l.lineMiddle(1)) / 2);
     EXPECT_EQ(page.pixel(cell), qRgb(GetRValue(back), GetGValue(back), GetBValue(back)));
 }
+
+} // namespace
