@@ -35,6 +35,22 @@ CoItemPtr<CoRequestItem> wish(FakeWard& ward, int staff, std::vector<PackedDate>
     return item;
 }
 
+// The dates of period days, as the wish records them.
+std::vector<PackedDate> periodDates(FakeWard& ward, const std::vector<int>& days)
+{
+    std::vector<PackedDate> dates;
+    for (const int d : days)
+        dates.push_back(ward.GetDayDate(ward.periodDay(d)));
+    return dates;
+}
+
+// Duties fixed for person 10, by period day.
+void fixForTen(FakeWard& ward, const std::vector<std::pair<int, int>>& fixed)
+{
+    for (const auto& [day, duty] : fixed)
+        ward.cell(ward.periodDay(day), 10, duty, FakeWard::Fixed);
+}
+
 struct WishCase
 {
     const char* what;
@@ -72,10 +88,7 @@ TEST_P(RequestWish, EngineAndListingJudgeTheHandWorkedRoster)
     for (int d = 0; d < 28; ++d)
         ward->cell(d, 10, D);
     fill(*ward, 10, ward->periodDay(0), c.cells);
-    std::vector<PackedDate> dates;
-    for (const int d : c.dates)
-        dates.push_back(ward->GetDayDate(ward->periodDay(d)));
-    auto item = wish(*ward, 10, dates, c.lists, c.negative);
+    auto item = wish(*ward, 10, periodDates(*ward, c.dates), c.lists, c.negative);
     MiniRun run(*ward);
     run.add(item.get());
     ASSERT_EQ(run.start(), MiniRun::Started);
@@ -183,12 +196,8 @@ TEST_P(RequestRestrict, NarrowsTheCellsOfAnAbsoluteWish)
 {
     const RestrictCase& c = GetParam();
     auto ward = smallWard(7, 14, 7);
-    for (const auto& [day, duty] : c.fixed)
-        ward->cell(ward->periodDay(day), 10, duty, FakeWard::Fixed);
-    std::vector<PackedDate> dates;
-    for (const int d : c.dates)
-        dates.push_back(ward->GetDayDate(ward->periodDay(d)));
-    auto item = wish(*ward, 10, dates, c.lists, c.negative, 0);
+    fixForTen(*ward, c.fixed);
+    auto item = wish(*ward, 10, periodDates(*ward, c.dates), c.lists, c.negative, 0);
     MiniRun run(*ward);
     run.add(item.get());
     ASSERT_EQ(run.start(), c.result);
@@ -275,12 +284,8 @@ TEST_P(RequestRefusal, NamesTheWishAndWhyItCannotBeMet)
     const RefusalCase& c = GetParam();
     auto ward = smallWard(7, 14, 7);
     ward->duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
-    for (const auto& [day, duty] : c.fixed)
-        ward->cell(ward->periodDay(day), 10, duty, FakeWard::Fixed);
-    std::vector<PackedDate> dates;
-    for (const int d : c.dates)
-        dates.push_back(ward->GetDayDate(ward->periodDay(d)));
-    auto item = wish(*ward, 10, dates, c.lists, c.negative, 0);
+    fixForTen(*ward, c.fixed);
+    auto item = wish(*ward, 10, periodDates(*ward, c.dates), c.lists, c.negative, 0);
     MiniRun run(*ward);
     run.add(item.get());
     ASSERT_EQ(run.start(), c.result);
