@@ -1,8 +1,8 @@
 // While the automatic-scheduling window holds the ward (a run, or results neither applied nor
 // given up) what would change the ward is locked, and every lock says what to close: a dialog by
-// a line beneath its controls (a property sheet beneath its buttons), the condition window by its
-// status bar and the answer to a key of a disabled command. A run started from the condition
-// window shows in front of it.
+// a line beneath its controls (a property sheet beneath its buttons), the condition and roster
+// windows by their status bars, as the answer to a key of a disabled command. A run started from
+// the condition window shows in front of it.
 #include "CalcFixture.h"
 
 #include "app/conditions/ConditionCommands.h"
@@ -333,6 +333,19 @@ class CalcLockTest : public CalcTest
             EXPECT_EQ(applied.line, "") << "an applied result holds nothing";
         }
     }
+    // The roster window's status line after a key typed into the roster, and the beeps it gave.
+    QString afterRosterKey(UINT vk)
+    {
+        frame()->setMessageText(QString());
+        clearBeeps();
+        SetActiveWindow(frame()->hwnd());
+        SetFocus(view()->hwnd());
+        uitest::ModalScript none;
+        uitest::pressKey(vk);
+        app->runIdle();
+        EXPECT_EQ(none.dialogsSeen(), 0);
+        return frame()->statusBarControl()->paneText(0);
+    }
 };
 
 TEST_F(CalcLockTest, EveryDialogTheWindowLocksSaysWhatToClose)
@@ -417,6 +430,25 @@ TEST_F(CalcLockDirectWardTest, TheStaffDialogsOfTheRosterSayWhatToClose)
     });
 }
 
+// A key of an editing command the hold disables, and a duty typed into the roster, answer with a
+// beep and the line in the roster window's status bar; once the result is applied they work.
+TEST_F(CalcLockTest, TheRosterWindowAnswersAKeyTheHoldRefusesWithWhatToClose)
+{
+    const QString lockText = calclock::text();
+    const UINT keys[] = {VK_F1 + 1, VK_F1 + 2, VK_F1 + 3, VK_DELETE, '1'};
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    for (const UINT vk : keys) {
+        SCOPED_TRACE(vk);
+        EXPECT_EQ(afterRosterKey(vk), lockText);
+        EXPECT_EQ(beeps().size(), 1u);
+    }
+    applyShown();
+    ASSERT_TRUE(calc()->resultApplied());
+    EXPECT_NE(afterRosterKey('1'), lockText) << "no input mode is what stops a duty now";
+    EXPECT_NE(afterRosterKey(VK_F1 + 1), lockText);
+    EXPECT_TRUE(beeps().empty()) << "F2 starts planned input";
+}
+
 class CalcLockReferenceTest : public CalcLockTest
 {
   protected:
@@ -436,6 +468,10 @@ TEST_F(CalcLockReferenceTest, AWardOpenedForReferenceNamesNoWindowToClose)
         EXPECT_EQ(seen.line, "");
     }
     EXPECT_EQ(conditionStatus(), QStringLiteral("レディ"));
+    for (const UINT vk : {UINT(VK_F1 + 1), UINT('1')}) {
+        SCOPED_TRACE(vk);
+        EXPECT_NE(afterRosterKey(vk), calclock::text());
+    }
 }
 
 TEST_F(CalcLockTest, ARunStartedFromTheConditionWindowComesToTheFront)
