@@ -74,8 +74,8 @@ INT_PTR PaperMarginDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     // A ward open for reference: the margins are only shown, as in every other dialog.
     const auto followLock = [&] {
-        return viewonly::follow(m_dlg, msg, lParam, m_service && m_service->IsReadOnly(),
-                                [](int) { return false; });
+        return viewonly::follow(
+            m_dlg, msg, lParam, m_service && m_service->IsReadOnly(), [](int) { return false; }, m_service);
     };
     switch (msg) {
     case WM_INITDIALOG:

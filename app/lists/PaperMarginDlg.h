@@ -8,6 +8,11 @@
 
 class CoScheduleInterface;
 
+namespace totalsdlg {
+template <class D>
+plat::INT_PTR dialogProcOf(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
+}
+
 class PaperMarginDlg
 {
   public:
@@ -28,6 +33,8 @@ class PaperMarginDlg
     plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
   private:
+    template <class D>
+    friend plat::INT_PTR totalsdlg::dialogProcOf(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM);
     void init();
     void ok();
     void cancel();

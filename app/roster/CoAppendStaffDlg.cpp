@@ -2,6 +2,7 @@
 #include "app/roster/StaffOrderDlgs.h"
 #include "app/roster/TotalsDlgParts.h"
 
+#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoGridColumns.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -102,6 +103,9 @@ INT_PTR CoAppendStaffDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG:
         initDialog();
+        // Read-only, the search still works; only the adds are refused.
+        if (m_bReadOnly)
+            calclock::explain(m_dlg, m_service);
         return TRUE;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);

@@ -8,6 +8,7 @@
 #include "app/shell/Commands.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/Mesk5App.h"
+#include "core/interfaces/CalcLock.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
 #include "platform/graphics/Paint.h"
@@ -173,11 +174,14 @@ bool CMesk5View::EditSelection(int dutyId)
 
 void CMesk5View::refuseWithoutInputMode()
 {
-    // A read-only ward or a running calculation starts no mode: F2 would do nothing.
+    // A read-only ward or a running calculation starts no mode: F2 would do nothing. Where the
+    // automatic-scheduling window holds the ward, closing it is what the user can do.
     const bool startable = wardOpen() && !schedule()->IsReadOnly() && !GetDocument()->IsCalculating();
     auto* main = dynamic_cast<CMainFrame*>(frame());
     if (startable && main)
         main->ShowRefusal(QString::fromUtf16(kNoInputModeText));
+    else if (main && calclock::holds(schedule()))
+        main->ShowRefusal(calclock::text());
     else
         MessageBeep(0);
 }

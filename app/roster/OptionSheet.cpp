@@ -72,7 +72,8 @@ INT_PTR CoOptionPage::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     self->m_hwnd = dlg;
     const INT_PTR result = self->handle(msg, wParam, lParam);
     // Read-only, each page can be looked at but takes no change.
-    viewonly::follow(dlg, msg, lParam, self->m_sheet.m_bReadOnly != 0, [](int) { return false; });
+    viewonly::follow(
+        dlg, msg, lParam, self->m_sheet.m_bReadOnly != 0, [](int) { return false; }, self->m_sheet.m_service);
     return result;
 }
 

@@ -37,12 +37,15 @@ plat::INT_PTR dialogProcOf(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, 
     bool wanted = false;
     if constexpr (requires { self->viewOnly(); })
         wanted = self->viewOnly();
-    const bool focused = viewonly::follow(dlg, msg, lParam, wanted, [self](int id) {
-        if constexpr (requires { self->staysLive(id); })
-            return self->staysLive(id);
-        else
-            return false;
-    });
+    const bool focused = viewonly::follow(
+        dlg, msg, lParam, wanted,
+        [self](int id) {
+            if constexpr (requires { self->staysLive(id); })
+                return self->staysLive(id);
+            else
+                return false;
+        },
+        self->m_service);
     return focused ? plat::FALSE : result;
 }
 

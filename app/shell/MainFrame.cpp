@@ -11,6 +11,7 @@
 #include "app/shell/Mesk5App.h"
 #include "app/shell/StatusPanes.h"
 #include "app/shell/ToolImages.h"
+#include "core/interfaces/CalcLock.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/system/Beep.h"
 #include "platform/system/Registry.h"
@@ -30,6 +31,24 @@ constexpr UINT kMaximiseLater = WM_APP + 1;
 // How long the status bar keeps its word on a refusal.
 constexpr UINT_PTR kRefusalTimer = 0x5301;
 constexpr UINT kRefusalMillis = 5000;
+
+// The roster commands a read-only ward disables: the input modes, and the edits that only an
+// input mode allows (the ward's hold ends any mode).
+bool changesRoster(UINT command)
+{
+    switch (command) {
+    case ID_INPUT_PLANNED:
+    case ID_INPUT_FIXED:
+    case ID_INPUT_ACTUAL:
+    case ID_EDIT_CLEAR:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -165,11 +184,15 @@ void CMainFrame::storePlacement() const
 void CMainFrame::onRefusedKey(UINT command)
 {
     CMesk5App* app = CMesk5App::instance();
-    if (command != ID_FILE_SAVE || !app || !app->m_pRosterDoc)
+    if (!app || !app->m_pRosterDoc)
         return;
-    const QString why = app->m_pRosterDoc->WhySaveRefused();
-    if (!why.isEmpty())
-        ShowRefusal(why);
+    if (command == ID_FILE_SAVE) {
+        const QString why = app->m_pRosterDoc->WhySaveRefused();
+        if (!why.isEmpty())
+            ShowRefusal(why);
+    } else if (changesRoster(command) && calclock::holds(app->m_pSchedule)) {
+        ShowRefusal(calclock::text());
+    }
 }
 
 void CMainFrame::ShowRefusal(const QString& why)

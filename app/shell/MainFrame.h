@@ -44,7 +44,8 @@ class CMainFrame : public plat::Frame
                        plat::LRESULT& result) override;
     // The roster document's save question before the window closes.
     bool canClose() override;
-    // Ctrl+S while the save is disabled: the status bar says why for a while.
+    // Ctrl+S while the save is disabled, or the key of an editing command while the
+    // automatic-scheduling window holds the ward: the status bar says why for a while.
     void onRefusedKey(plat::UINT command) override;
 
   private:

@@ -1,6 +1,5 @@
 #include "app/shell/SelectEngineDlg.h"
 
-#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridColumns.h"
@@ -72,13 +71,17 @@ INT_PTR CoSelectEngineDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE : TRUE;
+        return viewonly::follow(
+                   dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }, self->m_service)
+                   ? FALSE
+                   : TRUE;
     }
     auto* self = reinterpret_cast<CoSelectEngineDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
         return FALSE;
     const INT_PTR result = self->handle(msg, wParam, lParam);
-    viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; });
+    viewonly::follow(
+        dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }, self->m_service);
     return result;
 }
 
@@ -113,10 +116,8 @@ INT_PTR CoSelectEngineDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void CoSelectEngineDlg::initDialog()
 {
-    if (m_readOnly) {
+    if (m_readOnly)
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
-        calclock::explain(m_dlg, m_service);
-    }
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
     const int w = gridTextWidth(m_grid, u"×");
     const CoGridColumn columns[] = {

@@ -168,7 +168,7 @@ CoDutiesAdvDlg::CoDutiesAdvDlg(CoScheduleInterface* service, CoDuty* duty, HWND 
 
 INT_PTR CoDutiesAdvDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kDutiesAdvRegistration), IDD, parent);
+    return runModal(moduleOf(&kDutiesAdvRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoDutiesAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -212,7 +212,7 @@ CoDutiesDlg::CoDutiesDlg(CoScheduleInterface* service, CoDuties* duties, BOOL co
 
 INT_PTR CoDutiesDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kDutiesRegistration), IDD, parent);
+    return runModal(moduleOf(&kDutiesRegistration), IDD, parent, m_service);
 }
 
 HWND CoDutiesDlg::fontList() const

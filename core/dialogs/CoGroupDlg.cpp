@@ -58,7 +58,7 @@ CoGroupDlg::CoGroupDlg(CoScheduleInterface* service, CoGroupSets* groups, BOOL c
 
 INT_PTR CoGroupDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kGroupRegistration), IDD, parent);
+    return runModal(moduleOf(&kGroupRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoGroupDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

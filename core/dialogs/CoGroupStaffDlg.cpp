@@ -68,7 +68,7 @@ CoGroupStaffDlg::~CoGroupStaffDlg()
 
 INT_PTR CoGroupStaffDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kGroupStaffRegistration), IDD, parent);
+    return runModal(moduleOf(&kGroupStaffRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoGroupStaffDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

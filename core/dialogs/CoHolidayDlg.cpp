@@ -121,7 +121,7 @@ CoHolidayDlg::CoHolidayDlg(CoScheduleInterface* service, CoHolidays* holidays)
 
 INT_PTR CoHolidayDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kHolidayRegistration), IDD, parent);
+    return runModal(moduleOf(&kHolidayRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoHolidayDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

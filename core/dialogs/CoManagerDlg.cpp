@@ -1,5 +1,6 @@
 #include "core/dialogs/CoManagerDlg.h"
 
+#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoModuleInfo.h"
@@ -106,8 +107,10 @@ INT_PTR CoManagerDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 void CoManagerDlg::initDialog()
 {
-    if (m_readOnly)
+    if (m_readOnly) {
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
+        calclock::explain(m_dlg, m_service);
+    }
     m_grid = GetDlgItem(m_dlg, IDC_GRID);
     const int w = int(SendMessage(m_grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(u"×")));
     const DWORD sizable = GRCF_HDRCENTER | GRCF_SIZABLE;

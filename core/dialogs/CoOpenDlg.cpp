@@ -212,7 +212,7 @@ CoOpenDlg::~CoOpenDlg() = default;
 
 INT_PTR CoOpenDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kOpenRegistration), IDD, parent);
+    return runModal(moduleOf(&kOpenRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoOpenDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -460,7 +460,7 @@ CoSaveDlg::~CoSaveDlg() = default;
 
 INT_PTR CoSaveDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kOpenRegistration), IDD, parent);
+    return runModal(moduleOf(&kOpenRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoSaveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

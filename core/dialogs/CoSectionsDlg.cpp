@@ -113,7 +113,7 @@ CoHospitalDlg::CoHospitalDlg(CoScheduleInterface* service, CoHospital* hospital)
 
 INT_PTR CoHospitalDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent, m_service);
 }
 
 void CoHospitalDlg::initDialog()
@@ -185,7 +185,7 @@ CoSectionsDlg::CoSectionsDlg(CoScheduleInterface* service, CoSections* wards)
 
 INT_PTR CoSectionsDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoSectionsDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -386,7 +386,7 @@ CoSectionAdvDlg::CoSectionAdvDlg(CoScheduleInterface* service, CoSection* ward)
 
 INT_PTR CoSectionAdvDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kSectionsRegistration), IDD, parent);
+    return runModal(moduleOf(&kSectionsRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoSectionAdvDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

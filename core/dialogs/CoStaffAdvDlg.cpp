@@ -120,7 +120,7 @@ CoStaffAdvDlg::CoStaffAdvDlg(CoScheduleInterface* service, CoStaff* staff, CoSta
 
 INT_PTR CoStaffAdvDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kStaffAdvRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffAdvRegistration), IDD, parent, m_service);
 }
 
 int CoStaffAdvDlg::groupId() const

@@ -107,7 +107,7 @@ CoStaffDlg::CoStaffDlg(CoScheduleInterface* service, CoStaffs* staffs, CoStaffGr
 
 INT_PTR CoStaffDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kStaffRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffRegistration), IDD, parent, m_service);
 }
 
 CoStaff* CoStaffDlg::findStaff(CoStaffs* staffs, int number)

@@ -121,7 +121,7 @@ CoStaffMoveDlg::CoStaffMoveDlg(CoScheduleInterface* service, CoStaffs* staffs, B
 
 INT_PTR CoStaffMoveDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoStaffMoveDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -401,7 +401,7 @@ CoStaffOrderDlg::CoStaffOrderDlg(CoScheduleInterface* service, CoStaffOrders* or
 
 INT_PTR CoStaffOrderDlg::DoModal(HWND parent)
 {
-    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent);
+    return runModal(moduleOf(&kStaffMoveRegistration), IDD, parent, m_service);
 }
 
 INT_PTR CoStaffOrderDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

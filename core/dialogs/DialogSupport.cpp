@@ -9,8 +9,8 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/dialogs/ModalOwner.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Paint.h"
 #include "platform/system/Beep.h"
 #include "platform/system/Resources.h"
@@ -39,8 +39,9 @@ void setIme(HWND control, BOOL open)
 
 } // namespace
 
-INT_PTR ModalDialog::runModal(HINSTANCE module, UINT id, HWND parent)
+INT_PTR ModalDialog::runModal(HINSTANCE module, UINT id, HWND parent, const CoScheduleInterface* service)
 {
+    m_lockService = service;
     const DialogTemplate* t = findDialogTemplate(module, MAKEINTRESOURCE(id));
     if (!t)
         return -1;
@@ -66,7 +67,8 @@ INT_PTR ModalDialog::proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool ModalDialog::follow(UINT msg, LPARAM lParam) const
 {
-    return viewonly::follow(m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); });
+    return viewonly::follow(
+        m_dlg, msg, lParam, viewOnly(), [this](int id) { return staysLive(id); }, m_lockService);
 }
 
 bool ModalDialog::lookedAtOnly() const

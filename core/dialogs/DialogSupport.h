@@ -18,8 +18,10 @@ class ModalDialog
     virtual ~ModalDialog() = default;
 
   protected:
-    // The result EndDialog gave; -1 when the module has no such template.
-    plat::INT_PTR runModal(plat::HINSTANCE module, plat::UINT id, plat::HWND parent);
+    // The result EndDialog gave; -1 when the module has no such template. `service` is the ward's,
+    // whose hold a read-only dialog names.
+    plat::INT_PTR runModal(plat::HINSTANCE module, plat::UINT id, plat::HWND parent,
+                           const CoScheduleInterface* service);
     virtual void initDialog() = 0;
     virtual plat::INT_PTR handle(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) = 0;
     // A read-only dialog takes no input but in Cancel, Help and what staysLive names; a dialog
@@ -32,6 +34,7 @@ class ModalDialog
     plat::HWND m_dlg = nullptr;
 
   private:
+    const CoScheduleInterface* m_lockService = nullptr;
     static plat::INT_PTR proc(plat::HWND dlg, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     // True when it locked the dialog as it started and gave the focus.
     bool follow(plat::UINT msg, plat::LPARAM lParam) const;

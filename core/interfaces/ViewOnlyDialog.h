@@ -4,6 +4,7 @@
 // working. Fields stay readable and scrollable as read-only edits, grids still choose and scroll
 // rows, group trees still choose and expand nodes, and the buttons the caller names (Cancel, Help,
 // one that opens a further look) stay live.
+#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoConditionControlsProtocol.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
@@ -109,9 +110,11 @@ inline std::vector<plat::HWND>& openDialogs()
 // For a dialog procedure after its handler: a dialog that asks (`wanted`) or that a dialog only
 // to look at owns is locked when it starts and again after each report that may have enabled a
 // control. Cancel, Help, and OK where there is no Cancel stay live, with what `staysLive` adds.
+// While the automatic-scheduling window holds the ward of `service`, a dialog locked as it
+// starts says so (a property sheet's page in its sheet).
 // True when it locked the dialog at WM_INITDIALOG and moved the focus.
 inline bool follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool wanted,
-                   const std::function<bool(int id)>& staysLive)
+                   const std::function<bool(int id)>& staysLive, const CoScheduleInterface* service)
 {
     using namespace plat;
     std::vector<HWND>& open = openDialogs();
@@ -139,6 +142,10 @@ inline bool follow(plat::HWND dialog, plat::UINT msg, plat::LPARAM lParam, bool 
     });
     if (msg != WM_INITDIALOG)
         return false;
+    if (DWORD(GetWindowLong(dialog, GWL_STYLE)) & WS_CHILD)
+        calclock::explainSheet(dialog, service);
+    else
+        calclock::explain(dialog, service);
     focusFirstLive(dialog);
     return true;
 }

@@ -1,21 +1,28 @@
 // While the automatic-scheduling window holds the ward (a run, or results neither applied nor
 // given up) what would change the ward is locked, and every lock says what to close: a dialog by
-// a line beneath its controls, the condition window by its status bar and the answer to a key of
-// a disabled command. A run started from the condition window shows in front of it.
+// a line beneath its controls (a property sheet beneath its buttons), the condition and roster
+// windows by their status bars, as the answer to a key of a disabled command. A run started from
+// the condition window shows in front of it.
 #include "CalcFixture.h"
 
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionFrame.h"
 #include "app/conditions/ConditionView.h"
+#include "app/roster/CoTotals.h"
+#include "app/roster/Mesk5View.h"
 #include "app/shell/Commands.h"
 #include "core/interfaces/CalcLock.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
+#include "core/model/CoSection.h"
+#include "core/model/CoStaff.h"
 #include "platform/controls/ListView.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/Dc.h"
 #include "platform/system/Beep.h"
+#include "plugins/conditions/Request/CoRequestItem.h"
+#include "testing/ViewOnlyCheck.h"
 
 #include <functional>
 #include <string>
@@ -29,11 +36,13 @@ using namespace plat;
 
 namespace {
 
-// What a dialog showed: whether OK took a press, its line about the lock, and where that line
-// falls short (empty when it lies in the dialog, clear of the other controls, its text whole).
+// What a dialog showed: its caption, whether the control the hold disables took a press, its line
+// about the lock, and where that line falls short (empty when it lies in the dialog, clear of the
+// other controls, its text whole).
 struct Seen
 {
-    bool okEnabled = false;
+    std::string caption;
+    bool lockedEnabled = false;
     std::string line;
     std::string flaw;
 };
@@ -47,11 +56,12 @@ RECT rectInDialog(HWND dialog, HWND child)
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
-Seen look(HWND dialog)
+Seen look(HWND dialog, int lockedId)
 {
     Seen seen;
-    const HWND ok = GetDlgItem(dialog, IDOK);
-    seen.okEnabled = ok && IsWindowEnabled(ok);
+    seen.caption = windowText(dialog).toStdString();
+    const HWND locked = lockedId ? GetDlgItem(dialog, lockedId) : nullptr;
+    seen.lockedEnabled = locked && IsWindowEnabled(locked);
     const HWND line = GetDlgItem(dialog, calclock::kLineId);
     if (!line || !IsWindowVisible(line))
         return seen;
@@ -106,14 +116,14 @@ class CalcLockTest : public CalcTest
         SendMessage(condList(), LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
         app->runIdle();
     }
-    // The first item of the first set that holds one, expanded by its key and chosen; the number
-    // of items in its set.
+    // The first item of the first set that holds one, wishes aside, expanded by its key and
+    // chosen; the number of items in its set.
     int chooseFirstItem()
     {
         CoConditionSets* sets = condView()->collection();
         for (int group = 0; sets && group < sets->GetCount(); ++group) {
             const int count = static_cast<CoCollection*>(sets->GetItem(group))->GetCount();
-            if (count == 0)
+            if (count == 0 || sets->GetItem(group) == doc()->m_pRequestSet)
                 continue;
             const ConditionRowModel& rows = condView()->rowModel();
             selectRow(rows.RowOf(CRF_SET, group, 0));
@@ -137,64 +147,210 @@ class CalcLockTest : public CalcTest
         app->runIdle();
         return condFrame()->statusBarControl()->paneText(0);
     }
-    // The dialog `open` shows, as it first shows.
-    Seen seenIn(const std::function<void()>& open)
-    {
-        Seen seen;
-        uitest::ModalScript script;
-        script.then([&](HWND dialog) {
-            seen = look(dialog);
-            EndDialog(dialog, IDCANCEL);
-        });
-        open();
-        EXPECT_EQ(script.dialogsSeen(), 1);
-        return seen;
-    }
+    // A dialog the hold locks: how it opens, and its caption; where `through` is given, the dialog
+    // checked is the one the live button so captioned opens from the first.
     struct Opening
     {
         const char* what;
+        QString caption;
         std::function<void()> open;
+        QString through = QString();
+        int lockedId = IDOK;        // a control the hold disables; 0 where the dialog keeps OK live
+        bool whileSearching = true; // its command stays enabled while a run searches
     };
+    // The dialog as it first shows.
+    Seen seenIn(const Opening& dialog)
+    {
+        Seen seen;
+        uitest::ModalScript script;
+        const auto lookAt = [&](HWND shown) {
+            seen = look(shown, dialog.lockedId);
+            EndDialog(shown, IDCANCEL);
+        };
+        if (dialog.through.isEmpty()) {
+            script.then(lookAt);
+        } else {
+            script.then([&](HWND first) {
+                const int id = vtest::buttonCaptioned(first, dialog.through);
+                ASSERT_NE(id, 0) << "no button " << dialog.through.toStdString();
+                const HWND button = GetDlgItem(first, id);
+                RECT r{};
+                GetClientRect(button, &r);
+                uitest::click(button, r.right / 2, r.bottom / 2);
+                EndDialog(first, IDCANCEL);
+            });
+            script.then(lookAt);
+        }
+        dialog.open();
+        EXPECT_EQ(script.dialogsSeen(), dialog.through.isEmpty() ? 1 : 2);
+        EXPECT_EQ(seen.caption, dialog.caption.toStdString());
+        return seen;
+    }
+    void command(UINT id) { frame()->runCommand(id); }
+    // A wish of the first staff member on the period's fourth day, chosen in the roster; made once.
+    void chooseWishedCell()
+    {
+        CoStaff* staff = service()->GetStaff(0);
+        ASSERT_NE(staff, nullptr);
+        const int day = service()->GetPeriodInfo(SPQ_FIRST) + 3;
+        if (!wished) {
+            doc()->FindRequestSet();
+            CoConditionSet* set = doc()->m_pRequestSet;
+            ASSERT_NE(set, nullptr) << "the requested-duty module is in use";
+            CoItem* added = nullptr;
+            ASSERT_TRUE(set->AddNew(&added));
+            auto* wish = static_cast<CoRequestItem*>(added);
+            wish->SetStaff(staff->GetID());
+            wish->SetDates({service()->GetDayDate(day)});
+            wish->SetList(0, {dutyA});
+            wish->UpdateName();
+            wished = true;
+            // The condition window lists it, as after the wish dialog.
+            if (CConditionDocument* conditions = app->conditionDocument())
+                conditions->updateAllViews(nullptr, HINT_CONDITIONS);
+        }
+        const int row = view()->rowOfStaff(staff->GetID());
+        view()->SetSelection(day, row, day, row);
+        app->runIdle();
+    }
+    bool wished = false;
+    // The totals of `held` hold one at least, so that the dialog starts on it.
+    void keepATotal(CoCollection* held)
+    {
+        ASSERT_NE(held, nullptr);
+        CoItem* added = nullptr;
+        if (held->GetCount() == 0)
+            ASSERT_TRUE(held->AddNew(&added));
+    }
     std::vector<Opening> lockedDialogs()
     {
+        using namespace mesk5;
+        const QString advanced = QStringLiteral("高度な設定");
         return {
-            {"a condition item's dialog (条件アイテムの修正)",
+            {"a condition item's dialog (条件アイテムの修正)", QStringLiteral("勤務人数 - Version 1.0"),
              [this] {
                  ASSERT_NO_FATAL_FAILURE(openConditions());
                  chooseFirstItem();
                  condFrame()->runCommand(conditions::ID_COND_MODIFY);
              }},
-            {"作成 > エンジンの選択", [this] { frame()->runCommand(mesk5::ID_SELECT_ENGINE); }},
-            {"作成 > ＧＡの高度な設定", [this] { frame()->runCommand(mesk5::ID_ENGINE_SETTINGS); }},
+            {"作成 > エンジンの選択", QStringLiteral("スケジュール作成エンジンの選択"),
+             [this] { command(ID_SELECT_ENGINE); }, QString(), IDOK, false},
+            {"作成 > ＧＡの高度な設定", QStringLiteral("Bellocの設定"),
+             [this] { command(ID_ENGINE_SETTINGS); }, QString(), IDOK, false},
+            {"希望の入力 on a wished cell", QStringLiteral("希望勤務 - Version 1.0"),
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(chooseWishedCell());
+                 command(ID_WISH);
+             }},
+            {"表示 > 表示オプション", QStringLiteral("表示オプション"),
+             [this] { command(ID_DISPLAY_OPTIONS); }},
+            {"編集 > カレンダー", QStringLiteral("カレンダーの設定"), [this] { command(ID_CALENDAR); }},
+            {"カレンダー > 高度な設定", QStringLiteral("カレンダーの設定（高度な設定）"),
+             [this] { command(ID_CALENDAR); }, advanced, 0},
+            {"設定 > 勤務の設定", QStringLiteral("勤務の設定"), [this] { command(ID_WARD_DUTIES); }},
+            {"勤務の設定 > 高度な設定", QStringLiteral("勤務の高度な設定"),
+             [this] { command(ID_WARD_DUTIES); }, advanced, 0},
+            {"設定 > グループの設定", QStringLiteral("グループの設定"), [this] { command(ID_WARD_GROUPS); }},
+            {"設定 > スタッフの設定", QStringLiteral("スタッフの設定"),
+             [this] { command(ID_STAFF_SETTINGS); }},
+            {"スタッフの設定 > 高度な設定 (from a staff name)",
+             QStringLiteral("スタッフの設定（高度な設定）"),
+             [this] { doc()->EditStaff(service()->GetStaff(0)->GetID()); }, advanced, 0},
+            {"設定 > スタッフの異動", QStringLiteral("スタッフの異動"),
+             [this] { command(ID_STAFF_TRANSFERS); }},
+            {"設定 > スタッフとグループの設定", QStringLiteral("スタッフとグループの設定"),
+             [this] { command(ID_STAFF_GROUPS); }},
+            {"編集 > スタッフの表示順", QStringLiteral("スタッフの表示順"),
+             [this] { command(ID_STAFF_ORDER); }},
+            {"表示 > 縦計の設定", QStringLiteral("縦計の設定"), [this] { command(ID_EDIT_DAY_TOTALS); }},
+            {"縦計の設定 > 高度な設定", QStringLiteral("縦計の設定（高度な設定）"),
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(keepATotal(doc()->m_pDayTotals));
+                 command(ID_EDIT_DAY_TOTALS);
+             },
+             advanced, 0},
+            {"表示 > 横計の設定", QStringLiteral("横計の設定"), [this] { command(ID_EDIT_STAFF_TOTALS); }},
+            {"横計の設定 > 高度な設定", QStringLiteral("横計の設定（高度な設定）"),
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(keepATotal(doc()->m_pStaffTotals));
+                 command(ID_EDIT_STAFF_TOTALS);
+             },
+             advanced, 0},
+            {"ファイル > 帳票の設定", QStringLiteral("予実勤務表の設定"),
+             [this] { command(ID_PAPER_SETTINGS); }, QString(), IDOK, false},
+            {"ツール > ログ出力", QStringLiteral("ログ出力の設定"), [this] { command(ID_TOOL_FIRST); }},
+            {"ツール > CSV出力", QStringLiteral("標準CSV出力 - Version 1.0"),
+             [this] { command(ID_TOOL_FIRST + 1); }, QString(), 0},
+            {"CSV出力 > 設定", QStringLiteral("標準CSV出力の設定"), [this] { command(ID_TOOL_FIRST + 1); },
+             QStringLiteral("設定")},
+            {"条件設定 > 帳票の設定", QStringLiteral("条件一覧の印刷設定"),
+             [this] {
+                 ASSERT_NO_FATAL_FAILURE(openConditions());
+                 condFrame()->runCommand(conditions::ID_COND_PAPER_SETTINGS);
+             }},
         };
+    }
+    // Each dialog says nothing before a run, the line while the run searches and while its results
+    // are on show, and nothing again once one is applied.
+    void expectTheLineOnlyWhileHeld(const std::vector<Opening>& dialogs)
+    {
+        const std::string lockText = calclock::text().toStdString();
+        for (const Opening& dialog : dialogs) {
+            SCOPED_TRACE(dialog.what);
+            const Seen free = seenIn(dialog);
+            EXPECT_TRUE(free.lockedEnabled || !dialog.lockedId);
+            EXPECT_EQ(free.line, "") << "nothing holds the ward";
+        }
+        const auto expectHeld = [&](const Opening& dialog) {
+            const Seen held = seenIn(dialog);
+            EXPECT_FALSE(held.lockedEnabled);
+            EXPECT_EQ(held.line, lockText);
+            EXPECT_EQ(held.flaw, "");
+        };
+        pressF5();
+        ASSERT_TRUE(engine.running);
+        for (const Opening& dialog : dialogs) {
+            SCOPED_TRACE(std::string("searching: ") + dialog.what);
+            if (dialog.whileSearching)
+                expectHeld(dialog);
+        }
+        {
+            uitest::ModalScript end;
+            end.pressKey(VK_RETURN);
+            engine.finish(threeResults());
+            ASSERT_TRUE(pumpUntil([&] { return end.dialogsSeen() == 1; }));
+        }
+        for (const Opening& dialog : dialogs) {
+            SCOPED_TRACE(std::string("results on show: ") + dialog.what);
+            expectHeld(dialog);
+        }
+        applyShown();
+        ASSERT_TRUE(calc()->resultApplied());
+        for (const Opening& dialog : dialogs) {
+            SCOPED_TRACE(dialog.what);
+            const Seen applied = seenIn(dialog);
+            EXPECT_TRUE(applied.lockedEnabled || !dialog.lockedId);
+            EXPECT_EQ(applied.line, "") << "an applied result holds nothing";
+        }
+    }
+    // The roster window's status line after a key typed into the roster, and the beeps it gave.
+    QString afterRosterKey(UINT vk)
+    {
+        frame()->setMessageText(QString());
+        clearBeeps();
+        SetActiveWindow(frame()->hwnd());
+        SetFocus(view()->hwnd());
+        uitest::ModalScript none;
+        uitest::pressKey(vk);
+        app->runIdle();
+        EXPECT_EQ(none.dialogsSeen(), 0);
+        return frame()->statusBarControl()->paneText(0);
     }
 };
 
 TEST_F(CalcLockTest, EveryDialogTheWindowLocksSaysWhatToClose)
 {
-    const std::string lockText = calclock::text().toStdString();
-    for (const Opening& dialog : lockedDialogs()) {
-        SCOPED_TRACE(dialog.what);
-        const Seen free = seenIn(dialog.open);
-        EXPECT_TRUE(free.okEnabled);
-        EXPECT_EQ(free.line, "") << "nothing holds the ward";
-    }
-    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
-    for (const Opening& dialog : lockedDialogs()) {
-        SCOPED_TRACE(dialog.what);
-        const Seen held = seenIn(dialog.open);
-        EXPECT_FALSE(held.okEnabled);
-        EXPECT_EQ(held.line, lockText);
-        EXPECT_EQ(held.flaw, "");
-    }
-    applyShown();
-    ASSERT_TRUE(calc()->resultApplied());
-    for (const Opening& dialog : lockedDialogs()) {
-        SCOPED_TRACE(dialog.what);
-        const Seen applied = seenIn(dialog.open);
-        EXPECT_TRUE(applied.okEnabled);
-        EXPECT_EQ(applied.line, "") << "an applied result holds nothing";
-    }
+    expectTheLineOnlyWhileHeld(lockedDialogs());
 }
 
 TEST_F(CalcLockTest, TheConditionWindowSaysWhatToCloseWhileTheWindowHoldsTheWard)
@@ -244,6 +400,55 @@ TEST_F(CalcLockTest, TheConditionWindowSaysWhatToCloseWhileTheWindowHoldsTheWard
     }
 }
 
+// A ward without a staff master: its staff are added to and removed from the roster directly.
+class CalcLockDirectWardTest : public CalcLockTest
+{
+  protected:
+    void SetUp() override
+    {
+        CalcLockTest::SetUp();
+        CoSections* sections = nullptr;
+        ASSERT_TRUE(service()->GetSections(&sections));
+        for (int i = 0; i < sections->GetCount(); ++i)
+            if (sections->GetItem(i)->GetID() == wardId)
+                static_cast<CoSection*>(sections->GetItem(i))->SetIsNormal(0);
+        ASSERT_TRUE(service()->SaveSections(sections));
+        doc()->UpdateStaffMenu(doc()->currentSection());
+        ASSERT_GT(service()->GetStaffCount(), 0);
+    }
+};
+
+TEST_F(CalcLockDirectWardTest, TheStaffDialogsOfTheRosterSayWhatToClose)
+{
+    using namespace mesk5;
+    // The add dialog still searches while held; only its add button, enabled by a found row, is
+    // refused.
+    expectTheLineOnlyWhileHeld({
+        {"編集 > スタッフの追加", QStringLiteral("スタッフの追加"), [this] { command(ID_ADD_STAFF); },
+         QString(), 0},
+        {"編集 > スタッフの削除", QStringLiteral("スタッフの削除"), [this] { command(ID_DELETE_STAFF); }},
+    });
+}
+
+// A key of an editing command the hold disables, and a duty typed into the roster, answer with a
+// beep and the line in the roster window's status bar; once the result is applied they work.
+TEST_F(CalcLockTest, TheRosterWindowAnswersAKeyTheHoldRefusesWithWhatToClose)
+{
+    const QString lockText = calclock::text();
+    const UINT keys[] = {VK_F1 + 1, VK_F1 + 2, VK_F1 + 3, VK_DELETE, '1'};
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    for (const UINT vk : keys) {
+        SCOPED_TRACE(vk);
+        EXPECT_EQ(afterRosterKey(vk), lockText);
+        EXPECT_EQ(beeps().size(), 1u);
+    }
+    applyShown();
+    ASSERT_TRUE(calc()->resultApplied());
+    EXPECT_NE(afterRosterKey('1'), lockText) << "no input mode is what stops a duty now";
+    EXPECT_NE(afterRosterKey(VK_F1 + 1), lockText);
+    EXPECT_TRUE(beeps().empty()) << "F2 starts planned input";
+}
+
 class CalcLockReferenceTest : public CalcLockTest
 {
   protected:
@@ -256,10 +461,17 @@ TEST_F(CalcLockReferenceTest, AWardOpenedForReferenceNamesNoWindowToClose)
 {
     ASSERT_TRUE(service()->IsReferenceMode());
     ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
-    const Seen seen = seenIn(lockedDialogs().front().open);
-    EXPECT_FALSE(seen.okEnabled);
-    EXPECT_EQ(seen.line, "");
+    for (const Opening& dialog : lockedDialogs()) {
+        SCOPED_TRACE(dialog.what);
+        const Seen seen = seenIn(dialog);
+        EXPECT_FALSE(seen.lockedEnabled);
+        EXPECT_EQ(seen.line, "");
+    }
     EXPECT_EQ(conditionStatus(), QStringLiteral("レディ"));
+    for (const UINT vk : {UINT(VK_F1 + 1), UINT('1')}) {
+        SCOPED_TRACE(vk);
+        EXPECT_NE(afterRosterKey(vk), calclock::text());
+    }
 }
 
 TEST_F(CalcLockTest, ARunStartedFromTheConditionWindowComesToTheFront)

@@ -2,6 +2,7 @@
 // clicks through the modal script.
 #include "core/controls/CoGrid.h"
 #include "core/dialogs/CoManagerDlg.h"
+#include "core/interfaces/CalcLock.h"
 #include "core/model/CoModuleInfo.h"
 #include "core/model/CoModuleManager.h"
 #include "platform/controls/TabControl.h"
@@ -28,7 +29,7 @@ using namespace plat;
 
 namespace {
 
-// A ward that notes the help it is asked for.
+// A ward that notes the help it is asked for, read-only or opened for reference as the test sets.
 class HelpWard : public vtest::FakeWard
 {
   public:
@@ -37,7 +38,10 @@ class HelpWard : public vtest::FakeWard
         helps.emplace_back(kind, controlId, contextId);
         return 1;
     }
+    BOOL IsReadOnly() const override { return readOnly; }
+    BOOL IsReferenceMode() const override { return reference; }
     std::vector<std::tuple<int, int, int>> helps;
+    BOOL readOnly = 0, reference = 0;
 };
 
 struct Entry
@@ -287,6 +291,42 @@ TEST_F(ManagerDlgTest, ReadOnlyTheDialogChangesNothingAndCannotBeAccepted)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(ward.messages.empty());
     EXPECT_FALSE(engines->IsModified());
+}
+
+// Read-only because the automatic-scheduling window holds the ward, the dialog says so beneath its
+// buttons; opened for reference, or read-only at its caller's word alone, it says nothing.
+TEST_F(ManagerDlgTest, ReadOnlyWhileTheCalculationWindowHoldsTheWardTheDialogSaysWhatToClose)
+{
+    const struct
+    {
+        const char* what;
+        BOOL wardReadOnly, reference;
+        bool says;
+    } cases[] = {
+        {"held", 1, 0, true},
+        {"opened for reference", 1, 1, false},
+        {"read-only at the caller's word", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ward.readOnly = c.wardReadOnly;
+        ward.reference = c.reference;
+        QString said;
+        run(wardLists(), FALSE, TRUE, [&](HWND dlg) {
+            if (HWND line = GetDlgItem(dlg, calclock::kLineId)) {
+                said = windowText(line);
+                RECT at{}, ok{}, client{};
+                GetWindowRect(line, &at);
+                GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+                GetClientRect(dlg, &client);
+                EXPECT_GE(at.top, ok.bottom) << "beneath the buttons";
+                MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&at), 2);
+                EXPECT_LE(at.bottom, client.bottom) << "inside the dialog";
+            }
+            uitest::pressKey(VK_ESCAPE);
+        });
+        EXPECT_EQ(said, c.says ? calclock::text() : QString());
+    }
 }
 
 TEST_F(ManagerDlgTest, CancellingChangesAsksFirst)

@@ -2,7 +2,6 @@
 
 #include "plugins/conditions/common/ExtractSupport.h"
 
-#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/ViewOnlyDialog.h"
@@ -112,9 +111,8 @@ bool ConditionDialog::staysLive(int id) const
 
 bool ConditionDialog::follow(UINT msg, LPARAM lParam) const
 {
-    if (msg == WM_INITDIALOG && m_viewOnly)
-        calclock::explain(m_dlg, m_service);
-    return viewonly::follow(m_dlg, msg, lParam, m_viewOnly, [this](int id) { return staysLive(id); });
+    return viewonly::follow(
+        m_dlg, msg, lParam, m_viewOnly, [this](int id) { return staysLive(id); }, m_service);
 }
 
 INT_PTR ConditionDialog::dispatch(UINT msg, WPARAM wParam, LPARAM lParam)

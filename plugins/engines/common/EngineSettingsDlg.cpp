@@ -1,6 +1,5 @@
 #include "plugins/engines/common/EngineSettingsDlg.h"
 
-#include "core/interfaces/CalcLock.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
@@ -98,14 +97,18 @@ INT_PTR EngineSettingsDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         self->m_dlg = dlg;
         self->initDialog();
-        return viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }) ? FALSE
-                                                                                                    : TRUE;
+        return viewonly::follow(
+                   dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; },
+                   self->m_edited.GetOwner())
+                   ? FALSE
+                   : TRUE;
     }
     auto* self = reinterpret_cast<EngineSettingsDlg*>(GetWindowLongPtr(dlg, DWLP_USER));
     if (!self)
         return FALSE;
     const INT_PTR result = self->handle(msg, wParam, lParam);
-    viewonly::follow(dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; });
+    viewonly::follow(
+        dlg, msg, lParam, self->m_readOnly != 0, [](int) { return false; }, self->m_edited.GetOwner());
     return result;
 }
 
@@ -137,10 +140,8 @@ void EngineSettingsDlg::initDialog()
     // One template serves every engine: the caption says whose settings these are.
     const std::u16string caption = (m_edited.GetName() + QStringLiteral("の設定")).toStdU16String();
     SetWindowText(m_dlg, caption.c_str());
-    if (m_readOnly) {
+    if (m_readOnly)
         EnableWindow(GetDlgItem(m_dlg, IDOK), FALSE);
-        calclock::explain(m_dlg, m_edited.GetOwner());
-    }
     m_info = GetDlgItem(m_dlg, IDC_INFO);
     m_loading = true;
     for (const Field& f : m_fields) {

@@ -128,7 +128,8 @@ bool CoSheetPage::followLock(UINT msg, LPARAM lParam) const
 {
     // A read-only ward's sheet may be looked at page by page but takes no change.
     const CoScheduleInterface* service = m_sheet.service();
-    return viewonly::follow(m_page, msg, lParam, service && service->IsReadOnly(), [](int) { return false; });
+    return viewonly::follow(
+        m_page, msg, lParam, service && service->IsReadOnly(), [](int) { return false; }, service);
 }
 
 INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)

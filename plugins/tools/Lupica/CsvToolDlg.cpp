@@ -124,8 +124,9 @@ INT_PTR CsvToolDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     // A read-only ward writes no file: the settings may be looked at, nothing is exported.
     const auto follow = [&] {
-        return viewonly::follow(dlg, msg, lParam, readOnly(self->m_tool),
-                                [](int id) { return id == IDC_SETUP; });
+        return viewonly::follow(
+            dlg, msg, lParam, readOnly(self->m_tool), [](int id) { return id == IDC_SETUP; },
+            self->m_tool.GetOwner());
     };
     if (msg == WM_INITDIALOG) {
         self->m_dlg = dlg;
@@ -212,7 +213,8 @@ INT_PTR CsvSetupDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam
     if (!self)
         return FALSE;
     const auto follow = [&] {
-        return viewonly::follow(dlg, msg, lParam, readOnly(self->m_edited), [](int) { return false; });
+        return viewonly::follow(
+            dlg, msg, lParam, readOnly(self->m_edited), [](int) { return false; }, self->m_edited.GetOwner());
     };
     if (msg == WM_INITDIALOG) {
         self->m_dlg = dlg;

@@ -42,8 +42,8 @@ INT_PTR LogToolDlg::dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     // A read-only ward's program shows the setting but switches the log for nobody.
     const auto follow = [&] {
         const CoScheduleInterface* service = self->m_edited.GetOwner();
-        return viewonly::follow(dlg, msg, lParam, service && service->IsReadOnly(),
-                                [](int) { return false; });
+        return viewonly::follow(
+            dlg, msg, lParam, service && service->IsReadOnly(), [](int) { return false; }, service);
     };
     if (msg == WM_INITDIALOG) {
         CheckDlgButton(dlg, IDC_OUTPUT, self->m_edited.output ? BST_CHECKED : BST_UNCHECKED);
