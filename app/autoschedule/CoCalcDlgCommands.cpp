@@ -50,15 +50,6 @@ const ToolEntry kCalcTools[] = {
 const int kMoving[] = {IDC_LEVELCAPTION, IDC_LEVEL0, IDC_LEVEL1,   IDC_LEVEL2,
                        IDC_STEP,         IDC_TIME,   IDC_AUTOVIEW, IDC_AUTOCHECK};
 
-RECT childRect(HWND parent, HWND child)
-{
-    RECT r{};
-    GetWindowRect(child, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    MapWindowPoints(nullptr, parent, corners, 2);
-    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 } // namespace
 
 INT_PTR CoCalcDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -141,16 +132,16 @@ void CoCalcDlg::initDialog()
             g->setLevelColor(level, m_levelColors[std::size_t(level)]);
     RECT client{};
     GetClientRect(m_hwnd, &client);
-    const RECT graphRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_GRAPH));
-    const RECT labelRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_LEVEL0));
+    const RECT graphRect = windowRectIn(GetDlgItem(m_hwnd, IDC_GRAPH), m_hwnd);
+    const RECT labelRect = windowRectIn(GetDlgItem(m_hwnd, IDC_LEVEL0), m_hwnd);
     // The reduced layout keeps the level labels with their caption.
-    const RECT captionRect = childRect(m_hwnd, GetDlgItem(m_hwnd, IDC_LEVELCAPTION));
+    const RECT captionRect = windowRectIn(GetDlgItem(m_hwnd, IDC_LEVELCAPTION), m_hwnd);
     m_nShift = captionRect.top - graphRect.top;
     m_nShrink = client.bottom - (labelRect.bottom - captionRect.top) - graphRect.top - 2;
     for (int id : {IDC_START, IDC_BEST, IDC_NEXT, IDC_APPLY, IDC_REDUCE})
         ShowWindow(GetDlgItem(m_hwnd, id), SW_HIDE);
     const HWND count = GetDlgItem(m_hwnd, IDC_COUNT);
-    const RECT countRect = childRect(m_hwnd, count);
+    const RECT countRect = windowRectIn(count, m_hwnd);
     const int width = countRect.right - countRect.left;
     SetWindowPos(count, nullptr, client.right - 2 - width, 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     m_pList = std::make_unique<CoCalcListDlg>(this, m_levelBitmaps);
@@ -381,7 +372,7 @@ void CoCalcDlg::toggleLayout()
     const auto moveAll = [this](int dy) {
         for (int id : kMoving) {
             const HWND child = GetDlgItem(m_hwnd, id);
-            const RECT r = childRect(m_hwnd, child);
+            const RECT r = windowRectIn(child, m_hwnd);
             SetWindowPos(child, nullptr, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
     };

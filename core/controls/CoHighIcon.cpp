@@ -103,9 +103,7 @@ void CoHighIcon::Attach(HWND button)
     HWND parent = GetParent(hwnd());
     if (!button || !IsWindow(button) || !parent)
         return;
-    RECT r;
-    GetWindowRect(button, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    const RECT r = windowRectIn(button, parent);
     const int bh = rectHeight(r);
     const int iw = GetSystemMetrics(SM_CXSMICON), ih = GetSystemMetrics(SM_CYSMICON);
     SetWindowPos(hwnd(), nullptr, r.left - bh + (bh - iw - 2) / 2, r.top + (bh - ih - 2) / 2, iw + 2, ih + 2,

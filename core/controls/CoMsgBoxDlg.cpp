@@ -91,11 +91,7 @@ UINT iconOf(int kind)
 // A control's rectangle in the dialog's client coordinates.
 RECT clientRectOf(HWND dialog, int id)
 {
-    RECT r{};
-    HWND control = GetDlgItem(dialog, id);
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    return r;
+    return windowRectIn(GetDlgItem(dialog, id), dialog);
 }
 
 // Breaks every line wider than `width` where the message's edit field would, so no line is

@@ -92,6 +92,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* p);
 BOOL ScreenToClient(HWND hwnd, POINT* p);
 // Null stands for the screen. Returns the offset as MAKELONG(dx, dy).
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+// A window's rectangle in the client coordinates of `in` (null: the screen).
+RECT windowRectIn(HWND window, HWND in);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 // The window's shape; the window keeps a copy. Null restores the rectangle.
 int SetWindowRgn(HWND hwnd, const Region* region, BOOL redraw);

@@ -330,6 +330,14 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     return int(MAKELONG(WORD(d.x()), WORD(d.y())));
 }
 
+RECT windowRectIn(HWND window, HWND in)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, in, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
 {
     if (!rect)

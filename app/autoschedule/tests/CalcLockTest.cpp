@@ -47,15 +47,6 @@ struct Seen
     std::string flaw;
 };
 
-RECT rectInDialog(HWND dialog, HWND child)
-{
-    RECT r{};
-    GetWindowRect(child, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    MapWindowPoints(nullptr, dialog, corners, 2);
-    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 Seen look(HWND dialog, int lockedId)
 {
     Seen seen;
@@ -68,12 +59,12 @@ Seen look(HWND dialog, int lockedId)
     seen.line = windowText(line).toStdString();
     RECT client{};
     GetClientRect(dialog, &client);
-    const RECT at = rectInDialog(dialog, line);
+    const RECT at = windowRectIn(line, dialog);
     if (at.left < client.left || at.top < client.top || at.right > client.right || at.bottom > client.bottom)
         seen.flaw += "outside the dialog; ";
     EnumChildWindows(dialog, [&](HWND child) {
         RECT common{};
-        const RECT other = rectInDialog(dialog, child);
+        const RECT other = windowRectIn(child, dialog);
         if (child != line && GetParent(child) == dialog && IsWindowVisible(child) &&
             IntersectRect(&common, &at, &other))
             seen.flaw += "over control " + std::to_string(GetDlgCtrlID(child)) + "; ";
@@ -219,8 +210,9 @@ class CalcLockTest : public CalcTest
     {
         ASSERT_NE(held, nullptr);
         CoItem* added = nullptr;
-        if (held->GetCount() == 0)
+        if (held->GetCount() == 0) {
             ASSERT_TRUE(held->AddNew(&added));
+        }
     }
     std::vector<Opening> lockedDialogs()
     {

@@ -18,10 +18,7 @@ using namespace plat;
 // A window's rectangle in its parent's client coordinates.
 inline RECT rectInParent(HWND window)
 {
-    RECT r{};
-    GetWindowRect(window, &r);
-    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-    return r;
+    return windowRectIn(window, GetParent(window));
 }
 
 struct Layout

@@ -17,10 +17,7 @@ inline QString artefactPath(const QString& name)
 // A control's rectangle in its parent's (or dialog's) client coordinates.
 inline plat::RECT rectIn(plat::HWND parent, plat::HWND control)
 {
-    plat::RECT r;
-    plat::GetWindowRect(control, &r);
-    plat::MapWindowPoints(nullptr, parent, reinterpret_cast<plat::POINT*>(&r), 2);
-    return r;
+    return plat::windowRectIn(control, parent);
 }
 
 } // namespace ctltest

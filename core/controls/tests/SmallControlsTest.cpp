@@ -390,9 +390,7 @@ TEST_F(SmallControlsTest, ConditionNameLabelDrawsItsTextsThroughTheService)
     const RECT at = rectIn(parent, label);
     const QRgb face = toQRgb(GetSysColor(COLOR_3DFACE)), ink = toQRgb(GetSysColor(COLOR_WINDOWTEXT));
     // The thin sunken edge, the face inside, the text from three pixels in.
-    RECT outer;
-    GetWindowRect(label, &outer);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&outer), 2);
+    const RECT outer = windowRectIn(label, parent);
     EXPECT_EQ(screen.pixel(outer.left, outer.top + 5), toQRgb(GetSysColor(COLOR_3DSHADOW)));
     EXPECT_EQ(screen.pixel(outer.right - 1, outer.top + 5), toQRgb(GetSysColor(COLOR_3DHILIGHT)));
     int textInk = 0, marginInk = 0;
