@@ -1,17 +1,18 @@
 // Windows as a real display shows them: the screen is read back from the window system while
 // each window is up, inside the loop that runs it, and must show what the window drew, never
 // the black of a window mapped and left unpainted. Runs on a virtual X display.
+#include "ScreenCompare.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
-#include "platform/windows/Animate.h"
 #include "platform/menus/Menu.h"
+#include "platform/windows/Animate.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
-#include "ScreenCompare.h"
+#include "testing/ScreenShow.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,8 @@ class ScreenCheck
         if (!all && clock_.elapsed() < 5000)
             return;
         timer_.stop();
+        if (!all)
+            screenshow::show("waited 5 s in vain for the screen to show what the windows drew: " + detail);
         outcome_ = {all, detail};
         finished_ = true;
         if (done_)
