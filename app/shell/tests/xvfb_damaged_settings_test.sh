@@ -6,7 +6,8 @@
 # folder made as at a first start, which a second message names. Cases: text after the file's
 # end, the file cut to half its length, cut before its data folder's line, damaged in its middle
 # while still ending in "}" and naming a data folder that is not there, empty and zero-filled
-# with the copy of the last whole settings beside it, and random without one.
+# with the copy of the last whole settings beside it, and random without one. Whole settings
+# whose data folder was deleted go the same way as the last ones, with nothing set aside.
 # Usage: xvfb_damaged_settings_test.sh BUILDFOLDER SOURCEFOLDER. Exit 77 (skipped) without
 # Xvfb, openbox or xdotool.
 set -uo pipefail
@@ -83,7 +84,8 @@ on_screen() {
 }
 export -f on_screen
 
-for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random; do
+for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random \
+    whole-deleted-folder; do
     case_dir="$work/$damage"
     mkdir -p "$case_dir"
     store="$case_dir/Registry.json"
@@ -100,6 +102,10 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
     zeros-with-copy)
         head -c 4096 /dev/zero >"$store"; cp "$work/whole.json.last-good" "$store.last-good"; expected="$mine" ;;
     random) head -c 4096 /dev/urandom >"$store" ;;
+    whole-deleted-folder)
+        cp -r "$mine" "$case_dir/Deleted Data"
+        sed -i "s|\"text\": \"$mine\"|\"text\": \"$case_dir/Deleted Data\"|" "$store"
+        rm -rf "$case_dir/Deleted Data" ;;
     esac
     # A new data folder is named in a second message.
     boxes_expected=1
@@ -112,10 +118,16 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
     [ "$(cat "$case_dir/boxes")" = "$boxes_expected" ] ||
         { cat "$case_dir/start.log"; fail "$damage: $(cat "$case_dir/boxes") message boxes, not $boxes_expected"; }
     [ -s "$case_dir/caption" ] || { cat "$case_dir/start.log"; fail "$damage: no roster window"; }
-    ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: the damaged file was not kept aside"
+    if [ "$damage" = whole-deleted-folder ]; then
+        ! ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: whole settings were set aside"
+        aside="nothing set aside"
+    else
+        ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: the damaged file was not kept aside"
+        aside="kept aside"
+    fi
     grep -q "\"text\": \"$expected\"" "$store" || { cat "$store"; fail "$damage: the settings do not name $expected"; }
     if [ "$expected" = "$mine" ]; then
         [ ! -e "$case_dir/Data" ] || fail "$damage: a new default data folder was made"
     fi
-    echo "$damage: reported in $(cat "$case_dir/boxes") message(s), kept aside, \"$(cat "$case_dir/caption")\" of $expected"
+    echo "$damage: reported in $(cat "$case_dir/boxes") message(s), $aside, \"$(cat "$case_dir/caption")\" of $expected"
 done
