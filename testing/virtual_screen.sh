@@ -59,6 +59,7 @@ trap 'exit 143' TERM INT HUP
 # Starts a server; sets `server` and `display` ("" when it ended without a display).
 start_server() {
     local n=${#servers[@]}
+    : >"$work/display.$n"
     Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$work/display.$n" 2>"$work/xvfb.$n.log" &
     server=$!
     servers+=("$server")

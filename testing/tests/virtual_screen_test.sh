@@ -87,7 +87,10 @@ run_body() {
     echo "$VIRTUAL_SCREEN_SERVER" >"$w/server.$i"
     touch "$w/up.$i"
     local end=$((SECONDS + 240))
-    until [ -e "$w/others.done" ] || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
+    until [ -e "$w/others.done" ]; do
+        [ "$SECONDS" -ge "$end" ] && { echo "waited 240 s in vain for the other servers" >"$w/after.$i"; return; }
+        sleep 0.1
+    done
     look >"$w/after.$i"
 }
 export -f look run_body screen_holds
