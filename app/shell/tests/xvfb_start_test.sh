@@ -22,12 +22,18 @@ ward_name() {
     iconv -f UTF-16LE -t UTF-8 "$DORVANE_DATA/common/Sections.xml" 2>/dev/null |
         sed -n 's/.*<Name DataID="[-0-9]*" ItemID="1">\(.*\)<\/Name>.*/\1/p' | head -n 1
 }
+# The caption of the first ward's frame in MONTH, as far as it is known yet.
+caption_of() {
+    local ward
+    ward=$(ward_name)
+    echo "${ward:-(the first ward)} $1"
+}
 # The frame's line of the window tree, "0x... "CAPTION": (...)  WxH+X+Y  +X+Y", for a caption of
 # the first ward and MONTH ("YYYY年M月").
 frame_line() {
     local ward
     ward=$(ward_name)
-    [ -n "$ward" ] && xwininfo -root -tree 2>/dev/null | grep -F "\"$ward $1\"" | head -n 1
+    [ -n "$ward" ] && xwininfo -root -tree 2>/dev/null | grep -m 1 -F "\"$ward $1\""
 }
 # Whether the frame shows painted: its caption bar a dark blue, and its client the ward's roster,
 # not the pink band of a window without a ward. Keeps the line, the screenshot and the pixels read
@@ -57,11 +63,11 @@ on_screen() {
     bash "$source/scripts/start.sh" "$build" >"$work/start.log" 2>&1 &
     local pid=$!
     starting() { frame_line "$month" >/dev/null || ! kill -0 "$pid" 2>/dev/null; }
-    if screen_wait 180 "a window \"$(ward_name) $month\"" "$name" starting; then
+    if screen_wait 180 "a window \"$(caption_of "$month")\"" "$name" starting; then
         if ! frame_line "$month" >/dev/null; then
-            echo "the program ended without a window \"$(ward_name) $month\""
+            echo "the program ended without a window \"$(caption_of "$month")\""
             screen_show "$name"
-        elif screen_wait 60 "the window \"$(ward_name) $month\" painted" "$name" painted "$month"; then
+        elif screen_wait 60 "the window \"$(caption_of "$month")\" painted" "$name" painted "$month"; then
             status=0
         fi
     fi
@@ -70,7 +76,7 @@ on_screen() {
     wait "$pid" 2>/dev/null
     return $status
 }
-export -f ward_name frame_line painted on_screen
+export -f ward_name caption_of frame_line painted on_screen
 
 show() {
     rm -f "$work/frame.txt" "$work/pixels.txt" "$work/shot.xwd"

@@ -116,7 +116,7 @@ struct Outcome
     std::string detail;
 };
 
-// Polls the screen from timers of whatever loop runs, up to a few seconds, until every window
+// Polls the screen from timers of whatever loop runs, up to twenty seconds, until every window
 // shows what it drew; then calls done. The screen is compared only between two turns of that
 // loop, so what paints it is the loop the window lives in, not the check.
 class ScreenCheck
@@ -153,11 +153,12 @@ class ScreenCheck
                 keep(shown.what, int(i), shot);
             }
         }
-        if (!all && clock_.elapsed() < 5000)
+        // Long enough for a busy machine: a window left unpainted stays black for good.
+        if (!all && clock_.elapsed() < 20000)
             return;
         timer_.stop();
         if (!all)
-            screenshow::show("waited 5 s in vain for the screen to show what the windows drew: " + detail);
+            screenshow::show("waited 20 s in vain for the screen to show what the windows drew: " + detail);
         outcome_ = {all, detail};
         finished_ = true;
         if (done_)
