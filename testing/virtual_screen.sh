@@ -13,7 +13,7 @@
 # skip it. The server never resets: a reset, when the last client leaves, cuts off a client that
 # is still connecting (the window manager, or the program under test while a tool looks at the
 # screen). A client must reach the server on its display before anything runs there; a server it
-# cannot reach is replaced.
+# cannot reach, or whose lock file another holds, is replaced.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/screen.sh"
@@ -81,11 +81,12 @@ owns_display() {
 }
 
 # Takes the display's lock file for the server, as a server started on a fixed number makes it:
-# its process id in ten columns. A lock whose process has ended is replaced; one that cannot be
-# replaced, or that a live process holds, keeps those programs away all the same.
+# its process id in ten columns. A lock whose process has ended is replaced; a live process's
+# (a server on a fixed number that fails on the display) is waited for a few seconds. Fails when
+# the lock could not be had.
 hold_lock() {
     local path="/tmp/.X$display-lock" mine holder end=$((SECONDS + 5))
-    mine=$(mktemp "/tmp/.tX$display-lock.XXXXXX") || return 0
+    mine=$(mktemp "/tmp/.tX$display-lock.XXXXXX") || return 1
     printf '%10d\n' "$server" >"$mine"
     chmod 444 "$mine"
     until ln "$mine" "$path" 2>/dev/null; do
@@ -98,8 +99,8 @@ hold_lock() {
             sleep 0.1
         fi
     done
-    [ "$(tr -dc 0-9 2>/dev/null <"$path")" = "$server" ] && lock=$path
     rm -f "$mine"
+    [ "$(tr -dc 0-9 2>/dev/null <"$path")" = "$server" ] && lock=$path
 }
 
 logs() {
@@ -115,21 +116,21 @@ end=$((SECONDS + 60))
 while :; do
     start_server
     if [ -n "$display" ] && kill -0 "$server" 2>/dev/null && owns_display &&
-        DISPLAY=":$display" timeout -k 2 20 xdpyinfo >/dev/null 2>>"$work/xvfb.$((${#servers[@]} - 1)).log"; then
+        DISPLAY=":$display" timeout -k 2 20 xdpyinfo >/dev/null 2>>"$work/xvfb.$((${#servers[@]} - 1)).log" &&
+        hold_lock; then
         break
     fi
     if [ "$SECONDS" -ge "$end" ] || [ "${#servers[@]}" -ge 3 ]; then
-        echo "no virtual screen a client could reach (${#servers[@]} servers tried):"
+        echo "no virtual screen of its own a client could reach (${#servers[@]} servers tried):"
         logs
         exit 1
     fi
-    echo "the virtual screen :${display:-?} could not be reached; another replaces it"
+    echo "the virtual screen :${display:-?} could not be reached or locked; another replaces it"
 done
 for s in "${servers[@]}"; do
     [ "$s" = "$server" ] || { kill "$s" 2>/dev/null && wait "$s" 2>/dev/null; }
 done
 servers=("$server")
-hold_lock
 export DISPLAY=":$display"
 export VIRTUAL_SCREEN_SERVER="$server"
 export SCREEN_TOOLS="$here/screen.sh"

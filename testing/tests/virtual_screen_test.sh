@@ -119,24 +119,34 @@ all_ended() {
 await 120 "the $runs screens to start" all_up
 
 # Other servers on the runs' numbers: by the lock, without it, and on the socket file alone
-# (the last one runs, until the runs have looked again). A server that ends by itself fails at
-# once; the first that does not ends the tries.
-others_on() {
-    local n=$1 options rc squatter
+# (these run, all at once, until the runs have looked again). A server that ends by itself fails
+# at once; the first that does not ends the tries.
+displays=$(cat "$work"/before.* 2>/dev/null | cut -d' ' -f1 | tr -d : | sort -un)
+fixed_fail() {
+    local n=$1 options rc
     for options in "" "-nolock"; do
         timeout 10 Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp $options >"$work/other.log" 2>&1
         rc=$?
         [ "$rc" = 124 ] && { fail "a server started on :$n $options ran beside its screen"; return 1; }
         [ "$rc" = 0 ] && { fail "a server started on :$n $options ended well: $(cat "$work/other.log")"; return 1; }
     done
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -nolisten local -nolock >/dev/null 2>&1 &
-    squatter=$!
-    started+=("$squatter")
-    await 20 "a server to take the socket file of :$n" screen_holds "$squatter" "/tmp/.X11-unix/X$n"
 }
-for n in $(cat "$work"/before.* 2>/dev/null | cut -d' ' -f1 | tr -d : | sort -un); do
-    others_on "$n" || break
+for n in $displays; do
+    fixed_fail "$n" || break
 done
+squatters=()
+for n in $displays; do
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -nolisten local -nolock >/dev/null 2>&1 &
+    squatters+=("$n:$!")
+    started+=("$!")
+done
+squatting() {
+    local s
+    for s in "${squatters[@]}"; do
+        screen_holds "${s#*:}" "/tmp/.X11-unix/X${s%%:*}" || return 1
+    done
+}
+await 60 "servers to take the socket files of $(echo $displays)" squatting
 touch "$work/others.done"
 await 60 "the runs to end" all_ended
 
