@@ -10,6 +10,10 @@
 #   SECONDS; when they run out it says what it waited for, shows the screen as NAME and fails.
 # screen_holds PID SOCKET: whether process PID listens on the Unix socket SOCKET (a path, or
 #   @PATH for an abstract one), as /proc/net/unix and the process's files tell.
+# screen_ours PID: whether PID is a process this shell started that still runs. The number of one
+#   that has ended may already be another program's, which no kill of a test may reach.
+# screen_end PID...: ends those of the processes that are this shell's own and still run, and
+#   waits for them.
 
 # A screen whose server no longer answers must not hold up the report.
 screen_ask() { timeout -k 2 20 "$@"; }
@@ -61,6 +65,20 @@ screen_holds() {
         grep -qF "socket:[$inode]" <<<"$files" && return 0
     done
     return 1
+}
+
+screen_ours() {
+    local parent state
+    read -r parent state < <(ps -o ppid=,stat= -p "${1:-0}" 2>/dev/null)
+    [ "$parent" = "$$" ] && [ "${state:0:1}" != Z ]
+}
+
+screen_end() {
+    local p
+    for p in "$@"; do
+        screen_ours "$p" && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
+    return 0
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -44,11 +44,7 @@ manager=
 lock=
 servers=()
 finish() {
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-    local s
-    for s in "${servers[@]}"; do
-        kill "$s" 2>/dev/null && wait "$s" 2>/dev/null
-    done
+    screen_end $manager "${servers[@]}"
     # The lock goes with its server, unless another has taken it meanwhile.
     [ -n "$lock" ] && [ "$(tr -dc 0-9 2>/dev/null <"$lock")" = "$server" ] && rm -f "$lock"
     rm -rf "$work"
@@ -66,7 +62,7 @@ start_server() {
     # The number is written whole, with a line end, once the server listens; a server that fails
     # writes none and ends.
     local end=$((SECONDS + 30))
-    until [ "$(wc -l <"$work/display.$n")" -ge 1 ] || ! kill -0 "$server" 2>/dev/null; do
+    until [ "$(wc -l <"$work/display.$n")" -ge 1 ] || ! screen_ours "$server"; do
         [ "$SECONDS" -ge "$end" ] && break
         sleep 0.05
     done
@@ -115,7 +111,7 @@ logs() {
 end=$((SECONDS + 60))
 while :; do
     start_server
-    if [ -n "$display" ] && kill -0 "$server" 2>/dev/null && owns_display &&
+    if [ -n "$display" ] && screen_ours "$server" && owns_display &&
         DISPLAY=":$display" timeout -k 2 20 xdpyinfo >/dev/null 2>>"$work/xvfb.$((${#servers[@]} - 1)).log" &&
         hold_lock; then
         break
@@ -128,7 +124,7 @@ while :; do
     echo "the virtual screen :${display:-?} could not be reached or locked; another replaces it"
 done
 for s in "${servers[@]}"; do
-    [ "$s" = "$server" ] || { kill "$s" 2>/dev/null && wait "$s" 2>/dev/null; }
+    [ "$s" = "$server" ] || screen_end "$s"
 done
 servers=("$server")
 export DISPLAY=":$display"
@@ -142,7 +138,7 @@ if [ "$wm" = 1 ]; then
     # The manager is up once it names itself on the root window; one that fails ends.
     managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     end=$((SECONDS + 60))
-    until managed || ! kill -0 "$manager" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; do
+    until managed || ! screen_ours "$manager" || [ "$SECONDS" -ge "$end" ]; do
         sleep 0.05
     done
     managed || { echo "the window manager did not start on $DISPLAY:"; logs; exit 1; }
@@ -150,8 +146,12 @@ fi
 
 status=0
 "$@" || status=$?
-if [ "$status" != 0 ] && ! kill -0 "$server" 2>/dev/null; then
+if [ "$status" != 0 ] && ! screen_ours "$server"; then
     echo "the virtual screen's server ended while the command ran:"
+    logs
+elif [ "$status" != 0 ] && [ -n "$manager" ] && ! screen_ours "$manager"; then
+    wait "$manager"
+    echo "the window manager ended while the command ran (status $?):"
     logs
 fi
 exit "$status"

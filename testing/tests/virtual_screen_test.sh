@@ -20,10 +20,7 @@ started=()
 finish() {
     # The runs stop waiting for the other servers, and end with their own.
     touch "$work/others.done"
-    local p
-    for p in "${started[@]}"; do
-        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
-    done
+    screen_end "${started[@]}"
     rm -rf "$work"
 }
 trap finish EXIT
@@ -65,8 +62,8 @@ answer=$(bash "$here/virtual_screen.sh" --size 320x240x24 python3 -c "$half_conn
 for k in 1 2; do
     Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$work/killed.$k" 2>/dev/null &
     killed=$!
-    await 30 "a server to start" bash -c '[ -s "$1" ] || ! kill -0 "$2" 2>/dev/null' _ "$work/killed.$k" "$killed"
-    kill -KILL "$killed" 2>/dev/null
+    await 30 "a server to start" eval '[ -s "$work/killed.$k" ] || ! screen_ours "$killed"'
+    screen_ours "$killed" && kill -KILL "$killed"
     wait "$killed" 2>/dev/null
 done
 
@@ -84,7 +81,9 @@ look() {
 run_body() {
     local w=$1 i=$2
     look >"$w/before.$i"
-    echo "$VIRTUAL_SCREEN_SERVER" >"$w/server.$i"
+    # The server as a process: its number and when it started, which a later process of the same
+    # number does not share.
+    echo "$VIRTUAL_SCREEN_SERVER $(ps -o lstart= -p "$VIRTUAL_SCREEN_SERVER")" >"$w/server.$i"
     touch "$w/up.$i"
     local end=$((SECONDS + 240))
     until [ -e "$w/others.done" ]; do
@@ -107,13 +106,13 @@ done
 all_up() {
     local i
     for i in $(seq 1 $runs); do
-        [ -e "$work/up.$i" ] || ! kill -0 "${run[$i]}" 2>/dev/null || return 1
+        [ -e "$work/up.$i" ] || ! screen_ours "${run[$i]}" || return 1
     done
 }
 all_ended() {
     local i
     for i in $(seq 1 $runs); do
-        ! kill -0 "${run[$i]}" 2>/dev/null || return 1
+        ! screen_ours "${run[$i]}" || return 1
     done
 }
 await 120 "the $runs screens to start" all_up
@@ -163,11 +162,11 @@ distinct=$(cat "$work"/before.* 2>/dev/null | cut -d' ' -f1 | sort -u | wc -l)
 # The server and its lock go with the run. Its display may already serve another test's server,
 # so its process and the lock's content are asked, not the display.
 for i in $(seq 1 $runs); do
-    server=$(tr -dc 0-9 <"$work/server.$i" 2>/dev/null)
+    read -r server started_at <"$work/server.$i" 2>/dev/null
     n=$(cut -d' ' -f1 "$work/before.$i" 2>/dev/null | tr -d :)
-    if [ -z "$server" ]; then
+    if [ -z "${server:-}" ]; then
         fail "run $i found no server process"
-    elif kill -0 "$server" 2>/dev/null; then
+    elif [ "$(ps -o lstart= -p "$server")" = "$started_at" ]; then
         fail "the server of run $i (:$n) still runs"
     elif [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$server" ]; then
         fail "the lock of run $i (:$n) is still there"

@@ -53,7 +53,7 @@ on_screen() {
         done
         return 1
     }
-    next_step() { [ -n "$(roster_window)" ] || message_box >/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+    next_step() { [ -n "$(roster_window)" ] || message_box >/dev/null || ! screen_ours "$pid"; }
     box_gone() { ! xdotool getwindowname "$box" >/dev/null 2>&1; }
     while screen_wait $((end > SECONDS ? end - SECONDS : 0)) "a message box or the roster window" "$name" next_step; do
         roster=$(roster_window)
@@ -63,7 +63,7 @@ on_screen() {
             break
         fi
         if ! box=$(message_box); then
-            kill -0 "$pid" 2>/dev/null && continue
+            screen_ours "$pid" && continue
             echo "the start ended without the roster window"
             screen_show "$name"
             break
@@ -78,8 +78,8 @@ on_screen() {
         fi
     done
     echo $boxes >"$case_dir/boxes"
-    kill -KILL -- -$pid 2>/dev/null
-    wait $pid 2>/dev/null
+    screen_ours "$pid" && kill -KILL -- -"$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
     return $status
 }
 export -f on_screen

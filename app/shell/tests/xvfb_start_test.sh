@@ -62,7 +62,7 @@ on_screen() {
     local source=$1 build=$2 work=$3 month=$4 name=$5 status=1
     bash "$source/scripts/start.sh" "$build" >"$work/start.log" 2>&1 &
     local pid=$!
-    starting() { frame_line "$month" >/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+    starting() { frame_line "$month" >/dev/null || ! screen_ours "$pid"; }
     if screen_wait 180 "a window \"$(caption_of "$month")\"" "$name" starting; then
         if ! frame_line "$month" >/dev/null; then
             echo "the program ended without a window \"$(caption_of "$month")\""
@@ -72,8 +72,7 @@ on_screen() {
         fi
     fi
     xwininfo -root -tree >"$work/tree.txt" 2>&1
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    screen_end "$pid"
     return $status
 }
 export -f ward_name caption_of frame_line painted on_screen

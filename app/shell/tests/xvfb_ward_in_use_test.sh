@@ -50,12 +50,12 @@ on_screen() {
     DORVANE_REGISTRY="$work/first.json" bash "$source/scripts/start.sh" "$build" >"$work/first.log" 2>&1 &
     local first=$! second=
     first_up() {
-        xwininfo -root -tree 2>/dev/null | grep -q "年[0-9]*月\"" || ! kill -0 "$first" 2>/dev/null
+        xwininfo -root -tree 2>/dev/null | grep -q "年[0-9]*月\"" || ! screen_ours "$first"
     }
-    asked() { box_line >/dev/null || ! kill -0 "$second" 2>/dev/null; }
+    asked() { box_line >/dev/null || ! screen_ours "$second"; }
     if ! screen_wait 180 "the first start's roster window" ward_in_use_first first_up; then
         :
-    elif ! kill -0 "$first" 2>/dev/null; then
+    elif ! screen_ours "$first"; then
         echo "the first start ended without its roster window"
         screen_show ward_in_use_first
     else
@@ -71,8 +71,7 @@ on_screen() {
         fi
     fi
     xwininfo -root -tree >"$work/tree.txt" 2>&1
-    kill $second $first 2>/dev/null
-    wait $second $first 2>/dev/null
+    screen_end $second $first
     return $status
 }
 export -f box_line box_on_top on_screen
