@@ -37,10 +37,8 @@ prepare() {
     fi
     if ! usable "$stored"; then
         mkdir -p "$(dirname "$folder")"
-        # The installer makes the folder where there is none and leaves an existing one alone. A
-        # damaged file the check above let through fails the first try and is moved aside by it.
-        DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup" ||
-            DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup"
+        # The installer makes the folder where there is none and leaves an existing one alone.
+        DORVANE_REGISTRY="$store" "$bin/ristow" install --data-folder "$folder" --duty-type 3 --setup "$build/Setup"
         stored="$folder"
         made=1
     fi

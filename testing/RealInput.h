@@ -1,11 +1,13 @@
 #pragma once
 // The user's mouse and keys on a real X display (xdotool), and waiting for what they cause while
-// the program's loop runs: for tests under a window manager.
+// the program's loop runs: for tests under a window manager. A wait that runs out shows the
+// screen (testing/ScreenShow.h).
 //
 //     realinput::clickAt(QPoint(100, 200));
 //     EXPECT_TRUE(realinput::waitFor([&] { return realinput::hasKeyboard(dlg); }));
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowWidget.h"
+#include "testing/ScreenShow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,12 +16,16 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
+#include <iostream>
+#include <source_location>
+#include <string>
 
 namespace realinput {
 
@@ -42,22 +48,47 @@ inline void settle(int ms)
     }
 }
 
-// Long enough for a loaded machine; a check that holds returns at once.
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
+// Long enough for a loaded machine; a check that holds returns at once. One that never holds says
+// where it waited and shows the screen. Once waits have run out for a minute in all, later ones
+// only look, so that a program whose screen stopped answering still ends well before ctest's limit.
+inline bool waitFor(const std::function<bool()>& done, int ms = 10000,
+                    const std::source_location& where = std::source_location::current())
 {
+    static qint64 spentInVain = 0;
+    constexpr qint64 kVainBudget = 60000;
+    const bool spent = spentInVain >= kVainBudget;
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (spent || clock.elapsed() > ms) {
+            spentInVain += clock.elapsed();
+            const std::string at = std::string(where.file_name()) + ":" + std::to_string(where.line());
+            if (spent)
+                std::cout << "a wait at " << at
+                          << " found its event missing; waits ran out for a minute already" << std::endl;
+            else
+                screenshow::show("waited " + std::to_string(clock.elapsed()) + " ms in vain at " + at);
             return false;
+        }
         settle(20);
     }
     return true;
 }
 
+// Runs xdotool with the arguments, for at most 20 seconds: a --sync step waits for the window
+// manager, which may never answer.
 inline bool xdotool(const QStringList& arguments)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished();
+        screenshow::show("xdotool " + arguments.join(u' ').toStdString() + " did not end within 20 s");
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 inline void moveTo(QPoint p)

@@ -1,11 +1,13 @@
 // A new run after an ended one: results not applied go only when the user agrees, nothing starts
-// while the end of a run is being told, a click aimed at pause never starts a run, and the end
-// weighs the best result against the roster in force when the run began.
+// while the end of a run is being told, a click aimed at pause never starts a run, a run starts
+// from the roster in force, never from a result still only previewed, and the end weighs the best
+// result against the roster in force when the run began.
 #include "CalcFixture.h"
 
 #include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/shell/Commands.h"
+#include "platform/controls/Button.h"
 
 #include <algorithm>
 #include <functional>
@@ -187,6 +189,39 @@ TEST_F(CalcNewRunTest, TheEndSpeaksOfAnEarlierResultOnlyWhereOneWasLeftUnapplied
             << "every free cell holding one duty breaks the sample's conditions";
         EXPECT_EQ(text.contains(earlier), run.speaksOfEarlier) << text.toStdString();
     }
+}
+
+// A new run after one result was applied and another is previewed starts from the applied roster,
+// the one in force: the roster window shows it as the run begins, and the end weighs against it.
+TEST_F(CalcNewRunTest, ANewRunAfterAnAppliedResultStartsFromTheRosterInForceNotAnotherPreviewed)
+{
+    // A small change to apply, another to preview, and a best result of the next run worse than
+    // the first, so that the end names the roster it started from.
+    const std::vector<FakeResult> first{{100, 1000, {0, 1, 2}, dutyA, 0}, {200, 2000, {0, 3, 5}, dutyB}};
+    ASSERT_NO_FATAL_FAILURE(finishedRun(first));
+    clickTool(CMD_APPLY);
+    const calctexts::LevelCounts inForce = doc()->CountPeriodViolations();
+    clickTool(CMD_NEXT);
+    ASSERT_EQ(calc()->labelText(IDC_COUNT), QStringLiteral("2/2"));
+    ASSERT_EQ(firstFreeDuty(), dutyB) << "the second result is previewed";
+    ASSERT_NE(doc()->CountPeriodViolations(), inForce) << "the two rosters break the conditions differently";
+    // The run's ticks leave the roster window alone.
+    CheckDlgButton(calc()->hwnd(), IDC_AUTOVIEW, BST_UNCHECKED);
+    {
+        uitest::ModalScript none;
+        pressF5();
+        EXPECT_EQ(none.dialogsSeen(), 0) << "an applied result is kept without asking";
+    }
+    ASSERT_TRUE(engine.running);
+    EXPECT_EQ(doc()->CountPeriodViolations(), inForce) << "the run starts over the roster in force";
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    ASSERT_TRUE(calctexts::worse(doc()->CountPeriodViolations(), inForce)) << "the best result is worse";
+    const QString text = script.messageBoxes()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("計算前の勤務表（") + calctexts::levelCounts(inForce) + u'）'))
+        << text.toStdString();
 }
 
 TEST_F(CalcNewRunTest, TheResultsListOpensBesideTheWindowClearOfTheToolbar)

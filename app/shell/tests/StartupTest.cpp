@@ -328,17 +328,62 @@ TEST_F(Mesk5Test, TheKeysTextValuesAreReadWholeUpToTheirFirstTerminator)
     EXPECT_EQ(readKeyText(u"DataFolder"), std::nullopt) << "no value";
 }
 
-TEST_F(Mesk5Test, AFolderThatIsNoDataFolderEndsTheStartWithTheServicesMessage)
+// Whole settings naming a folder that is no data folder, or a data folder since deleted: the start
+// ends with the service's message and the status that lets the start script make a data folder as
+// at a first start; the next start opens that one and says why it is new, once.
+TEST_F(Mesk5Test, AFolderThatIsNoDataFolderEndsTheStartWithTheServicesMessageAndTheScriptBeginsAnew)
 {
+    struct Case
+    {
+        const char* what;
+        QString folder;
+        std::function<void()> prepare;
+    };
     const QString empty = dir.filePath(QStringLiteral("empty"));
-    QDir().mkpath(empty);
-    writeKey(empty);
-    uitest::ModalScript script;
-    script.pressKey(VK_RETURN);
-    EXPECT_FALSE(start());
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_TRUE(script.messageBoxes()[0].text.contains(QStringLiteral("データフォルダではありません")));
-    EXPECT_EQ(app->mainFrame(), nullptr);
+    const QString deleted = dir.filePath(QStringLiteral("Deleted Data"));
+    const std::vector<Case> cases{
+        {"an empty folder", empty, [&] { ASSERT_TRUE(QDir().mkpath(empty)); }},
+        {"a data folder since deleted", deleted,
+         [&] {
+             ASSERT_TRUE(copyFolder(dataFolder, deleted));
+             ASSERT_TRUE(QDir(deleted).removeRecursively());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        writeKey(c.folder, DWORD(wardId), DWORD(today()));
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            EXPECT_FALSE(start());
+            ASSERT_EQ(script.messageBoxes().size(), 1u);
+            EXPECT_EQ(script.messageBoxes()[0].text,
+                      c.folder + QStringLiteral("は\nDorvaneのデータフォルダではありません"));
+            EXPECT_EQ(app->mainFrame(), nullptr);
+            EXPECT_EQ(app->exitInstance(), CMesk5App::kExitSettingsSetAside);
+            app.reset();
+        }
+        // The start script makes a data folder as at a first start, through the installer.
+        writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+        {
+            uitest::ModalScript script;
+            script.pressKey(VK_RETURN);
+            ASSERT_TRUE(start());
+            ASSERT_EQ(script.messageBoxes().size(), 1u);
+            EXPECT_EQ(
+                script.messageBoxes()[0].text,
+                QStringLiteral(
+                    "設定のデータフォルダ「%1」を開けなかったため、新しいデータフォルダ「%2」を開きました。")
+                    .arg(QDir::toNativeSeparators(c.folder), QDir::toNativeSeparators(dataFolder)));
+            EXPECT_TRUE(GetScheduleInterface()->IsWardOpen());
+            finish();
+        }
+        uitest::ModalScript script;
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(script.messageBoxes().empty()) << "said once";
+        finish();
+    }
 }
 
 // A real date the calendar and holidays do not serve is refused, with the dates that are taken.

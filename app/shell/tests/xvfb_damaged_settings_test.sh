@@ -6,7 +6,8 @@
 # folder made as at a first start, which a second message names. Cases: text after the file's
 # end, the file cut to half its length, cut before its data folder's line, damaged in its middle
 # while still ending in "}" and naming a data folder that is not there, empty and zero-filled
-# with the copy of the last whole settings beside it, and random without one.
+# with the copy of the last whole settings beside it, and random without one. Whole settings
+# whose data folder was deleted go the same way as the last ones, with nothing set aside.
 # Usage: xvfb_damaged_settings_test.sh BUILDFOLDER SOURCEFOLDER. Exit 77 (skipped) without
 # Xvfb, openbox or xdotool.
 set -uo pipefail
@@ -31,7 +32,60 @@ ward=$(iconv -f UTF-16LE -t UTF-8 "$mine/common/Sections.xml" |
 DORVANE_REGISTRY="$work/whole.json" "$build/bin/ristow" install --data-folder "$mine" --setup "$build/Setup" \
     --open-section "$ward" --open-date "$(date +%Y%m%d)" >/dev/null || fail "ristow failed"
 
-for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random; do
+# On the screen: starts the program through the script and answers every message box with Enter
+# until the roster window of a ward and month shows, at most three minutes; keeps the number of
+# boxes and the window's caption in CASE_DIR. NAME names the screen's picture when something does
+# not come.
+on_screen() {
+    source "$SCREEN_TOOLS"
+    local source=$1 build=$2 case_dir=$3 name=$4 status=1 boxes=0 end=$((SECONDS + 180)) roster box
+    # A group of its own, ended as a whole: the script runs the program as a child or in its place.
+    setsid bash "$source/scripts/start.sh" "$build" >"$case_dir/start.log" 2>&1 &
+    local pid=$!
+    # xdotool fails when a window it walks past goes meanwhile; the next look finds it again.
+    roster_window() { xdotool search --onlyvisible --name "年[0-9]+月$" 2>/dev/null | head -n 1; }
+    # A message box (as wide as its paths), neither the splash picture nor the roster window.
+    message_box() {
+        local candidate height
+        for candidate in $(xdotool search --onlyvisible --name "^Dorvane$" 2>/dev/null); do
+            height=$(xdotool getwindowgeometry "$candidate" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+            [ -n "$height" ] && [ "$height" -lt 200 ] && { echo "$candidate"; return 0; }
+        done
+        return 1
+    }
+    next_step() { [ -n "$(roster_window)" ] || message_box >/dev/null || ! screen_ours "$pid"; }
+    box_gone() { ! xdotool getwindowname "$box" >/dev/null 2>&1; }
+    while screen_wait $((end > SECONDS ? end - SECONDS : 0)) "a message box or the roster window" "$name" next_step; do
+        roster=$(roster_window)
+        if [ -n "$roster" ]; then
+            xdotool getwindowname "$roster" >"$case_dir/caption"
+            status=0
+            break
+        fi
+        if ! box=$(message_box); then
+            screen_ours "$pid" && continue
+            echo "the start ended without the roster window"
+            screen_show "$name"
+            break
+        fi
+        if timeout -k 2 20 xdotool windowactivate --sync "$box" key Return 2>/dev/null; then
+            boxes=$((boxes + 1))
+            screen_wait 60 "the answered message box to close" "$name" box_gone || break
+        elif [ "$SECONDS" -ge "$end" ]; then
+            echo "the message box could not be answered"
+            screen_show "$name"
+            break
+        fi
+    done
+    echo $boxes >"$case_dir/boxes"
+    screen_ours "$pid" && kill -KILL -- -"$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return $status
+}
+export -f on_screen
+
+for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random \
+    whole-deleted-folder; do
     case_dir="$work/$damage"
     mkdir -p "$case_dir"
     store="$case_dir/Registry.json"
@@ -48,45 +102,32 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
     zeros-with-copy)
         head -c 4096 /dev/zero >"$store"; cp "$work/whole.json.last-good" "$store.last-good"; expected="$mine" ;;
     random) head -c 4096 /dev/urandom >"$store" ;;
+    whole-deleted-folder)
+        cp -r "$mine" "$case_dir/Deleted Data"
+        sed -i "s|\"text\": \"$mine\"|\"text\": \"$case_dir/Deleted Data\"|" "$store"
+        rm -rf "$case_dir/Deleted Data" ;;
     esac
     # A new data folder is named in a second message.
     boxes_expected=1
     [ "$expected" = "$mine" ] || boxes_expected=2
     export DORVANE_REGISTRY="$store" DORVANE_DATA="$case_dir/Data"
-    bash "$source/testing/virtual_screen.sh" --window-manager --size 1280x900x24 bash -c '
-        # A group of its own, ended as a whole: the script runs the program as a child or in its place.
-        setsid bash "$1/scripts/start.sh" "$2" >"$3/start.log" 2>&1 &
-        pid=$!
-        # Every message box is answered with Enter, until the roster window of a ward and month
-        # shows; xdotool fails when a window it walks past goes meanwhile, and then looks again.
-        boxes=0
-        while kill -0 $pid 2>/dev/null; do
-            roster=$(xdotool search --onlyvisible --name "年[0-9]+月$" 2>/dev/null | head -n 1)
-            if [ -n "$roster" ]; then
-                xdotool getwindowname "$roster" >"$3/caption"
-                break
-            fi
-            box=$(xdotool search --onlyvisible --name "^Dorvane$" 2>/dev/null | head -n 1)
-            height=$([ -n "$box" ] && xdotool getwindowgeometry "$box" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
-            # A message box (as wide as its paths), neither the splash picture nor the roster window.
-            if [ -n "$height" ] && [ "$height" -lt 200 ] && xdotool windowactivate --sync "$box" key Return 2>/dev/null; then
-                boxes=$((boxes + 1))
-                while xdotool getwindowname "$box" >/dev/null 2>&1; do sleep 0.1; done
-            fi
-            sleep 0.2
-        done
-        echo $boxes >"$3/boxes"
-        kill -KILL -- -$pid 2>/dev/null
-        wait $pid 2>/dev/null
-        true
-    ' _ "$source" "$build" "$case_dir"
+    waited=yes
+    bash "$source/testing/virtual_screen.sh" --window-manager --size 1280x900x24 --artefacts "$build/artefacts" \
+        bash -c 'on_screen "$@"' _ "$source" "$build" "$case_dir" "damaged_settings_$damage" || waited=no
+    [ "$waited" = yes ] || { cat "$case_dir/start.log"; fail "$damage: no roster window"; }
     [ "$(cat "$case_dir/boxes")" = "$boxes_expected" ] ||
         { cat "$case_dir/start.log"; fail "$damage: $(cat "$case_dir/boxes") message boxes, not $boxes_expected"; }
     [ -s "$case_dir/caption" ] || { cat "$case_dir/start.log"; fail "$damage: no roster window"; }
-    ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: the damaged file was not kept aside"
+    if [ "$damage" = whole-deleted-folder ]; then
+        ! ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: whole settings were set aside"
+        aside="nothing set aside"
+    else
+        ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: the damaged file was not kept aside"
+        aside="kept aside"
+    fi
     grep -q "\"text\": \"$expected\"" "$store" || { cat "$store"; fail "$damage: the settings do not name $expected"; }
     if [ "$expected" = "$mine" ]; then
         [ ! -e "$case_dir/Data" ] || fail "$damage: a new default data folder was made"
     fi
-    echo "$damage: reported in $(cat "$case_dir/boxes") message(s), kept aside, \"$(cat "$case_dir/caption")\" of $expected"
+    echo "$damage: reported in $(cat "$case_dir/boxes") message(s), $aside, \"$(cat "$case_dir/caption")\" of $expected"
 done

@@ -15,52 +15,82 @@ mkdir -p "$build/artefacts"
 export DORVANE_DATA="$work/Data" LSAN_OPTIONS="detect_leaks=0"
 unset QT_QPA_PLATFORM
 
-bash "$source/testing/virtual_screen.sh" --window-manager --size 1280x900x24 bash -c '
-    DORVANE_REGISTRY="$3/first.json" bash "$1/scripts/start.sh" "$2" >"$3/first.log" 2>&1 &
-    first=$!
-    for i in $(seq 1 120); do
-        sleep 1
-        xwininfo -root -tree 2>/dev/null | grep -q "年[0-9]*月\"" && break
-        kill -0 $first 2>/dev/null || break
-    done
-    DORVANE_REGISTRY="$3/second.json" bash "$1/scripts/start.sh" "$2" >"$3/second.log" 2>&1 &
-    second=$!
-    # The box: a small window named as the program (lower than its splash picture).
-    for i in $(seq 1 120); do
-        sleep 1
-        box=
-        while read -r candidate; do
-            xwininfo -id "${candidate%% *}" 2>/dev/null | grep -q IsViewable && box=$candidate && break
-        done < <(xwininfo -root -tree 2>/dev/null | grep "\"Dorvane\": (" | grep -E " [1-5][0-9]{2}x1?[0-9]{2}\+" |
-                 sed "s/^ *//")
-        [ -n "$box" ] && break
-        kill -0 $second 2>/dev/null || break
-    done
-    # Time to paint, on a busy machine.
-    sleep 8
-    echo "$box" >"$3/box.txt"
-    xwininfo -root -tree >"$3/tree.txt"
+# The box: a small viewable window named as the program (lower than its splash picture), as its
+# line of the window tree, "0x... "Dorvane": (...)  WxH+X+Y  +ABSX+ABSY".
+box_line() {
+    local candidate
+    while read -r candidate; do
+        xwininfo -id "${candidate%% *}" 2>/dev/null | grep -q IsViewable && echo "$candidate" && return 0
+    done < <(xwininfo -root -tree 2>/dev/null | grep "\"Dorvane\": (" | grep -E " [1-5][0-9]{2}x1?[0-9]{2}\+" |
+             sed "s/^ *//")
+    return 1
+}
+# Whether the box shows painted above the main window: its caption bar (dark blue) and its face
+# (grey), where the main window behind would show its pink band. Keeps the line, the screenshot
+# and the pixels read in $work; reads the screen with $source's tools.
+box_on_top() {
+    local line w h x y pixels r g b
+    line=$(box_line) || return 1
+    IFS='x' read -r w h <<<"$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+' | head -n 1 | tr -d '+')"
+    IFS='+' read -r _ x y <<<"$(echo "$line" | grep -oE '\+-?[0-9]+\+-?[0-9]+$')"
     # Read through the screen as shown (xwd leaves the windows a manager frames black).
-    import -window root "xwd:$3/shot.xwd"
-    kill $second $first 2>/dev/null
-    wait $second $first 2>/dev/null
-    true
-' _ "$source" "$build" "$work"
+    import -silent -window root "xwd:$work/shot.xwd" 2>/dev/null || return 1
+    pixels=$(python3 "$source/testing/xwd_to_png.py" "$work/shot.xwd" - \
+             "$((x + w / 2)),$((y + 8))" "$((x + 6)),$((y + h - 6))" 2>/dev/null) || return 1
+    echo "$line" >"$work/box.txt"
+    echo "$pixels" >"$work/pixels.txt"
+    read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"
+    [ "$b" -gt 80 ] && [ "$r" -lt 60 ] || return 1
+    read -r _ r g b <<<"$(echo "$pixels" | sed -n 2p)"
+    [ "$((r - b))" -lt 30 ]
+}
+on_screen() {
+    source "$SCREEN_TOOLS"
+    local source=$1 build=$2 work=$3 status=1
+    DORVANE_REGISTRY="$work/first.json" bash "$source/scripts/start.sh" "$build" >"$work/first.log" 2>&1 &
+    local first=$! second=
+    first_up() {
+        xwininfo -root -tree 2>/dev/null | grep -q "年[0-9]*月\"" || ! screen_ours "$first"
+    }
+    asked() { box_line >/dev/null || ! screen_ours "$second"; }
+    if ! screen_wait 180 "the first start's roster window" ward_in_use_first first_up; then
+        :
+    elif ! screen_ours "$first"; then
+        echo "the first start ended without its roster window"
+        screen_show ward_in_use_first
+    else
+        DORVANE_REGISTRY="$work/second.json" bash "$source/scripts/start.sh" "$build" >"$work/second.log" 2>&1 &
+        second=$!
+        if ! screen_wait 180 "the second start's question" ward_in_use_question asked; then
+            :
+        elif ! box_line >/dev/null; then
+            echo "the second start ended without its question"
+            screen_show ward_in_use_question
+        elif screen_wait 60 "the question painted above the main window" ward_in_use_painted box_on_top; then
+            status=0
+        fi
+    fi
+    xwininfo -root -tree >"$work/tree.txt" 2>&1
+    screen_end $second $first
+    return $status
+}
+export -f box_line box_on_top on_screen
 
-# "0x... "Dorvane": (...)  WxH+X+Y  +ABSX+ABSY": the size, then the place on the screen.
-line=$(cat "$work/box.txt")
+waited=yes
+bash "$source/testing/virtual_screen.sh" --window-manager --size 1280x900x24 --artefacts "$build/artefacts" \
+    bash -c 'on_screen "$@"' _ "$source" "$build" "$work" || waited=no
+
+line=$(cat "$work/box.txt" 2>/dev/null)
 if [ -z "$line" ]; then
-    echo "no question box on the screen:"; cat "$work/tree.txt"; cat "$work/second.log"; exit 1
+    echo "no question box on the screen:"; cat "$work/tree.txt" "$work/first.log" "$work/second.log"; exit 1
 fi
+python3 "$source/testing/xwd_to_png.py" "$work/shot.xwd" "$build/artefacts/mesk5_ward_in_use.png" >/dev/null || exit 1
+cat "$work/pixels.txt"
 IFS='x' read -r w h <<<"$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+' | head -n 1 | tr -d '+')"
 IFS='+' read -r _ x y <<<"$(echo "$line" | grep -oE '\+-?[0-9]+\+-?[0-9]+$')"
-# The box's caption bar (dark blue) and its face (grey), where the main window behind would show
-# its pink band.
-pixels=$(python3 "$source/app/shell/tests/xwd_to_png.py" "$work/shot.xwd" "$build/artefacts/mesk5_ward_in_use.png" \
-         "$((x + w / 2)),$((y + 8))" "$((x + 6)),$((y + h - 6))") || exit 1
-echo "$pixels"
-read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"
+read -r _ r g b <<<"$(sed -n 1p "$work/pixels.txt")"
 [ "$b" -gt 80 ] && [ "$r" -lt 60 ] || { echo "the box's caption is not on top"; exit 1; }
-read -r _ r g b <<<"$(echo "$pixels" | sed -n 2p)"
+read -r _ r g b <<<"$(sed -n 2p "$work/pixels.txt")"
 [ "$((r - b))" -lt 30 ] || { echo "the box's face is covered"; exit 1; }
+[ "$waited" = yes ] || { echo "the screen did not show what it should in time"; exit 1; }
 echo "the question shows above the main window at ${w}x${h}+${x}+${y}"

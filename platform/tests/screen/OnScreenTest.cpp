@@ -1,17 +1,18 @@
 // Windows as a real display shows them: the screen is read back from the window system while
 // each window is up, inside the loop that runs it, and must show what the window drew, never
 // the black of a window mapped and left unpainted. Runs on a virtual X display.
+#include "ScreenCompare.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
-#include "platform/windows/Animate.h"
 #include "platform/menus/Menu.h"
+#include "platform/windows/Animate.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
-#include "ScreenCompare.h"
+#include "testing/ScreenShow.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ struct Outcome
     std::string detail;
 };
 
-// Polls the screen from timers of whatever loop runs, up to a few seconds, until every window
+// Polls the screen from timers of whatever loop runs, up to twenty seconds, until every window
 // shows what it drew; then calls done. The screen is compared only between two turns of that
 // loop, so what paints it is the loop the window lives in, not the check.
 class ScreenCheck
@@ -152,9 +153,12 @@ class ScreenCheck
                 keep(shown.what, int(i), shot);
             }
         }
-        if (!all && clock_.elapsed() < 5000)
+        // Long enough for a busy machine: a window left unpainted stays black for good.
+        if (!all && clock_.elapsed() < 20000)
             return;
         timer_.stop();
+        if (!all)
+            screenshow::show("waited 20 s in vain for the screen to show what the windows drew: " + detail);
         outcome_ = {all, detail};
         finished_ = true;
         if (done_)

@@ -1,6 +1,7 @@
 // Windows under a real window manager, with real X input: an owned window names its owner, keeps
 // above it when the owner is clicked, and a modal one keeps the focus; menus open above every
 // window of the program. Runs on a virtual X display with openbox.
+#include "ScreenCompare.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
@@ -11,7 +12,6 @@
 #include "platform/windows/TipWindow.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
-#include "ScreenCompare.h"
 #include "testing/RealInput.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -76,8 +78,8 @@ HWND makeWindow(DWORD exStyle, DWORD style, const char16_t* caption, QRect r, HW
     wc.lpfnWndProc = paintedProc;
     wc.lpszClassName = u"ManagedWindow";
     RegisterClass(&wc);
-    HWND w = CreateWindowEx(exStyle, u"ManagedWindow", caption, style, r.x(), r.y(), r.width(), r.height(), owner,
-                            nullptr, nullptr, nullptr);
+    HWND w = CreateWindowEx(exStyle, u"ManagedWindow", caption, style, r.x(), r.y(), r.width(), r.height(),
+                            owner, nullptr, nullptr, nullptr);
     ShowWindow(w, SW_SHOWNOACTIVATE);
     realinput::waitFor([w] { return realinput::shown(w); });
     return w;
@@ -87,8 +89,12 @@ const DialogItem kItems[] = {
     {WC_STATIC, u"勤務表を閉じますか。", 100, 10, 10, 150, 10, WS_VISIBLE | SS_LEFT},
     {WC_BUTTON, u"OK", IDOK, 50, 40, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-const DialogTemplate kDialog{1, DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 170, 62,
-                             u"確認", nullptr, 0, kItems};
+const DialogTemplate kDialog{1,       DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                             0,       0,
+                             0,       170,
+                             62,      u"確認",
+                             nullptr, 0,
+                             kItems};
 
 INT_PTR plainDialog(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 {
@@ -280,7 +286,8 @@ TEST_F(UnderWindowManager, ClickOnTheFrameBeneathADialogAndItsBoxSendsTheKeysToT
 TEST_F(UnderWindowManager, BoxOfAWindowUnderAnotherOpensAboveEveryWindowAndTakesTheKeyboard)
 {
     HWND f = frame();
-    HWND owned = makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
+    HWND owned =
+        makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
     owned_.push_back(owned);
     HWND other = makeWindow(0, WS_OVERLAPPEDWINDOW, u"違反一覧", QRect(20, 20, 720, 520), nullptr);
     owned_.push_back(other);
@@ -318,7 +325,7 @@ TEST_F(UnderWindowManager, BoxOfAWindowBeneathTheDisabledActiveOneOpensAboveItAn
         bool frameFirst = false, shown = false, focused = false, shownAfter = false, focusedAfter = false;
         inLoop([&] {
             clickAt(screenRect(asker).topLeft() + QPoint(200, 300)); // the user was in the asker before
-            clickAt(besideTheBox(f));                                  // and now works in the frame
+            clickAt(besideTheBox(f));                                // and now works in the frame
             frameFirst = waitFor([&] { return GetActiveWindow() == f && hasKeyboard(f); });
         });
         onModal([&](HWND box) {
@@ -389,7 +396,8 @@ TEST_F(UnderWindowManager, BoxOfAnotherWindowGivesTheKeyboardBackToTheDialogItOp
 TEST_F(UnderWindowManager, OwnerThatTakesTheActivationBackComesAboveTheOtherWindows)
 {
     HWND f = frame();
-    HWND owned = makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
+    HWND owned =
+        makeWindow(0, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"自動スケジュール", QRect(60, 70, 300, 260), f);
     owned_.push_back(owned);
     HWND other = makeWindow(0, WS_OVERLAPPEDWINDOW, u"違反一覧", QRect(200, 150, 500, 380), nullptr);
     owned_.push_back(other);
@@ -422,9 +430,13 @@ TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
         const char* way;
         std::function<void()> activate;
     } ways[] = {
-        {"switcher", [&] { xdotool({"windowactivate", "--sync", QString::number(xid(f))}); }},
+        {"switcher",
+         [&] {
+             xdotool({"windowactivate", "--sync", QString::number(xid(f))});
+         }},
         {"caption", [&] { clickAt(screenRect(f).topLeft() + QPoint(120, 8)); }},
-        {"slow caption", [&] {
+        {"slow caption",
+         [&] {
              const QPoint p = screenRect(f).topLeft() + QPoint(120, 8);
              xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
              settle(300);
@@ -453,24 +465,71 @@ TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
     }
 }
 
+// Whether the program has taken up a move of the mouse with the left button held: the frame
+// hands a drag on its caption to the window manager there, from where the mouse is then.
+class DragMoveSeen : public QObject
+{
+  public:
+    DragMoveSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DragMoveSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton))
+            seen = true;
+        return false;
+    }
+};
+
+// Where the X server shows a window now. During a move the window manager tells the program the
+// window's place only when the move ends.
+QPoint shownAt(HWND hwnd)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(xid(hwnd))});
+    p.waitForFinished(10000);
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    const int at = out.indexOf(QLatin1String("Position: "));
+    if (at < 0)
+        return QPoint(-1, -1);
+    const QStringList xy = out.mid(at + 10).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+}
+
 // A drag on the caption moves the frame through the window manager, which lets the mouse and the
 // keys go when the button is released. The window manager takes over at the first step of the
-// mouse, so the frame moves by the way the mouse went from there.
+// mouse, so the frame moves by the way the mouse went from there. Each step waits for what it
+// causes: on a busy machine the program would otherwise take up several steps as one, and the
+// window manager could take over after some.
 TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
 {
     HWND f = frame();
     settle(300);
     QRect before, after;
-    bool focused = false;
+    bool pressed = false, handedOver = false, followed = false, focused = false;
     keysSeen.clear();
     inLoop([&] {
         before = screenRect(f);
+        const QPoint shown = shownAt(f);
         const QPoint p = before.topLeft() + QPoint(120, 8);
+        const QPoint step(10, 5);
+        DragMoveSeen moved;
         xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1"});
-        settle(200);
-        for (int step = 1; step <= 6; ++step) {
-            xdotool({"mousemove", QString::number(p.x() + 10 * step), QString::number(p.y() + 5 * step)});
-            settle(60);
+        pressed = waitFor([] { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; });
+        realinput::moveTo(p + step);
+        handedOver = waitFor([&] { return moved.seen; });
+        // The manager follows the moves that come once it holds the mouse: the mouse goes back and
+        // forth by a step until the frame follows.
+        int wiggle = 0;
+        followed = waitFor([&] {
+            realinput::moveTo(p + step * (++wiggle % 2 + 1));
+            return shownAt(f) != shown;
+        });
+        for (int n = 2; n <= 6; ++n) {
+            realinput::moveTo(p + step * n);
+            waitFor([&] { return shownAt(f) == shown + step * (n - 1); });
         }
         xdotool({"mouseup", "1"});
         waitFor([&] { return screenRect(f).topLeft() == before.topLeft() + QPoint(50, 25); });
@@ -479,6 +538,9 @@ TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
         xdotool({"key", "x"});
         waitFor([&] { return keysSeen[f] > 0; });
     });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(handedOver) << "the program did not take up the drag";
+    EXPECT_TRUE(followed) << "the window manager did not move the frame";
     EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(50, 25));
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(focused);
@@ -489,7 +551,8 @@ TEST_F(UnderWindowManager, CaptionDragMovesTheFrameAndLetsTheKeysGoOnRelease)
 TEST_F(UnderWindowManager, ToolWindowStaysAboveItsOwnerWhenTheOwnerIsClicked)
 {
     HWND f = frame();
-    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務", QRect(300, 200, 160, 200), f);
+    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務",
+                           QRect(300, 200, 160, 200), f);
     owned_.push_back(tool);
     bool named = false, shownFirst = false, shownAfter = false;
     inLoop([&] {
@@ -548,7 +611,8 @@ TEST_F(UnderWindowManager, TipShowsWherePlacedAboveItsOwnerWithoutTakingTheKeybo
 TEST_F(UnderWindowManager, PopupMenuOpensAboveAMaximisedFrameAndItsToolWindow)
 {
     HWND f = frame();
-    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務", QRect(300, 200, 160, 200), f);
+    HWND tool = makeWindow(WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務",
+                           QRect(300, 200, 160, 200), f);
     owned_.push_back(tool);
     HMENU menu = CreatePopupMenu();
     for (const char16_t* text : {u"切り取り(&T)", u"コピー(&C)", u"貼り付け(&P)", u"削除(&D)"})
