@@ -8,6 +8,8 @@
 #   and keeps a picture of the screen as $SCREEN_TEST_ARTEFACTS/NAME.png, saying where.
 # screen_wait SECONDS WHAT NAME COMMAND [ARG...]: runs COMMAND until it succeeds, for up to
 #   SECONDS; when they run out it says what it waited for, shows the screen as NAME and fails.
+# screen_colours FILE X,Y...: the colours of those points of the screen as shown, a line
+#   "X,Y R G B" each; the picture stays in FILE.
 # screen_holds PID SOCKET: whether process PID listens on the Unix socket SOCKET (a path, or
 #   @PATH for an abstract one), as /proc/net/unix and the process's files tell.
 # screen_ours PID: whether PID is a process this shell started that still runs. The number of one
@@ -55,6 +57,18 @@ screen_wait() {
         fi
         sleep 0.2
     done
+}
+
+screen_colours() {
+    local file=$1
+    shift
+    # Read through the screen as shown; xwd leaves the windows a manager frames black.
+    if command -v import >/dev/null; then
+        screen_ask import -silent -window root "xwd:$file" 2>/dev/null
+    else
+        screen_ask xwd -root -silent >"$file" 2>/dev/null
+    fi || return 1
+    python3 "$(dirname "${BASH_SOURCE[0]}")/xwd_to_png.py" "$file" - "$@" 2>/dev/null
 }
 
 screen_holds() {

@@ -10,10 +10,16 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCalcProgress.h"
 #include "core/model/CoCalendarDay.h"
+#include "core/model/CoConditionSet.h"
+#include "core/model/CoDate.h"
 #include "core/model/CoRoster.h"
+#include "core/model/CoStaff.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/system/AtomTable.h"
+#include "platform/system/DateFormat.h"
+#include "platform/system/Locale.h"
 #include "platform/windows/Messages.h"
+#include "plugins/conditions/Request/CoRequestItem.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
@@ -237,6 +243,30 @@ class CalcTest : public rostertest::RosterTest
         ASSERT_EQ(script.messageBoxes().size(), 1u);
         endMessage = script.messageBoxes()[0].text;
         EXPECT_TRUE(endMessage.startsWith(QStringLiteral("計算終了\n\n"))) << endMessage.toStdString();
+    }
+    // A wish of `staff` for `duty` on `date`, named as the wish dialog names it; at `level` when
+    // one is given, else at the item's own.
+    void addWish(const CoStaff* staff, PackedDate date, int duty, int level = -1)
+    {
+        ASSERT_NE(staff, nullptr);
+        doc()->FindRequestSet();
+        CoConditionSet* set = doc()->m_pRequestSet;
+        ASSERT_NE(set, nullptr) << "the requested-duty module is in use";
+        CoItem* added = nullptr;
+        ASSERT_TRUE(set->AddNew(&added));
+        auto* wish = static_cast<CoRequestItem*>(added);
+        wish->SetStaff(staff->GetID());
+        wish->SetDates({date});
+        wish->SetList(0, {duty});
+        if (level >= 0)
+            wish->SetLevel(level);
+        wish->UpdateName();
+    }
+    // A day as the messages before a run write it.
+    static QString longDate(PackedDate date)
+    {
+        const CoDate d = CoDate::FromPacked(date);
+        return *plat::formatDate(plat::LOCALE_USER_DEFAULT, plat::DATE_LONGDATE, d.Year, d.Month, d.Day, QString());
     }
     std::vector<FakeResult> threeResults() const
     {

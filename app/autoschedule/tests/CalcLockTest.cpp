@@ -21,7 +21,6 @@
 #include "platform/framework/StatusBar.h"
 #include "platform/graphics/Dc.h"
 #include "platform/system/Beep.h"
-#include "plugins/conditions/Request/CoRequestItem.h"
 #include "testing/ViewOnlyCheck.h"
 
 #include <functional>
@@ -185,16 +184,7 @@ class CalcLockTest : public CalcTest
         ASSERT_NE(staff, nullptr);
         const int day = service()->GetPeriodInfo(SPQ_FIRST) + 3;
         if (!wished) {
-            doc()->FindRequestSet();
-            CoConditionSet* set = doc()->m_pRequestSet;
-            ASSERT_NE(set, nullptr) << "the requested-duty module is in use";
-            CoItem* added = nullptr;
-            ASSERT_TRUE(set->AddNew(&added));
-            auto* wish = static_cast<CoRequestItem*>(added);
-            wish->SetStaff(staff->GetID());
-            wish->SetDates({service()->GetDayDate(day)});
-            wish->SetList(0, {dutyA});
-            wish->UpdateName();
+            ASSERT_NO_FATAL_FAILURE(addWish(staff, service()->GetDayDate(day), dutyA));
             wished = true;
             // The condition window lists it, as after the wish dialog.
             if (CConditionDocument* conditions = app->conditionDocument())

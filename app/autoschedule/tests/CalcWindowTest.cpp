@@ -15,8 +15,6 @@
 #include "app/violations/ViolationFrame.h"
 #include "core/model/CoSection.h"
 #include "core/model/CoStaff.h"
-#include "platform/system/DateFormat.h"
-#include "platform/system/Locale.h"
 #include "platform/tray/TrayIcon.h"
 
 #include <QDir>
@@ -425,9 +423,7 @@ TEST_F(CalcTest, SetupFailureNamesDateAndPerson)
     script.pressKey(VK_RETURN);
     pressF5();
     ASSERT_EQ(script.messageBoxes().size(), 1u);
-    const CoDate d = CoDate::FromPacked(date);
-    const QString dateText =
-        *formatDate(LOCALE_USER_DEFAULT, DATE_LONGDATE, d.Year, d.Month, d.Day, QString());
+    const QString dateText = longDate(date);
     EXPECT_EQ(script.messageBoxes()[0].text, dateText + QStringLiteral("\n") +
                                                  staff->GetNameAt(service()->GetBeginDate()) +
                                                  QStringLiteral(" さん\n勤務を決められません"));

@@ -4,13 +4,9 @@
 #include "CalcFixture.h"
 
 #include "core/model/CoConditionSet.h"
-#include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoStaff.h"
-#include "platform/system/DateFormat.h"
-#include "platform/system/Locale.h"
-#include "plugins/conditions/Request/CoRequestItem.h"
 #include "plugins/conditions/Request/WishReach.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -44,25 +40,13 @@ TEST_F(CalcTest, AnAbsoluteWishForLeaveStopsTheRunNamingTheWishAndWhatToDo)
     CoRosterCell* cell = service()->GetCell(day, position);
     ASSERT_NE(cell, nullptr);
     ASSERT_FALSE(cell->GetFixed() || cell->HasActual() || cell->GetNonMember());
-    doc()->FindRequestSet();
-    CoConditionSet* set = doc()->m_pRequestSet;
-    ASSERT_NE(set, nullptr) << "the requested-duty module is in use";
-    CoItem* added = nullptr;
-    ASSERT_TRUE(set->AddNew(&added));
-    auto* wish = static_cast<CoRequestItem*>(added);
-    wish->SetStaff(staff->GetID());
-    wish->SetDates({date});
-    wish->SetList(0, {annual});
-    wish->SetLevel(0);
-    wish->UpdateName();
+    ASSERT_NO_FATAL_FAILURE(addWish(staff, date, annual, 0));
     {
         uitest::ModalScript script;
         script.pressKey(VK_RETURN);
         pressF5();
         ASSERT_EQ(script.messageBoxes().size(), 1u);
-        const CoDate d = CoDate::FromPacked(date);
-        const QString dateText =
-            *formatDate(LOCALE_USER_DEFAULT, DATE_LONGDATE, d.Year, d.Month, d.Day, QString());
+        const QString dateText = longDate(date);
         EXPECT_EQ(script.messageBoxes()[0].text,
                   dateText + QStringLiteral("\n") + staff->GetNameAt(service()->GetBeginDate()) +
                       QStringLiteral(

@@ -37,16 +37,15 @@ frame_line() {
 }
 # Whether the frame shows painted: its caption bar a dark blue, and its client the ward's roster,
 # not the pink band of a window without a ward. Keeps the line, the screenshot and the pixels read
-# in $work; reads the screen with $source's tools.
+# in $work.
 painted() {
     local line geometry w h x y pixels r g b
     line=$(frame_line "$1") || return 1
     # The frame's place on the screen, "WxH+X+Y".
     geometry=$(echo "$line" | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)
     IFS='x+' read -r w h x y <<<"$geometry"
-    xwd -root -silent >"$work/shot.xwd" 2>/dev/null || return 1
-    pixels=$(python3 "$source/testing/xwd_to_png.py" "$work/shot.xwd" - \
-             "$((x + w - 80)),$((y + 10))" "$((x + w / 2)),$((y + h / 2))" 2>/dev/null) || return 1
+    pixels=$(screen_colours "$work/shot.xwd" "$((x + w - 80)),$((y + 10))" "$((x + w / 2)),$((y + h / 2))") ||
+        return 1
     echo "$line" >"$work/frame.txt"
     echo "$pixels" >"$work/pixels.txt"
     read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"

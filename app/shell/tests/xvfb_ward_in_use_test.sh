@@ -27,16 +27,13 @@ box_line() {
 }
 # Whether the box shows painted above the main window: its caption bar (dark blue) and its face
 # (grey), where the main window behind would show its pink band. Keeps the line, the screenshot
-# and the pixels read in $work; reads the screen with $source's tools.
+# and the pixels read in $work.
 box_on_top() {
     local line w h x y pixels r g b
     line=$(box_line) || return 1
     IFS='x' read -r w h <<<"$(echo "$line" | grep -oE '[0-9]+x[0-9]+\+' | head -n 1 | tr -d '+')"
     IFS='+' read -r _ x y <<<"$(echo "$line" | grep -oE '\+-?[0-9]+\+-?[0-9]+$')"
-    # Read through the screen as shown (xwd leaves the windows a manager frames black).
-    import -silent -window root "xwd:$work/shot.xwd" 2>/dev/null || return 1
-    pixels=$(python3 "$source/testing/xwd_to_png.py" "$work/shot.xwd" - \
-             "$((x + w / 2)),$((y + 8))" "$((x + 6)),$((y + h - 6))" 2>/dev/null) || return 1
+    pixels=$(screen_colours "$work/shot.xwd" "$((x + w / 2)),$((y + 8))" "$((x + 6)),$((y + h - 6))") || return 1
     echo "$line" >"$work/box.txt"
     echo "$pixels" >"$work/pixels.txt"
     read -r _ r g b <<<"$(echo "$pixels" | sed -n 1p)"
