@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +27,9 @@ QByteArray lastPart(const QByteArray& native)
     return native.mid(native.lastIndexOf('/') + 1);
 }
 
-// Whether the folder fd names holds nothing yet.
-bool isEmptyFolder(int fd)
+// Calls `visit` with each entry of the folder fd names but "." and "..", until it answers false.
+// False when the folder cannot be read.
+bool visitEntries(int fd, const std::function<bool(const dirent&)>& visit)
 {
     const int copy = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
@@ -37,16 +39,20 @@ bool isEmptyFolder(int fd)
         ::close(copy);
         return false;
     }
-    bool empty = true;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") {
-            empty = false;
+        if (name != "." && name != ".." && !visit(*entry))
             break;
-        }
     }
     ::closedir(dir);
-    return empty;
+    return true;
+}
+
+// Whether the folder fd names holds nothing yet.
+bool isEmptyFolder(int fd)
+{
+    bool empty = true;
+    return visitEntries(fd, [&](const dirent&) { return empty = false; }) && empty;
 }
 
 std::function<void(const QString&)>& folderMadeHook()
@@ -251,22 +257,14 @@ int OpenFolder(const QString& path, IfMissing ifMissing)
 QStringList FilesIn(int folderFd)
 {
     QStringList names;
-    const int copy = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
-        return names;
-    DIR* dir = ::fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
+    visitEntries(folderFd, [&](const dirent& entry) {
         struct stat st = {};
-        if (entry->d_type == DT_REG ||
-            (entry->d_type == DT_UNKNOWN &&
-             ::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)))
-            names.push_back(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(dir);
+        if (entry.d_type == DT_REG ||
+            (entry.d_type == DT_UNKNOWN &&
+             ::fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)))
+            names.push_back(QFile::decodeName(entry.d_name));
+        return true;
+    });
     return names;
 }
 

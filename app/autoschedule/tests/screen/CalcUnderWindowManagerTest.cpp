@@ -17,6 +17,7 @@
 #include "testing/RealInput.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,16 +163,24 @@ TEST_F(CalcUnderWindowManager, ClosingDuringARunKeepsTheResultsAfterEachCancel)
     };
     const std::string stop = "自動計算を中止しますか", discard = "計算結果を破棄しますか";
 
+    // What `act` asks, the first question answered with Return and the second with Escape.
+    const auto twoQuestions = [&](const std::function<void()>& act) {
+        asked.clear();
+        uitest::ModalScript script;
+        script.then(answer("Return")).then(answer("Escape"));
+        act();
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
+            << "questions seen: " << script.dialogsSeen();
+    };
+
     ASSERT_NO_FATAL_FAILURE(searching());
     {
         SCOPED_TRACE("×, then Cancel at the results");
-        uitest::ModalScript script;
-        script.then(answer("Return")).then(answer("Escape"));
-        const QRect box = closeBox(calc()->hwnd());
-        ASSERT_FALSE(box.isEmpty()) << "the caption has no close box";
-        realinput::clickAt(box.center());
-        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
-            << "questions seen: " << script.dialogsSeen();
+        ASSERT_NO_FATAL_FAILURE(twoQuestions([&] {
+            const QRect box = closeBox(calc()->hwnd());
+            ASSERT_FALSE(box.isEmpty()) << "the caption has no close box";
+            realinput::clickAt(box.center());
+        }));
         EXPECT_EQ(asked, (std::vector<std::string>{stop, discard}));
         kept("calc_close_box_cancelled");
     }
@@ -194,23 +203,13 @@ TEST_F(CalcUnderWindowManager, ClosingDuringARunKeepsTheResultsAfterEachCancel)
     };
     {
         SCOPED_TRACE("the program's end, then Cancel at the results");
-        asked.clear();
-        uitest::ModalScript script;
-        script.then(answer("Return")).then(answer("Escape"));
-        quit();
-        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
-            << "questions seen: " << script.dialogsSeen();
+        ASSERT_NO_FATAL_FAILURE(twoQuestions(quit));
         EXPECT_EQ(asked, (std::vector<std::string>{stop, discard}));
         kept("calc_quit_cancelled_at_results");
     }
     {
         SCOPED_TRACE("the program's end, then Cancel at the save question");
-        asked.clear();
-        uitest::ModalScript script;
-        script.then(answer("Return")).then(answer("Escape"));
-        quit();
-        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 2; }))
-            << "questions seen: " << script.dialogsSeen();
+        ASSERT_NO_FATAL_FAILURE(twoQuestions(quit));
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0], discard);
         EXPECT_TRUE(QString::fromStdString(asked[1]).endsWith(QStringLiteral("保存しますか？"))) << asked[1];
