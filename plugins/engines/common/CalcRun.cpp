@@ -455,6 +455,22 @@ void CalcRun::readCpuTime(bool now)
         return;
     m_lastCpuRead = at;
     m_cpuTime = threadUserTime();
+    if (now)
+        fitConditionTimes();
+}
+
+void CalcRun::fitConditionTimes()
+{
+    // The conditions' times stand sampled evaluations for all, and on a busy machine a few
+    // samples run with cold caches can carry them past the run's own time: they are parts of
+    // it, so they are scaled down to it, keeping their shares.
+    long double sum = 0;
+    for (const CalcCondition& c : m_conditions)
+        sum += c.cpuTime;
+    if (sum <= m_cpuTime)
+        return;
+    for (CalcCondition& c : m_conditions)
+        c.cpuTime = std::int64_t(c.cpuTime * (m_cpuTime / sum));
 }
 
 void CalcRun::ReadCpuTime()

@@ -208,8 +208,10 @@ class CalcRun
     std::int64_t beginSample() const;
     void markClocks();
     std::int64_t endSample(std::int64_t begin, unsigned every, bool split);
-    // At most once a millisecond unless now is set.
+    // At most once a millisecond unless now is set, as at the run's end.
     void readCpuTime(bool now = false);
+    // At the run's end: the conditions' sampled times fit within the run's CPU time.
+    void fitConditionTimes();
     const CalcRoster* chosen(int index) const;
     // On the worker: a new publication once the last is older than the interval.
     void publishDue();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -37,11 +39,34 @@ class IdleItem : public CoConditionItem
     int EvaluateChange(CalcContext*, CalcWork*) override { return CALC_UNCHANGED; }
 };
 
+// A condition slow on the full evaluations a run times (one in 16, the first among them) and
+// quick on the others, as one run with cold caches after the machine ran something else.
+class SlowWhenTimedItem : public CoConditionItem
+{
+  public:
+    explicit SlowWhenTimedItem(CoScheduleInterface* owner) : CoConditionItem(owner) {}
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+    int Evaluate(CalcContext*, CalcWork*) override
+    {
+        if (m_calls++ % 16 == 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+        return 1;
+    }
+    int EvaluateChange(CalcContext*, CalcWork*) override { return CALC_UNCHANGED; }
+
+  private:
+    unsigned m_calls = 0;
+};
+
 struct Ward
 {
     FakeWard ward;
     CoItemPtr<Sets> sets = make<Sets>(&ward);
-    Ward()
+    explicit Ward(bool slowWhenTimed = false)
     {
         ward.duty(kDay, u"日勤", u"日").duty(kNight, u"夜勤", u"夜").duty(kLate, u"遅出", u"遅");
         for (int id = 10; id < 22; ++id)
@@ -67,6 +92,11 @@ struct Ward
         auto* never = caps->add<toy::ToyHeadcount>(kLate, 20, 20);
         never->SetLevel(2);
         never->SetName(QStringLiteral("遅出は20人"));
+        if (slowWhenTimed) {
+            auto* slow = caps->add<SlowWhenTimedItem>();
+            slow->SetLevel(2);
+            slow->SetName(QStringLiteral("時々遅い"));
+        }
     }
 };
 
@@ -116,6 +146,7 @@ template <class E> void checkReport(const char* name, bool conditionTimes)
     Ward w;
     auto engine = makeEngine<E>(&w.ward, kSeed);
     engine->gated = false;
+    engine->normalPriority = true;
     engine->SetIsNonStop(1);
     ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
     runUntilThousandSteps(*engine);
@@ -180,9 +211,8 @@ template <class E> void checkReport(const char* name, bool conditionTimes)
                 EXPECT_EQ(lines.value(timesAt + 1 + qsizetype(i)), QStringLiteral("0(ms) 0(%) 何もしない"));
             }
         }
-        // The conditions' times are parts of the run's. They are sampled and take in the
-        // thread's system time, which the run's leaves out, so they may pass it by a little.
-        EXPECT_LE(spent, total + total / 4 + 2);
+        // The conditions' times are parts of the run's.
+        EXPECT_LE(spent, total);
         EXPECT_EQ(lines.value(timesAt + 6),
                   QStringLiteral("%1(ms) %2(%) 残り").arg(total - spent).arg((total - spent) * 100 / total));
     }
@@ -223,6 +253,44 @@ TEST(EngineReportRun, TheAlternatingSearchReportsItsRunAndItsConditionTimes)
 TEST(EngineReportRun, TheWorstCellSearchReportsItsRunWithoutConditionTimes)
 {
     checkReport<Kornat>("Belloc", false);
+}
+
+// The conditions' times are parts of the run's: however the timed evaluations stand for the
+// others, they add up to no more than the run's CPU time, and the rest is never negative.
+TEST(EngineReportRun, TheConditionTimesFitWithinTheRunsTime)
+{
+    Ward w(true);
+    auto engine = makeEngine<Ulmaro>(&w.ward, kSeed);
+    engine->gated = false;
+    engine->normalPriority = true;
+    engine->SetIsNonStop(1);
+    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
+    runUntilThousandSteps(*engine);
+    CalcFigures figures;
+    ASSERT_EQ(engine->GetFigures(&figures), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20240401-1.htm"));
+    ASSERT_EQ(engine->WriteReport(path, 0), 1);
+    QTextDocument page;
+    page.setHtml(readReport(path));
+    const QStringList lines = shownLines(page);
+    const qsizetype timesAt = lines.indexOf(QStringLiteral("各条件評価時間"));
+    ASSERT_GE(timesAt, 0) << page.toPlainText().toStdString();
+    const std::int64_t total = figures.CpuTime / 10000;
+    std::int64_t spent = 0;
+    static const QRegularExpression line(QStringLiteral("^(-?\\d+)\\(ms\\) (-?\\d+)\\(%\\) (.*)$"));
+    for (qsizetype i = timesAt + 1; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = line.match(lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << lines[i].toStdString();
+        if (m.captured(3) == QStringLiteral("残り")) {
+            EXPECT_GE(m.captured(1).toLongLong(), 0) << page.toPlainText().toStdString();
+            EXPECT_EQ(m.captured(1).toLongLong(), total - spent);
+            break;
+        }
+        spent += m.captured(1).toLongLong();
+    }
+    EXPECT_GT(spent, 0) << "the slow condition's time shows";
+    EXPECT_LE(spent, total) << page.toPlainText().toStdString();
 }
 
 TEST(EngineReportRun, TheWorstCellSearchWritesNoReportOfItsViewMode)

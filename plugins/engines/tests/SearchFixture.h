@@ -1,6 +1,7 @@
 #pragma once
 // What the search tests share: an engine of a module whose run takes one step per permit, so a
 // test can look at the run between two steps, and small wards.
+#include "platform/system/Thread.h"
 #include "plugins/engines/Hessaly/HessalyEngine.h"
 #include "plugins/engines/Hessaly/HessalyRun.h"
 #include "plugins/engines/Kornat/KornatEngine.h"
@@ -80,11 +81,21 @@ template <class Engine, class RunBase> class GatedEngine : public Engine
         else
             made = std::make_unique<Gated>(*this, service, this->GetViewNoDuty() != 0);
         made->gated = gated;
+        if (normalPriority)
+            made->beforeStep = [tried = false]() mutable {
+                if (!tried)
+                    plat::SetThreadPriority(plat::GetCurrentThread(), plat::THREAD_PRIORITY_NORMAL);
+                tried = true;
+            };
         return made;
     }
 
   public:
     bool gated = true;
+    // The run's worker raises itself from idle priority at its first step (where the system
+    // allows it): a test that waits for many free steps would otherwise get next to no time on a
+    // machine busy with other work.
+    bool normalPriority = false;
 };
 
 using Ulmaro = GatedEngine<UlmaroEngine, UlmaroRun>;
