@@ -140,19 +140,26 @@ template <class E> void runUntilThousandSteps(E& engine)
     engine.Stop();
 }
 
-template <class E> void checkReport(const char* name, bool conditionTimes)
+// A non-stop run of the search on the ward, stopped after a thousand steps, and its figures.
+template <class E> void runThousandSteps(Ward& w, CoItemPtr<E>& engine, CalcFigures& figures)
 {
-    SCOPED_TRACE(name);
-    Ward w;
-    auto engine = makeEngine<E>(&w.ward, kSeed);
+    engine = makeEngine<E>(&w.ward, kSeed);
     engine->gated = false;
     engine->normalPriority = true;
     engine->SetIsNonStop(1);
     ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
     runUntilThousandSteps(*engine);
-    CalcFigures figures;
     ASSERT_EQ(engine->GetFigures(&figures), 1);
     ASSERT_GE(figures.Steps, 1000) << "the search took its steps";
+}
+
+template <class E> void checkReport(const char* name, bool conditionTimes)
+{
+    SCOPED_TRACE(name);
+    Ward w;
+    CoItemPtr<E> engine;
+    CalcFigures figures;
+    ASSERT_NO_FATAL_FAILURE(runThousandSteps(w, engine, figures));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -260,14 +267,9 @@ TEST(EngineReportRun, TheWorstCellSearchReportsItsRunWithoutConditionTimes)
 TEST(EngineReportRun, TheConditionTimesFitWithinTheRunsTime)
 {
     Ward w(true);
-    auto engine = makeEngine<Ulmaro>(&w.ward, kSeed);
-    engine->gated = false;
-    engine->normalPriority = true;
-    engine->SetIsNonStop(1);
-    ASSERT_EQ(engine->Start(nullptr, w.sets.get()), 1);
-    runUntilThousandSteps(*engine);
+    CoItemPtr<Ulmaro> engine;
     CalcFigures figures;
-    ASSERT_EQ(engine->GetFigures(&figures), 1);
+    ASSERT_NO_FATAL_FAILURE(runThousandSteps(w, engine, figures));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20240401-1.htm"));
     ASSERT_EQ(engine->WriteReport(path, 0), 1);
