@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,6 +59,23 @@ inline bool plantLinkAsOtherUser(const QString& target, const QString& path)
         _exit(planted ? 0 : 1);
     }
     ::close(dir);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The other user does what `act` does, in a child process given up to that user when run as the
+// superuser; whether it succeeded.
+inline bool asOtherUser(const std::function<bool()>& act)
+{
+    if (geteuid() != 0)
+        return act();
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool done =
+            ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0 && act();
+        _exit(done ? 0 : 1);
+    }
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;

@@ -108,6 +108,10 @@ bool CMainFrame::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case kMaximiseLater:
         ShowWindow(hwnd(), SW_MAXIMIZE);
         return true;
+    case kTellSettingsUnwritten:
+        if (CMesk5App* app = CMesk5App::instance())
+            app->TellSettingsUnwritten(hwnd());
+        return true;
     case WM_TIMER:
         if (wParam != kRefusalTimer)
             break;

@@ -8,6 +8,7 @@
 #include "platform/framework/Frame.h"
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/ToolBar.h"
+#include "platform/windows/Messages.h"
 #include "platform/windows/MinMaxInfo.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ class CMainFrame : public plat::Frame
     static constexpr char16_t kKeyPath[] = u"Software\\Halvenar\\Mesk5";
     static constexpr char16_t kPlacementValue[] = u"MainFramePos";
     static constexpr char16_t kAppTitle[] = u"Dorvane";
+    // Posted by the application: a change of the settings that could not be written is told.
+    static constexpr plat::UINT kTellSettingsUnwritten = plat::WM_APP + 2;
 
     // The window text: `wardTitle` while a ward is open, else "Dorvane".
     void OnUpdateFrameTitle(const QString& wardTitle);

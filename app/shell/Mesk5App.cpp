@@ -33,6 +33,7 @@
 #include <QEventLoop>
 
 #include <optional>
+#include <utility>
 
 using namespace plat;
 using namespace mesk5;
@@ -259,6 +260,8 @@ int CMesk5App::exitInstance()
     // A start that ended before any window opened had no ward: the one kept stays for the next.
     if (!startedWithArguments() && !endedAtStart)
         writeLastWard();
+    // The frame's place and the last ward are written as the program ends: nothing else tells.
+    TellSettingsUnwritten(nullptr);
     if (m_pCalcDlg)
         m_pCalcDlg->EndCalc();
     m_pCalcDlg.reset();
@@ -291,6 +294,28 @@ void CMesk5App::writeLastWard() const
     RegSetValueEx(key, u"OpenDate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&date), sizeof date);
     RegSetValueEx(key, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), sizeof section);
     RegCloseKey(key);
+}
+
+bool CMesk5App::onIdle(long pass)
+{
+    const bool more = App::onIdle(pass);
+    // Told from the main window's queue, never from within the idle pass, and never over a
+    // dialog that is open.
+    if (pass == 0 && !inModalState() && !m_settingsUnwritten)
+        if (HWND main = mainFrameWindow())
+            if ((m_settingsUnwritten = takeSettingsWriteFailure()))
+                PostMessage(main, CMainFrame::kTellSettingsUnwritten, 0, 0);
+    return more;
+}
+
+void CMesk5App::TellSettingsUnwritten(HWND owner)
+{
+    if (!m_settingsUnwritten)
+        m_settingsUnwritten = takeSettingsWriteFailure();
+    if (!m_settingsUnwritten || !m_pSchedule)
+        return;
+    const QString text = settingsWriteFailureText(*std::exchange(m_settingsUnwritten, std::nullopt));
+    m_pSchedule->ShowMessage(owner, text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMesk5App::DisableOtherFrames(int kind)

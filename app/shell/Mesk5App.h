@@ -7,11 +7,13 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "platform/framework/App.h"
 #include "platform/framework/Document.h"
+#include "platform/system/SettingsStore.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CMainFrame;
 class CoCalcDlg;
@@ -83,6 +85,10 @@ class CMesk5App : public plat::App
     plat::DocTemplate* conditionTemplate() const { return m_pConditionTemplate.get(); }
     plat::DocTemplate* violationTemplate() const { return m_pViolationTemplate.get(); }
 
+    // A change of the settings that could not be written, told once in a message box owned by
+    // `owner` (null: none); nothing when every change was written or the failure was told.
+    void TellSettingsUnwritten(plat::HWND owner);
+
     // How long the splash window stays; tests shorten it.
     void setSplashMillis(plat::UINT millis) { m_splashMillis = millis; }
 
@@ -106,6 +112,8 @@ class CMesk5App : public plat::App
   protected:
     bool initInstance() override;
     int exitInstance() override;
+    // Also hands a change of the settings not written to the main window, which tells it.
+    bool onIdle(long pass) override;
 
   private:
     void writeLastWard() const;
@@ -118,4 +126,6 @@ class CMesk5App : public plat::App
     std::unique_ptr<plat::DocTemplate> m_pViolationTemplate;
     plat::UINT m_splashMillis;
     bool m_startAnew = false;
+    // A change not written, taken from the settings store and not yet told.
+    std::optional<plat::SettingsWriteFailure> m_settingsUnwritten;
 };

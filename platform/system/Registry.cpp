@@ -124,8 +124,9 @@ LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, HKEY* result)
     if (!result || !sub)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    if ((access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) && !detail::settingsWritable())
-        return ERROR_ACCESS_DENIED;
+    if (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY))
+        if (const DWORD denied = detail::checkSettingsWritable())
+            return LONG(denied);
     LONG answer = ERROR_SUCCESS;
     const DWORD err = detail::readSettings([&](const SettingsKey& root) {
         if (!find(root, base->path))
@@ -153,8 +154,9 @@ LONG RegCreateKeyEx(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM acces
     if (!sub->isEmpty())
         if (const LONG denied = checkWrite(*base, KEY_CREATE_SUB_KEY))
             return denied;
-    if ((access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) && !detail::settingsWritable())
-        return ERROR_ACCESS_DENIED;
+    if (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY))
+        if (const DWORD denied = detail::checkSettingsWritable())
+            return LONG(denied);
     bool created = false;
     const DWORD err = detail::changeSettings([&](SettingsKey& root, bool& changed) -> DWORD {
         SettingsKey* k = findForChange(root, base->path);

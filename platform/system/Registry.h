@@ -6,7 +6,8 @@
 // ERROR_ACCESS_DENIED for a handle without the access a call needs, or a store that cannot be written;
 // ERROR_REGISTRY_CORRUPT when the store file was found damaged (it is set aside, see takeSettingsDamage);
 // ERROR_KEY_DELETED for a handle whose key was deleted; ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER; or the
-// error of writing the file. Safe to call from any thread.
+// error of writing the file. A change that a store which cannot be written refuses, or whose writing
+// fails, is kept for takeSettingsWriteFailure. Safe to call from any thread.
 #include "platform/system/SettingsStore.h"
 #include "platform/system/Types.h"
 

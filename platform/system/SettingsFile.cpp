@@ -51,6 +51,9 @@ struct SettingsFileState
     Cache cache;
     std::optional<SettingsDamage> damage;
     std::optional<Identity> reportedDamage; // a damaged file that could not be moved, reported once
+    // A change not written, until taken; once taken, no other until a change is written.
+    std::optional<SettingsWriteFailure> writeFailure;
+    bool writeFailureTaken = false;
 };
 
 SettingsFileState& settingsFileState()
@@ -174,9 +177,16 @@ bool syncFolder(const QString& folder)
     return ok;
 }
 
+// Whether this user may make and remove files in the folder.
+bool folderWritable(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // The file a change is written to: the store's own, or the file a link in its place leads to
-// when that is a plain file of this user's (as editors write through such a link, and dotfile
-// managers keep one). Any other link is replaced by a file of its own.
+// when that is a plain file of this user's in a folder this user may write (as editors write
+// through such a link, and dotfile managers keep one). Any other link is replaced by a file of
+// its own, so that the settings are kept whatever the link leads to.
 QString writtenPath(const QString& path)
 {
     struct stat st = {};
@@ -185,7 +195,7 @@ QString writtenPath(const QString& path)
     const QString target = QFileInfo(path).canonicalFilePath();
     struct stat leads = {};
     if (target.isEmpty() || ::lstat(native(target).constData(), &leads) != 0 || !S_ISREG(leads.st_mode) ||
-        leads.st_uid != geteuid())
+        leads.st_uid != geteuid() || !folderWritable(QFileInfo(target).absolutePath()))
         return path;
     return target;
 }
@@ -232,6 +242,18 @@ int replaceFile(const QString& path, const QByteArray& bytes, mode_t mode)
     // The rename itself reaches the disk with the folder.
     syncFolder(QFileInfo(path).absolutePath());
     return 0;
+}
+
+// Under the state's mutex. A change written lets the next failure be told again; a change that
+// could not be written is kept to be told, unless one was taken since the last change written.
+void noteWrite(SettingsFileState& s, const QString& path, DWORD error)
+{
+    if (error == ERROR_SUCCESS) {
+        s.writeFailure.reset();
+        s.writeFailureTaken = false;
+    } else if (!s.writeFailureTaken && !s.writeFailure) {
+        s.writeFailure = SettingsWriteFailure{path, error};
+    }
 }
 
 // Under the file lock: the file is damaged; move it aside and report it.
@@ -323,34 +345,45 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
     SettingsFileState& s = settingsFileState();
     std::lock_guard guard(s.mutex);
     const QString path = settingsStorePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return ERROR_PATH_NOT_FOUND;
-    FileLock lock(path);
-    if (lock.error())
-        return errorFromErrno(lock.error());
-    if (const DWORD err = refresh(s, path, true); err != ERROR_SUCCESS)
-        return err;
-    SettingsKey tree = s.cache.tree;
-    bool changed = false;
-    if (const DWORD err = change(tree, changed); err != ERROR_SUCCESS || !changed)
-        return err;
-    const QByteArray bytes = serializeSettings(tree);
-    if (bytes.size() > kSettingsBudget)
-        return ERROR_NOT_ENOUGH_MEMORY;
-    // The new file keeps the old one's permissions, and the copy takes the same: never those of a
-    // file a link in the copy's place leads to.
-    const QString written = writtenPath(path);
-    const mode_t mode = fileMode(written);
-    if (const int err = replaceFile(written, bytes, mode))
-        return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
-    // The same way again: a copy that fails to be written leaves the previous one whole.
-    replaceFile(path + kLastGood, bytes, mode);
-    struct stat st = {};
-    if (::stat(native(path).constData(), &st) == 0)
-        s.cache = Cache{path, identityOf(st), std::move(tree), true};
-    else
-        s.cache = {};
-    return ERROR_SUCCESS;
+    // Whether the failure is the change's own answer, or a damaged file reported on its own.
+    bool declined = false;
+    const DWORD err = [&]() -> DWORD {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return ERROR_PATH_NOT_FOUND;
+        FileLock lock(path);
+        if (lock.error())
+            return errorFromErrno(lock.error());
+        if (const DWORD err = refresh(s, path, true); err != ERROR_SUCCESS) {
+            declined = err == ERROR_REGISTRY_CORRUPT;
+            return err;
+        }
+        SettingsKey tree = s.cache.tree;
+        bool changed = false;
+        if (const DWORD err = change(tree, changed); err != ERROR_SUCCESS || !changed) {
+            declined = true;
+            return err;
+        }
+        const QByteArray bytes = serializeSettings(tree);
+        if (bytes.size() > kSettingsBudget)
+            return ERROR_NOT_ENOUGH_MEMORY;
+        // The new file keeps the permissions of the file it replaces, and the copy takes the same:
+        // never those of a file a link in the copy's place leads to.
+        const QString written = writtenPath(path);
+        const mode_t mode = fileMode(written);
+        if (const int err = replaceFile(written, bytes, mode))
+            return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
+        // The same way again: a copy that fails to be written leaves the previous one whole.
+        replaceFile(path + kLastGood, bytes, mode);
+        struct stat st = {};
+        if (::stat(native(path).constData(), &st) == 0)
+            s.cache = Cache{path, identityOf(st), std::move(tree), true};
+        else
+            s.cache = {};
+        return ERROR_SUCCESS;
+    }();
+    if (!declined)
+        noteWrite(s, path, err);
+    return err;
 }
 
 std::optional<SettingsKey> lastGoodSettings()
@@ -383,21 +416,52 @@ std::optional<SettingsKey> lastGoodSettings()
     return std::nullopt;
 }
 
-bool settingsWritable()
+DWORD checkSettingsWritable()
 {
     const QString path = settingsStorePath();
-    const QByteArray file = native(path);
-    if (::access(file.constData(), F_OK) == 0)
-        return ::access(file.constData(), W_OK) == 0 &&
-               ::access(native(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
-    // The nearest folder that exists must let the rest be made.
-    QFileInfo folder(QFileInfo(path).absolutePath());
-    while (!folder.exists() && !folder.isRoot())
-        folder = QFileInfo(folder.absolutePath());
-    return folder.isDir() && ::access(native(folder.absoluteFilePath()).constData(), W_OK) == 0;
+    const QString written = writtenPath(path);
+    const QByteArray file = native(written);
+    bool writable = false;
+    struct stat st = {};
+    if (::lstat(file.constData(), &st) == 0) {
+        // A link in the store's place is replaced: only its folder counts.
+        writable = (S_ISLNK(st.st_mode) || ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0) &&
+                   folderWritable(QFileInfo(written).absolutePath());
+    } else {
+        // The nearest folder that exists must let the rest be made.
+        QFileInfo folder(QFileInfo(path).absolutePath());
+        while (!folder.exists() && !folder.isRoot())
+            folder = QFileInfo(folder.absolutePath());
+        writable = folder.isDir() && folderWritable(folder.absoluteFilePath());
+    }
+    if (writable)
+        return ERROR_SUCCESS;
+    const SuspensionHold hold;
+    SettingsFileState& s = settingsFileState();
+    std::lock_guard guard(s.mutex);
+    noteWrite(s, path, ERROR_ACCESS_DENIED);
+    return ERROR_ACCESS_DENIED;
 }
 
 } // namespace detail
+
+std::optional<SettingsWriteFailure> takeSettingsWriteFailure()
+{
+    const detail::SuspensionHold hold;
+    SettingsFileState& s = settingsFileState();
+    std::lock_guard lock(s.mutex);
+    if (s.writeFailure)
+        s.writeFailureTaken = true;
+    return std::exchange(s.writeFailure, std::nullopt);
+}
+
+QString settingsWriteFailureText(const SettingsWriteFailure& failure)
+{
+    return QStringLiteral(u"設定ファイル「%1」に書き込めないため、設定の変更を保存できませんでした。\n%2\n"
+                          u"書き込めるようになるまで、ウィンドウの位置や最後に開いた病棟と月などは次の起動に"
+                          u"引き継がれません。")
+        .arg(QDir::toNativeSeparators(failure.path), errorText(failure.error));
+}
 
 QString settingsDamageText(const SettingsDamage& damage)
 {

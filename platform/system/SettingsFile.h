@@ -16,14 +16,15 @@ DWORD readSettings(const std::function<void(const SettingsKey& root)>& use);
 // Re-reads the tree under the file lock and calls `change` on it; when that answers
 // ERROR_SUCCESS and sets `changed`, the new tree replaces the file. Answers the error of
 // `change`, ERROR_REGISTRY_CORRUPT for a damaged file, or the error of writing the file (the old
-// file then stays as it was).
+// file then stays as it was), which is kept for takeSettingsWriteFailure.
 DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change);
 
 // The tree as the store held it after its last change, from the copy every change also writes
 // beside the file; nullopt when there is no copy or it is no tree either.
 std::optional<SettingsKey> lastGoodSettings();
 
-// Whether changes could be written: the file, or the folder it would be made in, allows it.
-bool settingsWritable();
+// ERROR_SUCCESS when changes could be written: the file a change replaces, or the folder it would
+// be made in, allows it; else ERROR_ACCESS_DENIED, kept for takeSettingsWriteFailure.
+DWORD checkSettingsWritable();
 
 } // namespace plat::detail

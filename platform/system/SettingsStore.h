@@ -5,7 +5,8 @@
 // file beside it, then writes the new tree beside the file, flushes it and renames it over the
 // old one, so another process's changes are kept and a crash leaves the old or the new tree.
 // A file that cannot be read as a tree is set aside under another name, never emptied, and
-// reported as SettingsDamage. Every change also writes the new tree the same way to a copy beside
+// reported as SettingsDamage. A change that cannot be written is kept as SettingsWriteFailure
+// until taken. Every change also writes the new tree the same way to a copy beside
 // the file (<file>.last-good), which a start after damage may take values back from.
 #include "platform/system/Types.h"
 
@@ -91,5 +92,18 @@ QString settingsStorePath();
 std::optional<SettingsDamage> takeSettingsDamage();
 // A text for the user that says which file was damaged and where it was moved.
 QString settingsDamageText(const SettingsDamage& damage);
+
+// A change of the settings that could not be written: the store file and the error.
+struct SettingsWriteFailure
+{
+    QString path;
+    DWORD error;
+};
+
+// The first change not written since the last one written, for the caller to show once: after it
+// is taken, nothing more is given until a change has been written again.
+std::optional<SettingsWriteFailure> takeSettingsWriteFailure();
+// A text for the user that says which file could not be written, why, and what is not kept.
+QString settingsWriteFailureText(const SettingsWriteFailure& failure);
 
 } // namespace plat

@@ -87,11 +87,13 @@ class RegistryTest : public ::testing::Test
         path = dir.filePath(QStringLiteral("config/Registry.json"));
         qputenv("DORVANE_REGISTRY", QFile::encodeName(path));
         takeSettingsDamage();
+        takeSettingsWriteFailure();
     }
     void TearDown() override
     {
         qunsetenv("DORVANE_REGISTRY");
         takeSettingsDamage();
+        takeSettingsWriteFailure();
     }
 
     // The tree as the file on disk holds it.

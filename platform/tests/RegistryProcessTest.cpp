@@ -1,9 +1,14 @@
 #include "RegistryFixture.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace registryprocesstest {
@@ -42,6 +47,35 @@ QByteArray goodStore()
 QByteArray storeWith(const char* keys)
 {
     return QByteArray(R"({"format": "Dorvane settings", "version": 1, "keys": )") + keys + "}";
+}
+
+// The user whose settings a child changes, and another user.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr uid_t kAnotherUser = 0;
+
+// Runs the other process to its end as kUser, as that user's program would; its output, trimmed.
+QString runChildAsUser(const QStringList& args)
+{
+    QProcess p;
+    // The leak check cannot stop the threads of a process that changed its user.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(environment);
+    p.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 || ::setuid(kUser) != 0)
+            ::_exit(70);
+    });
+    p.start(childPath(), args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool giveTo(const QString& path, uid_t user, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), user, user == kUser ? kUserGroup : 0) == 0 &&
+           ::chmod(native.constData(), mode) == 0;
 }
 
 } // namespace
@@ -260,6 +294,74 @@ TEST_F(RegistryDamageTest, AStoreDamagedWhileAnotherProcessReadsIsSetAsideOnce)
     // This process finds the damage already handled: no file, and nothing to report here.
     EXPECT_EQ(query(mine, u"Keep").rc, ERROR_KEY_DELETED);
     EXPECT_FALSE(takeSettingsDamage());
+}
+
+// The settings file a link that this user cannot write through: the link is replaced by a file of
+// the user's own holding the settings and the change, and what it led to stays as it was. A link to
+// a file of the user's own in a folder the user may write is written through, and stays.
+TEST_F(RegistryProcessTest, ASettingsLinkTheUserCannotWriteThroughIsReplacedByAFileOfTheUsersOwn)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser may give files to other users";
+    struct Case
+    {
+        const char* what;
+        uid_t fileOwner;   // of the file the link leads to
+        uid_t folderOwner; // of the folder that holds it (0755)
+        bool writtenThrough;
+    };
+    const Case cases[] = {
+        {"another user's file", kAnotherUser, kUser, false},
+        {"the user's own file in a folder the user may not write", kUser, kAnotherUser, false},
+        {"the user's own file in the user's own folder", kUser, kUser, true},
+    };
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString leadsTo = dir.filePath(QStringLiteral("kept/Registry.json"));
+    const QByteArray before = goodStore();
+    ASSERT_TRUE(giveTo(dir.path(), kAnotherUser, 0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QDir(QFileInfo(leadsTo).absolutePath()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(QFileInfo(leadsTo).absolutePath()));
+        ASSERT_TRUE(giveTo(folder, kUser, 0755));
+        ASSERT_TRUE(giveTo(QFileInfo(leadsTo).absolutePath(), c.folderOwner, 0755));
+        {
+            QFile f(leadsTo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        ASSERT_TRUE(giveTo(leadsTo, c.fileOwner, 0644));
+        ASSERT_EQ(::symlink(QFile::encodeName(leadsTo).constData(), QFile::encodeName(path).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kUser, kUserGroup), 0);
+
+        EXPECT_EQ(runChildAsUser({"set", "Child", "dword", "7"}), "0");
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.writtenThrough);
+        QFile target(leadsTo);
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        const QByteArray kept = target.readAll();
+        EXPECT_EQ(kept == before, !c.writtenThrough) << "what the link led to is left as it was";
+        struct stat st = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.writtenThrough ? leadsTo : path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, c.writtenThrough ? c.fileOwner : kUser);
+        EXPECT_EQ(st.st_mode & 07777, c.writtenThrough ? 0644u : 0600u);
+        // The settings the link led to are carried over, with the change.
+        EXPECT_EQ(runChildAsUser({"get", "Child"}), "dword 7");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_EQ(query(key, u"Keep").data, dword(42));
+        RegCloseKey(key);
+        QFile::remove(path);
+    }
+}
+
+// A write the file size limit stops is given to be told once; a change written lets the next one
+// be told again.
+TEST_F(RegistryProcessTest, AWriteThatFailsIsGivenToBeToldOnceUntilAWriteGoesThrough)
+{
+    const QString full = QString::number(ERROR_DISK_FULL);
+    EXPECT_EQ(runChild({"unwritten", "4096"}).split(u'\n'), (QStringList{full, "none", "none", full}));
 }
 
 } // namespace registryprocesstest

@@ -303,9 +303,10 @@ TEST_F(RegistryTest, EveryChangeKeepsACopyOfTheWholeSettingsThatOnlyAFileOfItsOw
 }
 
 // A settings file that is a link, as dotfile managers keep one: a link to a plain file of the
-// user's own is written through, as editors write it, and the link stays; any other link is
-// replaced by a file of its own. The copy of the last whole settings takes the settings file's own
-// permissions, never those of a file a link in the copy's place leads to.
+// user's own is written through, as editors write it, keeping that file's permissions, and the
+// link stays; any other link is replaced by a file of its own. The copy of the last whole settings
+// takes the settings file's own permissions, never those of a file a link in the copy's place
+// leads to.
 TEST_F(RegistryTest, ASettingsLinkToAFileOfTheUsersOwnIsWrittenThroughAndTheCopyTakesItsModes)
 {
     const QString copy = path + QStringLiteral(".last-good");
@@ -342,6 +343,8 @@ TEST_F(RegistryTest, ASettingsLinkToAFileOfTheUsersOwnIsWrittenThroughAndTheCopy
         ASSERT_EQ(modeOf(path), 0600u);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).absolutePath()));
         ASSERT_TRUE(QFile::rename(path, kept));
+        // Readable by the group, as the user set it: what is written through keeps it.
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()), 0);
         if (c.othersFile) {
             ASSERT_EQ(::chown(QFile::encodeName(kept).constData(), 65534, 65534), 0);
@@ -364,9 +367,11 @@ TEST_F(RegistryTest, ASettingsLinkToAFileOfTheUsersOwnIsWrittenThroughAndTheCopy
         QFile written(kept);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll().contains("20240501"), c.writtenThrough);
-        EXPECT_EQ(modeOf(c.writtenThrough ? kept : path), 0600u);
+        // A file replacing the link is the user's own, never as open as another user's file.
+        const mode_t mode = c.writtenThrough ? 0640u : 0600u;
+        EXPECT_EQ(modeOf(c.writtenThrough ? kept : path), mode);
         EXPECT_FALSE(isLink(copy));
-        EXPECT_EQ(modeOf(copy), 0600u) << "the settings file's own permissions";
+        EXPECT_EQ(modeOf(copy), mode) << "the settings file's own permissions";
         QFile victimFile(victim);
         ASSERT_TRUE(victimFile.open(QIODevice::ReadOnly));
         EXPECT_EQ(victimFile.readAll(), QByteArray("mine"));
@@ -378,6 +383,84 @@ TEST_F(RegistryTest, ASettingsLinkToAFileOfTheUsersOwnIsWrittenThroughAndTheCopy
         QFile::remove(path);
         QFile::remove(copy);
     }
+}
+
+// A change that cannot be written is given to be told once, whichever stage stopped it; later
+// ones are not, until a change is written again.
+TEST_F(RegistryTest, AChangeThatCannotBeWrittenIsGivenOnceUntilAChangeIsWrittenAgain)
+{
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    const QString moved = dir.filePath(QStringLiteral("config.moved"));
+    const auto blockFolder = [&] {
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
+    };
+    const auto unblockFolder = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(moved, folder));
+    };
+    const auto blockFile = [&] {
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".moved")));
+        ASSERT_TRUE(QDir().mkdir(path)); // a folder in the file's place
+    };
+    const auto unblockFile = [&] {
+        ASSERT_TRUE(QDir().rmdir(path));
+        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".moved"), path));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> block, unblock;
+        std::function<LONG(HKEY open)> change; // with a key opened for writing before the block
+        LONG error;
+    };
+    const Case cases[] = {
+        {"opened for writing with no folder to make", blockFolder, unblockFolder,
+         [](HKEY) {
+             HKEY out = nullptr;
+             return RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApp, 0, KEY_WRITE, &out);
+         },
+         ERROR_ACCESS_DENIED},
+        {"created with no folder to make", blockFolder, unblockFolder,
+         [](HKEY) {
+             HKEY out = nullptr;
+             return RegCreateKeyEx(HKEY_LOCAL_MACHINE, kTest, 0, nullptr, 0, KEY_WRITE, nullptr, &out,
+                                   nullptr);
+         },
+         ERROR_ACCESS_DENIED},
+        {"set with no folder to make", blockFolder, unblockFolder,
+         [](HKEY open) { return set(open, u"OpenDate", REG_DWORD, dword(20240501)); }, ERROR_PATH_NOT_FOUND},
+        {"set with a folder in the file's place", blockFile, unblockFile,
+         [](HKEY open) { return set(open, u"OpenDate", REG_DWORD, dword(20240501)); }, ERROR_ACCESS_DENIED},
+    };
+    Key app{create(kApp)};
+    ASSERT_EQ(set(app, u"OpenSection", REG_DWORD, dword(1)), ERROR_SUCCESS);
+    EXPECT_FALSE(takeSettingsWriteFailure()) << "every change so far was written";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.block();
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(c.change(app), c.error);
+            EXPECT_EQ(c.change(app), c.error);
+            const auto failure = takeSettingsWriteFailure();
+            ASSERT_TRUE(failure) << "round " << round;
+            EXPECT_EQ(failure->path, path);
+            EXPECT_EQ(failure->error, DWORD(c.error));
+            EXPECT_EQ(c.change(app), c.error);
+            EXPECT_FALSE(takeSettingsWriteFailure()) << "told once";
+            // A change written lets the next failure be told again.
+            c.unblock();
+            ASSERT_EQ(set(app, u"OpenSection", REG_DWORD, dword(round + 2)), ERROR_SUCCESS);
+            EXPECT_FALSE(takeSettingsWriteFailure());
+            c.block();
+        }
+        c.unblock();
+    }
+    // A change refused for its own reasons, or one that changes nothing, is no failure to write.
+    EXPECT_EQ(RegDeleteValue(app, u"Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(set(app, u"OpenSection", REG_DWORD, dword(3)), ERROR_SUCCESS);
+    EXPECT_FALSE(takeSettingsWriteFailure());
 }
 
 } // namespace registrytest

@@ -97,6 +97,7 @@ class Mesk5Test : public ::testing::Test
         ASSERT_TRUE(dir.isValid());
         qputenv("DORVANE_REGISTRY", QFile::encodeName(dir.filePath(QStringLiteral("config/Registry.json"))));
         takeSettingsDamage();
+        takeSettingsWriteFailure();
         dataFolder = dir.filePath(QStringLiteral("Data"));
         ASSERT_TRUE(copyFolder(
             QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), dataFolder));
@@ -128,6 +129,7 @@ class Mesk5Test : public ::testing::Test
         service->SetOwnerWindow(nullptr);
         qunsetenv("DORVANE_REGISTRY");
         takeSettingsDamage();
+        takeSettingsWriteFailure();
     }
 
     // The installer's key with the values given (a value left out is not written).

@@ -1,13 +1,19 @@
 // Start-up and exit of the main program: the data folder, ward and date from the registry or
 // the command line, the messages that end a start, the ward opened at start, and the last ward
-// and date kept only when the program was started without arguments.
+// and date kept only when the program was started without arguments, and settings that cannot be
+// written told once.
 #include "Mesk5Fixture.h"
 
 #include "app/shell/CommandLine.h"
 #include "app/shell/ProgramKey.h"
 #include "core/service/tests/ChildLockHolder.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Window.h"
+#include "platform/windows/WindowStyles.h"
 #include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <QCoreApplication>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace startuptest {
@@ -512,6 +518,90 @@ TEST_F(Mesk5Test, ExitMakesNoKeyWhenTheKeyIsGone)
     ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, kKey), ERROR_SUCCESS);
     finish();
     EXPECT_NE(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+}
+
+// Settings that cannot be written are told once on screen: over the roster window when a change
+// fails while it is open, and as the program ends when the frame's place and the last ward
+// cannot be kept; again only after a change was written meanwhile.
+TEST_F(Mesk5Test, SettingsThatCannotBeWrittenAreToldOnceUntilAChangeIsWrittenAgain)
+{
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    const QString store = folder + QStringLiteral("/Registry.json");
+    const auto block = [&] {
+        ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder would go
+    };
+    const auto unblock = [&] {
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".moved"), folder));
+    };
+    // A change as the printer settings make one, in the user's own part of the settings.
+    DWORD changes = 0;
+    const auto change = [&changes] {
+        HKEY key = nullptr;
+        LONG rc = RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+                                 nullptr);
+        ++changes;
+        if (rc == ERROR_SUCCESS)
+            rc = RegSetValueEx(key, u"DevMode", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&changes),
+                               sizeof changes);
+        if (key)
+            RegCloseKey(key);
+        return rc;
+    };
+    const QString told = settingsWriteFailureText({store, ERROR_ACCESS_DENIED});
+    const std::vector<QString> once{told};
+    writeKey(dataFolder, DWORD(wardId), DWORD(today()));
+    ASSERT_TRUE(start());
+    HWND main = app->mainFrameWindow();
+    uitest::ModalScript script;
+    std::vector<HWND> owners;
+    const auto answer = [&](HWND box) {
+        owners.push_back(GetWindow(box, GW_OWNER));
+        uitest::pressKey(VK_RETURN);
+    };
+    const auto shown = [&] {
+        std::vector<QString> texts;
+        for (const MessageBoxParams& box : script.messageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    };
+    // Nothing is said while the changes are written.
+    ASSERT_EQ(change(), ERROR_SUCCESS);
+    app->runIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown().empty());
+
+    block();
+    EXPECT_EQ(change(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(change(), ERROR_ACCESS_DENIED);
+    script.then(answer);
+    app->runIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), once);
+    EXPECT_EQ(owners, std::vector<HWND>{main}) << "the box belongs to the roster window";
+    EXPECT_EQ(change(), ERROR_ACCESS_DENIED);
+    app->runIdle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), once) << "told once";
+
+    // A change written in between: the end, which keeps nothing, says so once more.
+    unblock();
+    ASSERT_EQ(change(), ERROR_SUCCESS);
+    block();
+    script.then(answer);
+    finish();
+    EXPECT_EQ(shown(), (std::vector<QString>{told, told}));
+    EXPECT_EQ(owners.size(), 2u);
+    unblock();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, CMainFrame::kPlacementValue, nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND)
+        << "the frame's place was not kept";
+    RegCloseKey(key);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 //   set <name> sz|dword|hex <value>   get <name>   many <prefix> <count>
 //   churn <size>: writes a binary value of <size> bytes again and again, printing each round
 //   limited <file size limit> <size> die|ignore: writes a value beyond the file size limit
+//   unwritten <file size limit>: writes beyond the limit twice, within it once, beyond it again,
+//     printing after each the error of the change not written that is taken then, or "none"
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
 
@@ -127,6 +129,27 @@ int limited(long limit, int size, const char* onLimit)
     return 0;
 }
 
+int unwritten(long limit)
+{
+    HKEY key = openKey();
+    std::signal(SIGXFSZ, SIG_IGN);
+    const auto step = [&](rlim_t soft, int size) {
+        const rlimit r{soft, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &r);
+        setBytes(key, "Big", REG_BINARY, QByteArray(size, 'Z'));
+        const auto failure = takeSettingsWriteFailure();
+        if (failure)
+            std::printf("%d\n", int(failure->error));
+        else
+            std::printf("none\n");
+    };
+    step(rlim_t(limit), int(limit) * 4);
+    step(rlim_t(limit), int(limit) * 4);
+    step(RLIM_INFINITY, 16);
+    step(rlim_t(limit), int(limit) * 4);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +167,8 @@ int main(int argc, char** argv)
         return churn(std::atoi(argv[2]));
     if (is("limited", 3))
         return limited(std::atol(argv[2]), std::atoi(argv[3]), argv[4]);
+    if (is("unwritten", 1))
+        return unwritten(std::atol(argv[2]));
     std::fprintf(stderr, "usage: see the source\n");
     return 64;
 }

@@ -2,6 +2,7 @@
 // The ward tool that exports the open period's roster as CSV: on demand from its dialog, and
 // after every save of the ward that no listener vetoed, when it is enabled. A failed export
 // after a save is told in a message box; the tool never vetoes and never changes the roster.
+// An output folder outside the data folder is used only when the exporting user confirmed it.
 #include "plugins/tools/Lupica/CsvExport.h"
 #include "plugins/tools/common/CoToolBase.h"
 
@@ -24,6 +25,16 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     bool Export();
     // The folder the files go to: a relative folder lies in the data folder.
     QString OutputFolder() const;
+    // Whether the output folder lies outside the data folder (climbing out of it with ".." too),
+    // where links are taken as the path leads: only its user's own choice is taken there.
+    bool FolderOutside() const;
+    // Whether this user chose the output folder for this ward: a folder inside the data folder
+    // always counts, one outside only as this user's own settings keep it (ConfirmFolder). Any
+    // member may write the ward's tool settings, so they alone never send a file outside.
+    bool FolderConfirmed() const;
+    // Keeps the output folder in this user's own settings as chosen for this ward of this data
+    // folder; false when there is no ward or the settings could not be written.
+    bool ConfirmFolder() const;
 
     bool enabled = false;
     bool staffName = true;
@@ -43,4 +54,7 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
   private:
     QString dataFolder() const;
     QString storedFolder() const;
+    // The key of this user's settings that keeps the ward's confirmed folders, one value per
+    // data folder; empty without a ward.
+    QString confirmedKey() const;
 };

@@ -9,6 +9,7 @@
 #include "platform/controls/Static.h"
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/FolderDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
@@ -280,8 +281,24 @@ void CsvSetupDlg::ok()
         SendMessage(balloon, EIM_SHOW, 0, 0);
         return;
     }
-    m_edited.enabled = IsDlgButtonChecked(m_dlg, IDC_ENABLE) == BST_CHECKED;
+    // A folder outside the data folder is asked about once, whoever typed it or stored it in
+    // the ward's settings: the answer is this user's own.
+    const QString before = m_edited.folder;
     m_edited.folder = folder;
+    if (!m_edited.FolderConfirmed()) {
+        CoScheduleInterface* service = m_edited.GetOwner();
+        const QString question = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n"
+                                                "このフォルダにCSVファイルを出力しますか？")
+                                     .arg(m_edited.OutputFolder());
+        if (!service ||
+            service->ShowMessage(m_dlg, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            m_edited.folder = before;
+            SetFocus(GetDlgItem(m_dlg, IDC_FOLDER));
+            return;
+        }
+        m_edited.ConfirmFolder();
+    }
+    m_edited.enabled = IsDlgButtonChecked(m_dlg, IDC_ENABLE) == BST_CHECKED;
     m_edited.staffName = IsDlgButtonChecked(m_dlg, IDC_STAFFNAME) == BST_CHECKED;
     m_edited.staffCode = IsDlgButtonChecked(m_dlg, IDC_STAFFCODE) == BST_CHECKED;
     m_edited.dutyStyle = IsDlgButtonChecked(m_dlg, IDC_DUTYCODE) == BST_CHECKED   ? 3

@@ -174,8 +174,17 @@ class CsvExportTest : public SampleWardTest
         tool.SetOwner(service.get());
         tool.enabled = true;
         tool.folder = outside.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(tool.ConfirmFolder());
+        // The children that stand in for this user without the superuser's rights read it too.
+        const QString store = settings.filePath(QStringLiteral("Registry.json"));
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(store, readable));
     }
-    void TearDown() override { tool.Detach(); }
+    void TearDown() override
+    {
+        tool.Detach();
+        SampleWardTest::TearDown();
+    }
 
     QString csvPath() const
     {
@@ -676,7 +685,7 @@ TEST_F(CsvExportTest, ALinkPutBackAtTheCopysNameIsNeverWrittenThrough)
 
 // Another user of the data folder puts a link to a private folder of the exporting user's in place
 // of StandardCSV: the export writes nothing there and names the link. An output folder the settings
-// name outside the data folder is the user's choice, links and all.
+// name outside the data folder, confirmed by this user, is the user's choice, links and all.
 TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFolderIsTheUsers)
 {
     tool.folder.clear();
@@ -709,9 +718,10 @@ TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFol
     EXPECT_EQ(readFile(myCsv), QByteArray("my own CSV"));
     EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 
-    // Chosen in the settings, a folder outside the data folder is taken as its path leads.
+    // Chosen by this user, a folder outside the data folder is taken as its path leads.
     tool.folder = outside.filePath(QStringLiteral("chosen"));
     ASSERT_TRUE(QFile::link(mine, tool.folder));
+    ASSERT_TRUE(tool.ConfirmFolder());
     ASSERT_TRUE(tool.Export()) << tool.status.toStdString();
     EXPECT_EQ(readBack().size(), 30u);
 }
@@ -719,6 +729,7 @@ TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFol
 TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)
 {
     tool.folder = outside.filePath(QStringLiteral("missing/deeper"));
+    ASSERT_TRUE(tool.ConfirmFolder());
     EXPECT_FALSE(tool.Export());
     EXPECT_EQ(tool.status, QStringLiteral("フォルダが作成できませんでした。\n") + tool.folder +
                                QStringLiteral("\n指定されたパスが見つかりません。\n出力先の設定を確認してください。\n"));

@@ -75,6 +75,13 @@ std::vector<QString> balloons(HWND dlg)
     return out;
 }
 
+QString outsideQuestion(const QString& folder)
+{
+    const QString text = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n"
+                                        "このフォルダにCSVファイルを出力しますか？");
+    return text.arg(folder);
+}
+
 // A service whose tool saves fail.
 class FailingSaves : public vtest::FakeSchedule
 {
@@ -98,7 +105,11 @@ class ToolDialogsTest : public SampleWardTest
         ctl::registerSharedControls(service.get());
         ctl::setControlService(service.get());
     }
-    void TearDown() override { ctl::setControlService(nullptr); }
+    void TearDown() override
+    {
+        ctl::setControlService(nullptr);
+        SampleWardTest::TearDown();
+    }
 };
 
 } // namespace
@@ -140,8 +151,11 @@ TEST_F(ToolDialogsTest, TheCsvToolIsSwitchedOnInItsSettingsAndRunFromItsDialog)
         keep(uitest::screenImage(dlg), QStringLiteral("csv-tool-settings"));
         clickItem(dlg, IDOK);
     });
+    // The folder typed lies outside the data folder: the user says yes to it.
+    messages.answer = IDYES;
     EXPECT_EQ(tool.RunMenu(0), 1);
     EXPECT_EQ(script.dialogsSeen(), 2);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{outsideQuestion(folder)});
     EXPECT_TRUE(tool.enabled);
     EXPECT_TRUE(tool.staffCode);
     EXPECT_EQ(tool.dutyStyle, 2);
@@ -163,6 +177,7 @@ TEST_F(ToolDialogsTest, TheStatusShowsTheWholePathOfAFileInALongFolder)
         outside.filePath(QStringLiteral("病棟の勤務表を毎月出力しておくためのとても長い名前のフォルダ"));
     ASSERT_TRUE(QDir().mkpath(parent));
     tool.folder = parent + QStringLiteral("/さらにその中の月次出力用フォルダ/");
+    ASSERT_TRUE(tool.ConfirmFolder());
     uitest::ModalScript script;
     script.then([&](HWND dlg) {
         clickItem(dlg, IDC_RUN);
@@ -221,6 +236,7 @@ TEST_F(ToolDialogsTest, ABlankFolderIsReportedAndCancelKeepsTheSettings)
 TEST_F(ToolDialogsTest, SettingsThatCannotBeSavedAreTakenBack)
 {
     FailingSaves failing;
+    failing.messageAnswer = IDYES; // to the folder outside the data folder
     CoCsvTool csv;
     csv.SetOwner(&failing);
     csv.folder = QStringLiteral("/keep");
@@ -249,6 +265,72 @@ TEST_F(ToolDialogsTest, SettingsThatCannotBeSavedAreTakenBack)
     EXPECT_EQ(log.RunMenu(0), 1) << "OK was pressed";
     EXPECT_EQ(failing.saves, 2);
     EXPECT_EQ(log.output, 1);
+}
+
+// A folder outside the data folder is asked about over the settings dialog until the user says
+// yes to it for the ward; no keeps the dialog open and the settings as they were. A folder inside
+// the data folder is never asked about.
+TEST_F(ToolDialogsTest, AFolderOutsideTheDataFolderIsAskedAboutUntilTheUserSaysYesToIt)
+{
+    openWard();
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    const QString standard = tool.folder;
+    const QString inside = dataFolder + QStringLiteral("/出力");
+    const QString folder = outside.filePath(QStringLiteral("csv"));
+    uitest::ModalScript script;
+    const auto settings = [&](const std::function<void(HWND)>& step) {
+        script.then([](HWND dlg) {
+            clickItem(dlg, IDC_SETUP);
+            clickItem(dlg, IDOK);
+        });
+        script.then(step);
+    };
+    const auto confirmed = [&](const QString& chosen) {
+        CoCsvTool probe;
+        probe.SetOwner(service.get());
+        probe.folder = chosen;
+        return probe.FolderConfirmed();
+    };
+    settings([&](HWND dlg) {
+        typeInto(dlg, IDC_FOLDER, folder);
+        messages.answer = IDNO;
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, outsideQuestion(folder));
+        EXPECT_EQ(messages.shown[0].parent, dlg) << "the question belongs to the settings dialog";
+        EXPECT_EQ(messages.shown[0].style, UINT(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FOLDER));
+        EXPECT_FALSE(confirmed(folder));
+        clickItem(dlg, IDCANCEL);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(tool.folder, standard);
+
+    settings([&](HWND dlg) {
+        typeInto(dlg, IDC_FOLDER, folder);
+        messages.answer = IDYES;
+        clickItem(dlg, IDOK);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(tool.folder, folder);
+    EXPECT_TRUE(confirmed(folder));
+
+    // Asked once: the same folder again, or one inside the data folder, goes without a word.
+    settings([&](HWND dlg) { clickItem(dlg, IDOK); });
+    tool.RunMenu(0);
+    settings([&](HWND dlg) {
+        typeInto(dlg, IDC_FOLDER, inside);
+        clickItem(dlg, IDOK);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(tool.folder, inside);
+    EXPECT_EQ(script.dialogsSeen(), 8);
+    tool.Detach();
 }
 
 TEST_F(ToolDialogsTest, TheLogToolsSettingIsKeptAfterOkAndNotAfterCancel)

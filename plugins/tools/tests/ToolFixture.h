@@ -1,12 +1,14 @@
 #pragma once
 // A service of the test's own on a copy of the generated sample ward, opened in the month the
-// sample was made for, and the tools' files read back.
+// sample was made for, the user's settings in a file of the test's own, and the tools' files read
+// back.
 #include "core/model/CoDate.h"
 #include "core/model/CoSection.h"
 #include "core/service/tests/ServiceFixture.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,8 @@ namespace tooltest {
 inline bool copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + u'/' + QDir(from).relativeFilePath(source);
@@ -50,6 +53,12 @@ class SampleWardTest : public vtest::ServiceTest
     void SetUp() override
     {
         ServiceTest::SetUp();
+        // Readable by all, as the test's children run as other users too.
+        ASSERT_TRUE(settings.isValid());
+        ASSERT_TRUE(QFile::setPermissions(settings.path(), QFile::permissions(settings.path()) |
+                                                               QFileDevice::ReadOther |
+                                                               QFileDevice::ExeOther));
+        qputenv("DORVANE_REGISTRY", QFile::encodeName(settings.filePath(QStringLiteral("Registry.json"))));
         ASSERT_TRUE(QDir(dataFolder).removeRecursively());
         ASSERT_TRUE(copyFolder(QStringLiteral(VANTOR_SETUP_FOLDER "/サンプル"), dataFolder));
         ASSERT_TRUE(service->SetDataFolder(dataFolder));
@@ -62,9 +71,12 @@ class SampleWardTest : public vtest::ServiceTest
         ASSERT_NE(wardId, 0);
     }
 
+    void TearDown() override { qunsetenv("DORVANE_REGISTRY"); }
+
     // The sample's current month is the month it was made in: today's.
     void openWard() { ASSERT_TRUE(service->OpenWard(wardId, CoDate::Today().Pack(), QString(), 0)); }
 
+    QTemporaryDir settings;
     int wardId = 0;
 };
 

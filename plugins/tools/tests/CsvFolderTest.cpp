@@ -1,0 +1,172 @@
+// The CSV tool's output folder as the ward's settings name it, which any member of the data folder
+// may write: a folder inside the data folder is taken as they say, one outside it only once the
+// exporting user confirmed it for the ward, in the user's own settings.
+#include "core/interfaces/CoDataFiles.h"
+#include "plugins/tools/Lupica/CoCsvTool.h"
+#include "plugins/tools/tests/ToolFixture.h"
+#include "testing/OtherUser.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace csvfoldertest {
+
+using namespace tooltest;
+
+namespace {
+
+const QString kToolFile = QStringLiteral("ToolTest.xml");
+
+// Every entry below the folder with its bytes (a folder's as empty), and whether it is there.
+std::map<QString, QByteArray> contents(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    if (!QFileInfo::exists(folder))
+        return out;
+    out[QStringLiteral(".")] = QByteArray();
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out[QDir(folder).relativeFilePath(path)] = it.fileInfo().isFile() ? readFile(path) : QByteArray();
+    }
+    return out;
+}
+
+QString refusal(const QString& folder)
+{
+    return QStringLiteral("出力フォルダがデータフォルダの外にあるため、出力しませんでした。\n") + folder +
+           QStringLiteral("\nデータフォルダの外へは、"
+                          "CSV出力の設定でそのフォルダを確認したユーザーだけが出力できます。\n");
+}
+
+class CsvFolderTest : public SampleWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        SampleWardTest::SetUp();
+        openWard();
+        wardFolder = dataFolder + u'/' + service->GetCurrentSection()->GetFolder();
+        // The other member reaches the data folder through the folder that holds it.
+        ASSERT_TRUE(QFile::setPermissions(outside.path(),
+                                          QFile::permissions(outside.path()) | QFileDevice::ExeOther));
+        ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder) && vtest::shareWithOtherUser(wardFolder));
+        // A folder of the exporting user's own, beside the data folder, holding the ward's CSV.
+        mine = outside.filePath(QStringLiteral("mine"));
+        ASSERT_TRUE(QDir().mkpath(mine));
+        ASSERT_TRUE(QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner));
+        const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
+        csvName = QStringLiteral("%1年%2月%3日%4.CSV")
+                      .arg(begin.Year)
+                      .arg(begin.Month, 2, 10, QChar(u'0'))
+                      .arg(begin.Day, 2, 10, QChar(u'0'))
+                      .arg(service->GetCurrentSection()->GetName());
+        QFile own(mine + u'/' + csvName);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("my own CSV");
+    }
+
+    // Another member stores the folder in the ward's tool settings, as that member's program does.
+    bool storeAsOtherMember(const QString& folder)
+    {
+        return vtest::asOtherUser([&] {
+            CoCsvTool theirs;
+            theirs.SetOwner(service.get());
+            theirs.enabled = true;
+            theirs.folder = folder;
+            theirs.SetModified(1);
+            return service->SaveObject(wardId, &theirs, DFK_TOOLS, kToolFile, QStringLiteral("Tool")) != 0;
+        });
+    }
+
+    // This user's program reads the ward's tool settings and saves the ward; the messages shown.
+    std::vector<QString> saveAsThisUser(CoCsvTool& tool)
+    {
+        tool.SetOwner(service.get());
+        EXPECT_TRUE(service->LoadObject(wardId, &tool, DFK_TOOLS, kToolFile, QStringLiteral("Tool")));
+        tool.Attach();
+        messages.shown.clear();
+        EXPECT_TRUE(service->SaveWard(QString(), QString(), 1, 0)) << "the roster itself is saved";
+        tool.Detach();
+        return messages.texts();
+    }
+
+    QString wardFolder;
+    QString mine;
+    QString csvName;
+};
+
+} // namespace
+
+TEST_F(CsvFolderTest, AFolderOutsideTheDataFolderFromTheWardsSettingsIsRefusedAndNamed)
+{
+    const struct
+    {
+        const char* what;
+        QString stored; // as the other member stores it
+        QString folder; // where it leads
+        bool taken;
+    } cases[] = {
+        {"a folder of the user's by its whole path", mine, mine, false},
+        {"a folder of the user's reached with ..", QStringLiteral("../mine"), mine, false},
+        {"a missing folder in one of the user's", mine + QStringLiteral("/new"),
+         mine + QStringLiteral("/new"), false},
+        {"a folder inside the data folder", QStringLiteral("出力"), dataFolder + QStringLiteral("/出力"),
+         true},
+        {"a folder inside the data folder by its whole path", dataFolder + QStringLiteral("/出力2"),
+         dataFolder + QStringLiteral("/出力2"), true},
+    };
+    const auto before = contents(mine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(storeAsOtherMember(c.stored));
+        CoCsvTool tool;
+        const std::vector<QString> shown = saveAsThisUser(tool);
+        EXPECT_EQ(tool.OutputFolder(), c.folder);
+        EXPECT_EQ(tool.FolderOutside(), !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(QFileInfo(c.folder + u'/' + csvName).isFile()) << tool.status.toStdString();
+        } else {
+            EXPECT_EQ(shown, std::vector<QString>{
+                                 QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n") +
+                                 refusal(c.folder)});
+        }
+        EXPECT_EQ(contents(mine), before) << "the user's own folder is left as it was";
+    }
+}
+
+TEST_F(CsvFolderTest, AFolderOutsideIsTakenOnceThisUserConfirmedItForTheWard)
+{
+    ASSERT_TRUE(storeAsOtherMember(mine));
+    CoCsvTool tool;
+    ASSERT_EQ(saveAsThisUser(tool).size(), 1u);
+    EXPECT_FALSE(tool.FolderConfirmed());
+    ASSERT_TRUE(tool.ConfirmFolder());
+    EXPECT_TRUE(tool.FolderConfirmed());
+    EXPECT_TRUE(saveAsThisUser(tool).empty()) << tool.status.toStdString();
+    EXPECT_NE(readFile(mine + u'/' + csvName), QByteArray("my own CSV")) << "the user chose the folder";
+
+    // The ward's settings still name the folder as they did, for every member's program.
+    const QString text = fromUtf16Le(readFile(wardFolder + u'/' + kToolFile));
+    const qsizetype from = text.indexOf(u'>', text.indexOf(QStringLiteral("出力フォルダ"))) + 1;
+    EXPECT_EQ(text.mid(from, text.indexOf(u'<', from) - from), mine);
+
+    // Another folder stored later is not the one confirmed, and without a ward nothing is.
+    const QString other = outside.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(storeAsOtherMember(other));
+    EXPECT_EQ(saveAsThisUser(tool).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    CoCsvTool elsewhere;
+    elsewhere.SetOwner(service.get());
+    elsewhere.folder = mine;
+    EXPECT_TRUE(elsewhere.FolderConfirmed());
+    service->CloseWard();
+    EXPECT_FALSE(elsewhere.FolderConfirmed()) << "no ward, no confirmation";
+}
+
+} // namespace csvfoldertest
