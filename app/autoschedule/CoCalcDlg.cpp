@@ -7,6 +7,7 @@
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/autoschedule/CoCalcListDlg.h"
 #include "app/autoschedule/CoLevelLabel.h"
+#include "app/autoschedule/SetupErrorText.h"
 #include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/roster/Options.h"
@@ -14,14 +15,12 @@
 #include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoCalcProgress.h"
-#include "core/model/CoCalendarDay.h"
 #include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoSection.h"
-#include "core/model/CoStaff.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/Toolbar.h"
@@ -30,9 +29,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
-#include "platform/system/DateFormat.h"
 #include "platform/system/File.h"
-#include "platform/system/Locale.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 #include "platform/tray/TrayIcon.h"
@@ -394,34 +391,7 @@ void CoCalcDlg::showSetupError()
     CoScheduleInterface* s = service();
     if (!s || !m_pEngine)
         return;
-    QString dateText, nameText, dutyText;
-    const PackedDate date = m_pEngine->GetErrorDate();
-    if (date != 0 && s->GetDayIndex(date) >= 0) {
-        if (CoCalendarDay* day = s->GetDay(s->GetDayIndex(date))) {
-            const CoDate d = CoDate::FromPacked(day->GetDate());
-            dateText = formatDate(LOCALE_USER_DEFAULT, DATE_LONGDATE, d.Year, d.Month, d.Day, QString())
-                           .value_or(QString());
-        }
-    }
-    if (const int staffId = m_pEngine->GetErrorStaff(); staffId != 0) {
-        const int position = s->GetStaffPosition(staffId);
-        if (CoStaff* staff = position >= 0 ? s->GetStaff(position) : nullptr)
-            nameText = staff->GetNameAt(s->GetBeginDate());
-    }
-    if (const int dutyId = m_pEngine->GetErrorDuty(); dutyId != 0) {
-        CoDuties* duties = nullptr;
-        if (s->GetDuties(&duties, 0) && duties)
-            if (auto* duty = static_cast<CoDuty*>(duties->GetByID(dutyId)))
-                dutyText = duty->GetName();
-    }
-    QString text;
-    if (!dateText.isEmpty())
-        text += dateText + QStringLiteral("\n");
-    if (!nameText.isEmpty())
-        text += nameText + QStringLiteral(" さん\n");
-    if (!dutyText.isEmpty())
-        text += dutyText + QStringLiteral("\n");
-    text += m_pEngine->GetErrorText();
+    const QString text = calctexts::setupErrorText(*s, *m_pEngine);
     CMesk5App* app = CMesk5App::instance();
     if (app)
         app->DisableOtherFrames(0);

@@ -97,6 +97,18 @@ class CoEngine : public CoItem
     virtual PackedDate GetErrorDate() const { return 0; }
     virtual int GetErrorDuty() const { return 0; }
     virtual QString GetErrorText() const { return {}; }
+    // After a refusal (ErrorRestrictRefused), the conditions that refused in the same restrict
+    // pass after the one named above and that name a cell of their own, in condition order: how
+    // many, and each one's staff id, date and duty (0 for none). Index out of range: 0.
+    virtual int GetMoreRefusalCount() const { return 0; }
+    virtual BOOL GetMoreRefusal(int index, int* staffId, PackedDate* date, int* dutyId) const
+    {
+        (void)index;
+        (void)staffId;
+        (void)date;
+        (void)dutyId;
+        return 0;
+    }
     // 0: the tick count when a run starts.
     virtual int GetSeed() const { return 0; }
     virtual BOOL SetSeed(int seed)

@@ -77,16 +77,25 @@ bool cellPass(CalcContext& ctx, Cell* noDuty)
 }
 
 Restricted restrictPasses(CalcContext& ctx, int count, const std::function<int(int)>& restrict, Cell* noDuty,
-                          int* refusedBy)
+                          int* refusedBy, std::vector<int>* alsoRefused)
 {
     bool cellPassMade = false;
     for (;;) {
         ctx.Changed = 0;
+        int first = -1;
         for (int i = 0; i < count; ++i) {
-            if (!restrict(i)) {
-                *refusedBy = i;
-                return Restricted::Refused;
-            }
+            if (restrict(i))
+                continue;
+            // What a refusing condition forbade before it refused follows from the absolute
+            // conditions too, so a later refusal in the pass is as real as the first.
+            if (first < 0)
+                first = i;
+            else if (alsoRefused)
+                alsoRefused->push_back(i);
+        }
+        if (first >= 0) {
+            *refusedBy = first;
+            return Restricted::Refused;
         }
         if (!ctx.Changed)
             break;

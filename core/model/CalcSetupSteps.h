@@ -59,7 +59,9 @@ enum class Restricted {
 };
 // Restrict passes while one of them forbids something new, each followed by a cell pass, and
 // one cell pass in any case. restrict(i) runs the Restrict of the i-th of count conditions.
+// After a refusal the pass goes on to its end, so that every condition it reaches has its say:
+// out: alsoRefused (when given), the later conditions of that pass that refused too, in order.
 Restricted restrictPasses(CalcContext& ctx, int count, const std::function<int(int)>& restrict, Cell* noDuty,
-                          int* refusedBy);
+                          int* refusedBy, std::vector<int>* alsoRefused = nullptr);
 
 } // namespace CalcSetup

@@ -81,6 +81,9 @@ class CoModifyDlg : public cond::ItemEditDialog
     int m_days = 0, m_nextDays = 0;
     // The pattern the days follow: as the dialog opened, or as it last reached them.
     std::array<std::pair<std::int32_t, std::int32_t>, 8> m_followed{};
+    // Per calendar box: its day showed limits when the page was shown, so an empty box is a
+    // limit emptied, not a day without one.
+    std::array<bool, kBoxes> m_heldLimits{};
 };
 
 // One proposal of the extraction page.

@@ -16,6 +16,8 @@
 #include "platform/graphics/SysColors.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountItem.h"
 #include "plugins/conditions/DayTotal/DutyHeadcountTemplates.h"
+#include "plugins/conditions/common/ConditionDialog.h"
+#include "plugins/conditions/common/RangeText.h"
 
 #include <algorithm>
 
@@ -168,6 +170,7 @@ void CoModifyDlg::showPage(int page)
         setText(IDC_BOX + k, inPage && at < ranges.size()
                                  ? cond::rangeText(ranges[at].first, ranges[at].second)
                                  : QString());
+        m_heldLimits[std::size_t(k)] = !text(IDC_BOX + k).isEmpty();
     }
 }
 
@@ -194,7 +197,15 @@ bool CoModifyDlg::readPage(bool clearFirst)
     const int offset = pageOffset(m_page), days = pageDays(m_page);
     const int base = m_page == 1 ? 0 : m_days;
     for (int i = 0; i < days && offset + i < kBoxes; ++i) {
-        const cond::Range r = read(IDC_BOX + offset + i);
+        const int id = IDC_BOX + offset + i;
+        // A day whose limits were emptied keeps them until the box says what it wants instead: a
+        // lone "-" takes them off.
+        if (m_heldLimits[std::size_t(offset + i)] && cond::halfWidth(text(id)).trimmed().isEmpty()) {
+            addBalloon(id, cond::kNotEntered);
+            valid = false;
+            continue;
+        }
+        const cond::Range r = read(id);
         m_item.TypeDay(base + i, r.min, r.max);
     }
     return valid;

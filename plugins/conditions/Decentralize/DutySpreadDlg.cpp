@@ -9,6 +9,9 @@
 #include "plugins/conditions/Decentralize/DutySpreadDialogs.h"
 #include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/Decentralize/DutySpreadTemplates.h"
+#include "plugins/conditions/common/RangeText.h"
+
+#include <optional>
 
 namespace decentralize {
 
@@ -79,8 +82,11 @@ void CoModifyDlg::initDialog()
 
 void CoModifyDlg::validate()
 {
+    const std::optional<int> difference = cond::boxNumber(text(IDC_DIFFERENCE));
     if (text(IDC_DIFFERENCE).trimmed().isEmpty())
         addBalloon(IDC_DIFFERENCE, QStringLiteral("未入力です。"));
+    else if (!difference || *difference < 0 || *difference > cond::kMostInTwoDigits)
+        addBalloon(IDC_DIFFERENCE, cond::outOfRange(0, cond::kMostInTwoDigits));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
         addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
 }
@@ -88,7 +94,7 @@ void CoModifyDlg::validate()
 void CoModifyDlg::applyFields(CoConditionItem& target)
 {
     auto& into = static_cast<DutySpreadItem&>(target);
-    into.SetDifference(int(text(IDC_DIFFERENCE).trimmed().toUInt()));
+    into.SetDifference(cond::boxNumber(text(IDC_DIFFERENCE)).value_or(0));
     into.SetDuties(stripDuties(IDC_DUTY));
     into.BuildName();
     into.BuildMemo();

@@ -7,6 +7,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/windows/Input.h"
 #include "plugins/conditions/Holidays/ConsecutiveHolidaysItem.h"
+#include "plugins/conditions/common/RangeText.h"
 
 namespace {
 
@@ -109,11 +110,6 @@ QString notChosen()
     return QStringLiteral("未選択です。");
 }
 
-QString outOfRange(int most)
-{
-    return QStringLiteral("1 以上 %1 以下の数を入力して下さい。").arg(most);
-}
-
 } // namespace
 
 const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
@@ -189,7 +185,7 @@ void ConsecutiveHolidaysDlg::checkOwn(Balloons& balloons)
         if (!weekend)
             balloons.add(item(IDC_WEEKENDCOUNT), notEntered());
         else if (*weekend == 0 || *weekend > most)
-            balloons.add(item(IDC_WEEKENDCOUNT), outOfRange(most));
+            balloons.add(item(IDC_WEEKENDCOUNT), cond::outOfRange(1, most));
     }
 }
 
@@ -239,10 +235,16 @@ void ConsecutiveHolidaysDlg::showLowest()
     const CoItemPtr<CoConditionItem> shown = shownSetting();
     if (!shown)
         return;
-    const ConsecutiveHolidaysItem::Lowest lowest =
-        static_cast<ConsecutiveHolidaysItem&>(*shown).lowestPairs();
     Balloons balloons(item(IDC_INFO));
     balloons.clear();
+    // Without a duty there are no days off to count: every count would read as 0.
+    if (static_cast<const ConsecutiveHolidaysItem&>(*shown).settings().duty.empty()) {
+        balloons.add(item(IDC_DUTY), notChosen());
+        balloons.show();
+        return;
+    }
+    const ConsecutiveHolidaysItem::Lowest lowest =
+        static_cast<ConsecutiveHolidaysItem&>(*shown).lowestPairs();
     balloons.add(item(IDC_SHOW), QStringLiteral("期間内の最低連休回数は %1 回です。　　　\r\n"
                                                 "期間内の最低土日連休回数は %2 回です。　\r\n"
                                                 "期間内の最低フリー連休回数は %3 回です。")
@@ -374,7 +376,7 @@ void ConsecutiveHolidaysAdvDlg::close()
         if (!count)
             balloons.add(item(IDC_FREECOUNT), notEntered());
         else if (*count == 0 || *count > pairs)
-            balloons.add(item(IDC_FREECOUNT), outOfRange(pairs));
+            balloons.add(item(IDC_FREECOUNT), cond::outOfRange(1, pairs));
         if (SendMessage(item(IDC_BEFORE), DLM_GETCOUNT) == 0 &&
             SendMessage(item(IDC_AFTER), DLM_GETCOUNT) == 0) {
             balloons.add(item(IDC_BEFORE), notChosen());

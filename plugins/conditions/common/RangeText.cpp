@@ -26,6 +26,18 @@ int wholeNumber(const QString& part)
 
 } // namespace
 
+std::optional<int> boxNumber(const QString& text)
+{
+    bool read = false;
+    const int value = halfWidth(text).trimmed().toInt(&read);
+    return read ? std::optional<int>(value) : std::nullopt;
+}
+
+QString outOfRange(int least, int most)
+{
+    return QStringLiteral("%1 以上 %2 以下の数を入力して下さい。").arg(least).arg(most);
+}
+
 QString rangeText(int min, int max)
 {
     if (min < 0 && max < 0)
@@ -77,6 +89,8 @@ ParsedRange parseRange(const QString& text)
     }
     if (bad)
         out.error = QStringLiteral("無効な入力です");
+    else if (out.range.min > kMostInTwoDigits || out.range.max > kMostInTwoDigits)
+        out.error = outOfRange(0, kMostInTwoDigits);
     else if (out.range.min > 0 && out.range.max > 0 && out.range.max < out.range.min)
         out.error = QStringLiteral("最小 > 最大です");
     return out;

@@ -61,9 +61,7 @@ void ModuleDialog::showHelp(const CoConditionItem& item, int topic)
 
 std::optional<int> ModuleDialog::number(int id) const
 {
-    bool read = false;
-    const int value = cond::halfWidth(text(id)).trimmed().toInt(&read);
-    return read ? std::optional<int>(value) : std::nullopt;
+    return cond::boxNumber(text(id));
 }
 
 void ModuleDialog::numberField(int id, int digits) const

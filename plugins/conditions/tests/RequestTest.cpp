@@ -341,6 +341,45 @@ TEST(Request, OnlyDutiesNoSearchAssignsAreNeverPlaced)
     EXPECT_FALSE(request::heldByRoster(ward.get(), 10, day3, {R}));
 }
 
+// The wish dialog's word and the run agree on which cells the roster keeps: a fixed or actual
+// duty, and any duty in the row of a person not scheduled automatically, which the engines leave
+// as it is; a planned duty of anyone else is replaced.
+TEST(Request, TheDialogAndTheRunAgreeOnTheCellsTheRosterKeeps)
+{
+    const struct
+    {
+        const char* what;
+        FakeWard::CellMark mark;
+        bool manual;
+        int duty; // in person 10's cell on period day 3
+        bool held;
+    } cases[] = {
+        {"planned", FakeWard::Planned, false, kCourse, false},
+        {"fixed", FakeWard::Fixed, false, kCourse, true},
+        {"actual", FakeWard::Actual, false, kCourse, true},
+        {"planned in a row kept by hand", FakeWard::Planned, true, kCourse, true},
+        {"another duty in a row kept by hand", FakeWard::Planned, true, D, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ward = smallWard(7, 14, 7);
+        ward->duty(kCourse, u"研修", u"研", FakeWard::NotAssigned);
+        if (c.manual) {
+            // A row kept by hand holds a duty on every day, as the engines require.
+            ward->manual(10);
+            for (int d = 0; d < 28; ++d)
+                ward->cell(d, 10, D);
+        }
+        ward->cell(ward->periodDay(3), 10, c.duty, c.mark);
+        const PackedDate day3 = ward->GetDayDate(ward->periodDay(3));
+        EXPECT_EQ(request::heldByRoster(ward.get(), 10, day3, {kCourse}), c.held);
+        auto item = wish(*ward, 10, {day3}, {{kCourse}}, 0, 0);
+        MiniRun run(*ward);
+        run.add(item.get());
+        EXPECT_EQ(run.start(), c.held ? MiniRun::Started : MiniRun::Refused);
+    }
+}
+
 TEST(Request, RestrictionIsSoundOnSmallInstances)
 {
     struct Small

@@ -263,13 +263,14 @@ int CalcRun::prepareAndRestrict()
     }
     CalcSetup::Cell noDuty;
     int refused = -1;
+    std::vector<int> alsoRefused;
     const auto restricted = CalcSetup::restrictPasses(
         m_context, int(m_conditions.size()),
         [this](int i) {
             CalcCondition& c = m_conditions[size_t(i)];
             return c.isItem ? c.item->Restrict(&m_context) : c.set->RestrictAt(c.entry, &m_context);
         },
-        &noDuty, &refused);
+        &noDuty, &refused, &alsoRefused);
     switch (restricted) {
     case CalcSetup::Restricted::Done:
         return 0;
@@ -288,6 +289,12 @@ int CalcRun::prepareAndRestrict()
             reason.clear();
         }
         fail(CoEngine::ErrorRestrictRefused, staffId, date, c.set->GetName(), dutyId, reason);
+        // The others are named too, so that they can all be mended before the next start.
+        for (const int i : alsoRefused) {
+            const CalcCondition& other = m_conditions[size_t(i)];
+            if (other.isItem && other.item->GetRefusal(&staffId, &date, &dutyId, &reason))
+                m_engine.AddMoreRefusal(staffId, date, dutyId);
+        }
         return CoEngine::ErrorRestrictRefused;
     }
     }

@@ -141,6 +141,7 @@ void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const Q
     m_errorStaff = staffId;
     m_errorDate = date;
     m_errorDuty = dutyId;
+    m_moreRefusals.clear();
     switch (code) {
     case ErrorUnknownDuty:
         m_errorText = QStringLiteral("不明な勤務があります");
@@ -161,6 +162,25 @@ void CoEngineBase::SetSetupError(int code, int staffId, PackedDate date, const Q
         m_errorText = setName;
         break;
     }
+}
+
+void CoEngineBase::AddMoreRefusal(int staffId, PackedDate date, int dutyId)
+{
+    m_moreRefusals.push_back({staffId, date, dutyId});
+}
+
+BOOL CoEngineBase::GetMoreRefusal(int index, int* staffId, PackedDate* date, int* dutyId) const
+{
+    if (index < 0 || index >= int(m_moreRefusals.size()))
+        return 0;
+    const RefusedCell& cell = m_moreRefusals[std::size_t(index)];
+    if (staffId)
+        *staffId = cell.staffId;
+    if (date)
+        *date = cell.date;
+    if (dutyId)
+        *dutyId = cell.dutyId;
+    return 1;
 }
 
 bool CoEngineBase::refuseSetting(const QString& what)
@@ -240,6 +260,7 @@ BOOL CoEngineBase::Start(plat::HWND notifyWindow, CoConditionSets* conditions)
     m_errorStaff = m_errorDuty = 0;
     m_errorDate = 0;
     m_errorText.clear();
+    m_moreRefusals.clear();
     m_finishTaken = false;
     m_run = CreateRun(GetOwner());
     // Numbers never repeat in the process, so no engine takes another one's late message.

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class CalcRun;
 
@@ -42,6 +43,8 @@ class CoEngineBase : public CoEngine
     PackedDate GetErrorDate() const override { return m_errorDate; }
     int GetErrorDuty() const override { return m_errorDuty; }
     QString GetErrorText() const override { return m_errorText; }
+    int GetMoreRefusalCount() const override { return int(m_moreRefusals.size()); }
+    BOOL GetMoreRefusal(int index, int* staffId, PackedDate* date, int* dutyId) const override;
     int GetSeed() const override { return m_seed; }
     BOOL SetSeed(int seed) override;
     int GetFinishLevel(int i) const override;
@@ -65,6 +68,8 @@ class CoEngineBase : public CoEngine
     virtual int ResultCapacity() const = 0;
     void SetSetupError(int code, int staffId, PackedDate date, const QString& setName, int dutyId = 0,
                        const QString& reason = {});
+    // After SetSetupError with code 4: one more condition of the pass that refused.
+    void AddMoreRefusal(int staffId, PackedDate date, int dutyId);
     // The last run, or null; for the report and the tests.
     CalcRun* Run() const { return m_run.get(); }
     // "%s 計算結果" with the name.
@@ -108,6 +113,13 @@ class CoEngineBase : public CoEngine
     PackedDate m_errorDate = 0;
     int m_errorDuty = 0;
     QString m_errorText;
+    struct RefusedCell
+    {
+        int staffId = 0;
+        PackedDate date = 0;
+        int dutyId = 0;
+    };
+    std::vector<RefusedCell> m_moreRefusals;
     plat::HANDLE m_thread = nullptr;
     std::unique_ptr<CalcRun> m_run;
     bool m_finishTaken = false;

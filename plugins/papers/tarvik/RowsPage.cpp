@@ -11,6 +11,7 @@
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/Paint.h"
+#include "platform/system/Locale.h"
 #include "platform/windows/Input.h"
 #include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/RowList.h"
@@ -22,6 +23,9 @@ using namespace plat;
 namespace {
 
 constexpr DWORD kNumber = kDlgTab | WS_BORDER | ES_AUTOHSCROLL | ES_NUMBER;
+// The staff count takes a sign too, so that its check can refuse a negative count in a balloon
+// instead of the box dropping the sign.
+constexpr DWORD kSignedNumber = kDlgTab | WS_BORDER | ES_AUTOHSCROLL;
 constexpr DWORD kShown = WS_VISIBLE | WS_BORDER | ES_READONLY | ES_RIGHT;
 using P = CoPaperGyou;
 
@@ -32,7 +36,7 @@ const DialogItem kItems[] = {
     {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 45, 70, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 62, 70, 14, kDlgTab | BS_PUSHBUTTON},
     {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 86, 90, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 84, 30, 12, kNumber | ES_RIGHT},
+    {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 84, 30, 12, kSignedNumber | ES_RIGHT},
     {WC_STATIC, u"縦計の項目数", -1, 165, 102, 90, 8, kDlgLabel},
     {WC_EDIT, u"", P::IDC_DAYSUMS, 258, 100, 30, 12, kShown},
     {WC_STATIC, u"1ページの行数", -1, 165, 118, 90, 8, kDlgLabel},
@@ -49,7 +53,8 @@ const DialogItem kItems[] = {
     {kInfoClass, u"", P::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
-const DialogTemplate kTemplate{P::IDD, kDlgPage, 0, 0, 0, 297, 204, u"行・頁・余白", u"MS UI Gothic", 9, kItems};
+const DialogTemplate kTemplate{P::IDD,          kDlgPage,        0, 0,     0, 297, 204,
+                               u"行・頁・余白", u"MS UI Gothic", 9, kItems};
 
 const int kMarginFields[] = {P::IDC_LEFT, P::IDC_TOP, P::IDC_RIGHT, P::IDC_BOTTOM};
 const QString kAtLeastOne = QStringLiteral(" 1 以上の数を入力して下さい。");
@@ -64,7 +69,8 @@ const DialogTemplate& rowsTemplate()
     return kTemplate;
 }
 
-CoPaperGyou::CoPaperGyou(CoControlsSheet& sheet) : CoSheetPage(sheet), m_list(new CoPrtStaffs(sheet.service()))
+CoPaperGyou::CoPaperGyou(CoControlsSheet& sheet)
+    : CoSheetPage(sheet), m_list(new CoPrtStaffs(sheet.service()))
 {
 }
 
@@ -104,8 +110,13 @@ int CoPaperGyou::daySumsInUse() const
 
 int CoPaperGyou::number(int id, bool* ok) const
 {
+    // A full-width digit reads as the digit it is, in the staff count's box too, which takes
+    // any character where the number boxes turn it into a digit.
+    QString typed = text(id).trimmed();
+    for (QChar& c : typed)
+        c = QChar(halfWidthDigit(c.unicode()));
     bool valid = false;
-    const int value = text(id).trimmed().toInt(&valid);
+    const int value = typed.toInt(&valid);
     if (ok)
         *ok = valid;
     return valid ? value : 0;
@@ -278,7 +289,8 @@ INT_PTR CoPaperGyou::notify(NMHDR* header)
         if (nm->Column == 0)
             m_cellText = row->Name;
         else
-            m_cellText = row->NextPage ? QStringLiteral(" %1*").arg(row->page) : QString::asprintf("%d", row->page);
+            m_cellText =
+                row->NextPage ? QStringLiteral(" %1*").arg(row->page) : QString::asprintf("%d", row->page);
         nm->Result = reinterpret_cast<LRESULT>(m_cellText.utf16());
         return TRUE;
     }

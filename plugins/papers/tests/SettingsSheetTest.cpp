@@ -276,6 +276,27 @@ TEST_F(SettingsSheetTest, NoStaffPerPageKeepsTheRowsPageWithItsBalloon)
     EXPECT_EQ(paper->wording().PageStaffs, 15);
 }
 
+// A negative count keeps its sign in the box, so that the page refuses it with its balloon
+// instead of taking the digits after the sign; a full-width count reads as its digits.
+TEST_F(SettingsSheetTest, ANegativeStaffCountIsRefusedWithItsBalloon)
+{
+    edit([&](HWND sheet) {
+        clickTab(sheet, 3);
+        HWND rows = shownPage(sheet);
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("-5"));
+        EXPECT_EQ(textOf(rows, R::IDC_PAGESTAFFS), QStringLiteral("-5"));
+        clickTab(sheet, 0);
+        EXPECT_EQ(shownPage(sheet), rows);
+        EXPECT_EQ(balloons(rows), qs({u" 1 以上の数を入力して下さい。"}));
+        clickItem(sheet, IDOK);
+        EXPECT_TRUE(IsWindowVisible(sheet)) << "OK is refused as well";
+        typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("１２"));
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+    });
+    EXPECT_EQ(paper->wording().PageStaffs, 12);
+}
+
 TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
 {
     edit([&](HWND sheet) {

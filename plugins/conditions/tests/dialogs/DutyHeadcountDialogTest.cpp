@@ -30,7 +30,8 @@ constexpr COLORREF kSundayColor = 0x0000FF, kSaturdayColor = 0xFF0000;
 
 TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
 {
-    const QString invalid = QStringLiteral("無効な入力です"), reversed = QStringLiteral("最小 > 最大です");
+    const QString invalid = QStringLiteral("無効な入力です"), reversed = QStringLiteral("最小 > 最大です"),
+                  tooMany = QStringLiteral("0 以上 99 以下の数を入力して下さい。");
     const struct
     {
         const char* text;
@@ -58,6 +59,15 @@ TEST(RangeTextTest, BoxTextsReadAsTheirLimitsOrAreRefused)
         // Ten must not become one.
         {"１０", {10, 10}, {}},
         {"０－１０", {0, 10}, {}},
+        // Two digits at most, as every count of the condition dialogs.
+        {"99", {99, 99}, {}},
+        {"0-99", {0, 99}, {}},
+        {"100", {100, 100}, tooMany},
+        {"99999", {99999, 99999}, tooMany},
+        {"3-100", {3, 100}, tooMany},
+        {"100-", {100, -1}, tooMany},
+        {"１００", {100, 100}, tooMany},
+        {"100-x", {100, -1}, invalid},
     };
     for (const auto& c : cases) {
         const cond::ParsedRange parsed = cond::parseRange(QString::fromUtf8(c.text));
@@ -273,6 +283,70 @@ TEST_F(DutyHeadcountDialogTest, APeriodOfTwentyEightDaysFromSaturdayFillsTheCale
         0);
     ASSERT_EQ(ward.messages.size(), 1u) << "the copy changed: it asks";
     EXPECT_EQ(item->GetRanges().size(), 0u);
+}
+
+// A day box refuses a count above two digits, as the weekday boxes do, and a box emptied of its
+// limits: a lone "-" takes them off, and a day without limits may then stay empty.
+TEST_F(DutyHeadcountDialogTest, ADayBoxRefusesTooManyAndAnEmptiedLimit)
+{
+    item->SetPattern(6, 2, 3); // Saturdays: boxes 6, 13, 20 and 27 of the current period's page
+    item->SetModified(0);
+    const std::vector<QString> tooMany{QStringLiteral("0 以上 99 以下の数を入力して下さい。")},
+        notEntered{QStringLiteral("未入力です")};
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       ctest::typeInto(dlg, Dlg::IDC_BOX + 1, QStringLiteral("99999"));
+                       ctest::clickItem(dlg, IDOK);
+                       EXPECT_FALSE(dialogEnded(dlg));
+                       EXPECT_EQ(balloons(dlg), tooMany) << "on the weekday page";
+                       ward.messageAnswer = IDOK;
+                       ctest::clickItem(dlg, IDCANCEL);
+                   }}),
+              0);
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       clickTab(dlg, 1);
+                       ASSERT_EQ(currentTab(dlg), 1);
+                       const struct
+                       {
+                           const char* what;
+                           int box;
+                           QString typed;
+                           std::vector<QString> refused;
+                       } cases[] = {
+                           {"too many", 6, QStringLiteral("99999"), tooMany},
+                           {"too many as a maximum", 13, QStringLiteral("2-100"), tooMany},
+                           {"a limit emptied", 20, QString(), notEntered},
+                           {"a day without limits left empty", 7, QString(), {}},
+                       };
+                       for (const auto& c : cases) {
+                           SCOPED_TRACE(c.what);
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + c.box, c.typed);
+                           ctest::clickItem(dlg, IDOK);
+                           if (c.refused.empty()) {
+                               EXPECT_TRUE(balloons(dlg).empty());
+                               return;
+                           }
+                           EXPECT_FALSE(dialogEnded(dlg));
+                           EXPECT_EQ(balloons(dlg), c.refused);
+                           ctest::typeInto(dlg, Dlg::IDC_BOX + c.box,
+                                           c.box == 20 ? QStringLiteral("-") : QStringLiteral("2-3"));
+                       }
+                   }}),
+              1);
+    ASSERT_EQ(item->GetRanges().size(), 56u);
+    EXPECT_EQ(item->GetRanges()[0], (DutyHeadcountItem::Limits{2, 3}));
+    EXPECT_EQ(item->GetRanges()[7], (DutyHeadcountItem::Limits{2, 3}));
+    EXPECT_EQ(item->GetRanges()[14], (DutyHeadcountItem::Limits{-1, -1})) << "taken off by a lone -";
+    EXPECT_EQ(item->GetRanges()[21], (DutyHeadcountItem::Limits{2, 3}));
+    EXPECT_EQ(item->GetPattern(1), (DutyHeadcountItem::Limits{-1, -1})) << "the refused copy was dropped";
+
+    // Opened again, the day taken off shows empty and passes as it is.
+    EXPECT_EQ(edit(false, {[&](HWND dlg) {
+                       clickTab(dlg, 1);
+                       EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_BOX + 20), QString());
+                       ctest::clickItem(dlg, IDOK);
+                   }}),
+              1);
+    EXPECT_EQ(item->GetRanges()[14], (DutyHeadcountItem::Limits{-1, -1}));
 }
 
 TEST_F(DutyHeadcountDialogTest, ExpandingCopiesThePatternIntoTheDaysAndOkKeepsThem)

@@ -62,6 +62,34 @@ TEST_F(DutySpreadDialogTest, AnEmptyDifferenceIsRefusedAndZeroIsStored)
     EXPECT_EQ(item->GetDuties(), (std::vector<std::int32_t>{kDay}));
 }
 
+// A difference that is no count from 0 to 99 is refused at its box by OK and by the advice alike,
+// which then says nothing of a setting that would not be saved; a full-width digit is the digit.
+TEST_F(DutySpreadDialogTest, ADifferenceOutsideItsRangeIsRefusedByOkAndTheAdvice)
+{
+    const std::vector<QString> refused{QStringLiteral("0 以上 99 以下の数を入力して下さい。")};
+    ward.cell(ward.periodDay(0), 10, kNight); // a roster the advice can read
+    for (const char* typed : {"-3", "-", "x"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_FALSE(edit({[&](HWND dlg) {
+            ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QString::fromUtf8(typed));
+            ctest::clickItem(dlg, IDOK);
+            EXPECT_FALSE(dialogEnded(dlg));
+            EXPECT_EQ(balloons(dlg), refused);
+            ctest::clickItem(dlg, Dlg::IDC_ADVICE);
+            EXPECT_EQ(balloons(dlg), refused);
+            EXPECT_EQ(ctest::textOf(dlg, Dlg::IDC_ADVICETEXT), QString());
+            ward.messageAnswer = IDOK;
+            ctest::clickItem(dlg, IDCANCEL);
+        }}));
+        EXPECT_EQ(item->GetDifference(), 1);
+    }
+    EXPECT_TRUE(edit({[&](HWND dlg) {
+        ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("１２"));
+        ctest::clickItem(dlg, IDOK);
+    }}));
+    EXPECT_EQ(item->GetDifference(), 12);
+}
+
 TEST_F(DutySpreadDialogTest, CancellingAsksOnlyAfterTheDifferenceReallyChanged)
 {
     EXPECT_FALSE(edit({[&](HWND dlg) {

@@ -312,6 +312,22 @@ TEST_F(HolidaysDialogTest, ShowGivesTheLowestCountsOfTheRoster)
     EXPECT_EQ(shown, std::vector<QString>{lowest.arg(0).arg(0).arg(0)});
 }
 
+// Without a duty there is nothing to count: 表示 says what is missing, as the other kinds' 表示
+// and OK do, instead of counts of 0.
+TEST_F(HolidaysDialogTest, ShowWithoutADutySaysWhatIsMissing)
+{
+    writeMonth();
+    std::vector<QString> shown;
+    edit(*item, false, {[&](HWND dlg) {
+        SendDlgItemMessage(dlg, D::IDC_DUTY, DLM_RESETLIST, 0, 0);
+        clickItem(dlg, D::IDC_SHOW);
+        shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+        messages.answer = IDOK;
+        clickItem(dlg, IDCANCEL);
+    }});
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("未選択です。")});
+}
+
 // 表示, the advice and the check count the same people: a nurse the item leaves out does not
 // bring the lowest count below what everyone it counts meets.
 TEST_F(HolidaysDialogTest, ShowAndTheAdviceCountTheStaffTheCheckCounts)

@@ -217,6 +217,64 @@ TEST(EngineSetup, ARefusingItemNamesTheStaffMemberTheDayTheDutyAndWhy)
     }
 }
 
+// Restricts nothing.
+class PassingItem : public CoConditionItem
+{
+  public:
+    explicit PassingItem(CoScheduleInterface* owner) : CoConditionItem(owner) {}
+    BOOL Clone(CoItem**) const override { return 0; }
+    BOOL CopyFrom(const CoItem*) override { return 0; }
+};
+
+// Several refusals in one pass: the first is named as one alone is, and the others that name a
+// cell are listed after it in condition order, so that they can all be mended at once; a refusal
+// that names nothing is left out of the list. The next start forgets them.
+TEST(EngineSetup, EveryRefusalOfThePassThatNamesACellIsListed)
+{
+    FakeWard ward;
+    smallWard(ward);
+    const auto date = [&](int day) { return ward.GetDayDate(ward.periodDay(day)); };
+    const QString reason = QStringLiteral("研修は割り当てません。");
+    auto sets = make<Sets>(&ward);
+    ToySet* wishes = sets->add(QStringLiteral("希望勤務"));
+    wishes->add<RefusingItem>(11, date(5), kCourse, reason)->SetLevel(0);
+    wishes->add<PassingItem>()->SetLevel(0);
+    wishes->add<RefusingItem>(0, 0, 0, QString())->SetLevel(0);
+    wishes->add<RefusingItem>(10, date(2), kCourse, reason)->SetLevel(0);
+    sets->add(QStringLiteral("ほかの希望"))->add<RefusingItem>(12, date(9), kDay, reason)->SetLevel(0);
+    auto engine = makeEngine(&ward, 0);
+    ASSERT_EQ(engine->Start(nullptr, sets.get()), 0);
+    EXPECT_EQ(engine->GetErrorCode(), CoEngine::ErrorRestrictRefused);
+    EXPECT_EQ(engine->GetErrorStaff(), 11);
+    EXPECT_EQ(engine->GetErrorDate(), date(5));
+    EXPECT_EQ(engine->GetErrorDuty(), kCourse);
+    EXPECT_EQ(engine->GetErrorText(),
+              QStringLiteral("絶対条件に違反する箇所があります。\n希望勤務条件が成立しません。\n") + reason +
+                  QStringLiteral("\n"));
+    struct Named
+    {
+        int staff;
+        PackedDate date;
+        int duty;
+        bool operator==(const Named&) const = default;
+    };
+    std::vector<Named> listed;
+    for (int i = 0; i < engine->GetMoreRefusalCount(); ++i) {
+        Named n{};
+        EXPECT_EQ(engine->GetMoreRefusal(i, &n.staff, &n.date, &n.duty), 1);
+        listed.push_back(n);
+    }
+    EXPECT_EQ(listed, (std::vector<Named>{{10, date(2), kCourse}, {12, date(9), kDay}}));
+    Named beyond{};
+    EXPECT_EQ(engine->GetMoreRefusal(2, &beyond.staff, &beyond.date, &beyond.duty), 0);
+
+    auto alone = make<Sets>(&ward);
+    alone->add(QStringLiteral("希望勤務"))->add<RefusingItem>(10, date(3), kCourse, reason)->SetLevel(0);
+    ASSERT_EQ(engine->Start(nullptr, alone.get()), 0);
+    EXPECT_EQ(engine->GetErrorStaff(), 10);
+    EXPECT_EQ(engine->GetMoreRefusalCount(), 0);
+}
+
 TEST(EngineSetup, SettingsOutOfRangeRefuseTheStartAndKeepTheLastRun)
 {
     FakeWard ward;
