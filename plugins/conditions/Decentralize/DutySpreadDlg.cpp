@@ -52,7 +52,7 @@ void CoModifyAdvDlg::close()
 {
     m_item.SetIsHint(isChecked(IDC_HINT) ? 1 : 0);
     m_item.SetSubName(text(IDC_SUBNAME));
-    m_item.SetTotalPermit(text(IDC_PERMIT).trimmed().toInt());
+    m_item.SetTotalPermit(cond::boxNumber(text(IDC_PERMIT)).value_or(0));
     m_item.SetPermitPoint(isChecked(IDC_POINT) ? 1 : 0);
     m_item.SetIsHigh(m_item.GetIsHint() || m_item.GetTotalPermit() || m_item.GetPermitPoint() ? 1 : 0);
     // The edit dialog's OK writes the memo again.

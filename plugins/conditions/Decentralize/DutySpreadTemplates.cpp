@@ -56,7 +56,7 @@ constexpr DialogItem kAdvancedItems[] = {
     {WC_EDIT, u"", Adv::IDC_SUBNAME, 88, 24, 135, 13, kDlgTab | WS_BORDER | ES_AUTOHSCROLL},
     {WC_BUTTON, u"条件違反を許容する", -1, 7, 44, 216, 46, WS_VISIBLE | BS_GROUPBOX},
     {WC_STATIC, u"全体で(&T)", -1, 14, 59, 40, 8, kDlgLabel},
-    {WC_EDIT, u"", Adv::IDC_PERMIT, 55, 57, 22, 13, kDlgField},
+    {WC_EDIT, u"", Adv::IDC_PERMIT, 55, 57, 22, 13, kDlgField | ES_NUMBER},
     {WC_STATIC, u"人まではよいことにする", -1, 80, 59, 100, 8, kDlgLabel},
     {WC_BUTTON, u"許容回数内でも違反評価ポイントをつける", Adv::IDC_POINT, 14, 75, 200, 10, kCheck},
     {WC_BUTTON, u"戻る", IDOK, 118, 96, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},

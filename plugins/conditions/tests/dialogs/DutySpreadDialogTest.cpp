@@ -166,6 +166,21 @@ TEST_F(DutySpreadDialogTest, PermittedViolationsAloneShowTheIconAndOkWritesTheMe
     EXPECT_EQ(item->GetMemo(), QStringLiteral("許容回数があります"));
 }
 
+TEST_F(DutySpreadDialogTest, ThePermittedCountTakesDigitsOnly)
+{
+    // A minus sign would be stored as a count the next opening shows as four thousand million.
+    EXPECT_TRUE(edit({[&](HWND dlg) {
+                          ctest::clickItem(dlg, Dlg::IDC_ADVANCED);
+                          ctest::clickItem(dlg, IDOK);
+                      },
+                      [&](HWND adv) {
+                          ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("-3"));
+                          EXPECT_EQ(ctest::textOf(adv, Adv::IDC_PERMIT), QStringLiteral("3"));
+                          ctest::clickItem(adv, IDOK);
+                      }}));
+    EXPECT_EQ(item->GetTotalPermit(), 3);
+}
+
 TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustChosen)
 {
     // A new item without a duty until the user picks nights. 山田: four nights in the first
