@@ -3,6 +3,9 @@
 # - a client midway through connecting when the last other client leaves is answered (a server
 #   that resets then cuts it off, and the window manager or the program under test cannot open
 #   the display);
+# - a screen whose display's lock file another live process takes before the run takes it (as a
+#   server started on that number would, between the picking and the locking) is given up for
+#   one whose lock names its own server, and the other's lock is left as it is;
 # - eight screens started at once, half with a window manager, beside servers killed outright
 #   just before (their socket files left behind), are each reached by a client on a display of
 #   their own, whose abstract socket their server holds and whose lock file names it; servers
@@ -17,11 +20,21 @@ done
 source "$here/screen.sh"
 work=$(mktemp -d)
 started=()
+holder=
 finish() {
     # The runs stop waiting for the other servers, and end with their own.
     touch "$work/others.done"
     screen_end "${started[@]}"
+    drop_taken
     rm -rf "$work"
+}
+# Ends the holder of the lock the test took, and the lock while it still names the holder.
+drop_taken() {
+    local n owner
+    screen_end "$holder"
+    read -r n owner 2>/dev/null <"$work/taken" && [ "$owner" = "$holder" ] &&
+        [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$holder" ] && rm -f "/tmp/.X$n-lock"
+    rm -f "$work/taken"
 }
 trap finish EXIT
 status=0
@@ -58,15 +71,6 @@ answer=$(bash "$here/virtual_screen.sh" --size 320x240x24 python3 -c "$half_conn
 [ "$answer" = answered ] ||
     fail "a client connecting as the last other one left was not answered: $answer"
 
-# Servers killed outright leave their socket files, and no lock.
-for k in 1 2; do
-    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$work/killed.$k" 2>/dev/null &
-    killed=$!
-    await 30 "a server to start" eval '[ -s "$work/killed.$k" ] || ! screen_ours "$killed"'
-    screen_ours "$killed" && kill -KILL "$killed"
-    wait "$killed" 2>/dev/null
-done
-
 # What a run sees of its screen, as one line: its display, whether a client reaches the server
 # of that display (one of 320x240, not a server on the socket file alone), whether the abstract
 # socket is the server's own and whether the lock file names it.
@@ -77,6 +81,60 @@ look() {
     [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$VIRTUAL_SCREEN_SERVER" ] && locked=yes
     echo "$DISPLAY server $VIRTUAL_SCREEN_SERVER reached $reached own $own locked $locked"
 }
+export -f look screen_holds
+
+# Another process takes the lock of the run's display right after its server picked it: the
+# first client the run sends to its screen takes it first, for a process of the test that lives
+# on, so that the run may not count the lock as stale.
+sleep 600 &
+holder=$!
+started+=("$holder")
+mkdir "$work/bin"
+cat >"$work/bin/xdpyinfo" <<'TAKE'
+#!/usr/bin/env bash
+if mkdir "$LOCK_TAKEN.once" 2>/dev/null; then
+    n=${DISPLAY#:}
+    mine=$(mktemp "/tmp/.tX$n-lock.XXXXXX")
+    printf '%10d\n' "$LOCK_HOLDER" >"$mine"
+    chmod 444 "$mine"
+    # A stale lock is replaced; a live process's stays, as it would for the run.
+    until ln "$mine" "/tmp/.X$n-lock" 2>/dev/null; do
+        other=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")
+        [ -n "$other" ] && kill -0 "$other" 2>/dev/null && break
+        rm -f "/tmp/.X$n-lock" 2>/dev/null || break
+    done
+    rm -f "$mine"
+    echo "$n $(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" >"$LOCK_TAKEN"
+fi
+exec "$REAL_XDPYINFO" "$@"
+TAKE
+chmod +x "$work/bin/xdpyinfo"
+real=$(command -v xdpyinfo)
+answer=$(PATH="$work/bin:$PATH" LOCK_TAKEN="$work/taken" LOCK_HOLDER="$holder" REAL_XDPYINFO="$real" \
+    bash "$here/virtual_screen.sh" --size 320x240x24 bash -c look 2>&1)
+rc=$?
+read -r n owner 2>/dev/null <"$work/taken"
+if [ -z "${n:-}" ]; then
+    fail "the run sent no client to its screen before the command: $answer"
+elif [ "$owner" != "$holder" ]; then
+    fail "the lock of :$n could not be taken for the test's process $holder (it names ${owner:-nobody})"
+else
+    [ "$rc" = 0 ] && grep -q 'reached yes own yes locked yes' <<<"$answer" && ! grep -q "^:$n " <<<"$answer" ||
+        fail "a run went on with the screen :$n whose lock process $holder took first (status $rc): $answer"
+    now=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")
+    [ "$now" = "$holder" ] || fail "a run took away the lock of :$n that process $holder held; it names: $now"
+fi
+drop_taken
+
+# Servers killed outright leave their socket files, and no lock.
+for k in 1 2; do
+    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$work/killed.$k" 2>/dev/null &
+    killed=$!
+    await 30 "a server to start" eval '[ -s "$work/killed.$k" ] || ! screen_ours "$killed"'
+    screen_ours "$killed" && kill -KILL "$killed"
+    wait "$killed" 2>/dev/null
+done
+
 # A run: looks, says it is up, and looks again once the other servers have come and gone.
 run_body() {
     local w=$1 i=$2
@@ -92,7 +150,7 @@ run_body() {
     done
     look >"$w/after.$i"
 }
-export -f look run_body screen_holds
+export -f run_body
 runs=8
 run=()
 for i in $(seq 1 $runs); do

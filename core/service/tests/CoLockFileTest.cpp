@@ -9,11 +9,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -79,21 +81,65 @@ TEST(LockFile, FreeAgainOnceTheHolderIsKilledOrLetsGo)
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/Vantor.LCK")));
 }
 
-// Whether the process holds no handle of the file within a few seconds.
-bool closesLockSoon(pid_t process, const QString& file)
+// Whether the process holds a handle of the file.
+bool holdsFile(pid_t process, const QString& file)
 {
     const QString target = QFileInfo(file).canonicalFilePath();
     const QString fds = QStringLiteral("/proc/%1/fd").arg(process);
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        bool held = false;
-        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-            held = held || fd.symLinkTarget() == target;
-        if (!held)
+    for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
             return true;
-        QThread::msleep(10);
-    }
     return false;
 }
+
+// A program started from this process that says on its output when it runs, then sleeps; killed
+// with the object.
+class StartedProgram
+{
+  public:
+    StartedProgram()
+    {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        char shell[] = "/bin/sh";
+        char command[] = "-c";
+        char script[] = "echo runs && exec sleep 30";
+        char* argv[] = {shell, command, script, nullptr};
+        if (posix_spawn(&m_pid, shell, &actions, nullptr, argv, environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        m_output = output[0];
+    }
+    ~StartedProgram()
+    {
+        if (m_output >= 0)
+            close(m_output);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    // Waits up to a minute for the program to say it runs; whether it did.
+    bool runs()
+    {
+        pollfd ready = {m_output, POLLIN, 0};
+        char c = 0;
+        return m_pid > 0 && poll(&ready, 1, 60000) == 1 && read(m_output, &c, 1) == 1;
+    }
+
+  private:
+    pid_t m_pid = 0;
+    int m_output = -1;
+};
 
 TEST(LockFile, AStartedProgramDoesNotKeepTheLock)
 {
@@ -101,19 +147,16 @@ TEST(LockFile, AStartedProgramDoesNotKeepTheLock)
     const QString path = folder.path().chopped(1);
     CoLockFile lock;
     ASSERT_TRUE(lock.Lock(path, 1));
-    pid_t program = 0;
-    char sleepPath[] = "/bin/sleep";
-    char seconds[] = "30";
-    char* argv[] = {sleepPath, seconds, nullptr};
-    ASSERT_EQ(posix_spawn(&program, sleepPath, nullptr, nullptr, argv, environ), 0);
+    StartedProgram program;
+    ASSERT_GT(program.pid(), 0);
     lock.Unlock();
-    // The spawn returns while the new program is still closing what it must not keep; a handle
-    // it did keep would stay for its whole 30 seconds.
-    EXPECT_TRUE(closesLockSoon(program, path + QStringLiteral("/Vantor.LCK")));
+    // The start of a program closes what it must not keep, but the system lets go of the file's
+    // lock only when the program first runs; a handle it did keep would stay for its 30 seconds.
+    ASSERT_TRUE(program.runs()) << "the started program never said it runs";
+    EXPECT_FALSE(holdsFile(program.pid(), path + QStringLiteral("/Vantor.LCK")))
+        << "the running program holds the lock file";
     ChildHolder other(path, 1);
-    EXPECT_EQ(other.result(), 0u);
-    ::kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
+    EXPECT_EQ(other.result(), 0u) << "another holder is shut out once the started program runs";
 }
 
 TEST(LockFile, AFolderThatIsMissingHoldsNothing)
