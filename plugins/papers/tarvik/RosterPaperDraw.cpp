@@ -230,10 +230,17 @@ void CoRosterPaper::DrawFooter(Dc& dc)
     dc.selectFont(Font(m_textFont));
     dc.setTextColor(m_textColor);
     const int top = l.footerTop();
-    if (!m_wording->FootUpName.isEmpty())
-        dc.textOut(l.left, top, m_wording->FootUpName);
-    if (!m_wording->FootDnName.isEmpty())
-        dc.textOut(l.left, top + dc.textExtent(m_wording->FootUpName).cy, m_wording->FootDnName);
+    const int lineHeight = dc.textExtent(m_wording->FootUpName).cy;
+    // A line wider than the page is set smaller until it fits, as a long title is.
+    const auto drawLine = [&](const QString& text, int y) {
+        if (text.isEmpty())
+            return;
+        fittedFont(dc, m_textFont, text, l.right - l.left);
+        dc.textOut(l.left, y, text);
+    };
+    drawLine(m_wording->FootUpName, top);
+    drawLine(m_wording->FootDnName, top + lineHeight);
+    dc.selectFont(Font(m_textFont));
 }
 
 void CoRosterPaper::DrawDayHeader(Dc& dc)

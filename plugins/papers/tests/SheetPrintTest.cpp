@@ -339,6 +339,39 @@ TEST_F(SheetPrintTest, TheTitleStaysInsideThePrintableWidth)
     }
 }
 
+// A footer line wider than the page is set smaller until all of it fits the printable width, as
+// a long title is; a line that fits keeps its size.
+TEST_F(SheetPrintTest, ALongFooterIsSetSmallerToFitThePrintableWidth)
+{
+    PaperPtr p = sheet(ward);
+    p->wording().PageStaffs = 8;
+    p->wording().FootUpName =
+        QStringLiteral("夜勤明けの翌日は休みとし、勤務の交代は師長の許可を得てから行うこと。").repeated(3);
+    p->wording().FootDnName = QStringLiteral("下の注記");
+    // Wide side margins: anything drawn beyond the printable width shows in them.
+    p->SetMargins(RECT{2000, 500, 2000, 500});
+    ASSERT_TRUE(p->PreparePrinting(&context));
+    const QImage page = drawPage(*p, context, 1);
+    const tarvik::SheetLayout& l = p->layout();
+    // The footer's lines: runs of inked pixel rows below the grid, apart by more than a stroke.
+    std::vector<QRect> lines;
+    for (int y = l.footerTop(); y < page.height(); ++y) {
+        const QRect ink = printtest::inkBox(page, QRect(0, y, page.width(), 1));
+        if (ink.isEmpty())
+            continue;
+        if (lines.empty() || y > lines.back().bottom() + 3)
+            lines.push_back(ink);
+        else
+            lines.back() |= ink;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const QRect upper = lines[0], lower = lines[1];
+    EXPECT_GE(upper.left(), l.left);
+    EXPECT_LE(upper.right(), l.right) << "nothing runs off the printable width";
+    EXPECT_GT(upper.right() - l.left, (l.right - l.left) * 3 / 4) << "the whole line, using the width";
+    EXPECT_LT(upper.height(), lower.height()) << "set smaller";
+    EXPECT_GT(upper.height(), lower.height() / 3) << "not to a dot";
+}
 
 // Papers of every ward share a name; each ward keeps its own printer and orientation.
 TEST_F(SheetPrintTest, EachWardKeepsItsOwnPrinterAndOrientation)
