@@ -182,10 +182,11 @@ QString CoPaperGyou::staffsRefusal(int staffs) const
 void CoPaperGyou::followStaffCount()
 {
     // A count refused, or one on its way as the user types it, shows the pages of the count in
-    // force.
-    const int staffs = number(IDC_PAGESTAFFS);
+    // force; the rows a page are those of the count typed, which OK checks.
+    bool typed = false;
+    const int staffs = number(IDC_PAGESTAFFS, &typed);
     m_pageStaffs = staffsRefusal(staffs).isEmpty() ? staffs : m_sheet.wording->PageStaffs;
-    setText(IDC_PAGEROWS, QString::number(m_pageStaffs + daySumsInUse()));
+    setText(IDC_PAGEROWS, typed && staffs > 0 ? QString::number(staffs + daySumsInUse()) : QString());
     numberPages();
 }
 

@@ -337,7 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::to_string(info.index); });
 
 // The list numbers its pages only for a staff count the page takes: for a count refused it shows
-// the pages, and the rows a page, of the count in force.
+// the pages of the count in force, while the rows a page are those of the count typed, which OK
+// checks (none for a count that is no count of staff).
 TEST_F(SheetRowsTest, ThePageListFollowsOnlyAStaffCountThePageTakes)
 {
     for (int i = 0; i < 12; ++i)
@@ -358,15 +359,18 @@ TEST_F(SheetRowsTest, ThePageListFollowsOnlyAStaffCountThePageTakes)
         {
             const char* what;
             QString typed;
+            QString pageRows;
         };
         for (const Refused& r :
-             {Refused{"no staff", QStringLiteral("0")}, Refused{"an empty field", QString()},
-              Refused{"more than a page takes", QStringLiteral("101")},
-              Refused{"rows too low to read", QStringLiteral("100")}}) {
+             {Refused{"no staff", QStringLiteral("0"), QString()},
+              Refused{"a negative count", QStringLiteral("-5"), QString()},
+              Refused{"an empty field", QString(), QString()},
+              Refused{"more than a page takes", QStringLiteral("101"), QStringLiteral("102")},
+              Refused{"rows too low to read", QStringLiteral("100"), QStringLiteral("101")}}) {
             SCOPED_TRACE(r.what);
             typeInto(rows, R::IDC_PAGESTAFFS, r.typed);
             EXPECT_EQ(gridRows(rows), inForce);
-            EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), QStringLiteral("21"));
+            EXPECT_EQ(textOf(rows, R::IDC_PAGEROWS), r.pageRows);
             EXPECT_TRUE(balloons(rows).empty()) << "the balloon waits for the user to leave";
         }
         typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("6"));
