@@ -127,13 +127,16 @@ void CoPaperGyou::fill()
     buildList();
     m_grid = GetDlgItem(m_page, IDC_ROWS);
     const CoGridColumn columns[] = {
-        {GRCF_TEXT | GRCF_HDRCENTER, u"スタッフ", 110, nullptr, 0},
+        {GRCF_TEXT | GRCF_HDRCENTER | GRCF_SIZABLE, u"スタッフ", 110, nullptr, 0},
         {GRCF_TEXT | GRCF_RIGHT | GRCF_HDRCENTER, u"頁", 20, nullptr, 1},
     };
     SendMessage(m_grid, GRM_SETCOLUMNCOUNT, std::size(columns));
     for (size_t c = 0; c < std::size(columns); ++c)
         SendMessage(m_grid, GRM_SETCOLUMN, c, reinterpret_cast<LPARAM>(&columns[c]));
     SendMessage(m_grid, GRM_HIDEBUTTONBAR, 1);
+    // Long names that start alike read apart: the names take the list's width, and their
+    // column's border drags wider still.
+    SendMessage(m_grid, GRM_FITCOLUMN, 0);
 
     SendMessage(GetDlgItem(m_page, IDC_PAGESTAFFS), EM_LIMITTEXT, 3);
     for (int id : kMarginFields)

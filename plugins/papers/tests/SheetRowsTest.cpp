@@ -266,6 +266,39 @@ TEST_F(SheetRowsTest, TheWheelOverTheListScrollsItWhereverTheFocusIs)
     });
 }
 
+// Long names that start alike read apart in the list: the names take the list's width, the page
+// column staying in sight, and a name longer still shows once its column's border is dragged.
+TEST_F(SheetRowsTest, LongNamesThatStartAlikeReadApartInTheList)
+{
+    const char16_t* alike[] = {u"勅使河原 千代美恵子", u"勅使河原 千代美佐子"};
+    const char16_t* longer = u"勅使河原 左衛門三郎太郎兵衛之助佐衛門丸";
+    ward.staff(10, alike[0]).staff(11, alike[1]).staff(12, longer);
+    onRowsPage([&](HWND rows) {
+        HWND grid = GetDlgItem(rows, R::IDC_ROWS);
+        const auto cell = [&](int row, int column) {
+            RECT r{};
+            SendMessage(grid, GRM_GETCELLRECT, MAKEWPARAM(row, column), reinterpret_cast<LPARAM>(&r));
+            return r;
+        };
+        // What a name needs: its text after the indent of a left-aligned cell.
+        const auto needs = [&](const char16_t* name) {
+            return int(SendMessage(grid, GRM_GETTEXTWIDTH, 0, reinterpret_cast<LPARAM>(name))) + 5;
+        };
+        RECT client{};
+        GetClientRect(grid, &client);
+        const RECT name = cell(0, 0);
+        EXPECT_LE(cell(0, 1).right, client.right) << "the page column stays in sight";
+        for (const char16_t* n : alike)
+            EXPECT_GE(name.right - name.left, needs(n)) << QString::fromUtf16(n).toStdString();
+        ASSERT_LT(name.right - name.left, needs(longer));
+        const int y = name.top / 2; // the header
+        uitest::mouseDown(grid, name.right, y);
+        uitest::mouseMove(grid, name.left + needs(longer) + 2, y);
+        uitest::mouseUp(grid, name.left + needs(longer) + 2, y);
+        EXPECT_GE(cell(2, 0).right - cell(2, 0).left, needs(longer)) << "the border dragged";
+    });
+}
+
 struct ReadableCase
 {
     const char* what;
