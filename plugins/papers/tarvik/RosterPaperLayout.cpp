@@ -69,6 +69,8 @@ tarvik::RowFit CoRosterPaper::FitRows(Dc& dc)
     fit.pageStaffs = prepared.pageStaffs;
     fit.rowHeight = rowHeight(fit.pageStaffs);
     fit.landscape = GetDeviceCaps(&dc, PHYSICALWIDTH) > GetDeviceCaps(&dc, PHYSICALHEIGHT);
+    // Margins at the least one are as small as the settings keep them.
+    fit.marginsToSpare = m_margins.top > tarvik::kLeastMargin || m_margins.bottom > tarvik::kLeastMargin;
     if (fit.readable()) {
         fit.mostPageStaffs = fit.pageStaffs;
     } else {

@@ -101,9 +101,13 @@ QString rowsTooLowBalloon(const RowFit& fit)
     const QString first =
         QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n").arg(kLowestRow / 100);
     if (fit.mostPageStaffs <= 0)
-        return first + QStringLiteral("上下の余白か縦計の項目数を減らして下さい。");
-    return first + QStringLiteral("ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
-                       .arg(fit.mostPageStaffs);
+        return first + (fit.marginsToSpare ? QStringLiteral("上下の余白か縦計の項目数を減らして下さい。")
+                                           : QStringLiteral("縦計の項目数を減らして下さい。"));
+    return first +
+           (fit.marginsToSpare
+                ? QStringLiteral("ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
+                : QStringLiteral("ページ内のスタッフ数を %1 以下にして下さい。"))
+               .arg(fit.mostPageStaffs);
 }
 
 QString rowsTooLowMessage(const RowFit& fit)
@@ -112,12 +116,20 @@ QString rowsTooLowMessage(const RowFit& fit)
                        .arg(fit.rowHeight / 100.0, 0, 'f', 1)
                        .arg(kLowestRow / 100);
     if (fit.mostPageStaffs > 0)
-        text += QStringLiteral("帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にするか、"
-                               "上下の余白を減らして下さい。")
-                    .arg(fit.pageStaffs)
-                    .arg(fit.mostPageStaffs);
+        text +=
+            (fit.marginsToSpare
+                 ? QStringLiteral(
+                       "帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にするか、"
+                       "上下の余白を減らして下さい。")
+                 : QStringLiteral(
+                       "帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にして下さい。"))
+                .arg(fit.pageStaffs)
+                .arg(fit.mostPageStaffs);
     else
-        text += QStringLiteral("帳票の設定で上下の余白か縦計の項目数を減らすか、大きな用紙にして下さい。");
+        text +=
+            fit.marginsToSpare
+                ? QStringLiteral("帳票の設定で上下の余白か縦計の項目数を減らすか、大きな用紙にして下さい。")
+                : QStringLiteral("帳票の設定で縦計の項目数を減らすか、大きな用紙にして下さい。");
     if (fit.landscape)
         text += QStringLiteral("\n用紙を縦にすると、行が高くなります（ファイル > プリンタの設定）。");
     return text;

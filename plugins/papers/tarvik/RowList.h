@@ -46,10 +46,11 @@ struct RowFit
     int pageStaffs = 0;     // the staff a page the height was measured for
     int mostPageStaffs = 0; // the most staff a page whose rows can be read; 0: not even one
     bool landscape = false; // the paper lies on its side
+    bool marginsToSpare = false; // the top or bottom margin stands above the least one
     bool readable() const { return rowHeight >= kLowestRow; }
 };
 // What the rows page says at the staff count, and what a job refused for its rows says; both
-// name what to change.
+// name only what can still change.
 QString rowsTooLowBalloon(const RowFit& fit);
 QString rowsTooLowMessage(const RowFit& fit);
 

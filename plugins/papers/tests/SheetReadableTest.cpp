@@ -25,6 +25,7 @@ constexpr int kDay = 3, kEvening = 4, kNight = 5;
 constexpr int kRowsPage = 3;
 const QString kTooLowBalloon = QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。");
 const QString kTooLowMessage = QStringLiteral("予実勤務表の行の高さが");
+const QString kSmallerMargins = QStringLiteral("上下の余白");
 
 // The staff count a text advises: "… N 以下 …"; nothing when it names none.
 std::optional<int> advisedStaffs(const QString& text)
@@ -158,6 +159,9 @@ TEST_P(SettingsAndJob, AgreeOnEveryRowAndAdviseTheMostStaffThatCanBeRead)
         EXPECT_EQ(told[0].contains(QStringLiteral("用紙を縦に")), c.orientation == DMORIENT_LANDSCAPE);
         ASSERT_EQ(balloonsShown.size(), 1u);
         EXPECT_TRUE(balloonsShown[0].startsWith(kTooLowBalloon)) << balloonsShown[0].toStdString();
+        // Margins at the 5 mm the settings keep are advised no smaller.
+        EXPECT_EQ(told[0].contains(kSmallerMargins), c.topBottom > 5) << told[0].toStdString();
+        EXPECT_EQ(balloonsShown[0].contains(kSmallerMargins), c.topBottom > 5);
         EXPECT_EQ(advisedStaffs(told[0]), advisedStaffs(balloonsShown[0]));
     }
     if (c.readable)
@@ -180,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AgreeCase{"20 staff on its side", DMORIENT_LANDSCAPE, 20, 0, 10, true},
                       AgreeCase{"40 staff between 40 mm margins", DMORIENT_PORTRAIT, 40, 0, 40, false}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// Not even one staff a page can be read: the day sums, and the top and bottom margins while one
+// stands above the 5 mm the settings keep, are what is left to change.
+TEST(RowsTooLow, NotEvenOneStaffAPageAdvisesMarginsOnlyWhileTheyCanBeMadeSmaller)
+{
+    for (const bool spare : {true, false}) {
+        SCOPED_TRACE(spare);
+        tarvik::RowFit fit;
+        fit.rowHeight = 420;
+        fit.pageStaffs = 1;
+        fit.marginsToSpare = spare;
+        for (const QString& text : {tarvik::rowsTooLowBalloon(fit), tarvik::rowsTooLowMessage(fit)}) {
+            EXPECT_TRUE(text.contains(QStringLiteral("縦計の項目数を減ら"))) << text.toStdString();
+            EXPECT_EQ(text.contains(kSmallerMargins), spare) << text.toStdString();
+            EXPECT_FALSE(advisedStaffs(text));
+        }
+    }
+}
 
 // Settings taken upright no longer print once the paper is turned or made smaller, or day sums
 // are added: the job says so before it starts, and the settings refuse them again.

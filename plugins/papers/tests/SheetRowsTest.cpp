@@ -9,6 +9,7 @@
 #include "plugins/papers/tests/SheetFixture.h"
 #include "testing/UiScript.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -341,10 +342,14 @@ TEST_P(Readable, RowsTooLowToReadAreRefusedAtTheStaffCount)
         ASSERT_EQ(shown.size(), 1u);
         const QString advice = shown[0].section(u'\n', 1);
         most = advice.section(u' ', 1, 1).toInt();
-        EXPECT_EQ(shown[0],
-                  QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。\n"
-                                 "ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
-                      .arg(most));
+        // Margins at the 5 mm the settings keep cannot be made smaller.
+        EXPECT_EQ(
+            shown[0],
+            QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。\n") +
+                (std::max(c.top, c.bottom) > 5
+                     ? QStringLiteral("ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
+                     : QStringLiteral("ページ内のスタッフ数を %1 以下にして下さい。"))
+                    .arg(most));
         EXPECT_GT(most, 0);
         EXPECT_LT(most, c.pageStaffs);
         // The advice holds: one more is refused, the count named is taken.
@@ -364,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, Readable,
     ::testing::Values(ReadableCase{"40 mm margins and 99 staff a page", 40, 40, 99, 0, true},
                       ReadableCase{"99 staff a page on narrow margins", 5, 5, 99, 0, true},
+                      ReadableCase{"99 staff a page, the bottom margin wider", 5, 10, 99, 0, true},
                       ReadableCase{"83 staff and three day sums, once taken", 5, 5, 83, 3, true},
                       ReadableCase{"the usual 20 staff", 10, 10, 20, 0, false},
                       ReadableCase{"40 staff and three day sums", 5, 5, 40, 3, false}),
