@@ -93,7 +93,13 @@ class FakePaper : public CoPaper
     {
         gCalls.push_back(tag() + " begin pages=" + std::to_string(context->GetMinPage()) + "-" +
                          std::to_string(context->GetMaxPage()));
-        return CoPaper::BeginPrinting(dc, attrib, context);
+        // As the roster sheet does: the job's printer taken, then measured.
+        const BOOL began = CoPaper::BeginPrinting(dc, attrib, context);
+        if (declinePrinter) {
+            plat::messageBox(nullptr, reason, QString(), MB_ICONEXCLAMATION);
+            return 0;
+        }
+        return began;
     }
     BOOL EndPrinting(plat::HDC dc, plat::HDC attrib, CoPrintContext* context) override
     {
@@ -102,7 +108,8 @@ class FakePaper : public CoPaper
     }
 
     bool cancel = false;
-    QString reason; // what a paper that declines its job says
+    bool declinePrinter = false; // the paper cannot print on the printer the job got
+    QString reason;              // what a paper that declines its job says
 
   protected:
     void DrawPage(plat::Dc& dc, CoPrintContext* context) override
@@ -494,6 +501,38 @@ TEST_F(RosterPrintTest, APaperThatDeclinesCancelsTheJobBeforeTheDialog)
             EXPECT_EQ(said, reason.isEmpty() ? std::vector<QString>{} : std::vector<QString>{reason})
                 << "the paper's reason alone, once";
         }
+    }
+}
+
+// A paper that cannot print on the printer the job got (the print dialog may have chosen
+// another) ends the job at its start: no page prints or shows, no file is written, and the
+// paper's reason alone is said.
+TEST_F(RosterPrintTest, APaperThatDeclinesThePrinterChosenEndsTheJobBeforeItsFirstPage)
+{
+    startWithWard();
+    addPapers(0);
+    paper(1)->declinePrinter = true;
+    paper(1)->reason = QStringLiteral("このプリンタの用紙では読めません。");
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "print");
+        gCalls.clear();
+        uitest::ModalScript script;
+        if (preview)
+            script.pressKey(VK_RETURN);
+        else
+            printToFile(script);
+        frame()->runCommand(preview ? mesk5::ID_FILE_PRINT_PREVIEW : mesk5::ID_FILE_PRINT);
+        QCoreApplication::processEvents();
+        EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "勤務表 begin pages=1-2"), gCalls.end());
+        for (const std::string& call : gCalls)
+            EXPECT_EQ(call.find(" page "), std::string::npos) << call;
+        QStringList said;
+        for (const auto& box : script.messageBoxes())
+            said << box.text;
+        EXPECT_EQ(said.join(u'\n').toStdString(), paper(1)->reason.toStdString()) << "its reason alone, once";
+        EXPECT_EQ(PreviewView::of(*frame()), nullptr);
+        EXPECT_TRUE(out.entryList(QDir::Files).isEmpty()) << "nothing printed";
     }
 }
 
