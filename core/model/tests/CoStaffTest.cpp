@@ -149,6 +149,7 @@ TEST(CoStaffHistory, ANameIsFoundHoweverItsSpacesAreTyped)
         QString name; // the display name; last name 佐藤, first name 花子
         QString pattern;
         bool found;
+        bool nameOnly = false; // stored with the display name alone, no last or first name
     };
     const QString half = QStringLiteral("佐藤 花子"), full = QStringLiteral("佐藤\u3000花子");
     const std::vector<Case> cases = {
@@ -167,11 +168,16 @@ TEST(CoStaffHistory, ANameIsFoundHoweverItsSpacesAreTyped)
         {"the parts the other way round", QStringLiteral("はなこ"), QStringLiteral("花子佐藤"), false},
         {"another person", half, QStringLiteral("佐藤 一郎"), false},
         {"letters of another case", QStringLiteral("Sato Hanako"), QStringLiteral("sato hanako"), false},
+        {"a display name alone, typed without its space", half, QStringLiteral("佐藤花子"), true, true},
+        {"a display name alone with a full-width space, typed with a half-width one", full,
+         QStringLiteral("藤 花"), true, true},
     };
     for (const Case& c : cases) {
         CoItemPtr<CoStaffHistory> entry(new CoStaffHistory);
-        entry->SetLastName(QStringLiteral("佐藤"));
-        entry->SetFirstName(QStringLiteral("花子"));
+        if (!c.nameOnly) {
+            entry->SetLastName(QStringLiteral("佐藤"));
+            entry->SetFirstName(QStringLiteral("花子"));
+        }
         entry->SetName(c.name);
         EXPECT_EQ(staffNameMatches(*entry, c.pattern), c.found) << c.what;
     }
