@@ -113,19 +113,20 @@ QString linkPath(int dir, const QByteArray& name, const QString& given)
     return n > 0 ? QFile::decodeName(QByteArray(folder, int(n))) + u'/' + QFile::decodeName(name) : given;
 }
 
-// Why the file open as fd, name in the folder dir, may not be written in place; 0 when it may.
-DWORD inPlaceRefusal(int fd, int dir, const QByteArray& name)
+// Why the file open as fd, name in the folder dir, may not be written in place, as an errno (EMLINK:
+// it has another name too, named as the refused path); 0 when it may.
+int inPlaceRefusal(int fd, int dir, const QByteArray& name)
 {
     struct stat st = {};
     if (fstat(fd, &st) != 0)
-        return errorFromErrno(errno);
+        return errno;
     // Another name of the file may be anybody's own file, linked here by any user of the folder:
     // what is written in place would land in it too.
     if (st.st_nlink > 1) {
         SetRefusedPath(linkPath(dir, name, QFile::decodeName(name)));
-        return ERROR_SECOND_NAME;
+        return EMLINK;
     }
-    return ERROR_SUCCESS;
+    return 0;
 }
 
 // 0 or the errno of the failed write.
@@ -503,22 +504,16 @@ bool File::readAll(std::vector<std::uint8_t>& data)
 
 bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
 {
-    if (const DWORD refused = inPlaceRefusal(m_fd, m_dir, m_name)) {
-        m_error = refused;
-        SetLastError(m_error);
-        return false;
-    }
+    if (const int refused = inPlaceRefusal(m_fd, m_dir, m_name))
+        return fail(refused);
     const int err = writeFully(m_fd, offset, data, size);
     return err == 0 || fail(err);
 }
 
 bool File::truncate(std::int64_t length)
 {
-    if (const DWORD refused = inPlaceRefusal(m_fd, m_dir, m_name)) {
-        m_error = refused;
-        SetLastError(m_error);
-        return false;
-    }
+    if (const int refused = inPlaceRefusal(m_fd, m_dir, m_name))
+        return fail(refused);
     return ftruncate(m_fd, length) == 0 || fail(errno);
 }
 

@@ -88,6 +88,8 @@ DWORD errorFromErrno(int err)
         return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
         return ERROR_NOT_A_FOLDER;
+    case EMLINK: // a file with another name too, refused where it would be written in place
+        return ERROR_SECOND_NAME;
     case EACCES:
     case EPERM:
     case EISDIR:

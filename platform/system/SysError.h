@@ -47,8 +47,9 @@ DWORD GetLastError();
 void SetLastError(DWORD code);
 
 // Turns an errno value from a failed system call into the system error code; ELOOP, which a
-// call that follows no link answers for a link, becomes ERROR_STOPPED_ON_SYMLINK, and ENOTDIR,
-// something else where a folder belongs, ERROR_NOT_A_FOLDER (Refusal.h).
+// call that follows no link answers for a link, becomes ERROR_STOPPED_ON_SYMLINK, ENOTDIR,
+// something else where a folder belongs, ERROR_NOT_A_FOLDER, and EMLINK, a file with a second
+// name where it would be written in place, ERROR_SECOND_NAME (Refusal.h).
 DWORD errorFromErrno(int err);
 
 // The link the calling thread last refused to follow, as the refusing call names it; empty once

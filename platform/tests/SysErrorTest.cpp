@@ -24,7 +24,7 @@ TEST(SysError, ErrnoMapsToTheCodesCallersTest)
         {EACCES, ERROR_ACCESS_DENIED},     {EPERM, ERROR_ACCESS_DENIED},
         {EAGAIN, ERROR_SHARING_VIOLATION}, {EEXIST, ERROR_ALREADY_EXISTS},
         {ENOSPC, ERROR_DISK_FULL},         {0, ERROR_SUCCESS},
-        {ELOOP, ERROR_STOPPED_ON_SYMLINK},
+        {ELOOP, ERROR_STOPPED_ON_SYMLINK}, {EMLINK, ERROR_SECOND_NAME},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorFromErrno(c.err), c.code) << "errno " << c.err;
