@@ -6,10 +6,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,25 +32,27 @@ inline bool shareWithOtherUser(const QString& folder)
     return ::chmod(path.constData(), 02775) == 0;
 }
 
-// The other user moves whatever stands at path aside (to path + ".moved") and puts a link to
-// target in its place, in a folder shared as above. False when the user could not.
-inline bool plantLinkAsOtherUser(const QString& target, const QString& path)
+// The other user moves whatever stands at path aside (to path + ".moved") and has `make` put
+// something at the name in the folder dir, in a folder shared as above; `asSuperuser` keeps the
+// superuser's rights for what only it may make. False when that could not be done.
+inline bool plantAsOtherUser(const QString& path,
+                             const std::function<bool(int dir, const QByteArray& name)>& make,
+                             bool asSuperuser = false)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QByteArray folder = path.left(slash).toLocal8Bit();
     const QByteArray name = path.mid(slash + 1).toLocal8Bit();
-    const QByteArray to = target.toLocal8Bit();
     const auto plant = [&](int dir) {
         struct stat st = {};
         if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             ::renameat(dir, name.constData(), dir, (name + ".moved").constData()) != 0)
             return false;
-        return ::symlinkat(to.constData(), dir, name.constData()) == 0;
+        return make(dir, name);
     };
     const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return false;
-    if (geteuid() != 0) {
+    if (geteuid() != 0 || asSuperuser) {
         const bool planted = plant(dir);
         ::close(dir);
         return planted;
@@ -62,6 +68,91 @@ inline bool plantLinkAsOtherUser(const QString& target, const QString& path)
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+// The same with a link to target.
+inline bool plantLinkAsOtherUser(const QString& target, const QString& path)
+{
+    const QByteArray to = target.toLocal8Bit();
+    return plantAsOtherUser(path, [&](int dir, const QByteArray& name) {
+        return ::symlinkat(to.constData(), dir, name.constData()) == 0;
+    });
+}
+
+// What another user may put where the program expects a file or a folder, other than a link.
+enum class Odd { Fifo, Folder, File, Socket, Device };
+
+inline const char* oddName(Odd odd)
+{
+    switch (odd) {
+    case Odd::Fifo:
+        return "FIFO";
+    case Odd::Folder:
+        return "folder";
+    case Odd::File:
+        return "file";
+    case Odd::Socket:
+        return "socket";
+    case Odd::Device:
+        return "device";
+    }
+    return "?";
+}
+
+// The other user plants `odd` at path as above: a device (the null device's numbers) only the
+// superuser may make, so it is made with its rights; false for it when the test runs without them.
+inline bool plantOddAsOtherUser(Odd odd, const QString& path)
+{
+    return plantAsOtherUser(
+        path,
+        [odd](int dir, const QByteArray& name) {
+            switch (odd) {
+            case Odd::Fifo:
+                return ::mkfifoat(dir, name.constData(), 0666) == 0;
+            case Odd::Folder:
+                return ::mkdirat(dir, name.constData(), 0777) == 0;
+            case Odd::File: {
+                const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                return fd >= 0 && ::write(fd, "planted", 7) == 7 && ::close(fd) == 0;
+            }
+            case Odd::Socket: {
+                // Bound by a path short enough for a socket's address, through the folder's descriptor.
+                sockaddr_un address = {};
+                address.sun_family = AF_UNIX;
+                const QByteArray at = "/proc/self/fd/" + QByteArray::number(dir) + '/' + name;
+                if (std::size_t(at.size()) >= sizeof address.sun_path)
+                    return false;
+                std::memcpy(address.sun_path, at.constData(), std::size_t(at.size()));
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const bool bound =
+                    fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+                if (fd >= 0)
+                    ::close(fd);
+                return bound;
+            }
+            case Odd::Device:
+                return ::mknodat(dir, name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+            }
+            return false;
+        },
+        odd == Odd::Device);
+}
+
+// What stands at path, never followed: its kind and identity, to tell that nothing replaced it.
+struct Entry
+{
+    mode_t type = 0; // 0: nothing there
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Entry&) const = default;
+};
+
+inline Entry entryAt(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(path.toLocal8Bit().constData(), &st) != 0)
+        return {};
+    return {mode_t(st.st_mode & S_IFMT), st.st_dev, st.st_ino};
 }
 
 // The other user does what `act` does, in a child process given up to that user when run as the

@@ -592,6 +592,22 @@ void CoCalcDlg::finishedButtons()
     setCommand(CMD_NEXT, m_nResults >= 2);
 }
 
+namespace {
+
+// The folder opened, its last level made when missing: -1 when it cannot be. What another user of
+// the data folder put in its place or above it, a link or anything but a folder, is never
+// entered, and the user is told, after `failure`.
+int openReportFolder(CoScheduleInterface* s, plat::HWND owner, const QString& folder, const QString& failure)
+{
+    const int fd = plat::OpenFolder(folder, plat::IfMissing::Make);
+    const int err = errno;
+    if (fd < 0 && (err == ELOOP || err == ENOTDIR))
+        s->ShowMessage(owner, failure + u'\n' + plat::errorText(plat::errorFromErrno(err)), kStyleNotice);
+    return fd;
+}
+
+} // namespace
+
 void CoCalcDlg::writeReport()
 {
     CoScheduleInterface* s = service();
@@ -600,17 +616,11 @@ void CoCalcDlg::writeReport()
         return;
     const QString folder =
         s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
-    // Only the last level is made: a missing ward folder means the report has nowhere to go. A link
-    // another user of the data folder put in the folder's place is never entered, and named.
-    const int reportFolder = plat::OpenFolder(folder, plat::IfMissing::Make);
-    if (reportFolder < 0) {
-        if (errno == ELOOP)
-            s->ShowMessage(m_hwnd,
-                           QStringLiteral("計算レポートを書き込めませんでした。\n") +
-                               plat::errorText(plat::ERROR_STOPPED_ON_SYMLINK),
-                           kStyleNotice);
+    // Only the last level is made: a missing ward folder means the report has nowhere to go.
+    const int reportFolder =
+        openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートを書き込めませんでした。"));
+    if (reportFolder < 0)
         return;
-    }
     ::close(reportFolder);
     const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
     // The period's counts of the roster the window shows, the best result, as F7 counts them.
@@ -639,8 +649,10 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
     const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
     CoDuties* list = nullptr;
     // The ward's folder and the common folder are there; only their picture folders are made.
-    const auto folderReady = [](const QString& folder) {
-        return plat::IsRealFolder(folder) || plat::MakeSharedFolder(folder) == 0;
+    const auto folderReady = [&](const QString& folder) {
+        const int fd =
+            openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートの画像を書き込めませんでした。"));
+        return fd >= 0 && ::close(fd) == 0;
     };
     if (s->GetDuties(&list, 0) && list && folderReady(duties))
         for (int i = 0; i < list->GetCount(); ++i) {

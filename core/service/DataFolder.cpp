@@ -97,9 +97,10 @@ bool isDataFolder(const QString& path)
 int openDataFolder(const QString& path, plat::IfMissing ifMissing)
 {
     const int fd = plat::OpenFolder(path, ifMissing);
-    if (fd < 0 && errno == ELOOP) {
-        ShowErrorMessage(plat::ERROR_STOPPED_ON_SYMLINK);
-        errno = ELOOP;
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        const int err = errno;
+        ShowErrorMessage(plat::errorFromErrno(err));
+        errno = err;
     }
     return fd;
 }

@@ -26,8 +26,8 @@ QString folderInside(const QString& dataFolder, const QString& name);
 bool isDataFolder(const QString& path);
 
 // A folder of the data folder opened to work in with the *at calls, never through a link
-// (plat::OpenFolder): a link in its place, or in place of a folder above it, is refused and the
-// user is told where it stands. -1 with errno set.
+// (plat::OpenFolder): a link in its place, or in place of a folder above it, or anything else
+// there but a folder, is refused and the user is told what stands where. -1 with errno set.
 int openDataFolder(const QString& path, plat::IfMissing ifMissing = plat::IfMissing::Fail);
 
 // A file name relative to a ward folder that stays inside it: one plain name, or the folder

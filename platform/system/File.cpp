@@ -1,5 +1,6 @@
 #include "platform/system/File.h"
 
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
@@ -100,8 +101,8 @@ QByteArray lastPart(const QByteArray& native)
     return native.mid(native.lastIndexOf('/') + 1);
 }
 
-// The path a link at name in the folder dir is named by: the path as the caller gave it, or for
-// a bare name the folder's own path joined to it.
+// The path what stands at name in the folder dir is named by when it is refused: the path as
+// the caller gave it, or for a bare name the folder's own path joined to it.
 QString linkPath(int dir, const QByteArray& name, const QString& given)
 {
     if (dir == AT_FDCWD || given.startsWith(u'/'))
@@ -110,6 +111,22 @@ QString linkPath(int dir, const QByteArray& name, const QString& given)
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(dir);
     const ssize_t n = ::readlink(proc.constData(), folder, sizeof folder - 1);
     return n > 0 ? QFile::decodeName(QByteArray(folder, int(n))) + u'/' + QFile::decodeName(name) : given;
+}
+
+// Why the file open as fd, name in the folder dir, may not be written in place, as an errno (EMLINK:
+// it has another name too, named as the refused path); 0 when it may.
+int inPlaceRefusal(int fd, int dir, const QByteArray& name)
+{
+    struct stat st = {};
+    if (fstat(fd, &st) != 0)
+        return errno;
+    // Another name of the file may be anybody's own file, linked here by any user of the folder:
+    // what is written in place would land in it too.
+    if (st.st_nlink > 1) {
+        SetRefusedPath(linkPath(dir, name, QFile::decodeName(name)));
+        return EMLINK;
+    }
+    return 0;
 }
 
 // 0 or the errno of the failed write.
@@ -191,34 +208,54 @@ bool File::openOnce(const QByteArray& native, const QString& path, Access access
         flags |= O_RDWR;
         break;
     }
-    // Never block on a special file such as a FIFO. A file that may be created is first asked
-    // for as a new one, to know whether this handle made it.
+    // What stands at the name is looked at before it is opened: a FIFO, socket or device is never
+    // opened at all (a device may act on its opening), a folder never taken for a file; each is
+    // refused naming it, as a link is.
+    const auto refuseOdd = [&](const struct stat& at) {
+        const DWORD odd = RefusalOf(at, linkPath(m_dir, native, path), Belongs::File);
+        if (odd == ERROR_SUCCESS)
+            return false;
+        m_error = access == Access::CreateNew ? ERROR_ALREADY_EXISTS : odd;
+        SetLastError(m_error);
+        return true;
+    };
+    struct stat at = {};
+    if (::fstatat(m_dir, native.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 && refuseOdd(at))
+        return false;
+    // What is put in its place meanwhile is still never blocked on, and checked again once open.
+    // A file that may be created is first asked for as a new one, to know whether this handle
+    // made it.
+    flags |= O_NONBLOCK | O_NOCTTY;
     int fd = -1;
     bool created = false;
     if (flags & O_CREAT) {
         if (beforeCreateHook())
             beforeCreateHook()(path.toLocal8Bit());
-        fd = ::openat(m_dir, native.constData(), flags | O_EXCL | O_NONBLOCK, 0666);
+        fd = ::openat(m_dir, native.constData(), flags | O_EXCL, 0666);
         created = fd >= 0;
     }
     if (fd < 0 && access != Access::CreateNew)
-        fd = ::openat(m_dir, native.constData(), flags | O_NONBLOCK, 0666);
+        fd = ::openat(m_dir, native.constData(), flags, 0666);
     if (fd < 0) {
         const int err = errno;
-        struct stat at = {};
-        // A refusal because of a link names the link.
-        if (err == ELOOP && ::fstatat(m_dir, native.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(at.st_mode))
-            SetRefusedLink(linkPath(m_dir, native, path));
+        if (err != ENOENT && ::fstatat(m_dir, native.constData(), &at, AT_SYMLINK_NOFOLLOW) == 0 &&
+            refuseOdd(at))
+            return false;
+        if (err == ENOTDIR && m_dir == kWorkingFolder)
+            NameWhatIsNoFolder(QFileInfo(path).absolutePath());
         m_error = m_dir == kWorkingFolder || err != ENOENT ? openError(err, path) : ERROR_FILE_NOT_FOUND;
         SetLastError(m_error);
         return false;
     }
     struct stat st = {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
         return fail(err);
+    }
+    if (refuseOdd(st)) {
+        ::close(fd);
+        return false;
     }
     const int fl = fcntl(fd, F_GETFL);
     if (fl >= 0)
@@ -278,7 +315,11 @@ bool File::open(const QString& path, Access access)
     m_dir = OpenFolderOf(AT_FDCWD, native);
     if (m_dir < 0) {
         m_dir = kWorkingFolder;
-        return fail(errno == ENOENT ? ENOTDIR : errno);
+        if (errno != ENOENT)
+            return fail(errno);
+        m_error = ERROR_PATH_NOT_FOUND;
+        SetLastError(m_error);
+        return false;
     }
     if (openRounds(lastPart(native), path, access))
         return true;
@@ -463,12 +504,16 @@ bool File::readAll(std::vector<std::uint8_t>& data)
 
 bool File::writeAt(std::int64_t offset, const void* data, std::size_t size)
 {
+    if (const int refused = inPlaceRefusal(m_fd, m_dir, m_name))
+        return fail(refused);
     const int err = writeFully(m_fd, offset, data, size);
     return err == 0 || fail(err);
 }
 
 bool File::truncate(std::int64_t length)
 {
+    if (const int refused = inPlaceRefusal(m_fd, m_dir, m_name))
+        return fail(refused);
     return ftruncate(m_fd, length) == 0 || fail(errno);
 }
 
@@ -562,8 +607,10 @@ void MarkFirstSave(const QString& path)
     struct stat st = {};
     // Another first save of the same file may have marked it already; the mark is the same.
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        // Only ever a new file: whatever took the mark's name (a FIFO too) is neither opened
+        // nor waited on.
         const int fd = ::openat(folder, (name + kCopySuffix).constData(),
-                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0)
             ::close(fd);
     }

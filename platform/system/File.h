@@ -47,8 +47,10 @@ class File
     // A file that another holder replaced while this one waited for its lock is opened again,
     // so a handle always holds the file its path names. A link is never followed: it is refused
     // with ERROR_STOPPED_ON_SYMLINK, naming it (ERROR_ALREADY_EXISTS for CreateNew); below a
-    // claimed data folder a link in place of any of its folders too (SharedFolder.h). A file this
-    // handle makes takes its folder's group and group-write bit.
+    // claimed data folder a link in place of any of its folders too (SharedFolder.h). Anything
+    // else but a file at the name (a folder, FIFO, socket or device) is refused the same way with
+    // ERROR_NOT_A_FILE, never opened itself, and anything but a folder in a folder's place with
+    // ERROR_NOT_A_FOLDER (Refusal.h). A file this handle makes takes its folder's group and group-write bit.
     bool open(const QString& path, Access access);
     // The same for the file name in the folder that folder names (a descriptor, kept by the
     // handle), so a folder swapped for a link after it was opened is never entered.
@@ -62,6 +64,8 @@ class File
     // Reads exactly size bytes from offset; false on a short read or an error.
     bool readAt(std::int64_t offset, void* buffer, std::size_t size);
     bool readAll(std::vector<std::uint8_t>& data);
+    // Written in place: a file that has another name too is refused (ERROR_SECOND_NAME, naming
+    // it), whoever gave it that name, and nothing of it changes.
     bool writeAt(std::int64_t offset, const void* data, std::size_t size);
     bool truncate(std::int64_t length);
     bool flush();

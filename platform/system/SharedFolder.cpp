@@ -1,5 +1,6 @@
 #include "platform/system/SharedFolder.h"
 
+#include "platform/system/Refusal.h"
 #include "platform/system/SysError.h"
 
 #include <QByteArray>
@@ -122,18 +123,17 @@ Place placeOf(const QByteArray& native)
     return place;
 }
 
-// Why opening name in the folder fd failed, from errno: ELOOP for a link there, which is named
-// as the refused link, ENOTDIR for anything else that is no folder.
+// Why opening name in the folder fd failed, from errno: ELOOP for a link there, ENOTDIR for
+// anything else that is no folder, either named as the refused path.
 int refusal(int fd, const QByteArray& name, const QString& path)
 {
     const int err = errno;
     if (err != ELOOP && err != ENOTDIR)
         return err;
     struct stat st = {};
-    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-        SetRefusedLink(path);
+    if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        RefusalOf(st, path, Belongs::Folder) == ERROR_STOPPED_ON_SYMLINK)
         return ELOOP;
-    }
     return ENOTDIR;
 }
 
@@ -250,6 +250,10 @@ int OpenFolder(const QString& path, IfMissing ifMissing)
             return -1;
         }
         fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0 && errno == ENOTDIR) {
+        NameWhatIsNoFolder(path);
+        errno = ENOTDIR;
     }
     return fd;
 }

@@ -49,8 +49,9 @@ enum class IfMissing {
 };
 // The folder at path, opened to work in with the *at calls; -1 with errno set: ELOOP for a link
 // below a claimed data folder (the folder itself there too), ENOTDIR for anything else in a
-// folder's place, ENOENT for a missing level. Outside the claimed folders the path is taken as
-// it leads: a folder the user chose elsewhere is the user's.
+// folder's place, either named as the refused path (Refusal.h), ENOENT for a missing level.
+// Outside the claimed folders the path is taken as it leads: a folder the user chose elsewhere
+// is the user's.
 int OpenFolder(const QString& path, IfMissing ifMissing = IfMissing::Fail);
 
 // The names of the plain files in the folder fd names: no links, folders or devices.

@@ -1,12 +1,24 @@
 #include "platform/system/SysError.h"
 
+#include "platform/system/Refusal.h"
+
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace plat {
 
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
-thread_local QString refusedLink;
+thread_local QString refusedPath;
+
+// "「path」" followed by why, or why alone when nothing was named.
+QString namedRefusal(const QString& why)
+{
+    return refusedPath.isEmpty() ? why : QStringLiteral(u"「%1」は").arg(refusedPath) + why;
+}
 } // namespace
 
 DWORD GetLastError()
@@ -19,14 +31,52 @@ void SetLastError(DWORD code)
     lastError = code;
 }
 
+void SetRefusedPath(const QString& path)
+{
+    refusedPath = path;
+}
+
+QString RefusedPath()
+{
+    return refusedPath;
+}
+
 void SetRefusedLink(const QString& path)
 {
-    refusedLink = path;
+    SetRefusedPath(path);
 }
 
 QString RefusedLink()
 {
-    return refusedLink;
+    return refusedPath;
+}
+
+DWORD RefusalOf(const struct stat& st, const QString& path, Belongs belongs)
+{
+    DWORD code = ERROR_SUCCESS;
+    if (S_ISLNK(st.st_mode))
+        code = ERROR_STOPPED_ON_SYMLINK;
+    else if (belongs == Belongs::File && !S_ISREG(st.st_mode))
+        code = ERROR_NOT_A_FILE;
+    else if (belongs == Belongs::Folder && !S_ISDIR(st.st_mode))
+        code = ERROR_NOT_A_FOLDER;
+    if (code != ERROR_SUCCESS)
+        SetRefusedPath(path);
+    return code;
+}
+
+void NameWhatIsNoFolder(const QString& path)
+{
+    SetRefusedPath(QString());
+    // The levels that stand are looked at from the deepest up; the first one there says it.
+    for (QString level = path; !level.isEmpty() && level != u"/";
+         level = level.left(std::max<qsizetype>(level.lastIndexOf(u'/'), 0))) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(level).constData(), &st) == 0) {
+            RefusalOf(st, level, Belongs::Folder);
+            return;
+        }
+    }
 }
 
 DWORD errorFromErrno(int err)
@@ -37,7 +87,9 @@ DWORD errorFromErrno(int err)
     case ENOENT:
         return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
+        return ERROR_NOT_A_FOLDER;
+    case EMLINK: // a file with another name too, refused where it would be written in place
+        return ERROR_SECOND_NAME;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -132,9 +184,14 @@ QString errorText(DWORD code)
     case ERROR_MORE_DATA:
         return QStringLiteral(u"データがさらにあります。");
     case ERROR_STOPPED_ON_SYMLINK:
-        return refusedLink.isEmpty()
-                   ? QStringLiteral(u"リンクのため、使用できません。")
-                   : QStringLiteral(u"「%1」はリンクのため、使用できません。").arg(refusedLink);
+        return namedRefusal(QStringLiteral(u"リンクのため、使用できません。"));
+    case ERROR_NOT_A_FILE:
+        return namedRefusal(QStringLiteral(u"ファイルではないため、使用できません。"));
+    case ERROR_NOT_A_FOLDER:
+        return namedRefusal(QStringLiteral(u"フォルダではないため、使用できません。"));
+    case ERROR_SECOND_NAME:
+        return namedRefusal(
+            QStringLiteral(u"別の名前（ハードリンク）もあるファイルのため、書き込めません。"));
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:

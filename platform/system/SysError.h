@@ -47,17 +47,20 @@ DWORD GetLastError();
 void SetLastError(DWORD code);
 
 // Turns an errno value from a failed system call into the system error code; ELOOP, which a
-// call that follows no link answers for a link, becomes ERROR_STOPPED_ON_SYMLINK.
+// call that follows no link answers for a link, becomes ERROR_STOPPED_ON_SYMLINK, ENOTDIR,
+// something else where a folder belongs, ERROR_NOT_A_FOLDER, and EMLINK, a file with a second
+// name where it would be written in place, ERROR_SECOND_NAME (Refusal.h).
 DWORD errorFromErrno(int err);
 
 // The link the calling thread last refused to follow, as the refusing call names it; empty once
 // cleared. The file layer sets it where it meets a link, so that the text of the error can say
-// where the link stands.
+// where the link stands. It is the refused path of Refusal.h, which other refusals set too.
 void SetRefusedLink(const QString& path);
 QString RefusedLink();
 
 // The Japanese text of a system error code; codes without a text of their own get a generic
-// text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link.
+// text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link, and the
+// refusals of Refusal.h the thread's refused path.
 QString errorText(DWORD code);
 
 } // namespace plat

@@ -2,6 +2,7 @@
 // stands at a name, here done by the test itself, at the moment a hook holds where timing could
 // not hit it.
 #include "platform/system/File.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
@@ -126,6 +127,32 @@ TEST(FileLinks, OpeningNeverFollowsALinkNorMakesItsTarget)
         EXPECT_EQ(modeOf(f.secret), 0600u);
         EXPECT_FALSE(QFileInfo::exists(f.missing));
         EXPECT_TRUE(isLink(path));
+    }
+}
+
+// A file that is also another name of a private file (a hard link): nothing is written into it in
+// place, whether it was opened by its path or in its folder, and the refusal names it.
+TEST(FileLinks, AFileWithASecondNameIsNeverWrittenInPlace)
+{
+    for (const bool inFolder : {false, true}) {
+        SCOPED_TRACE(inFolder ? "opened in its folder" : "opened by its path");
+        SharedFolderFixture f;
+        const QString path = f.shared + "/Log202612.csv";
+        ASSERT_EQ(::link(f.secret.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+        File file;
+        const int folder = ::open(f.shared.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        ASSERT_TRUE(inFolder ? file.openIn(folder, "Log202612.csv", Access::ReadWriteCreate)
+                             : file.open(path, Access::ReadWriteCreate));
+        ::close(folder);
+        SetRefusedPath(QString());
+        EXPECT_FALSE(file.writeAt(file.size(), "line", 4));
+        EXPECT_EQ(file.error(), ERROR_SECOND_NAME);
+        EXPECT_EQ(RefusedPath(), QFileInfo(path).canonicalFilePath());
+        EXPECT_FALSE(file.truncate(0));
+        EXPECT_EQ(file.error(), ERROR_SECOND_NAME);
+        file.close();
+        EXPECT_EQ(contents(f.secret), "secret");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/system/File.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SysError.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,10 @@ TEST(File, OpenErrorsCarryTheSystemCodes)
         {dir.path() + "/missing.xml", Access::ReadWriteExisting, ERROR_FILE_NOT_FOUND},
         {dir.path() + "/nofolder/x.xml", Access::ReadShared, ERROR_PATH_NOT_FOUND},
         {dir.path() + "/nofolder/x.xml", Access::ReadWriteCreate, ERROR_PATH_NOT_FOUND},
-        {dir.path() + "/sub", Access::ReadShared, ERROR_ACCESS_DENIED},
-        {dir.path() + "/sub", Access::ReadWriteCreate, ERROR_ACCESS_DENIED},
+        {dir.path() + "/sub", Access::ReadShared, ERROR_NOT_A_FILE},
+        {dir.path() + "/sub", Access::ReadWriteCreate, ERROR_NOT_A_FILE},
         // A special file is refused without blocking on it.
-        {dir.path() + "/fifo", Access::ReadShared, ERROR_ACCESS_DENIED},
+        {dir.path() + "/fifo", Access::ReadShared, ERROR_NOT_A_FILE},
     };
     for (const Case& c : cases) {
         File f;

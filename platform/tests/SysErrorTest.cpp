@@ -1,5 +1,7 @@
 #include "platform/system/SysError.h"
 
+#include "platform/system/Refusal.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,11 +20,11 @@ TEST(SysError, ErrnoMapsToTheCodesCallersTest)
         DWORD code;
     };
     const Case cases[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND},    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {ENOENT, ERROR_FILE_NOT_FOUND},    {ENOTDIR, ERROR_NOT_A_FOLDER},
         {EACCES, ERROR_ACCESS_DENIED},     {EPERM, ERROR_ACCESS_DENIED},
         {EAGAIN, ERROR_SHARING_VIOLATION}, {EEXIST, ERROR_ALREADY_EXISTS},
         {ENOSPC, ERROR_DISK_FULL},         {0, ERROR_SUCCESS},
-        {ELOOP, ERROR_STOPPED_ON_SYMLINK},
+        {ELOOP, ERROR_STOPPED_ON_SYMLINK}, {EMLINK, ERROR_SECOND_NAME},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorFromErrno(c.err), c.code) << "errno " << c.err;
@@ -35,6 +37,27 @@ TEST(SysError, JapaneseTexts)
               u"プロセスはファイルにアクセスできません。別のプロセスが使用中です。");
     EXPECT_EQ(errorText(ERROR_ALREADY_EXISTS), u"既に存在するファイルを作成することはできません。");
     EXPECT_TRUE(errorText(4242).contains(u"4242"));
+}
+
+// What stands where a file or a folder belongs is said with its name, once the refusal named it.
+TEST(SysError, RefusalsSayWhatStandsWhere)
+{
+    const struct
+    {
+        DWORD code;
+        const char16_t* text;
+    } cases[] = {
+        {ERROR_STOPPED_ON_SYMLINK, u"「/d/Log」はリンクのため、使用できません。"},
+        {ERROR_NOT_A_FILE, u"「/d/Log」はファイルではないため、使用できません。"},
+        {ERROR_NOT_A_FOLDER, u"「/d/Log」はフォルダではないため、使用できません。"},
+        {ERROR_SECOND_NAME, u"「/d/Log」は別の名前（ハードリンク）もあるファイルのため、書き込めません。"},
+    };
+    for (const auto& c : cases) {
+        SetRefusedPath(QStringLiteral("/d/Log"));
+        EXPECT_EQ(errorText(c.code), QString::fromUtf16(c.text));
+        SetRefusedPath(QString());
+        EXPECT_EQ(errorText(c.code), QString::fromUtf16(c.text).mid(QStringLiteral("「/d/Log」は").size()));
+    }
 }
 
 TEST(SysError, LastErrorIsPerThread)

@@ -57,4 +57,50 @@ TEST_F(CalcTest, AReportFolderThatIsALinkIsNeverEnteredAndIsNamed)
     EXPECT_EQ(file.readAll(), QByteArray("my own page"));
 }
 
+// The report's pictures go beside the ward's data and the common data, in their Bitmaps folders.
+// Another user of the data folder puts a link to a private folder of the user's in place of the
+// common one, or a file in place of the ward's: no picture goes through the link or over the
+// file, and the user is told what stands where, after the report itself is written.
+TEST_F(CalcTest, APicturesFolderThatIsALinkOrNoFolderIsNamed)
+{
+    doc()->m_pOptions->OutReport = 1;
+    const QString ward = dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder();
+    const QString common = dataFolder + QStringLiteral("/common");
+    const QString mine = QFileInfo(dataFolder).absolutePath() + QStringLiteral("/mine");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    ASSERT_EQ(::chmod(mine.toLocal8Bit().constData(), 0700), 0);
+    for (const QString& folder : {ward, common})
+        ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+    const QString commonBitmaps = common + QStringLiteral("/Bitmaps");
+    const QString wardBitmaps = ward + QStringLiteral("/Bitmaps");
+    ASSERT_TRUE(vtest::plantLinkAsOtherUser(mine, commonBitmaps));
+    ASSERT_TRUE(vtest::plantOddAsOtherUser(vtest::Odd::File, wardBitmaps));
+    const vtest::Entry planted = vtest::entryAt(wardBitmaps);
+
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    uitest::ModalScript script;
+    for (int i = 0; i < 3; ++i)
+        script.pressKey(VK_RETURN);
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 3; }))
+        << "boxes seen: " << script.dialogsSeen();
+    ASSERT_EQ(script.messageBoxes().size(), 3u);
+    EXPECT_EQ(
+        script.messageBoxes()[0].text,
+        QStringLiteral(
+            "計算レポートの画像を書き込めませんでした。\n「%1」はフォルダではないため、使用できません。")
+            .arg(wardBitmaps));
+    EXPECT_EQ(
+        script.messageBoxes()[1].text,
+        QStringLiteral("計算レポートの画像を書き込めませんでした。\n「%1」はリンクのため、使用できません。")
+            .arg(commonBitmaps));
+    EXPECT_TRUE(script.messageBoxes()[2].text.startsWith(QStringLiteral("計算終了")));
+    EXPECT_TRUE(QDir(mine).isEmpty()) << "nothing went through the link";
+    EXPECT_EQ(vtest::entryAt(wardBitmaps), planted);
+    QFile file(wardBitmaps);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("planted"));
+}
+
 } // namespace calcreportfoldertest

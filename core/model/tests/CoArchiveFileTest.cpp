@@ -3,6 +3,7 @@
 
 #include "platform/system/File.h"
 #include "platform/system/MemoryBlock.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SysError.h"
 #include "testing/FileFaults.h"
 
@@ -365,7 +366,7 @@ TEST(ArchiveFile, SystemErrorsOfOpening)
         EXPECT_EQ(openError(dir.path(), "ro.xml", kHospitalKind, false), plat::ERROR_ACCESS_DENIED);
     }
     QDir(dir.path()).mkdir("folder.xml");
-    EXPECT_EQ(openError(dir.path(), "folder.xml", kHospitalKind, true), plat::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(openError(dir.path(), "folder.xml", kHospitalKind, true), plat::ERROR_NOT_A_FILE);
     // Only the forms with a writer can be stored.
     EXPECT_EQ(openError(dir.path(), "x.xml", kHospitalKind, false), 0u);
     CoArchive ar;

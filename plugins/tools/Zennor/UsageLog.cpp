@@ -88,7 +88,7 @@ bool append(const QString& path, const QString& text, plat::DWORD* error)
     const QFileInfo where(path);
     const int folder = plat::OpenFolder(where.absolutePath());
     if (folder < 0)
-        return failed(plat::errorFromErrno(errno == ENOENT ? ENOTDIR : errno));
+        return failed(errno == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(errno));
     plat::File file;
     const bool opened = [&] {
         // Another instance holds the lock only while it appends one line.

@@ -24,7 +24,8 @@ bool makeFolder(const QString& dataFolder);
 // Appends the line to the file, made when missing and then writable by all who may write in its
 // folder: false when the file could not be opened or locked within a few seconds, or the write
 // failed (the line is lost); the system error code goes to `error` (ERROR_PATH_NOT_FOUND: no
-// folder; ERROR_STOPPED_ON_SYMLINK: a link in the folder's or the file's place).
+// folder; ERROR_STOPPED_ON_SYMLINK: a link in the folder's or the file's place; ERROR_NOT_A_FOLDER
+// or ERROR_NOT_A_FILE: something else there; ERROR_SECOND_NAME: a file with another name too).
 bool append(const QString& path, const QString& text, plat::DWORD* error = nullptr);
 
 } // namespace usagelog

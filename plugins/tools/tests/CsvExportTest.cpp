@@ -726,6 +726,35 @@ TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFol
     EXPECT_EQ(readBack().size(), 30u);
 }
 
+// Another user of the data folder puts a FIFO, file, socket or device in place of StandardCSV: the
+// export neither enters nor opens it, leaves it as it stands and says what stands there.
+TEST_F(CsvExportTest, WhatIsNoFolderInPlaceOfStandardCsvIsNamed)
+{
+    using vtest::Odd;
+    tool.folder.clear();
+    tool.Attach();
+    const QString standard = dataFolder + QStringLiteral("/StandardCSV");
+    ASSERT_EQ(tool.folder, standard);
+    ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder));
+    for (const Odd odd : {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device}) {
+        SCOPED_TRACE(vtest::oddName(odd));
+        if (odd == Odd::Device && geteuid() != 0)
+            continue; // only the superuser makes a device node
+        QDir(standard).removeRecursively();
+        ::unlink(standard.toLocal8Bit().constData());
+        ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, standard));
+        const vtest::Entry planted = vtest::entryAt(standard);
+        EXPECT_FALSE(tool.Export());
+        EXPECT_EQ(tool.status,
+                  QStringLiteral(
+                      "フォルダが作成できませんでした。\n%1\n「%1」はフォルダではないため、使用できません。\n"
+                      "出力先の設定を確認してください。\n")
+                      .arg(standard));
+        EXPECT_EQ(vtest::entryAt(standard), planted) << "what was planted stands as it was";
+        ::unlink(standard.toLocal8Bit().constData());
+    }
+}
+
 TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)
 {
     tool.folder = outside.filePath(QStringLiteral("missing/deeper"));

@@ -224,6 +224,103 @@ TEST_F(UsageLogTest, ALinkWhereTheLogGoesIsNeverFollowed)
     }
 }
 
+// Another user of the data folder puts something else than a link where the log goes: a FIFO,
+// socket, device or file in the Log folder's place, a FIFO, socket, device or folder in the month
+// file's, or the month file made a second name of a private file of the user. No line lands
+// anywhere, what was planted stands as it was, the private file keeps its bytes, and the user
+// hears once what stands where.
+TEST_F(UsageLogTest, WhatIsNeitherTheLogFileNorItsFolderIsNamedAndNeverWrittenInto)
+{
+    using vtest::Odd;
+    const QString secret = outside.filePath(QStringLiteral("secret.txt"));
+    const QString logFolder = dataFolder + QStringLiteral("/Log");
+    const QString monthName = QFileInfo(monthFile()).fileName();
+    ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder));
+    const auto plantInLog = [&](const std::function<bool()>& plant) {
+        return QDir().mkdir(logFolder) && vtest::shareWithOtherUser(logFolder) && plant();
+    };
+    // The month file is opened in its folder, which names it as the system resolves it.
+    const auto inRealLog = [&] { return QFileInfo(logFolder).canonicalFilePath() + u'/' + monthName; };
+    const struct
+    {
+        std::string what;
+        QString at;
+        std::function<bool()> plant;
+        std::function<QString()> told;
+    } cases[] = {
+        {"FIFO at the Log folder", logFolder,
+         [&] { return vtest::plantOddAsOtherUser(Odd::Fifo, logFolder); },
+         [&] { return QStringLiteral("「%1」はフォルダではないため、使用できません。").arg(logFolder); }},
+        {"file at the Log folder", logFolder,
+         [&] { return vtest::plantOddAsOtherUser(Odd::File, logFolder); },
+         [&] { return QStringLiteral("「%1」はフォルダではないため、使用できません。").arg(logFolder); }},
+        {"socket at the Log folder", logFolder,
+         [&] { return vtest::plantOddAsOtherUser(Odd::Socket, logFolder); },
+         [&] { return QStringLiteral("「%1」はフォルダではないため、使用できません。").arg(logFolder); }},
+        {"device at the Log folder", logFolder,
+         [&] { return vtest::plantOddAsOtherUser(Odd::Device, logFolder); },
+         [&] { return QStringLiteral("「%1」はフォルダではないため、使用できません。").arg(logFolder); }},
+        {"FIFO at the month file", monthFile(),
+         [&] { return plantInLog([&] { return vtest::plantOddAsOtherUser(Odd::Fifo, monthFile()); }); },
+         [&] { return QStringLiteral("「%1」はファイルではないため、使用できません。").arg(inRealLog()); }},
+        {"folder at the month file", monthFile(),
+         [&] { return plantInLog([&] { return vtest::plantOddAsOtherUser(Odd::Folder, monthFile()); }); },
+         [&] { return QStringLiteral("「%1」はファイルではないため、使用できません。").arg(inRealLog()); }},
+        {"socket at the month file", monthFile(),
+         [&] { return plantInLog([&] { return vtest::plantOddAsOtherUser(Odd::Socket, monthFile()); }); },
+         [&] { return QStringLiteral("「%1」はファイルではないため、使用できません。").arg(inRealLog()); }},
+        {"device at the month file", monthFile(),
+         [&] { return plantInLog([&] { return vtest::plantOddAsOtherUser(Odd::Device, monthFile()); }); },
+         [&] { return QStringLiteral("「%1」はファイルではないため、使用できません。").arg(inRealLog()); }},
+        // Where the system lets no user link another's file the superuser stands in for one.
+        {"the month file a second name of a private file", monthFile(),
+         [&] {
+             return plantInLog([&] {
+                 return ::link(secret.toLocal8Bit().constData(), monthFile().toLocal8Bit().constData()) == 0;
+             });
+         },
+         [&] {
+             return QStringLiteral("「%1」は別の名前（ハードリンク）もあるファイルのため、書き込めません。")
+                 .arg(inRealLog());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what.starts_with("device") && geteuid() != 0)
+            continue; // only the superuser makes a device node
+        const auto clear = [&] {
+            for (const QString& path : {c.at, logFolder}) {
+                QDir(path).removeRecursively();
+                ::unlink(path.toLocal8Bit().constData());
+            }
+        };
+        clear();
+        {
+            QFile file(secret);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("private\n");
+        }
+        ASSERT_EQ(::chmod(secret.toLocal8Bit().constData(), 0600), 0);
+        ASSERT_TRUE(c.plant());
+        const vtest::Entry planted = vtest::entryAt(c.at);
+        messages.shown.clear();
+        CoLogTool tool;
+        tool.SetOwner(service.get());
+        tool.Attach();
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_END, QDateTime::currentDateTime()));
+        tool.Detach();
+        EXPECT_EQ(readFile(secret), QByteArray("private\n"));
+        EXPECT_EQ(vtest::entryAt(c.at), planted) << "what was planted stands as it was";
+        EXPECT_EQ(messages.shown.size(), 1u) << "told once";
+        if (!messages.shown.empty())
+            EXPECT_EQ(messages.shown[0].text,
+                      QStringLiteral("ログを書き込めませんでした。\n") + monthFile() + u'\n' + c.told() +
+                          QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"));
+        clear();
+    }
+}
+
 TEST_F(UsageLogTest, ALineThatCannotBeWrittenIsReportedOnceUntilLinesGoThroughAgain)
 {
     openWard();
@@ -235,9 +332,11 @@ TEST_F(UsageLogTest, ALineThatCannotBeWrittenIsReportedOnceUntilLinesGoThroughAg
     for (int i = 0; i < 3; ++i)
         service->Notify(SEV_STAFFADD, SES_BEGIN);
     ASSERT_EQ(messages.shown.size(), 1u) << "told once";
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("ログを書き込めませんでした。\n") + monthFile() +
-                                          QStringLiteral("\nログファイルに書き込む権限がありません。\n"
-                                                         "書き込めるようになるまで、このメッセージは表示しません。"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("ログを書き込めませんでした。\n") + monthFile() +
+                  QStringLiteral("\n「%1」はファイルではないため、使用できません。\n"
+                                 "書き込めるようになるまで、このメッセージは表示しません。")
+                      .arg(QFileInfo(monthFile()).canonicalFilePath()));
     EXPECT_EQ(messages.shown[0].style, 48u);
 
     ASSERT_TRUE(QDir().rmdir(monthFile()));

@@ -1,0 +1,181 @@
+// What another user of a shared data folder may put, other than a link, where the program expects
+// a file or a folder of a ward: a FIFO, socket or device node, a folder in a file's place, a file
+// in a folder's. The program neither enters nor opens it (a FIFO would never answer), leaves it
+// as it stands, and tells the user what stands where.
+#include "core/model/CoDuty.h"
+#include "core/service/tests/WardFixture.h"
+#include "platform/system/File.h"
+#include "testing/OtherUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace wardoddfilestest {
+
+namespace {
+
+using vtest::Odd;
+using vtest::packed;
+
+const PackedDate kFeb2004 = packed(2004, 2, 10);
+
+QString notAFile(const QString& path)
+{
+    return QStringLiteral("「%1」はファイルではないため、使用できません。").arg(path);
+}
+
+QString notAFolder(const QString& path)
+{
+    return QStringLiteral("「%1」はフォルダではないため、使用できません。").arg(path);
+}
+
+class WardOddFilesTest : public vtest::NurseWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        NurseWardTest::SetUp();
+        // The ward opened and saved once, as the users share it: its folders are there.
+        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+        setDuty(day(2004, 2, 3), 7);
+        ASSERT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
+        for (const BOOL common : {BOOL(0), BOOL(1)}) {
+            CoDuties* duties = nullptr;
+            ASSERT_EQ(service->GetDuties(&duties, common), 1);
+            ASSERT_EQ(service->SaveDuties(common, duties), 1);
+        }
+        service->CloseWard();
+        ASSERT_TRUE(QDir().mkpath(wardPath("Temp")));
+        for (const QString& folder : {dataFolder, dataFolder + "/common", wardPath(QString())})
+            ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+        messages.shown.clear();
+    }
+
+    // Takes away what was planted at path and puts back what stood there before.
+    static void restore(const QString& path)
+    {
+        const QByteArray native = path.toLocal8Bit();
+        if (::rmdir(native.constData()) != 0)
+            ::unlink(native.constData());
+        ::rename((native + ".moved").constData(), native.constData());
+    }
+};
+
+} // namespace
+
+// Each odd thing at each place of a ward: the action that meets it says what stands there and
+// names it, and it stands there as it was.
+TEST_F(WardOddFilesTest, WhatIsNeitherAFileNorAFolderWhereOneBelongsIsNamedAndLeftAlone)
+{
+    const QString wardFolder = wardPath(QString()).chopped(1);
+    const QString lock = wardPath("Vantor.LCK");
+    const QString roster = wardPath("20040201.xml");
+    const QString temp = wardPath("Temp");
+    const QString wardBitmaps = wardPath("Bitmaps");
+    const QString commonBitmaps = dataFolder + "/common/Bitmaps";
+    ASSERT_TRUE(QFileInfo(roster).isFile()) << "the ward's main roster";
+    ASSERT_TRUE(QFileInfo(wardBitmaps).isDir());
+    ASSERT_TRUE(QFileInfo(commonBitmaps).isDir());
+
+    const auto saveDuties = [&](BOOL common) {
+        EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+        CoDuties* duties = nullptr;
+        EXPECT_EQ(service->GetDuties(&duties, common), 1);
+        messages.shown.clear();
+        EXPECT_EQ(service->SaveDuties(common, duties), 1) << "the duties themselves are saved";
+    };
+    struct Place
+    {
+        const char* what;
+        QString path;
+        std::vector<Odd> odds;
+        std::function<void()> act; // what meets the odd thing, and what it answers
+        QStringList told;          // the messages it shows
+    };
+    const std::vector<Place> places = {
+        {"the ward's lock file",
+         lock,
+         {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device},
+         [&] { EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 0) << "the ward stays shut"; },
+         {notAFile(lock) + u'\n' + wardFolder}},
+        {"the ward's main roster",
+         roster,
+         {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device},
+         [&] { EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 0); },
+         {notAFile(roster) + u'\n' + roster}},
+        {"the ward's Temp folder, at the open",
+         temp,
+         {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device},
+         [&] { EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1); },
+         {notAFolder(temp)}},
+        {"the ward's Temp folder, at a temporary save",
+         temp,
+         {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device},
+         [&] {
+             EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+             messages.shown.clear();
+             EXPECT_EQ(service->SaveWard(QStringLiteral("Temp\\20040201_1.xml"), QStringLiteral("案"), 1, 0),
+                       0);
+         },
+         {notAFolder(temp) + u'\n' + temp + "/20040201_1.xml"}},
+        {"the ward's Bitmaps folder",
+         wardBitmaps,
+         {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device},
+         [&] { saveDuties(0); },
+         {notAFolder(wardBitmaps)}},
+        {"the common Bitmaps folder",
+         commonBitmaps,
+         {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device},
+         [&] { saveDuties(1); },
+         {notAFolder(commonBitmaps)}},
+    };
+    for (const Place& place : places) {
+        for (const Odd odd : place.odds) {
+            SCOPED_TRACE(std::string(place.what) + ": " + vtest::oddName(odd));
+            if (odd == Odd::Device && geteuid() != 0) {
+                // Only the superuser makes a device node.
+                continue;
+            }
+            ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, place.path));
+            const vtest::Entry planted = vtest::entryAt(place.path);
+            messages.shown.clear();
+            place.act();
+            EXPECT_EQ(messages.texts(), std::vector<QString>(place.told.begin(), place.told.end()));
+            EXPECT_EQ(vtest::entryAt(place.path), planted) << "what was planted stands as it was";
+            service->CloseWard();
+            restore(place.path);
+        }
+    }
+}
+
+// A first save of a roster marks its place with an empty copy beside it. A FIFO another user put
+// at the copy's name is never opened, so the save never waits on it for a reader that never comes.
+TEST(FirstSaveMark, AFifoAtTheMarksNameIsNeverWaitedOn)
+{
+    vtest::TempFolder folder;
+    const QString roster = folder.filePath(QStringLiteral("20040301.xml"));
+    const QByteArray fifo = (roster + ".saving").toLocal8Bit();
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0666), 0);
+    auto marked = std::async(std::launch::async, [&] { plat::MarkFirstSave(roster); });
+    const bool done = marked.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!done) {
+        // A reader lets the blocked writer go, so that the test can end.
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        marked.wait();
+        ::close(reader);
+    }
+    EXPECT_TRUE(done) << "the mark waited on the FIFO at its name";
+    EXPECT_EQ(vtest::entryAt(roster + ".saving").type, mode_t(S_IFIFO));
+    EXPECT_FALSE(QFileInfo::exists(roster));
+}
+
+} // namespace wardoddfilestest
