@@ -176,7 +176,7 @@ QString CoPaperGyou::staffsRefusal(int staffs) const
     if (!marginsInBounds() || !m_sheet.fitRows)
         return QString();
     const std::optional<tarvik::RowFit> fit = m_sheet.fitRows(staffs, typedMargins());
-    return fit && !fit->readable() ? tarvik::rowsTooLowBalloon(*fit) : QString();
+    return fit ? tarvik::unreadableBalloon(*fit) : QString();
 }
 
 void CoPaperGyou::followStaffCount()
