@@ -302,4 +302,126 @@ TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDas
     }
 }
 
+namespace {
+
+struct TextCase
+{
+    const char* what;
+    const char* paperName;
+    short orientation;
+    int sideMargins; // millimetres
+    int staffChars;
+    int groupColumns;
+    std::vector<QString> advice; // what the refusal names; empty: the sheet prints
+};
+
+class TextSizes : public SheetReadableTest, public ::testing::WithParamInterface<TextCase>
+{
+};
+
+// The smallest ink height, in millimetres, of the symbols in the first day cells of page 1,
+// against the page without them.
+double smallestSymbol(const QImage& page, const QImage& bare, const tarvik::SheetLayout& l, int lines)
+{
+    double least = 1e9;
+    for (int k = 1; k <= lines; ++k)
+        for (int d = 0; d < 3; ++d)
+            for (const auto half : {tarvik::SheetLayout::Half::Planned, tarvik::SheetLayout::Half::Actual}) {
+                const RECT box = l.symbolBox(d, k, half);
+                int top = -1, bottom = -1;
+                for (int y = box.top; y < box.bottom; ++y)
+                    for (int x = box.left; x < box.right - 1; ++x)
+                        if (page.pixel(x, y) != bare.pixel(x, y)) {
+                            top = top < 0 ? y : top;
+                            bottom = y;
+                        }
+                if (top >= 0)
+                    least = std::min(least, (bottom - top + 1) * 25.4 / 300);
+            }
+    return least;
+}
+
+} // namespace
+
+// Narrow day columns set the symbols smaller, whatever the rows' height: the rows page, the
+// print and the preview refuse a sheet whose symbols would print under the least readable
+// size, naming what to narrow or widen; a sheet they take prints its symbols at least as large.
+TEST_P(TextSizes, SymbolsTooSmallToReadAreRefusedWithWhatToChange)
+{
+    const TextCase& c = GetParam();
+    ward.groupSet(30, u"職種", {{1, u"看護師"}, {2, u"准看護師"}})
+        .groupSet(31, u"チーム", {{1, u"Aチーム"}, {2, u"Bチーム"}})
+        .groupSet(32, u"勤務形態", {{1, u"常勤"}, {2, u"非常勤"}})
+        .groupSet(33, u"経験年数", {{1, u"3年目"}, {2, u"10年目"}});
+    for (int i = 0; i < 12; ++i)
+        for (int g = 0; g < 4; ++g)
+            ward.member(10 + i, 30 + g, 1 + i % 2);
+    setUpPrinter(c.orientation, QString::fromLatin1(c.paperName));
+    paper->wording().StaffChars = c.staffChars;
+    for (int g = 0; g < c.groupColumns; ++g)
+        paper->wording().PrtGroup.push_back(30 + g);
+    const int side = c.sideMargins * 100;
+    paper->SetMargins(RECT{side, 500, side, 500});
+    for (int d = 0; d < 3; ++d)
+        ward.plan(ward.periodDay(d), 10, kDay).actual(ward.periodDay(d), 10, kNight);
+    const bool readable = c.advice.empty();
+    const std::vector<QString> balloonsShown = settle(20);
+    ASSERT_EQ(balloonsShown.empty(), readable) << (balloonsShown.empty() ? "" : balloonsShown[0].toStdString());
+    paper->wording().PageStaffs = 20;
+    for (const bool preview : {false, true}) {
+        std::vector<QString> told;
+        ASSERT_EQ(prints(preview, &told), readable) << (preview ? "preview" : "print");
+        if (readable)
+            continue;
+        ASSERT_EQ(told.size(), 1u);
+        ASSERT_EQ(balloonsShown.size(), 1u);
+        for (const QString& text : {told[0], balloonsShown[0]}) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            for (const QString& change : c.advice)
+                EXPECT_TRUE(text.contains(change)) << change.toStdString();
+        }
+    }
+    if (!readable)
+        return;
+    // Page 1 as the paper's printer prints it.
+    const auto firstPage = [&] {
+        SheetContext job;
+        EXPECT_TRUE(paper->PreparePrinting(&job));
+        HDC dc = createPreviewDc(job.pd.hDevMode, job.pd.hDevNames);
+        const DOCINFO doc{QStringLiteral("sheet"), QString()};
+        StartDoc(dc, &doc);
+        EXPECT_TRUE(paper->BeginPrinting(dc, dc, &job));
+        StartPage(dc);
+        paper->PrintPage(dc, dc, &job);
+        EndPage(dc);
+        EndDoc(dc);
+        const QImage image = previewPage(dc, 0);
+        DeleteDC(dc);
+        return image;
+    };
+    const QImage page = firstPage();
+    for (int d = 0; d < 3; ++d)
+        ward.plan(ward.periodDay(d), 10, 0).actual(ward.periodDay(d), 10, 0);
+    const QImage bare = firstPage();
+    // Ideographs print about nine tenths of their font's height.
+    EXPECT_GE(smallestSymbol(page, bare, paper->layout(), 1), 0.85 * tarvik::kLeastText / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, TextSizes,
+    ::testing::Values(
+        TextCase{"A5 upright", "A5", DMORIENT_PORTRAIT, 5, 10, 0,
+                 qs({u"スタッフ名の幅 (10)", u"用紙を横にする"})},
+        TextCase{"A4 upright, names 20 wide, two group columns", "A4", DMORIENT_PORTRAIT, 5, 20, 2,
+                 qs({u"スタッフ名の幅 (20)", u"グループの列 (2 列)", u"用紙を横にする"})},
+        TextCase{"40 mm side margins, names 30 wide, four group columns", "A4", DMORIENT_PORTRAIT, 40, 30, 4,
+                 qs({u"左右の余白 (40 mm と 40 mm)", u"スタッフ名の幅 (30)", u"グループの列 (4 列)"})},
+        TextCase{"A4 on its side, names 30 wide, four group columns", "A4", DMORIENT_LANDSCAPE, 40, 30, 4,
+                 qs({u"左右の余白 (40 mm と 40 mm)"})},
+        TextCase{"A4 upright", "A4", DMORIENT_PORTRAIT, 5, 10, 0, {}},
+        TextCase{"A3 upright, names 20 wide, two group columns", "A3", DMORIENT_PORTRAIT, 5, 20, 2, {}},
+        TextCase{"A4 on its side, names 20 wide, two group columns", "A4", DMORIENT_LANDSCAPE, 5, 20, 2, {}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 } // namespace sheetreadabletest
