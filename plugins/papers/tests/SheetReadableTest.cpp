@@ -250,7 +250,7 @@ TEST_F(SheetReadableTest, AJobOnAPrinterWhoseRowsCannotBeReadEndsBeforeItsFirstP
 }
 
 // The lowest row the sheet takes prints each of its two lines' symbols about 2 mm high, each in
-// its own half: nothing of a symbol lies on the dashed line between them.
+// its own half: nothing of a symbol lies on or touches the dashed line between them.
 TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDashedLine)
 {
     setUpPrinter(DMORIENT_PORTRAIT);
@@ -294,6 +294,9 @@ TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDas
                 bottom[half] = std::max(bottom[half], y);
             }
         EXPECT_EQ(onDash, 0) << "pixels of a symbol on the dashed line";
+        // Clear of it by more than a hair, as printed at 300 dots per inch.
+        EXPECT_GE(dash - bottom[0] - 1, 2) << "blank rows between the planned symbol's feet and the line";
+        EXPECT_GE(top[1] - dash - 1, 2) << "blank rows between the line and the actual symbol";
         for (int half = 0; half < 2; ++half) {
             SCOPED_TRACE(half == 0 ? "planned" : "actual");
             ASSERT_GE(top[half], 0) << "the symbol prints";
