@@ -97,8 +97,8 @@ struct SheetLayout
             return {x0, lineTop(k) + lineWidth + clear, x1, dashY(k) - clear};
         return {x0, dashY(k) + dashWidth + clear, x1, lineTop(k + 1) - clear};
     }
-    // The widest a name may print: its column less the gap before the captions.
-    int nameRoom() const { return captionLeft() - nameLeft() - columnGap; }
+    // The widest a name may print: its column less the gap and the line before the captions.
+    int nameRoom() const { return captionLeft() - nameLeft() - columnGap - lineWidth; }
     // The line of the j-th day sum in use.
     int daySumLine(int j) const { return pageStaffs + 1 + j; }
 

@@ -305,6 +305,44 @@ TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDas
     }
 }
 
+// A name set smaller to fit its column keeps clear of the line that ends it, whatever its
+// length; one set smaller than can be read is refused with the name width that prints it, and
+// that width prints it.
+TEST_F(SheetReadableTest, ALongNameFitsItsColumnClearOfItsLineOrIsRefusedWithTheWidthThatPrintsIt)
+{
+    setUpPrinter(DMORIENT_PORTRAIT);
+    const QString longest = QStringLiteral("勅使河原千代美恵子寿限無寿限無五劫");
+    for (int length = 2; length <= longest.size(); ++length)
+        ward.staff(100 + length, longest.left(length));
+    paper->wording().PageStaffs = 40;
+    for (int chars = 3; chars <= 10; ++chars) {
+        SCOPED_TRACE(QStringLiteral("names %1 wide").arg(chars).toStdString());
+        paper->wording().StaffChars = chars;
+        // A sheet refused for its names still lays them out as it would print them.
+        SheetContext job;
+        paper->PreparePrinting(&job);
+        const QImage page = drawPage(*paper, job, 1);
+        const tarvik::SheetLayout& l = paper->layout();
+        // The line is drawn over the column's last dots; the two before it stay blank.
+        const int line = l.captionLeft() - l.lineWidth / 2;
+        for (int k = 1; k <= 12 + longest.size() - 1; ++k) {
+            const QRect beforeLine(line - 2, l.lineTop(k) + l.lineWidth, 2, l.rowPitch() - 2 * l.lineWidth);
+            EXPECT_TRUE(printtest::inkBox(page, beforeLine).isEmpty()) << "the name on line " << k << " touches its line";
+        }
+    }
+    paper->wording().StaffChars = 6;
+    std::vector<QString> told;
+    ASSERT_FALSE(prints(true, &told));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の高さが").arg(longest))) << told[0].toStdString();
+    const auto advised = QRegularExpression(QStringLiteral("スタッフ名の幅 6 を (\\d+) 以上")).match(told[0]);
+    ASSERT_TRUE(advised.hasMatch()) << told[0].toStdString();
+    paper->wording().StaffChars = advised.captured(1).toInt() - 1;
+    EXPECT_FALSE(prints(false)) << "one less than advised is refused";
+    paper->wording().StaffChars = advised.captured(1).toInt();
+    EXPECT_TRUE(prints(false)) << "the width advised prints";
+}
+
 namespace {
 
 struct TextCase
