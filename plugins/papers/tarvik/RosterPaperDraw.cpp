@@ -127,7 +127,8 @@ LogFont CoRosterPaper::nameFont(Dc& dc, const QString& text)
 const CoRosterPaper::SymbolLook& CoRosterPaper::symbolLook(Dc& dc, const CoPrtSymbol& symbol)
 {
     using Half = tarvik::SheetLayout::Half;
-    const RECT planned = m_layout.symbolBox(0, 1, Half::Planned), actual = m_layout.symbolBox(0, 1, Half::Actual);
+    const RECT planned = m_layout.symbolBox(0, 1, Half::Planned),
+               actual = m_layout.symbolBox(0, 1, Half::Actual);
     const int width = planned.right - planned.left;
     const int height = std::min(planned.bottom - planned.top, actual.bottom - actual.top);
     // Every cell of a page has the same size: the font and text box of a duty are made once.
@@ -147,8 +148,8 @@ const CoRosterPaper::SymbolLook& CoRosterPaper::symbolLook(Dc& dc, const CoPrtSy
     if (factor < 1.0) {
         LogFont font = withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight));
         dc.selectFont(Font(font));
-        for (int tries = 0; dc.textExtent(symbol.Symbol).cy > height && std::abs(font.lfHeight) > 1 && tries < 8;
-             ++tries) {
+        for (int tries = 0;
+             dc.textExtent(symbol.Symbol).cy > height && std::abs(font.lfHeight) > 1 && tries < 8; ++tries) {
             font.lfHeight += font.lfHeight < 0 ? 1 : -1;
             dc.selectFont(Font(font));
         }

@@ -136,14 +136,17 @@ QString textAdvice(const RowFit& fit)
     // A name set smaller to fit its column wants a wider column; anything else wants wider days.
     if (fit.symbolsReadable() && fit.nameShrunk) {
         if (fit.leastStaffChars > 0)
-            return QStringLiteral("帳票の設定の「文言」で、スタッフ名の幅 %1 を %2 以上にするか、名前を短くして下さい。")
+            return QStringLiteral(
+                       "帳票の設定の「文言」で、スタッフ名の幅 %1 を %2 以上にするか、名前を短くして下さい。")
                 .arg(fit.staffChars)
                 .arg(fit.leastStaffChars);
         return QStringLiteral("スタッフの設定で名前を短くして下さい。");
     }
     QStringList narrower;
     if (fit.leftMargin > kLeastMargin || fit.rightMargin > kLeastMargin)
-        narrower << QStringLiteral("左右の余白 (%1 mm と %2 mm)").arg(fit.leftMargin / 100).arg(fit.rightMargin / 100);
+        narrower << QStringLiteral("左右の余白 (%1 mm と %2 mm)")
+                        .arg(fit.leftMargin / 100)
+                        .arg(fit.rightMargin / 100);
     if (fit.staffChars > 1)
         narrower << QStringLiteral("スタッフ名の幅 (%1)").arg(fit.staffChars);
     if (fit.groupColumns > 0)
@@ -159,7 +162,8 @@ QString textAdvice(const RowFit& fit)
         ways << QStringLiteral("用紙を横にする (ファイル > プリンタの設定) ");
     if (ways.isEmpty())
         return QStringLiteral("大きな用紙にして下さい。");
-    return QStringLiteral("日の列を広げるため、%1か、大きな用紙にして下さい。").arg(ways.join(QStringLiteral("か、")));
+    return QStringLiteral("日の列を広げるため、%1か、大きな用紙にして下さい。")
+        .arg(ways.join(QStringLiteral("か、")));
 }
 
 QString tooSmall(const RowFit& fit)

@@ -198,7 +198,8 @@ TEST(RosterPaperObject, SettingsTheSheetCannotPrintAreClampedWhenReadAndTold)
         SheetContext context;
         // 100 staff a page print rows nobody can read, and 40 mm side margins with names 30 wide
         // leave the days too narrow to read: after the values, the job says so.
-        const bool readable = c.fixedStaffs < tarvik::kMostPageStaffs && c.fixedChars < tarvik::kMostStaffChars;
+        const bool readable =
+            c.fixedStaffs < tarvik::kMostPageStaffs && c.fixedChars < tarvik::kMostStaffChars;
         const size_t told = readable ? 1u : 2u;
         ASSERT_EQ(loaded->PreparePrinting(&context), readable ? 1 : 0);
         ASSERT_EQ(ward.messages.size(), told);

@@ -327,14 +327,16 @@ TEST_F(SheetReadableTest, ALongNameFitsItsColumnClearOfItsLineOrIsRefusedWithThe
         const int line = l.captionLeft() - l.lineWidth / 2;
         for (int k = 1; k <= 12 + longest.size() - 1; ++k) {
             const QRect beforeLine(line - 2, l.lineTop(k) + l.lineWidth, 2, l.rowPitch() - 2 * l.lineWidth);
-            EXPECT_TRUE(printtest::inkBox(page, beforeLine).isEmpty()) << "the name on line " << k << " touches its line";
+            EXPECT_TRUE(printtest::inkBox(page, beforeLine).isEmpty())
+                << "the name on line " << k << " touches its line";
         }
     }
     paper->wording().StaffChars = 6;
     std::vector<QString> told;
     ASSERT_FALSE(prints(true, &told));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の高さが").arg(longest))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の高さが").arg(longest)))
+        << told[0].toStdString();
     const auto advised = QRegularExpression(QStringLiteral("スタッフ名の幅 6 を (\\d+) 以上")).match(told[0]);
     ASSERT_TRUE(advised.hasMatch()) << told[0].toStdString();
     paper->wording().StaffChars = advised.captured(1).toInt() - 1;
@@ -407,7 +409,8 @@ TEST_P(TextSizes, SymbolsTooSmallToReadAreRefusedWithWhatToChange)
         ward.plan(ward.periodDay(d), 10, kDay).actual(ward.periodDay(d), 10, kNight);
     const bool readable = c.advice.empty();
     const std::vector<QString> balloonsShown = settle(20);
-    ASSERT_EQ(balloonsShown.empty(), readable) << (balloonsShown.empty() ? "" : balloonsShown[0].toStdString());
+    ASSERT_EQ(balloonsShown.empty(), readable)
+        << (balloonsShown.empty() ? "" : balloonsShown[0].toStdString());
     paper->wording().PageStaffs = 20;
     for (const bool preview : {false, true}) {
         std::vector<QString> told;
