@@ -39,9 +39,9 @@ void raiseNarrowMargins(plat::RECT& margins);
 // between the two: such a row cannot be read.
 constexpr int kLowestRow = 500;
 
-// The least text that can be read, in hundredths of a millimetre: about 6 points, as a row of
-// kLowestRow prints its lines. Symbols set smaller by narrow day columns, and names set smaller
-// to fit their column, are held to it as the rows are.
+// The least text that can be read, in hundredths of a millimetre (a font of about 5.7 points):
+// a row of kLowestRow sets its lines' text a little larger, so the two limits agree. Symbols
+// set smaller by narrow day columns, and names set smaller to fit their column, are held to it.
 constexpr int kLeastText = 200;
 
 // A sheet's staff rows as they print on a printer.
