@@ -155,15 +155,13 @@ QString textAdvice(const RowFit& fit)
         narrower << QStringLiteral("横計の項目 (%1 個)").arg(fit.staffSums);
     QStringList ways;
     if (!narrower.isEmpty())
-        ways << QStringLiteral("帳票の設定で%1を減らす").arg(narrower.join(QStringLiteral("、")) + u' ');
+        ways << QStringLiteral("帳票の設定で%1 を減らす").arg(narrower.join(QStringLiteral("、")));
     if (fit.symbolShrunk)
         ways << QStringLiteral("印刷用勤務シンボルの「%1」を短くする").arg(fit.symbol);
     if (!fit.landscape)
-        ways << QStringLiteral("用紙を横にする (ファイル > プリンタの設定) ");
-    if (ways.isEmpty())
-        return QStringLiteral("大きな用紙にして下さい。");
-    return QStringLiteral("日の列を広げるため、%1か、大きな用紙にして下さい。")
-        .arg(ways.join(QStringLiteral("か、")));
+        ways << QStringLiteral("用紙を横にする (ファイル > プリンタの設定)");
+    ways << QStringLiteral("大きな用紙にする");
+    return QStringLiteral("日の列を広げるため、次のどれかにして下さい。\n・") + ways.join(QStringLiteral("\n・"));
 }
 
 QString tooSmall(const RowFit& fit)
