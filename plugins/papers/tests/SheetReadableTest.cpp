@@ -345,6 +345,38 @@ TEST_F(SheetReadableTest, ALongNameFitsItsColumnClearOfItsLineOrIsRefusedWithThe
     EXPECT_TRUE(prints(false)) << "the width advised prints";
 }
 
+// Symbols set too small by a wide name column: the rows page says so at OK, yet lets the user
+// reach the wording page, where a narrower name width makes OK take the sheet.
+TEST_F(SheetReadableTest, SymbolsTooSmallAreMendedOnThePageThatNarrowsTheDays)
+{
+    setUpPrinter(DMORIENT_PORTRAIT);
+    paper->wording().StaffChars = 30;
+    for (int d = 0; d < 3; ++d)
+        ward.plan(ward.periodDay(d), 10, kDay);
+    uitest::ModalScript script;
+    script.then([&](HWND sheet) {
+        clickTab(sheet, kRowsPage);
+        HWND rows = shownPage(sheet);
+        clickItem(sheet, IDOK);
+        ASSERT_FALSE(dialogEnded(sheet)) << "symbols too small to read are refused at OK";
+        EXPECT_EQ(shownPage(sheet), rows);
+        const std::vector<QString> shown = balloons(rows);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("スタッフ名の幅 (30)"))) << shown[0].toStdString();
+        clickTab(sheet, 0);
+        HWND wording = shownPage(sheet);
+        ASSERT_EQ(wording, pageOf(sheet, 0)) << "the page that holds the name width can be reached";
+        typeInto(wording, CoPaperMongen::IDC_STAFFCHARS, QStringLiteral("10"));
+        ward.messageAnswer = IDNO;
+        clickItem(sheet, IDOK);
+        EXPECT_TRUE(dialogEnded(sheet)) << (balloons(rows).empty() ? "" : balloons(rows)[0].toStdString());
+    });
+    paper->EditSettings();
+    EXPECT_EQ(script.dialogsSeen(), 1);
+    EXPECT_EQ(paper->wording().StaffChars, 10);
+    EXPECT_TRUE(prints(false));
+}
+
 namespace {
 
 struct TextCase
