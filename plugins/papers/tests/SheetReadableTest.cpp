@@ -249,6 +249,39 @@ TEST_F(SheetReadableTest, AJobOnAPrinterWhoseRowsCannotBeReadEndsBeforeItsFirstP
     }
 }
 
+// A print dialog's narrower paper sets the symbols smaller: the job measures them on the printer
+// it got and ends before its first page when they cannot be read.
+TEST_F(SheetReadableTest, AJobOnAPaperWhoseSymbolsCannotBeReadEndsBeforeItsFirstPage)
+{
+    setUpPrinter(DMORIENT_LANDSCAPE);
+    paper->wording().PageStaffs = 12;
+    for (int d = 0; d < 3; ++d)
+        ward.plan(ward.periodDay(d), 10, kDay);
+    SheetContext job;
+    ASSERT_EQ(paper->PreparePrinting(&job), 1);
+    for (const short size : {DMPAPER_A4, DMPAPER_A5}) {
+        SCOPED_TRACE(size);
+        DEVMODE mode = defaultDevMode(*findPrinter(printtest::kPrinter));
+        mode.dmOrientation = DMORIENT_PORTRAIT;
+        mode.dmPaperSize = size;
+        mode.dmPaperWidth = size == DMPAPER_A4 ? 2100 : 1480;
+        mode.dmPaperLength = size == DMPAPER_A4 ? 2970 : 2100;
+        job.pd.hDevMode = makeDevModeBlock(mode);
+        job.pd.hDevNames = makeDevNamesBlock(devNamesOf(*findPrinter(printtest::kPrinter)));
+        HDC dc = createPreviewDc(job.pd.hDevMode, job.pd.hDevNames);
+        ward.messages.clear();
+        const bool readable = size == DMPAPER_A4;
+        EXPECT_EQ(paper->BeginPrinting(dc, dc, &job), readable ? 1 : 0);
+        ASSERT_EQ(ward.messages.size(), readable ? 0u : 1u);
+        if (!readable) {
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("用紙を横にする")));
+        }
+        paper->EndPrinting(dc, dc, &job);
+        DeleteDC(dc);
+    }
+}
+
 // The lowest row the sheet takes prints each of its two lines' symbols about 2 mm high, each in
 // its own half: nothing of a symbol lies on or touches the dashed line between them.
 TEST_F(SheetReadableTest, TheLowestRowTakenPrintsItsSymbolsLargeAndClearOfTheDashedLine)
