@@ -457,6 +457,7 @@ double smallestSymbol(const QImage& page, const QImage& bare, const tarvik::Shee
 TEST_P(TextSizes, SymbolsTooSmallToReadAreRefusedWithWhatToChange)
 {
     const TextCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     ward.groupSet(30, u"職種", {{1, u"看護師"}, {2, u"准看護師"}})
         .groupSet(31, u"チーム", {{1, u"Aチーム"}, {2, u"Bチーム"}})
         .groupSet(32, u"勤務形態", {{1, u"常勤"}, {2, u"非常勤"}})
