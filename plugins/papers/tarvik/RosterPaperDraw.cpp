@@ -106,8 +106,6 @@ void CoRosterPaper::SizeFonts(Dc& dc, int dpi)
     m_textFont = withHeight(m_templateFont, int(height * 0.9));
     m_symbolFont = m_textFont;
     dc.selectFont(Font(m_textFont));
-    m_layout.lineWidth = std::max(1, mulDiv(1, dpi, 144));
-    m_layout.dashWidth = std::max(1, mulDiv(1, dpi, 288));
 }
 
 QString CoRosterPaper::nameText(const QString& name)

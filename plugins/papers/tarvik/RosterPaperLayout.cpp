@@ -49,6 +49,9 @@ void CoRosterPaper::MeasurePage(Dc& dc)
     m_tenPointPair = pair.cx;
     m_tenPointPairHeight = pair.cy;
     m_symbolCache.clear();
+    // The grid's pens: half a point, and a quarter point for the dashed lines.
+    m_layout.lineWidth = std::max(1, int(std::lround(m_dpi / 144.0)));
+    m_layout.dashWidth = std::max(1, int(std::lround(m_dpi / 288.0)));
     MeasureLayout(dc);
     FitLayout();
     SizeFonts(dc, m_dpi);

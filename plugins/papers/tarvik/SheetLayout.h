@@ -84,7 +84,7 @@ struct SheetLayout
     int lineMiddle(int k) const { return lineTop(k) + rowPitch() / 2; }
     int gridBottom() const { return lineTop(rowsPerPage + 1); }
     int footerTop() const { return gridBottom() + rowGap; }
-    // The dashed line of data line k, drawn as the grid's lines are, inside their own line.
+    // The dashed line of line k, set in by half the grid's pen as the grid's lines are.
     int dashY(int k) const { return lineMiddle(k) + lineWidth / 2; }
     // What a duty's symbol prints in: the planned or actual half of day d's cell on data line
     // k, clear of the grid and of the dashed line by a pen's width.
