@@ -264,6 +264,7 @@ std::optional<tarvik::RowFit> CoRosterPaper::FitSettings(const CoControlsSheet& 
     tarvik::copyItems(*sheet.daySums, *trial->m_daySums);
     tarvik::copyItems(*sheet.staffSums, *trial->m_staffSums);
     tarvik::copyItems(*sheet.rows, *trial->m_rows);
+    tarvik::copyItems(*sheet.symbols, *trial->m_symbols);
     trial->m_margins = margins;
     trial->PrepareLayout(RECT{-1, -1, -1, -1});
     return FitRowsOnPrinter(*trial);
@@ -291,7 +292,7 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
     const CoDate start = PrepareLayout(selection);
     // Rows too low to read are refused before the job starts, on the printer it starts with.
     if (const std::optional<tarvik::RowFit> fit = FitRowsOnPrinter(*this); fit && !fit->readable()) {
-        service->ShowMessage(nullptr, tarvik::rowsTooLowMessage(*fit), MB_OK | MB_ICONEXCLAMATION);
+        service->ShowMessage(nullptr, tarvik::unreadableMessage(*fit), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     context->SetMinPage(1);
@@ -345,7 +346,7 @@ BOOL CoRosterPaper::BeginPrinting(HDC dc, HDC attribDc, CoPrintContext* context)
     const tarvik::RowFit fit = FitRows(*dc);
     if (fit.readable())
         return result;
-    m_owner->ShowMessage(nullptr, tarvik::rowsTooLowMessage(fit), MB_OK | MB_ICONEXCLAMATION);
+    m_owner->ShowMessage(nullptr, tarvik::unreadableMessage(fit), MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }
 

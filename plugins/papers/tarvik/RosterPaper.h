@@ -174,7 +174,16 @@ class CoRosterPaper : public CoPaper
     {
         plat::Font font;
         plat::SIZE text;
+        int height = 0; // the font's, in device units
+        bool shrunk = false;
     };
     std::map<std::pair<int, int>, SymbolLook> m_symbolCache;
+    // What prints, for the drawing and the check of what can be read alike: a symbol as fitted to
+    // its cell's width and to the height of its half, and a name as fitted to its column.
+    const SymbolLook& symbolLook(plat::Dc& dc, const CoPrtSymbol& symbol);
+    plat::LogFont nameFont(plat::Dc& dc, const QString& text);
+    static QString nameText(const QString& name);
+    // The smallest symbol and name the page measured on `dc` prints, and what sets their size.
+    void measureTexts(plat::Dc& dc, tarvik::RowFit& fit);
     QStringList m_corrections;
 };

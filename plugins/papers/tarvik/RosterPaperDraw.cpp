@@ -108,6 +108,57 @@ void CoRosterPaper::SizeFonts(Dc& dc, int dpi)
     dc.selectFont(Font(m_textFont));
 }
 
+QString CoRosterPaper::nameText(const QString& name)
+{
+    return kIdeographicSpace + name;
+}
+
+LogFont CoRosterPaper::nameFont(Dc& dc, const QString& text)
+{
+    // A name wider than its column is set smaller until it fits, as a long title is.
+    dc.selectFont(Font(m_textFont));
+    if (dc.textExtent(text).cx <= m_layout.nameRoom())
+        return m_textFont;
+    return fittedFont(dc, m_textFont, text, m_layout.nameRoom());
+}
+
+const CoRosterPaper::SymbolLook& CoRosterPaper::symbolLook(Dc& dc, const CoPrtSymbol& symbol)
+{
+    using Half = tarvik::SheetLayout::Half;
+    const RECT planned = m_layout.symbolBox(0, 1, Half::Planned),
+               actual = m_layout.symbolBox(0, 1, Half::Actual);
+    const int width = planned.right - planned.left;
+    const int height = std::min(planned.bottom - planned.top, actual.bottom - actual.top);
+    // Every cell of a page has the same size: the font and text box of a duty are made once.
+    auto cached = m_symbolCache.find({symbol.GetID(), width});
+    if (cached != m_symbolCache.end())
+        return cached->second;
+    SymbolLook look{Font(m_symbolFont), {}, std::abs(m_symbolFont.lfHeight), false};
+    dc.selectFont(look.font);
+    look.text = dc.textExtent(symbol.Symbol);
+    // A symbol wider than its cell, or taller than its half, is set smaller: nothing of it
+    // reaches the next day or the dashed line between the planned and the actual one.
+    double factor = 1.0;
+    if (width < look.text.cx && look.text.cx > 0)
+        factor = double(width) / (m_layout.columnGap + look.text.cx);
+    if (height < look.text.cy && look.text.cy > 0)
+        factor = std::min(factor, double(std::max(1, height)) / look.text.cy);
+    if (factor < 1.0) {
+        LogFont font = withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight));
+        dc.selectFont(Font(font));
+        for (int tries = 0;
+             dc.textExtent(symbol.Symbol).cy > height && std::abs(font.lfHeight) > 1 && tries < 8; ++tries) {
+            font.lfHeight += font.lfHeight < 0 ? 1 : -1;
+            dc.selectFont(Font(font));
+        }
+        look.font = Font(font);
+        look.text = dc.textExtent(symbol.Symbol);
+        look.height = std::abs(font.lfHeight);
+        look.shrunk = true;
+    }
+    return m_symbolCache.emplace(std::pair(symbol.GetID(), width), look).first->second;
+}
+
 void CoRosterPaper::DrawHeading(Dc& dc, int pageIndex)
 {
     const tarvik::SheetLayout& l = m_layout;
@@ -302,15 +353,10 @@ void CoRosterPaper::DrawRowLabels(Dc& dc, int firstRow, int firstSerial, int pag
                         drawIn(dc, whole(k, x0, x0 + l.groups[g].width), texts[size_t(r)], kCentred);
                     }
                 }
-                // A name wider than its column is set smaller until it fits, as a long title is.
-                const QString name = kIdeographicSpace + row->Name;
-                const int room = l.captionLeft() - l.nameLeft() - l.columnGap;
-                const bool wide = dc.textExtent(name).cx > room;
-                if (wide)
-                    fittedFont(dc, m_textFont, name, room);
+                const QString name = nameText(row->Name);
+                dc.selectFont(Font(nameFont(dc, name)));
                 drawIn(dc, whole(k, l.nameLeft(), l.captionLeft()), name, kLeft);
-                if (wide)
-                    dc.selectFont(Font(m_textFont));
+                dc.selectFont(Font(m_textFont));
                 ++serial;
             }
         }
@@ -334,9 +380,8 @@ void CoRosterPaper::DrawDutyCells(Dc& dc, int firstRow, int pageIndex)
         const CoPrtStaff* row = m_rows->at(r);
         positions.push_back(row->Name.isEmpty() ? -1 : service->GetStaffPosition(row->GetID()));
     }
-    const int half = l.rowPitch() / 2;
+    using Half = tarvik::SheetLayout::Half;
     for (int d = 0; d < l.dayCount && d < l.dayColumns(); ++d) {
-        const int x0 = l.dayLeft(d) + l.symbolInset, x1 = l.dayLeft(d) + l.dayPitch();
         for (size_t k = 0; k < shown.size(); ++k) {
             if (positions[k] < 0)
                 continue;
@@ -344,9 +389,8 @@ void CoRosterPaper::DrawDutyCells(Dc& dc, int firstRow, int pageIndex)
             if (!cell || cell->GetNonMember())
                 continue;
             const int planned = cell->GetDuty(), actual = cell->GetActual();
-            const int top = l.lineTop(int(k) + 1);
-            DrawSymbolCell(dc, planned, RECT{x0, top + l.symbolInset, x1, top + half});
-            DrawSymbolCell(dc, actual, RECT{x0, top + half, x1, top + l.rowPitch()});
+            DrawSymbolCell(dc, planned, l.symbolBox(d, int(k) + 1, Half::Planned));
+            DrawSymbolCell(dc, actual, l.symbolBox(d, int(k) + 1, Half::Actual));
         }
     }
     dc.setTextColor(m_textColor);
@@ -359,21 +403,7 @@ void CoRosterPaper::DrawSymbolCell(Dc& dc, int dutyId, RECT rect)
     if (!symbol)
         return;
     const int width = rect.right - rect.left;
-    // Every cell of a page has the same width: the font and text box of a duty are made once.
-    auto cached = m_symbolCache.find({dutyId, width});
-    if (cached == m_symbolCache.end()) {
-        SymbolLook look{Font(m_symbolFont), {}};
-        dc.selectFont(look.font);
-        look.text = dc.textExtent(symbol->Symbol);
-        if (width < look.text.cx && look.text.cx > 0) {
-            const double factor = double(width) / (m_layout.columnGap + look.text.cx);
-            look.font = Font(withHeight(m_templateFont, int(factor * m_symbolFont.lfHeight)));
-            dc.selectFont(look.font);
-            look.text = dc.textExtent(symbol->Symbol);
-        }
-        cached = m_symbolCache.emplace(std::pair(dutyId, width), look).first;
-    }
-    const SymbolLook& look = cached->second;
+    const SymbolLook& look = symbolLook(dc, *symbol);
     dc.setTextColor(symbol->m_rgbText);
     dc.selectFont(look.font);
     if (symbol->SymType == CoPrtSymbol::FrameText) {
@@ -423,7 +453,7 @@ void CoRosterPaper::DrawSumEntries(Dc& dc, const std::vector<SumEntry>& entries)
 void CoRosterPaper::DrawGrid(Dc& dc)
 {
     const tarvik::SheetLayout& l = m_layout;
-    const int penWidth = mulDiv(1, m_dpi, 144);
+    const int penWidth = l.lineWidth;
     const int h = penWidth / 2;
     const int x0 = l.left + h, x1 = l.right - h;
     const int y0 = l.gridTop() + h;
@@ -431,13 +461,12 @@ void CoRosterPaper::DrawGrid(Dc& dc)
     const int P = l.rowPitch();
 
     const int dash = 10 * mulDiv(1, m_dpi, 288);
-    const Pen dashed =
-        Pen::extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, std::max(1, mulDiv(1, m_dpi, 288)),
-                      m_lineColor, {DWORD(std::max(1, dash)), DWORD(std::max(1, dash))});
+    const Pen dashed = Pen::extended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, l.dashWidth, m_lineColor,
+                                     {DWORD(std::max(1, dash)), DWORD(std::max(1, dash))});
     const Pen previous = dc.selectPen(dashed);
     for (int k = 1; k <= l.rowsPerPage; ++k)
-        line(dc, l.captionLeft(), y0 + k * P + P / 2, x1, y0 + k * P + P / 2);
-    line(dc, l.daysLeft(), y0 + P / 2, l.dayLeft(l.dayColumns()), y0 + P / 2);
+        line(dc, l.captionLeft(), l.dashY(k), x1, l.dashY(k));
+    line(dc, l.daysLeft(), l.dashY(0), l.dayLeft(l.dayColumns()), l.dashY(0));
 
     dc.selectPen(Pen(PS_SOLID, penWidth, m_lineColor));
     const auto vertical = [&](int x) { line(dc, x, y0, x, yb); };

@@ -1,12 +1,15 @@
 // The roster sheet measured at 10 points and scaled into the printable rectangle.
 #include "plugins/papers/tarvik/RosterPaper.h"
 
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoRosterCell.h"
 #include "platform/graphics/Dc.h"
 #include "platform/printing/PrinterDc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 using namespace plat;
 
@@ -46,6 +49,9 @@ void CoRosterPaper::MeasurePage(Dc& dc)
     m_tenPointPair = pair.cx;
     m_tenPointPairHeight = pair.cy;
     m_symbolCache.clear();
+    // The grid's pens: half a point, and a quarter point for the dashed lines.
+    m_layout.lineWidth = std::max(1, int(std::lround(m_dpi / 144.0)));
+    m_layout.dashWidth = std::max(1, int(std::lround(m_dpi / 288.0)));
     MeasureLayout(dc);
     FitLayout();
     SizeFonts(dc, m_dpi);
@@ -71,7 +77,22 @@ tarvik::RowFit CoRosterPaper::FitRows(Dc& dc)
     fit.landscape = GetDeviceCaps(&dc, PHYSICALWIDTH) > GetDeviceCaps(&dc, PHYSICALHEIGHT);
     // Margins at the least one are as small as the settings keep them.
     fit.marginsToSpare = m_margins.top > tarvik::kLeastMargin || m_margins.bottom > tarvik::kLeastMargin;
-    if (fit.readable()) {
+    measureTexts(dc, fit);
+    if (!fit.namesReadable() && fit.nameShrunk) {
+        // A wider name column takes width from the days: the least width that prints every
+        // name and symbol readable is searched, one character at a time.
+        const int chars = m_wording->StaffChars;
+        for (int wider = chars + 1; wider <= tarvik::kMostStaffChars && !fit.leastStaffChars; ++wider) {
+            m_wording->StaffChars = wider;
+            rowHeight(fit.pageStaffs);
+            tarvik::RowFit trial;
+            measureTexts(dc, trial);
+            if (trial.namesReadable() && trial.symbolsReadable())
+                fit.leastStaffChars = wider;
+        }
+        m_wording->StaffChars = chars;
+    }
+    if (fit.rowsReadable()) {
         fit.mostPageStaffs = fit.pageStaffs;
     } else {
         // Fewer staff a page never make a row lower: the most that can be read is searched.
@@ -89,6 +110,53 @@ tarvik::RowFit CoRosterPaper::FitRows(Dc& dc)
     m_layout = prepared;
     m_geometry = job;
     return fit;
+}
+
+void CoRosterPaper::measureTexts(Dc& dc, tarvik::RowFit& fit)
+{
+    const auto hundredths = [this](int deviceUnits) { return int(std::int64_t(deviceUnits) * 2540 / m_dpi); };
+    fit.leftMargin = m_margins.left;
+    fit.rightMargin = m_margins.right;
+    fit.staffChars = m_wording->StaffChars;
+    fit.groupColumns = int(m_layout.groups.size());
+    fit.staffSums = int(m_layout.staffSumWidths.size());
+    fit.nameHeight = fit.symbolHeight = 0;
+    std::set<int> duties;
+    CoScheduleInterface* service = m_owner;
+    const int days = std::min(m_layout.dayCount, m_layout.dayColumns());
+    for (int r = 0; r < m_rows->GetCount(); ++r) {
+        const CoPrtStaff* row = m_rows->at(r);
+        if (row->Name.isEmpty())
+            continue;
+        const LogFont font = nameFont(dc, nameText(row->Name));
+        const int height = hundredths(std::abs(font.lfHeight));
+        if (fit.nameHeight == 0 || height < fit.nameHeight) {
+            fit.nameHeight = height;
+            fit.name = row->Name;
+            fit.nameShrunk = font.lfHeight != m_textFont.lfHeight;
+        }
+        const int position = service && service->IsWardOpen() ? service->GetStaffPosition(row->GetID()) : -1;
+        for (int d = 0; position >= 0 && d < days; ++d) {
+            const CoRosterCell* cell = service->GetCell(m_layout.firstDay + d, position);
+            if (cell && !cell->GetNonMember()) {
+                duties.insert(cell->GetDuty());
+                duties.insert(cell->GetActual());
+            }
+        }
+    }
+    // Only the symbols the sheet prints: a duty nobody has this month holds nothing up.
+    for (const int duty : duties) {
+        const auto* symbol = static_cast<const CoPrtSymbol*>(m_symbols->GetByID(duty));
+        if (!symbol || symbol->Symbol.trimmed().isEmpty())
+            continue;
+        const SymbolLook& look = symbolLook(dc, *symbol);
+        const int height = hundredths(look.height);
+        if (fit.symbolHeight == 0 || height < fit.symbolHeight) {
+            fit.symbolHeight = height;
+            fit.symbol = symbol->Symbol;
+            fit.symbolShrunk = look.shrunk;
+        }
+    }
 }
 
 std::optional<tarvik::RowFit> CoRosterPaper::FitRowsOnPrinter(CoRosterPaper& measured) const

@@ -135,6 +135,76 @@ QString rowsTooLowMessage(const RowFit& fit)
     return text;
 }
 
+namespace {
+
+QString millimetres(int hundredths)
+{
+    return QString::number(hundredths / 100.0, 'f', 1);
+}
+
+// What widens the day columns, or the name column, in the user's words.
+QString textAdvice(const RowFit& fit)
+{
+    // A name set smaller to fit its column wants a wider column; anything else wants wider days.
+    if (fit.symbolsReadable() && fit.nameShrunk) {
+        if (fit.leastStaffChars > 0)
+            return QStringLiteral(
+                       "帳票の設定の「文言」で、スタッフ名の幅 %1 を %2 以上にするか、名前を短くして下さい。")
+                .arg(fit.staffChars)
+                .arg(fit.leastStaffChars);
+        return QStringLiteral("スタッフの設定で名前を短くして下さい。");
+    }
+    QStringList narrower;
+    if (fit.leftMargin > kLeastMargin || fit.rightMargin > kLeastMargin)
+        narrower << QStringLiteral("左右の余白 (%1 mm と %2 mm)")
+                        .arg(fit.leftMargin / 100)
+                        .arg(fit.rightMargin / 100);
+    if (fit.staffChars > 1)
+        narrower << QStringLiteral("スタッフ名の幅 (%1)").arg(fit.staffChars);
+    if (fit.groupColumns > 0)
+        narrower << QStringLiteral("グループの列 (%1 列)").arg(fit.groupColumns);
+    if (fit.staffSums > 0)
+        narrower << QStringLiteral("横計の項目 (%1 個)").arg(fit.staffSums);
+    QStringList ways;
+    if (!narrower.isEmpty())
+        ways << QStringLiteral("帳票の設定で%1 を減らす").arg(narrower.join(QStringLiteral("、")));
+    if (fit.symbolShrunk)
+        ways << QStringLiteral("印刷用勤務シンボルの「%1」を短くする").arg(fit.symbol);
+    if (!fit.landscape)
+        ways << QStringLiteral("用紙を横にする (ファイル > プリンタの設定)");
+    ways << QStringLiteral("大きな用紙にする");
+    return QStringLiteral("日の列を広げるため、次のどれかにして下さい。\n・") + ways.join(QStringLiteral("\n・"));
+}
+
+QString tooSmall(const RowFit& fit)
+{
+    if (!fit.symbolsReadable())
+        return QStringLiteral("勤務記号「%1」の高さが %2 mm になり、%3 mm より小さいため読めません。")
+            .arg(fit.symbol, millimetres(fit.symbolHeight), millimetres(kLeastText));
+    return QStringLiteral("スタッフ名「%1」の高さが %2 mm になり、%3 mm より小さいため読めません。")
+        .arg(fit.name, millimetres(fit.nameHeight), millimetres(kLeastText));
+}
+
+} // namespace
+
+QString unreadableBalloon(const RowFit& fit)
+{
+    if (fit.readable())
+        return QString();
+    if (!fit.rowsReadable())
+        return rowsTooLowBalloon(fit);
+    return u' ' + tooSmall(fit) + u'\n' + textAdvice(fit);
+}
+
+QString unreadableMessage(const RowFit& fit)
+{
+    if (fit.readable())
+        return QString();
+    if (!fit.rowsReadable())
+        return rowsTooLowMessage(fit);
+    return QStringLiteral("予実勤務表の") + tooSmall(fit) + u'\n' + textAdvice(fit);
+}
+
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
 {
     QStringList changes;

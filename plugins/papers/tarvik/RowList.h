@@ -39,6 +39,11 @@ void raiseNarrowMargins(plat::RECT& margins);
 // between the two: such a row cannot be read.
 constexpr int kLowestRow = 500;
 
+// The least text that can be read, in hundredths of a millimetre (a font of about 5.7 points):
+// a row of kLowestRow sets its lines' text a little larger, so the two limits agree. Symbols
+// set smaller by narrow day columns, and names set smaller to fit their column, are held to it.
+constexpr int kLeastText = 200;
+
 // A sheet's staff rows as they print on a printer.
 struct RowFit
 {
@@ -47,12 +52,33 @@ struct RowFit
     int mostPageStaffs = 0; // the most staff a page whose rows can be read; 0: not even one
     bool landscape = false; // the paper lies on its side
     bool marginsToSpare = false; // the top or bottom margin stands above the least one
-    bool readable() const { return rowHeight >= kLowestRow; }
+    // The smallest symbol and name as they print, fitted to their cells and column, in
+    // hundredths of a millimetre; 0: the sheet prints none.
+    int symbolHeight = 0;
+    QString symbol;
+    bool symbolShrunk = false; // the symbol is set smaller than the sheet's text to fit its cell
+    int nameHeight = 0;
+    QString name;
+    bool nameShrunk = false; // the name is set smaller than the sheet's text to fit its column
+    // What takes the width from the day columns, for the advice.
+    int leftMargin = 0, rightMargin = 0; // hundredths of a millimetre
+    int staffChars = 0;
+    int leastStaffChars = 0; // the name width that prints the name readable; 0: none does
+    int groupColumns = 0;
+    int staffSums = 0;
+    bool rowsReadable() const { return rowHeight >= kLowestRow; }
+    bool symbolsReadable() const { return symbolHeight == 0 || symbolHeight >= kLeastText; }
+    bool namesReadable() const { return nameHeight == 0 || nameHeight >= kLeastText; }
+    bool readable() const { return rowsReadable() && symbolsReadable() && namesReadable(); }
 };
 // What the rows page says at the staff count, and what a job refused for its rows says; both
 // name only what can still change.
 QString rowsTooLowBalloon(const RowFit& fit);
 QString rowsTooLowMessage(const RowFit& fit);
+// The same for a sheet that cannot be read, whatever the reason: rows too low, or symbols or
+// names set too small; empty when it can be read.
+QString unreadableBalloon(const RowFit& fit);
+QString unreadableMessage(const RowFit& fit);
 
 // What a sheet can print: margins up to 40 mm, 1 to 100 staff a page, names 1 to 30 characters.
 constexpr int kWidestMargin = 4000;

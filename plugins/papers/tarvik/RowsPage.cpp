@@ -169,7 +169,7 @@ bool CoPaperGyou::marginsInBounds() const
                        [this](int id) { return number(id) * 100 <= tarvik::kWidestMargin; });
 }
 
-QString CoPaperGyou::staffsRefusal(int staffs) const
+QString CoPaperGyou::staffsRefusal(int staffs, Check check) const
 {
     if (staffs <= 0)
         return kAtLeastOne;
@@ -179,7 +179,9 @@ QString CoPaperGyou::staffsRefusal(int staffs) const
     if (!marginsInBounds() || !m_sheet.fitRows)
         return QString();
     const std::optional<tarvik::RowFit> fit = m_sheet.fitRows(staffs, typedMargins());
-    return fit && !fit->readable() ? tarvik::rowsTooLowBalloon(*fit) : QString();
+    if (!fit || (check == Check::Rows && fit->rowsReadable()))
+        return QString();
+    return tarvik::unreadableBalloon(*fit);
 }
 
 void CoPaperGyou::followStaffCount()
@@ -188,7 +190,7 @@ void CoPaperGyou::followStaffCount()
     // force; the rows a page are those of the count typed, which OK checks.
     bool typed = false;
     const int staffs = number(IDC_PAGESTAFFS, &typed);
-    m_pageStaffs = staffsRefusal(staffs).isEmpty() ? staffs : m_sheet.wording->PageStaffs;
+    m_pageStaffs = staffsRefusal(staffs, Check::Rows).isEmpty() ? staffs : m_sheet.wording->PageStaffs;
     setText(IDC_PAGEROWS, typed && staffs > 0 ? QString::number(staffs + daySumsInUse()) : QString());
     numberPages();
 }
@@ -329,7 +331,8 @@ bool CoPaperGyou::leave()
                     reinterpret_cast<LPARAM>(text.utf16()));
         valid = false;
     };
-    if (const QString refusal = staffsRefusal(number(IDC_PAGESTAFFS)); !refusal.isEmpty())
+    const Check check = applying() ? Check::Whole : Check::Rows;
+    if (const QString refusal = staffsRefusal(number(IDC_PAGESTAFFS), check); !refusal.isEmpty())
         refuse(IDC_PAGESTAFFS, refusal);
     // Wider margins leave the sheet a strip, or cut its title off.
     for (int id : kMarginFields)

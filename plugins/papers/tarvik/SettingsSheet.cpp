@@ -145,11 +145,15 @@ INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         switch (header->code) {
         case PSN_KILLACTIVE:
             return answer(m_page, leave() ? FALSE : TRUE);
-        case PSN_APPLY:
-            if (!leave())
+        case PSN_APPLY: {
+            m_applying = true;
+            const bool left = leave();
+            m_applying = false;
+            if (!left)
                 return answer(m_page, PSNRET_INVALID_NOCHANGEPAGE);
             apply();
             return answer(m_page, PSNRET_NOERROR);
+        }
         case PSN_QUERYCANCEL:
             return answer(m_page, m_sheet.mayDrop(m_page) ? FALSE : TRUE);
         case PSN_HELP:

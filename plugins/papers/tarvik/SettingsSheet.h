@@ -46,6 +46,9 @@ class CoSheetPage
     virtual plat::INT_PTR notify(plat::NMHDR*) { return plat::FALSE; }
     // False keeps the page shown.
     virtual bool leave() { return true; }
+    // True while the sheet's OK (or Apply) asks the page to leave, every page before it having
+    // given its values to the copies; false at a change of page.
+    bool applying() const { return m_applying; }
     virtual void apply() {}
     virtual void activated() {}
     virtual plat::INT_PTR other(plat::UINT, plat::WPARAM, plat::LPARAM) { return plat::FALSE; }
@@ -68,6 +71,7 @@ class CoSheetPage
     plat::HWND m_page = nullptr;
     bool m_filled = false;
     bool m_modified = false;
+    bool m_applying = false;
 };
 
 // The wording page "文言".
@@ -220,7 +224,10 @@ class CoPaperGyou final : public CoSheetPage
     plat::RECT typedMargins() const;
     bool marginsInBounds() const;
     // The balloon a staff count gets with the margins typed; empty when the page takes it.
-    QString staffsRefusal(int staffs) const;
+    // Symbols or names too small to read are told only at OK (Whole): the name width and
+    // group columns that narrow the days stand on another page, which the user must reach.
+    enum class Check { Rows, Whole };
+    QString staffsRefusal(int staffs, Check check) const;
     // The list is numbered for the typed staff count when the page takes it, else for the count
     // in force.
     void followStaffCount();

@@ -3,6 +3,8 @@
 // columns, and the metrics of one page, measured at 10 points and scaled to the printable
 // rectangle. Lengths are device units of the printer. The geometry functions are what the
 // drawing of texts, cells, sums and lines all follow.
+#include "platform/graphics/Geometry.h"
+
 #include <QString>
 
 #include <vector>
@@ -36,6 +38,8 @@ struct SheetLayout
     int rowGap = 2;
     int lineGap = 1;
     int symbolInset = 4;
+    int lineWidth = 1; // the grid's pen
+    int dashWidth = 1; // the dashed line's pen, between a row's planned and actual lines
     int dayWidth = 0;
     int textHeight = 0;
     int rowHeight = 0;
@@ -80,6 +84,21 @@ struct SheetLayout
     int lineMiddle(int k) const { return lineTop(k) + rowPitch() / 2; }
     int gridBottom() const { return lineTop(rowsPerPage + 1); }
     int footerTop() const { return gridBottom() + rowGap; }
+    // The dashed line of line k, set in by half the grid's pen as the grid's lines are.
+    int dashY(int k) const { return lineMiddle(k) + lineWidth / 2; }
+    // What a duty's symbol prints in: the planned or actual half of day d's cell on data line
+    // k, clear of the grid and of the dashed line by a pen's width.
+    enum class Half { Planned, Actual };
+    plat::RECT symbolBox(int d, int k, Half half) const
+    {
+        const int clear = dashWidth;
+        const int x0 = dayLeft(d) + symbolInset, x1 = dayLeft(d) + dayPitch();
+        if (half == Half::Planned)
+            return {x0, lineTop(k) + lineWidth + clear, x1, dashY(k) - clear};
+        return {x0, dashY(k) + dashWidth + clear, x1, lineTop(k + 1) - clear};
+    }
+    // The widest a name may print: its column less the gap and the line before the captions.
+    int nameRoom() const { return captionLeft() - nameLeft() - columnGap - lineWidth; }
     // The line of the j-th day sum in use.
     int daySumLine(int j) const { return pageStaffs + 1 + j; }
 

@@ -196,8 +196,10 @@ TEST(RosterPaperObject, SettingsTheSheetCannotPrintAreClampedWhenReadAndTold)
         EXPECT_TRUE(loaded->IsModified()) << "the values that print are saved";
         EXPECT_TRUE(ward.messages.empty()) << "nothing is said while the ward opens";
         SheetContext context;
-        // 100 staff a page print rows nobody can read: after the values, the job says so.
-        const bool readable = c.fixedStaffs < tarvik::kMostPageStaffs;
+        // 100 staff a page print rows nobody can read, and 40 mm side margins with names 30 wide
+        // leave the days too narrow to read: after the values, the job says so.
+        const bool readable =
+            c.fixedStaffs < tarvik::kMostPageStaffs && c.fixedChars < tarvik::kMostStaffChars;
         const size_t told = readable ? 1u : 2u;
         ASSERT_EQ(loaded->PreparePrinting(&context), readable ? 1 : 0);
         ASSERT_EQ(ward.messages.size(), told);
@@ -206,7 +208,8 @@ TEST(RosterPaperObject, SettingsTheSheetCannotPrintAreClampedWhenReadAndTold)
             EXPECT_EQ(context.GetMaxPage(), c.fixedStaffs == 1 ? 2 : 1)
                 << "a page for each staff row at most";
         } else {
-            EXPECT_TRUE(ward.messages[1].text.startsWith(QStringLiteral("予実勤務表の行の高さが")));
+            EXPECT_TRUE(ward.messages[1].text.startsWith(QStringLiteral("予実勤務表の")));
+            EXPECT_TRUE(ward.messages[1].text.contains(QStringLiteral("読めません")));
         }
         loaded->PreparePrinting(&context);
         EXPECT_EQ(ward.messages.size(), readable ? told : told + 1) << "the values are told once";

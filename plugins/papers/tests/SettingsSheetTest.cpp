@@ -309,7 +309,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         EXPECT_EQ(shownPage(sheet), rows);
         EXPECT_EQ(balloons(rows),
                   qs({u" 100 以下の数を入力して下さい。", u" 40 以下の数を入力して下さい。"}));
-        typeInto(rows, R::IDC_LEFT, QStringLiteral("40"));
+        typeInto(rows, R::IDC_LEFT, QStringLiteral("10"));
         typeInto(rows, R::IDC_PAGESTAFFS, QStringLiteral("40"));
         clickTab(sheet, 0);
         HWND wording = shownPage(sheet);
@@ -325,7 +325,7 @@ TEST_F(SettingsSheetTest, SettingsTheSheetCannotPrintAreRefusedWithAMessage)
         ward.messageAnswer = IDNO;
         clickItem(sheet, IDOK);
     });
-    EXPECT_EQ(paper->GetMargins().left, 4000);
+    EXPECT_EQ(paper->GetMargins().left, 1000);
     EXPECT_EQ(paper->wording().PageStaffs, 40);
     EXPECT_EQ(paper->wording().StaffChars, 12);
 }

@@ -201,7 +201,7 @@ TEST_F(SheetPrintTest, ANameWiderThanItsColumnIsSetSmallerToFitIt)
     w.duty(kDay, u"日勤", u"日");
     w.staff(10, u"勅使河原 千代美恵子").staff(11, u"山田");
     PaperPtr p = sheet(w);
-    p->wording().StaffChars = 6;
+    p->wording().StaffChars = 7;
     p->wording().UperName = QStringLiteral("予定");
     p->wording().DownName = QStringLiteral("実績");
     SheetContext job;
@@ -311,7 +311,7 @@ TEST_F(SheetPrintTest, TheTitleStaysInsideThePrintableWidth)
             p->seals().AddNew(&item);
         }
         // Wide side margins: anything drawn beyond the printable width shows in them.
-        p->SetMargins(RECT{2000, 500, 2000, 500});
+        p->SetMargins(RECT{1500, 500, 1500, 500});
         ASSERT_TRUE(p->PreparePrinting(&context));
         ASSERT_EQ(context.GetMaxPage(), 2);
         for (int page = 1; page <= 2; ++page) {

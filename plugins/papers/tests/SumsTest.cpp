@@ -45,6 +45,8 @@ class SumsTest : public printtest::PrintingTest
         ward.actual(day(1), 10, kNight).actual(day(2), 10, kNight).actual(day(0), 11, kOff);
         ward.away(12, day(6), day(6));
         paper->wording().PageStaffs = 5;
+        // Names narrower than by default leave the days room for four staff sums.
+        paper->wording().StaffChars = 6;
     }
     void setDuty(int id, int minutes, bool halfDay)
     {
