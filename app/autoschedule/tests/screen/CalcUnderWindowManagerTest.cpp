@@ -277,4 +277,29 @@ TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt
     }
 }
 
+// ☰ puts the results list in the calculation window's place, which hides meanwhile: a click on the
+// roster window leaves the list above it, on the screen, as the calculation window stays.
+TEST_F(CalcUnderWindowManager, ResultsListStaysAboveTheRosterWindowItsClicksGoTo)
+{
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    const HWND main = frame()->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    realinput::clickAt(toolOnScreen(CMD_LIST));
+    ASSERT_NE(calc()->resultsList(), nullptr);
+    const HWND list = calc()->resultsList()->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(list) && !IsWindowVisible(calc()->hwnd()); }))
+        << "☰ did not show the list in the calculation window's place";
+    // The user clicks a cell of the roster clear of the list and the palette.
+    RECT sheet{};
+    GetWindowRect(view()->hwnd(), &sheet);
+    realinput::clickAt(QPoint(sheet.left + 150, sheet.top + 150));
+    ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(main); })) << "the roster window took no click";
+    QImage shot;
+    const bool above = waitFor(
+        [&] { return realinput::stackedAbove(list, main) && screentest::compare(list, {}, &shot).good(); });
+    const QString file = QStringLiteral(VANTOR_ARTEFACTS "/calc_list_after_roster_click.png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    EXPECT_TRUE(above) << "the list slipped behind the roster window: " << file.toStdString();
+}
+
 } // namespace
