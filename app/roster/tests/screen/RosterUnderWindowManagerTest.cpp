@@ -91,7 +91,10 @@ class RosterUnderWindowManager : public rostertest::RosterTest
     {
         HWND main = frame()->hwnd();
         ShowWindow(main, SW_RESTORE);
-        ASSERT_TRUE(waitFor([&] { return !IsZoomed(main) && realinput::shown(main); }));
+        if (windowWidget(main)->isMaximized())
+            windowWidget(main)->showNormal(); // the window manager's maximised state too
+        ASSERT_TRUE(waitFor(
+            [&] { return !IsZoomed(main) && !windowWidget(main)->isMaximized() && realinput::shown(main); }));
         switch (way) {
         case Way::CaptionButton: {
             SetActiveWindow(main);
