@@ -48,8 +48,9 @@ bool hintingDrops(const QFont& font, QChar c)
 }
 
 // The bars the hinting dropped, drawn where they stand as the line their outline is, at least a
-// pixel high: the lighter hinting that keeps them draws them too faint to read.
-void drawDroppedBars(QPainter& p, const Font& font, int x, int baseline, const QString& text)
+// pixel high and inside the character cell, which ends at `cellBottom`: the lighter hinting that
+// keeps them draws them too faint to read.
+void drawDroppedBars(QPainter& p, const Font& font, int x, int baseline, int cellBottom, const QString& text)
 {
     for (const char16_t bar : kThinBars) {
         if (!text.contains(QChar(bar)) || !hintingDrops(font.qfont(), QChar(bar)))
@@ -59,8 +60,8 @@ void drawDroppedBars(QPainter& p, const Font& font, int x, int baseline, const Q
         if (glyphs.isEmpty())
             continue;
         const QRectF outline = raw.pathForGlyph(glyphs.front()).boundingRect();
-        const int top = baseline + int(std::floor(outline.top()));
         const int height = std::max(1, int(std::lround(outline.height())));
+        const int top = std::min(baseline + int(std::floor(outline.top())), cellBottom - height);
         const int left = int(std::lround(outline.left()));
         const int width = std::max(1, int(std::lround(outline.width())));
         for (qsizetype i = text.indexOf(QChar(bar)); i >= 0; i = text.indexOf(QChar(bar), i + 1))
@@ -94,7 +95,7 @@ void Dc::drawTextLine(int x, int y, const QString& text, int underlineIndex)
     p.setFont(s_.font.qfont());
     p.setPen(QColor::fromRgb(deviceColor(s_.textColor)));
     p.drawText(QPoint(x, y + tm.tmAscent), text);
-    drawDroppedBars(p, s_.font, x, y + tm.tmAscent, text);
+    drawDroppedBars(p, s_.font, x, y + tm.tmAscent, y + tm.tmHeight, text);
     if (underlineIndex >= 0 && underlineIndex < text.size()) {
         const int ux = x + s_.font.textWidth(text.left(underlineIndex));
         const int uw = s_.font.textWidth(text.mid(underlineIndex, 1));

@@ -1,5 +1,4 @@
 #include "platform/graphics/Dc.h"
-#include "platform/controls/EditLayout.h"
 #include "platform/graphics/SysColors.h"
 
 #include <gtest/gtest.h>
@@ -718,9 +717,9 @@ TEST_F(DcText, TheAccessKeyIsUnderlinedOnTheLineThatHoldsItWhereverWrappingOrTab
     }
 }
 
-// A low line drawn alone shows, in the faces the dialogs and sheets use, at every size they come in
-// (the hinting of the monospaced IPA faces drops its outline at 12 pixels), inside the line's
-// spacing, under the cell that "_" takes between its neighbours.
+// A low line shows, in the faces the dialogs and sheets use, at every size they come in (the
+// hinting of the monospaced IPA faces drops its outline at 12 pixels), inside its character cell:
+// a field or row as high as the text shows it.
 TEST(DcLowLine, ShowsInEveryFaceAndSizeWithinItsCell)
 {
     for (const char* face :
@@ -735,13 +734,13 @@ TEST(DcLowLine, ShowsInEveryFaceAndSizeWithinItsCell)
             const int right = left + c.dc.textExtent(QStringLiteral("_")).cx;
             c.dc.textOut(10, 10, QStringLiteral("a_a"));
             int ink = 0, below = 0;
-            const int bottom = 10 + lineSpacing(font);
+            const int bottom = 10 + int(font.metrics().tmHeight);
             for (int y = 10; y < 60; ++y)
                 for (int x = left; x < right; ++x)
                     if (const COLORREF p = c.px(x, y); (GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3 < 160)
                         ++(y < bottom ? ink : below);
             EXPECT_GE(ink, std::max(2, (right - left) / 2)) << "the low line does not show";
-            EXPECT_EQ(below, 0) << "the low line falls below the line's spacing";
+            EXPECT_EQ(below, 0) << "the low line falls below its character cell";
         }
     }
 }
