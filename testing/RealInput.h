@@ -22,10 +22,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <source_location>
 #include <string>
+#include <vector>
 
 namespace realinput {
 
@@ -122,6 +124,27 @@ inline bool hasKeyboard(plat::HWND hwnd)
 {
     QWidget* w = plat::windowWidget(hwnd);
     return w && QGuiApplication::focusWindow() == w->windowHandle();
+}
+
+// The windows the window manager stacks, bottom first.
+inline std::vector<quint64> stacking()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    p.waitForFinished();
+    std::vector<quint64> ids;
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    for (const QString& part : out.section(u'#', 1).split(u','))
+        ids.push_back(part.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+inline bool stackedAbove(plat::HWND upper, plat::HWND lower)
+{
+    const std::vector<quint64> ids = stacking();
+    const auto at = [&](plat::HWND hwnd) { return std::find(ids.begin(), ids.end(), xid(hwnd)); };
+    return at(upper) != ids.end() && at(lower) != ids.end() && at(upper) > at(lower);
 }
 
 // Runs `body` from a turn of the running loop and returns when it has run.

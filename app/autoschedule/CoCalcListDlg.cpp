@@ -62,8 +62,12 @@ CoCalcListDlg::CoCalcListDlg(CoCalcDlg* calc, const std::array<Bitmap, 3>& level
     : m_pCalc(calc), m_levelBitmaps(levelBitmaps)
 {
     m_toolImages.addMasked(calcpictures::listToolStrip(), calcpictures::kSeeThrough);
-    m_hwnd = CreateDialogIndirectParam(nullptr, &kCalcListTemplate, calc ? calc->hwnd() : nullptr, dialogProc,
-                                       reinterpret_cast<LPARAM>(this));
+    // It stands in for the calculation window, which hides meanwhile: owned by the window that one
+    // belongs to, it stays above the roster window as that one does.
+    const HWND calcWindow = calc ? calc->hwnd() : nullptr;
+    const HWND calcOwner = calcWindow ? GetWindow(calcWindow, GW_OWNER) : nullptr;
+    m_hwnd = CreateDialogIndirectParam(nullptr, &kCalcListTemplate, calcOwner ? calcOwner : calcWindow,
+                                       dialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 CoCalcListDlg::~CoCalcListDlg()

@@ -217,9 +217,9 @@ LRESULT CoColorComboBox::create()
     auto list = std::make_unique<CoColorList>();
     CoColorList* object = list.get();
     object->relayout(m_allowDefault);
-    m_palette = ctl::createPopup(std::move(list), WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kColorListClassName, QString(),
-                                 WS_POPUP | WS_BORDER, 0, 0, object->layout().width, object->layout().height,
-                                 nullptr);
+    m_palette =
+        ctl::createPopup(std::move(list), WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kColorListClassName, QString(),
+                         WS_POPUP | WS_BORDER, 0, 0, object->layout().width, object->layout().height, hwnd());
     if (!m_palette)
         return -1;
     OpenControlTheme(m_theme, hwnd(), u"COMBOBOX");

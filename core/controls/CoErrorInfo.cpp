@@ -155,10 +155,10 @@ Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const st
 // others are it mirrored or turned.
 struct Outline
 {
-    RECT body;     // of the window's region
-    RECT frame;    // the painted rounded rectangle
-    POINT tip[3];  // the pointer's triangle
-    POINT gap[2];  // the stretch of the frame opened into the pointer
+    RECT body;    // of the window's region
+    RECT frame;   // the painted rounded rectangle
+    POINT tip[3]; // the pointer's triangle
+    POINT gap[2]; // the stretch of the frame opened into the pointer
     RECT text;
 };
 
@@ -166,7 +166,10 @@ Outline outlineOf(int w, int h, Pointer pointer, int t)
 {
     switch (pointer) {
     case Pointer::Up:
-        return {{0, 10, w, h}, {0, 11, w - 1, h}, {{t - 5, 10}, {t, -1}, {t + 5, 10}}, {{t - 5, 11}, {t + 5, 11}},
+        return {{0, 10, w, h},
+                {0, 11, w - 1, h},
+                {{t - 5, 10}, {t, -1}, {t + 5, 10}},
+                {{t - 5, 11}, {t + 5, 11}},
                 {0, 16, w, h}};
     case Pointer::Right:
         return {{0, 0, w - 10, h},
@@ -175,7 +178,10 @@ Outline outlineOf(int w, int h, Pointer pointer, int t)
                 {{w - 12, t - 5}, {w - 12, t + 5}},
                 {0, 10, w - 11, h}};
     case Pointer::Left:
-        return {{10, 0, w, h}, {11, 0, w, h - 1}, {{10, t - 5}, {-1, t}, {10, t + 5}}, {{11, t - 5}, {11, t + 5}},
+        return {{10, 0, w, h},
+                {11, 0, w, h - 1},
+                {{10, t - 5}, {-1, t}, {10, t + 5}},
+                {{11, t - 5}, {11, t + 5}},
                 {11, 10, w, h}};
     case Pointer::Down:
     default:
@@ -314,9 +320,12 @@ BOOL CoErrorInfo::Add(HWND control, LPARAM text)
     const int tw = rectWidth(measured), th = rectHeight(measured);
     record.textSize = SIZE{tw, th};
     const std::size_t index = m_records.size();
-    record.balloon = ctl::createPopup(std::make_unique<CoInfoWnd>(copy, [this, index] { balloonDismissed(index); }),
-                                      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kInfoWndClass, copy, WS_POPUP, at.left,
-                                      at.top - (th + 20), tw + 20, th + 20, nullptr);
+    // Owned by the dialog: the window manager keeps it above the dialog even over a main window
+    // that fills the screen, where an unowned window, on top or not, goes beneath.
+    record.balloon =
+        ctl::createPopup(std::make_unique<CoInfoWnd>(copy, [this, index] { balloonDismissed(index); }),
+                         WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kInfoWndClass, copy, WS_POPUP, at.left,
+                         at.top - (th + 20), tw + 20, th + 20, hwnd());
     m_records.push_back(record);
     return 1;
 }

@@ -176,9 +176,9 @@ LRESULT CoGroupListBox::create(WPARAM wParam, LPARAM lParam)
                     m_sets.push_back(set);
         }
     }
-    m_dropDown = ctl::createPopup(std::make_unique<CoGroupComboList>(this), WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
-                                  kGroupComboListClassName, QString(), WS_POPUP | WS_BORDER | WS_VSCROLL, 0,
-                                  0, 10, 10, nullptr);
+    m_dropDown = ctl::createPopup(
+        std::make_unique<CoGroupComboList>(this), WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+        kGroupComboListClassName, QString(), WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, hwnd());
     layout();
     return 0;
 }

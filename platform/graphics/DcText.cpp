@@ -2,12 +2,74 @@
 #include "platform/graphics/Dc.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace plat {
+
+namespace {
+
+// Thin bars whose outline the full hinting of some faces drops at some sizes (the low line of the
+// monospaced IPA faces at 12 pixels, the one the dialogs use): a path would show a space for it.
+constexpr char16_t kThinBars[] = {u'_', u'\u203E'};
+
+// Whether the font as hinted draws no ink for `c`, which it has.
+bool hintingDrops(const QFont& font, QChar c)
+{
+    thread_local QHash<QString, bool> known;
+    const QString key = font.key() + c;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetrics fm(font);
+    const int side = 2 * (fm.ascent() + fm.descent()) + 8;
+    QImage probe(side, side, QImage::Format_Grayscale8);
+    probe.fill(255);
+    {
+        QPainter p(&probe);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(4, 4 + fm.ascent()), QString(c));
+    }
+    bool ink = false;
+    for (int y = 0; y < side && !ink; ++y) {
+        const uchar* row = probe.constScanLine(y);
+        ink = std::any_of(row, row + side, [](uchar v) { return v < 224; });
+    }
+    const bool dropped = !ink && fm.inFont(c);
+    known.insert(key, dropped);
+    return dropped;
+}
+
+// The bars the hinting dropped, drawn where they stand as the line their outline is, at least a
+// pixel high and inside the character cell, which ends at `cellBottom`: the lighter hinting that
+// keeps them draws them too faint to read.
+void drawDroppedBars(QPainter& p, const Font& font, int x, int baseline, int cellBottom, const QString& text)
+{
+    for (const char16_t bar : kThinBars) {
+        if (!text.contains(QChar(bar)) || !hintingDrops(font.qfont(), QChar(bar)))
+            continue;
+        const QRawFont raw = QRawFont::fromFont(font.qfont());
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(bar)));
+        if (glyphs.isEmpty())
+            continue;
+        const QRectF outline = raw.pathForGlyph(glyphs.front()).boundingRect();
+        const int height = std::max(1, int(std::lround(outline.height())));
+        const int top = std::min(baseline + int(std::floor(outline.top())), cellBottom - height);
+        const int left = int(std::lround(outline.left()));
+        const int width = std::max(1, int(std::lround(outline.width())));
+        for (qsizetype i = text.indexOf(QChar(bar)); i >= 0; i = text.indexOf(QChar(bar), i + 1))
+            p.fillRect(QRect(x + font.textWidth(text.left(i)) + left, top, width, height), p.pen().color());
+    }
+}
+
+} // namespace
 
 SIZE Dc::textExtent(const QString& text) const
 {
@@ -33,6 +95,7 @@ void Dc::drawTextLine(int x, int y, const QString& text, int underlineIndex)
     p.setFont(s_.font.qfont());
     p.setPen(QColor::fromRgb(deviceColor(s_.textColor)));
     p.drawText(QPoint(x, y + tm.tmAscent), text);
+    drawDroppedBars(p, s_.font, x, y + tm.tmAscent, y + tm.tmHeight, text);
     if (underlineIndex >= 0 && underlineIndex < text.size()) {
         const int ux = x + s_.font.textWidth(text.left(underlineIndex));
         const int uw = s_.font.textWidth(text.mid(underlineIndex, 1));

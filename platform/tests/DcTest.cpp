@@ -717,4 +717,32 @@ TEST_F(DcText, TheAccessKeyIsUnderlinedOnTheLineThatHoldsItWhereverWrappingOrTab
     }
 }
 
+// A low line shows, in the faces the dialogs and sheets use, at every size they come in (the
+// hinting of the monospaced IPA faces drops its outline at 12 pixels), inside its character cell:
+// a field or row as high as the text shows it.
+TEST(DcLowLine, ShowsInEveryFaceAndSizeWithinItsCell)
+{
+    for (const char* face :
+         {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic", "ＭＳ 明朝", "ＭＳ Ｐ明朝"}) {
+        for (int size = 9; size <= 24; ++size) {
+            SCOPED_TRACE(testing::Message() << face << " " << size);
+            const Font font(makeLogFont(QString::fromUtf8(face), size));
+            Canvas c(120, 60);
+            c.dc.selectFont(font);
+            c.dc.setBkMode(TRANSPARENT);
+            const int left = 10 + c.dc.textExtent(QStringLiteral("a")).cx;
+            const int right = left + c.dc.textExtent(QStringLiteral("_")).cx;
+            c.dc.textOut(10, 10, QStringLiteral("a_a"));
+            int ink = 0, below = 0;
+            const int bottom = 10 + int(font.metrics().tmHeight);
+            for (int y = 10; y < 60; ++y)
+                for (int x = left; x < right; ++x)
+                    if (const COLORREF p = c.px(x, y); (GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3 < 160)
+                        ++(y < bottom ? ink : below);
+            EXPECT_GE(ink, std::max(2, (right - left) / 2)) << "the low line does not show";
+            EXPECT_EQ(below, 0) << "the low line falls below its character cell";
+        }
+    }
+}
+
 } // namespace dctest

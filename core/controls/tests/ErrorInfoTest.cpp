@@ -188,7 +188,7 @@ TEST_F(ErrorInfoTest, EachMessageGetsABalloonStandingOnItsControl)
     for (HWND b : shown) {
         EXPECT_FALSE(IsWindowVisible(b)); // hidden until shown
         EXPECT_EQ(className(b), QString::fromUtf16(kInfoWndClass));
-        EXPECT_EQ(GetWindow(b, GW_OWNER), nullptr);
+        EXPECT_EQ(GetWindow(b, GW_OWNER), dialog); // kept above the dialog by the window manager
         EXPECT_TRUE(GetWindowLong(b, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(GetWindowLong(b, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     }

@@ -347,8 +347,9 @@ TEST_F(MsgBoxTest, SizeFollowsTheTextAndTheButtonsStayCentred)
 
 TEST_F(MsgBoxTest, ALongFirstLineStartsRightOfTheIcon)
 {
-    const QString text = QStringLiteral("/home/nurse/.local/share/Dorvane/Data/first-ward-folder\u306f\n"
-                                        "Dorvane\u306e\u30c7\u30fc\u30bf\u30d5\u30a9\u30eb\u30c0\u3067\u306f\u3042\u308a\u307e\u305b\u3093");
+    const QString text = QStringLiteral(
+        "/home/nurse/.local/share/Dorvane/Data/first-ward-folder\u306f\n"
+        "Dorvane\u306e\u30c7\u30fc\u30bf\u30d5\u30a9\u30eb\u30c0\u3067\u306f\u3042\u308a\u307e\u305b\u3093");
     QImage screen;
     Layout l;
     run(text, MB_OK | MB_ICONEXCLAMATION, [&](HWND dialog) {
@@ -684,5 +685,44 @@ TEST_F(MsgBoxTest, EachStyleShowsItsIconButtonsDefaultAndCheckBox)
 }
 
 } // namespace
+
+} // namespace msgboxtest
+
+namespace msgboxtest {
+
+// A temporary save named in a box shows the low line of its name, inside the text's field: the
+// box differs from one naming the same file with a space there only under that letter.
+TEST_F(MsgBoxTest, ALowLineInTheTextShowsUnderItsLetter)
+{
+    const auto shown = [&](const QString& name) {
+        QImage picture;
+        QRect field; // in the picture
+        run(QStringLiteral("一時保存「%1」を開けません。").arg(name), MB_OK | MB_ICONEXCLAMATION,
+            [&](HWND dialog) {
+                picture = uitest::screenImage(dialog);
+                RECT box{}, edit{};
+                GetWindowRect(dialog, &box);
+                GetWindowRect(GetDlgItem(dialog, IDC_MSGBOX_TEXT), &edit);
+                field = QRect(edit.left - box.left, edit.top - box.top, rectWidth(edit), rectHeight(edit));
+                EndDialog(dialog, IDOK);
+            });
+        return std::make_pair(picture, field);
+    };
+    const auto [withLine, field] = shown(QStringLiteral("Temp/20261201_1.xml"));
+    const auto [withSpace, spaceField] = shown(QStringLiteral("Temp/20261201 1.xml"));
+    ASSERT_EQ(withLine.size(), withSpace.size());
+    ASSERT_EQ(field, spaceField);
+    QRect changed;
+    for (int y = 0; y < withLine.height(); ++y)
+        for (int x = 0; x < withLine.width(); ++x)
+            if (withLine.pixel(x, y) != withSpace.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "the low line is not drawn";
+    withLine.save(artefactPath(QStringLiteral("message-box-low-line.png")));
+    EXPECT_LE(changed.width(), 12) << "more than the one letter changed";
+    EXPECT_LE(changed.height(), 2) << "more than a line changed";
+    EXPECT_TRUE(field.contains(changed)) << "the low line lies outside the text's field";
+    EXPECT_GT(changed.top(), field.center().y()) << "the line is not low";
+}
 
 } // namespace msgboxtest

@@ -29,8 +29,10 @@ struct Match
 };
 
 // Compares the screen over a window's rectangle, less what lies above it, with the window as
-// its surfaces compose it.
-inline Match compare(plat::HWND hwnd, const std::vector<plat::HWND>& above, QImage* shot)
+// its surfaces compose it; only over `part` (in the window's coordinates) when one is given, as
+// for a shaped window whose corners show what lies beneath.
+inline Match compare(plat::HWND hwnd, const std::vector<plat::HWND>& above, QImage* shot,
+                     const QRect& part = {})
 {
     Match m;
     const QRect area = screenRect(hwnd);
@@ -41,7 +43,7 @@ inline Match compare(plat::HWND hwnd, const std::vector<plat::HWND>& above, QIma
                 .convertToFormat(QImage::Format_RGB32);
     if (drawn.isNull() || shot->size() != area.size())
         return m;
-    QRegion open(area);
+    QRegion open(part.isEmpty() ? area : part.translated(area.topLeft()) & area);
     for (plat::HWND a : above)
         if (plat::IsWindowVisible(a))
             open -= screenRect(a);

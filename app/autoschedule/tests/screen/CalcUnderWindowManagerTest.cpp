@@ -217,27 +217,6 @@ TEST_F(CalcUnderWindowManager, ClosingDuringARunKeepsTheResultsAfterEachCancel)
     }
 }
 
-// The windows the window manager stacks, bottom first.
-std::vector<quint64> stacking()
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    p.waitForFinished();
-    std::vector<quint64> ids;
-    const QString out = QString::fromLatin1(p.readAllStandardOutput());
-    for (const QString& part : out.section(u'#', 1).split(u','))
-        ids.push_back(part.trimmed().toULongLong(nullptr, 16));
-    return ids;
-}
-
-// Whether the window manager stacks `upper` above `lower`.
-bool stackedAbove(HWND upper, HWND lower)
-{
-    const std::vector<quint64> ids = stacking();
-    const auto at = [&](HWND hwnd) { return std::find(ids.begin(), ids.end(), realinput::xid(hwnd)); };
-    return at(upper) != ids.end() && at(lower) != ids.end() && at(upper) > at(lower);
-}
-
 // The condition window's ▶, clicked by the user: the run's window shows in front of it, also when
 // it already showed an earlier run's results beneath the condition window.
 TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt)
@@ -265,7 +244,7 @@ TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt
     const auto expectInFront = [&](const char* name) {
         QImage shot;
         const bool inFront = waitFor([&] {
-            return realinput::shown(calc()->hwnd()) && stackedAbove(calc()->hwnd(), condition) &&
+            return realinput::shown(calc()->hwnd()) && realinput::stackedAbove(calc()->hwnd(), condition) &&
                    screentest::compare(calc()->hwnd(), {}, &shot).good();
         });
         const QString file =
@@ -289,13 +268,38 @@ TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt
         RECT caption{};
         GetWindowRect(condition, &caption);
         realinput::clickAt(QPoint(caption.left + 200, caption.top + 8));
-        ASSERT_TRUE(waitFor([&] { return stackedAbove(condition, calc()->hwnd()); }));
+        ASSERT_TRUE(waitFor([&] { return realinput::stackedAbove(condition, calc()->hwnd()); }));
         uitest::ModalScript discard;
         discard.then([](HWND box) { answerWithKey(box, "Return"); });
         ASSERT_NO_FATAL_FAILURE(clickStart());
         ASSERT_TRUE(waitFor([&] { return engine.running; })) << "▶ started no run";
         expectInFront("calc_next_run_from_conditions");
     }
+}
+
+// ☰ puts the results list in the calculation window's place, which hides meanwhile: a click on the
+// roster window leaves the list above it, on the screen, as the calculation window stays.
+TEST_F(CalcUnderWindowManager, ResultsListStaysAboveTheRosterWindowItsClicksGoTo)
+{
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    const HWND main = frame()->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    realinput::clickAt(toolOnScreen(CMD_LIST));
+    ASSERT_NE(calc()->resultsList(), nullptr);
+    const HWND list = calc()->resultsList()->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(list) && !IsWindowVisible(calc()->hwnd()); }))
+        << "☰ did not show the list in the calculation window's place";
+    // The user clicks a cell of the roster clear of the list and the palette.
+    RECT sheet{};
+    GetWindowRect(view()->hwnd(), &sheet);
+    realinput::clickAt(QPoint(sheet.left + 150, sheet.top + 150));
+    ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(main); })) << "the roster window took no click";
+    QImage shot;
+    const bool above = waitFor(
+        [&] { return realinput::stackedAbove(list, main) && screentest::compare(list, {}, &shot).good(); });
+    const QString file = QStringLiteral(VANTOR_ARTEFACTS "/calc_list_after_roster_click.png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    EXPECT_TRUE(above) << "the list slipped behind the roster window: " << file.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/tests/screen/ScreenCompare.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 #include "platform/windows/WindowClass.h"
@@ -62,19 +63,27 @@ class ControlsUnderWindowManager : public testing::Test
     }
     void TearDown() override
     {
+        if (IsWindow(main))
+            DestroyWindow(main);
         setModalHook(nullptr);
         realinput::settle(100);
         ctl::setControlService(nullptr);
     }
-    // Runs `body` with the control of `className` in a modal dialog that has the keyboard.
-    void inDialog(const char16_t* className, short height, const std::function<void(HWND dlg, HWND control)>& body)
+    // Runs `body` with the control of `className` in a modal dialog that has the keyboard, over the
+    // main window when there is one.
+    void inDialog(const char16_t* className, short height,
+                  const std::function<void(HWND dlg, HWND control)>& body)
     {
         const DialogItem items[] = {
             {className, u"", kControlId, 10, 10, 120, height, WS_VISIBLE | WS_TABSTOP},
             {WC_BUTTON, u"OK", IDOK, 150, 10, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
         };
-        const DialogTemplate tmpl{1, DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 60, 60, 220, 140,
-                                  u"グループ人数", nullptr, 0, items};
+        const DialogTemplate tmpl{1,       DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  0,       60,
+                                  60,      220,
+                                  140,     u"グループ人数",
+                                  nullptr, 0,
+                                  items};
         setModalHook([&](HWND dlg) {
             QTimer::singleShot(0, [&, dlg] {
                 HWND control = GetDlgItem(dlg, kControlId);
@@ -86,7 +95,7 @@ class ControlsUnderWindowManager : public testing::Test
                 EndDialog(dlg, IDOK);
             });
         });
-        inLoop([&] { DialogBoxIndirectParam(nullptr, &tmpl, nullptr, hostProc, 0); });
+        inLoop([&] { DialogBoxIndirectParam(nullptr, &tmpl, main, hostProc, 0); });
         setModalHook(nullptr);
     }
     // The dialog kept its active caption and the keyboard.
@@ -95,6 +104,31 @@ class ControlsUnderWindowManager : public testing::Test
         return waitFor([&] { return GetActiveWindow() == dlg && g_captionActive && hasKeyboard(dlg); });
     }
 
+    // A main window the dialogs open over, maximised as its caption's own button does it: filling
+    // the screen, which the window manager lifts above every window it does not own.
+    void overMaximisedMain()
+    {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        wc.lpszClassName = u"MaximisedMain";
+        RegisterClass(&wc);
+        main = CreateWindowEx(0, u"MaximisedMain", u"勤務表", WS_OVERLAPPEDWINDOW, 40, 40, 600, 400, nullptr,
+                              nullptr, nullptr, nullptr);
+        ShowWindow(main, SW_MAXIMIZE);
+        SetActiveWindow(main);
+        ASSERT_TRUE(waitFor([&] { return IsZoomed(main) && hasKeyboard(main); }));
+    }
+    // Whether the screen shows the drop-down above the main window.
+    bool showsAboveMain(HWND dropDown) const
+    {
+        QImage shot;
+        return waitFor([&] {
+            return realinput::stackedAbove(dropDown, main) && screentest::compare(dropDown, {}, &shot).good();
+        });
+    }
+
+    HWND main = nullptr;
     vtest::FakeWard ward;
     Font font{makeLogFont(QStringLiteral("ＭＳ Ｐゴシック"), 12)};
 };
@@ -118,7 +152,9 @@ TEST_F(ControlsUnderWindowManager, ClickInTheGroupListChoosesTheItemAndTheListOp
             const auto entryOf = [&](const QString& name) {
                 const auto& e = drop->entries();
                 const auto at = std::find_if(e.begin(), e.end(), [&](const auto& x) {
-                    return (x.item ? x.item->GetFullName() : x.set ? x.set->GetFullName() : QString()) == name;
+                    return (x.item  ? x.item->GetFullName()
+                            : x.set ? x.set->GetFullName()
+                                    : QString()) == name;
                 });
                 return at == e.end() ? -1 : int(at - e.begin());
             };
@@ -131,8 +167,8 @@ TEST_F(ControlsUnderWindowManager, ClickInTheGroupListChoosesTheItemAndTheListOp
             clickAt(entryPoint(entryOf(QStringLiteral("新人"))));
             EXPECT_TRUE(waitFor([&] {
                 return SendMessage(list, GLBM_GETGROUPSET, 0, 0) == 32 &&
-                       SendMessage(list, GLBM_GETITEMCOUNT, 0, 0) == 1 && SendMessage(list, GLBM_GETITEM, 0, 0) == 21 &&
-                       !object->dropped();
+                       SendMessage(list, GLBM_GETITEMCOUNT, 0, 0) == 1 &&
+                       SendMessage(list, GLBM_GETITEM, 0, 0) == 21 && !object->dropped();
             })) << "the click did not choose the item";
             EXPECT_TRUE(keepsTheKeys(dlg)) << "the dialog lost its active caption or the keyboard";
         }
@@ -177,6 +213,39 @@ TEST_F(ControlsUnderWindowManager, ColourChosenByClickOrKeysAndThePaletteOpensAg
             })) << "the colour was not chosen";
             EXPECT_TRUE(keepsTheKeys(dlg)) << "the dialog lost its active caption or the keyboard";
         }
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Over a main window that fills the screen the group list's drop-down and the colour palette
+// show above it, as they do over a window of the usual size.
+TEST_F(ControlsUnderWindowManager, DropDownsShowAboveAMainWindowThatFillsTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(overMaximisedMain());
+    inDialog(kGroupListClassName, 60, [&](HWND, HWND list) {
+        auto* object = windowObjectOf<grp::CoGroupListBox>(list);
+        ASSERT_TRUE(object);
+        SendMessage(list, GLBM_SETGROUPSET, 0, 0);
+        RECT client;
+        GetClientRect(list, &client);
+        clickAt(onScreen(list, {client.right - 6, object->rowHeight() / 2})); // the header's ▼
+        ASSERT_TRUE(waitFor([&] { return object->dropped(); })) << "the list did not open";
+        EXPECT_TRUE(showsAboveMain(object->dropDown())) << "the group list opened beneath the main window";
+        realinput::xdotool({"key", "Escape"});
+    });
+    inDialog(kColorClassName, 14, [&](HWND, HWND box) {
+        auto* object = windowObjectOf<color::CoColorComboBox>(box);
+        ASSERT_TRUE(object);
+        RECT client;
+        GetClientRect(box, &client);
+        clickAt(onScreen(box, {client.right - 6, client.bottom / 2})); // the ▼
+        ASSERT_TRUE(waitFor([&] { return SendMessage(box, CLRM_ISPOPUPVISIBLE, 0, 0) != 0; }))
+            << "the palette did not open";
+        EXPECT_TRUE(showsAboveMain(object->paletteWindow())) << "the palette opened beneath the main window";
+        realinput::xdotool({"key", "Escape"});
     });
 }
 
