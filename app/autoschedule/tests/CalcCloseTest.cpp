@@ -1,11 +1,14 @@
-// Closing the automatic-scheduling window, the ward or the program while a run searches: the run
-// stops only when the user agrees, and its results go only once every question let the close go
-// on; any Cancel leaves them to apply, as the stop tool leaves them.
+// Closing the automatic-scheduling window, the ward or the program while a run searches, or
+// opening another ward: the run stops only when the user agrees, and its results go only once
+// every question let the close go on (for an open, once a ward was chosen); any Cancel leaves them
+// to apply, as the stop tool leaves them.
 #include "CalcFixture.h"
 
 #include "app/shell/Commands.h"
+#include "core/interfaces/CoScheduleListener.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,57 @@ TEST_F(CalcCloseTest, ClosingTheWardOrTheProgramDuringARunKeepsTheResultsUntilEv
             EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
             EXPECT_FALSE(calc()->calculationActive());
         }
+    }
+}
+
+// Another ward opens as the ward closes, except that the run and its results go only once a ward
+// was chosen: a Cancel in 勤務表を開く leaves them to apply, as a Cancel at the save question does.
+TEST_F(CalcCloseTest, OpeningAnotherWardDuringARunGivesUpTheResultsOnlyOnceAWardIsChosen)
+{
+    const int before = firstFreeDuty();
+    ASSERT_NO_FATAL_FAILURE(searchingRun(false));
+    {
+        SCOPED_TRACE("勤務表を開く cancelled");
+        QString dialog;
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN).pressKey(VK_RETURN).then([&](HWND shown) {
+            dialog = windowText(shown);
+            EndDialog(shown, IDCANCEL);
+        });
+        frame()->runCommand(mesk5::ID_FILE_OPEN);
+        EXPECT_EQ(texts(script), (std::vector<std::string>{kStopQuestion, kDiscardQuestion}));
+        EXPECT_EQ(dialog, QStringLiteral("勤務表を開く"));
+        ASSERT_TRUE(service()->IsWardOpen());
+        expectResultsKept();
+    }
+    {
+        SCOPED_TRACE("the ward and month chosen again");
+        // Whether the window still held its run when the chosen ward had opened.
+        struct OpenedWatch final : CoScheduleListener
+        {
+            explicit OpenedWatch(CoCalcDlg* c) : calc(c) {}
+            BOOL OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t) override
+            {
+                if (kind == SEV_OPEN && stage == SES_END)
+                    heldWhenOpened = calc->calculationActive();
+                return 1;
+            }
+            CoCalcDlg* calc;
+            std::optional<bool> heldWhenOpened;
+        } watch(calc());
+        service()->AddListener(&watch, 0);
+        // The dialog comes with the ward and month open chosen.
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN).clickButton(IDOK);
+        frame()->runCommand(mesk5::ID_FILE_OPEN);
+        service()->RemoveListener(&watch);
+        EXPECT_EQ(texts(script), (std::vector<std::string>{kDiscardQuestion}));
+        ASSERT_TRUE(service()->IsWardOpen());
+        EXPECT_EQ(watch.heldWhenOpened, std::optional<bool>(false)) << "the run ends before the ward opens";
+        EXPECT_FALSE(calc()->calculationActive());
+        EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+        EXPECT_EQ(firstFreeDuty(), before);
+        EXPECT_FALSE(service()->IsReadOnly());
     }
 }
 
