@@ -224,6 +224,62 @@ TEST_F(CalcNewRunTest, ANewRunAfterAnAppliedResultStartsFromTheRosterInForceNotA
         << text.toStdString();
 }
 
+// A start's box (the question over results not applied, the checks' word, the engine's refusal) is
+// shown once: F5 or the start tool pressed while it is open, as its loop takes them, starts
+// nothing more.
+TEST_F(CalcNewRunTest, AStartShowsItsBoxOnceWhateverIsPressedWhileItIsOpen)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> pressAgain;
+        UINT answer; // the key that answers the box
+    } cases[] = {
+        {"results not applied, F5 again", [this] { ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults())); },
+         [this] { pressF5(); }, VK_ESCAPE},
+        {"the engine's setup refused, the start tool clicked",
+         [this] {
+             // The results of the run before go without a word.
+             uitest::ModalScript discard;
+             discard.pressKey(VK_RETURN);
+             SendMessage(calc()->hwnd(), WM_CLOSE);
+             engine.failSetup = true;
+         },
+         [this] { clickTool(CMD_START); }, VK_RETURN},
+        {"the checks find no condition, the start tool clicked",
+         [this] {
+             engine.failSetup = false;
+             CoConditionSets* sets = nullptr;
+             service()->GetPeriodConditions(&sets, 1);
+             ASSERT_NE(sets, nullptr);
+             for (int i = 0; i < sets->GetCount(); ++i)
+                 for (auto* set = static_cast<CoCollection*>(sets->GetItem(i)); set->GetCount() > 0;)
+                     set->Remove(0);
+         },
+         [this] { clickTool(CMD_START); }, VK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        const long before = starts();
+        bool windowShown = false;
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            windowShown = IsWindowVisible(calc()->hwnd());
+            c.pressAgain();
+            SetActiveWindow(box);
+            uitest::pressKey(c.answer);
+        });
+        pressF5();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(windowShown) << "the press has a start tool to click";
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_LE(starts(), before + 1);
+        EXPECT_FALSE(engine.running);
+    }
+}
+
 TEST_F(CalcNewRunTest, TheResultsListOpensBesideTheWindowClearOfTheToolbar)
 {
     ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
