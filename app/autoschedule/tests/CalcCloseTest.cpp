@@ -1,9 +1,11 @@
 // Closing the automatic-scheduling window, the ward or the program while a run searches, or
 // opening another ward: the run stops only when the user agrees, and its results go only once
 // every question let the close go on (for an open, once a ward was chosen); any Cancel leaves them
-// to apply, as the stop tool leaves them.
+// to apply, as the stop tool leaves them. A run whose window is hidden ends with the ward all the
+// same, and a run that ended with no result goes without a question.
 #include "CalcFixture.h"
 
+#include "app/roster/Options.h"
 #include "app/shell/Commands.h"
 #include "core/interfaces/CoScheduleListener.h"
 
@@ -206,6 +208,90 @@ TEST_F(CalcCloseTest, OpeningAnotherWardDuringARunGivesUpTheResultsOnlyOnceAWard
         EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
         EXPECT_EQ(firstFreeDuty(), before);
         EXPECT_FALSE(service()->IsReadOnly());
+    }
+}
+
+// Hidden in the notification area or behind its results list, the window still ends its run as
+// the ward closes: nothing of it stays on screen or holds the next ward.
+TEST_F(CalcCloseTest, ARunWhoseWindowIsHiddenEndsWithTheWard)
+{
+    TrayStandInScope tray;
+    const struct
+    {
+        const char* what;
+        std::function<void()> hide;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"in the notification area",
+         [this] {
+             doc()->m_pOptions->CalcWindow = 2;
+             ASSERT_NO_FATAL_FAILURE(searchingRun(false));
+             ASSERT_TRUE(calc()->inTray());
+         },
+         {kStopQuestion, kDiscardQuestion}},
+        {"behind its results list",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+             clickTool(CMD_LIST);
+             ASSERT_TRUE(calc()->resultsList() && IsWindowVisible(calc()->resultsList()->hwnd()));
+         },
+         {kDiscardQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            finish();
+            ASSERT_NO_FATAL_FAILURE(startWithWard());
+            calc()->useEngine(&engine);
+        }
+        ASSERT_NO_FATAL_FAILURE(c.hide());
+        ASSERT_FALSE(IsWindowVisible(calc()->hwnd()));
+        uitest::ModalScript script;
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            script.pressKey(VK_RETURN);
+        frame()->runCommand(mesk5::ID_FILE_CLOSE);
+        EXPECT_EQ(texts(script), c.asked);
+        ASSERT_FALSE(service()->IsWardOpen());
+        EXPECT_FALSE(engine.running);
+        EXPECT_FALSE(calc()->calculationActive()) << "the run ended";
+        EXPECT_FALSE(calc()->resultsList() && IsWindowVisible(calc()->resultsList()->hwnd()));
+    }
+}
+
+// A run that ended with no result has nothing to give up: the window's close, the next F5 and the
+// ward's close ask nothing.
+TEST_F(CalcCloseTest, ARunThatEndedWithNoResultGoesWithoutAskingToDiscard)
+{
+    engine.answerless = true;
+    const struct
+    {
+        const char* what;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    } ways[] = {
+        {"the window closed", [this] { SendMessage(calc()->hwnd(), WM_CLOSE); },
+         [this] { return !IsWindowVisible(calc()->hwnd()) && !calc()->calculationActive(); }},
+        {"F5 for a new run", [this] { pressF5(); }, [this] { return engine.running; }},
+        {"ファイル > 閉じる", [this] { frame()->runCommand(mesk5::ID_FILE_CLOSE); },
+         [this] { return !service()->IsWardOpen() && !calc()->calculationActive(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (!engine.running)
+            pressF5();
+        ASSERT_TRUE(engine.running);
+        {
+            uitest::ModalScript end;
+            end.pressKey(VK_RETURN);
+            engine.finish({});
+            ASSERT_TRUE(pumpUntil([&] { return end.dialogsSeen() == 1; }));
+            EXPECT_EQ(texts(end), (std::vector<std::string>{"計算終了"}));
+        }
+        ASSERT_EQ(calc()->resultCount(), 0);
+        uitest::ModalScript none;
+        way.leave();
+        EXPECT_EQ(texts(none), (std::vector<std::string>{}));
+        ASSERT_TRUE(way.left());
     }
 }
 

@@ -169,13 +169,26 @@ TEST_F(CalcNewRunTest, TheEndSpeaksOfAnEarlierResultOnlyWhereOneWasLeftUnapplied
              ASSERT_FALSE(calc()->calculationActive());
          },
          false},
+        {"a run after a result of the last was applied",
+         [this] {
+             {
+                 uitest::ModalScript discard;
+                 discard.pressKey(VK_RETURN);
+                 SendMessage(calc()->hwnd(), WM_CLOSE);
+             }
+             // A result that breaks less than the next run's best, so that the next end says so.
+             ASSERT_NO_FATAL_FAILURE(finishedRun({{100, 1000, {0, 1, 2}, dutyA, 0}}));
+             clickTool(CMD_APPLY);
+             ASSERT_TRUE(calc()->resultApplied());
+         },
+         false},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
         ASSERT_NO_FATAL_FAILURE(run.before());
         {
             uitest::ModalScript discard;
-            if (calc()->calculationActive())
+            if (calc()->calculationActive() && !calc()->resultApplied())
                 discard.pressKey(VK_RETURN);
             pressF5();
         }
