@@ -251,9 +251,9 @@ TEST_F(CalcNewRunTest, AStartShowsItsBoxOnceWhateverIsPressedWhileItIsOpen)
     } cases[] = {
         {"results not applied, F5 again", [this] { ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults())); },
          [this] { pressF5(); }, VK_ESCAPE},
-        {"the engine's setup refused, the start tool clicked",
+        {"the engine's setup refused (as for a 年休 wish at 絶対！ no run meets), the start tool clicked",
          [this] {
-             // The results of the run before go without a word.
+             // The last case's results given up with the window, so that F5 asks nothing.
              uitest::ModalScript discard;
              discard.pressKey(VK_RETURN);
              SendMessage(calc()->hwnd(), WM_CLOSE);
