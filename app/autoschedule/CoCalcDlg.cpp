@@ -58,6 +58,19 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
+// Counts a box of the window's own as open while it lives.
+class OpenBox
+{
+  public:
+    explicit OpenBox(int& count) : m_count(count) { ++m_count; }
+    ~OpenBox() { --m_count; }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+
+  private:
+    int& m_count;
+};
+
 const DialogItem kCalcItems[] = {
     {CoCalcGraph::kClassName, u"", IDC_GRAPH, 4, 16, 192, 84, WS_VISIBLE},
     // The level figures are amounts, which a user would otherwise take for the violation list's
@@ -304,12 +317,13 @@ void CoCalcDlg::killTimer()
 int CoCalcDlg::ask(const QString& text)
 {
     CoScheduleInterface* s = service();
+    const OpenBox open(m_nOpenBoxes);
     return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
 bool CoCalcDlg::MayStart() const
 {
-    return !IsRunning() && !m_bRunShown && !m_bEndBoxOpen;
+    return !IsRunning() && !m_bRunShown && m_nOpenBoxes == 0;
 }
 
 BOOL CoCalcDlg::DiscardResults()
@@ -346,8 +360,11 @@ BOOL CoCalcDlg::StartCalc()
         return 0;
     CoConditionSets* conditions = nullptr;
     s->GetPeriodConditions(&conditions, 1);
-    if (app && !app->CheckSettings(0, conditions))
-        return 0;
+    if (app) {
+        const OpenBox open(m_nOpenBoxes);
+        if (!app->CheckSettings(0, conditions))
+            return 0;
+    }
     // The run starts from the roster in force and is weighed against it, never against a result
     // still only previewed.
     stopCheckSteps();
@@ -393,6 +410,7 @@ void CoCalcDlg::showSetupError()
         return;
     const QString text = calctexts::setupErrorText(*s, *m_pEngine);
     CMesk5App* app = CMesk5App::instance();
+    const OpenBox open(m_nOpenBoxes);
     if (app)
         app->DisableOtherFrames(0);
     s->ShowMessage(mainWindow(), text, kStyleNotice);
@@ -524,9 +542,8 @@ void CoCalcDlg::showEndBox(const QString& text, UINT style)
     CoScheduleInterface* s = service();
     if (!s)
         return;
-    m_bEndBoxOpen = true;
+    const OpenBox open(m_nOpenBoxes);
     s->ShowMessage(m_hwnd, text, style);
-    m_bEndBoxOpen = false;
 }
 
 void CoCalcDlg::addEdgeSample()

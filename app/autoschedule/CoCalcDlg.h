@@ -101,7 +101,8 @@ class CoCalcDlg
     // TRUE when no result of an ended run waits to be applied, or the user agreed to throw them
     // away (they are taken out of the roster window then); FALSE keeps them.
     plat::BOOL DiscardResults();
-    // Whether a new run may start now: none runs or is ending, and no end box is open.
+    // Whether a new run may start now: none runs or is ending, and none of the window's boxes is
+    // open.
     bool MayStart() const;
     void AskStop();
     plat::BOOL SelectEngine();
@@ -215,8 +216,11 @@ class CoCalcDlg
     bool m_bStartOpen = false;      // the roster the run started from had open cells
     bool m_bAfterUnapplied = false; // the run began while an earlier run's results waited unapplied
     bool m_bSearchEnded = false;    // the engine's end message was taken
-    bool m_bEndBoxOpen = false;     // the box that tells of a run's end is open
-    bool m_bDiscarded = false;      // the user agreed to throw the ended run's results away
+    // Boxes of the window's own open: a question, the checks' or the setup's message before a
+    // run, the end of a run. No run starts meanwhile, so a click or a key their loops take starts
+    // none.
+    int m_nOpenBoxes = 0;
+    bool m_bDiscarded = false; // the user agreed to throw the ended run's results away
     // The current period's violations per level of the roster in force when the run began, as
     // the violation list counts them.
     std::array<int, 3> m_startCounts{};

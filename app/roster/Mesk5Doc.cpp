@@ -129,7 +129,7 @@ bool CMesk5Doc::askSave()
     return answer == IDNO;
 }
 
-bool CMesk5Doc::SaveModified()
+bool CMesk5Doc::mayClose()
 {
     if (!queryEndCalc())
         return false;
@@ -139,6 +139,13 @@ bool CMesk5Doc::SaveModified()
         keepCalcResults();
         return false;
     }
+    return true;
+}
+
+bool CMesk5Doc::SaveModified()
+{
+    if (!mayClose())
+        return false;
     endCalc();
     return true;
 }
@@ -147,15 +154,17 @@ void CMesk5Doc::OnFileOpen()
 {
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
-    if (!app || !service || !SaveModified())
+    if (!app || !service || !mayClose())
         return;
     SaveFramePlacements();
     app->CloseViolationWindow();
     app->CloseConditionWindow();
     const std::intptr_t flags = (app->m_bCommandLine ? 1 : 0) | (app->m_bReference ? 2 : 0);
     app->DisableOtherFrames(0);
-    const BOOL opened =
-        service->RunSettingsDialog(mainWindow(), kOpenDialog, app->m_nOpenSection, app->m_nOpenDate, flags);
+    const BOOL opened = endCalcAsWardOpens([&] {
+        return service->RunSettingsDialog(mainWindow(), kOpenDialog, app->m_nOpenSection, app->m_nOpenDate,
+                                          flags);
+    });
     app->EnableOtherFrames();
     if (!opened) {
         if (!service->IsWardOpen()) {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,9 +73,9 @@ class CMesk5Doc : public plat::Document
     bool OnTemporarySave();
     // Why a save cannot be made now, for the user; empty when it can or no ward is open.
     QString WhySaveRefused() const;
-    // Before the ward closes, another opens or the program exits: the automatic-scheduling
-    // window's questions, then the save questions; true ends the window's run, false keeps the
-    // ward, the program and the window's results.
+    // Before the ward closes or the program exits: the automatic-scheduling window's questions,
+    // then the save questions; true ends the window's run, false keeps the ward, the program and
+    // the window's results.
     bool SaveModified();
 
     BOOL IsModified() const;
@@ -199,6 +200,11 @@ class CMesk5Doc : public plat::Document
     bool queryEndCalc();
     void keepCalcResults();
     void endCalc();
+    // SaveModified's questions without the end: a later cancel calls keepCalcResults.
+    bool mayClose();
+    // Runs `open`, a dialog that may open another ward: the automatic-scheduling window's run
+    // ends just before the chosen ward opens, and its results come back when the ward stays.
+    BOOL endCalcAsWardOpens(const std::function<plat::BOOL()>& open);
     // The selection dialog replaces the ward's engine objects: the window takes the new one.
     void reselectEngine();
     void afterOpen(bool withDialog);

@@ -1,10 +1,14 @@
 // The roster document's side of automatic scheduling: the F5 command and the automatic-scheduling
-// window's end when the ward closes.
+// window's end when the ward closes or another opens.
 #include "app/autoschedule/CoCalcDlg.h"
 #include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5Doc.h"
 #include "app/shell/Commands.h"
 #include "app/shell/Mesk5App.h"
+#include "core/interfaces/CoScheduleListener.h"
+
+#include <functional>
+#include <utility>
 
 using namespace mesk5;
 using namespace plat;
@@ -16,6 +20,26 @@ CoCalcDlg* calcWindow()
     CMesk5App* app = CMesk5App::instance();
     return app ? app->m_pCalcDlg.get() : nullptr;
 }
+
+// Hears the begin of a ward's open that no one refused: the old ward's engines are about to go.
+class WardOpenWatch final : public CoScheduleListener
+{
+  public:
+    explicit WardOpenWatch(std::function<void()> begins) : m_begins(std::move(begins)) {}
+    BOOL OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t) override
+    {
+        if (kind == SEV_OPEN && stage == SES_BEGIN && !vetoed && !m_heard) {
+            m_heard = true;
+            m_begins();
+        }
+        return 1;
+    }
+    bool heard() const { return m_heard; }
+
+  private:
+    std::function<void()> m_begins;
+    bool m_heard = false;
+};
 
 } // namespace
 
@@ -87,6 +111,20 @@ void CMesk5Doc::endCalc()
     // The ward's engines go with it; the next F5 picks from the ward then open.
     if (calc)
         calc->ForgetEngine();
+}
+
+BOOL CMesk5Doc::endCalcAsWardOpens(const std::function<BOOL()>& open)
+{
+    CoScheduleInterface* service = schedule();
+    if (!service)
+        return open();
+    WardOpenWatch watch([this] { endCalc(); });
+    service->AddListener(&watch, 0);
+    const BOOL opened = open();
+    service->RemoveListener(&watch);
+    if (!watch.heard())
+        keepCalcResults();
+    return opened;
 }
 
 void CMesk5Doc::reselectEngine()

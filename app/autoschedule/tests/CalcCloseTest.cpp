@@ -1,11 +1,16 @@
-// Closing the automatic-scheduling window, the ward or the program while a run searches: the run
-// stops only when the user agrees, and its results go only once every question let the close go
-// on; any Cancel leaves them to apply, as the stop tool leaves them.
+// Closing the automatic-scheduling window, the ward or the program while a run searches, or
+// opening another ward: the run stops only when the user agrees, and its results go only once
+// every question let the close go on (for an open, once a ward was chosen); any Cancel leaves them
+// to apply, as the stop tool leaves them. A run whose window is hidden ends with the ward all the
+// same, and a run that ended with no result goes without a question.
 #include "CalcFixture.h"
 
+#include "app/roster/Options.h"
 #include "app/shell/Commands.h"
+#include "core/interfaces/CoScheduleListener.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +157,141 @@ TEST_F(CalcCloseTest, ClosingTheWardOrTheProgramDuringARunKeepsTheResultsUntilEv
             EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
             EXPECT_FALSE(calc()->calculationActive());
         }
+    }
+}
+
+// Another ward opens as the ward closes, except that the run and its results go only once a ward
+// was chosen: a Cancel in 勤務表を開く leaves them to apply, as a Cancel at the save question does.
+TEST_F(CalcCloseTest, OpeningAnotherWardDuringARunGivesUpTheResultsOnlyOnceAWardIsChosen)
+{
+    const int before = firstFreeDuty();
+    ASSERT_NO_FATAL_FAILURE(searchingRun(false));
+    {
+        SCOPED_TRACE("勤務表を開く cancelled");
+        QString dialog;
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN).pressKey(VK_RETURN).then([&](HWND shown) {
+            dialog = windowText(shown);
+            EndDialog(shown, IDCANCEL);
+        });
+        frame()->runCommand(mesk5::ID_FILE_OPEN);
+        EXPECT_EQ(texts(script), (std::vector<std::string>{kStopQuestion, kDiscardQuestion}));
+        EXPECT_EQ(dialog, QStringLiteral("勤務表を開く"));
+        ASSERT_TRUE(service()->IsWardOpen());
+        expectResultsKept();
+    }
+    {
+        SCOPED_TRACE("the ward and month chosen again");
+        // Whether the window still held its run when the chosen ward had opened.
+        struct OpenedWatch final : CoScheduleListener
+        {
+            explicit OpenedWatch(CoCalcDlg* c) : calc(c) {}
+            BOOL OnScheduleEvent(int kind, int stage, BOOL, std::intptr_t) override
+            {
+                if (kind == SEV_OPEN && stage == SES_END)
+                    heldWhenOpened = calc->calculationActive();
+                return 1;
+            }
+            CoCalcDlg* calc;
+            std::optional<bool> heldWhenOpened;
+        } watch(calc());
+        service()->AddListener(&watch, 0);
+        // The dialog comes with the ward and month open chosen.
+        uitest::ModalScript script;
+        script.pressKey(VK_RETURN).clickButton(IDOK);
+        frame()->runCommand(mesk5::ID_FILE_OPEN);
+        service()->RemoveListener(&watch);
+        EXPECT_EQ(texts(script), (std::vector<std::string>{kDiscardQuestion}));
+        ASSERT_TRUE(service()->IsWardOpen());
+        EXPECT_EQ(watch.heldWhenOpened, std::optional<bool>(false)) << "the run ends before the ward opens";
+        EXPECT_FALSE(calc()->calculationActive());
+        EXPECT_FALSE(IsWindowVisible(calc()->hwnd()));
+        EXPECT_EQ(firstFreeDuty(), before);
+        EXPECT_FALSE(service()->IsReadOnly());
+    }
+}
+
+// Hidden in the notification area or behind its results list, the window still ends its run as
+// the ward closes: nothing of it stays on screen or holds the next ward.
+TEST_F(CalcCloseTest, ARunWhoseWindowIsHiddenEndsWithTheWard)
+{
+    TrayStandInScope tray;
+    const struct
+    {
+        const char* what;
+        std::function<void()> hide;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"in the notification area",
+         [this] {
+             doc()->m_pOptions->CalcWindow = 2;
+             ASSERT_NO_FATAL_FAILURE(searchingRun(false));
+             ASSERT_TRUE(calc()->inTray());
+         },
+         {kStopQuestion, kDiscardQuestion}},
+        {"behind its results list",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+             clickTool(CMD_LIST);
+             ASSERT_TRUE(calc()->resultsList() && IsWindowVisible(calc()->resultsList()->hwnd()));
+         },
+         {kDiscardQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            finish();
+            ASSERT_NO_FATAL_FAILURE(startWithWard());
+            calc()->useEngine(&engine);
+        }
+        ASSERT_NO_FATAL_FAILURE(c.hide());
+        ASSERT_FALSE(IsWindowVisible(calc()->hwnd()));
+        uitest::ModalScript script;
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            script.pressKey(VK_RETURN);
+        frame()->runCommand(mesk5::ID_FILE_CLOSE);
+        EXPECT_EQ(texts(script), c.asked);
+        ASSERT_FALSE(service()->IsWardOpen());
+        EXPECT_FALSE(engine.running);
+        EXPECT_FALSE(calc()->calculationActive()) << "the run ended";
+        EXPECT_FALSE(calc()->resultsList() && IsWindowVisible(calc()->resultsList()->hwnd()));
+    }
+}
+
+// A run that ended with no result has nothing to give up: the window's close, the next F5 and the
+// ward's close ask nothing.
+TEST_F(CalcCloseTest, ARunThatEndedWithNoResultGoesWithoutAskingToDiscard)
+{
+    engine.answerless = true;
+    const struct
+    {
+        const char* what;
+        std::function<void()> leave;
+        std::function<bool()> left;
+    } ways[] = {
+        {"the window closed", [this] { SendMessage(calc()->hwnd(), WM_CLOSE); },
+         [this] { return !IsWindowVisible(calc()->hwnd()) && !calc()->calculationActive(); }},
+        {"F5 for a new run", [this] { pressF5(); }, [this] { return engine.running; }},
+        {"ファイル > 閉じる", [this] { frame()->runCommand(mesk5::ID_FILE_CLOSE); },
+         [this] { return !service()->IsWardOpen() && !calc()->calculationActive(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (!engine.running)
+            pressF5();
+        ASSERT_TRUE(engine.running);
+        {
+            uitest::ModalScript end;
+            end.pressKey(VK_RETURN);
+            engine.finish({});
+            ASSERT_TRUE(pumpUntil([&] { return end.dialogsSeen() == 1; }));
+            EXPECT_EQ(texts(end), (std::vector<std::string>{"計算終了"}));
+        }
+        ASSERT_EQ(calc()->resultCount(), 0);
+        uitest::ModalScript none;
+        way.leave();
+        EXPECT_EQ(texts(none), (std::vector<std::string>{}));
+        ASSERT_TRUE(way.left());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/system/AtomTable.h"
 #include "platform/system/DateFormat.h"
 #include "platform/system/Locale.h"
+#include "platform/tray/TrayIcon.h"
 #include "platform/windows/Messages.h"
 #include "plugins/conditions/Request/CoRequestItem.h"
 #include "testing/UiScript.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,7 +115,7 @@ class FakeEngine final : public CoEngine
     }
     int GetResultCount() override
     {
-        if (run == 0)
+        if (run == 0 || answerless)
             return 0;
         return std::max<int>(1, running ? completeWhileRunning : int(results.size()));
     }
@@ -179,6 +181,7 @@ class FakeEngine final : public CoEngine
     std::vector<QString> reports;
     std::vector<std::vector<int>> reportCounts; // the period's counts each report was given
     bool failSetup = false;
+    bool answerless = false; // the run hands back no result at all
     int errorStaff = 0, errorDuty = 0;
     PackedDate errorDate = 0;
     QString errorText;
@@ -194,6 +197,40 @@ inline bool pumpUntil(const std::function<bool()>& done, int millis = 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// A notification area that records what it shows.
+struct TrayShown
+{
+    QString tip;
+    std::function<void(detail::TrayEvent)>* events = nullptr;
+    bool visible = false;
+};
+class TrayStandIn : public detail::TrayIconView
+{
+  public:
+    explicit TrayStandIn(TrayShown& shown) : shown_(shown) { shown_.events = &onEvent; }
+    ~TrayStandIn() override { shown_.events = nullptr; }
+    void setIcon(const Icon&) override {}
+    void setTip(const QString& tip) override { shown_.tip = tip; }
+    void showBalloon(const QString&, const QString&, DWORD, int) override {}
+    void setVisible(bool visible) override { shown_.visible = visible; }
+
+  private:
+    TrayShown& shown_;
+};
+// While it lives the notification area is the stand-in.
+class TrayStandInScope
+{
+  public:
+    TrayStandInScope()
+    {
+        detail::setTrayViewMaker([this] { return std::make_unique<TrayStandIn>(shown); });
+    }
+    ~TrayStandInScope() { detail::setTrayViewMaker(nullptr); }
+    TrayStandInScope(const TrayStandInScope&) = delete;
+    TrayStandInScope& operator=(const TrayStandInScope&) = delete;
+    TrayShown shown;
+};
 
 class CalcTest : public rostertest::RosterTest
 {

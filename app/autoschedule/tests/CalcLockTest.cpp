@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calclocktest {
@@ -78,6 +79,37 @@ Seen look(HWND dialog, int lockedId)
         seen.flaw += "text cut off; ";
     return seen;
 }
+
+// A key, with the modifier held while it is pressed.
+struct Key
+{
+    const char* what;
+    UINT vk;
+    UINT modifier = 0;
+};
+
+// The keys of the condition window's commands the hold disables.
+const Key kConditionEditKeys[] = {
+    {"Delete (削除)", VK_DELETE},           {"Insert (追加)", VK_INSERT},
+    {"Ctrl+X (切り取り)", 'X', VK_CONTROL}, {"Ctrl+V (貼り付け)", 'V', VK_CONTROL},
+    {"Alt+Up (上へ)", VK_UP, VK_MENU},      {"Alt+Down (下へ)", VK_DOWN, VK_MENU},
+    {"Ctrl+1 (絶対！)", '1', VK_CONTROL},
+};
+
+// The roster window's keys the hold refuses: the input modes, the edits, a duty typed.
+const Key kRosterEditKeys[] = {
+    {"F2 (予定入力)", VK_F1 + 1},
+    {"F3 (確定入力)", VK_F1 + 2},
+    {"F4 (実績入力)", VK_F1 + 3},
+    {"Delete (クリア)", VK_DELETE},
+    {"Ctrl+X (切り取り)", 'X', VK_CONTROL},
+    {"Shift+Delete (切り取り)", VK_DELETE, VK_SHIFT},
+    {"Ctrl+V (貼り付け)", 'V', VK_CONTROL},
+    {"Shift+Insert (貼り付け)", VK_INSERT, VK_SHIFT},
+    {"Ctrl+Z (元に戻す)", 'Z', VK_CONTROL},
+    {"Backspace (元に戻す)", VK_BACK},
+    {"a duty typed", '1'},
+};
 
 class CalcLockTest : public CalcTest
 {
@@ -315,16 +347,15 @@ class CalcLockTest : public CalcTest
             EXPECT_EQ(applied.line, "") << "an applied result holds nothing";
         }
     }
-    // The roster window's status line after a key typed into the roster, and the beeps it gave.
-    QString afterRosterKey(UINT vk)
+    // The roster window's status line after a key typed into the roster (with `modifier` held),
+    // and the beeps it gave.
+    QString afterRosterKey(UINT vk, UINT modifier = 0)
     {
         frame()->setMessageText(QString());
         clearBeeps();
         SetActiveWindow(frame()->hwnd());
-        SetFocus(view()->hwnd());
         uitest::ModalScript none;
-        uitest::pressKey(vk);
-        app->runIdle();
+        typeKey(view()->hwnd(), vk, modifier);
         EXPECT_EQ(none.dialogsSeen(), 0);
         return frame()->statusBarControl()->paneText(0);
     }
@@ -344,16 +375,19 @@ TEST_F(CalcLockTest, TheConditionWindowSaysWhatToCloseWhileTheWindowHoldsTheWard
     EXPECT_EQ(conditionStatus(), ready);
     // A key of a command the hold disables answers with a beep and the line, and changes nothing.
     const auto refusedKeys = [&] {
-        for (const UINT vk : {UINT(VK_DELETE), UINT(VK_INSERT)}) {
-            SCOPED_TRACE(vk);
+        for (const Key& key : kConditionEditKeys) {
+            SCOPED_TRACE(key.what);
+            const std::vector<int> chosen = condView()->selectedRows();
             condFrame()->setMessageText(QStringLiteral("他の案内"));
             clearBeeps();
             uitest::ModalScript none;
-            typeKey(condList(), vk);
+            typeKey(condList(), key.vk, key.modifier);
             EXPECT_EQ(none.dialogsSeen(), 0);
             EXPECT_EQ(beeps().size(), 1u);
             EXPECT_EQ(chosenSetCount(), items);
-            EXPECT_EQ(condFrame()->statusBarControl()->paneText(0), calclock::text());
+            EXPECT_EQ(condView()->selectedRows(), chosen) << "the item stays where it was";
+            EXPECT_EQ(condFrame()->statusBarControl()->paneText(0).toStdString(),
+                      calclock::text().toStdString());
         }
     };
     {
@@ -417,12 +451,13 @@ TEST_F(CalcLockDirectWardTest, TheStaffDialogsOfTheRosterSayWhatToClose)
 TEST_F(CalcLockTest, TheRosterWindowAnswersAKeyTheHoldRefusesWithWhatToClose)
 {
     const QString lockText = calclock::text();
-    const UINT keys[] = {VK_F1 + 1, VK_F1 + 2, VK_F1 + 3, VK_DELETE, '1'};
     ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
-    for (const UINT vk : keys) {
-        SCOPED_TRACE(vk);
-        EXPECT_EQ(afterRosterKey(vk), lockText);
+    const int shown = firstFreeDuty();
+    for (const Key& key : kRosterEditKeys) {
+        SCOPED_TRACE(key.what);
+        EXPECT_EQ(afterRosterKey(key.vk, key.modifier).toStdString(), lockText.toStdString());
         EXPECT_EQ(beeps().size(), 1u);
+        EXPECT_EQ(firstFreeDuty(), shown);
     }
     applyShown();
     ASSERT_TRUE(calc()->resultApplied());

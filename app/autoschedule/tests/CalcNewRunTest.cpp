@@ -169,13 +169,26 @@ TEST_F(CalcNewRunTest, TheEndSpeaksOfAnEarlierResultOnlyWhereOneWasLeftUnapplied
              ASSERT_FALSE(calc()->calculationActive());
          },
          false},
+        {"a run after a result of the last was applied",
+         [this] {
+             {
+                 uitest::ModalScript discard;
+                 discard.pressKey(VK_RETURN);
+                 SendMessage(calc()->hwnd(), WM_CLOSE);
+             }
+             // A result that breaks less than the next run's best, so that the next end says so.
+             ASSERT_NO_FATAL_FAILURE(finishedRun({{100, 1000, {0, 1, 2}, dutyA, 0}}));
+             clickTool(CMD_APPLY);
+             ASSERT_TRUE(calc()->resultApplied());
+         },
+         false},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.what);
         ASSERT_NO_FATAL_FAILURE(run.before());
         {
             uitest::ModalScript discard;
-            if (calc()->calculationActive())
+            if (calc()->calculationActive() && !calc()->resultApplied())
                 discard.pressKey(VK_RETURN);
             pressF5();
         }
@@ -222,6 +235,62 @@ TEST_F(CalcNewRunTest, ANewRunAfterAnAppliedResultStartsFromTheRosterInForceNotA
     const QString text = script.messageBoxes()[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("計算前の勤務表（") + calctexts::levelCounts(inForce) + u'）'))
         << text.toStdString();
+}
+
+// A start's box (the question over results not applied, the checks' word, the engine's refusal) is
+// shown once: F5 or the start tool pressed while it is open, as its loop takes them, starts
+// nothing more.
+TEST_F(CalcNewRunTest, AStartShowsItsBoxOnceWhateverIsPressedWhileItIsOpen)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> pressAgain;
+        UINT answer; // the key that answers the box
+    } cases[] = {
+        {"results not applied, F5 again", [this] { ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults())); },
+         [this] { pressF5(); }, VK_ESCAPE},
+        {"the engine's setup refused (as for a 年休 wish at 絶対！ no run meets), the start tool clicked",
+         [this] {
+             // The last case's results given up with the window, so that F5 asks nothing.
+             uitest::ModalScript discard;
+             discard.pressKey(VK_RETURN);
+             SendMessage(calc()->hwnd(), WM_CLOSE);
+             engine.failSetup = true;
+         },
+         [this] { clickTool(CMD_START); }, VK_RETURN},
+        {"the checks find no condition, the start tool clicked",
+         [this] {
+             engine.failSetup = false;
+             CoConditionSets* sets = nullptr;
+             service()->GetPeriodConditions(&sets, 1);
+             ASSERT_NE(sets, nullptr);
+             for (int i = 0; i < sets->GetCount(); ++i)
+                 for (auto* set = static_cast<CoCollection*>(sets->GetItem(i)); set->GetCount() > 0;)
+                     set->Remove(0);
+         },
+         [this] { clickTool(CMD_START); }, VK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        const long before = starts();
+        bool windowShown = false;
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            windowShown = IsWindowVisible(calc()->hwnd());
+            c.pressAgain();
+            SetActiveWindow(box);
+            uitest::pressKey(c.answer);
+        });
+        pressF5();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(windowShown) << "the press has a start tool to click";
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_LE(starts(), before + 1);
+        EXPECT_FALSE(engine.running);
+    }
 }
 
 TEST_F(CalcNewRunTest, TheResultsListOpensBesideTheWindowClearOfTheToolbar)

@@ -439,31 +439,10 @@ TEST_F(CalcTest, SetupFailureNamesDateAndPerson)
     EXPECT_EQ(again.messageBoxes()[0].text, QStringLiteral("勤務を決められません"));
 }
 
-// A notification area that records what it shows.
-struct TrayShown
-{
-    QString tip;
-    std::function<void(detail::TrayEvent)>* events = nullptr;
-    bool visible = false;
-};
-class TrayStandIn : public detail::TrayIconView
-{
-  public:
-    explicit TrayStandIn(TrayShown& shown) : shown_(shown) { shown_.events = &onEvent; }
-    ~TrayStandIn() override { shown_.events = nullptr; }
-    void setIcon(const Icon&) override {}
-    void setTip(const QString& tip) override { shown_.tip = tip; }
-    void showBalloon(const QString&, const QString&, DWORD, int) override {}
-    void setVisible(bool visible) override { shown_.visible = visible; }
-
-  private:
-    TrayShown& shown_;
-};
-
 TEST_F(CalcTest, TrayModeHidesTheWindowsAndComesBackWhenTheRunEnds)
 {
-    TrayShown shown;
-    detail::setTrayViewMaker([&shown] { return std::make_unique<TrayStandIn>(shown); });
+    TrayStandInScope tray;
+    const TrayShown& shown = tray.shown;
     // The condition and violation windows are open too, and go along.
     CMesk5App* app = CMesk5App::instance();
     frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
@@ -501,7 +480,6 @@ TEST_F(CalcTest, TrayModeHidesTheWindowsAndComesBackWhenTheRunEnds)
     EXPECT_FALSE(calc()->inTray());
     EXPECT_TRUE(IsWindowVisible(frame()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
-    detail::setTrayViewMaker(nullptr);
 }
 
 TEST_F(CalcTest, WithoutATrayTheWindowsStay)
