@@ -140,8 +140,7 @@ BOOL ScheduleService::SetDataFolder(const QString& path)
     if (path == m_dataFolder)
         return 1;
     if (!IsDataFolder(path)) {
-        ShowMessage(nullptr, path + QStringLiteral("は\nDorvaneのデータフォルダではありません"),
-                    MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(nullptr, notDataFolderText(path), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     m_dataFolder = path;

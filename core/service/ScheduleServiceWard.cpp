@@ -59,6 +59,14 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     m_readOnly = readOnly ? 1 : 0;
     m_calculating = 0;
 
+    // Opening a ward takes the data folder its path leads to now: the user opens it knowingly.
+    if (!m_dataFolder.isEmpty()) {
+        if (!isDataFolder(m_dataFolder)) {
+            ShowMessage(nullptr, notDataFolderText(m_dataFolder), MB_OK | MB_ICONEXCLAMATION);
+            return failOpen();
+        }
+        m_dataFolderClaim.claim(m_dataFolder);
+    }
     const QString commonFolder = noPath(sectionFolder(kWardCommonSection));
     if (commonFolder.isEmpty()) {
         ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, m_dataFolder);

@@ -7,6 +7,7 @@ namespace plat {
 namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local QString refusedLink;
+thread_local QString movedDataFolder;
 } // namespace
 
 DWORD GetLastError()
@@ -29,6 +30,11 @@ QString RefusedLink()
     return refusedLink;
 }
 
+void SetMovedDataFolder(const QString& path)
+{
+    movedDataFolder = path;
+}
+
 DWORD errorFromErrno(int err)
 {
     switch (err) {
@@ -44,6 +50,8 @@ DWORD errorFromErrno(int err)
         return ERROR_ACCESS_DENIED;
     case ELOOP: // a link where none is followed
         return ERROR_STOPPED_ON_SYMLINK;
+    case ESTALE: // the data folder is no longer at its path
+        return ERROR_FILE_INVALID;
     case EROFS:
         return ERROR_WRITE_PROTECT;
     case EAGAIN:
@@ -135,6 +143,11 @@ QString errorText(DWORD code)
         return refusedLink.isEmpty()
                    ? QStringLiteral(u"リンクのため、使用できません。")
                    : QStringLiteral(u"「%1」はリンクのため、使用できません。").arg(refusedLink);
+    case ERROR_FILE_INVALID:
+        return QStringLiteral(
+                   u"データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
+                   u"別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
+            .arg(movedDataFolder);
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:
