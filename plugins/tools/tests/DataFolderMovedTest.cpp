@@ -129,4 +129,15 @@ TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLe
     EXPECT_NE(filesBelow(dataFolder), sharedBefore);
 }
 
+// Naming the data folder again takes the folder its path leads to now, as opening a ward does.
+TEST_F(DataFolderMovedTest, TheDataFolderNamedAgainIsTheOneItsPathLeadsToNow)
+{
+    const QString renamed = dataFolder + ".moved";
+    ASSERT_EQ(::rename(dataFolder.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(copyFolder(renamed, dataFolder));
+    ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
+    EXPECT_EQ(service->LoadSections(), 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 } // namespace datafoldermovedtest
