@@ -137,11 +137,14 @@ BOOL ScheduleService::IsDataFolder(const QString& path) const
 
 BOOL ScheduleService::SetDataFolder(const QString& path)
 {
-    if (path == m_dataFolder)
+    if (path == m_dataFolder) {
+        // Named again: the folder its path leads to now, as when a ward is opened.
+        if (isDataFolder(path))
+            m_dataFolderClaim.claim(path);
         return 1;
+    }
     if (!IsDataFolder(path)) {
-        ShowMessage(nullptr, path + QStringLiteral("は\nDorvaneのデータフォルダではありません"),
-                    MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(nullptr, notDataFolderText(path), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     m_dataFolder = path;

@@ -17,6 +17,8 @@
 #include "platform/system/File.h"
 #include "platform/system/SysError.h"
 
+#include <QFileInfo>
+
 namespace svc {
 namespace {
 
@@ -59,9 +61,23 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     m_readOnly = readOnly ? 1 : 0;
     m_calculating = 0;
 
+    // Opening a ward takes the data folder its path leads to now: the user opens it knowingly.
+    if (!m_dataFolder.isEmpty()) {
+        if (!isDataFolder(m_dataFolder)) {
+            ShowMessage(nullptr, notDataFolderText(m_dataFolder), MB_OK | MB_ICONEXCLAMATION);
+            return failOpen();
+        }
+        m_dataFolderClaim.claim(m_dataFolder);
+    }
     const QString commonFolder = noPath(sectionFolder(kWardCommonSection));
     if (commonFolder.isEmpty()) {
         ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, m_dataFolder);
+        return failOpen();
+    }
+    // A common folder without its list of wards holds no data: nothing is made in it, not even
+    // its lock file.
+    if (!QFileInfo(filePath(commonFolder, QStringLiteral("Sections.xml"))).isFile()) {
+        ShowErrorMessage(ARCERR_NOSECTION);
         return failOpen();
     }
     if (!m_commonLock.Lock(commonFolder, 0)) {
@@ -80,6 +96,13 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     }
     const QString wardFolder = noPath(sectionFolder(sectionId));
     const CoSection* common = m_sections->GetCommon();
+    const QString named = folderPath(m_dataFolder, section->GetFolder());
+    if (wardFolder.isEmpty() && isWardFolderName(section->GetFolder()) && QFileInfo(named).isSymLink()) {
+        // A link leading out of the data folder: the ward's files would be written where it leads.
+        plat::SetRefusedLink(named);
+        ShowErrorMessage(plat::ERROR_STOPPED_ON_SYMLINK);
+        return failOpen();
+    }
     if (wardFolder.isEmpty() || section->GetFolder().compare(common->GetFolder(), Qt::CaseInsensitive) == 0) {
         ShowMessage(m_owner, QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(section->GetFolder()),
                     MB_OK | MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
 #include <QDir>
@@ -101,6 +102,8 @@ InUse askWhenInUse(DWORD error, const QString& path)
 
 int ShowErrorMessage(DWORD code, const QString& detail)
 {
+    if (code == plat::ERROR_FILE_INVALID && !plat::TellOfMove())
+        return IDOK;
     return svc::messageBox(nullptr, svc::errorMessageText(code, detail), svc::kProductName,
                            MB_OK | MB_ICONEXCLAMATION);
 }

@@ -43,6 +43,12 @@ int messageBox(plat::HWND parent, const QString& text, const QString& caption, p
 // What a save of a ward open for reference is answered: the files belong to the ward's holder.
 inline const QString kReferenceSave = QStringLiteral("参照モードで開いているため保存できません。");
 
+// What is said of a folder that holds no data folder's common folder.
+inline QString notDataFolderText(const QString& path)
+{
+    return path + QStringLiteral("は\nDorvaneのデータフォルダではありません");
+}
+
 // A string of the core library's table; a null text for an id it does not hold.
 QString coreString(plat::UINT id);
 

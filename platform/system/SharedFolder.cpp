@@ -14,9 +14,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -69,11 +71,41 @@ QByteArray withoutTrailingSlashes(QByteArray native)
     return native;
 }
 
+// A claimed data folder, held open from its claim on: the walk starts there, never at its path.
+struct Root
+{
+    QByteArray path;
+    const void* claim = nullptr;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool moved = false; // its path led elsewhere once: nothing is walked until it is claimed again
+    bool told = false;
+
+    Root() = default;
+    Root(const Root&) = delete;
+    Root& operator=(const Root&) = delete;
+    ~Root()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // The claimed data folders, each as often as it is claimed.
 struct Roots
 {
     std::mutex mutex;
-    std::vector<QByteArray> folders;
+    std::vector<std::shared_ptr<Root>> folders;
+
+    // The latest claim of the folder at path.
+    std::shared_ptr<Root> find(const QByteArray& path)
+    {
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            if ((*it)->path == path)
+                return *it;
+        return nullptr;
+    }
 };
 
 Roots& roots()
@@ -111,7 +143,8 @@ Place placeOf(const QByteArray& native)
     Place place;
     Roots& r = roots();
     std::lock_guard lock(r.mutex);
-    for (const QByteArray& root : r.folders) {
+    for (const auto& claimed : r.folders) {
+        const QByteArray& root = claimed->path;
         // The innermost claimed folder holds the path.
         if (root.size() > place.root.size() &&
             (path == root || (path.startsWith(root) && path.at(root.size()) == '/')))
@@ -139,13 +172,50 @@ int refusal(int fd, const QByteArray& name, const QString& path)
 
 int makeIn(int parent, const QByteArray& name, const QString& path);
 
+// The claimed folder at root as it was claimed, opened anew; -1 with errno ESTALE once its path
+// leads to another folder (renamed, or another put in its place): whoever may rename it or change
+// a link on the way would otherwise choose where this user's saves go.
+int openRoot(const QByteArray& root)
+{
+    Roots& r = roots();
+    std::shared_ptr<Root> claimed;
+    int fd = -1;
+    {
+        std::lock_guard lock(r.mutex);
+        claimed = r.find(root);
+        if (!claimed || claimed->fd < 0) {
+            errno = ENOENT; // it was not there to claim
+            return -1;
+        }
+        if (!claimed->moved && (fd = ::fcntl(claimed->fd, F_DUPFD_CLOEXEC, 0)) < 0)
+            return -1;
+    }
+    struct stat st = {};
+    if (fd >= 0 && ::stat(root.constData(), &st) == 0 && st.st_dev == claimed->device &&
+        st.st_ino == claimed->inode)
+        return fd;
+    if (fd >= 0) {
+        ::close(fd);
+        std::lock_guard lock(r.mutex);
+        claimed->moved = true;
+    }
+    SetMovedDataFolder(QFile::decodeName(root));
+    errno = ESTALE;
+    return -1;
+}
+
 // Opens the first `count` levels of a place below its root, the last with lastFlags, never through
 // a link; -1 with errno set.
 int walk(const Place& place, qsizetype count, int lastFlags, IfMissing ifMissing)
 {
-    if (count == 0)
-        return ::open(place.root.constData(), lastFlags | O_DIRECTORY | O_CLOEXEC);
-    int fd = ::open(place.root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int fd = openRoot(place.root);
+    if (count == 0 && fd >= 0) {
+        const int folder = ::openat(fd, ".", lastFlags | O_DIRECTORY | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return folder;
+    }
     for (qsizetype i = 0; i < count && fd >= 0; ++i) {
         const bool last = i + 1 == count;
         const QByteArray& name = place.levels[i];
@@ -206,22 +276,45 @@ void SharedFolderClaim::claim(const QString& folder)
         if (!real.isEmpty() && QFile::encodeName(real) != wanted.front())
             wanted.push_back(QFile::encodeName(real));
     }
-    Roots& r = roots();
-    std::lock_guard lock(r.mutex);
-    for (const QByteArray& root : m_roots) {
-        const auto it = std::find(r.folders.begin(), r.folders.end(), root);
-        if (it != r.folders.end())
-            r.folders.erase(it);
-    }
     // The file system's root holds everything: claiming it would refuse every link.
     wanted.removeAll(QByteArray("/"));
-    m_roots = wanted;
-    r.folders.insert(r.folders.end(), wanted.begin(), wanted.end());
+    std::vector<std::shared_ptr<Root>> claimed;
+    for (const QByteArray& path : wanted) {
+        auto root = std::make_shared<Root>();
+        root->path = path;
+        root->claim = this;
+        // Reached as its path leads now, links included: this user chose the path.
+        root->fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat st = {};
+        if (root->fd >= 0 && ::fstat(root->fd, &st) == 0) {
+            root->device = st.st_dev;
+            root->inode = st.st_ino;
+        }
+        claimed.push_back(std::move(root));
+    }
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.folders, [this](const auto& root) { return root->claim == this; });
+    r.folders.insert(r.folders.end(), claimed.begin(), claimed.end());
 }
 
 bool InSharedFolder(const QByteArray& path)
 {
     return !placeOf(path).root.isEmpty();
+}
+
+bool TellOfMove()
+{
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    bool moved = false, untold = false;
+    for (const auto& root : r.folders) {
+        if (root->moved) {
+            moved = true;
+            untold |= !std::exchange(root->told, true);
+        }
+    }
+    return !moved || untold;
 }
 
 int OpenFolderOf(int dir, const QByteArray& path)

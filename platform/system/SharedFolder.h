@@ -8,8 +8,10 @@
 // helpers here take is walked from the data folder's own descriptor one name at a time, and a link
 // at any level is refused with ELOOP (ERROR_STOPPED_ON_SYMLINK), RefusedLink naming it: any user
 // of the folder could put a link in place of any of its folders. The data folder itself is reached
-// as its path leads, links included, as its user chose it; a path outside every claimed folder is
-// taken as it leads.
+// as its path leads when it is claimed, links included, as its user chose it, and held open from
+// then on: every walk starts from that folder, and once its path leads to another folder (renamed,
+// or another put in its place) every walk below it is refused with ESTALE (ERROR_FILE_INVALID)
+// until it is claimed again. A path outside every claimed folder is taken as it leads.
 
 #include <QByteArray>
 #include <QString>
@@ -30,13 +32,14 @@ class SharedFolderClaim
 
     // Gives up the folder claimed before and claims this one; an empty path claims nothing.
     void claim(const QString& folder);
-
-  private:
-    QByteArrayList m_roots; // the folder as given and as the system resolves it
 };
 
 // Whether a claimed data folder holds path (or is path).
 bool InSharedFolder(const QByteArray& path);
+
+// Whether a refusal with ERROR_FILE_INVALID is to be told: only the first after a claimed folder
+// was found moved is, so that the user reads it once and the saves refused after it stay quiet.
+bool TellOfMove();
 
 // The folder that holds path (relative to the folder dir, or AT_FDCWD), opened as a folder; -1
 // with errno set (ELOOP: a link below a claimed data folder).
@@ -49,9 +52,9 @@ enum class IfMissing {
 };
 // The folder at path, opened to work in with the *at calls; -1 with errno set: ELOOP for a link
 // below a claimed data folder (the folder itself there too), ENOTDIR for anything else in a
-// folder's place, either named as the refused path (Refusal.h), ENOENT for a missing level.
-// Outside the claimed folders the path is taken as it leads: a folder the user chose elsewhere
-// is the user's.
+// folder's place, either named as the refused path (Refusal.h), ENOENT for a missing level,
+// ESTALE for a claimed folder moved away. Outside the claimed folders the path is taken as it
+// leads: a folder the user chose elsewhere is the user's.
 int OpenFolder(const QString& path, IfMissing ifMissing = IfMissing::Fail);
 
 // The names of the plain files in the folder fd names: no links, folders or devices.

@@ -19,6 +19,7 @@ QString namedRefusal(const QString& why)
 {
     return refusedPath.isEmpty() ? why : QStringLiteral(u"「%1」は").arg(refusedPath) + why;
 }
+thread_local QString movedDataFolder;
 } // namespace
 
 DWORD GetLastError()
@@ -79,6 +80,11 @@ void NameWhatIsNoFolder(const QString& path)
     }
 }
 
+void SetMovedDataFolder(const QString& path)
+{
+    movedDataFolder = path;
+}
+
 DWORD errorFromErrno(int err)
 {
     switch (err) {
@@ -96,6 +102,8 @@ DWORD errorFromErrno(int err)
         return ERROR_ACCESS_DENIED;
     case ELOOP: // a link where none is followed
         return ERROR_STOPPED_ON_SYMLINK;
+    case ESTALE: // the data folder is no longer at its path
+        return ERROR_FILE_INVALID;
     case EROFS:
         return ERROR_WRITE_PROTECT;
     case EAGAIN:
@@ -192,6 +200,11 @@ QString errorText(DWORD code)
     case ERROR_SECOND_NAME:
         return namedRefusal(
             QStringLiteral(u"別の名前（ハードリンク）もあるファイルのため、書き込めません。"));
+    case ERROR_FILE_INVALID:
+        return QStringLiteral(
+                   u"データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
+                   u"別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
+            .arg(movedDataFolder);
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:

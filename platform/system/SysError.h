@@ -34,6 +34,7 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_STOPPED_ON_SYMLINK = 681; // a link stands where none is followed
+constexpr DWORD ERROR_FILE_INVALID = 1006;      // the data folder's path leads to another folder now
 constexpr DWORD ERROR_REGISTRY_CORRUPT = 1015;
 constexpr DWORD ERROR_KEY_DELETED = 1018;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -58,9 +59,12 @@ DWORD errorFromErrno(int err);
 void SetRefusedLink(const QString& path);
 QString RefusedLink();
 
+// The data folder the calling thread last found moved away from its path (ERROR_FILE_INVALID).
+void SetMovedDataFolder(const QString& path);
+
 // The Japanese text of a system error code; codes without a text of their own get a generic
-// text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link, and the
-// refusals of Refusal.h the thread's refused path.
+// text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link, the
+// refusals of Refusal.h the thread's refused path, and ERROR_FILE_INVALID its moved data folder.
 QString errorText(DWORD code);
 
 } // namespace plat

@@ -87,9 +87,14 @@ struct Use
     std::function<int(const QString& folder)> act; // errno of the refusal, 0 when it went through
 };
 
+int errnoOf(DWORD error)
+{
+    return error == ERROR_STOPPED_ON_SYMLINK ? ELOOP : error == ERROR_FILE_INVALID ? ESTALE : int(error);
+}
+
 int fileError(File& file)
 {
-    return file.error() == ERROR_STOPPED_ON_SYMLINK ? ELOOP : int(file.error());
+    return errnoOf(file.error());
 }
 
 const Use kUses[] = {
@@ -119,9 +124,7 @@ const Use kUses[] = {
      }},
     {"a file is written whole",
      [](const QString& f) {
-         return WriteFileWhole(f + "/DUTY1.bmp", "bmp", 3)
-                    ? 0
-                    : (GetLastError() == ERROR_STOPPED_ON_SYMLINK ? ELOOP : -1);
+         return WriteFileWhole(f + "/DUTY1.bmp", "bmp", 3) ? 0 : errnoOf(GetLastError());
      }},
     {"a report is made",
      [](const QString& f) {
@@ -161,6 +164,13 @@ const Use kUses[] = {
      }},
 };
 
+// The marks and the clearing refuse without a word.
+bool saysNothing(const Use& use)
+{
+    return std::string(use.what) == "a first save is marked" ||
+           std::string(use.what) == "left copies are cleared";
+}
+
 TEST_F(Walk, ALinkInPlaceOfAFolderBelowTheDataFolderIsNeverEnteredAndIsNamed)
 {
     for (const QString& level : {temp, ward}) {
@@ -189,8 +199,7 @@ TEST_F(Walk, RealFoldersBelowTheDataFolderWorkAsBefore)
     writeFile(temp + "/20240501_1.xml", "ward's");
     for (const Use& use : kUses) {
         SCOPED_TRACE(use.what);
-        if (std::string(use.what) == "a first save is marked" ||
-            std::string(use.what) == "left copies are cleared")
+        if (saysNothing(use))
             continue;
         if (std::string(use.what) == "a file is removed" || std::string(use.what) == "a file is renamed")
             writeFile(temp + "/20240501_1.xml", "ward's");
@@ -266,6 +275,112 @@ TEST_F(Walk, ALinkAtAFilesNameIsNamed)
     // A file opened in a folder opened before is named by the folder's path as the system has it.
     EXPECT_EQ(RefusedLink(), QFileInfo(ward).canonicalFilePath() + "/Vantor.LCK");
     EXPECT_EQ(bytesOf(secret + "/20240501_1.xml"), QByteArray("mine"));
+}
+
+// Another user renames the data folder while it is claimed and puts something in its place: the
+// walk never goes where the path leads now, nor into the renamed folder, and the refusal names the
+// data folder, until the folder is claimed again. Put back, the folder is still refused: only a
+// new claim, which the user makes knowingly, takes it again.
+TEST_F(Walk, ADataFolderMovedAwayFromItsPathIsWalkedNoMoreUntilClaimedAgain)
+{
+    const QString renamed = data + ".real";
+    const struct
+    {
+        const char* what;
+        std::function<void()> putInItsPlace;
+    } plantings[] = {
+        {"a link to a private folder",
+         [&] { ASSERT_EQ(::symlink(secret.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0); }},
+        {"a folder of the same layout", [&] { ASSERT_TRUE(QDir().mkpath(temp)); }},
+        {"nothing", [] {}},
+    };
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.what);
+        claim.claim(data);
+        ASSERT_EQ(::rename(data.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+        planting.putInItsPlace();
+        writeFile(renamed + "/ward/Temp/20240501_1.xml", "ward's");
+        const auto privateBefore = contentsOf(secret);
+        const auto sharedBefore = contentsOf(renamed + "/ward/Temp");
+        for (const Use& use : kUses) {
+            SCOPED_TRACE(use.what);
+            const int refusal = use.act(temp);
+            if (!saysNothing(use))
+                EXPECT_EQ(refusal, ESTALE);
+            EXPECT_EQ(contentsOf(secret), privateBefore);
+            EXPECT_EQ(contentsOf(renamed + "/ward/Temp"), sharedBefore);
+            EXPECT_FALSE(QFileInfo::exists(data + "/ward/Temp/new.xml"));
+        }
+        EXPECT_EQ(errorText(ERROR_FILE_INVALID),
+                  QStringLiteral(
+                      "データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
+                      "別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
+                      .arg(data));
+
+        // Put back, still refused; claimed again, walked again.
+        ASSERT_TRUE(QFile::remove(data) || QDir(data).removeRecursively() || !QFileInfo::exists(data));
+        ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0);
+        EXPECT_EQ(kUses[0].act(temp), ESTALE);
+        claim.claim(data);
+        EXPECT_EQ(kUses[0].act(temp), 0);
+        EXPECT_TRUE(QFileInfo::exists(temp + "/new.xml"));
+        ASSERT_TRUE(QFile::remove(temp + "/new.xml"));
+    }
+}
+
+// The refusals of a moved data folder are told once: the first asks to be told, the others not,
+// until the folder is claimed again and moves again. Refusals of other causes are always told.
+TEST_F(Walk, AMovedDataFolderIsToldOnce)
+{
+    EXPECT_TRUE(TellOfMove()) << "nothing moved: a refusal of this kind has another cause";
+    const QString renamed = data + ".real";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(::rename(data.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+        EXPECT_EQ(OpenFolder(temp), -1);
+        EXPECT_EQ(errno, ESTALE);
+        EXPECT_EQ(OpenFolder(ward), -1);
+        EXPECT_TRUE(TellOfMove());
+        EXPECT_FALSE(TellOfMove());
+        EXPECT_FALSE(TellOfMove());
+        ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0);
+        claim.claim(data);
+    }
+}
+
+// A folder beside the data folder whose name begins with the data folder's is no folder of it: the
+// user's links there lead where they lead.
+TEST_F(Walk, AFolderBesideTheDataFolderWhoseNameBeginsWithItsNameIsOutsideIt)
+{
+    const QString beside = data + "2";
+    ASSERT_TRUE(QDir().mkpath(beside));
+    ASSERT_EQ(::symlink(secret.toLocal8Bit().constData(), (beside + "/chosen").toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(InSharedFolder(QFile::encodeName(beside)));
+    EXPECT_TRUE(InSharedFolder(QFile::encodeName(data + "/x")));
+    const int fd = OpenFolder(beside + "/chosen");
+    EXPECT_GE(fd, 0) << "errno " << errno;
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_TRUE(WriteFileWhole(beside + "/chosen/out.csv", "csv", 3));
+    EXPECT_EQ(bytesOf(secret + "/out.csv"), QByteArray("csv"));
+}
+
+// Only the last level of a folder is made: a ward folder another user removed is not made again
+// behind their back by a save into its Temp.
+TEST_F(Walk, OnlyTheLastMissingLevelIsMade)
+{
+    ASSERT_TRUE(QDir(ward).removeRecursively());
+    EXPECT_EQ(OpenFolder(temp, IfMissing::Make), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(MakeSharedFolder(temp), ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(ward));
+
+    ASSERT_TRUE(QDir().mkpath(ward));
+    const int fd = OpenFolder(temp, IfMissing::Make);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_TRUE(QFileInfo(temp).isDir());
 }
 
 } // namespace sharedfolderwalktest

@@ -7,7 +7,8 @@
 # end, the file cut to half its length, cut before its data folder's line, damaged in its middle
 # while still ending in "}" and naming a data folder that is not there, empty and zero-filled
 # with the copy of the last whole settings beside it, and random without one. Whole settings
-# whose data folder was deleted go the same way as the last ones, with nothing set aside.
+# whose data folder was deleted, or that name a folder holding no common folder, go the same way
+# as the last ones, with nothing set aside and nothing made in the folder they named.
 # Usage: xvfb_damaged_settings_test.sh BUILDFOLDER SOURCEFOLDER. Exit 77 (skipped) without
 # Xvfb, openbox or xdotool.
 set -uo pipefail
@@ -85,7 +86,7 @@ on_screen() {
 export -f on_screen
 
 for damage in appended half cut-before-the-folder middle-gone-folder empty-with-copy zeros-with-copy random \
-    whole-deleted-folder; do
+    whole-deleted-folder whole-no-data-folder; do
     case_dir="$work/$damage"
     mkdir -p "$case_dir"
     store="$case_dir/Registry.json"
@@ -106,6 +107,10 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
         cp -r "$mine" "$case_dir/Deleted Data"
         sed -i "s|\"text\": \"$mine\"|\"text\": \"$case_dir/Deleted Data\"|" "$store"
         rm -rf "$case_dir/Deleted Data" ;;
+    whole-no-data-folder)
+        mkdir -p "$case_dir/Plain Folder"
+        echo "a note" >"$case_dir/Plain Folder/note.txt"
+        sed -i "s|\"text\": \"$mine\"|\"text\": \"$case_dir/Plain Folder\"|" "$store" ;;
     esac
     # A new data folder is named in a second message.
     boxes_expected=1
@@ -118,7 +123,7 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
     [ "$(cat "$case_dir/boxes")" = "$boxes_expected" ] ||
         { cat "$case_dir/start.log"; fail "$damage: $(cat "$case_dir/boxes") message boxes, not $boxes_expected"; }
     [ -s "$case_dir/caption" ] || { cat "$case_dir/start.log"; fail "$damage: no roster window"; }
-    if [ "$damage" = whole-deleted-folder ]; then
+    if [ "${damage#whole-}" != "$damage" ]; then
         ! ls "$store".damaged-* >/dev/null 2>&1 || fail "$damage: whole settings were set aside"
         aside="nothing set aside"
     else
@@ -126,6 +131,10 @@ for damage in appended half cut-before-the-folder middle-gone-folder empty-with-
         aside="kept aside"
     fi
     grep -q "\"text\": \"$expected\"" "$store" || { cat "$store"; fail "$damage: the settings do not name $expected"; }
+    if [ "$damage" = whole-no-data-folder ]; then
+        [ "$(ls -A "$case_dir/Plain Folder")" = note.txt ] ||
+            fail "$damage: something was made in the folder the settings named: $(ls -A "$case_dir/Plain Folder")"
+    fi
     if [ "$expected" = "$mine" ]; then
         [ ! -e "$case_dir/Data" ] || fail "$damage: a new default data folder was made"
     fi

@@ -180,8 +180,10 @@ TEST_F(WardFilesTest, AWardFolderThatIsALinkIsRefused)
         const int id = folder.addWard(vtest::WardSettings{name});
         messages.shown.clear();
         EXPECT_EQ(service->OpenWard(id, kFeb2004, QString(), 0), 0);
+        // Said to be a link, and where it stands.
         EXPECT_EQ(messages.texts(),
-                  std::vector<QString>{QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(name)});
+                  std::vector<QString>{
+                      QStringLiteral("「%1/%2」はリンクのため、使用できません。").arg(dataFolder, name)});
         CoItemPtr<CoHospital> own(new CoHospital(service.get()));
         own->SetName(QStringLiteral("外へ"));
         EXPECT_EQ(

@@ -69,8 +69,9 @@ bool CoLogTool::writeHeld(const QString& dataFolder)
 
 void CoLogTool::reportFailure(const QString& path, plat::DWORD error)
 {
-    // Once, not at every event: the work goes on without the log.
-    if (m_failureShown)
+    // Once, not at every event: the work goes on without the log. A data folder moved away is
+    // told by the save the user asks for, not by a line of the log.
+    if (m_failureShown || error == plat::ERROR_FILE_INVALID)
         return;
     m_failureShown = true;
     const QString cause = error == plat::ERROR_ACCESS_DENIED

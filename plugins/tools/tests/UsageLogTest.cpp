@@ -425,7 +425,7 @@ class EmptyCommonFolderTest : public vtest::ServiceTest
 {
 };
 
-TEST_F(EmptyCommonFolderTest, AFolderWhereNoWardOpensGetsNoLogFolder)
+TEST_F(EmptyCommonFolderTest, AFolderWhereNoWardOpensGetsNoLogFolderNorLockFile)
 {
     ASSERT_TRUE(service->SetDataFolder(dataFolder));
     CoLogTool tool;
@@ -436,6 +436,10 @@ TEST_F(EmptyCommonFolderTest, AFolderWhereNoWardOpensGetsNoLogFolder)
     tool.Detach();
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("common")});
+    EXPECT_EQ(QDir(dataFolder + QStringLiteral("/common"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList())
+        << "not even a lock file";
 }
 
 TEST_F(UsageLogTest, FourProcessesLoggingAtOnceLoseNoLine)

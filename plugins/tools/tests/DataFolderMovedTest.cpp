@@ -1,0 +1,143 @@
+// Another member of a group share renames the data folder while a ward is open and puts a link to
+// a private folder of the user in its place. The user's save, CSV export and usage log go neither
+// where the link leads nor into the renamed folder; the user is told once, naming the data folder,
+// and works again once a ward is opened on a data folder.
+#include "core/model/CoDuty.h"
+#include "core/model/CoRosterCell.h"
+#include "platform/system/SysError.h"
+#include "plugins/tools/Lupica/CoCsvTool.h"
+#include "plugins/tools/Zennor/CoLogTool.h"
+#include "plugins/tools/tests/ToolFixture.h"
+#include "testing/OtherUser.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <map>
+#include <sys/stat.h>
+
+// A namespace of its own: the test files of an area compile together as one unit.
+namespace datafoldermovedtest {
+
+using namespace tooltest;
+
+namespace {
+
+// Everything below a folder, files with their contents.
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] =
+            it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path);
+    }
+    return files;
+}
+
+class DataFolderMovedTest : public SampleWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        SampleWardTest::SetUp();
+        openWard();
+        log.SetOwner(service.get());
+        log.Attach();
+        csv.SetOwner(service.get());
+        csv.enabled = true;
+        csv.folder = dataFolder + QStringLiteral("/StandardCSV");
+        ASSERT_TRUE(csv.Export()) << csv.status.toStdString();
+        service->Notify(SEV_STAFFADD, SES_BEGIN);
+        ASSERT_TRUE(messages.shown.empty());
+        // The share's top folder is the group's; the user's own folder nobody else's.
+        ASSERT_TRUE(vtest::shareWithOtherUser(outside.path()));
+        ASSERT_TRUE(QDir().mkpath(privateFolder));
+        ASSERT_EQ(::chmod(privateFolder.toLocal8Bit().constData(), 0700), 0);
+        QFile own(privateFolder + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("mine\n");
+        own.close();
+    }
+    void TearDown() override
+    {
+        log.Detach();
+        SampleWardTest::TearDown();
+    }
+
+    void setSomeDuty()
+    {
+        CoDuties* duties = nullptr;
+        ASSERT_TRUE(service->GetDuties(&duties, 0));
+        int duty = 0;
+        for (int i = 0; i < duties->GetCount() && !duty; ++i)
+            duty = duties->GetItem(i)->GetID();
+        CoRosterCell* cell = service->GetCell(service->GetPeriodInfo(SPQ_FIRST), 0);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->SetDuty(cell->GetDuty() == duty ? 0 : duty), 1);
+    }
+
+    CoLogTool log;
+    CoCsvTool csv;
+    QString privateFolder = outside.filePath(QStringLiteral("private"));
+};
+
+} // namespace
+
+TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLeadsAndTheUserIsToldOnce)
+{
+    const QString renamed = dataFolder + ".moved";
+    const auto privateBefore = filesBelow(privateFolder);
+    const auto sharedBefore = filesBelow(dataFolder);
+    ASSERT_TRUE(vtest::plantLinkAsOtherUser(privateFolder, dataFolder));
+
+    setSomeDuty();
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
+    ASSERT_EQ(messages.shown.size(), 1u) << "the save is refused and says why";
+    const QString told = plat::errorText(plat::ERROR_FILE_INVALID);
+    EXPECT_TRUE(told.contains(QStringLiteral("「%1」").arg(dataFolder))) << told.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.startsWith(told)) << messages.shown[0].text.toStdString();
+
+    // The export and the log are refused too, with no further box; the export's own list says why.
+    EXPECT_FALSE(csv.Export());
+    EXPECT_TRUE(csv.status.contains(told)) << csv.status.toStdString();
+    service->Notify(SEV_STAFFADD, SES_END);
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
+    EXPECT_EQ(messages.shown.size(), 1u) << "told once";
+    EXPECT_EQ(filesBelow(privateFolder), privateBefore);
+    EXPECT_EQ(filesBelow(renamed), sharedBefore);
+
+    // Opening the ward again takes the folder the path leads to now: no data folder, so nothing.
+    messages.shown.clear();
+    EXPECT_EQ(service->OpenWard(wardId, CoDate::Today().Pack(), QString(), 0), 0);
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{dataFolder + QStringLiteral("は\nDorvaneのデータフォルダではありません")});
+    EXPECT_EQ(filesBelow(privateFolder), privateBefore);
+
+    // The share's folder put back, the ward opened again: the user's saves go there again.
+    ASSERT_TRUE(QFile::remove(dataFolder));
+    ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), dataFolder.toLocal8Bit().constData()), 0);
+    messages.shown.clear();
+    openWard();
+    setSomeDuty();
+    EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
+    EXPECT_TRUE(csv.Export()) << csv.status.toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(filesBelow(dataFolder), sharedBefore);
+}
+
+// Naming the data folder again takes the folder its path leads to now, as opening a ward does.
+TEST_F(DataFolderMovedTest, TheDataFolderNamedAgainIsTheOneItsPathLeadsToNow)
+{
+    const QString renamed = dataFolder + ".moved";
+    ASSERT_EQ(::rename(dataFolder.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(copyFolder(renamed, dataFolder));
+    ASSERT_EQ(service->SetDataFolder(dataFolder), 1);
+    EXPECT_EQ(service->LoadSections(), 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace datafoldermovedtest
