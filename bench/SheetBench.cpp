@@ -38,13 +38,14 @@ void buildWard(SheetWard& ward, CoRosterPaper& paper)
     CoPrtWording& w = paper.wording();
     w.PrtGroup = {kTeams};
     w.PrtNumber = 1;
+    // Short names and three sums leave an upright A4's day columns wide enough to read.
+    w.StaffChars = 6;
     w.FootUpName = QStringLiteral("備考");
     for (int d = 0; d < 3; ++d) {
         addSum(paper.daySums(), QString::fromUtf16(names[d]), {3 + d});
         addSum(paper.staffSums(), QString::fromUtf16(names[d]), {3 + d}).SumItem =
             QString::fromUtf16(names[d]);
     }
-    addSum(paper.staffSums(), QStringLiteral("時間"), {3, 4, 5, 6, 7}).Time = 1;
     for (const char16_t* seal : {u"師長", u"主任"}) {
         CoItem* item = nullptr;
         paper.seals().AddNew(&item);

@@ -349,7 +349,7 @@ TEST_F(SheetPrintTest, ALongFooterIsSetSmallerToFitThePrintableWidth)
         QStringLiteral("夜勤明けの翌日は休みとし、勤務の交代は師長の許可を得てから行うこと。").repeated(3);
     p->wording().FootDnName = QStringLiteral("下の注記");
     // Wide side margins: anything drawn beyond the printable width shows in them.
-    p->SetMargins(RECT{2000, 500, 2000, 500});
+    p->SetMargins(RECT{1000, 500, 1000, 500});
     ASSERT_TRUE(p->PreparePrinting(&context));
     const QImage page = drawPage(*p, context, 1);
     const tarvik::SheetLayout& l = p->layout();

@@ -274,6 +274,7 @@ TEST_F(SheetRowsTest, LongNamesThatStartAlikeReadApartInTheList)
     const char16_t* alike[] = {u"勅使河原 千代美恵子", u"勅使河原 千代美佐子"};
     const char16_t* longer = u"勅使河原 左衛門三郎太郎兵衛之助佐衛門丸";
     ward.staff(10, alike[0]).staff(11, alike[1]).staff(12, longer);
+    paper->wording().StaffChars = 20; // the sheet prints the longest name readable
     onRowsPage([&](HWND rows) {
         HWND grid = GetDlgItem(rows, R::IDC_ROWS);
         const auto cell = [&](int row, int column) {
