@@ -90,6 +90,7 @@ bool CMesk5Doc::OpenStartupWard(int sectionId, PackedDate date, BOOL reference)
     CoScheduleInterface* service = schedule();
     if (!service)
         return false;
+    const CMainFrame::CloseHold hold(mainWindow());
     // Announced as the open command announces its open, so that listeners such as the usage log
     // hear of the ward the program starts with.
     if (service->Notify(SEV_OPEN, SES_BEGIN) && service->OpenWard(sectionId, date, QString(), reference)) {
@@ -152,6 +153,7 @@ bool CMesk5Doc::SaveModified()
 
 void CMesk5Doc::OnFileOpen()
 {
+    const CMainFrame::CloseHold hold(mainWindow());
     CMesk5App* app = CMesk5App::instance();
     CoScheduleInterface* service = schedule();
     if (!app || !service || !mayClose())

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 using namespace plat;
 using namespace mesk5;
@@ -218,8 +219,28 @@ void CMainFrame::WithdrawRefusal(const QString& why)
     m_refusal.clear();
 }
 
+CMainFrame::CloseHold::CloseHold(HWND main) : m_main(main)
+{
+    if (auto* frame = IsWindow(m_main) ? dynamic_cast<CMainFrame*>(Frame::fromWindow(m_main)) : nullptr)
+        ++frame->m_closeHolds;
+}
+
+CMainFrame::CloseHold::~CloseHold()
+{
+    auto* frame = IsWindow(m_main) ? dynamic_cast<CMainFrame*>(Frame::fromWindow(m_main)) : nullptr;
+    if (!frame || frame->m_closeHolds == 0 || --frame->m_closeHolds > 0)
+        return;
+    // Asked again from the queue, as the caption's close asks: the save question and all.
+    if (std::exchange(frame->m_closeAsked, false))
+        PostMessage(m_main, WM_CLOSE, 0, 0);
+}
+
 bool CMainFrame::canClose()
 {
+    if (m_closeHolds > 0) {
+        m_closeAsked = true;
+        return false;
+    }
     CMesk5App* app = CMesk5App::instance();
     if (!app || !app->m_pRosterDoc)
         return true;

@@ -36,6 +36,20 @@ class CMainFrame : public plat::Frame
     // The word goes at once where it still shows, as the user did what it asked.
     void WithdrawRefusal(const QString& why);
 
+    // While one lives, a close asked of the main window waits, and is asked again once the last
+    // one ends: a ward that opens is never left half open by a close its nested loops let in.
+    class CloseHold
+    {
+      public:
+        explicit CloseHold(plat::HWND main);
+        ~CloseHold();
+        CloseHold(const CloseHold&) = delete;
+        CloseHold& operator=(const CloseHold&) = delete;
+
+      private:
+        plat::HWND m_main;
+    };
+
     plat::ToolBar* largeToolBar() const { return m_large; }
     plat::ToolBar* smallToolBar() const { return m_small; }
     plat::StatusBar* statusBarControl() const { return m_status; }
@@ -45,7 +59,8 @@ class CMainFrame : public plat::Frame
     bool onCreate() override;
     bool handleMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam,
                        plat::LRESULT& result) override;
-    // The roster document's save question before the window closes.
+    // The roster document's save question before the window closes; a close asked under a
+    // CloseHold is kept for later and answered false.
     bool canClose() override;
     // Ctrl+S while the save is disabled, or the key of an editing command while the
     // automatic-scheduling window holds the ward: the status bar says why for a while.
@@ -64,4 +79,6 @@ class CMainFrame : public plat::Frame
     bool m_firstShow = true;
     QString m_refusal; // the status bar's word on a refusal, while it shows
     plat::HELPINFO m_deferredHelp;
+    int m_closeHolds = 0;
+    bool m_closeAsked = false; // a close came while held
 };

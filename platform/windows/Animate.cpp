@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -40,15 +41,19 @@ BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags)
         UpdateWindow(hwnd);
     }
     if (widget) {
-        // Like the system's animation this dispatches nothing: the window only fades.
         if (!hide)
             widget->repaint();
+        // Each step's sync with the window system also handles what is waiting, a close of the
+        // window or of its owner included: the fade ends with the window.
+        const QPointer<QWidget> alive(widget);
         QElapsedTimer clock;
         clock.start();
         for (;;) {
             const double t = std::min(1.0, double(clock.elapsed()) / double(time));
             widget->setWindowOpacity(hide ? 1.0 - t : t);
             QGuiApplication::sync();
+            if (!alive || !IsWindow(hwnd))
+                return FALSE;
             if (t >= 1.0)
                 break;
             QThread::msleep(15);

@@ -393,4 +393,19 @@ TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
     }
 }
 
+// A close waiting in the queue as a fade begins is handled by the fade's syncs with the screen:
+// the fade ends with the window it faded, in both directions.
+TEST_F(OnScreen, AWindowClosedWhileItFadesEndsTheFade)
+{
+    for (const DWORD direction : {DWORD(AW_HIDE), DWORD(0)}) {
+        SCOPED_TRACE(direction ? "hiding" : "showing");
+        HWND f = frame();
+        if (!direction)
+            ShowWindow(f, SW_HIDE);
+        PostMessage(f, WM_CLOSE, 0, 0);
+        EXPECT_EQ(AnimateWindow(f, 150, AW_BLEND | direction), FALSE);
+        EXPECT_FALSE(IsWindow(f));
+    }
+}
+
 } // namespace
