@@ -154,6 +154,8 @@ TEST_F(RosterTest, ACloseAskedWhileAWardOpensClosesOnceTheWardIsOpenAndKeepsWhat
         ASSERT_TRUE(QDir(dataFolder).removeRecursively());
         ASSERT_TRUE(copyFolder(
             QStringLiteral(VANTOR_SETUP_FOLDER) + QStringLiteral("/DefaultData/３交代/Data"), dataFolder));
+        // A data folder put in the old one's place is worked in only once it is named again.
+        ASSERT_TRUE(service->SetDataFolder(dataFolder));
     }
 }
 
