@@ -16,6 +16,9 @@
 #   that has ended may already be another program's, which no kill of a test may reach.
 # screen_end PID...: ends those of the processes that are this shell's own and still run, and
 #   waits for them.
+# screen_window NAMES TEST HEIGHT: prints the first visible window whose caption matches the
+#   extended regular expression NAMES and whose height passes `[ height TEST HEIGHT ]` (-ge, -lt,
+#   ...), as xdotool numbers it; fails when there is none.
 
 # A screen whose server no longer answers must not hold up the report.
 screen_ask() { timeout -k 2 20 "$@"; }
@@ -93,6 +96,16 @@ screen_end() {
         screen_ours "$p" && kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
     done
     return 0
+}
+
+screen_window() {
+    local names=$1 test=$2 limit=$3 candidate height
+    # xdotool fails when a window it walks past goes meanwhile; the next look finds it again.
+    for candidate in $(xdotool search --onlyvisible --name "$names" 2>/dev/null); do
+        height=$(xdotool getwindowgeometry "$candidate" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+        [ -n "$height" ] && [ "$height" "$test" "$limit" ] && { echo "$candidate"; return 0; }
+    done
+    return 1
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

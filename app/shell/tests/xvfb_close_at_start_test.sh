@@ -25,15 +25,8 @@ on_screen() {
     source "$SCREEN_TOOLS"
     local source=$1 build=$2 work=$3 starts=$4 i
     # The main window: a visible window named as the program or as its ward's month, taller than
-    # the splash picture. xdotool fails when a window it walks past goes meanwhile.
-    main_window() {
-        local candidate height
-        for candidate in $(xdotool search --onlyvisible --name "^Dorvane$|年[0-9]+月$" 2>/dev/null); do
-            height=$(xdotool getwindowgeometry "$candidate" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
-            [ -n "$height" ] && [ "$height" -ge 500 ] && { echo "$candidate"; return 0; }
-        done
-        return 1
-    }
+    # the splash picture.
+    main_window() { screen_window "^Dorvane$|年[0-9]+月$" -ge 500; }
     for i in $(seq 1 "$starts"); do
         local dir="$work/start$i"
         mkdir -p "$dir"

@@ -46,14 +46,7 @@ on_screen() {
     # xdotool fails when a window it walks past goes meanwhile; the next look finds it again.
     roster_window() { xdotool search --onlyvisible --name "年[0-9]+月$" 2>/dev/null | head -n 1; }
     # A message box (as wide as its paths), neither the splash picture nor the roster window.
-    message_box() {
-        local candidate height
-        for candidate in $(xdotool search --onlyvisible --name "^Dorvane$" 2>/dev/null); do
-            height=$(xdotool getwindowgeometry "$candidate" 2>/dev/null | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
-            [ -n "$height" ] && [ "$height" -lt 200 ] && { echo "$candidate"; return 0; }
-        done
-        return 1
-    }
+    message_box() { screen_window "^Dorvane$" -lt 200; }
     next_step() { [ -n "$(roster_window)" ] || message_box >/dev/null || ! screen_ours "$pid"; }
     box_gone() { ! xdotool getwindowname "$box" >/dev/null 2>&1; }
     while screen_wait $((end > SECONDS ? end - SECONDS : 0)) "a message box or the roster window" "$name" next_step; do

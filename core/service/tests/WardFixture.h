@@ -7,8 +7,10 @@
 #include "core/model/CoRosterCell.h"
 #include "core/service/CoPeriodData.h"
 #include "core/service/tests/ServiceFixture.h"
+#include "testing/OtherUser.h"
 #include "testing/WardFolder.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
@@ -69,6 +71,28 @@ class NurseWardTest : public WardTest
         ASSERT_EQ(cell->SetDuty(duty), 1);
     }
     int dutyOn(int dayIndex) { return service->GetCellDuty(dayIndex, service->GetStaffPosition(nurse)); }
+
+    // The ward opened on February 2004, a duty set and saved once, as the users share it: its
+    // folders are there, Temp too, and the data folder, the common folder and the ward's are
+    // shared with the other user. `withDuties` saves the ward's and the common duties as well.
+    // Call it in ASSERT_NO_FATAL_FAILURE: a failed step ends only the helper.
+    void openSaveAndShareWard(bool withDuties)
+    {
+        ASSERT_EQ(service->OpenWard(ward, vtest::packed(2004, 2, 10), QString(), 0), 1);
+        setDuty(day(2004, 2, 3), 7);
+        ASSERT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
+        if (withDuties) {
+            for (const BOOL common : {BOOL(0), BOOL(1)}) {
+                CoDuties* duties = nullptr;
+                ASSERT_EQ(service->GetDuties(&duties, common), 1);
+                ASSERT_EQ(service->SaveDuties(common, duties), 1);
+            }
+        }
+        service->CloseWard();
+        ASSERT_TRUE(QDir().mkpath(wardPath(QStringLiteral("Temp"))));
+        for (const QString& shared : {dataFolder, dataFolder + QStringLiteral("/common"), wardPath(QString())})
+            ASSERT_TRUE(vtest::shareWithOtherUser(shared));
+    }
 
     // Every file under the data folder with its contents.
     std::map<QString, QByteArray> snapshot() const

@@ -30,14 +30,7 @@ class WardFolderLinksTest : public vtest::NurseWardTest
     void SetUp() override
     {
         NurseWardTest::SetUp();
-        // The ward opened and saved once, as the users share it: its folders are there.
-        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
-        setDuty(day(2004, 2, 3), 7);
-        ASSERT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
-        service->CloseWard();
-        ASSERT_TRUE(QDir().mkpath(wardPath("Temp")));
-        for (const QString& folder : {dataFolder, dataFolder + "/common", wardPath(QString())})
-            ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+        ASSERT_NO_FATAL_FAILURE(openSaveAndShareWard(false));
         // The user's own folder, nobody else's: a roster of its own, a copy one of its own saves
         // left, a picture.
         ASSERT_TRUE(QDir().mkpath(privateFolder));

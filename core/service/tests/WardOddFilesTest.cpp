@@ -44,19 +44,7 @@ class WardOddFilesTest : public vtest::NurseWardTest
     void SetUp() override
     {
         NurseWardTest::SetUp();
-        // The ward opened and saved once, as the users share it: its folders are there.
-        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
-        setDuty(day(2004, 2, 3), 7);
-        ASSERT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
-        for (const BOOL common : {BOOL(0), BOOL(1)}) {
-            CoDuties* duties = nullptr;
-            ASSERT_EQ(service->GetDuties(&duties, common), 1);
-            ASSERT_EQ(service->SaveDuties(common, duties), 1);
-        }
-        service->CloseWard();
-        ASSERT_TRUE(QDir().mkpath(wardPath("Temp")));
-        for (const QString& folder : {dataFolder, dataFolder + "/common", wardPath(QString())})
-            ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+        ASSERT_NO_FATAL_FAILURE(openSaveAndShareWard(true));
         messages.shown.clear();
     }
 

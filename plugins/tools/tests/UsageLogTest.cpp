@@ -52,6 +52,18 @@ class UsageLogTest : public SampleWardTest
 {
   protected:
     QString monthFile() const { return usagelog::logFile(dataFolder, QDateTime::currentDateTime()); }
+
+    // A log tool attached to the service logs two lines, neither of which may be written, and is
+    // taken off again.
+    void logTwoLinesRefused()
+    {
+        CoLogTool tool;
+        tool.SetOwner(service.get());
+        tool.Attach();
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
+        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_END, QDateTime::currentDateTime()));
+        tool.Detach();
+    }
 };
 
 } // namespace
@@ -205,12 +217,7 @@ TEST_F(UsageLogTest, ALinkWhereTheLogGoesIsNeverFollowed)
         }
         ASSERT_TRUE(c.plant());
         messages.shown.clear();
-        CoLogTool tool;
-        tool.SetOwner(service.get());
-        tool.Attach();
-        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
-        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_END, QDateTime::currentDateTime()));
-        tool.Detach();
+        logTwoLinesRefused();
         EXPECT_EQ(readFile(secret), QByteArray("private"));
         EXPECT_FALSE(QFileInfo::exists(made));
         EXPECT_TRUE(QDir(elsewhere).isEmpty());
@@ -304,12 +311,7 @@ TEST_F(UsageLogTest, WhatIsNeitherTheLogFileNorItsFolderIsNamedAndNeverWrittenIn
         ASSERT_TRUE(c.plant());
         const vtest::Entry planted = vtest::entryAt(c.at);
         messages.shown.clear();
-        CoLogTool tool;
-        tool.SetOwner(service.get());
-        tool.Attach();
-        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_BEGIN, QDateTime::currentDateTime()));
-        EXPECT_FALSE(tool.Log(SEV_SAVE, SES_END, QDateTime::currentDateTime()));
-        tool.Detach();
+        logTwoLinesRefused();
         EXPECT_EQ(readFile(secret), QByteArray("private\n"));
         EXPECT_EQ(vtest::entryAt(c.at), planted) << "what was planted stands as it was";
         EXPECT_EQ(messages.shown.size(), 1u) << "told once";
