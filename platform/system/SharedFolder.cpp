@@ -199,7 +199,7 @@ int openRoot(const QByteArray& root)
         std::lock_guard lock(r.mutex);
         claimed->moved = true;
     }
-    SetMovedDataFolder(QFile::decodeName(root));
+    SetRefusedPath(QFile::decodeName(root));
     errno = ESTALE;
     return -1;
 }

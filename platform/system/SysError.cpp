@@ -19,7 +19,6 @@ QString namedRefusal(const QString& why)
 {
     return refusedPath.isEmpty() ? why : QStringLiteral(u"「%1」は").arg(refusedPath) + why;
 }
-thread_local QString movedDataFolder;
 } // namespace
 
 DWORD GetLastError()
@@ -78,11 +77,6 @@ void NameWhatIsNoFolder(const QString& path)
             return;
         }
     }
-}
-
-void SetMovedDataFolder(const QString& path)
-{
-    movedDataFolder = path;
 }
 
 DWORD errorFromErrno(int err)
@@ -204,7 +198,7 @@ QString errorText(DWORD code)
         return QStringLiteral(
                    u"データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
                    u"別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
-            .arg(movedDataFolder);
+            .arg(refusedPath);
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:

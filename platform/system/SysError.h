@@ -59,12 +59,10 @@ DWORD errorFromErrno(int err);
 void SetRefusedLink(const QString& path);
 QString RefusedLink();
 
-// The data folder the calling thread last found moved away from its path (ERROR_FILE_INVALID).
-void SetMovedDataFolder(const QString& path);
-
 // The Japanese text of a system error code; codes without a text of their own get a generic
 // text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link, the
-// refusals of Refusal.h the thread's refused path, and ERROR_FILE_INVALID its moved data folder.
+// refusals of Refusal.h the thread's refused path, and ERROR_FILE_INVALID the data folder it
+// found moved away from its path, kept as that path.
 QString errorText(DWORD code);
 
 } // namespace plat
