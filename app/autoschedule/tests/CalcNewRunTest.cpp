@@ -7,6 +7,7 @@
 #include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/shell/Commands.h"
+#include "core/model/CoModuleCollection.h"
 #include "platform/controls/Button.h"
 
 #include <algorithm>
