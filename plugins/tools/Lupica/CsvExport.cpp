@@ -55,10 +55,24 @@ QString dutyText(const CoDuties* duties, CellDuty c, DutyText kind)
     return QString();
 }
 
-QString folderFailure(const QString& folder, const QString& cause)
+const QString kCheckSettings = QStringLiteral("出力先の設定を確認してください。\n");
+
+QString systemCause(plat::DWORD code);
+
+// Only a folder that could not be made says so: anything else names its own cause.
+QString folderFailure(const QString& folder, int err)
 {
-    return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause +
-           QStringLiteral("\n出力先の設定を確認してください。\n");
+    const QString cause = systemCause(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err));
+    switch (err) {
+    case ESTALE: // the data folder moved away: no setting of the export's mends that
+        return cause + u'\n';
+    case ELOOP:
+    case ENOTDIR:
+        return cause + u'\n' + kCheckSettings;
+    default:
+        return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause + u'\n' +
+               kCheckSettings;
+    }
 }
 
 QString fileFailure(const QString& path, const QString& cause)
@@ -145,7 +159,7 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
         return result;
     }
     if (folder.isEmpty()) {
-        result.status = folderFailure(folder, QStringLiteral("出力フォルダが指定されていません。"));
+        result.status = QStringLiteral("出力フォルダが指定されていません。\n") + kCheckSettings;
         return result;
     }
     // One level only: a missing level above it is a path not found. The folder is entered once and
@@ -153,9 +167,7 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
     // while a folder the settings name elsewhere is taken as its path leads, as the user chose it.
     const int dir = plat::OpenFolder(folder, plat::IfMissing::Make);
     if (dir < 0) {
-        const int err = errno;
-        result.status = folderFailure(
-            folder, systemCause(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err)));
+        result.status = folderFailure(folder, errno);
         return result;
     }
     const struct Closer
