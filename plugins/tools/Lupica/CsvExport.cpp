@@ -75,9 +75,9 @@ QString folderFailure(const QString& folder, int err, bool chosen)
 
 QString folderChanged(const QString& folder)
 {
-    return QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため"
-                          "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）、"
-                          "出力しませんでした。\n%1\n"
+    return QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため、"
+                          "出力しませんでした。\n"
+                          "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n%1\n"
                           "CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。\n")
         .arg(folder);
 }

@@ -305,15 +305,12 @@ void CsvSetupDlg::ok()
     if (choice == CoCsvTool::Choice::Refused)
         return keepTyping(why);
     if (choice != CoCsvTool::Choice::Confirmed) {
-        const QString question =
-            (choice == CoCsvTool::Choice::Changed
-                 ? QStringLiteral(
-                       "出力フォルダ「%"
-                       "1」はデータフォルダの外にあり、前に確認したときのフォルダではなくなりました"
-                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）。\n")
-                 : QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n"))
-                .arg(path) +
-            QStringLiteral("このフォルダにCSVファイルを出力しますか？");
+        const QString changed =
+            QStringLiteral("出力フォルダ「%1」は、前に確認したときのフォルダではなくなりました。\n"
+                           "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n");
+        const QString outside = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n");
+        const QString question = (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(path) +
+                                 QStringLiteral("このフォルダにCSVファイルを出力しますか？");
         if (!service ||
             service->ShowMessage(m_dlg, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return keepTyping(QString());

@@ -212,9 +212,9 @@ TEST_F(CsvFolderTest, AConfirmedFolderIsWrittenOnlyWhileItsPathLeadsToTheFolderC
     ASSERT_TRUE(QFileInfo(folder + u'/' + csvName).isFile()) << "the first save makes the folder";
 
     const QString changed =
-        QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため"
-                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）、"
-                       "出力しませんでした。\n%1\n"
+        QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため、"
+                       "出力しませんでした。\n"
+                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n%1\n"
                        "CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。\n")
             .arg(folder);
     const struct

@@ -355,10 +355,9 @@ TEST_F(ToolDialogsTest, AConfirmedFolderLeadingElsewhereIsAskedAboutAgainAndALin
     ASSERT_TRUE(tool.ConfirmFolder());
     ASSERT_TRUE(vtest::plantOddAsOtherUser(vtest::Odd::Folder, folder));
     const QString renewed =
-        QStringLiteral(
-            "出力フォルダ「%1」はデータフォルダの外にあり、前に確認したときのフォルダではなくなりました"
-            "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）。\n"
-            "このフォルダにCSVファイルを出力しますか？")
+        QStringLiteral("出力フォルダ「%1」は、前に確認したときのフォルダではなくなりました。\n"
+                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n"
+                       "このフォルダにCSVファイルを出力しますか？")
             .arg(folder);
     uitest::ModalScript script;
     const auto settings = [&](const std::function<void(HWND)>& step) {
