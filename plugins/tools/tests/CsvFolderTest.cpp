@@ -2,6 +2,7 @@
 // may write: a folder inside the data folder is taken as they say, one outside it only once the
 // exporting user confirmed it for the ward, in the user's own settings.
 #include "core/interfaces/CoDataFiles.h"
+#include "platform/system/Registry.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
 #include "testing/OtherUser.h"
@@ -37,6 +38,11 @@ std::map<QString, QByteArray> contents(const QString& folder)
         out[QDir(folder).relativeFilePath(path)] = it.fileInfo().isFile() ? readFile(path) : QByteArray();
     }
     return out;
+}
+
+const plat::WCHAR* wide(const QString& text)
+{
+    return reinterpret_cast<const plat::WCHAR*>(text.utf16());
 }
 
 QString refusal(const QString& folder)
@@ -207,6 +213,9 @@ TEST_F(CsvFolderTest, AConfirmedFolderIsWrittenOnlyWhileItsPathLeadsToTheFolderC
     ASSERT_TRUE(vtest::plantLinkAsOtherUser(home.path(), folder));
     EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + linked});
     EXPECT_EQ(contents(home.path()), homeBefore) << "the user's own files are left as they were";
+    QString why;
+    EXPECT_FALSE(tool.ConfirmFolder(&why)) << "nor is it confirmed again";
+    EXPECT_EQ(why + QStringLiteral("\n出力先の設定を確認してください。\n"), linked);
     ASSERT_EQ(::unlink(QFile::encodeName(folder).constData()), 0);
     ASSERT_TRUE(saveAsThisUser(tool).empty()) << tool.status.toStdString();
     ASSERT_TRUE(QFileInfo(folder + u'/' + csvName).isFile()) << "the first save makes the folder";
@@ -261,6 +270,22 @@ TEST_F(CsvFolderTest, AConfirmedFolderIsWrittenOnlyWhileItsPathLeadsToTheFolderC
     ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(folder + "2").constData()),
               0);
     ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()), 0);
+    EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + changed});
+
+    // A damaged identity in the user's settings names no folder: the user is asked again.
+    ASSERT_TRUE(tool.ConfirmFolder());
+    ASSERT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Confirmed);
+    const QString key = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力\\%1\\フォルダ識別").arg(wardId);
+    const QString damaged = QStringLiteral("壊れた値");
+    plat::HKEY handle = nullptr;
+    ASSERT_EQ(plat::RegOpenKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, plat::KEY_SET_VALUE, &handle),
+              plat::ERROR_SUCCESS);
+    EXPECT_EQ(plat::RegSetValueEx(handle, wide(QDir::cleanPath(dataFolder)), 0, plat::REG_SZ,
+                                  reinterpret_cast<const plat::BYTE*>(damaged.utf16()),
+                                  plat::DWORD((damaged.size() + 1) * 2)),
+              plat::ERROR_SUCCESS);
+    plat::RegCloseKey(handle);
+    EXPECT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Changed);
     EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + changed});
 }
 

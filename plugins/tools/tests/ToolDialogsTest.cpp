@@ -80,6 +80,16 @@ std::vector<QString> balloons(HWND dlg)
     return out;
 }
 
+// The tool dialog opens its settings dialog, where `step` runs, and then closes.
+void throughSettings(uitest::ModalScript& script, const std::function<void(HWND)>& step)
+{
+    script.then([](HWND dlg) {
+        clickItem(dlg, IDC_SETUP);
+        clickItem(dlg, IDOK);
+    });
+    script.then(step);
+}
+
 QString outsideQuestion(const QString& folder)
 {
     const QString text = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n"
@@ -285,13 +295,7 @@ TEST_F(ToolDialogsTest, AFolderOutsideTheDataFolderIsAskedAboutUntilTheUserSaysY
     const QString inside = dataFolder + QStringLiteral("/出力");
     const QString folder = outside.filePath(QStringLiteral("csv"));
     uitest::ModalScript script;
-    const auto settings = [&](const std::function<void(HWND)>& step) {
-        script.then([](HWND dlg) {
-            clickItem(dlg, IDC_SETUP);
-            clickItem(dlg, IDOK);
-        });
-        script.then(step);
-    };
+    const auto settings = [&](const std::function<void(HWND)>& step) { throughSettings(script, step); };
     const auto confirmed = [&](const QString& chosen) {
         CoCsvTool probe;
         probe.SetOwner(service.get());
@@ -360,13 +364,7 @@ TEST_F(ToolDialogsTest, AConfirmedFolderLeadingElsewhereIsAskedAboutAgainAndALin
                        "このフォルダにCSVファイルを出力しますか？")
             .arg(folder);
     uitest::ModalScript script;
-    const auto settings = [&](const std::function<void(HWND)>& step) {
-        script.then([](HWND dlg) {
-            clickItem(dlg, IDC_SETUP);
-            clickItem(dlg, IDOK);
-        });
-        script.then(step);
-    };
+    const auto settings = [&](const std::function<void(HWND)>& step) { throughSettings(script, step); };
     settings([&](HWND dlg) {
         messages.answer = IDNO;
         clickItem(dlg, IDOK);
