@@ -762,15 +762,6 @@ TEST_F(CsvExportTest, AFolderThatCannotBeMadeIsReported)
                                QStringLiteral("\n指定されたパスが見つかりません。\n出力先の設定を確認してください。\n"));
 }
 
-// A tool that was never given its default folder says that, and only that.
-TEST_F(CsvExportTest, AToolWithoutAFolderSaysSo)
-{
-    tool.folder.clear();
-    EXPECT_FALSE(tool.Export());
-    EXPECT_EQ(tool.status,
-              QStringLiteral("出力フォルダが指定されていません。\n出力先の設定を確認してください。\n"));
-}
-
 TEST_F(CsvExportTest, EachSaveRewritesTheFileAndAFailureIsShownWithoutStoppingTheSave)
 {
     tool.folder.clear();

@@ -179,6 +179,17 @@ TEST_F(CsvFolderTest, AFolderOutsideIsTakenOnceThisUserConfirmedItForTheWard)
     EXPECT_FALSE(elsewhere.FolderConfirmed()) << "no ward, no confirmation";
 }
 
+// A tool that was never given its default folder says that, and only that.
+TEST_F(CsvFolderTest, AToolWithoutAFolderSaysSo)
+{
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.enabled = true;
+    EXPECT_FALSE(tool.Export());
+    EXPECT_EQ(tool.status,
+              QStringLiteral("出力フォルダが指定されていません。\n出力先の設定を確認してください。\n"));
+}
+
 // The group's share holds the data folder and the folder the ward's CSV files are collected in,
 // which this user confirmed before any save made it. Another member then puts a link to a private
 // folder of the user's in its place, another folder, or nothing: the saves write nowhere and say
