@@ -403,6 +403,11 @@ int MakeSharedFolder(const QString& path)
     return err;
 }
 
+int MakeSharedFolderIn(int parentFd, const QByteArray& name, const QString& path)
+{
+    return makeIn(parentFd, name, path);
+}
+
 int CreateSharedFile(const QString& path, int extraFlags)
 {
     const QByteArray native = path.toLocal8Bit();

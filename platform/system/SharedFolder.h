@@ -67,6 +67,8 @@ void TakeFolderModes(int fd, int folderFd);
 // Makes the last level of path as a folder shared as above. 0 when it was made, EEXIST when
 // something stands there (a link included), or the errno of the failure.
 int MakeSharedFolder(const QString& path);
+// The same for the folder name in the folder parentFd; path names it to the hook below.
+int MakeSharedFolderIn(int parentFd, const QByteArray& name, const QString& path);
 
 // Makes path as a new, empty file shared as above and answers its descriptor (opened with
 // O_RDWR | extraFlags), or -1 with errno set: EEXIST when anything, a link included, stands there.

@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <optional>
+#include <unistd.h>
+
 namespace {
 
 const QString kOn = QStringLiteral("出力する");
@@ -20,12 +24,74 @@ const QString kUnconfirmed =
     QStringLiteral("出力フォルダがデータフォルダの外にあるため、出力しませんでした。\n%1\n"
                    "データフォルダの外へは、"
                    "CSV出力の設定でそのフォルダを確認したユーザーだけが出力できます。\n");
-// Under the user's own root: a key per ward, a value per data folder naming the folder chosen.
+// Under the user's own root: a key per ward, a value per data folder naming the folder chosen;
+// below it the same values with that folder's identity, "<device>:<inode>".
 const QString kConfirmedKey = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力\\%1");
+const QString kIdentityKey = QStringLiteral("\\フォルダ識別");
 
 const plat::WCHAR* wide(const QString& text)
 {
     return reinterpret_cast<const plat::WCHAR*>(text.utf16());
+}
+
+std::optional<QString> readText(const QString& key, const QString& name)
+{
+    plat::HKEY handle = nullptr;
+    if (plat::RegOpenKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, plat::KEY_QUERY_VALUE, &handle) !=
+        plat::ERROR_SUCCESS)
+        return std::nullopt;
+    plat::DWORD type = 0, size = 0;
+    std::optional<QString> text;
+    if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type, nullptr, &size) == plat::ERROR_SUCCESS &&
+        type == plat::REG_SZ) {
+        QByteArray bytes(size, '\0');
+        if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type,
+                                  reinterpret_cast<plat::BYTE*>(bytes.data()), &size) == plat::ERROR_SUCCESS)
+            text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+                       .section(u'\0', 0, 0);
+    }
+    plat::RegCloseKey(handle);
+    return text;
+}
+
+// Writes the value, or removes it when text is nullopt; whether the settings took it.
+bool writeText(const QString& key, const QString& name, const std::optional<QString>& text)
+{
+    plat::HKEY handle = nullptr;
+    if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, nullptr, 0,
+                             plat::KEY_READ | plat::KEY_WRITE, nullptr, &handle,
+                             nullptr) != plat::ERROR_SUCCESS)
+        return false;
+    const plat::LONG done = text ? plat::RegSetValueEx(handle, wide(name), 0, plat::REG_SZ,
+                                                       reinterpret_cast<const plat::BYTE*>(text->utf16()),
+                                                       plat::DWORD((text->size() + 1) * 2))
+                                 : plat::RegDeleteValue(handle, wide(name));
+    plat::RegCloseKey(handle);
+    return done == plat::ERROR_SUCCESS || (!text && done == plat::ERROR_FILE_NOT_FOUND);
+}
+
+// Where the path leads now: the folder's identity (nullopt when nothing stands there), or whether
+// the path is refused; out: why, when it is.
+struct Leads
+{
+    std::optional<plat::FolderIdentity> identity;
+    bool refused = false;
+};
+
+Leads whereLeads(const QString& folder, QString* why)
+{
+    Leads leads;
+    const int fd = plat::OpenChosenFolder(folder, plat::IfMissing::Fail);
+    if (fd < 0) {
+        const int err = errno;
+        leads.refused = err != ENOENT;
+        if (leads.refused && why)
+            *why = csvexport::folderCause(err, true);
+        return leads;
+    }
+    leads.identity = plat::IdentityOf(fd);
+    ::close(fd);
+    return leads;
 }
 
 void exchangeFlag(CoArchive* archive, const char16_t* key, bool& flag)
@@ -94,46 +160,55 @@ QString CoCsvTool::confirmedKey() const
     return ward > 0 && !dataFolder().isEmpty() ? kConfirmedKey.arg(ward) : QString();
 }
 
-bool CoCsvTool::FolderConfirmed() const
+std::optional<CoCsvTool::Confirmation> CoCsvTool::confirmation() const
 {
-    if (!FolderOutside())
-        return true;
     const QString key = confirmedKey();
-    plat::HKEY handle = nullptr;
-    if (key.isEmpty() || plat::RegOpenKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, plat::KEY_QUERY_VALUE,
-                                            &handle) != plat::ERROR_SUCCESS)
-        return false;
-    plat::DWORD type = 0, size = 0;
-    const QString name = dataFolder();
-    QByteArray text;
-    if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type, nullptr, &size) == plat::ERROR_SUCCESS &&
-        type == plat::REG_SZ) {
-        text.resize(size);
-        if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type,
-                                  reinterpret_cast<plat::BYTE*>(text.data()), &size) != plat::ERROR_SUCCESS)
-            text.clear();
+    if (key.isEmpty() || readText(key, dataFolder()) != OutputFolder())
+        return std::nullopt;
+    Confirmation kept;
+    if (const std::optional<QString> text = readText(key + kIdentityKey, dataFolder())) {
+        // A damaged identity names no folder: the user is asked again.
+        bool device = false, inode = false;
+        kept.identity = plat::FolderIdentity{dev_t(text->section(u':', 0, 0).toULongLong(&device)),
+                                             ino_t(text->section(u':', 1).toULongLong(&inode))};
+        if (!device || !inode)
+            kept.identity = plat::FolderIdentity{};
     }
-    plat::RegCloseKey(handle);
-    const QString chosen =
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(text.constData()), text.size() / 2)
-            .section(u'\0', 0, 0);
-    return !chosen.isEmpty() && chosen == OutputFolder();
+    return kept;
 }
 
-bool CoCsvTool::ConfirmFolder() const
+bool CoCsvTool::keepIdentity(const std::optional<plat::FolderIdentity>& identity) const
 {
     const QString key = confirmedKey();
-    plat::HKEY handle = nullptr;
-    if (key.isEmpty() || plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, nullptr, 0,
-                                              plat::KEY_READ | plat::KEY_WRITE, nullptr, &handle,
-                                              nullptr) != plat::ERROR_SUCCESS)
+    std::optional<QString> text;
+    if (identity)
+        text = QStringLiteral("%1:%2").arg(quint64(identity->device)).arg(quint64(identity->inode));
+    return !key.isEmpty() && writeText(key + kIdentityKey, dataFolder(), text);
+}
+
+CoCsvTool::Choice CoCsvTool::FolderChoice(QString* why) const
+{
+    if (!FolderOutside())
+        return Choice::Confirmed;
+    const Leads leads = whereLeads(OutputFolder(), why);
+    if (leads.refused)
+        return Choice::Refused;
+    const std::optional<Confirmation> kept = confirmation();
+    if (!kept)
+        return Choice::Unconfirmed;
+    return !kept->identity || kept->identity == leads.identity ? Choice::Confirmed : Choice::Changed;
+}
+
+bool CoCsvTool::ConfirmFolder(QString* why) const
+{
+    const QString key = confirmedKey();
+    if (key.isEmpty())
         return false;
-    const QString folder = OutputFolder();
-    const bool kept = plat::RegSetValueEx(handle, wide(dataFolder()), 0, plat::REG_SZ,
-                                          reinterpret_cast<const plat::BYTE*>(folder.utf16()),
-                                          plat::DWORD((folder.size() + 1) * 2)) == plat::ERROR_SUCCESS;
-    plat::RegCloseKey(handle);
-    return kept;
+    const Leads leads = whereLeads(OutputFolder(), why);
+    if (leads.refused)
+        return false;
+    // The identity first: a folder kept without it would be taken wherever its path leads.
+    return keepIdentity(leads.identity) && writeText(key, dataFolder(), OutputFolder());
 }
 
 BOOL CoCsvTool::Assign(const CoTool* other)
@@ -162,16 +237,27 @@ bool CoCsvTool::Export()
         return true;
     if (!m_owner)
         return false;
-    if (!FolderConfirmed()) {
-        // Nothing is made or written there, not even the folder's last level.
-        status = kUnconfirmed.arg(OutputFolder());
-        return false;
+    csvexport::Target target;
+    target.folder = OutputFolder();
+    if (FolderOutside()) {
+        const std::optional<Confirmation> kept = confirmation();
+        if (!kept) {
+            // Nothing is made or written there, not even the folder's last level.
+            status = kUnconfirmed.arg(target.folder);
+            return false;
+        }
+        target.chosen = true;
+        target.confirmed = kept->identity;
     }
     csvexport::Columns columns;
     columns.staffName = staffName;
     columns.staffCode = staffCode;
     columns.duty = csvexport::DutyText(dutyStyle >= 1 && dutyStyle <= 3 ? dutyStyle : 1);
-    const csvexport::Result result = csvexport::exportRoster(*m_owner, OutputFolder(), columns);
+    const csvexport::Result result = csvexport::exportRoster(*m_owner, target, columns);
+    // The first folder written in is the one confirmed from then on; settings that cannot take it
+    // leave the next export to keep it.
+    if (result.ok && target.chosen && !target.confirmed)
+        keepIdentity(result.folder);
     status = result.status;
     return result.ok;
 }

@@ -2,9 +2,13 @@
 // The ward tool that exports the open period's roster as CSV: on demand from its dialog, and
 // after every save of the ward that no listener vetoed, when it is enabled. A failed export
 // after a save is told in a message box; the tool never vetoes and never changes the roster.
-// An output folder outside the data folder is used only when the exporting user confirmed it.
+// An output folder outside the data folder is used only when the exporting user confirmed it, and
+// only while its path leads to the folder confirmed.
+#include "platform/system/ChosenFolder.h"
 #include "plugins/tools/Lupica/CsvExport.h"
 #include "plugins/tools/common/CoToolBase.h"
+
+#include <optional>
 
 class CoCsvTool final : public ToolObject<CoCsvTool>
 {
@@ -26,15 +30,26 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // The folder the files go to: a relative folder lies in the data folder.
     QString OutputFolder() const;
     // Whether the output folder lies outside the data folder (climbing out of it with ".." too),
-    // where links are taken as the path leads: only its user's own choice is taken there.
+    // where only its user's own choice is taken, reached as ChosenFolder.h says.
     bool FolderOutside() const;
-    // Whether this user chose the output folder for this ward: a folder inside the data folder
-    // always counts, one outside only as this user's own settings keep it (ConfirmFolder). Any
-    // member may write the ward's tool settings, so they alone never send a file outside.
-    bool FolderConfirmed() const;
+
+    // How this user chose the output folder for this ward. Any member may write the ward's tool
+    // settings, so they alone never send a file outside the data folder.
+    enum class Choice {
+        Confirmed,   // inside the data folder, or this user's own settings keep it (ConfirmFolder)
+                     // and its path leads to the folder kept with it, or none was kept yet
+        Unconfirmed, // outside, and not kept for this ward of this data folder
+        Changed,     // kept, but its path leads to another folder now, or to none
+        Refused,     // outside, and its path cannot be taken (a link others may change, something
+                     // other than a folder on the way); out: why says so
+    };
+    Choice FolderChoice(QString* why = nullptr) const;
+    bool FolderConfirmed() const { return FolderChoice() == Choice::Confirmed; }
     // Keeps the output folder in this user's own settings as chosen for this ward of this data
-    // folder; false when there is no ward or the settings could not be written.
-    bool ConfirmFolder() const;
+    // folder, with the identity of the folder its path leads to when one stands there (else the
+    // first export that writes there keeps it). False when there is no ward or the settings could
+    // not be written, and when the path cannot be taken; out: why, in that last case only.
+    bool ConfirmFolder(QString* why = nullptr) const;
 
     bool enabled = false;
     bool staffName = true;
@@ -52,9 +67,20 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     void SerializeOwn(CoArchive* archive) override;
 
   private:
+    // The output folder as this user confirmed it for the ward of this data folder.
+    struct Confirmation
+    {
+        std::optional<plat::FolderIdentity> identity; // nullopt: none kept yet
+    };
+
     QString dataFolder() const;
     QString storedFolder() const;
     // The key of this user's settings that keeps the ward's confirmed folders, one value per
     // data folder; empty without a ward.
     QString confirmedKey() const;
+    // This user's confirmation of the output folder; nullopt when the settings keep no
+    // confirmation of it.
+    std::optional<Confirmation> confirmation() const;
+    // Keeps the identity of the confirmed folder, or none; whether the settings took it.
+    bool keepIdentity(const std::optional<plat::FolderIdentity>& identity) const;
 };

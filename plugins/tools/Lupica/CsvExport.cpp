@@ -55,10 +55,31 @@ QString dutyText(const CoDuties* duties, CellDuty c, DutyText kind)
     return QString();
 }
 
-QString folderFailure(const QString& folder, const QString& cause)
+const QString kCheckSettings = QStringLiteral("出力先の設定を確認してください。\n");
+
+// Only a folder that could not be made says so: anything else names its own cause.
+QString folderFailure(const QString& folder, int err, bool chosen)
 {
-    return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause +
-           QStringLiteral("\n出力先の設定を確認してください。\n");
+    const QString cause = folderCause(err, chosen);
+    switch (err) {
+    case ESTALE: // the data folder moved away: no setting of the export's mends that
+        return cause + u'\n';
+    case ELOOP:
+    case ENOTDIR:
+        return cause + u'\n' + kCheckSettings;
+    default:
+        return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause + u'\n' +
+               kCheckSettings;
+    }
+}
+
+QString folderChanged(const QString& folder)
+{
+    return QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため、"
+                          "出力しませんでした。\n"
+                          "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n%1\n"
+                          "CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。\n")
+        .arg(folder);
 }
 
 QString fileFailure(const QString& path, const QString& cause)
@@ -74,6 +95,17 @@ QString systemCause(plat::DWORD code)
 }
 
 } // namespace
+
+QString folderCause(int err, bool chosen)
+{
+    if (err == ENOENT)
+        return systemCause(plat::ERROR_PATH_NOT_FOUND);
+    QString cause = systemCause(plat::errorFromErrno(err));
+    if (err == ELOOP && chosen)
+        cause += QStringLiteral(
+            "\nリンクは、ほかのユーザーが書き換えられないフォルダにあるものだけをたどります。");
+    return cause;
+}
 
 QString safeComponent(const QString& text)
 {
@@ -134,8 +166,9 @@ QByteArray fileBytes(const QString& text)
     return bytes;
 }
 
-Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns)
+Result exportRoster(CoScheduleInterface& service, const Target& target, const Columns& columns)
 {
+    const QString& folder = target.folder;
     Result result;
     // A file of no lines would look like an export that worked.
     const PackedDate begin = service.GetPeriodInfo(SPQ_BEGIN), end = service.GetPeriodInfo(SPQ_END);
@@ -145,17 +178,18 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
         return result;
     }
     if (folder.isEmpty()) {
-        result.status = folderFailure(folder, QStringLiteral("出力フォルダが指定されていません。"));
+        result.status = QStringLiteral("出力フォルダが指定されていません。\n") + kCheckSettings;
         return result;
     }
     // One level only: a missing level above it is a path not found. The folder is entered once and
-    // the file is written in it: inside the data folder no link in place of a folder is followed,
-    // while a folder the settings name elsewhere is taken as its path leads, as the user chose it.
-    const int dir = plat::OpenFolder(folder, plat::IfMissing::Make);
+    // the file is written in it, so the folder checked is the folder written in.
+    const plat::IfMissing ifMissing = target.confirmed ? plat::IfMissing::Fail : plat::IfMissing::Make;
+    const int dir =
+        target.chosen ? plat::OpenChosenFolder(folder, ifMissing) : plat::OpenFolder(folder, ifMissing);
     if (dir < 0) {
         const int err = errno;
-        result.status = folderFailure(
-            folder, systemCause(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err)));
+        result.status = target.confirmed && err == ENOENT ? folderChanged(folder)
+                                                          : folderFailure(folder, err, target.chosen);
         return result;
     }
     const struct Closer
@@ -163,6 +197,11 @@ Result exportRoster(CoScheduleInterface& service, const QString& folder, const C
         int fd;
         ~Closer() { ::close(fd); }
     } closer{dir};
+    result.folder = plat::IdentityOf(dir);
+    if (target.confirmed && result.folder != target.confirmed) {
+        result.status = folderChanged(folder);
+        return result;
+    }
     const CoSection* ward = service.GetCurrentSection();
     const QString name = fileName(service.GetBeginDate(), ward ? ward->GetName() : QString());
     result.path = folder + u'/' + name;

@@ -7,9 +7,12 @@
 // becomes one safe path component, and the file is written whole through a new file that
 // replaces the old one.
 #include "core/model/CoTypes.h"
+#include "platform/system/ChosenFolder.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class CoScheduleInterface;
 
@@ -33,16 +36,33 @@ QString rosterText(CoScheduleInterface& service, const Columns& columns);
 // The text as the file holds it: the byte-order mark, then UTF-16LE.
 QByteArray fileBytes(const QString& text);
 
+// Where the file goes.
+struct Target
+{
+    QString folder;
+    // A folder the user chose outside the data folder, reached as ChosenFolder.h says; inside the
+    // data folder no link is followed at all.
+    bool chosen = false;
+    // The folder the user confirmed, once known: a path that leads to another folder or to none
+    // is refused, and nothing is made there.
+    std::optional<plat::FolderIdentity> confirmed;
+};
+
 struct Result
 {
     bool ok = false;
-    QString status; // what the user is told, lines separated by "\n"
-    QString path;   // the file written or tried; empty when the folder failed
+    QString status;                             // what the user is told, lines separated by "\n"
+    QString path;                               // the file written or tried; empty when the folder failed
+    std::optional<plat::FolderIdentity> folder; // the folder the path led to, when it was opened
 };
 
-// Writes the open period's CSV into the folder, making the folder when it is missing. A failure
-// leaves an existing file as it was and its status names the file or folder and the cause; a
-// period without rows is a failure that writes nothing.
-Result exportRoster(CoScheduleInterface& service, const QString& folder, const Columns& columns);
+// Writes the open period's CSV into the folder, making the folder when it is missing (and no
+// confirmed one is expected there). A failure leaves an existing file as it was and its status
+// names the file or folder and the cause; a period without rows is a failure that writes nothing.
+Result exportRoster(CoScheduleInterface& service, const Target& target, const Columns& columns);
+
+// What the user is told of a folder the export could not open with errno err, what was refused
+// named (Refusal.h); for a chosen folder with the rule its links are taken by.
+QString folderCause(int err, bool chosen);
 
 } // namespace csvexport

@@ -282,21 +282,41 @@ void CsvSetupDlg::ok()
         return;
     }
     // A folder outside the data folder is asked about once, whoever typed it or stored it in
-    // the ward's settings: the answer is this user's own.
+    // the ward's settings: the answer is this user's own. It is asked about again once its path
+    // leads to another folder; one whose path cannot be taken is refused, and the dialog stays
+    // with the folder as typed.
     const QString before = m_edited.folder;
     m_edited.folder = folder;
-    if (!m_edited.FolderConfirmed()) {
-        CoScheduleInterface* service = m_edited.GetOwner();
-        const QString question = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n"
-                                                "このフォルダにCSVファイルを出力しますか？")
-                                     .arg(m_edited.OutputFolder());
+    CoScheduleInterface* service = m_edited.GetOwner();
+    const QString path = m_edited.OutputFolder();
+    // why: what the user is told of a folder refused; empty after a No.
+    const auto keepTyping = [&](const QString& why) {
+        if (service && !why.isEmpty())
+            service->ShowMessage(m_dlg,
+                                 QStringLiteral("出力フォルダ「%1」にはCSVファイルを出力できません。\n%2\n"
+                                                "別のフォルダを指定してください。")
+                                     .arg(path, why),
+                                 MB_OK | MB_ICONEXCLAMATION);
+        m_edited.folder = before;
+        SetFocus(GetDlgItem(m_dlg, IDC_FOLDER));
+    };
+    QString why;
+    const CoCsvTool::Choice choice = m_edited.FolderChoice(&why);
+    if (choice == CoCsvTool::Choice::Refused)
+        return keepTyping(why);
+    if (choice != CoCsvTool::Choice::Confirmed) {
+        const QString changed =
+            QStringLiteral("出力フォルダ「%1」は、前に確認したときのフォルダではなくなりました。\n"
+                           "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n");
+        const QString outside = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n");
+        const QString question = (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(path) +
+                                 QStringLiteral("このフォルダにCSVファイルを出力しますか？");
         if (!service ||
-            service->ShowMessage(m_dlg, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-            m_edited.folder = before;
-            SetFocus(GetDlgItem(m_dlg, IDC_FOLDER));
-            return;
-        }
-        m_edited.ConfirmFolder();
+            service->ShowMessage(m_dlg, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return keepTyping(QString());
+        // Settings that cannot be written leave the folder unconfirmed, which its export then says.
+        if (!m_edited.ConfirmFolder(&why) && !why.isEmpty())
+            return keepTyping(why);
     }
     m_edited.enabled = IsDlgButtonChecked(m_dlg, IDC_ENABLE) == BST_CHECKED;
     m_edited.staffName = IsDlgButtonChecked(m_dlg, IDC_STAFFNAME) == BST_CHECKED;

@@ -707,8 +707,7 @@ TEST_F(CsvExportTest, AStandardCsvFolderThatIsALinkIsNeverEnteredWhileAChosenFol
 
     EXPECT_FALSE(tool.Export());
     EXPECT_EQ(tool.status,
-              QStringLiteral("フォルダが作成できませんでした。\n%1\n「%1」はリンクのため、使用できません。\n"
-                             "出力先の設定を確認してください。\n")
+              QStringLiteral("「%1」はリンクのため、使用できません。\n出力先の設定を確認してください。\n")
                   .arg(standard));
     messages.shown.clear();
     ASSERT_TRUE(service->SaveWard(QString(), QString(), 1, 0)) << "the roster itself is saved";
@@ -747,8 +746,7 @@ TEST_F(CsvExportTest, WhatIsNoFolderInPlaceOfStandardCsvIsNamed)
         EXPECT_FALSE(tool.Export());
         EXPECT_EQ(tool.status,
                   QStringLiteral(
-                      "フォルダが作成できませんでした。\n%1\n「%1」はフォルダではないため、使用できません。\n"
-                      "出力先の設定を確認してください。\n")
+                      "「%1」はフォルダではないため、使用できません。\n出力先の設定を確認してください。\n")
                       .arg(standard));
         EXPECT_EQ(vtest::entryAt(standard), planted) << "what was planted stands as it was";
         ::unlink(standard.toLocal8Bit().constData());

@@ -2,13 +2,18 @@
 // may write: a folder inside the data folder is taken as they say, one outside it only once the
 // exporting user confirmed it for the ward, in the user's own settings.
 #include "core/interfaces/CoDataFiles.h"
+#include "platform/system/Registry.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
 #include "testing/OtherUser.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace csvfoldertest {
@@ -33,6 +38,11 @@ std::map<QString, QByteArray> contents(const QString& folder)
         out[QDir(folder).relativeFilePath(path)] = it.fileInfo().isFile() ? readFile(path) : QByteArray();
     }
     return out;
+}
+
+const plat::WCHAR* wide(const QString& text)
+{
+    return reinterpret_cast<const plat::WCHAR*>(text.utf16());
 }
 
 QString refusal(const QString& folder)
@@ -167,6 +177,127 @@ TEST_F(CsvFolderTest, AFolderOutsideIsTakenOnceThisUserConfirmedItForTheWard)
     EXPECT_TRUE(elsewhere.FolderConfirmed());
     service->CloseWard();
     EXPECT_FALSE(elsewhere.FolderConfirmed()) << "no ward, no confirmation";
+}
+
+// A tool that was never given its default folder says that, and only that.
+TEST_F(CsvFolderTest, AToolWithoutAFolderSaysSo)
+{
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.enabled = true;
+    EXPECT_FALSE(tool.Export());
+    EXPECT_EQ(tool.status,
+              QStringLiteral("出力フォルダが指定されていません。\n出力先の設定を確認してください。\n"));
+}
+
+// The group's share holds the data folder and the folder the ward's CSV files are collected in,
+// which this user confirmed before any save made it. Another member then puts a link to a private
+// folder of the user's in its place, another folder, or nothing: the saves write nowhere and say
+// why, naming the folder, the user's files and what was planted stay as they were, and the folder
+// confirmed, put back, takes the files again; the user asked again may take another folder.
+TEST_F(CsvFolderTest, AConfirmedFolderIsWrittenOnlyWhileItsPathLeadsToTheFolderConfirmed)
+{
+    QTemporaryDir home; // the user's own, which nobody else may enter
+    ASSERT_TRUE(home.isValid());
+    {
+        QFile own(home.filePath(csvName));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("my own CSV");
+    }
+    const QString folder = outside.filePath(QStringLiteral("export"));
+    const QString aside = folder + QStringLiteral(".moved"); // where the other member moves it
+    ASSERT_TRUE(vtest::shareWithOtherUser(outside.path()));
+    ASSERT_TRUE(storeAsOtherMember(QStringLiteral("../export")));
+    CoCsvTool tool;
+    ASSERT_EQ(saveAsThisUser(tool).size(), 1u) << "not confirmed yet";
+    ASSERT_EQ(tool.OutputFolder(), folder);
+    ASSERT_TRUE(tool.ConfirmFolder());
+    const auto homeBefore = contents(home.path());
+
+    // Before the first save made the folder, a link there is all that could lead elsewhere.
+    const QString saved = QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n");
+    const QString linked =
+        QStringLiteral("「%1」はリンクのため、使用できません。\n"
+                       "リンクは、ほかのユーザーが書き換えられないフォルダにあるものだけをたどります。\n"
+                       "出力先の設定を確認してください。\n")
+            .arg(folder);
+    ASSERT_TRUE(vtest::plantLinkAsOtherUser(home.path(), folder));
+    EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + linked});
+    EXPECT_EQ(contents(home.path()), homeBefore) << "the user's own files are left as they were";
+    QString why;
+    EXPECT_FALSE(tool.ConfirmFolder(&why)) << "nor is it confirmed again";
+    EXPECT_EQ(why + QStringLiteral("\n出力先の設定を確認してください。\n"), linked);
+    ASSERT_EQ(::unlink(QFile::encodeName(folder).constData()), 0);
+    ASSERT_TRUE(saveAsThisUser(tool).empty()) << tool.status.toStdString();
+    ASSERT_TRUE(QFileInfo(folder + u'/' + csvName).isFile()) << "the first save makes the folder";
+
+    const QString changed =
+        QStringLiteral("出力フォルダが、CSV出力の設定で確認したときのフォルダではなくなったため、"
+                       "出力しませんでした。\n"
+                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n%1\n"
+                       "CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。\n")
+            .arg(folder);
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant; // by the other member, once the folder is moved aside
+        CoCsvTool::Choice choice;
+        QString status;
+    } cases[] = {
+        {"a link to the user's private folder",
+         [&] { return vtest::plantLinkAsOtherUser(home.path(), folder); }, CoCsvTool::Choice::Refused,
+         linked},
+        {"another folder", [&] { return vtest::plantOddAsOtherUser(vtest::Odd::Folder, folder); },
+         CoCsvTool::Choice::Changed, changed},
+        {"nothing",
+         [&] { return vtest::plantAsOtherUser(folder, [](int, const QByteArray&) { return true; }); },
+         CoCsvTool::Choice::Changed, changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        const vtest::Entry planted = vtest::entryAt(folder);
+        const auto plantedContents = contents(folder);
+        EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + c.status});
+        EXPECT_EQ(tool.FolderChoice(), c.choice);
+        EXPECT_EQ(contents(home.path()), homeBefore) << "the user's own files are left as they were";
+        EXPECT_EQ(vtest::entryAt(folder), planted) << "what was planted stands as it was";
+        EXPECT_EQ(contents(folder), plantedContents);
+
+        // The folder confirmed, put back in its place, is written again.
+        if (planted.type != 0) {
+            ASSERT_EQ(::remove(QFile::encodeName(folder).constData()), 0);
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()), 0);
+        EXPECT_TRUE(saveAsThisUser(tool).empty()) << tool.status.toStdString();
+    }
+
+    // Asked again, the user takes the folder now at the path, and from then on only that one.
+    ASSERT_TRUE(vtest::plantOddAsOtherUser(vtest::Odd::Folder, folder));
+    ASSERT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Changed);
+    ASSERT_TRUE(tool.ConfirmFolder());
+    EXPECT_TRUE(saveAsThisUser(tool).empty()) << tool.status.toStdString();
+    EXPECT_TRUE(QFileInfo(folder + u'/' + csvName).isFile());
+    ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(folder + "2").constData()),
+              0);
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()), 0);
+    EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + changed});
+
+    // A damaged identity in the user's settings names no folder: the user is asked again.
+    ASSERT_TRUE(tool.ConfirmFolder());
+    ASSERT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Confirmed);
+    const QString key = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力\\%1\\フォルダ識別").arg(wardId);
+    const QString damaged = QStringLiteral("壊れた値");
+    plat::HKEY handle = nullptr;
+    ASSERT_EQ(plat::RegOpenKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, plat::KEY_SET_VALUE, &handle),
+              plat::ERROR_SUCCESS);
+    EXPECT_EQ(plat::RegSetValueEx(handle, wide(QDir::cleanPath(dataFolder)), 0, plat::REG_SZ,
+                                  reinterpret_cast<const plat::BYTE*>(damaged.utf16()),
+                                  plat::DWORD((damaged.size() + 1) * 2)),
+              plat::ERROR_SUCCESS);
+    plat::RegCloseKey(handle);
+    EXPECT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Changed);
+    EXPECT_EQ(saveAsThisUser(tool), std::vector<QString>{saved + changed});
 }
 
 } // namespace csvfoldertest

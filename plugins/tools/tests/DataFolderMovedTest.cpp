@@ -101,9 +101,10 @@ TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLe
     EXPECT_TRUE(told.contains(QStringLiteral("「%1」").arg(dataFolder))) << told.toStdString();
     EXPECT_TRUE(messages.shown[0].text.startsWith(told)) << messages.shown[0].text.toStdString();
 
-    // The export and the log are refused too, with no further box; the export's own list says why.
+    // The export and the log are refused too, with no further box; the export's own list says why,
+    // and only that.
     EXPECT_FALSE(csv.Export());
-    EXPECT_TRUE(csv.status.contains(told)) << csv.status.toStdString();
+    EXPECT_EQ(csv.status, told + u'\n');
     service->Notify(SEV_STAFFADD, SES_END);
     EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
     EXPECT_EQ(messages.shown.size(), 1u) << "told once";

@@ -17,11 +17,16 @@
 #include "plugins/tools/Zennor/LogToolDlg.h"
 #include "plugins/tools/tests/ToolFixture.h"
 #include "testing/FakeSchedule.h"
+#include "testing/OtherUser.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 #include "testing/ViewOnlyCheck.h"
 
+#include <QTemporaryDir>
+
+#include <functional>
 #include <map>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace tooldialogstest {
@@ -73,6 +78,16 @@ std::vector<QString> balloons(HWND dlg)
         for (HWND b : info->balloonsOut())
             out.push_back(windowText(b));
     return out;
+}
+
+// The tool dialog opens its settings dialog, where `step` runs, and then closes.
+void throughSettings(uitest::ModalScript& script, const std::function<void(HWND)>& step)
+{
+    script.then([](HWND dlg) {
+        clickItem(dlg, IDC_SETUP);
+        clickItem(dlg, IDOK);
+    });
+    script.then(step);
 }
 
 QString outsideQuestion(const QString& folder)
@@ -280,13 +295,7 @@ TEST_F(ToolDialogsTest, AFolderOutsideTheDataFolderIsAskedAboutUntilTheUserSaysY
     const QString inside = dataFolder + QStringLiteral("/出力");
     const QString folder = outside.filePath(QStringLiteral("csv"));
     uitest::ModalScript script;
-    const auto settings = [&](const std::function<void(HWND)>& step) {
-        script.then([](HWND dlg) {
-            clickItem(dlg, IDC_SETUP);
-            clickItem(dlg, IDOK);
-        });
-        script.then(step);
-    };
+    const auto settings = [&](const std::function<void(HWND)>& step) { throughSettings(script, step); };
     const auto confirmed = [&](const QString& chosen) {
         CoCsvTool probe;
         probe.SetOwner(service.get());
@@ -330,6 +339,70 @@ TEST_F(ToolDialogsTest, AFolderOutsideTheDataFolderIsAskedAboutUntilTheUserSaysY
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(tool.folder, inside);
     EXPECT_EQ(script.dialogsSeen(), 8);
+    tool.Detach();
+}
+
+// A confirmed folder whose path leads to another folder now is asked about again, saying so, and
+// nothing goes there before a yes; one reached through a link another member put in the group's
+// share is refused without a question, and the dialog stays with the folder as typed.
+TEST_F(ToolDialogsTest, AConfirmedFolderLeadingElsewhereIsAskedAboutAgainAndALinkOfTheShareIsRefused)
+{
+    openWard();
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    tool.enabled = true;
+    const QString folder = outside.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(vtest::shareWithOtherUser(outside.path()));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    tool.folder = folder;
+    ASSERT_TRUE(tool.ConfirmFolder());
+    ASSERT_TRUE(vtest::plantOddAsOtherUser(vtest::Odd::Folder, folder));
+    const QString renewed =
+        QStringLiteral("出力フォルダ「%1」は、前に確認したときのフォルダではなくなりました。\n"
+                       "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n"
+                       "このフォルダにCSVファイルを出力しますか？")
+            .arg(folder);
+    uitest::ModalScript script;
+    const auto settings = [&](const std::function<void(HWND)>& step) { throughSettings(script, step); };
+    settings([&](HWND dlg) {
+        messages.answer = IDNO;
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+        EXPECT_EQ(messages.texts(), std::vector<QString>{renewed});
+        EXPECT_FALSE(tool.Export()) << "nothing goes there before a yes";
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        messages.answer = IDYES;
+        clickItem(dlg, IDOK);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{renewed, renewed}));
+    EXPECT_TRUE(tool.Export()) << tool.status.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+
+    QTemporaryDir home; // the user's own
+    ASSERT_TRUE(vtest::plantLinkAsOtherUser(home.path(), folder));
+    messages.shown.clear();
+    settings([&](HWND dlg) {
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+        ASSERT_EQ(messages.shown.size(), 1u) << "refused, not asked about";
+        EXPECT_EQ(
+            messages.shown[0].text,
+            QStringLiteral("出力フォルダ「%1」にはCSVファイルを出力できません。\n"
+                           "「%1」はリンクのため、使用できません。\n"
+                           "リンクは、ほかのユーザーが書き換えられないフォルダにあるものだけをたどります。\n"
+                           "別のフォルダを指定してください。")
+                .arg(folder));
+        EXPECT_EQ(messages.shown[0].parent, dlg);
+        EXPECT_EQ(messages.shown[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_FOLDER));
+        EXPECT_EQ(windowText(GetDlgItem(dlg, IDC_FOLDER)), folder) << "the folder as typed";
+        clickItem(dlg, IDCANCEL);
+    });
+    tool.RunMenu(0);
+    EXPECT_EQ(script.dialogsSeen(), 4);
+    EXPECT_TRUE(QDir(home.path()).isEmpty());
     tool.Detach();
 }
 
