@@ -186,8 +186,15 @@ void CConditionView::AddItem()
     ensureVisible(row);
     CConditionDocument* doc = GetDocument();
     const BOOL isTemplate = doc && doc->IsMode(CConditionDocument::ModeTemplate) ? TRUE : FALSE;
-    // A dialog that is not there answers 0, as a cancel does.
-    if (!item->Edit(owner(), isTemplate, IsReadOnly())) {
+    // The other windows wait, as for every editor: a ward closed under it would take the set the
+    // new item is added to. A dialog that is not there answers 0, as a cancel does.
+    CMesk5App* app = CMesk5App::instance();
+    if (app)
+        app->DisableOtherFrames(1);
+    const BOOL added = item->Edit(owner(), isTemplate, IsReadOnly());
+    if (app)
+        app->EnableOtherFrames();
+    if (!added) {
         set->Remove(set->IndexOf(item));
         if (!wasModified)
             set->SetModified(0);

@@ -10,6 +10,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogStyles.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/windows/Ime.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ PaperMarginDlg::PaperMarginDlg(CoScheduleInterface* service, const QString& titl
 
 INT_PTR PaperMarginDlg::DoModal(HWND parent)
 {
-    return DialogBoxIndirectParam(nullptr, &kMarginTemplate, parent, totalsdlg::dialogProcOf<PaperMarginDlg>,
-                                  reinterpret_cast<LPARAM>(this));
+    return DialogBoxIndirectParam(nullptr, &kMarginTemplate, modalOwner(parent),
+                                  totalsdlg::dialogProcOf<PaperMarginDlg>, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR PaperMarginDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -23,7 +23,8 @@ class PaperMarginDlg
     PaperMarginDlg(CoScheduleInterface* service, const QString& title, const plat::RECT& margins,
                    const plat::RECT& minimum);
 
-    // IDOK or IDCANCEL; -1 when the dialog could not be made.
+    // IDOK or IDCANCEL; -1 when the dialog could not be made. Without a parent it is modal over
+    // the window the user works in.
     plat::INT_PTR DoModal(plat::HWND parent);
     const plat::RECT& margins() const { return m_margins; }
     // After OK: whether the user typed into any field.

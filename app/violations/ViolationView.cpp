@@ -169,8 +169,14 @@ void CViolationView::onDoubleClick()
     CoConditionItem* item = row.item->GetConditionItem();
     if (!item)
         return;
-    // The editor is not modal to the other windows; changes count from the next check on.
+    // The other windows wait, as for every editor: a ward closed under it would take the item.
+    // Changes count from the next check on.
+    CMesk5App* app = CMesk5App::instance();
+    if (app)
+        app->DisableOtherFrames(2);
     item->Edit(hwnd(), FALSE, IsReadOnly());
+    if (app)
+        app->EnableOtherFrames();
 }
 
 bool CViolationView::canResizeColumn(int column) const

@@ -6,13 +6,13 @@
 #include "core/model/CoArchive.h"
 #include "core/model/CoItemFields.h"
 #include "core/model/ModuleDescriptorReader.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Dc.h"
 #include "platform/printing/PageSetupDlg.h"
 #include "platform/printing/PrinterDc.h"
 #include "platform/system/Registry.h"
 #include "platform/system/Resources.h"
 #include "platform/system/SysError.h"
-#include "platform/windows/Input.h"
 
 #include <QFile>
 
@@ -63,7 +63,6 @@ UINT_PTR PaperPrintHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         (pd->Flags & PD_PRINTSETUP) ? QStringLiteral("プリンタの設定（%1）") : QStringLiteral("印刷（%1）");
     const QString text = title.arg(paper->GetName());
     SetWindowText(dialog, wide(text));
-    PlaceDialogOver(dialog, GetActiveWindow());
     return 0;
 }
 
@@ -139,16 +138,6 @@ BOOL GetUnprintableMargins(HDC printer, RECT* out)
     DeviceToMargin(printer, &rightBottom);
     *out = RECT{leftTop.x, leftTop.y, rightBottom.x, rightBottom.y};
     return 1;
-}
-
-void PlaceDialogOver(HWND dialog, HWND over)
-{
-    RECT area{}, own{};
-    if (!over || over == dialog || !GetWindowRect(over, &area) || !GetWindowRect(dialog, &own))
-        return;
-    const int w = own.right - own.left, h = own.bottom - own.top;
-    SetWindowPos(dialog, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CoPaper::CoPaper(CoScheduleInterface* owner, const QString& name) : m_name(name)
@@ -291,6 +280,7 @@ BOOL CoPaper::PrinterSetup()
     takePrinterOfWard();
     PRINTDLG pd = m_printDlg;
     pd.hDC = nullptr;
+    pd.hwndOwner = modalOwner(nullptr);
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
     pd.lpfnSetupHook = PaperPrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(this);
@@ -308,6 +298,7 @@ BOOL CoPaper::EditSettings()
 {
     takePrinterOfWard();
     PAGESETUPDLG psd;
+    psd.hwndOwner = modalOwner(nullptr);
     psd.hDevMode = m_printDlg.hDevMode;
     psd.hDevNames = m_printDlg.hDevNames;
     RECT minimum{};

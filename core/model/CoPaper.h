@@ -28,9 +28,6 @@ plat::BOOL DeviceToMargin(plat::HDC dc, plat::POINT* p);
 plat::BOOL MaxMargins(plat::RECT* a, const plat::RECT* b);
 // The printer's unprintable border in margin units; 1.
 plat::BOOL GetUnprintableMargins(plat::HDC printer, plat::RECT* out);
-// A paper's dialog placed over the window its command came from, without taking that window as
-// its owner (which would disable it); nothing when `over` is null or the dialog itself.
-void PlaceDialogOver(plat::HWND dialog, plat::HWND over);
 
 class CoPaper : public CoItem
 {
@@ -51,7 +48,8 @@ class CoPaper : public CoItem
     virtual BOOL BeginPrinting(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context);
     virtual BOOL EndPrinting(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context);
     virtual BOOL PrintPage(plat::HDC dc, plat::HDC attribDc, CoPrintContext* context);
-    // 1 when the user confirmed.
+    // 1 when the user confirmed. Both dialogs are modal over the window the user works in (the
+    // active one: the window whose command opened them, or a dialog open there).
     virtual BOOL PrinterSetup();
     virtual BOOL EditSettings();
     // 1 when every block present was written; 0 without a name or when the store refused.

@@ -7,6 +7,7 @@
 #include "platform/system/Beep.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/InputState.h"
 #include "platform/windows/WindowImpl.h"
 
 #include <QEventLoop>
@@ -457,6 +458,18 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
         return -1;
     }
     std::shared_ptr<DialogState> st = states()[dlg];
+    // Known as what the program waits for from before it shows to after its loop.
+    struct Running
+    {
+        explicit Running(HWND dialog) : dialog(dialog)
+        {
+            detail::inputState().modalDialogs.push_back(dialog);
+        }
+        ~Running() { std::erase(detail::inputState().modalDialogs, dialog); }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        HWND dialog;
+    } running(dlg);
     if (!st->ended) {
         ShowWindow(dlg, SW_SHOW);
         SetActiveWindow(dlg);

@@ -168,6 +168,17 @@ HWND waitedFor(HWND root, int depth = 0)
     return nullptr;
 }
 
+// The innermost modal dialog whose loop runs, when it shows and takes input: what the program
+// waits for, whatever window it belongs to. Null when none.
+HWND innermostModal()
+{
+    const auto& loops = inputState().modalDialogs;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+        if (live(*it))
+            return IsWindowVisible(*it) && IsWindowEnabled(*it) ? *it : nullptr;
+    return nullptr;
+}
+
 // The box or dialog the program waits for that the window clicked does not own (one disabled for
 // the time of another window's question): the one active last of the visible, enabled windows
 // whose owner is disabled.
@@ -216,7 +227,11 @@ void desktopActivated(HWND root)
             activate(root, WA_ACTIVE);
         return;
     }
-    HWND waited = waitedFor(root);
+    // Not a window the disabled one owns first: a palette or another window it owns takes input
+    // while a dialog of another window holds the program, and would hide that dialog.
+    HWND waited = innermostModal();
+    if (!waited)
+        waited = waitedFor(root);
     if (!waited)
         waited = waitingWindow();
     if (const Window* popup = live(waited); popup && popup->widget) {

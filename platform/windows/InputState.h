@@ -27,6 +27,8 @@ struct InputState
     // Top-level windows in the order they were last active, the latest last: where the
     // activation goes when the active window leaves without an owner to take it.
     std::vector<HWND> activated;
+    // The modal dialogs whose loops run, the innermost last: what the program waits for.
+    std::vector<HWND> modalDialogs;
     // The window the program last asked the desktop to activate, until the desktop answers.
     HWND asked = nullptr;
     QElapsedTimer askedClock;
@@ -41,7 +43,8 @@ void activateByClick(HWND root);
 void askDesktopToActivate(HWND root);
 // The desktop gave the keyboard to a top-level window: an enabled one becomes the active window
 // (the user chose it in the window manager's switcher), unless the program has since asked for
-// another; a disabled one passes it on to the owned window it waits for, as a click on it would.
+// another; a disabled one passes it on to the window the program waits for, as a click on it
+// would: the innermost modal dialog that shows, else the owned window it waits for.
 void desktopActivated(HWND root);
 // Sends the armed WM_MOUSELEAVE when the cursor is no longer over the tracked window.
 void checkLeave();

@@ -615,16 +615,24 @@ TEST_F(RosterPrintTest, TheSheetsSettingsAndPrinterSetupOpenOverTheRosterWindow)
     for (const UINT command : {UINT(mesk5::ID_FILE_PRINT_SETUP), UINT(ID_PAPER_SETTINGS)}) {
         SCOPED_TRACE(command);
         QPoint seen;
+        HWND owner = nullptr;
+        bool rosterWaits = false;
         uitest::ModalScript script;
         script.then([&](HWND dialog) {
             RECT r{};
             GetWindowRect(dialog, &r);
             seen = QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            owner = GetWindow(dialog, GW_OWNER);
+            rosterWaits = !IsWindowEnabled(frame()->hwnd());
             SendMessage(GetDlgItem(dialog, IDCANCEL), BM_CLICK);
         });
         frame()->runCommand(command);
         EXPECT_EQ(script.dialogsSeen(), 1);
         EXPECT_LE((seen - centre).manhattanLength(), 4);
+        // Modal over it: the roster takes no input until the dialog closes.
+        EXPECT_EQ(owner, frame()->hwnd());
+        EXPECT_TRUE(rosterWaits);
+        EXPECT_TRUE(IsWindowEnabled(frame()->hwnd()));
     }
 }
 

@@ -232,8 +232,9 @@ TEST_F(ViolationCheckTest, ThePrintedListIsThePreviewOfTheTreeAsShown)
     EXPECT_TRUE(IsWindowVisible(list()));
 }
 
-// A dialog of the violation window leaves the other windows disabled while it is up, and a
-// dialog of the roster window the violation window.
+// A dialog of the violation window leaves the other windows disabled while it is up, and its own
+// window too, which it is modal over; a dialog of the roster window leaves the violation window
+// disabled.
 TEST_F(ViolationCheckTest, DialogsDisableTheOtherWindowsWhileTheyAreUp)
 {
     ASSERT_NO_FATAL_FAILURE(openByF7());
@@ -250,7 +251,7 @@ TEST_F(ViolationCheckTest, DialogsDisableTheOtherWindowsWhileTheyAreUp)
         vframe()->runCommand(ID_VIOL_PRINT_SETUP);
     }
     EXPECT_FALSE(fromViolation.main);
-    EXPECT_TRUE(fromViolation.violation);
+    EXPECT_FALSE(fromViolation.violation) << "the printer set-up is not modal over its window";
     {
         uitest::ModalScript script;
         script.then([&](HWND dialog) {

@@ -13,6 +13,7 @@
 #include "platform/system/Resources.h"
 #include "platform/system/SysError.h"
 #include "platform/tests/PrintingFixture.h"
+#include "platform/windows/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,64 @@ TEST_F(PaperTest, SettingsShowMarginsRaisedToTheBorderAndStoreOnlyWhatTheUserCha
     EXPECT_EQ(paper->EditSettings(), 0);
     EXPECT_FALSE(paper->IsModified());
     EXPECT_EQ(paper->GetMargins().left, before.left);
+}
+
+// Both dialogs are modal over the window the user works in, and over a dialog open there (as a
+// settings dialog's button would open them): what they run over waits for them, and everything
+// is given back its input when they close.
+TEST_F(PaperTest, ItsDialogsAreModalOverTheWindowTheUserWorksInAndOverADialogOpenThere)
+{
+    static const DialogTemplate kWindow{
+        0, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200, 120, u"作業中", nullptr, 0, {}};
+    static const DialogTemplate kSettings{0, WS_POPUP | WS_CAPTION, 0, 10, 10, 150, 80, u"設定", nullptr, 0,
+                                          {}};
+    const auto quiet = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    struct Case
+    {
+        const char* what;
+        BOOL (*run)(CoPaper&);
+    };
+    const Case cases[] = {{"printer set-up", [](CoPaper& p) { return p.PrinterSetup(); }},
+                          {"page set-up", [](CoPaper& p) { return p.EditSettings(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaperPtr paper(new TestPaper(QStringLiteral("持ち主の表")));
+        givePrinter(*paper, 300);
+        const HWND window = CreateDialogIndirectParam(nullptr, &kWindow, nullptr, quiet, 0);
+        ASSERT_TRUE(window);
+        for (const bool overSettings : {false, true}) {
+            SCOPED_TRACE(overSettings ? "over a dialog open there" : "over the window");
+            SetActiveWindow(window);
+            HWND settings = nullptr, owner = nullptr;
+            bool windowWaits = false, settingsWait = false, settingsBack = false;
+            OnDialog script([&](HWND dialog) {
+                if (overSettings && !settings) {
+                    settings = dialog;
+                    c.run(*paper);
+                    settingsBack = IsWindowEnabled(settings) && GetActiveWindow() == settings;
+                    EndDialog(dialog, IDCANCEL);
+                    return;
+                }
+                owner = GetWindow(dialog, GW_OWNER);
+                windowWaits = !IsWindowEnabled(window);
+                settingsWait = settings && !IsWindowEnabled(settings);
+                EndDialog(dialog, IDCANCEL);
+            });
+            if (overSettings)
+                DialogBoxIndirectParam(nullptr, &kSettings, window, quiet, 0);
+            else
+                c.run(*paper);
+            EXPECT_EQ(script.seen, overSettings ? 2 : 1);
+            EXPECT_EQ(owner, overSettings ? settings : window);
+            EXPECT_TRUE(windowWaits) << "the window took input under the dialog";
+            if (overSettings) {
+                EXPECT_TRUE(settingsWait) << "the settings took input under the dialog";
+                EXPECT_TRUE(settingsBack) << "the settings did not get their input back";
+            }
+            EXPECT_TRUE(IsWindowEnabled(window));
+        }
+        DestroyWindow(window);
+    }
 }
 
 } // namespace

@@ -280,6 +280,55 @@ TEST_F(UnderWindowManager, ClickOnTheFrameBeneathADialogAndItsBoxSendsTheKeysToT
     EXPECT_TRUE(afterClick.empty() || afterClick.front() == box) << "another window came before the box";
 }
 
+// A dialog modal in another window (an editor of the condition window) while the frame is
+// disabled for it: a click on the frame, which owns a window the user worked in before (the duty
+// palette, or the automatic-scheduling window), sends the keyboard to the dialog, which stays above
+// the frame; the frame's own window takes neither.
+TEST_F(UnderWindowManager, ClickOnADisabledFrameSendsTheKeysToTheDialogOfAnotherWindowNotToItsOwnWindow)
+{
+    struct Case
+    {
+        const char* what;
+        DWORD exStyle;
+    };
+    for (const Case& c : {Case{"a palette", WS_EX_TOOLWINDOW}, Case{"a window of its own", 0}}) {
+        SCOPED_TRACE(c.what);
+        HWND f = frame();
+        HWND side =
+            makeWindow(c.exStyle, WS_POPUP | WS_CAPTION | WS_SYSMENU, u"勤務", QRect(480, 60, 160, 200), f);
+        owned_.push_back(side);
+        HWND conditions = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(140, 120, 420, 320), nullptr);
+        owned_.push_back(conditions);
+        bool sideFirst = false, shown = false, focused = false, shownAfter = false, focusedAfter = false;
+        inLoop([&] {
+            SetActiveWindow(side); // the user worked in the frame's own window
+            sideFirst = waitFor([&] { return hasKeyboard(side); });
+            clickAt(screenRect(conditions).topLeft() + QPoint(40, 300));
+        });
+        onModal([&](HWND dlg) {
+            shown = showsOnTop("dialog_of_another_window", dlg);
+            focused = waitFor([&] { return hasKeyboard(dlg); });
+            clickAt(besideTheBox(f));
+            shownAfter = waitFor([&] { return realinput::stackedAbove(dlg, f); }) &&
+                         showsOnTop("dialog_of_another_window_after_click", dlg);
+            focusedAfter = waitFor([&] { return GetActiveWindow() == dlg && hasKeyboard(dlg); });
+        });
+        inLoop([&] {
+            EnableWindow(f, FALSE);
+            DialogBoxIndirectParam(nullptr, &kDialog, conditions, plainDialog, 0);
+            EnableWindow(f, TRUE);
+        });
+        setModalHook(nullptr);
+        EXPECT_TRUE(sideFirst);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(focused);
+        EXPECT_TRUE(shownAfter) << "a click on the disabled frame covered the dialog";
+        EXPECT_TRUE(focusedAfter) << "a click on the disabled frame left the dialog without the keyboard";
+        for (HWND w : {side, conditions, f})
+            DestroyWindow(w);
+    }
+}
+
 // A box the program raises by itself (no click or key of the user's) over a window that lies
 // under another of the program's: the window being closed beneath the violation list, or the
 // frame while another window is active. It opens above all of them and takes the keyboard.

@@ -3,11 +3,11 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/interfaces/ViewOnlyDialog.h"
-#include "core/model/CoPaper.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Ime.h"
@@ -266,7 +266,6 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
         routeWheel(child);
         return TRUE;
     });
-    PlaceDialogOver(sheet, g_running->m_centreOver);
     return 0;
 }
 
@@ -299,9 +298,8 @@ INT_PTR CoControlsSheet::DoModal()
     PROPSHEETHEADER header;
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_HASHELP | PSH_USECALLBACK | PSH_NOAPPLYNOW;
     header.pszCaption = u"予実勤務表の設定";
-    // Over the window the command came from, not in the middle of the screen; the sheet has no
-    // owner, so that window stays as the caller left it.
-    m_centreOver = GetActiveWindow();
+    // Modal over the window the user works in: nothing beneath it changes the paper meanwhile.
+    header.hwndParent = modalOwner(nullptr);
     header.nPages = UINT(records.size());
     header.nStartPage = 0;
     header.ppsp = records.data();

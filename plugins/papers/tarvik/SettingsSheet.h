@@ -343,7 +343,6 @@ class CoControlsSheet
     std::function<std::optional<tarvik::RowFit>(int pageStaffs, const plat::RECT& margins)> fitRows;
 
   private:
-    plat::HWND m_centreOver = nullptr;
     static int callback(plat::HWND sheet, plat::UINT msg, plat::LPARAM lParam);
 
     CoScheduleInterface* m_service;

@@ -1,0 +1,407 @@
+// Every dialog the program runs modally holds the windows beneath it while it shows, under a real
+// window manager and with the user's own mouse: a click on the roster window's menu bar, and on
+// the menu bar of the window the dialog came from, opens nothing, and the dialog stays above them
+// with the keyboard. The roster sheet's settings and printer set-up do so in every state of the
+// roster window, and the printer set-up run from inside the settings holds them both. Runs on a
+// virtual X display with openbox.
+#include "RosterScreenFixture.h"
+
+#include "app/conditions/ConditionCommands.h"
+#include "app/conditions/ConditionDoc.h"
+#include "app/conditions/ConditionRow.h"
+#include "app/conditions/ConditionView.h"
+#include "app/roster/CoDutyList.h"
+#include "app/roster/Mesk5View.h"
+#include "app/shell/Commands.h"
+#include "app/violations/ViolationCommands.h"
+#include "app/violations/ViolationDoc.h"
+#include "app/violations/ViolationTree.h"
+#include "app/violations/ViolationView.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoPaper.h"
+#include "platform/controls/ListView.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/framework/Frame.h"
+#include "platform/framework/MenuBar.h"
+#include "platform/menus/Menu.h"
+#include "testing/UiScript.h"
+#include "testing/UiTest.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace plat;
+using namespace rosterscreen;
+using realinput::waitFor;
+
+namespace {
+
+enum class Ward { Open, Direct, None }; // Direct: a ward whose staff are added and removed by hand
+enum class From { Roster, Conditions, Violations };
+// What the command needs chosen in its window's list; a warning row chosen twice is a double click,
+// which opens the dialog itself.
+enum class Pick { Nothing, Cell, SetRow, ItemRow, TemplateSetRow, WarningTwice };
+
+struct HeldCase
+{
+    const char* what; // the dialog
+    Ward ward;
+    From from;
+    UINT command; // 0: the pick opens it
+    Pick pick;
+};
+
+// The table keeps the wards' order: the open ward first, then the direct one, then none.
+const HeldCase kHeld[] = {
+    {"勤務表を開く", Ward::Open, From::Roster, mesk5::ID_FILE_OPEN, Pick::Nothing},
+    {"一時保存", Ward::Open, From::Roster, mesk5::ID_TEMPORARY_SAVE, Pick::Nothing},
+    {"印刷", Ward::Open, From::Roster, mesk5::ID_FILE_PRINT, Pick::Nothing},
+    {"プリンタの設定", Ward::Open, From::Roster, mesk5::ID_FILE_PRINT_SETUP, Pick::Nothing},
+    {"予実勤務表の設定", Ward::Open, From::Roster, mesk5::ID_PAPER_SETTINGS, Pick::Nothing},
+    {"スタッフの表示順", Ward::Open, From::Roster, mesk5::ID_STAFF_ORDER, Pick::Nothing},
+    {"カレンダー", Ward::Open, From::Roster, mesk5::ID_CALENDAR, Pick::Nothing},
+    {"希望", Ward::Open, From::Roster, mesk5::ID_WISH, Pick::Cell},
+    {"ＧＡの設定", Ward::Open, From::Roster, mesk5::ID_ENGINE_SETTINGS, Pick::Nothing},
+    {"グループの設定", Ward::Open, From::Roster, mesk5::ID_WARD_GROUPS, Pick::Nothing},
+    {"勤務の設定 (病棟)", Ward::Open, From::Roster, mesk5::ID_WARD_DUTIES, Pick::Nothing},
+    {"スタッフの設定", Ward::Open, From::Roster, mesk5::ID_STAFF_SETTINGS, Pick::Nothing},
+    {"スタッフの異動", Ward::Open, From::Roster, mesk5::ID_STAFF_TRANSFERS, Pick::Nothing},
+    {"スタッフとグループの設定", Ward::Open, From::Roster, mesk5::ID_STAFF_GROUPS, Pick::Nothing},
+    {"ツールの一つ目", Ward::Open, From::Roster, mesk5::ID_TOOL_FIRST, Pick::Nothing},
+    {"ツールの二つ目", Ward::Open, From::Roster, mesk5::ID_TOOL_FIRST + 1, Pick::Nothing},
+    {"縦計の設定", Ward::Open, From::Roster, mesk5::ID_EDIT_DAY_TOTALS, Pick::Nothing},
+    {"横計の設定", Ward::Open, From::Roster, mesk5::ID_EDIT_STAFF_TOTALS, Pick::Nothing},
+    {"表示オプション", Ward::Open, From::Roster, mesk5::ID_DISPLAY_OPTIONS, Pick::Nothing},
+    {"バージョン情報", Ward::Open, From::Roster, mesk5::ID_APP_ABOUT, Pick::Nothing},
+    {"条件アイテムの追加", Ward::Open, From::Conditions, conditions::ID_COND_ADD, Pick::SetRow},
+    {"条件アイテムの修正", Ward::Open, From::Conditions, conditions::ID_COND_MODIFY, Pick::ItemRow},
+    {"条件の自動抽出", Ward::Open, From::Conditions, conditions::ID_COND_EXTRACT, Pick::TemplateSetRow},
+    {"条件一覧の印刷", Ward::Open, From::Conditions, conditions::ID_COND_PRINT, Pick::Nothing},
+    {"条件一覧のプリンタの設定", Ward::Open, From::Conditions, conditions::ID_COND_PRINT_SETUP,
+     Pick::Nothing},
+    {"条件一覧の印刷設定", Ward::Open, From::Conditions, conditions::ID_COND_PAPER_SETTINGS, Pick::Nothing},
+    {"違反一覧の印刷", Ward::Open, From::Violations, violations::ID_VIOL_PRINT, Pick::Nothing},
+    {"違反一覧のプリンタの設定", Ward::Open, From::Violations, violations::ID_VIOL_PRINT_SETUP,
+     Pick::Nothing},
+    {"違反一覧の印刷設定", Ward::Open, From::Violations, violations::ID_VIOL_PAPER_SETTINGS, Pick::Nothing},
+    {"違反から開く条件アイテムの修正", Ward::Open, From::Violations, 0, Pick::WarningTwice},
+    {"スタッフの追加", Ward::Direct, From::Roster, mesk5::ID_ADD_STAFF, Pick::Nothing},
+    {"スタッフの削除", Ward::Direct, From::Roster, mesk5::ID_DELETE_STAFF, Pick::Nothing},
+    {"病院名の設定", Ward::None, From::Roster, mesk5::ID_HOSPITAL, Pick::Nothing},
+    {"病棟の設定", Ward::None, From::Roster, mesk5::ID_WARDS, Pick::Nothing},
+    {"勤務の設定 (共通)", Ward::None, From::Roster, mesk5::ID_COMMON_DUTIES, Pick::Nothing},
+    {"職制・資格の設定", Ward::None, From::Roster, mesk5::ID_COMMON_GROUPS, Pick::Nothing},
+    {"祝日の設定", Ward::None, From::Roster, mesk5::ID_HOLIDAYS, Pick::Nothing},
+};
+
+// The screen point the user clicks on `window`: a title of its menu bar, or where the dialogs
+// over it cover them all, another point of the window that none of `over` covers; none when the
+// window lies wholly beneath them.
+std::optional<QPoint> clickPointOf(HWND window, const std::vector<HWND>& over)
+{
+    const auto clear = [&](POINT p) {
+        for (HWND w : over) {
+            RECT r{};
+            if (w != window && GetWindowRect(w, &r) && PtInRect(&r, p))
+                return false;
+        }
+        return true;
+    };
+    const Frame* f = Frame::fromWindow(window);
+    const HWND bar = f ? f->menuBar() : nullptr;
+    for (int i = 0; bar && i < GetMenuItemCount(f->menu()); ++i) {
+        const RECT title = menuBarTitleRect(bar, i);
+        POINT centre{(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+        ClientToScreen(bar, &centre);
+        if (clear(centre))
+            return QPoint(centre.x, centre.y);
+    }
+    RECT r{};
+    GetWindowRect(window, &r);
+    for (int y = r.top + 8; y < r.bottom; y += 24)
+        for (int x = r.left + 40; x < r.right; x += 24)
+            if (clear(POINT{x, y}))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// The user clicks the menu bar of each of `windows` (or what the dialogs leave of the window) while
+// `dialog` shows over them: no menu opens, and the dialog stays above every one of them with the
+// keyboard. `over` are the windows above the ones clicked (the dialog and the window it came
+// from), which a click must miss.
+void clickMenuBarsUnder(HWND dialog, const std::vector<HWND>& windows, const std::vector<HWND>& over,
+                        const QString& shot)
+{
+    uitest::MenuScript noMenu; // any menu that opens fails the test and is closed again
+    for (HWND window : windows) {
+        SCOPED_TRACE("a click on 「" + windowText(window).toStdString() + "」");
+        const std::optional<QPoint> point = clickPointOf(window, over);
+        ASSERT_TRUE(point) << "the window lies wholly beneath the dialog";
+        const int menusBefore = noMenu.menusSeen();
+        realinput::clickAt(*point);
+        const bool menuOpened = noMenu.menusSeen() != menusBefore;
+        EXPECT_FALSE(menuOpened) << "the click opened a menu";
+        EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes input while the dialog shows";
+        const bool above = waitFor([&] { return realinput::stackedAbove(dialog, window); });
+        EXPECT_TRUE(above) << "the dialog went beneath the window clicked";
+        EXPECT_TRUE(showsAbove(dialog, window)) << "the screen does not show the dialog whole";
+        EXPECT_TRUE(waitFor([&] { return realinput::hasKeyboard(dialog); }))
+            << "the keyboard stayed with the window clicked";
+        if (!above || menuOpened)
+            keepScreen(shot);
+    }
+}
+
+class DialogsHeldOverTheRoster : public RosterScreenTest
+{
+  protected:
+    HWND windowOf(From from) const
+    {
+        const Frame* f = from == From::Roster       ? frame()
+                         : from == From::Conditions ? app->m_pConditionFrame
+                                                    : app->m_pViolationFrame;
+        return f ? f->hwnd() : nullptr;
+    }
+    void bringTo(Ward ward)
+    {
+        if (ward == Ward::None) {
+            if (service()->IsWardOpen())
+                frame()->runCommand(mesk5::ID_FILE_CLOSE);
+            ASSERT_FALSE(service()->IsWardOpen());
+            return;
+        }
+        ASSERT_TRUE(service()->IsWardOpen());
+        CoSection* section = doc()->currentSection();
+        ASSERT_TRUE(section);
+        if (bool(section->GetIsNormal()) != (ward == Ward::Open)) {
+            section->SetIsNormal(ward == Ward::Open ? 1 : 0);
+            doc()->UpdateStaffMenu(section);
+        }
+    }
+    // The window the command comes from, open and worked in by the user.
+    void bringUp(From from)
+    {
+        if (!windowOf(from))
+            frame()->runCommand(from == From::Conditions ? mesk5::ID_CONDITION_SETTINGS : mesk5::ID_CHECK);
+        const HWND window = windowOf(from);
+        ASSERT_TRUE(window) << "the window did not open";
+        ASSERT_TRUE(waitFor([&] { return realinput::shown(window); }));
+        SetActiveWindow(window);
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(window); }));
+    }
+    // A row of the condition list whose flags hold `flag`, chosen as a user clicks it.
+    void chooseConditionRow(int flag)
+    {
+        auto* view = dynamic_cast<CConditionView*>(app->conditionDocument()->firstView());
+        ASSERT_TRUE(view);
+        for (int row = 0; row < view->rowCount(); ++row) {
+            int flags = 0;
+            CoConditionSet* set = nullptr;
+            CoConditionItem* item = nullptr;
+            if (view->locate(row, &flags, &set, &item) && (flags & flag)) {
+                clickListRow(view->listWindow(), row);
+                return;
+            }
+        }
+        FAIL() << "no condition row of the kind asked for";
+    }
+    static void clickListRow(HWND list, int row)
+    {
+        SendMessage(list, LVM_ENSUREVISIBLE, WPARAM(row), FALSE);
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        ASSERT_TRUE(SendMessage(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&r)));
+        uitest::click(list, r.left + 200, (r.top + r.bottom) / 2);
+    }
+    // The screen point of the first warning row of the violation list, every set and item opened.
+    QPoint firstWarning()
+    {
+        auto* view = dynamic_cast<CViolationView*>(app->violationDocument()->firstView());
+        EXPECT_TRUE(view);
+        if (!view)
+            return {};
+        ViolationRow row;
+        for (int i = 0; view->tree().Locate(i, &row); ++i) {
+            if (row.flags & VRF_COLLAPSED) {
+                clickListRow(view->listWindow(), i);
+                uitest::pressKey(VK_ADD);
+            }
+            if (row.flags & VRF_WARNING) {
+                SendMessage(view->listWindow(), LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
+                RECT r{};
+                r.left = LVIR_BOUNDS;
+                SendMessage(view->listWindow(), LVM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+                POINT p{r.left + 300, (r.top + r.bottom) / 2};
+                ClientToScreen(view->listWindow(), &p);
+                return QPoint(p.x, p.y);
+            }
+        }
+        ADD_FAILURE() << "the violation list shows no warning";
+        return {};
+    }
+    void pick(Pick what)
+    {
+        switch (what) {
+        case Pick::Nothing:
+        case Pick::WarningTwice:
+            break;
+        case Pick::Cell: {
+            const POINT cell = cellCentre(*view(), view()->scrollPos(2) + 1, 0);
+            uitest::click(view()->hwnd(), cell.x, cell.y);
+            break;
+        }
+        case Pick::SetRow:
+            chooseConditionRow(CRF_SET);
+            break;
+        case Pick::ItemRow:
+            chooseConditionRow(CRF_ITEM);
+            break;
+        case Pick::TemplateSetRow:
+            windowFrame(From::Conditions)->runCommand(conditions::ID_COND_TEMPLATE);
+            chooseConditionRow(CRF_SET);
+            break;
+        }
+    }
+    Frame* windowFrame(From from) const { return Frame::fromWindow(windowOf(from)); }
+    // Every dialog of the table opened from the roster in that state, in turn.
+    void holdEveryDialog(Way way);
+};
+
+void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
+{
+    ASSERT_NO_FATAL_FAILURE(putInto(way));
+    const HWND roster = frame()->hwnd();
+    // The user has picked a duty in the palette, a window of the roster's own.
+    const HWND palette = app->m_pDutyList->hwnd();
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(palette); }));
+    RECT duties{};
+    GetWindowRect(palette, &duties);
+    realinput::clickAt(QPoint(duties.left + 60, duties.top + 60));
+    for (const HeldCase& c : kHeld) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(bringTo(c.ward));
+        ASSERT_NO_FATAL_FAILURE(bringUp(c.from));
+        ASSERT_NO_FATAL_FAILURE(pick(c.pick));
+        const HWND from = windowOf(c.from);
+        std::vector<HWND> clicked{roster};
+        if (from != roster)
+            clicked.push_back(from);
+        QString caption;
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            caption = windowText(dialog);
+            EXPECT_EQ(messageBoxParams(dialog), nullptr) << "a message box: " << caption.toStdString();
+            const bool up =
+                waitFor([&] { return realinput::shown(dialog) && realinput::hasKeyboard(dialog); });
+            EXPECT_TRUE(up) << "the dialog did not show with the keyboard";
+            if (up)
+                clickMenuBarsUnder(dialog, clicked, {dialog, from},
+                                   QStringLiteral("held_%1_%2").arg(wayName(way)).arg(&c - kHeld));
+            EndDialog(dialog, IDCANCEL);
+        });
+        if (c.command) {
+            EXPECT_TRUE(windowFrame(c.from)->runCommand(c.command)) << "the command is not enabled";
+        } else {
+            const QPoint warning = firstWarning();
+            realinput::xdotool({"mousemove", QString::number(warning.x()), QString::number(warning.y()),
+                                "click", "--repeat", "2", "1"});
+            waitFor([&] { return script.dialogsSeen() > 0; });
+        }
+        EXPECT_EQ(script.dialogsSeen(), 1) << "caption: " << caption.toStdString();
+        for (HWND w : clicked)
+            EXPECT_TRUE(IsWindowEnabled(w)) << "「" << windowText(w).toStdString() << "」 stays disabled";
+    }
+}
+
+// The roster maximised as ward managers keep it, by its caption's button or by the window
+// manager, the palette used before: a click on the roster must not lift it, or a window of its
+// own, over a dialog of another window.
+TEST_F(DialogsHeldOverTheRoster, EveryModalDialogHoldsTheRosterMaximisedByItsCaptionButton)
+{
+    holdEveryDialog(Way::CaptionButton);
+}
+
+TEST_F(DialogsHeldOverTheRoster, EveryModalDialogHoldsTheRosterMaximisedByTheWindowManager)
+{
+    holdEveryDialog(Way::WindowManager);
+}
+
+// The roster sheet's settings and printer set-up hold the roster maximised either way or not, and
+// the printer set-up asked for from inside the settings is modal over them: the settings take no
+// click while it shows, and take the keyboard back when it closes.
+TEST_F(DialogsHeldOverTheRoster, TheSheetsSettingsAndPrinterSetupHoldTheRosterInEveryState)
+{
+    for (const WayCase& w : kWays) {
+        SCOPED_TRACE(w.what);
+        ASSERT_NO_FATAL_FAILURE(putInto(w.way));
+        const HWND roster = frame()->hwnd();
+        for (const UINT command : {UINT(mesk5::ID_FILE_PRINT_SETUP), UINT(mesk5::ID_PAPER_SETTINGS)}) {
+            SCOPED_TRACE(command);
+            uitest::ModalScript script;
+            script.then([&](HWND dialog) {
+                const bool up =
+                    waitFor([&] { return realinput::shown(dialog) && realinput::hasKeyboard(dialog); });
+                EXPECT_TRUE(up) << "the dialog did not show with the keyboard";
+                if (up)
+                    clickMenuBarsUnder(dialog, {roster}, {dialog}, QStringLiteral("paper_") + wayName(w.way));
+                EndDialog(dialog, IDCANCEL);
+            });
+            SetActiveWindow(roster);
+            EXPECT_TRUE(frame()->runCommand(command));
+            EXPECT_EQ(script.dialogsSeen(), 1);
+            EXPECT_TRUE(IsWindowEnabled(roster));
+        }
+
+        CoPapers* papers = nullptr;
+        ASSERT_TRUE(service()->GetPapers(&papers));
+        auto* paper = static_cast<CoPaper*>(papers->GetByID(1));
+        ASSERT_TRUE(paper);
+        HWND settings = nullptr;
+        bool settingsLive = false, keysBack = false;
+        uitest::ModalScript script;
+        script
+            .then([&](HWND sheet) {
+                settings = sheet;
+                const bool up =
+                    waitFor([&] { return realinput::shown(sheet) && realinput::hasKeyboard(sheet); });
+                EXPECT_TRUE(up) << "the settings did not show with the keyboard";
+                if (up)
+                    paper->PrinterSetup();
+                keysBack = waitFor([&] { return realinput::hasKeyboard(sheet); });
+                EndDialog(sheet, IDCANCEL);
+            })
+            .then([&](HWND printer) {
+                EXPECT_EQ(GetWindow(printer, GW_OWNER), settings)
+                    << "the printer set-up is not the settings'";
+                if (!waitFor([&] { return realinput::shown(printer) && realinput::hasKeyboard(printer); })) {
+                    ADD_FAILURE() << "the printer set-up did not show with the keyboard";
+                    EndDialog(printer, IDCANCEL);
+                    return;
+                }
+                clickMenuBarsUnder(printer, {roster}, {printer, settings},
+                                   QStringLiteral("printer_over_sheet_") + wayName(w.way));
+                // The settings' own Cancel, where the printer set-up leaves it to be seen.
+                RECT cancel{}, over{};
+                GetWindowRect(GetDlgItem(settings, IDCANCEL), &cancel);
+                GetWindowRect(printer, &over);
+                const POINT at{(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2};
+                EXPECT_FALSE(PtInRect(&over, at)) << "the printer set-up covers the settings' Cancel";
+                realinput::clickAt(QPoint(at.x, at.y));
+                settingsLive = dialogEnded(settings) || IsWindowEnabled(settings);
+                EXPECT_TRUE(waitFor([&] { return realinput::stackedAbove(printer, settings); }))
+                    << "the printer set-up went beneath the settings";
+                EXPECT_TRUE(waitFor([&] { return realinput::hasKeyboard(printer); }))
+                    << "the keyboard went to the settings";
+                EndDialog(printer, IDCANCEL);
+            });
+        SetActiveWindow(roster);
+        EXPECT_TRUE(frame()->runCommand(mesk5::ID_PAPER_SETTINGS));
+        EXPECT_EQ(script.dialogsSeen(), 2);
+        EXPECT_FALSE(settingsLive) << "the settings took a click under the printer set-up";
+        EXPECT_TRUE(keysBack) << "the settings did not get the keyboard back";
+        EXPECT_TRUE(IsWindowEnabled(roster));
+    }
+}
+
+} // namespace
