@@ -3,6 +3,7 @@
 // in a folder's. The program neither enters nor opens it (a FIFO would never answer), leaves it
 // as it stands, and tells the user what stands where.
 #include "core/model/CoDuty.h"
+#include "core/service/SettingsDialogs.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/system/File.h"
 #include "testing/OtherUser.h"
@@ -143,6 +144,55 @@ TEST_F(WardOddFilesTest, WhatIsNeitherAFileNorAFolderWhereOneBelongsIsNamedAndLe
             restore(place.path);
         }
     }
+}
+
+// The list of wards is read at the start, by 開く and by the wards' dialog. Whatever another user
+// put at its name instead of a file is named by each of them, never opened, and left as it stands.
+TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsRead)
+{
+    const QString list = dataFolder + "/common/Sections.xml";
+    int dialogsShown = 0;
+    const auto shown = [&](svc::SettingsDialogData&) {
+        ++dialogsShown;
+        return plat::INT_PTR(plat::IDCANCEL);
+    };
+    const svc::SettingsDialogOverride openDialog(SDK_OPEN, shown);
+    const svc::SettingsDialogOverride wardsDialog(SDK_SECTIONS, shown);
+    // A read of the list names it as every data file's read does.
+    const QString unread = notAFile(list) + u'\n' + list + QStringLiteral("\nOpen失敗");
+    const struct
+    {
+        const char* what;
+        std::function<BOOL()> read; // what it answers, refused
+        QString told;
+    } readers[] = {
+        {"the ward opened at the start or chosen in 開く",
+         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }, notAFile(list)},
+        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }, unread},
+        {"the wards' dialog", [&] { return service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0); },
+         unread},
+    };
+    for (const auto& reader : readers) {
+        for (const Odd odd : {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device}) {
+            SCOPED_TRACE(std::string(reader.what) + ": " + vtest::oddName(odd));
+            if (odd == Odd::Device && geteuid() != 0)
+                continue;
+            ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, list));
+            const vtest::Entry planted = vtest::entryAt(list);
+            messages.shown.clear();
+            dialogsShown = 0;
+            EXPECT_EQ(reader.read(), 0);
+            EXPECT_EQ(messages.texts(), std::vector<QString>{reader.told});
+            EXPECT_EQ(dialogsShown, 0) << "no list of wards to show";
+            EXPECT_EQ(service->IsWardOpen(), 0);
+            EXPECT_EQ(vtest::entryAt(list), planted) << "what was planted stands as it was";
+            restore(list);
+        }
+    }
+    // The list back in its place is read as before.
+    messages.shown.clear();
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().front().toStdString();
 }
 
 // A first save of a roster marks its place with an empty copy beside it. A FIFO another user put
