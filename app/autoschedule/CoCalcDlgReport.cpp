@@ -13,12 +13,15 @@
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
+#include "platform/system/WriteFailures.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +37,13 @@ int openReportFolder(CoScheduleInterface* s, plat::HWND owner, const QString& fo
         s->ShowMessage(owner, failure + u'\n' + plat::errorText(plat::errorFromErrno(err)),
                        plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return fd;
+}
+
+// A picture another run already wrote: a plain file at its name, never followed.
+bool isWritten(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -69,7 +79,9 @@ void CoCalcDlg::writeReport()
 }
 
 // The pictures a report's markup links to, beside the ward's and the common data where the links
-// look for them: the ward's duties and the three levels. A picture already there is left alone.
+// look for them: the ward's duties and the three levels. A picture already there is left alone;
+// one that cannot be written (anything else at its name, a folder the user may not write) is
+// told once per cause after the others are written.
 void CoCalcDlg::writeReportPictures(const QString& reportFolder)
 {
     CoScheduleInterface* s = service();
@@ -84,23 +96,27 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
             openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートの画像を書き込めませんでした。"));
         return fd >= 0 && ::close(fd) == 0;
     };
+    plat::WriteFailures failures;
     if (s->GetDuties(&list, 0) && list && folderReady(duties))
         for (int i = 0; i < list->GetCount(); ++i) {
             const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
             const QString path = duties + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
-            if (!QFileInfo::exists(path))
-                duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0);
+            if (!isWritten(path) && !duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
+                failures.add(path, plat::GetLastError());
         }
-    if (!folderReady(levels))
-        return;
-    for (int level = 0; level < 3; ++level) {
-        const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
-        if (QFileInfo::exists(path))
-            continue;
-        const plat::Bitmap picture = calcpictures::levelBitmap(level);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.image().save(&buffer, "BMP"))
-            plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size()));
-    }
+    if (folderReady(levels))
+        for (int level = 0; level < 3; ++level) {
+            const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
+            if (isWritten(path))
+                continue;
+            const plat::Bitmap picture = calcpictures::levelBitmap(level);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) &&
+                picture.image().save(&buffer, "BMP") &&
+                !plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size())))
+                failures.add(path, plat::GetLastError());
+        }
+    for (const QString& text : failures.texts(QStringLiteral("計算レポートの画像")))
+        s->ShowMessage(m_hwnd, text, plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }

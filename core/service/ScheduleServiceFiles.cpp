@@ -22,6 +22,7 @@
 
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/WriteFailures.h"
 
 #include <QDir>
 
@@ -374,11 +375,16 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (bitmapFolder < 0)
         return 1;
     ::close(bitmapFolder);
+    // A picture that cannot be written is told, and the duties stay saved.
+    plat::WriteFailures failures;
     for (int i = 0; i < duties->GetCount(); ++i) {
         const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
-        duty->SaveBitmap(bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID()), 18, 18,
-                         CoDuty::StylePlanned, 0);
+        const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+        if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
+            failures.add(path, plat::GetLastError());
     }
+    for (const QString& text : failures.texts(QStringLiteral("勤務の画像")))
+        ShowMessage(m_owner, text, MB_OK | MB_ICONEXCLAMATION);
     return 1;
 }
 
