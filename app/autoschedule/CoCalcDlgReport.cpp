@@ -81,7 +81,7 @@ void CoCalcDlg::writeReport()
 // The pictures a report's markup links to, beside the ward's and the common data where the links
 // look for them: the ward's duties and the three levels. A picture already there is left alone;
 // one that cannot be written (anything else at its name, a folder the user may not write) is
-// told once per cause after the others are written.
+// told once for each folder and cause after the others are written.
 void CoCalcDlg::writeReportPictures(const QString& reportFolder)
 {
     CoScheduleInterface* s = service();

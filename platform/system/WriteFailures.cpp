@@ -8,13 +8,14 @@ namespace plat {
 
 void WriteFailures::add(const QString& path, DWORD code)
 {
+    const QString folder = path.left(path.lastIndexOf(u'/'));
     const QString why = errorText(code);
-    const auto known =
-        std::find_if(m_causes.begin(), m_causes.end(), [&](const Cause& c) { return c.why == why; });
+    const auto known = std::find_if(m_causes.begin(), m_causes.end(),
+                                    [&](const Cause& c) { return c.folder == folder && c.why == why; });
     if (known != m_causes.end())
         ++known->more;
     else
-        m_causes.push_back({why, path, 0});
+        m_causes.push_back({folder, why, path, 0});
 }
 
 QStringList WriteFailures::texts(const QString& what) const

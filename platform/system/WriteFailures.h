@@ -1,8 +1,8 @@
 #pragma once
 // Files of one kind written in a row, each skipped when it cannot be written, the rest going on.
-// What failed is gathered by its cause, so that the user reads each cause once: a folder the user
-// may not write or a full disk stops every file alike, while each odd thing another user put at a
-// file's name is a cause of its own, named.
+// What failed is gathered by folder and cause, so that the user reads each once: a folder the user
+// may not write or a full disk stops every file there alike, while each odd thing another user
+// put at a file's name is a cause of its own, named.
 #include "platform/system/Types.h"
 
 #include <QString>
@@ -19,13 +19,14 @@ class WriteFailures
     // the thread's refused path (Refusal.h) is the one this failure met.
     void add(const QString& path, DWORD code);
 
-    // One text per cause, in the order first met: what (e.g. "勤務の画像"), the first file that
-    // failed for it, how many more did, and the cause.
+    // One text per folder and cause, in the order first met: what (e.g. "勤務の画像"), the first
+    // file that failed there for it, how many more did, and the cause.
     QStringList texts(const QString& what) const;
 
   private:
     struct Cause
     {
+        QString folder;
         QString why;
         QString first;
         int more = 0;
