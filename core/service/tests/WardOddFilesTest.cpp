@@ -159,34 +159,48 @@ TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsR
     };
     const svc::SettingsDialogOverride openDialog(SDK_OPEN, shown);
     const svc::SettingsDialogOverride wardsDialog(SDK_SECTIONS, shown);
-    // A read of the list names it as every data file's read does.
-    const QString unread = notAFile(list) + u'\n' + list + QStringLiteral("\nOpen失敗");
+    // Each odd thing, and a link to the list itself moved aside.
+    struct Planted
+    {
+        std::string what;
+        std::function<bool()> plant;
+        QString refused; // what the refusal says
+    };
+    std::vector<Planted> planted;
+    for (const Odd odd : {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device}) {
+        // Only the superuser makes a device node.
+        if (odd != Odd::Device || geteuid() == 0)
+            planted.push_back({vtest::oddName(odd),
+                               [&, odd] { return vtest::plantOddAsOtherUser(odd, list); }, notAFile(list)});
+    }
+    planted.push_back({"link", [&] { return vtest::plantLinkAsOtherUser(list + ".moved", list); },
+                       QStringLiteral("「%1」はリンクのため、使用できません。").arg(list)});
     const struct
     {
         const char* what;
         std::function<BOOL()> read; // what it answers, refused
-        QString told;
+        bool asRead;                // names it as every data file's read does
     } readers[] = {
         {"the ward opened at the start or chosen in 開く",
-         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }, notAFile(list)},
-        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }, unread},
+         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }, false},
+        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }, true},
         {"the wards' dialog", [&] { return service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0); },
-         unread},
+         true},
     };
     for (const auto& reader : readers) {
-        for (const Odd odd : {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device}) {
-            SCOPED_TRACE(std::string(reader.what) + ": " + vtest::oddName(odd));
-            if (odd == Odd::Device && geteuid() != 0)
-                continue;
-            ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, list));
-            const vtest::Entry planted = vtest::entryAt(list);
+        for (const Planted& thing : planted) {
+            SCOPED_TRACE(std::string(reader.what) + ": " + thing.what);
+            ASSERT_TRUE(thing.plant());
+            const vtest::Entry stands = vtest::entryAt(list);
             messages.shown.clear();
             dialogsShown = 0;
             EXPECT_EQ(reader.read(), 0);
-            EXPECT_EQ(messages.texts(), std::vector<QString>{reader.told});
+            const QString told =
+                reader.asRead ? thing.refused + u'\n' + list + QStringLiteral("\nOpen失敗") : thing.refused;
+            EXPECT_EQ(messages.texts(), std::vector<QString>{told});
             EXPECT_EQ(dialogsShown, 0) << "no list of wards to show";
             EXPECT_EQ(service->IsWardOpen(), 0);
-            EXPECT_EQ(vtest::entryAt(list), planted) << "what was planted stands as it was";
+            EXPECT_EQ(vtest::entryAt(list), stands) << "what was planted stands as it was";
             restore(list);
         }
     }
