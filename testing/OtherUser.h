@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -171,5 +172,29 @@ inline bool asOtherUser(const std::function<bool()>& act)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
+
+// While it lives, the calling thread reaches files as the other user does: run as the superuser,
+// with that user's file-system identity, which also gives up the superuser's rights over files;
+// run as an ordinary user, as that user, who stands in for the other. Other threads keep theirs.
+class FilesAsOtherUser
+{
+  public:
+    FilesAsOtherUser()
+    {
+        if (geteuid() == 0) {
+            ::setfsgid(kOtherGroup);
+            ::setfsuid(kOtherUser);
+        }
+    }
+    ~FilesAsOtherUser()
+    {
+        if (geteuid() == 0) {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    FilesAsOtherUser(const FilesAsOtherUser&) = delete;
+    FilesAsOtherUser& operator=(const FilesAsOtherUser&) = delete;
+};
 
 } // namespace vtest

@@ -10,12 +10,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -103,6 +106,26 @@ int openDataFolder(const QString& path, plat::IfMissing ifMissing)
         errno = err;
     }
     return fd;
+}
+
+DWORD refusalAt(const QString& path, plat::Belongs belongs)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int folder = plat::OpenFolderOf(AT_FDCWD, native);
+    if (folder < 0)
+        return plat::errorFromErrno(errno);
+    struct stat st = {};
+    const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
+    const int found = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW);
+    const int err = errno;
+    ::close(folder);
+    return found == 0 ? plat::RefusalOf(st, path, belongs) : plat::errorFromErrno(err);
+}
+
+bool isRefusal(DWORD code)
+{
+    return code == plat::ERROR_STOPPED_ON_SYMLINK || code == plat::ERROR_NOT_A_FILE ||
+           code == plat::ERROR_NOT_A_FOLDER;
 }
 
 bool isWardFileName(const QString& name)

@@ -2,6 +2,7 @@
 // Paths inside the data folder. Data folders come from systems whose file names ignore case,
 // so a folder or file named in a data file or by a caller is found whatever the case of its
 // name on disk.
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
 
 #include <QString>
@@ -29,6 +30,14 @@ bool isDataFolder(const QString& path);
 // (plat::OpenFolder): a link in its place, or in place of a folder above it, or anything else
 // there but a folder, is refused and the user is told what stands where. -1 with errno set.
 int openDataFolder(const QString& path, plat::IfMissing ifMissing = plat::IfMissing::Fail);
+
+// What stands at path, looked at from the folder that holds it as the file layer reaches it, never
+// followed nor opened (a FIFO would never answer): 0 for what belongs there, the refusal that
+// names anything else (a link, a FIFO, socket or device, a folder in a file's place or a file in
+// a folder's), or the error of looking, ERROR_FILE_NOT_FOUND when nothing stands there.
+plat::DWORD refusalAt(const QString& path, plat::Belongs belongs);
+// Whether the code is one of the refusals above, whose text names what stands where.
+bool isRefusal(plat::DWORD code);
 
 // A file name relative to a ward folder that stays inside it: one plain name, or the folder
 // "Temp" and one plain name, separated by "\" or "/".

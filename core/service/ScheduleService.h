@@ -226,8 +226,9 @@ class ScheduleService final : public CoScheduleInterface
                      BOOL (ScheduleService::*loadList)(int), BOOL (ScheduleService::*loadObjects)(int),
                      int skippedKind);
 
-    // ShownUnlessDamaged leaves a file's damage (its header, kind or contents) to the caller.
-    enum class Failures { Shown, Quiet, ShownUnlessDamaged };
+    // ShownUnlessSpared leaves to the caller a file's damage (its header, kind or contents) and
+    // anything but a file at its name, which a settings file the ward opens without survives.
+    enum class Failures { Shown, Quiet, ShownUnlessSpared };
     // Opens the section's file, exchanges the object inside its element and closes; reports
     // failures unless told to keep quiet, and gives their code. Returns 0 when the object refused
     // what it read or could not write itself, else the archive's close result.
@@ -239,8 +240,9 @@ class ScheduleService final : public CoScheduleInterface
     template <class T, class Make>
     BOOL loadHeld(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
                   const char16_t* element, Make make);
-    // The same for settings the ward can open without: a damaged file is reported, set aside
-    // (unless the ward is open for reference) and the settings start as new.
+    // The same for settings the ward can open without: a damaged file, or anything but a file at
+    // its name, is reported, set aside (unless the ward is open for reference) and the settings
+    // start as new.
     template <class T, class Make>
     BOOL loadSparable(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
                       const char16_t* element, Make make);

@@ -22,6 +22,7 @@
 
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/WriteFailures.h"
 
 #include <QDir>
 
@@ -40,6 +41,13 @@ const QString kOpenFailed = QStringLiteral("Open失敗");
 bool isDamage(DWORD code)
 {
     return code == ARCERR_BADHEADER || code == ARCERR_FILEID || code == ARCERR_CORRUPT;
+}
+
+// What a settings file the ward opens without may meet: its damage, or a folder, FIFO, socket or
+// device in its place.
+bool isSpared(DWORD code)
+{
+    return isDamage(code) || code == plat::ERROR_NOT_A_FILE;
 }
 
 template <class T> BOOL handOut(T** out, T* held)
@@ -71,7 +79,7 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     const auto report = [failures, failure](DWORD code, const QString& detail = QString()) {
         if (failure)
             *failure = code;
-        if (failures == Failures::Shown || (failures == Failures::ShownUnlessDamaged && !isDamage(code)))
+        if (failures == Failures::Shown || (failures == Failures::ShownUnlessSpared && !isSpared(code)))
             ShowErrorMessage(code, detail);
     };
     if (!object)
@@ -169,21 +177,27 @@ BOOL ScheduleService::loadSparable(CoItemPtr<T>& held, int sectionId, std::int32
     const QString name = QString::fromUtf16(file);
     DWORD failure = 0;
     if (exchangeFile(sectionId, fresh.get(), kind, name, QString::fromUtf16(element), true,
-                     Failures::ShownUnlessDamaged, &failure)) {
+                     Failures::ShownUnlessSpared, &failure)) {
         held = std::move(fresh);
         return 1;
     }
-    if (!isDamage(failure))
+    if (!isSpared(failure))
         return 0;
     const QString path = sectionFolder(sectionId) + name;
-    QString what = errorMessageText(failure, QDir::toNativeSeparators(path)) + u'\n';
+    const bool damaged = isDamage(failure);
+    // What stands there instead of a file is named as the file layer refused it, and only ever
+    // renamed, never opened: the next save then has the name to itself, as after damage.
+    QString what =
+        (damaged ? errorMessageText(failure, QDir::toNativeSeparators(path)) : plat::errorText(failure)) +
+        u'\n' + (damaged ? QStringLiteral("このファイルは") : QString());
     // A reference opener leaves the ward's files to their holder.
-    const QString aside = m_readOnly ? QString() : plat::SetAsideName(path, QStringLiteral("damaged"));
+    const QString aside = m_readOnly ? QString()
+                                     : plat::SetAsideName(path, damaged ? QStringLiteral("damaged")
+                                                                        : QStringLiteral("not-a-file"));
     if (!aside.isEmpty() && plat::RenameFile(path, aside, RENAME_NOREPLACE) == 0)
-        what +=
-            QStringLiteral("このファイルは「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
+        what += QStringLiteral("「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
     else
-        what += QStringLiteral("このファイルは読まずに、");
+        what += QStringLiteral("読まずに、");
     what += QStringLiteral("設定を初期の状態にして開きます。");
     ShowMessage(m_owner, what, MB_OK | MB_ICONEXCLAMATION);
     held.reset(make());
@@ -374,11 +388,16 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (bitmapFolder < 0)
         return 1;
     ::close(bitmapFolder);
+    // A picture that cannot be written is told, and the duties stay saved.
+    plat::WriteFailures failures;
     for (int i = 0; i < duties->GetCount(); ++i) {
         const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
-        duty->SaveBitmap(bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID()), 18, 18,
-                         CoDuty::StylePlanned, 0);
+        const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+        if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
+            failures.add(path, plat::GetLastError());
     }
+    for (const QString& text : failures.texts(QStringLiteral("勤務の画像")))
+        ShowMessage(m_owner, text, MB_OK | MB_ICONEXCLAMATION);
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/system/File.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SysError.h"
 
 #include <QFileInfo>
@@ -75,9 +76,10 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         return failOpen();
     }
     // A common folder without its list of wards holds no data: nothing is made in it, not even
-    // its lock file.
-    if (!QFileInfo(filePath(commonFolder, QStringLiteral("Sections.xml"))).isFile()) {
-        ShowErrorMessage(ARCERR_NOSECTION);
+    // its lock file. Anything else at the list's name is named, never opened.
+    const DWORD list = refusalAt(filePath(commonFolder, QStringLiteral("Sections.xml")), plat::Belongs::File);
+    if (list != 0) {
+        ShowErrorMessage(isRefusal(list) ? list : ARCERR_NOSECTION);
         return failOpen();
     }
     if (!m_commonLock.Lock(commonFolder, 0)) {

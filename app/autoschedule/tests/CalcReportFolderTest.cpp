@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -101,6 +102,65 @@ TEST_F(CalcTest, APicturesFolderThatIsALinkOrNoFolderIsNamed)
     QFile file(wardBitmaps);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("planted"));
+}
+
+// A picture that cannot be written, for a FIFO another user of the data folder put at its name or
+// a Bitmaps folder the user may not write, is told once per cause after the report, naming the
+// picture; every other picture is written.
+TEST_F(CalcTest, APictureThatCannotBeWrittenIsToldOncePerCause)
+{
+    doc()->m_pOptions->OutReport = 1;
+    const QString ward = dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder();
+    const QString common = dataFolder + QStringLiteral("/common");
+    const QString wardBitmaps = ward + QStringLiteral("/Bitmaps");
+    const QString commonBitmaps = common + QStringLiteral("/Bitmaps");
+    // The other user reaches the data folder and works in it as every member of a share does.
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0711), 0);
+    for (const QString& folder : {dataFolder, ward, common, wardBitmaps, commonBitmaps}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+    }
+    CoDuties* duties = nullptr;
+    ASSERT_TRUE(service()->GetDuties(&duties, 0));
+    ASSERT_GE(duties->GetCount(), 2);
+    QStringList pictures;
+    for (int i = 0; i < duties->GetCount(); ++i) {
+        pictures << wardBitmaps + QStringLiteral("/DUTY%1.bmp").arg(duties->GetItem(i)->GetID());
+        QFile::remove(pictures.back());
+    }
+    const QString fifo = pictures.takeAt(1);
+    ASSERT_TRUE(vtest::plantOddAsOtherUser(vtest::Odd::Fifo, fifo));
+    const vtest::Entry planted = vtest::entryAt(fifo);
+    for (int level = 0; level < 3; ++level)
+        QFile::remove(commonBitmaps + QStringLiteral("/Level%1.bmp").arg(level));
+    ASSERT_EQ(::chmod(commonBitmaps.toLocal8Bit().constData(), 0555), 0);
+
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    uitest::ModalScript script;
+    for (int i = 0; i < 3; ++i)
+        script.pressKey(VK_RETURN);
+    {
+        const vtest::FilesAsOtherUser otherUser;
+        engine.finish(threeResults());
+        ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 3; }))
+            << "boxes seen: " << script.dialogsSeen();
+    }
+    ASSERT_TRUE(vtest::shareWithOtherUser(commonBitmaps));
+    ASSERT_EQ(script.messageBoxes().size(), 3u);
+    EXPECT_EQ(script.messageBoxes()[0].text,
+              QStringLiteral("計算レポートの画像「%1」を書き込めませんでした。\n"
+                             "「%1」はファイルではないため、使用できません。")
+                  .arg(fifo));
+    EXPECT_EQ(script.messageBoxes()[1].text,
+              QStringLiteral("計算レポートの画像「%1/Level0.bmp」ほか2件を書き込めませんでした。\n"
+                             "アクセスが拒否されました。")
+                  .arg(commonBitmaps));
+    EXPECT_TRUE(script.messageBoxes()[2].text.startsWith(QStringLiteral("計算終了")));
+    EXPECT_EQ(engine.reports.size(), 1u) << "the report itself is written";
+    for (const QString& picture : pictures)
+        EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
+    EXPECT_EQ(vtest::entryAt(fifo), planted) << "the FIFO stands as it was";
 }
 
 } // namespace calcreportfoldertest

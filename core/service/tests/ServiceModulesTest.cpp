@@ -11,12 +11,15 @@
 #include "core/service/ServiceMessages.h"
 #include "core/service/ServiceStartup.h"
 #include "core/service/tests/ServiceFixture.h"
+#include "testing/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace servicemodulestest {
@@ -411,27 +414,42 @@ class DamagedSettingsTest : public ServiceModulesTest,
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // The test tools scanned and the settings file's folder made; call it in ASSERT_NO_FATAL_FAILURE.
+    void prepare()
+    {
+        put("TestWardTool.so", "Tool.so");
+        put("TestCommonTool.so", "Log.so");
+        scan();
+        folder = dataFolder + (GetParam().common ? QStringLiteral("/common/") : QStringLiteral("/West/"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        path = folder + QString::fromUtf8(GetParam().file);
+    }
+
+    // The ward, saved in the list of wards, with the ward's tool in its list; its id.
+    int wardWithTool()
+    {
+        const int ward = addWard();
+        CoSections* sections = nullptr;
+        service->GetSections(&sections);
+        EXPECT_EQ(service->SaveSections(sections), 1);
+        writeList(ward, DFK_TOOLMANAGER, "ToolManager", {{"Tool.so", 1}});
+        return ward;
+    }
+
+    QString folder; // holds the settings file
+    QString path;   // the settings file
 };
 
 TEST_P(DamagedSettingsTest, IsNamedAndSetAsideAndTheWardOpensWithItsSettingsNew)
 {
-    put("TestWardTool.so", "Tool.so");
-    put("TestCommonTool.so", "Log.so");
-    scan();
-    const QString folder =
-        dataFolder + (GetParam().common ? QStringLiteral("/common/") : QStringLiteral("/West/"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QString::fromUtf8(GetParam().file);
+    ASSERT_NO_FATAL_FAILURE(prepare());
     const QByteArray damaged("not a data file");
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
     }
-    const int ward = addWard();
-    CoSections* sections = nullptr;
-    service->GetSections(&sections);
-    ASSERT_EQ(service->SaveSections(sections), 1);
-    writeList(ward, DFK_TOOLMANAGER, "ToolManager", {{"Tool.so", 1}});
+    const int ward = wardWithTool();
 
     ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), GetParam().forReference), 1);
     const QStringList aside = QDir(folder).entryList(
@@ -471,6 +489,76 @@ TEST_P(DamagedSettingsTest, IsNamedAndSetAsideAndTheWardOpensWithItsSettingsNew)
         ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), 0), 1);
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_TRUE(QFileInfo::exists(path));
+    }
+}
+
+// Another user of the data folder puts a folder, FIFO, socket or device where the file of paper or
+// tool settings belongs. It is named and never opened, the ward opens with those settings new, and
+// the holder of the ward moves it aside, so that the settings can be saved at the name again.
+TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWithItsSettingsNew)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    ASSERT_TRUE(vtest::shareWithOtherUser(folder));
+    const QString name = QString::fromUtf8(GetParam().file);
+    const int ward = wardWithTool();
+    const QString notAFile = QStringLiteral("「%1」はファイルではないため、使用できません。\n").arg(path);
+    const QString anew = QStringLiteral("設定を初期の状態にして開きます。");
+    // The common settings are read as the data folder is opened, the ward's as the ward opens.
+    const auto open = [&](BOOL forReference) {
+        if (GetParam().common)
+            ASSERT_EQ(service->LoadCommonToolModules(), 1);
+        ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), forReference), 1)
+            << "the ward opens";
+    };
+
+    for (const vtest::Odd odd :
+         {vtest::Odd::Fifo, vtest::Odd::Folder, vtest::Odd::Socket, vtest::Odd::Device}) {
+        SCOPED_TRACE(vtest::oddName(odd));
+        if (odd == vtest::Odd::Device && geteuid() != 0)
+            continue;
+        ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, path));
+        const vtest::Entry planted = vtest::entryAt(path);
+        messages.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(open(GetParam().forReference));
+        const QStringList aside =
+            QDir(folder).entryList({name + QStringLiteral(".not-a-file-*")}, QDir::AllEntries | QDir::System);
+        // Every tool of the lists is there, with new settings.
+        EXPECT_EQ(ids(tools(0)), std::vector<int>{1});
+        EXPECT_EQ(ids(tools(1)), std::vector<int>{2});
+        CoPapers* papers = nullptr;
+        ASSERT_EQ(service->GetPapers(&papers), 1);
+        EXPECT_EQ(papers->GetCount(), 0);
+        if (GetParam().forReference) {
+            // The ward's files belong to its holder.
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(vtest::entryAt(path), planted);
+            EXPECT_EQ(messages.texts(), std::vector<QString>{notAFile + QStringLiteral("読まずに、") + anew});
+        } else {
+            ASSERT_EQ(aside.size(), 1);
+            const QString asidePath = folder + aside[0];
+            EXPECT_EQ(vtest::entryAt(asidePath), planted) << "moved aside as it stood";
+            EXPECT_EQ(vtest::entryAt(path), vtest::Entry{}) << "the name is free";
+            EXPECT_EQ(messages.texts(),
+                      std::vector<QString>{
+                          notAFile + QStringLiteral("「%1」に名前を変えて残し、").arg(asidePath) + anew});
+            // The settings are saved anew at the name, and read back without a word.
+            tools(GetParam().common)->MarkModified();
+            ASSERT_EQ(service->SaveTools(GetParam().common), 1);
+            papers->MarkModified();
+            ASSERT_EQ(service->SavePapers(papers), 1);
+            EXPECT_EQ(vtest::entryAt(path).type, mode_t(S_IFREG));
+            messages.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(open(0));
+            EXPECT_TRUE(messages.shown.empty());
+            ASSERT_TRUE(QFile::remove(path));
+            const QByteArray native = asidePath.toLocal8Bit();
+            if (::rmdir(native.constData()) != 0)
+                ASSERT_EQ(::unlink(native.constData()), 0);
+        }
+        service->CloseWard();
+        const QByteArray native = path.toLocal8Bit();
+        if (::rmdir(native.constData()) != 0)
+            ::unlink(native.constData());
     }
 }
 

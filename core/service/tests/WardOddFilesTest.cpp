@@ -3,6 +3,7 @@
 // in a folder's. The program neither enters nor opens it (a FIFO would never answer), leaves it
 // as it stands, and tells the user what stands where.
 #include "core/model/CoDuty.h"
+#include "core/service/SettingsDialogs.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/system/File.h"
 #include "testing/OtherUser.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -141,6 +143,157 @@ TEST_F(WardOddFilesTest, WhatIsNeitherAFileNorAFolderWhereOneBelongsIsNamedAndLe
             EXPECT_EQ(vtest::entryAt(place.path), planted) << "what was planted stands as it was";
             service->CloseWard();
             restore(place.path);
+        }
+    }
+}
+
+// The list of wards is read at the start, by 開く and by the wards' dialog. Whatever another user
+// put at its name instead of a file is named by each of them, never opened, and left as it stands.
+TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsRead)
+{
+    const QString list = dataFolder + "/common/Sections.xml";
+    int dialogsShown = 0;
+    const auto shown = [&](svc::SettingsDialogData&) {
+        ++dialogsShown;
+        return plat::INT_PTR(plat::IDCANCEL);
+    };
+    const svc::SettingsDialogOverride openDialog(SDK_OPEN, shown);
+    const svc::SettingsDialogOverride wardsDialog(SDK_SECTIONS, shown);
+    // Each odd thing, and a link to the list itself moved aside.
+    struct Planted
+    {
+        std::string what;
+        std::function<bool()> plant;
+        QString refused; // what the refusal says
+    };
+    std::vector<Planted> planted;
+    for (const Odd odd : {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device}) {
+        // Only the superuser makes a device node.
+        if (odd != Odd::Device || geteuid() == 0)
+            planted.push_back({vtest::oddName(odd),
+                               [&, odd] { return vtest::plantOddAsOtherUser(odd, list); }, notAFile(list)});
+    }
+    planted.push_back({"link", [&] { return vtest::plantLinkAsOtherUser(list + ".moved", list); },
+                       QStringLiteral("「%1」はリンクのため、使用できません。").arg(list)});
+    const struct
+    {
+        const char* what;
+        std::function<BOOL()> read; // what it answers, refused
+        bool asRead;                // names it as every data file's read does
+    } readers[] = {
+        {"the ward opened at the start or chosen in 開く",
+         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }, false},
+        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }, true},
+        {"the wards' dialog", [&] { return service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0); },
+         true},
+    };
+    for (const auto& reader : readers) {
+        for (const Planted& thing : planted) {
+            SCOPED_TRACE(std::string(reader.what) + ": " + thing.what);
+            ASSERT_TRUE(thing.plant());
+            const vtest::Entry stands = vtest::entryAt(list);
+            messages.shown.clear();
+            dialogsShown = 0;
+            EXPECT_EQ(reader.read(), 0);
+            const QString told =
+                reader.asRead ? thing.refused + u'\n' + list + QStringLiteral("\nOpen失敗") : thing.refused;
+            EXPECT_EQ(messages.texts(), std::vector<QString>{told});
+            EXPECT_EQ(dialogsShown, 0) << "no list of wards to show";
+            EXPECT_EQ(service->IsWardOpen(), 0);
+            EXPECT_EQ(vtest::entryAt(list), stands) << "what was planted stands as it was";
+            restore(list);
+        }
+    }
+    // The list back in its place is read as before.
+    messages.shown.clear();
+    EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().front().toStdString();
+}
+
+// Each duty's picture is written into the Bitmaps folder at every save of the duties. One that
+// cannot be written, for another user's odd thing at its name or a folder the user may not write,
+// is told once per cause, naming it; the duties stay saved and every other picture is written.
+TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
+{
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    CoDuties* common = nullptr;
+    ASSERT_EQ(service->GetDuties(&common, 1), 1);
+    for (const QString& name : {QStringLiteral("日勤"), QStringLiteral("夜勤")}) {
+        CoItem* item = nullptr;
+        ASSERT_EQ(common->AddNew(&item), 1);
+        static_cast<CoDuty*>(item)->SetName(name);
+    }
+    ASSERT_EQ(service->SaveDuties(1, common), 1);
+    // The ward's list takes the new duties when the ward opens again.
+    ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
+    // The other user reaches the data folder's own folder, as every member of a share does.
+    ASSERT_EQ(::chmod(outside.path().toLocal8Bit().constData(), 0711), 0);
+
+    const auto unwritable = [](const QString& folder) {
+        return ::chmod(folder.toLocal8Bit().constData(), 0555) == 0;
+    };
+    const auto deniedAfter = [](const QString& first, int more) {
+        return QStringLiteral("勤務の画像「%1」ほか%2件を書き込めませんでした。\nアクセスが拒否されました。")
+            .arg(first, QString::number(more));
+    };
+    for (const BOOL isCommon : {BOOL(0), BOOL(1)}) {
+        CoDuties* duties = nullptr;
+        ASSERT_EQ(service->GetDuties(&duties, isCommon), 1);
+        ASSERT_EQ(duties->GetCount(), 3) << "the blank duty and the two added";
+        const QString bitmaps = isCommon ? dataFolder + "/common/Bitmaps" : wardPath("Bitmaps");
+        QStringList pictures;
+        for (int i = 0; i < duties->GetCount(); ++i)
+            pictures << bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duties->GetItem(i)->GetID());
+        const QString odd = pictures[2];
+        ASSERT_TRUE(vtest::shareWithOtherUser(bitmaps));
+        struct Case
+        {
+            std::string what;
+            std::optional<Odd> planted; // at the last duty's picture
+            bool folderUnwritable;
+            QStringList told;
+            QStringList written; // every other picture
+        };
+        std::vector<Case> cases;
+        for (const Odd kind : {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device})
+            cases.push_back(
+                {vtest::oddName(kind),
+                 kind,
+                 false,
+                 {QStringLiteral("勤務の画像「%1」を書き込めませんでした。\n").arg(odd) + notAFile(odd)},
+                 pictures.mid(0, 2)});
+        cases.push_back(
+            {"a Bitmaps folder the user may not write", {}, true, {deniedAfter(pictures[0], 2)}, {}});
+        cases.push_back(
+            {"a FIFO in a Bitmaps folder the user may not write",
+             Odd::Fifo,
+             true,
+             {deniedAfter(pictures[0], 1),
+              QStringLiteral("勤務の画像「%1」を書き込めませんでした。\n").arg(odd) + notAFile(odd)},
+             {}});
+        for (const Case& c : cases) {
+            SCOPED_TRACE((isCommon ? "common duties, " : "ward duties, ") + c.what);
+            if (c.planted == Odd::Device && geteuid() != 0)
+                continue;
+            for (const QString& picture : pictures)
+                QFile::remove(picture);
+            if (c.planted)
+                ASSERT_TRUE(vtest::plantOddAsOtherUser(*c.planted, odd));
+            const vtest::Entry planted = vtest::entryAt(odd);
+            if (c.folderUnwritable)
+                ASSERT_TRUE(unwritable(bitmaps));
+            messages.shown.clear();
+            {
+                const vtest::FilesAsOtherUser otherUser;
+                EXPECT_EQ(service->SaveDuties(isCommon, duties), 1) << "the duties themselves are saved";
+            }
+            EXPECT_EQ(messages.texts(), std::vector<QString>(c.told.begin(), c.told.end()));
+            for (const QString& picture : c.written)
+                EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
+            if (c.planted)
+                EXPECT_EQ(vtest::entryAt(odd), planted) << "what was planted stands as it was";
+            ASSERT_TRUE(vtest::shareWithOtherUser(bitmaps));
+            restore(odd);
         }
     }
 }

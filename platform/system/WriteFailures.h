@@ -1,0 +1,37 @@
+#pragma once
+// Files of one kind written in a row, each skipped when it cannot be written, the rest going on.
+// What failed is gathered by folder and cause, so that the user reads each once: a folder the user
+// may not write or a full disk stops every file there alike, while each odd thing another user
+// put at a file's name is a cause of its own, named.
+#include "platform/system/Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace plat {
+
+class WriteFailures
+{
+  public:
+    // Records that path could not be written for the system error code, taking its text now, while
+    // the thread's refused path (Refusal.h) is the one this failure met.
+    void add(const QString& path, DWORD code);
+
+    // One text per folder and cause, in the order first met: what (e.g. "勤務の画像"), the first
+    // file that failed there for it, how many more did, and the cause.
+    QStringList texts(const QString& what) const;
+
+  private:
+    struct Cause
+    {
+        QString folder;
+        QString why;
+        QString first;
+        int more = 0;
+    };
+    std::vector<Cause> m_causes;
+};
+
+} // namespace plat
