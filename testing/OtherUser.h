@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -77,6 +78,76 @@ inline bool plantLinkAsOtherUser(const QString& target, const QString& path)
     const QByteArray to = target.toLocal8Bit();
     return plantAsOtherUser(path, [&](int dir, const QByteArray& name) {
         return ::symlinkat(to.constData(), dir, name.constData()) == 0;
+    });
+}
+
+// Copies everything in the folder source into the folder target, never following a link; through
+// the descriptors alone, as another user who may not reach the folders by their paths does. False
+// when something could not be copied.
+inline bool copyEntriesAt(int source, int target)
+{
+    const int listed = ::dup(source);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    bool copied = true;
+    while (const dirent* entry = copied ? ::readdir(entries) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st = {};
+        if (::fstatat(source, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            copied = false;
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+        if (copied && S_ISDIR(st.st_mode)) {
+            const int from = ::openat(source, name.constData(), flags | O_DIRECTORY);
+            const int to = ::mkdirat(target, name.constData(), 0777) == 0
+                               ? ::openat(target, name.constData(), flags | O_DIRECTORY)
+                               : -1;
+            copied = from >= 0 && to >= 0 && copyEntriesAt(from, to);
+            for (const int fd : {from, to})
+                if (fd >= 0)
+                    ::close(fd);
+        } else if (copied && S_ISREG(st.st_mode)) {
+            const int in = ::openat(source, name.constData(), flags);
+            const int out = ::openat(target, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            char buffer[65536];
+            ssize_t got = 0;
+            while (in >= 0 && out >= 0 && copied && (got = ::read(in, buffer, sizeof buffer)) > 0)
+                copied = ::write(out, buffer, std::size_t(got)) == got;
+            copied = copied && in >= 0 && out >= 0 && got == 0;
+            for (const int fd : {in, out})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    }
+    ::closedir(entries);
+    return copied;
+}
+
+// Copies the folder `from` in the folder dir to a new folder `to` beside it, as above.
+inline bool copyFolderAt(int dir, const QByteArray& from, const QByteArray& to)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int source = ::openat(dir, from.constData(), flags);
+    const int target = ::mkdirat(dir, to.constData(), 0777) == 0 ? ::openat(dir, to.constData(), flags) : -1;
+    const bool copied = source >= 0 && target >= 0 && copyEntriesAt(source, target);
+    for (const int fd : {source, target})
+        if (fd >= 0)
+            ::close(fd);
+    return copied;
+}
+
+// The other user moves the folder at path aside (to path + ".moved") and puts a copy of it in its
+// place, as a colleague restoring a folder from a copy does.
+inline bool plantCopyAsOtherUser(const QString& path)
+{
+    const QByteArray name = path.mid(path.lastIndexOf(u'/') + 1).toLocal8Bit();
+    return plantAsOtherUser(path, [&](int dir, const QByteArray& planted) {
+        return copyFolderAt(dir, name + ".moved", planted);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/controls/EditLayout.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/MessageText.h"
 #include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
@@ -92,22 +93,6 @@ UINT iconOf(int kind)
 RECT clientRectOf(HWND dialog, int id)
 {
     return windowRectIn(GetDlgItem(dialog, id), dialog);
-}
-
-// Breaks every line wider than `width` where the message's edit field would, so no line is
-// wider than the box can be.
-QString wrapLongLines(const QString& text, const Font& font, int width)
-{
-    EditLayout lines;
-    lines.layout(text, font, true, width);
-    QString out;
-    for (int i = 0; i < lines.lineCount(); ++i) {
-        const EditLayout::Line& line = lines.line(i);
-        if (i > 0)
-            out += u'\n';
-        out += text.mid(line.start, line.length);
-    }
-    return out;
 }
 
 } // namespace
@@ -214,20 +199,18 @@ void CoMsgBoxDlg::layout(const QString& shownText, int visibleButtons)
     Dc dc;
     if (auto font = reinterpret_cast<HFONT>(SendMessage(m_hwnd, WM_GETFONT)))
         dc.selectFont(*font);
-    RECT text{0, 0, 0, 0};
-    dc.drawText(shownText, &text, DT_CALCRECT | DT_NOPREFIX);
-    // A line wider than the platform's boxes let a line be on the screen the box opens on is broken
-    // where the edit field breaks it, so that a long path never makes the box wider than that screen.
+    // The text shows in the lines it reads best in, never wider than the platform's boxes let a
+    // line be on the screen the box opens on, so that a long path never makes the box wider than
+    // that screen.
     HWND owner = GetWindow(m_hwnd, GW_OWNER);
     const RECT work = MessageBoxWorkArea(owner);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int widest = std::min(MessageBoxTextWidth(work), rectWidth(work) - rectWidth(frame) - 2 * el);
-    QString shown = shownText;
-    if (rectWidth(text) > widest && widest > 0) {
-        shown = wrapLongLines(shownText, dc.font(), widest);
-        text = RECT{0, 0, 0, 0};
-        dc.drawText(shown, &text, DT_CALCRECT | DT_NOPREFIX);
+    const QString shown = MessageBoxLines(shownText, dc.font(), widest).join(u'\n');
+    RECT text{0, 0, 0, 0};
+    dc.drawText(shown, &text, DT_CALCRECT | DT_NOPREFIX);
+    if (shown != QString(shownText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) {
         QString converted = shown;
         converted.replace(u'\n', QStringLiteral("\r\n"));
         SetDlgItemText(m_hwnd, IDC_MSGBOX_TEXT, reinterpret_cast<LPCWSTR>(converted.utf16()));

@@ -35,9 +35,11 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
     }
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = path.left(slash + 1);
-    // A save makes the temporary saves' folder when it is missing; the file's own open below
-    // reports whatever keeps it from being written, a link in the folder's place included.
-    if (!load) {
+    // A save makes the temporary saves' folder when it is missing, never the ward's own: a ward
+    // folder another user took away is not made again with a roster alone in it. The file's own
+    // open below reports whatever keeps it from being written, a link in the folder's place
+    // included.
+    if (!load && svc::isTempFileName(fileName)) {
         const int made = plat::OpenFolder(folder, plat::IfMissing::Make);
         if (made >= 0)
             ::close(made);

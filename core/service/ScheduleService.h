@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -216,6 +217,17 @@ class ScheduleService final : public CoScheduleInterface
     // Ends an open that failed: no ward open, no lock held; returns 0.
     BOOL failOpen();
     QString openWardFolder() const;
+    // Gives up the open ward's folder: its claim, its lock.
+    void releaseWardFolder();
+    // Whether the open ward's folder no longer stands where its path leads.
+    bool wardFolderMoved() const;
+    // The open ward's folder moved away from its path: says so, and asks whether to do `what`
+    // ("保存", "一時保存") into the folder where it stands now; runs save there when the user
+    // agrees and says where it kept what the user typed. 0 when nothing was saved, which the
+    // user was told.
+    BOOL keepWhereOpened(const QString& what, const std::function<BOOL()>& save);
+    // The writes of SaveWard.
+    BOOL writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions, BOOL rewriteAll);
     CoStaffOrders* currentStaffOrder() const;
     int periodOfDay(int day, int* column) const;
 
@@ -255,6 +267,11 @@ class ScheduleService final : public CoScheduleInterface
     QString m_dataFolder;
     // Below the data folder no link is followed, in any module of the process.
     plat::SharedFolderClaim m_dataFolderClaim;
+    // The open ward's folder as it was opened, held by its identity with the ward's lock in it:
+    // its saves never follow its name to another folder.
+    plat::SharedFolderClaim m_wardFolderClaim;
+    int m_heldSectionId = 0;
+    QString m_heldWardFolder;
     CoItemPtr<CoHospital> m_hospital;
     CoItemPtr<CoSections> m_sections;
     CoItemPtr<CoDuties> m_commonDuties;

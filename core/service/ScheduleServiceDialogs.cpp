@@ -106,36 +106,52 @@ BOOL ScheduleService::RunSettingsDialog(plat::HWND parent, int kind, std::intptr
     }
     if (!Notify(info->event, SES_SHOW))
         return 0;
-    if (!reloadForDialog(kind))
-        return 0;
-
-    SettingsDialogData data;
-    data.kind = kind;
-    data.parent = info->withParent ? parent : nullptr;
-    data.a1 = a1;
-    data.a2 = a2;
-    data.a3 = a3;
-    DialogCopies copies;
-    prepareDialog(data, copies);
-    for (;;) {
-        if ((*dialog)(data) != plat::IDOK) {
-            Notify(info->event, SES_CANCEL);
+    const TellingEveryMove asked;
+    // The ward list is read from the data folder its path leads to now, as opening a ward takes
+    // it: the folder opened before may have been renamed or put elsewhere meanwhile.
+    plat::SharedFolderClaim asItLeadsNow;
+    if (kind == SDK_OPEN && !m_dataFolder.isEmpty()) {
+        if (!isDataFolder(m_dataFolder)) {
+            ShowMessage(nullptr, notDataFolderText(m_dataFolder), MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
-        if (!Notify(info->event, SES_ACCEPT))
-            return kind == SDK_OPEN ? 0 : 1;
-        if (kind == SDK_OPEN)
-            return openChosenWard(data);
-        if (acceptDialog(data, copies)) {
-            if (info->firesSaved)
-                Notify(info->event, SES_SAVED);
-            return 1;
-        }
-        // The failed step has shown its message. The user's edits are still in the copies: the
-        // dialog comes back with them, to try again or to cancel.
-        if (kind == SDK_SAVE)
-            return 0;
+        asItLeadsNow.claim(m_dataFolder);
     }
+    const auto run = [&]() -> BOOL {
+        if (!reloadForDialog(kind))
+            return 0;
+        SettingsDialogData data;
+        data.kind = kind;
+        data.parent = info->withParent ? parent : nullptr;
+        data.a1 = a1;
+        data.a2 = a2;
+        data.a3 = a3;
+        DialogCopies copies;
+        prepareDialog(data, copies);
+        for (;;) {
+            if ((*dialog)(data) != plat::IDOK) {
+                Notify(info->event, SES_CANCEL);
+                return 0;
+            }
+            if (!Notify(info->event, SES_ACCEPT))
+                return kind == SDK_OPEN ? 0 : 1;
+            if (kind == SDK_OPEN)
+                return openChosenWard(data);
+            if (acceptDialog(data, copies)) {
+                if (info->firesSaved)
+                    Notify(info->event, SES_SAVED);
+                return 1;
+            }
+            // The failed step has shown its message. The user's edits are still in the copies:
+            // the dialog comes back with them, to try again or to cancel.
+            if (kind == SDK_SAVE)
+                return 0;
+        }
+    };
+    // The temporary save lists and writes the saves of the folder the ward was opened in.
+    if (kind == SDK_SAVE && wardFolderMoved())
+        return keepWhereOpened(QStringLiteral("一時保存"), run);
+    return run();
 }
 
 BOOL ScheduleService::reloadForDialog(int kind)
@@ -378,6 +394,7 @@ bool isEmptyFolder(const QString& path)
 BOOL ScheduleService::acceptWards(CoSections* wards)
 {
     FolderChanges changes;
+    QString openWardTo; // the open ward's folder renamed here
     const auto fail = [&changes](DWORD code) {
         ShowErrorMessage(code);
         changes.undo();
@@ -411,6 +428,8 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
             if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
                 return fail(plat::errorFromErrno(errno));
             changes.moved.emplace_back(from, to);
+            if (ward->GetID() == m_heldSectionId)
+                openWardTo = to;
         }
         changes.oldFolders.emplace_back(ward, old);
         ward->SetOldFolder(ward->GetFolder());
@@ -420,6 +439,10 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
         return 0;
     }
     m_sections->CopyFrom(wards);
+    // The open ward goes on in its folder under the new name; one swapped in meanwhile under that
+    // name is no folder it was opened in, and its saves say so.
+    if (!openWardTo.isEmpty() && m_wardFolderClaim.follow(openWardTo))
+        m_heldWardFolder = openWardTo;
     return 1;
 }
 

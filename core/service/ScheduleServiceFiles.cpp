@@ -65,6 +65,9 @@ QString ScheduleService::sectionFolder(int sectionId) const
     const auto* section = static_cast<const CoSection*>(m_sections->GetByID(sectionId));
     if (!section || m_dataFolder.isEmpty())
         return QString();
+    // The open ward's folder is the one it was opened in, whatever its name leads to since.
+    if (sectionId == m_heldSectionId && !m_heldWardFolder.isEmpty())
+        return m_heldWardFolder + u'/';
     if (sectionId == kCommonSection ? !isPlainFolderName(section->GetFolder())
                                     : !isWardFolderName(section->GetFolder()))
         return QString();

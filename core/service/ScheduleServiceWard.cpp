@@ -16,9 +16,14 @@
 #include "core/service/ServiceMessages.h"
 #include "platform/system/File.h"
 #include "platform/system/Refusal.h"
+#include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace svc {
 namespace {
@@ -43,11 +48,19 @@ QString ScheduleService::openWardFolder() const
     return noPath(sectionFolder(m_openSectionId));
 }
 
+void ScheduleService::releaseWardFolder()
+{
+    m_wardLock.Unlock();
+    m_wardFolderClaim.claim(QString());
+    m_heldSectionId = 0;
+    m_heldWardFolder.clear();
+}
+
 BOOL ScheduleService::failOpen()
 {
     m_openSectionId = 0;
     m_commonLock.Unlock();
-    m_wardLock.Unlock();
+    releaseWardFolder();
     return 0;
 }
 
@@ -57,7 +70,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     m_tempRosterName.clear();
     AttachTools(0, 0);
     m_commonLock.Unlock();
-    m_wardLock.Unlock();
+    releaseWardFolder();
     m_openSectionId = 0;
     m_readOnly = readOnly ? 1 : 0;
     m_calculating = 0;
@@ -110,6 +123,13 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
                     MB_OK | MB_ICONEXCLAMATION);
         return failOpen();
     }
+    // Held as it is now: its lock, its files and its saves stay with this folder.
+    if (const int err = m_wardFolderClaim.claim(wardFolder, QStringLiteral("病棟のフォルダ")); err != 0) {
+        ShowErrorMessage(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err), wardFolder);
+        return failOpen();
+    }
+    m_heldSectionId = sectionId;
+    m_heldWardFolder = wardFolder;
     if (!m_readOnly && !m_wardLock.Lock(wardFolder, 1)) {
         const DWORD error = m_wardLock.GetError();
         if (error != plat::ERROR_SHARING_VIOLATION) {
@@ -277,6 +297,62 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
         return 0;
     }
+    const TellingEveryMove asked;
+    const auto write = [&] { return writeWard(tempFile, comment, includeConditions, rewriteAll); };
+    if (wardFolderMoved())
+        return keepWhereOpened(tempFile.isEmpty() ? QStringLiteral("保存") : QStringLiteral("一時保存"),
+                               write);
+    return write();
+}
+
+bool ScheduleService::wardFolderMoved() const
+{
+    if (m_heldWardFolder.isEmpty())
+        return false;
+    const int fd = plat::OpenFolder(m_heldWardFolder);
+    const int err = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && err == ESTALE;
+}
+
+BOOL ScheduleService::keepWhereOpened(const QString& what, const std::function<BOOL()>& save)
+{
+    // The refusal names whichever moved, the data folder or the ward's own; this box tells it.
+    const QString moved = plat::errorText(plat::ERROR_FILE_INVALID);
+    plat::TellOfMove();
+    const QString stands = plat::WhereClaimedFolderStands(m_heldWardFolder);
+    if (stands.isEmpty()) {
+        ShowMessage(m_owner,
+                    moved +
+                        QStringLiteral(
+                            "\n\n開いたときの病棟のフォルダはもうないため、入力した内容は保存できません。"),
+                    MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    const QString where = QDir::toNativeSeparators(stands);
+    if (ShowMessage(m_owner,
+                    moved + QStringLiteral("\n\n開いたときの病棟のフォルダは、いま「%1」にあります。\n"
+                                           "入力した内容を、このフォルダに%2しますか？")
+                                .arg(where, what),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 0;
+    BOOL saved = 0;
+    {
+        const plat::HeldFolderScope there(m_heldWardFolder);
+        saved = save();
+    }
+    if (saved)
+        ShowMessage(
+            m_owner,
+            QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1」に保存しました。").arg(where),
+            MB_OK | MB_ICONASTERISK);
+    return saved;
+}
+
+BOOL ScheduleService::writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions,
+                                BOOL rewriteAll)
+{
     Notify(SEV_SAVE, SES_BEGIN);
     CoPeriodData& previous = *m_periods[0];
     CoPeriodData& current = *m_periods[kCurrentPeriod];
@@ -322,7 +398,7 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
 BOOL ScheduleService::CloseWard()
 {
     m_commonLock.Unlock();
-    m_wardLock.Unlock();
+    releaseWardFolder();
     m_openSectionId = 0;
     m_readOnly = 0;
     AttachTools(0, 0);

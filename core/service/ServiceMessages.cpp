@@ -23,7 +23,24 @@ MessageBoxHandler& handler()
 // Texts and details are composed in a buffer of this many characters, terminator included.
 constexpr qsizetype kMessageCapacity = 512;
 
+thread_local int tellingEveryMove = 0;
+
 } // namespace
+
+TellingEveryMove::TellingEveryMove()
+{
+    ++tellingEveryMove;
+}
+
+TellingEveryMove::~TellingEveryMove()
+{
+    --tellingEveryMove;
+}
+
+bool tellsEveryMove()
+{
+    return tellingEveryMove > 0;
+}
 
 void setMessageBoxHandler(MessageBoxHandler newHandler)
 {
@@ -102,7 +119,8 @@ InUse askWhenInUse(DWORD error, const QString& path)
 
 int ShowErrorMessage(DWORD code, const QString& detail)
 {
-    if (code == plat::ERROR_FILE_INVALID && !plat::TellOfMove())
+    // Work nobody asked for stays quiet about a move the user was told of.
+    if (code == plat::ERROR_FILE_INVALID && !plat::TellOfMove() && !svc::tellsEveryMove())
         return IDOK;
     return svc::messageBox(nullptr, svc::errorMessageText(code, detail), svc::kProductName,
                            MB_OK | MB_ICONEXCLAMATION);

@@ -49,6 +49,18 @@ inline QString notDataFolderText(const QString& path)
     return path + QStringLiteral("は\nDorvaneのデータフォルダではありません");
 }
 
+// While one lives, every refusal of a folder moved away from its path is told, not only the
+// first: the user asked for what it refuses (a save, a dialog), and learns why nothing happened.
+class TellingEveryMove
+{
+  public:
+    TellingEveryMove();
+    ~TellingEveryMove();
+    TellingEveryMove(const TellingEveryMove&) = delete;
+    TellingEveryMove& operator=(const TellingEveryMove&) = delete;
+};
+bool tellsEveryMove();
+
 // A string of the core library's table; a null text for an id it does not hold.
 QString coreString(plat::UINT id);
 

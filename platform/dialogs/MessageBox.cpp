@@ -4,6 +4,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/EditLayout.h"
 #include "platform/controls/Static.h"
+#include "platform/dialogs/MessageText.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/windows/Input.h"
@@ -86,14 +87,15 @@ void layout(HWND dlg, const Box& box)
     if (auto font = reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT)))
         dc.selectFont(*font);
     const RECT work = MessageBoxWorkArea(box.owner);
-    // The text's field wraps it where it is wider than the box may be, at Japanese line-break
-    // positions, and spaces its lines by the face's line spacing.
-    EditLayout lines;
-    lines.layout(box.params.text, dc.font(), true, MessageBoxTextWidth(work));
+    // The text's field shows it in the lines it reads best in, no wider than the box may be, and
+    // spaces them by the face's line spacing.
+    const QStringList lines = MessageBoxLines(box.params.text, dc.font(), MessageBoxTextWidth(work));
     int widest = 0;
-    for (int i = 0; i < lines.lineCount(); ++i)
-        widest = std::max(widest, lines.lineWidth(i));
-    const RECT text{0, 0, widest, lines.lineCount() * lineSpacing(dc.font())};
+    for (const QString& line : lines)
+        widest = std::max(widest, dc.font().textWidth(line));
+    const QString shown = lines.join(QStringLiteral("\r\n"));
+    SetWindowText(GetDlgItem(dlg, kMessageBoxTextId), reinterpret_cast<LPCWSTR>(shown.utf16()));
+    const RECT text{0, 0, widest, int(lines.size()) * lineSpacing(dc.font())};
     const bool icon = iconIdOf(box.params.type) != 0;
     const int textLeft = kMargin + (icon ? kIconSize + kIconGap : 0);
     const int textTop =
@@ -144,9 +146,6 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         SetWindowLongPtr(dlg, DWLP_USER, lParam);
         const Box& box = *reinterpret_cast<const Box*>(lParam);
-        QString shown = box.params.text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-        SetWindowText(GetDlgItem(dlg, kMessageBoxTextId), reinterpret_cast<LPCWSTR>(shown.utf16()));
         if (const UINT icon = iconIdOf(box.params.type))
             SendDlgItemMessage(dlg, kMessageBoxIconId, STM_SETICON,
                                reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(icon))), 0);

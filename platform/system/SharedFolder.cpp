@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -71,16 +73,18 @@ QByteArray withoutTrailingSlashes(QByteArray native)
     return native;
 }
 
-// A claimed data folder, held open from its claim on: the walk starts there, never at its path.
+// A claimed folder, held open from its claim on: the walk starts there, never at its path.
 struct Root
 {
     QByteArray path;
     const void* claim = nullptr;
+    QString calledAs; // what the user is told it is when it moved
     int fd = -1;
+    int openError = 0; // why it could not be held at its claim
     dev_t device = 0;
     ino_t inode = 0;
-    bool moved = false; // its path led elsewhere once: nothing is walked until it is claimed again
-    bool told = false;
+    bool moved = false; // its path led elsewhere at the last look
+    bool told = false;  // and the user was told so since
 
     Root() = default;
     Root(const Root&) = delete;
@@ -92,17 +96,30 @@ struct Root
     }
 };
 
-// The claimed data folders, each as often as it is claimed.
+bool holds(const QByteArray& root, const QByteArray& path)
+{
+    return path == root || (path.startsWith(root) && path.at(root.size()) == '/');
+}
+
+// The claimed folders in the order of their claims.
 struct Roots
 {
     std::mutex mutex;
     std::vector<std::shared_ptr<Root>> folders;
 
-    // The latest claim of the folder at path.
-    std::shared_ptr<Root> find(const QByteArray& path)
+    // The latest claim that holds path, among the claims made before `before` (all when null)
+    // and not made by `besides`; with Strictly, one of a folder above path only.
+    enum class Level { OrItself, Strictly };
+    std::shared_ptr<Root> latestHolding(const QByteArray& path, Level level = Level::OrItself,
+                                        const Root* before = nullptr, const void* besides = nullptr)
     {
-        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-            if ((*it)->path == path)
+        auto end = folders.end();
+        if (before)
+            end = std::find_if(folders.begin(), folders.end(),
+                               [before](const auto& r) { return r.get() == before; });
+        for (auto it = std::make_reverse_iterator(end); it != folders.rend(); ++it)
+            if ((*it)->claim != besides && holds((*it)->path, path) &&
+                (level == Level::OrItself || (*it)->path != path))
                 return *it;
         return nullptr;
     }
@@ -114,6 +131,9 @@ Roots& roots()
     return *r;
 }
 
+// The claimed folders this thread works in where they stand now (HeldFolderScope).
+thread_local std::vector<QByteArray> heldWhereTheyStand;
+
 QByteArray absoluteClean(const QByteArray& native)
 {
     QString path = QFile::decodeName(native);
@@ -122,36 +142,33 @@ QByteArray absoluteClean(const QByteArray& native)
     return QFile::encodeName(QDir::cleanPath(path));
 }
 
-// Where a folder lies: below a claimed data folder, as the levels under it, or elsewhere.
+// Where a folder lies: below a claimed folder, as the levels under it, or elsewhere.
 struct Place
 {
-    QByteArray root; // empty: outside every claimed folder
+    std::shared_ptr<Root> root; // null: outside every claimed folder
     QByteArrayList levels;
 
     QString pathOf(qsizetype count) const
     {
-        QByteArray path = root;
+        QByteArray path = root->path;
         for (qsizetype i = 0; i < count; ++i)
             path += '/' + levels[i];
         return QFile::decodeName(path);
     }
 };
 
-Place placeOf(const QByteArray& native)
+// The latest claim rules a path: a folder claimed inside the data folder holds what lies below
+// it, and the data folder claimed again, as its path leads now, holds all of it while it lives.
+Place placeOf(const QByteArray& native, Roots::Level level = Roots::Level::OrItself,
+              const void* besides = nullptr)
 {
     const QByteArray path = absoluteClean(native);
     Place place;
     Roots& r = roots();
     std::lock_guard lock(r.mutex);
-    for (const auto& claimed : r.folders) {
-        const QByteArray& root = claimed->path;
-        // The innermost claimed folder holds the path.
-        if (root.size() > place.root.size() &&
-            (path == root || (path.startsWith(root) && path.at(root.size()) == '/')))
-            place.root = root;
-    }
-    if (!place.root.isEmpty())
-        place.levels = path.mid(place.root.size()).split('/');
+    place.root = r.latestHolding(path, level, nullptr, besides);
+    if (place.root)
+        place.levels = path.mid(place.root->path.size()).split('/');
     place.levels.removeAll(QByteArray());
     return place;
 }
@@ -171,37 +188,78 @@ int refusal(int fd, const QByteArray& name, const QString& path)
 }
 
 int makeIn(int parent, const QByteArray& name, const QString& path);
+int openRoot(const std::shared_ptr<Root>& claimed);
 
-// The claimed folder at root as it was claimed, opened anew; -1 with errno ESTALE once its path
-// leads to another folder (renamed, or another put in its place): whoever may rename it or change
-// a link on the way would otherwise choose where this user's saves go.
-int openRoot(const QByteArray& root)
+// 0 when the claimed folder's path leads to it: as it leads, for a folder the user chose, or
+// level by level from the claimed folder above it, never through a link, for a folder inside
+// one. ESTALE naming the folder that moved (this one, or the one above it) when it leads
+// elsewhere or nowhere; another errno when it cannot be looked at.
+int standsAtItsPath(const std::shared_ptr<Root>& claimed)
 {
     Roots& r = roots();
-    std::shared_ptr<Root> claimed;
-    int fd = -1;
+    std::shared_ptr<Root> above;
     {
         std::lock_guard lock(r.mutex);
-        claimed = r.find(root);
-        if (!claimed || claimed->fd < 0) {
-            errno = ENOENT; // it was not there to claim
-            return -1;
-        }
-        if (!claimed->moved && (fd = ::fcntl(claimed->fd, F_DUPFD_CLOEXEC, 0)) < 0)
-            return -1;
+        above = r.latestHolding(claimed->path, Roots::Level::Strictly, claimed.get());
     }
     struct stat st = {};
-    if (fd >= 0 && ::stat(root.constData(), &st) == 0 && st.st_dev == claimed->device &&
-        st.st_ino == claimed->inode)
-        return fd;
-    if (fd >= 0) {
-        ::close(fd);
-        std::lock_guard lock(r.mutex);
-        claimed->moved = true;
+    bool there = false;
+    if (!above) {
+        there = ::stat(claimed->path.constData(), &st) == 0;
+    } else {
+        int fd = openRoot(above);
+        if (fd < 0)
+            return errno;
+        const QByteArrayList levels = claimed->path.mid(above->path.size()).split('/');
+        for (const QByteArray& name : levels) {
+            if (name.isEmpty())
+                continue;
+            const int next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int err = errno;
+            ::close(fd);
+            fd = next;
+            if (fd < 0 && err != ENOENT && err != ELOOP && err != ENOTDIR)
+                return err;
+            if (fd < 0)
+                break;
+        }
+        there = fd >= 0 && ::fstat(fd, &st) == 0;
+        if (fd >= 0)
+            ::close(fd);
     }
-    SetRefusedPath(QFile::decodeName(root));
-    errno = ESTALE;
-    return -1;
+    const bool same = there && st.st_dev == claimed->device && st.st_ino == claimed->inode;
+    std::lock_guard lock(r.mutex);
+    if (same) {
+        // Put back: worked in again, and a later move is told again.
+        claimed->moved = claimed->told = false;
+        return 0;
+    }
+    claimed->moved = true;
+    SetRefusedPath(QFile::decodeName(claimed->path));
+    return ESTALE;
+}
+
+// The claimed folder as it was claimed, opened anew; -1 with errno ESTALE while its path leads
+// to another folder or to none (renamed, or another put in its place): whoever may rename it or
+// change a link on the way would otherwise choose where this user's saves go.
+int openRoot(const std::shared_ptr<Root>& claimed)
+{
+    if (claimed->fd < 0) {
+        errno = claimed->openError ? claimed->openError : ENOENT; // it was not there to claim
+        return -1;
+    }
+    const int fd = ::fcntl(claimed->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (std::find(heldWhereTheyStand.begin(), heldWhereTheyStand.end(), claimed->path) !=
+        heldWhereTheyStand.end())
+        return fd;
+    if (const int err = standsAtItsPath(claimed); err != 0) {
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
 }
 
 // Opens the first `count` levels of a place below its root, the last with lastFlags, never through
@@ -267,7 +325,7 @@ SharedFolderClaim::~SharedFolderClaim()
     claim(QString());
 }
 
-void SharedFolderClaim::claim(const QString& folder)
+int SharedFolderClaim::claim(const QString& folder, const QString& calledAs)
 {
     QByteArrayList wanted;
     if (!folder.isEmpty()) {
@@ -278,29 +336,117 @@ void SharedFolderClaim::claim(const QString& folder)
     }
     // The file system's root holds everything: claiming it would refuse every link.
     wanted.removeAll(QByteArray("/"));
+    int failure = 0;
     std::vector<std::shared_ptr<Root>> claimed;
     for (const QByteArray& path : wanted) {
         auto root = std::make_shared<Root>();
         root->path = path;
         root->claim = this;
-        // Reached as its path leads now, links included: this user chose the path.
-        root->fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        root->calledAs = calledAs;
+        // What this claim held before is given up: it holds nothing of the new folder.
+        const Place above = placeOf(path, Roots::Level::Strictly, this);
+        if (above.root) {
+            // Inside a claimed folder: taken from it one level at a time, as every walk there.
+            root->fd = walk(above, above.levels.size(), O_PATH, IfMissing::Fail);
+        } else {
+            // Reached as its path leads now, links included: this user chose the path.
+            root->fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        root->openError = root->fd < 0 ? errno : 0;
         struct stat st = {};
         if (root->fd >= 0 && ::fstat(root->fd, &st) == 0) {
             root->device = st.st_dev;
             root->inode = st.st_ino;
         }
+        if (failure == 0)
+            failure = root->openError;
         claimed.push_back(std::move(root));
     }
     Roots& r = roots();
     std::lock_guard lock(r.mutex);
     std::erase_if(r.folders, [this](const auto& root) { return root->claim == this; });
     r.folders.insert(r.folders.end(), claimed.begin(), claimed.end());
+    return failure;
+}
+
+bool SharedFolderClaim::follow(const QString& to)
+{
+    Roots& r = roots();
+    std::shared_ptr<Root> own;
+    {
+        std::lock_guard lock(r.mutex);
+        for (const auto& root : r.folders)
+            if (root->claim == this && !own)
+                own = root;
+    }
+    if (!own || own->fd < 0)
+        return false;
+    const int fd = OpenFolder(to);
+    struct stat st = {};
+    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == own->device && st.st_ino == own->inode;
+    if (fd >= 0)
+        ::close(fd);
+    if (!same)
+        return false;
+    std::lock_guard lock(r.mutex);
+    // Its other spelling, through the links above it, named the old name.
+    std::erase_if(r.folders, [&](const auto& root) { return root->claim == this && root != own; });
+    own->path = absoluteClean(QFile::encodeName(to));
+    own->moved = own->told = false;
+    return true;
+}
+
+HeldFolderScope::HeldFolderScope(const QString& path) : path_(absoluteClean(QFile::encodeName(path)))
+{
+    heldWhereTheyStand.push_back(path_);
+}
+
+HeldFolderScope::~HeldFolderScope()
+{
+    const auto it = std::find(heldWhereTheyStand.rbegin(), heldWhereTheyStand.rend(), path_);
+    if (it != heldWhereTheyStand.rend())
+        heldWhereTheyStand.erase(std::next(it).base());
+}
+
+QString WhereClaimedFolderStands(const QString& path)
+{
+    const QByteArray native = absoluteClean(QFile::encodeName(path));
+    Roots& r = roots();
+    int fd = -1;
+    {
+        std::lock_guard lock(r.mutex);
+        for (auto it = r.folders.rbegin(); it != r.folders.rend() && fd < 0; ++it)
+            if ((*it)->path == native && (*it)->fd >= 0)
+                fd = ::fcntl((*it)->fd, F_DUPFD_CLOEXEC, 0);
+    }
+    if (fd < 0)
+        return QString();
+    // The system keeps the name it reaches the folder by; a folder taken away has none.
+    char target[PATH_MAX + 1] = {};
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target - 1);
+    struct stat st = {};
+    const bool gone = ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+    ::close(fd);
+    if (length <= 0 || gone || target[0] != '/')
+        return QString();
+    return QFile::decodeName(QByteArray(target, length));
+}
+
+QString ClaimedFolderCalledAs(const QString& path)
+{
+    const QByteArray native = absoluteClean(QFile::encodeName(path));
+    Roots& r = roots();
+    std::lock_guard lock(r.mutex);
+    for (auto it = r.folders.rbegin(); it != r.folders.rend(); ++it)
+        if ((*it)->path == native)
+            return (*it)->calledAs;
+    return QString();
 }
 
 bool InSharedFolder(const QByteArray& path)
 {
-    return !placeOf(path).root.isEmpty();
+    return placeOf(path).root != nullptr;
 }
 
 bool TellOfMove()
@@ -323,7 +469,7 @@ int OpenFolderOf(int dir, const QByteArray& path)
     const QByteArray folder = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
     if (dir == AT_FDCWD) {
         const Place place = placeOf(folder);
-        if (!place.root.isEmpty())
+        if (place.root)
             return walk(place, place.levels.size(), O_RDONLY, IfMissing::Fail);
     }
     return ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -333,7 +479,7 @@ int OpenFolder(const QString& path, IfMissing ifMissing)
 {
     const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
     const Place place = placeOf(native);
-    if (!place.root.isEmpty())
+    if (place.root)
         return walk(place, place.levels.size(), O_RDONLY, ifMissing);
     int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT && ifMissing == IfMissing::Make) {
@@ -357,8 +503,8 @@ QStringList FilesIn(int folderFd)
     visitEntries(folderFd, [&](const dirent& entry) {
         struct stat st = {};
         if (entry.d_type == DT_REG ||
-            (entry.d_type == DT_UNKNOWN &&
-             ::fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)))
+            (entry.d_type == DT_UNKNOWN && ::fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISREG(st.st_mode)))
             names.push_back(QFile::decodeName(entry.d_name));
         return true;
     });

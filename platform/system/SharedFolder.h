@@ -9,9 +9,12 @@
 // at any level is refused with ELOOP (ERROR_STOPPED_ON_SYMLINK), RefusedLink naming it: any user
 // of the folder could put a link in place of any of its folders. The data folder itself is reached
 // as its path leads when it is claimed, links included, as its user chose it, and held open from
-// then on: every walk starts from that folder, and once its path leads to another folder (renamed,
-// or another put in its place) every walk below it is refused with ESTALE (ERROR_FILE_INVALID)
-// until it is claimed again. A path outside every claimed folder is taken as it leads.
+// then on: every walk starts from that folder. A folder claimed inside it (a ward's folder) is
+// taken from it the same way and held by its own identity: the walks below it start there. While
+// a claimed folder's path leads to another folder or to none (renamed, or another put in its
+// place), every walk below it is refused with ESTALE (ERROR_FILE_INVALID), naming it; once its
+// path leads to it again, the walks go on. A path outside every claimed folder is taken as it
+// leads.
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +24,8 @@
 
 namespace plat {
 
-// Claims a data folder for the walk above while the claim lives; claims of the same folder count.
+// Claims a folder for the walk above while the claim lives; claims of the same folder count, and
+// the latest claim holding a path rules it.
 class SharedFolderClaim
 {
   public:
@@ -31,14 +35,43 @@ class SharedFolderClaim
     SharedFolderClaim& operator=(const SharedFolderClaim&) = delete;
 
     // Gives up the folder claimed before and claims this one; an empty path claims nothing.
-    void claim(const QString& folder);
+    // calledAs is what the user is told it is when it moved. 0, or the errno of reaching it (its
+    // walks then fail the same way): ELOOP or ENOTDIR for what stands in its place inside a
+    // claimed folder, named as the refused path, ESTALE for the claimed folder above it moved.
+    int claim(const QString& folder, const QString& calledAs = QStringLiteral("データフォルダ"));
+    // This user renamed the claimed folder to `to`: it is held at that path from now on, when the
+    // path leads to it. False, and the claim as it was, when it does not.
+    bool follow(const QString& to);
 };
+
+// While it lives, this thread's walks below the folder claimed at path start from the folder as
+// it was claimed, wherever it stands now: what the user typed is kept in the folder the user
+// opened, once the user agreed to it.
+class HeldFolderScope
+{
+  public:
+    explicit HeldFolderScope(const QString& path);
+    ~HeldFolderScope();
+    HeldFolderScope(const HeldFolderScope&) = delete;
+    HeldFolderScope& operator=(const HeldFolderScope&) = delete;
+
+  private:
+    QByteArray path_;
+};
+
+// Where the folder claimed at path stands now, whatever its path leads to; empty when it was
+// taken away, or is not claimed.
+QString WhereClaimedFolderStands(const QString& path);
+
+// What the folder claimed at path is called (SharedFolderClaim::claim); empty when none is.
+QString ClaimedFolderCalledAs(const QString& path);
 
 // Whether a claimed data folder holds path (or is path).
 bool InSharedFolder(const QByteArray& path);
 
 // Whether a refusal with ERROR_FILE_INVALID is to be told: only the first after a claimed folder
-// was found moved is, so that the user reads it once and the saves refused after it stay quiet.
+// was found moved is, so that work nobody asked for stays quiet after the user read it; once the
+// folder's path led to it again, a new move is told again.
 bool TellOfMove();
 
 // The folder that holds path (relative to the folder dir, or AT_FDCWD), opened as a folder; -1

@@ -1,6 +1,7 @@
 #include "platform/system/SysError.h"
 
 #include "platform/system/Refusal.h"
+#include "platform/system/SharedFolder.h"
 
 #include <QFile>
 
@@ -96,7 +97,7 @@ DWORD errorFromErrno(int err)
         return ERROR_ACCESS_DENIED;
     case ELOOP: // a link where none is followed
         return ERROR_STOPPED_ON_SYMLINK;
-    case ESTALE: // the data folder is no longer at its path
+    case ESTALE: // a claimed folder is no longer at its path
         return ERROR_FILE_INVALID;
     case EROFS:
         return ERROR_WRITE_PROTECT;
@@ -194,11 +195,13 @@ QString errorText(DWORD code)
     case ERROR_SECOND_NAME:
         return namedRefusal(
             QStringLiteral(u"別の名前（ハードリンク）もあるファイルのため、書き込めません。"));
-    case ERROR_FILE_INVALID:
-        return QStringLiteral(
-                   u"データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
-                   u"別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
-            .arg(refusedPath);
+    case ERROR_FILE_INVALID: {
+        const QString calledAs = ClaimedFolderCalledAs(refusedPath);
+        return QStringLiteral(u"%1「%2」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
+                              u"別のフォルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、"
+                              u"そこには何も保存しません。")
+            .arg(calledAs.isEmpty() ? QStringLiteral(u"データフォルダ") : calledAs, refusedPath);
+    }
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");
     case ERROR_KEY_DELETED:

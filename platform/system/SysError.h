@@ -34,7 +34,7 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_STOPPED_ON_SYMLINK = 681; // a link stands where none is followed
-constexpr DWORD ERROR_FILE_INVALID = 1006;      // the data folder's path leads to another folder now
+constexpr DWORD ERROR_FILE_INVALID = 1006;      // a claimed folder's path leads to another folder now
 constexpr DWORD ERROR_REGISTRY_CORRUPT = 1015;
 constexpr DWORD ERROR_KEY_DELETED = 1018;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -61,8 +61,8 @@ QString RefusedLink();
 
 // The Japanese text of a system error code; codes without a text of their own get a generic
 // text that names the number. ERROR_STOPPED_ON_SYMLINK names the thread's refused link, the
-// refusals of Refusal.h the thread's refused path, and ERROR_FILE_INVALID the data folder it
-// found moved away from its path, kept as that path.
+// refusals of Refusal.h the thread's refused path, and ERROR_FILE_INVALID the claimed folder it
+// found moved away from its path, kept as that path, by what the claim calls it.
 QString errorText(DWORD code);
 
 } // namespace plat

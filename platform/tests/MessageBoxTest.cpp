@@ -3,6 +3,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/MessageText.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Resources.h"
@@ -301,6 +302,93 @@ TEST_F(MessageBoxTest, LinesKeepTheFacesLineSpacingAndNeverTouch)
     ASSERT_EQ(bands.size(), 3u);
     EXPECT_EQ(bands[1].first - bands[0].first, spacing);
     EXPECT_EQ(bands[2].first - bands[1].first, spacing);
+}
+
+// A message breaks where a reader pauses, after a comma or full stop, never inside the words
+// between, at a measure that reads well even on a wide screen, with no line starting with
+// closing punctuation, and as narrow as keeps its number of lines; a path wider than a line
+// breaks where it must, and the text's own breaks stay.
+TEST(MessageBoxLinesTest, BreakWhereAReaderPausesAndFitTheText)
+{
+    const Font font;
+    const int measure = 40 * font.textWidth(QStringLiteral("国"));
+    const int wideScreen = 1000; // what a screen 1,600 pixels wide allows a line
+    const QString moved = QStringLiteral(
+        "データフォルダ「/srv/share/Data」は、開いたときのフォルダではなくなりました（名前が変えられた"
+        "か、別のフォルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、そこには何も保存し"
+        "ません。");
+    const QString path = QStringLiteral("/srv/share/") + QString(60, u'a') + u'/' + QString(60, u'b');
+    const struct
+    {
+        const char* what;
+        QString text;
+        int widest;
+        QStringList whole; // words no line may cut
+    } cases[] = {
+        {"the moved folder",
+         moved,
+         wideScreen,
+         {QStringLiteral("開き直す"), QStringLiteral("置き換えられました"),
+          QStringLiteral("名前が変えられたか")}},
+        {"the moved folder on a narrow screen", moved, 300, {QStringLiteral("開き直す")}},
+        {"a long path",
+         QStringLiteral("ファイル「%1」は他のユーザーが使用中です。\n再試行しますか？").arg(path),
+         wideScreen,
+         {QStringLiteral("他のユーザーが使用中です。"), QStringLiteral("再試行しますか？")}},
+        {"lines of its own", QStringLiteral("一行目\n\n三行目"), wideScreen, {QStringLiteral("三行目")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = MessageBoxLines(c.text, font, c.widest);
+        SCOPED_TRACE(lines.join(u'|').toStdString());
+        EXPECT_EQ(lines.join(QString()), QString(c.text).remove(u'\n')) << "nothing lost";
+        EXPECT_GE(lines.size(), c.text.count(u'\n') + 1);
+        int widestLine = 0;
+        for (const QString& line : lines) {
+            widestLine = std::max(widestLine, font.textWidth(line));
+            EXPECT_LE(font.textWidth(line), std::min(c.widest, measure)) << line.toStdString();
+            EXPECT_FALSE(!line.isEmpty() && QStringView(u"、。」）").contains(line.front()))
+                << line.toStdString();
+        }
+        for (const QString& word : c.whole)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.contains(word);
+            })) << word.toStdString();
+    }
+    EXPECT_EQ(MessageBoxLines(QStringLiteral("一行目\n\n三行目"), font, wideScreen),
+              (QStringList{QStringLiteral("一行目"), QString(), QStringLiteral("三行目")}));
+    // Five phrases of ten fill four to the measure and leave one alone; the box is as narrow as
+    // keeps two lines instead.
+    const QString phrase = QStringLiteral("一二三四五六七八九、");
+    const QStringList balanced = MessageBoxLines(phrase.repeated(5), font, wideScreen);
+    EXPECT_EQ(balanced, (QStringList{phrase.repeated(3), phrase.repeated(2)}));
+    EXPECT_EQ(MessageBoxLines(phrase.repeated(5), font, font.textWidth(phrase.repeated(3)) - 1).size(), 3);
+}
+
+// The box shows its text in those lines and is as wide as the widest.
+TEST_F(MessageBoxTest, TheBoxShowsItsTextInTheLinesItReadsBestIn)
+{
+    const QString text =
+        QStringLiteral("病棟「東3階病棟」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
+                       "別のフォルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、そこに"
+                       "は何も保存しません。");
+    QString shown;
+    QStringList lines;
+    RECT field{};
+    int widest = 0;
+    show(text, MB_OK | MB_ICONEXCLAMATION, [&](HWND dlg) {
+        const HWND edit = GetDlgItem(dlg, kMessageBoxTextId);
+        shown = windowText(edit);
+        GetWindowRect(edit, &field);
+        const Font& font = *reinterpret_cast<HFONT>(SendMessage(dlg, WM_GETFONT));
+        lines = MessageBoxLines(text, font, MessageBoxTextWidth(MessageBoxWorkArea(owner)));
+        for (const QString& line : lines)
+            widest = std::max(widest, font.textWidth(line));
+        uitest::pressKey(VK_RETURN);
+    });
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(shown, lines.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(rectWidth(field), widest + 2) << "as wide as its widest line";
 }
 
 TEST_F(MessageBoxTest, WithoutOwnerOrCaption)

@@ -3,6 +3,7 @@
 // file layer takes the path, and the refusal names the link. Outside, and for the data folder
 // itself, a path leads where its links lead, as the user chose.
 #include "platform/system/File.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
 #include "platform/system/SysError.h"
 
@@ -171,6 +172,25 @@ bool saysNothing(const Use& use)
            std::string(use.what) == "left copies are cleared";
 }
 
+// Each use of temp is refused as moved away, and nothing changes in the private folder nor in
+// `kept`, a folder of the share; `check` looks at what else must not change, after each use.
+void expectEveryUseRefusedAsMoved(const QString& temp, const QString& secret, const QString& kept,
+                                  const std::function<void()>& check)
+{
+    const auto privateBefore = contentsOf(secret);
+    const auto keptBefore = contentsOf(kept);
+    for (const Use& use : kUses) {
+        SCOPED_TRACE(use.what);
+        const int refusal = use.act(temp);
+        if (!saysNothing(use)) {
+            EXPECT_EQ(refusal, ESTALE);
+        }
+        EXPECT_EQ(contentsOf(secret), privateBefore);
+        EXPECT_EQ(contentsOf(kept), keptBefore);
+        check();
+    }
+}
+
 TEST_F(Walk, ALinkInPlaceOfAFolderBelowTheDataFolderIsNeverEnteredAndIsNamed)
 {
     for (const QString& level : {temp, ward}) {
@@ -279,9 +299,8 @@ TEST_F(Walk, ALinkAtAFilesNameIsNamed)
 
 // Another user renames the data folder while it is claimed and puts something in its place: the
 // walk never goes where the path leads now, nor into the renamed folder, and the refusal names the
-// data folder, until the folder is claimed again. Put back, the folder is still refused: only a
-// new claim, which the user makes knowingly, takes it again.
-TEST_F(Walk, ADataFolderMovedAwayFromItsPathIsWalkedNoMoreUntilClaimedAgain)
+// data folder. Put back, the folder is walked again, as it is when claimed again.
+TEST_F(Walk, ADataFolderMovedAwayFromItsPathIsWalkedNoMoreUntilItsPathLeadsToItAgain)
 {
     const QString renamed = data + ".real";
     const struct
@@ -294,43 +313,37 @@ TEST_F(Walk, ADataFolderMovedAwayFromItsPathIsWalkedNoMoreUntilClaimedAgain)
         {"a folder of the same layout", [&] { ASSERT_TRUE(QDir().mkpath(temp)); }},
         {"nothing", [] {}},
     };
-    for (const auto& planting : plantings) {
-        SCOPED_TRACE(planting.what);
-        claim.claim(data);
-        ASSERT_EQ(::rename(data.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
-        planting.putInItsPlace();
-        writeFile(renamed + "/ward/Temp/20240501_1.xml", "ward's");
-        const auto privateBefore = contentsOf(secret);
-        const auto sharedBefore = contentsOf(renamed + "/ward/Temp");
-        for (const Use& use : kUses) {
-            SCOPED_TRACE(use.what);
-            const int refusal = use.act(temp);
-            if (!saysNothing(use))
-                EXPECT_EQ(refusal, ESTALE);
-            EXPECT_EQ(contentsOf(secret), privateBefore);
-            EXPECT_EQ(contentsOf(renamed + "/ward/Temp"), sharedBefore);
-            EXPECT_FALSE(QFileInfo::exists(data + "/ward/Temp/new.xml"));
-        }
-        EXPECT_EQ(errorText(ERROR_FILE_INVALID),
-                  QStringLiteral(
-                      "データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
-                      "別のフォルダに置き換えられました）。病棟を開き直すまで、何も保存しません。")
-                      .arg(data));
+    for (const bool claimedAgain : {false, true}) {
+        for (const auto& planting : plantings) {
+            SCOPED_TRACE(std::string(planting.what) + (claimedAgain ? ", claimed again" : ", put back"));
+            ASSERT_EQ(::rename(data.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+            planting.putInItsPlace();
+            writeFile(renamed + "/ward/Temp/20240501_1.xml", "ward's");
+            expectEveryUseRefusedAsMoved(temp, secret, renamed + "/ward/Temp", [&] {
+                EXPECT_FALSE(QFileInfo::exists(data + "/ward/Temp/new.xml"));
+            });
+            EXPECT_EQ(
+                errorText(ERROR_FILE_INVALID),
+                QStringLiteral("データフォルダ「%1」は、開いたときのフォルダではなくなりました（名前が変"
+                               "えられたか、別のフォルダに置き換えられました）。元に戻されるか、病棟を開き"
+                               "直すまで、そこには何も保存しません。")
+                    .arg(data));
 
-        // Put back, still refused; claimed again, walked again.
-        ASSERT_TRUE(QFile::remove(data) || QDir(data).removeRecursively() || !QFileInfo::exists(data));
-        ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0);
-        EXPECT_EQ(kUses[0].act(temp), ESTALE);
-        claim.claim(data);
-        EXPECT_EQ(kUses[0].act(temp), 0);
-        EXPECT_TRUE(QFileInfo::exists(temp + "/new.xml"));
-        ASSERT_TRUE(QFile::remove(temp + "/new.xml"));
+            ASSERT_TRUE(QFile::remove(data) || QDir(data).removeRecursively() || !QFileInfo::exists(data));
+            ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0);
+            if (claimedAgain)
+                claim.claim(data);
+            EXPECT_EQ(kUses[0].act(temp), 0);
+            EXPECT_TRUE(QFileInfo::exists(temp + "/new.xml"));
+            ASSERT_TRUE(QFile::remove(temp + "/new.xml"));
+        }
     }
 }
 
 // The refusals of a moved data folder are told once: the first asks to be told, the others not,
-// until the folder is claimed again and moves again. Refusals of other causes are always told.
-TEST_F(Walk, AMovedDataFolderIsToldOnce)
+// until the folder's path leads to it again and it moves again. Refusals of other causes are
+// always told.
+TEST_F(Walk, AMovedDataFolderIsToldOncePerMove)
 {
     EXPECT_TRUE(TellOfMove()) << "nothing moved: a refusal of this kind has another cause";
     const QString renamed = data + ".real";
@@ -344,8 +357,131 @@ TEST_F(Walk, AMovedDataFolderIsToldOnce)
         EXPECT_FALSE(TellOfMove());
         EXPECT_FALSE(TellOfMove());
         ASSERT_EQ(::rename(renamed.toLocal8Bit().constData(), data.toLocal8Bit().constData()), 0);
-        claim.claim(data);
+        const int fd = OpenFolder(temp);
+        EXPECT_GE(fd, 0) << "put back: walked again";
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_TRUE(TellOfMove());
     }
+}
+
+// A ward's folder claimed inside the data folder is held by its identity: what another user puts
+// at its name (a copy, a link, nothing) takes no walk below the name, which names the ward's
+// folder by what its claim calls it; put back, it is walked again.
+TEST_F(Walk, AFolderClaimedInsideTheDataFolderIsHeldByItsIdentity)
+{
+    SharedFolderClaim wardClaim;
+    ASSERT_EQ(wardClaim.claim(ward, QStringLiteral("病棟のフォルダ")), 0);
+    const QString aside = ward + ".old";
+    const struct
+    {
+        const char* what;
+        std::function<void()> putInItsPlace;
+    } plantings[] = {
+        {"a copy", [&] { ASSERT_TRUE(QDir().mkpath(temp)); }},
+        {"a link to the renamed folder",
+         [&] { ASSERT_EQ(::symlink(aside.toLocal8Bit().constData(), ward.toLocal8Bit().constData()), 0); }},
+        {"a link to a private folder",
+         [&] { ASSERT_EQ(::symlink(secret.toLocal8Bit().constData(), ward.toLocal8Bit().constData()), 0); }},
+        {"nothing", [] {}},
+    };
+    for (const auto& planting : plantings) {
+        SCOPED_TRACE(planting.what);
+        ASSERT_EQ(::rename(ward.toLocal8Bit().constData(), aside.toLocal8Bit().constData()), 0);
+        planting.putInItsPlace();
+        const bool copy = QFileInfo(ward).isDir() && !QFileInfo(ward).isSymLink();
+        expectEveryUseRefusedAsMoved(temp, secret, aside + "/Temp", [&] {
+            if (copy) {
+                EXPECT_EQ(contentsOf(temp), (std::map<QString, QByteArray>{}));
+            } else {
+                EXPECT_FALSE(QFileInfo(ward).isDir() && !QFileInfo(ward).isSymLink()) << "nothing made";
+            }
+        });
+        EXPECT_EQ(RefusedPath(), ward);
+        EXPECT_TRUE(
+            errorText(ERROR_FILE_INVALID).startsWith(QStringLiteral("病棟のフォルダ「%1」は、").arg(ward)))
+            << errorText(ERROR_FILE_INVALID).toStdString();
+        EXPECT_EQ(WhereClaimedFolderStands(ward), aside);
+
+        ASSERT_TRUE(QFile::remove(ward) || QDir(ward).removeRecursively() || !QFileInfo::exists(ward));
+        ASSERT_EQ(::rename(aside.toLocal8Bit().constData(), ward.toLocal8Bit().constData()), 0);
+        EXPECT_EQ(kUses[0].act(temp), 0) << "put back: walked again";
+        ASSERT_TRUE(QFile::remove(temp + "/new.xml"));
+    }
+    // The data folder moved takes the ward's folder with it, and the refusal names the data folder.
+    ASSERT_EQ(::rename(data.toLocal8Bit().constData(), (data + ".real").toLocal8Bit().constData()), 0);
+    EXPECT_EQ(kUses[0].act(temp), ESTALE);
+    EXPECT_EQ(RefusedPath(), data);
+    EXPECT_EQ(WhereClaimedFolderStands(ward), data + ".real/ward");
+}
+
+// While the user keeps what was typed in the folder as it was opened, the walks below it start
+// there wherever it stands, and only below it; a folder taken away stands nowhere.
+TEST_F(Walk, AHeldFolderIsWorkedInWhereItStandsOnlyWhileTheUserKeepsWorkThere)
+{
+    SharedFolderClaim wardClaim;
+    ASSERT_EQ(wardClaim.claim(ward, QStringLiteral("病棟のフォルダ")), 0);
+    const QString renamed = data + ".real";
+    ASSERT_EQ(::rename(data.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(temp));
+    {
+        const HeldFolderScope there(ward);
+        EXPECT_EQ(kUses[0].act(temp), 0);
+        EXPECT_EQ(MakeSharedFolder(data + "/common"), ESTALE) << "only below the held folder";
+    }
+    EXPECT_TRUE(QFileInfo::exists(renamed + "/ward/Temp/new.xml"));
+    EXPECT_FALSE(QFileInfo::exists(temp + "/new.xml"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/common"));
+    EXPECT_EQ(kUses[0].act(temp), ESTALE);
+
+    ASSERT_TRUE(QDir(renamed).removeRecursively());
+    EXPECT_EQ(WhereClaimedFolderStands(ward), QString());
+    EXPECT_EQ(WhereClaimedFolderStands(data + "/unclaimed"), QString());
+}
+
+// Claimed inside the data folder, a folder is reached without a link: a link at its name is named.
+TEST_F(Walk, AFolderInsideTheDataFolderIsClaimedOnlyThroughNoLink)
+{
+    linkInPlaceOf(ward);
+    SharedFolderClaim wardClaim;
+    SetRefusedLink(QString());
+    EXPECT_EQ(wardClaim.claim(ward), ELOOP);
+    EXPECT_EQ(RefusedLink(), ward);
+    EXPECT_EQ(kUses[0].act(temp), ELOOP);
+    EXPECT_EQ(contentsOf(secret).count("new.xml"), 0u);
+}
+
+// The user renamed the claimed folder: held under its new name, as long as that name leads to it.
+TEST_F(Walk, AClaimedFolderFollowsItsRenameByTheUser)
+{
+    SharedFolderClaim wardClaim;
+    ASSERT_EQ(wardClaim.claim(ward), 0);
+    const QString renamed = data + "/ward2";
+    ASSERT_EQ(::rename(ward.toLocal8Bit().constData(), renamed.toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(wardClaim.follow(data + "/elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(data + "/elsewhere"));
+    EXPECT_FALSE(wardClaim.follow(data + "/elsewhere")) << "another folder";
+    EXPECT_TRUE(wardClaim.follow(renamed));
+    EXPECT_EQ(kUses[0].act(renamed + "/Temp"), 0);
+    EXPECT_TRUE(QFileInfo::exists(renamed + "/Temp/new.xml"));
+}
+
+// The data folder claimed again as its path leads now rules every path below it while that claim
+// lives, the ward's folder claimed before it too; once it ends, the ward's folder is held again.
+TEST_F(Walk, TheLatestClaimRulesThePathsItHolds)
+{
+    SharedFolderClaim wardClaim;
+    ASSERT_EQ(wardClaim.claim(ward), 0);
+    const QString aside = ward + ".old";
+    ASSERT_EQ(::rename(ward.toLocal8Bit().constData(), aside.toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(QDir().mkpath(temp));
+    {
+        SharedFolderClaim asItLeadsNow;
+        asItLeadsNow.claim(data);
+        EXPECT_EQ(kUses[0].act(temp), 0);
+        EXPECT_TRUE(QFileInfo::exists(temp + "/new.xml"));
+    }
+    EXPECT_EQ(kUses[2].act(temp), ESTALE);
 }
 
 // A folder beside the data folder whose name begins with the data folder's is no folder of it: the

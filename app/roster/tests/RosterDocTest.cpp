@@ -16,8 +16,11 @@
 #include "platform/menus/Menu.h"
 #include "platform/system/Beep.h"
 #include "platform/windows/Input.h"
+#include "testing/OtherUser.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
+
+#include <QFileInfo>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace rosterdoctest {
@@ -34,6 +37,15 @@ void answer(uitest::ModalScript& script, int button)
                     : button == IDNO     ? UINT('N')
                     : button == IDCANCEL ? VK_ESCAPE
                                          : VK_RETURN);
+}
+
+// The open dialog, cancelled each time it opens; opens counts how often.
+svc::SettingsDialogOverride cancelledOpen(int& opens)
+{
+    return svc::SettingsDialogOverride(12, [&opens](svc::SettingsDialogData&) {
+        ++opens;
+        return INT_PTR(IDCANCEL);
+    });
 }
 
 struct DialogCall
@@ -290,8 +302,8 @@ TEST_F(RosterTest, OnlyAWardOpenedForReferenceSaysSoInTheTitle)
         }
         doc()->UpdateTitle();
         EXPECT_EQ(service()->IsReadOnly() != 0, c.reference || c.calculating || c.preview);
-        EXPECT_EQ(caption(),
-                  monthTitle(wardName, today()) + (c.reference ? QStringLiteral(" [参照モード]") : QString()));
+        EXPECT_EQ(caption(), monthTitle(wardName, today()) +
+                                 (c.reference ? QStringLiteral(" [参照モード]") : QString()));
         if (preview) {
             service()->SetPreviewRoster(nullptr);
             preview->Delete();
@@ -319,10 +331,7 @@ TEST_F(RosterTest, ASaveThatDoesNotHappenKeepsTheWardAndItsChanges)
     EXPECT_TRUE(doc()->IsModified());
     // Nor may another ward be opened over it, nor the program end.
     int opens = 0;
-    svc::SettingsDialogOverride open(12, [&](svc::SettingsDialogData&) {
-        ++opens;
-        return INT_PTR(IDCANCEL);
-    });
+    const svc::SettingsDialogOverride open = cancelledOpen(opens);
     {
         uitest::ModalScript script;
         answer(script, IDYES);
@@ -337,6 +346,59 @@ TEST_F(RosterTest, ASaveThatDoesNotHappenKeepsTheWardAndItsChanges)
     }
     ASSERT_NE(app->mainFrame(), nullptr) << "the window closed and took the changes with it";
     EXPECT_TRUE(doc()->IsModified());
+}
+
+// Another member of the share renames the data folder and puts a copy in its place while the
+// user types: Ctrl+S says why and offers the folder the ward was opened in, saying where it
+// stands; 開く's question then keeps the duty there once the user agrees, and the open dialog
+// opens, on the copy.
+TEST_F(RosterTest, AMovedDataFolderKeepsWhatWasTypedAndTheOpenCommandStillOpens)
+{
+    startWithWard();
+    CoSections* sections = nullptr;
+    ASSERT_TRUE(service()->GetSections(&sections));
+    const QString wardFolder = static_cast<CoSection*>(sections->GetByID(wardId))->GetFolder();
+    ASSERT_TRUE(vtest::shareWithOtherUser(QFileInfo(dataFolder).path()));
+    ASSERT_TRUE(vtest::plantCopyAsOtherUser(dataFolder));
+    const QString opened = QFileInfo(dataFolder + QStringLiteral(".moved")).canonicalFilePath();
+    const Change change = changeOneCell();
+    {
+        uitest::ModalScript script;
+        answer(script, IDNO);
+        frame()->runCommand(ID_FILE_SAVE);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].type & 0xF, MB_YESNO);
+        EXPECT_TRUE(script.messageBoxes()[0].text.contains(
+            QStringLiteral("いま「%1/%2」にあります。").arg(opened, wardFolder)))
+            << script.messageBoxes()[0].text.toStdString();
+    }
+    EXPECT_TRUE(doc()->IsModified());
+
+    int opens = 0;
+    const svc::SettingsDialogOverride open = cancelledOpen(opens);
+    {
+        uitest::ModalScript script;
+        answer(script, IDYES); // 保存しますか？
+        answer(script, IDYES); // in the folder the ward was opened in
+        answer(script, IDOK);  // kept there
+        frame()->runCommand(ID_FILE_OPEN);
+        ASSERT_EQ(script.messageBoxes().size(), 3u);
+        EXPECT_EQ(script.messageBoxes()[2].text,
+                  QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1/%2」に保存しました。")
+                      .arg(opened, wardFolder));
+    }
+    EXPECT_EQ(opens, 1) << "the open dialog opened";
+    EXPECT_FALSE(doc()->IsModified());
+
+    // The duty is where the user was told: in the folder opened, and not in the copy.
+    service()->CloseWard();
+    ASSERT_TRUE(service()->OpenWard(wardId, today(), QString(), 1));
+    EXPECT_NE(service()->GetCell(change.day, change.position)->GetDuty(), change.duty) << "the copy";
+    service()->CloseWard();
+    ASSERT_TRUE(QDir().rename(dataFolder, dataFolder + QStringLiteral(".copy")));
+    ASSERT_TRUE(QDir().rename(opened, dataFolder));
+    ASSERT_TRUE(service()->OpenWard(wardId, today(), QString(), 1));
+    EXPECT_EQ(service()->GetCell(change.day, change.position)->GetDuty(), change.duty) << "the folder opened";
 }
 
 TEST_F(RosterTest, ATemporaryRosterSavesThroughTheSaveDialogAndItsCancelKeepsTheWard)

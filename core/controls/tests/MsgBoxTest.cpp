@@ -6,6 +6,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageText.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
@@ -20,6 +21,9 @@
 
 #include <QDir>
 #include <QFontMetrics>
+
+#include <algorithm>
+#include <limits>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace msgboxtest {
@@ -451,6 +455,33 @@ TEST_F(MsgBoxTest, AShortSentenceStaysOnOneLine)
     EXPECT_EQ(shownLines, 2);
     EXPECT_EQ(l.editText, QString(text).replace(u'\n', QStringLiteral("\r\n")));
     EXPECT_GE(rectWidth(l.edit) - 2, int(l.text.cx));
+}
+
+// A long message shows in the lines it reads best in, each word whole, and the box fits them.
+TEST_F(MsgBoxTest, ALongMessageBreaksWhereAReaderPausesAndTheBoxFitsIt)
+{
+    const QString text = QStringLiteral(
+        "データフォルダ「/srv/share/"
+        "Data」は、開いたときのフォルダではなくなりました（名前が変えられたか、別のフォ"
+        "ルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、そこには何も保存しません。");
+    Layout l;
+    Font shownFont;
+    LRESULT shownLines = 0;
+    run(text, MB_OK | MB_ICONEXCLAMATION, [&](HWND dialog) {
+        l = layoutOf(dialog, text);
+        shownFont = *reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT));
+        shownLines = SendDlgItemMessage(dialog, IDC_MSGBOX_TEXT, EM_GETLINECOUNT, 0, 0);
+        uitest::pressKey(VK_RETURN);
+    });
+    const QStringList lines = MessageBoxLines(text, shownFont, std::numeric_limits<int>::max());
+    EXPECT_EQ(l.editText, lines.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(shownLines, lines.size()) << "the field breaks nowhere else";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const QString& line) { return line.contains(QStringLiteral("開き直す")); }));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, shownFont.textWidth(line));
+    EXPECT_LE(rectWidth(l.edit) - 2, widest + 1);
 }
 
 TEST_F(MsgBoxTest, PlacedOverItsOwnerOrTheDesktopInsideTheWorkArea)

@@ -1,7 +1,8 @@
 // Another member of a group share renames the data folder while a ward is open and puts a link to
 // a private folder of the user in its place. The user's save, CSV export and usage log go neither
-// where the link leads nor into the renamed folder; the user is told once, naming the data folder,
-// and works again once a ward is opened on a data folder.
+// where the link leads nor into the renamed folder; every save says why, naming the data folder,
+// the export and the log say nothing more, and the user works again once a ward is opened on a
+// data folder.
 #include "core/model/CoDuty.h"
 #include "core/model/CoRosterCell.h"
 #include "platform/system/SysError.h"
@@ -87,7 +88,7 @@ class DataFolderMovedTest : public SampleWardTest
 
 } // namespace
 
-TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLeadsAndTheUserIsToldOnce)
+TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLeadsAndEverySaveSaysWhy)
 {
     const QString renamed = dataFolder + ".moved";
     const auto privateBefore = filesBelow(privateFolder);
@@ -106,8 +107,10 @@ TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLe
     EXPECT_FALSE(csv.Export());
     EXPECT_EQ(csv.status, told + u'\n');
     service->Notify(SEV_STAFFADD, SES_END);
+    EXPECT_EQ(messages.shown.size(), 1u) << "the export and the log said nothing more";
     EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
-    EXPECT_EQ(messages.shown.size(), 1u) << "told once";
+    ASSERT_EQ(messages.shown.size(), 2u) << "every save refused says why";
+    EXPECT_TRUE(messages.shown[1].text.startsWith(told)) << messages.shown[1].text.toStdString();
     EXPECT_EQ(filesBelow(privateFolder), privateBefore);
     EXPECT_EQ(filesBelow(renamed), sharedBefore);
 
