@@ -55,6 +55,9 @@ class SheetWard : public vtest::FakeWard
     }
 
     CoSection& section() const { return *m_section; }
+    // False while the ward is being opened: its papers are read before it is open.
+    bool open = true;
+    BOOL IsWardOpen() const override { return open ? 1 : 0; }
     SheetWard& plan(int day, int staffId, int dutyId)
     {
         cell(day, staffId, dutyId);

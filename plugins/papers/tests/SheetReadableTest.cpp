@@ -201,7 +201,7 @@ TEST_F(SheetReadableTest, AJobOnAPaperWhoseSymbolsCannotBeReadEndsBeforeItsFirst
         EXPECT_EQ(paper->BeginPrinting(dc, dc, &job), readable ? 1 : 0);
         ASSERT_EQ(ward.messages.size(), readable ? 0u : 1u);
         if (!readable) {
-            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("勤務記号「日」の文字サイズが")));
             EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("用紙を横にする")));
         }
         paper->EndPrinting(dc, dc, &job);
@@ -295,7 +295,7 @@ TEST_F(SheetReadableTest, ALongNameFitsItsColumnClearOfItsLineOrIsRefusedWithThe
     std::vector<QString> told;
     ASSERT_FALSE(prints(true, &told));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の高さが").arg(longest)))
+    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の文字サイズが").arg(longest)))
         << told[0].toStdString();
     const auto advised = QRegularExpression(QStringLiteral("スタッフ名の幅 6 を (\\d+) 以上")).match(told[0]);
     ASSERT_TRUE(advised.hasMatch()) << told[0].toStdString();
@@ -414,7 +414,7 @@ TEST_P(TextSizes, SymbolsTooSmallToReadAreRefusedWithWhatToChange)
         ASSERT_EQ(balloonsShown.size(), 1u);
         for (const QString& text : {told[0], balloonsShown[0]}) {
             SCOPED_TRACE(text.toStdString());
-            EXPECT_TRUE(text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            EXPECT_TRUE(text.contains(QStringLiteral("勤務記号「日」の文字サイズが")));
             for (const QString& change : c.advice)
                 EXPECT_TRUE(text.contains(change)) << change.toStdString();
         }
