@@ -1,8 +1,9 @@
 // What the sheet's refusals say and where following them leads: a ward opened afresh is measured
 // on its own printer by the settings and the job alike; sizes are told as font sizes, cut and
 // never rounded up to the limit; a footer set too small is refused; the name width advised prints
-// names and symbols alike, and a name no width prints is advised what widens its column; and the
-// paper is turned from the sheet itself, its edits kept.
+// names and symbols alike, and a name no width prints is advised what widens its column; symbols
+// that only actual duties print are measured; a symbol taller than its half of a row is set
+// smaller to stay in it; and the paper is turned from the sheet itself, its edits kept.
 #include "plugins/papers/tests/ReadableFixture.h"
 #include "testing/ModelFiles.h"
 
@@ -20,7 +21,7 @@ using namespace sheettest;
 using W = CoPaperMongen;
 using R = CoPaperGyou;
 
-// Names of up to 17 characters are taken from its start.
+// A long name; names of other lengths are taken from its start.
 const QString kLongName = QStringLiteral("勅使河原千代美恵子寿限無寿限無五劫");
 const QString kNoWidth = QStringLiteral("スタッフ名の幅をどれにしても");
 const QString kInSheet = QStringLiteral("「行・頁・余白」の「プリンタの設定...」");
@@ -314,6 +315,92 @@ TEST_F(SheetAdviceTest, SymbolsTooSmallBesideANameSetSmallerAreAdvisedWiderDays)
         EXPECT_FALSE(advisedWidth(text)) << "a wider name column narrows the days";
         EXPECT_FALSE(text.contains(QStringLiteral("スタッフ名の幅 (")))
             << "a narrower one sets the name smaller";
+    }
+}
+
+// A duty printed only as an actual duty is measured as a planned one is: its symbol set too
+// small to read is refused, naming it, and prints once shortened.
+TEST_F(SheetAdviceTest, ASymbolOnlyAnActualDutyPrintsIsMeasuredToo)
+{
+    struct Case
+    {
+        const char* what;
+        bool planned, actual; // where the long symbol stands
+    };
+    const Case cases[] = {
+        {"nowhere", false, false},
+        {"as a planned duty", true, false},
+        {"as an actual duty only", false, true},
+    };
+    constexpr int kLong = 7;
+    ward.duty(kLong, u"深夜明休", u"深夜明休");
+    setUpPrinter(DMORIENT_LANDSCAPE);
+    planDays(kDay);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        paper = sheet(ward);
+        ward.plan(ward.periodDay(4), 11, c.planned ? kLong : kDay)
+            .actual(ward.periodDay(4), 11, c.actual ? kLong : 0);
+        const QString told = printRefusal();
+        if (!c.planned && !c.actual) {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("勤務記号「深夜明休」の文字サイズが")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("印刷用勤務シンボルの「深夜明休」を短くする")));
+        paper->RefreshSymbols();
+        static_cast<CoPrtSymbol*>(paper->symbols().GetByID(kLong))->Symbol = QStringLiteral("明休");
+        EXPECT_TRUE(printRefusal().isEmpty()) << "the symbol shortened";
+    }
+}
+
+// On the lowest row taken, a symbol as tall as its font is taller than its half of the row on
+// printers of 150 and 200 dots per inch: it is set smaller and prints inside its half, off the
+// dashed line between the two.
+TEST_F(SheetAdviceTest, ASymbolTallerThanItsHalfOfTheLowestRowIsSetSmallerToStayInIt)
+{
+    constexpr int kBar = 8;
+    ward.duty(kBar, u"縦線", u"┃"); // its ink runs the font's whole height
+    for (const short dpi : {150, 200}) {
+        SCOPED_TRACE(dpi);
+        PrinterInfo printer = *findPrinter(printtest::kPrinter);
+        printer.resolution = dpi;
+        detail::setSimulatedPrinters({printer});
+        paper = sheet(ward);
+        setUpPrinter(DMORIENT_PORTRAIT);
+        addDaySums(3);
+        const std::optional<int> most = advisedStaffs(settle(100).at(0));
+        ASSERT_TRUE(most);
+        paper->wording().PageStaffs = *most;
+        const auto pageWith = [&](int duty) {
+            for (int d = 0; d < 3; ++d)
+                ward.plan(ward.periodDay(d), 10, duty).actual(ward.periodDay(d), 10, duty);
+            SheetContext job;
+            EXPECT_TRUE(paper->PreparePrinting(&job));
+            return drawPage(*paper, job, 1);
+        };
+        const QImage bare = pageWith(0), page = pageWith(kBar);
+        const tarvik::SheetLayout& l = paper->layout();
+        using Half = tarvik::SheetLayout::Half;
+        for (int d = 0; d < 3; ++d) {
+            SCOPED_TRACE(d);
+            const QRect planned = toQRect(l.symbolBox(d, 1, Half::Planned)),
+                        actual = toQRect(l.symbolBox(d, 1, Half::Actual));
+            int inPlanned = 0, inActual = 0;
+            for (int y = l.lineTop(1) + 1; y < l.lineTop(2); ++y)
+                for (int x = l.dayLeft(d) + 1; x < l.dayLeft(d + 1); ++x) {
+                    if (page.pixel(x, y) == bare.pixel(x, y))
+                        continue;
+                    inPlanned += planned.contains(x, y);
+                    inActual += actual.contains(x, y);
+                    EXPECT_TRUE(planned.contains(x, y) || actual.contains(x, y))
+                        << "ink at " << x << "," << y << " outside both halves, the dashed line at "
+                        << l.dashY(1);
+                }
+            EXPECT_GT(inPlanned, 0);
+            EXPECT_GT(inActual, 0);
+        }
     }
 }
 
