@@ -278,20 +278,27 @@ BOOL CoPaper::PrintPage(HDC dc, HDC, CoPrintContext* context)
 BOOL CoPaper::PrinterSetup()
 {
     takePrinterOfWard();
+    if (!runPrinterSetup(nullptr, m_printDlg.hDevMode, m_printDlg.hDevNames))
+        return 0;
+    SavePrinterSettings();
+    return 1;
+}
+
+BOOL CoPaper::runPrinterSetup(HWND owner, HGLOBAL& devMode, HGLOBAL& devNames)
+{
     PRINTDLG pd = m_printDlg;
+    pd.hwndOwner = modalOwner(owner);
     pd.hDC = nullptr;
-    pd.hwndOwner = modalOwner(nullptr);
+    pd.hDevMode = devMode;
+    pd.hDevNames = devNames;
     pd.Flags = (pd.Flags | PD_PRINTSETUP | PD_ENABLESETUPHOOK) & ~PD_RETURNDC;
     pd.lpfnSetupHook = PaperPrintHook;
     pd.lCustData = reinterpret_cast<LPARAM>(this);
     const BOOL ok = PrintDlg(&pd);
     // The dialog rewrites given blocks in place and makes new ones only where there were none.
-    m_printDlg.hDevMode = pd.hDevMode;
-    m_printDlg.hDevNames = pd.hDevNames;
-    if (!ok)
-        return 0;
-    SavePrinterSettings();
-    return 1;
+    devMode = pd.hDevMode;
+    devNames = pd.hDevNames;
+    return ok ? 1 : 0;
 }
 
 BOOL CoPaper::EditSettings()

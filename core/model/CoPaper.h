@@ -85,6 +85,11 @@ class CoPaper : public CoItem
     // Draws the context's current page.
     virtual void DrawPage(plat::Dc& dc, CoPrintContext* context) = 0;
     virtual void Assign(const CoPaper& source);
+    // The printer of the ward now open, read again when the paper holds another ward's.
+    void takePrinterOfWard();
+    // The printer set-up dialog, titled with the paper's name, modal over `owner` (none: the active
+    // window), on a printer given as its two blocks, which the dialog rewrites or replaces; 1 for OK.
+    BOOL runPrinterSetup(plat::HWND owner, plat::HGLOBAL& devMode, plat::HGLOBAL& devNames);
 
     QString m_name;
     QString m_jobTitle;
@@ -100,8 +105,6 @@ class CoPaper : public CoItem
     int printerWard() const;
     // The paper's key path for a ward (0: the name's own), empty when the paper has no name.
     QString keyPath(int ward);
-    // The printer of the ward now open, read again when the paper holds another ward's.
-    void takePrinterOfWard();
 
     // The ward the printer was read for; -1 while the paper never read one.
     int m_printerWard = -1;

@@ -12,12 +12,14 @@
 #include "core/model/CoStaffGroup.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/MemoryBlock.h"
 #include "plugins/common/WardStaff.h"
 #include "plugins/papers/tarvik/EraText.h"
 #include "plugins/papers/tarvik/RowList.h"
 #include "plugins/papers/tarvik/SettingsSheet.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace plat;
 
@@ -227,6 +229,9 @@ BOOL CoRosterPaper::EditSettings()
     if (!m_owner->IsWardOpen())
         return 0;
     tellCorrections();
+    // The sheet measures on the printer a job of this ward prints on, not on the one the paper
+    // was read with while the ward was being opened.
+    takePrinterOfWard();
     CoControlsSheet sheet(m_owner, GetID());
     sheet.wording->CopyFrom(m_wording.get());
     tarvik::copyItems(*m_daySums, *sheet.daySums);
@@ -235,6 +240,10 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*m_seals, *sheet.seals);
     tarvik::copyItems(*m_symbols, *sheet.symbols);
     sheet.margins = GetMargins();
+    sheet.printer.copyFrom(devMode(), devNames());
+    sheet.setUpPrinter = [this, &sheet](HWND owner) {
+        return runPrinterSetup(owner, sheet.printer.devMode, sheet.printer.devNames) == 1;
+    };
     sheet.fitRows = [this, &sheet](int pageStaffs, const RECT& margins) {
         return FitSettings(sheet, pageStaffs, margins);
     };
@@ -248,6 +257,14 @@ BOOL CoRosterPaper::EditSettings()
     tarvik::copyItems(*sheet.seals, *m_seals);
     tarvik::copyItems(*sheet.symbols, *m_symbols);
     SetMargins(sheet.margins);
+    // The printer chosen in the sheet is the paper's from now on, kept as the menu's set-up keeps it.
+    if (sheet.printer.bytes() != tarvik::PrinterBlocks::bytesOf(devMode(), devNames())) {
+        GlobalFree(m_printDlg.hDevMode);
+        GlobalFree(m_printDlg.hDevNames);
+        m_printDlg.hDevMode = std::exchange(sheet.printer.devMode, nullptr);
+        m_printDlg.hDevNames = std::exchange(sheet.printer.devNames, nullptr);
+        SavePrinterSettings();
+    }
     MarkModified();
     return 1;
 }
@@ -267,7 +284,7 @@ std::optional<tarvik::RowFit> CoRosterPaper::FitSettings(const CoControlsSheet& 
     tarvik::copyItems(*sheet.symbols, *trial->m_symbols);
     trial->m_margins = margins;
     trial->PrepareLayout(RECT{-1, -1, -1, -1});
-    return FitRowsOnPrinter(*trial);
+    return FitRowsOnPrinter(*trial, sheet.printer.devMode, sheet.printer.devNames);
 }
 
 BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
@@ -291,7 +308,8 @@ BOOL CoRosterPaper::PreparePrinting(CoPrintContext* context)
     context->GetSelection(&selection);
     const CoDate start = PrepareLayout(selection);
     // Rows too low to read are refused before the job starts, on the printer it starts with.
-    if (const std::optional<tarvik::RowFit> fit = FitRowsOnPrinter(*this); fit && !fit->readable()) {
+    if (const std::optional<tarvik::RowFit> fit = FitRowsOnPrinter(*this, devMode(), devNames());
+        fit && !fit->readable()) {
         service->ShowMessage(nullptr, tarvik::unreadableMessage(*fit), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

@@ -113,10 +113,12 @@ class CoRosterPaper : public CoPaper
     CoDate PrepareLayout(const plat::RECT& selection);
     // The page's metrics and fonts on the context, as DrawPage draws with them.
     void MeasurePage(plat::Dc& dc);
-    // The rows of `measured` (this paper or a trial of the settings) on the paper's printer;
-    // nothing when the printer cannot be used.
-    std::optional<tarvik::RowFit> FitRowsOnPrinter(CoRosterPaper& measured) const;
-    // The rows the settings sheet's copies would print with those staff a page and margins.
+    // The rows of `measured` (this paper or a trial of the settings) on a printer given by its
+    // blocks; nothing when the printer cannot be used.
+    static std::optional<tarvik::RowFit> FitRowsOnPrinter(CoRosterPaper& measured, plat::HGLOBAL mode,
+                                                          plat::HGLOBAL names);
+    // The rows the settings sheet's copies would print with those staff a page and margins, on
+    // the sheet's printer.
     std::optional<tarvik::RowFit> FitSettings(const CoControlsSheet& sheet, int pageStaffs,
                                               const plat::RECT& margins) const;
     void BuildGroupColumns();
@@ -179,11 +181,14 @@ class CoRosterPaper : public CoPaper
     };
     std::map<std::pair<int, int>, SymbolLook> m_symbolCache;
     // What prints, for the drawing and the check of what can be read alike: a symbol as fitted to
-    // its cell's width and to the height of its half, and a name as fitted to its column.
+    // its cell's width and to the height of its half, a name as fitted to its column and a
+    // footer line to the page's width.
     const SymbolLook& symbolLook(plat::Dc& dc, const CoPrtSymbol& symbol);
     plat::LogFont nameFont(plat::Dc& dc, const QString& text);
+    plat::LogFont footerFont(plat::Dc& dc, const QString& text);
     static QString nameText(const QString& name);
-    // The smallest symbol and name the page measured on `dc` prints, and what sets their size.
+    // The smallest symbol, name and footer line the page measured on `dc` prints, and what sets
+    // their size.
     void measureTexts(plat::Dc& dc, tarvik::RowFit& fit);
     QStringList m_corrections;
 };

@@ -122,6 +122,12 @@ LogFont CoRosterPaper::nameFont(Dc& dc, const QString& text)
     return fittedFont(dc, m_textFont, text, m_layout.nameRoom());
 }
 
+LogFont CoRosterPaper::footerFont(Dc& dc, const QString& text)
+{
+    // A line wider than the page is set smaller until it fits, as a long title is.
+    return fittedFont(dc, m_textFont, text, m_layout.right - m_layout.left);
+}
+
 const CoRosterPaper::SymbolLook& CoRosterPaper::symbolLook(Dc& dc, const CoPrtSymbol& symbol)
 {
     using Half = tarvik::SheetLayout::Half;
@@ -282,11 +288,10 @@ void CoRosterPaper::DrawFooter(Dc& dc)
     dc.setTextColor(m_textColor);
     const int top = l.footerTop();
     const int lineHeight = dc.textExtent(m_wording->FootUpName).cy;
-    // A line wider than the page is set smaller until it fits, as a long title is.
     const auto drawLine = [&](const QString& text, int y) {
         if (text.isEmpty())
             return;
-        fittedFont(dc, m_textFont, text, l.right - l.left);
+        dc.selectFont(Font(footerFont(dc, text)));
         dc.textOut(l.left, y, text);
     };
     drawLine(m_wording->FootUpName, top);

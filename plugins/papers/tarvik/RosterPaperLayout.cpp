@@ -144,6 +144,16 @@ void CoRosterPaper::measureTexts(Dc& dc, tarvik::RowFit& fit)
             }
         }
     }
+    fit.footerHeight = 0;
+    for (const QString* line : {&m_wording->FootUpName, &m_wording->FootDnName}) {
+        if (line->isEmpty())
+            continue;
+        const int height = hundredths(std::abs(footerFont(dc, *line).lfHeight));
+        if (fit.footerHeight == 0 || height < fit.footerHeight) {
+            fit.footerHeight = height;
+            fit.footerLower = line == &m_wording->FootDnName;
+        }
+    }
     // Only the symbols the sheet prints: a duty nobody has this month holds nothing up.
     for (const int duty : duties) {
         const auto* symbol = static_cast<const CoPrtSymbol*>(m_symbols->GetByID(duty));
@@ -159,9 +169,10 @@ void CoRosterPaper::measureTexts(Dc& dc, tarvik::RowFit& fit)
     }
 }
 
-std::optional<tarvik::RowFit> CoRosterPaper::FitRowsOnPrinter(CoRosterPaper& measured) const
+std::optional<tarvik::RowFit> CoRosterPaper::FitRowsOnPrinter(CoRosterPaper& measured, HGLOBAL mode,
+                                                              HGLOBAL names)
 {
-    HDC dc = createPreviewDc(devMode(), devNames());
+    HDC dc = createPreviewDc(mode, names);
     if (!dc)
         return std::nullopt;
     const tarvik::RowFit fit = measured.FitRows(*dc);

@@ -96,113 +96,167 @@ void raiseNarrowMargins(plat::RECT& margins)
             *side = kLeastMargin;
 }
 
-QString rowsTooLowBalloon(const RowFit& fit)
+namespace {
+
+// Where the user reads a refusal: in the settings sheet or when a job is refused.
+enum class SaidIn { Sheet, Job };
+
+// Millimetres with one decimal, cut rather than rounded, so that a size under a limit never
+// reads as the limit.
+QString millimetres(int hundredths)
 {
-    const QString first =
-        QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n").arg(kLowestRow / 100);
-    if (fit.mostPageStaffs <= 0)
-        return first + (fit.marginsToSpare ? QStringLiteral("上下の余白か縦計の項目数を減らして下さい。")
-                                           : QStringLiteral("縦計の項目数を減らして下さい。"));
-    return first +
-           (fit.marginsToSpare
-                ? QStringLiteral("ページ内のスタッフ数を %1 以下にするか、上下の余白を減らして下さい。")
-                : QStringLiteral("ページ内のスタッフ数を %1 以下にして下さい。"))
-               .arg(fit.mostPageStaffs);
+    return QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths / 10 % 10);
 }
 
-QString rowsTooLowMessage(const RowFit& fit)
+// Where the paper is set up: the sheet, being modal, holds its own way to the printer.
+QString printerSetUp(SaidIn where)
 {
-    QString text = QStringLiteral("予実勤務表の行の高さが %1 mm になり、%2 mm より低いため読めません。\n")
-                       .arg(fit.rowHeight / 100.0, 0, 'f', 1)
-                       .arg(kLowestRow / 100);
-    if (fit.mostPageStaffs > 0)
-        text +=
-            (fit.marginsToSpare
-                 ? QStringLiteral(
-                       "帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にするか、"
-                       "上下の余白を減らして下さい。")
-                 : QStringLiteral(
-                       "帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下にして下さい。"))
-                .arg(fit.pageStaffs)
-                .arg(fit.mostPageStaffs);
-    else
+    return where == SaidIn::Sheet ? QStringLiteral("「行・頁・余白」の「プリンタの設定...」")
+                                  : QStringLiteral("ファイル > プリンタの設定");
+}
+
+QString paperWay(const RowFit& fit, SaidIn where)
+{
+    return (fit.landscape ? QStringLiteral("大きな用紙にする")
+                          : QStringLiteral("用紙を横にするか、大きな用紙にする")) +
+           QStringLiteral(" (%1)").arg(printerSetUp(where));
+}
+
+QString rowsTooLow(const RowFit& fit, SaidIn where)
+{
+    const bool sheet = where == SaidIn::Sheet;
+    QString text =
+        sheet ? QStringLiteral(" 行の高さが %1 mm より低くなり、読めません。\n").arg(kLowestRow / 100)
+              : QStringLiteral("予実勤務表の行の高さが %1 mm になり、%2 mm より低いため読めません。\n")
+                    .arg(millimetres(fit.rowHeight))
+                    .arg(kLowestRow / 100);
+    if (fit.mostPageStaffs > 0) {
+        const QString fewer =
+            sheet ? QStringLiteral("ページ内のスタッフ数を %1 以下に").arg(fit.mostPageStaffs)
+                  : QStringLiteral("帳票の設定の「行・頁・余白」で、ページ内のスタッフ数 %1 を %2 以下に")
+                        .arg(fit.pageStaffs)
+                        .arg(fit.mostPageStaffs);
+        text += fewer + (fit.marginsToSpare ? QStringLiteral("するか、上下の余白を減らして下さい。")
+                                            : QStringLiteral("して下さい。"));
+    } else if (sheet) {
+        text += fit.marginsToSpare ? QStringLiteral("上下の余白か縦計の項目数を減らして下さい。")
+                                   : QStringLiteral("縦計の項目数を減らして下さい。");
+    } else {
         text +=
             fit.marginsToSpare
                 ? QStringLiteral("帳票の設定で上下の余白か縦計の項目数を減らすか、大きな用紙にして下さい。")
                 : QStringLiteral("帳票の設定で縦計の項目数を減らすか、大きな用紙にして下さい。");
+    }
     if (fit.landscape)
-        text += QStringLiteral("\n用紙を縦にすると、行が高くなります（ファイル > プリンタの設定）。");
+        text += QStringLiteral("\n用紙を縦にすると、行が高くなります（%1）。").arg(printerSetUp(where));
     return text;
 }
 
-namespace {
-
-QString millimetres(int hundredths)
+// What else takes width from the page, in the user's words; the name width only when it is
+// asked what may be narrowed.
+enum class NameWidth { Listed, Left };
+QStringList widthTakers(const RowFit& fit, NameWidth nameWidth)
 {
-    return QString::number(hundredths / 100.0, 'f', 1);
+    QStringList takers;
+    if (fit.leftMargin > kLeastMargin || fit.rightMargin > kLeastMargin)
+        takers << QStringLiteral("左右の余白 (%1 mm と %2 mm)")
+                      .arg(fit.leftMargin / 100)
+                      .arg(fit.rightMargin / 100);
+    if (nameWidth == NameWidth::Listed && fit.staffChars > 1)
+        takers << QStringLiteral("スタッフ名の幅 (%1)").arg(fit.staffChars);
+    if (fit.groupColumns > 0)
+        takers << QStringLiteral("グループの列 (%1 列)").arg(fit.groupColumns);
+    if (fit.staffSums > 0)
+        takers << QStringLiteral("横計の項目 (%1 個)").arg(fit.staffSums);
+    return takers;
 }
 
-// What widens the day columns, or the name column, in the user's words.
-QString textAdvice(const RowFit& fit)
+QString oneOf(const QString& goal, const QStringList& ways)
 {
-    // A name set smaller to fit its column wants a wider column; anything else wants wider days.
-    if (fit.symbolsReadable() && fit.nameShrunk) {
-        if (fit.leastStaffChars > 0)
-            return QStringLiteral(
-                       "帳票の設定の「文言」で、スタッフ名の幅 %1 を %2 以上にするか、名前を短くして下さい。")
-                .arg(fit.staffChars)
-                .arg(fit.leastStaffChars);
-        return QStringLiteral("スタッフの設定で名前を短くして下さい。");
-    }
-    QStringList narrower;
-    if (fit.leftMargin > kLeastMargin || fit.rightMargin > kLeastMargin)
-        narrower << QStringLiteral("左右の余白 (%1 mm と %2 mm)")
-                        .arg(fit.leftMargin / 100)
-                        .arg(fit.rightMargin / 100);
-    if (fit.staffChars > 1)
-        narrower << QStringLiteral("スタッフ名の幅 (%1)").arg(fit.staffChars);
-    if (fit.groupColumns > 0)
-        narrower << QStringLiteral("グループの列 (%1 列)").arg(fit.groupColumns);
-    if (fit.staffSums > 0)
-        narrower << QStringLiteral("横計の項目 (%1 個)").arg(fit.staffSums);
+    return goal + QStringLiteral("、次のどれかにして下さい。\n・") + ways.join(QStringLiteral("\n・"));
+}
+
+QString daysAdvice(const RowFit& fit, SaidIn where)
+{
+    // A narrower name column would set a name already set smaller to fit it smaller still.
     QStringList ways;
-    if (!narrower.isEmpty())
-        ways << QStringLiteral("帳票の設定で%1 を減らす").arg(narrower.join(QStringLiteral("、")));
+    if (const QStringList takers = widthTakers(fit, fit.nameShrunk ? NameWidth::Left : NameWidth::Listed);
+        !takers.isEmpty())
+        ways << QStringLiteral("帳票の設定で%1 を減らす").arg(takers.join(QStringLiteral("、")));
     if (fit.symbolShrunk)
         ways << QStringLiteral("印刷用勤務シンボルの「%1」を短くする").arg(fit.symbol);
-    if (!fit.landscape)
-        ways << QStringLiteral("用紙を横にする (ファイル > プリンタの設定)");
-    ways << QStringLiteral("大きな用紙にする");
-    return QStringLiteral("日の列を広げるため、次のどれかにして下さい。\n・") + ways.join(QStringLiteral("\n・"));
+    ways << paperWay(fit, where);
+    return oneOf(QStringLiteral("日の列を広げるため"), ways);
 }
 
-QString tooSmall(const RowFit& fit)
+QString nameAdvice(const RowFit& fit, SaidIn where)
 {
+    if (fit.leastStaffChars > 0)
+        return QStringLiteral(
+                   "帳票の設定の「文言」で、スタッフ名の幅 %1 を %2 以上にするか、名前を短くして下さい。")
+            .arg(fit.staffChars)
+            .arg(fit.leastStaffChars);
+    // A wider name column takes the width from the days: what else takes width comes first.
+    QStringList ways;
+    if (const QStringList takers = widthTakers(fit, NameWidth::Left); !takers.isEmpty())
+        ways << QStringLiteral("帳票の設定で%1 を減らす").arg(takers.join(QStringLiteral("、")));
+    ways << paperWay(fit, where) << QStringLiteral("スタッフの設定で名前「%1」を短くする").arg(fit.name);
+    return QStringLiteral(
+               "スタッフ名の幅をどれにしても、名前と勤務記号を共に読める大きさでは印刷できません。\n") +
+           oneOf(QStringLiteral("名前の列を広げるため"), ways);
+}
+
+QString footerAdvice(const RowFit& fit, SaidIn where)
+{
+    QStringList ways{
+        QStringLiteral("帳票の設定の「文言」で%1を短くする")
+            .arg(fit.footerLower ? QStringLiteral("フッター下段") : QStringLiteral("フッター上段"))};
+    if (fit.leftMargin > kLeastMargin || fit.rightMargin > kLeastMargin)
+        ways << QStringLiteral("帳票の設定で左右の余白 (%1 mm と %2 mm) を減らす")
+                    .arg(fit.leftMargin / 100)
+                    .arg(fit.rightMargin / 100);
+    ways << paperWay(fit, where);
+    return oneOf(QStringLiteral("フッターを読める大きさにするため"), ways);
+}
+
+QString unreadable(const RowFit& fit, SaidIn where)
+{
+    if (fit.readable())
+        return QString();
+    if (!fit.rowsReadable())
+        return rowsTooLow(fit, where);
+    const QString size = QStringLiteral("の文字サイズが %1 mm になり、%2 mm より小さいため読めません。\n");
+    const QString lead = where == SaidIn::Sheet ? QStringLiteral(" ") : QStringLiteral("予実勤務表の");
     if (!fit.symbolsReadable())
-        return QStringLiteral("勤務記号「%1」の高さが %2 mm になり、%3 mm より小さいため読めません。")
-            .arg(fit.symbol, millimetres(fit.symbolHeight), millimetres(kLeastText));
-    return QStringLiteral("スタッフ名「%1」の高さが %2 mm になり、%3 mm より小さいため読めません。")
-        .arg(fit.name, millimetres(fit.nameHeight), millimetres(kLeastText));
+        return lead + QStringLiteral("勤務記号「%1」").arg(fit.symbol) +
+               size.arg(millimetres(fit.symbolHeight), millimetres(kLeastText)) + daysAdvice(fit, where);
+    if (!fit.namesReadable())
+        return lead + QStringLiteral("スタッフ名「%1」").arg(fit.name) +
+               size.arg(millimetres(fit.nameHeight), millimetres(kLeastText)) + nameAdvice(fit, where);
+    return lead + (fit.footerLower ? QStringLiteral("フッター下段") : QStringLiteral("フッター上段")) +
+           size.arg(millimetres(fit.footerHeight), millimetres(kLeastText)) + footerAdvice(fit, where);
 }
 
 } // namespace
 
+QString rowsTooLowBalloon(const RowFit& fit)
+{
+    return rowsTooLow(fit, SaidIn::Sheet);
+}
+
+QString rowsTooLowMessage(const RowFit& fit)
+{
+    return rowsTooLow(fit, SaidIn::Job);
+}
+
 QString unreadableBalloon(const RowFit& fit)
 {
-    if (fit.readable())
-        return QString();
-    if (!fit.rowsReadable())
-        return rowsTooLowBalloon(fit);
-    return u' ' + tooSmall(fit) + u'\n' + textAdvice(fit);
+    return unreadable(fit, SaidIn::Sheet);
 }
 
 QString unreadableMessage(const RowFit& fit)
 {
-    if (fit.readable())
-        return QString();
-    if (!fit.rowsReadable())
-        return rowsTooLowMessage(fit);
-    return QStringLiteral("予実勤務表の") + tooSmall(fit) + u'\n' + textAdvice(fit);
+    return unreadable(fit, SaidIn::Job);
 }
 
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)

@@ -41,42 +41,51 @@ constexpr int kLowestRow = 500;
 
 // The least text that can be read, in hundredths of a millimetre (a font of about 5.7 points):
 // a row of kLowestRow sets its lines' text a little larger, so the two limits agree. Symbols
-// set smaller by narrow day columns, and names set smaller to fit their column, are held to it.
+// set smaller by narrow day columns, names set smaller to fit their column, and footer lines set
+// smaller to fit the page are held to it. It is the font's size: the ink of a character is
+// somewhat smaller.
 constexpr int kLeastText = 200;
 
 // A sheet's staff rows as they print on a printer.
 struct RowFit
 {
-    int rowHeight = 0;      // a staff row's height, in hundredths of a millimetre
-    int pageStaffs = 0;     // the staff a page the height was measured for
-    int mostPageStaffs = 0; // the most staff a page whose rows can be read; 0: not even one
-    bool landscape = false; // the paper lies on its side
+    int rowHeight = 0;           // a staff row's height, in hundredths of a millimetre
+    int pageStaffs = 0;          // the staff a page the height was measured for
+    int mostPageStaffs = 0;      // the most staff a page whose rows can be read; 0: not even one
+    bool landscape = false;      // the paper lies on its side
     bool marginsToSpare = false; // the top or bottom margin stands above the least one
-    // The smallest symbol and name as they print, fitted to their cells and column, in
-    // hundredths of a millimetre; 0: the sheet prints none.
+    // The font size of the smallest symbol, name and footer line as they print, fitted to their
+    // cells, column and page, in hundredths of a millimetre; 0: the sheet prints none.
     int symbolHeight = 0;
     QString symbol;
     bool symbolShrunk = false; // the symbol is set smaller than the sheet's text to fit its cell
     int nameHeight = 0;
     QString name;
     bool nameShrunk = false; // the name is set smaller than the sheet's text to fit its column
-    // What takes the width from the day columns, for the advice.
+    int footerHeight = 0;
+    bool footerLower = false; // the smallest footer line is the lower one
+    // What takes the width from the day columns and the name column, for the advice.
     int leftMargin = 0, rightMargin = 0; // hundredths of a millimetre
     int staffChars = 0;
-    int leastStaffChars = 0; // the name width that prints the name readable; 0: none does
+    int leastStaffChars = 0; // the name width that prints names and symbols readable; 0: none does
     int groupColumns = 0;
     int staffSums = 0;
     bool rowsReadable() const { return rowHeight >= kLowestRow; }
     bool symbolsReadable() const { return symbolHeight == 0 || symbolHeight >= kLeastText; }
     bool namesReadable() const { return nameHeight == 0 || nameHeight >= kLeastText; }
-    bool readable() const { return rowsReadable() && symbolsReadable() && namesReadable(); }
+    bool footersReadable() const { return footerHeight == 0 || footerHeight >= kLeastText; }
+    bool readable() const
+    {
+        return rowsReadable() && symbolsReadable() && namesReadable() && footersReadable();
+    }
 };
 // What the rows page says at the staff count, and what a job refused for its rows says; both
-// name only what can still change.
+// name only what can still change, and where: the sheet's own rows page sets up the printer
+// while the sheet is open, the file menu when a job is refused.
 QString rowsTooLowBalloon(const RowFit& fit);
 QString rowsTooLowMessage(const RowFit& fit);
-// The same for a sheet that cannot be read, whatever the reason: rows too low, or symbols or
-// names set too small; empty when it can be read.
+// The same for a sheet that cannot be read, whatever the reason: rows too low, or symbols, names
+// or footer lines set too small; empty when it can be read.
 QString unreadableBalloon(const RowFit& fit);
 QString unreadableMessage(const RowFit& fit);
 

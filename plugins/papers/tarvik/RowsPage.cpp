@@ -32,24 +32,27 @@ using P = CoPaperGyou;
 const DialogItem kItems[] = {
     {kGridClassName, u"", P::IDC_ROWS, 7, 7, 150, 190, kDlgTab},
     {WC_BUTTON, u"空白行を挿入", P::IDC_INSERTBLANK, 165, 7, 70, 14, kDlgTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"空白行を削除", P::IDC_DELETEBLANK, 165, 24, 70, 14, kDlgTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 45, 70, 14, kDlgTab | BS_PUSHBUTTON},
-    {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 62, 70, 14, kDlgTab | BS_PUSHBUTTON},
-    {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 86, 90, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 84, 30, 12, kSignedNumber | ES_RIGHT},
-    {WC_STATIC, u"縦計の項目数", -1, 165, 102, 90, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_DAYSUMS, 258, 100, 30, 12, kShown},
-    {WC_STATIC, u"1ページの行数", -1, 165, 118, 90, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_PAGEROWS, 258, 116, 30, 12, kShown},
-    {WC_BUTTON, u"余白(mm)", -1, 165, 136, 125, 61, WS_VISIBLE | BS_GROUPBOX},
-    {WC_STATIC, u"上(&T)", -1, 172, 151, 26, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_TOP, 200, 149, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"左(&L)", -1, 230, 151, 26, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_LEFT, 258, 149, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"右(&R)", -1, 172, 171, 26, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_RIGHT, 200, 169, 24, 12, kNumber | ES_RIGHT},
-    {WC_STATIC, u"下(&B)", -1, 230, 171, 26, 8, kDlgLabel},
-    {WC_EDIT, u"", P::IDC_BOTTOM, 258, 169, 24, 12, kNumber | ES_RIGHT},
+    {WC_BUTTON, u"空白行を削除", P::IDC_DELETEBLANK, 165, 23, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を指定", P::IDC_SETBREAK, 165, 41, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"改頁を解除", P::IDC_CLEARBREAK, 165, 57, 70, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_STATIC, u"ページ内のスタッフ数", -1, 165, 77, 90, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_PAGESTAFFS, 258, 75, 30, 12, kSignedNumber | ES_RIGHT},
+    {WC_STATIC, u"縦計の項目数", -1, 165, 92, 90, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_DAYSUMS, 258, 90, 30, 12, kShown},
+    {WC_STATIC, u"1ページの行数", -1, 165, 107, 90, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_PAGEROWS, 258, 105, 30, 12, kShown},
+    // The paper the sheet is measured on, and the way to change it while the sheet is open.
+    {WC_STATIC, u"", P::IDC_PAPER, 165, 123, 125, 8, kDlgLabel},
+    {WC_BUTTON, u"プリンタの設定(&P)...", P::IDC_PRINTER, 165, 133, 90, 14, kDlgTab | BS_PUSHBUTTON},
+    {WC_BUTTON, u"余白(mm)", -1, 165, 151, 125, 46, WS_VISIBLE | BS_GROUPBOX},
+    {WC_STATIC, u"上(&T)", -1, 172, 164, 26, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_TOP, 200, 162, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"左(&L)", -1, 230, 164, 26, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_LEFT, 258, 162, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"右(&R)", -1, 172, 181, 26, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_RIGHT, 200, 179, 24, 12, kNumber | ES_RIGHT},
+    {WC_STATIC, u"下(&B)", -1, 230, 181, 26, 8, kDlgLabel},
+    {WC_EDIT, u"", P::IDC_BOTTOM, 258, 179, 24, 12, kNumber | ES_RIGHT},
     {kInfoClass, u"", P::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
@@ -153,8 +156,29 @@ void CoPaperGyou::fill()
 
     enable(IDC_DELETEBLANK, false);
     enable(IDC_CLEARBREAK, false);
+    showPaper();
     numberPages();
     reloadGrid(0);
+}
+
+void CoPaperGyou::showPaper() const
+{
+    const QString paper = m_sheet.printer.paperText();
+    setText(IDC_PAPER,
+            QStringLiteral("用紙: ") + (paper.isEmpty() ? QStringLiteral("プリンタを使えません") : paper));
+}
+
+void CoPaperGyou::setUpPrinter()
+{
+    if (!m_sheet.setUpPrinter)
+        return;
+    const QByteArray before = m_sheet.printer.bytes();
+    // Modal over the sheet, whose edits wait for it.
+    if (!m_sheet.setUpPrinter(GetAncestor(m_page, GA_ROOT)) || m_sheet.printer.bytes() == before)
+        return;
+    showPaper();
+    followStaffCount();
+    setModified();
 }
 
 RECT CoPaperGyou::typedMargins() const
@@ -266,6 +290,9 @@ INT_PTR CoPaperGyou::command(int id, int code)
         numberPages();
         reloadGrid(current);
         setModified();
+        return TRUE;
+    case IDC_PRINTER:
+        setUpPrinter();
         return TRUE;
     case IDC_SETBREAK:
     case IDC_CLEARBREAK:

@@ -10,6 +10,8 @@
 #include "platform/dialogs/ModalOwner.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/printing/DevMode.h"
+#include "platform/printing/PrinterDc.h"
 #include "platform/windows/Ime.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
@@ -99,6 +101,41 @@ void copyItems(const CoCollection& from, CoCollection& to)
             added->SetParent(&to);
         }
     }
+}
+
+PrinterBlocks::~PrinterBlocks()
+{
+    GlobalFree(devMode);
+    GlobalFree(devNames);
+}
+
+void PrinterBlocks::copyFrom(HGLOBAL mode, HGLOBAL names)
+{
+    GlobalFree(devMode);
+    GlobalFree(devNames);
+    devMode = blockFromBytes(blockBytes(mode));
+    devNames = blockFromBytes(blockBytes(names));
+}
+
+QByteArray PrinterBlocks::bytesOf(HGLOBAL mode, HGLOBAL names)
+{
+    return blockBytes(mode) + blockBytes(names);
+}
+
+QString PrinterBlocks::paperText() const
+{
+    // As the sheet is measured: on a context of the printer, which fills in what the blocks leave.
+    HDC dc = createPreviewDc(devMode, devNames);
+    const std::optional<DEVMODE> mode = dc ? devModeOf(dc) : std::nullopt;
+    DeleteDC(dc);
+    if (!mode)
+        return QString();
+    QString paper = QStringLiteral("%1 × %2 mm").arg(mode->dmPaperWidth / 10).arg(mode->dmPaperLength / 10);
+    for (const PaperName& known : knownPapers())
+        if (known.dmPaper == mode->dmPaperSize)
+            paper = QString::fromUtf16(known.name);
+    return paper +
+           (mode->dmOrientation == DMORIENT_LANDSCAPE ? QStringLiteral(" 横") : QStringLiteral(" 縦"));
 }
 
 } // namespace tarvik

@@ -7,9 +7,11 @@
 #include "platform/dialogs/PropertySheet.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/system/MemoryBlock.h"
 #include "plugins/papers/tarvik/PrintItems.h"
 #include "plugins/papers/tarvik/RowList.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,28 @@
 
 class CoScheduleInterface;
 class CoControlsSheet;
+
+namespace tarvik {
+// A printer as its two settings blocks, owned; null blocks name the default printer.
+struct PrinterBlocks
+{
+    plat::HGLOBAL devMode = nullptr;
+    plat::HGLOBAL devNames = nullptr;
+
+    PrinterBlocks() = default;
+    ~PrinterBlocks();
+    PrinterBlocks(const PrinterBlocks&) = delete;
+    PrinterBlocks& operator=(const PrinterBlocks&) = delete;
+    // Copies of the blocks in place of those held.
+    void copyFrom(plat::HGLOBAL mode, plat::HGLOBAL names);
+    // The bytes of both blocks, to tell whether the printer changed.
+    QByteArray bytes() const { return bytesOf(devMode, devNames); }
+    static QByteArray bytesOf(plat::HGLOBAL mode, plat::HGLOBAL names);
+    // The paper and its orientation as the user reads them ("A4 縦"); empty when the printer
+    // cannot be used.
+    QString paperText() const;
+};
+} // namespace tarvik
 
 // One page: a child dialog of the sheet, filled when it is first shown.
 class CoSheetPage
@@ -200,6 +224,8 @@ class CoPaperGyou final : public CoSheetPage
         IDC_RIGHT = 3042,
         IDC_BOTTOM = 3040,
         IDC_INFO = 3076,
+        IDC_PAPER = 3077,
+        IDC_PRINTER = 3078,
     };
     // From the day-sum page after it added or deleted a sum.
     static constexpr plat::UINT kDaySumsChanged = 2024;
@@ -231,6 +257,9 @@ class CoPaperGyou final : public CoSheetPage
     // The list is numbered for the typed staff count when the page takes it, else for the count
     // in force.
     void followStaffCount();
+    void showPaper() const;
+    // The paper's printer set up over the sheet; the rows a page follow the paper chosen.
+    void setUpPrinter();
     void numberPages();
     void currentRowChanged();
     void reloadGrid(int current);
@@ -338,8 +367,12 @@ class CoControlsSheet
     CoItemPtr<CoPrtSeals> seals;
     CoItemPtr<CoPrtSymbols> symbols;
     plat::RECT margins{};
+    // The printer the sheet measures with: a copy of the paper's, which the paper takes at OK.
+    tarvik::PrinterBlocks printer;
+    // The paper's printer set-up, modal over `owner`, on that copy; true after OK.
+    std::function<bool(plat::HWND owner)> setUpPrinter;
     // The staff rows the copies would print with those staff a page and margins, measured by the
-    // paper on its printer; nothing when not known.
+    // paper on the sheet's printer; nothing when not known.
     std::function<std::optional<tarvik::RowFit>(int pageStaffs, const plat::RECT& margins)> fitRows;
 
   private:

@@ -55,6 +55,9 @@ class SheetWard : public vtest::FakeWard
     }
 
     CoSection& section() const { return *m_section; }
+    // False while the ward is being opened: its papers are read before it is open.
+    bool open = true;
+    BOOL IsWardOpen() const override { return open ? 1 : 0; }
     SheetWard& plan(int day, int staffId, int dutyId)
     {
         cell(day, staffId, dutyId);
@@ -163,11 +166,12 @@ inline CoPrtStaffSum& addSum(CoPrtSums& sums, const QString& name, std::vector<s
     return *sum;
 }
 
-// Draws page `page` (1-based) of a prepared paper into a preview context of the default
-// printer and answers its picture; the context's page range is the paper's.
+// Draws page `page` (1-based) of a prepared paper into a preview context of the job's printer
+// (the paper's, or the default printer when the paper has none) and answers its picture; the
+// context's page range is the paper's.
 inline QImage drawPage(CoRosterPaper& paper, SheetContext& context, int page)
 {
-    HDC dc = createPreviewDc(nullptr, nullptr);
+    HDC dc = createPreviewDc(context.pd.hDevMode, context.pd.hDevNames);
     const DOCINFO doc{QStringLiteral("sheet"), QString()};
     StartDoc(dc, &doc);
     paper.BeginPrinting(dc, dc, &context);

@@ -4,6 +4,7 @@
 
 #include "core/model/CoDuty.h"
 #include "platform/tests/PrintingFixture.h"
+#include "plugins/papers/tests/ReadableFixture.h"
 
 #include <QDir>
 
@@ -260,7 +261,6 @@ TEST_F(SheetPrintTest, ThePrintedPdfShowsWhatThePreviewShows)
     }
 }
 
-
 TEST_F(SheetPrintTest, ASheetWhoseSettingsWereNeverConfirmedPrintsInsideMargins)
 {
     // The PDF file printer reaches the paper's edge; the sheet still keeps clear of it.
@@ -281,7 +281,8 @@ TEST_F(SheetPrintTest, ASheetWhoseSettingsWereNeverConfirmedPrintsInsideMargins)
     const int edge = 55;
     const QRect inside(edge, edge, printed.width() - 2 * edge, printed.height() - 2 * edge);
     EXPECT_GT(printtest::inkCount(printed), 20000);
-    EXPECT_EQ(printtest::inkBox(printed, printed.rect()) | inside, inside) << "nothing within 5 mm of the edge";
+    EXPECT_EQ(printtest::inkBox(printed, printed.rect()) | inside, inside)
+        << "nothing within 5 mm of the edge";
 }
 
 // The title against the seal boxes: it stays inside the printable width, clear of the boxes on
@@ -348,8 +349,10 @@ TEST_F(SheetPrintTest, ALongFooterIsSetSmallerToFitThePrintableWidth)
     p->wording().FootUpName =
         QStringLiteral("夜勤明けの翌日は休みとし、勤務の交代は師長の許可を得てから行うこと。").repeated(3);
     p->wording().FootDnName = QStringLiteral("下の注記");
-    // Wide side margins: anything drawn beyond the printable width shows in them.
+    // Wide side margins: anything drawn beyond the printable width shows in them. On its side,
+    // the paper sets the line smaller but still large enough to read.
     p->SetMargins(RECT{1000, 500, 1000, 500});
+    setUpPrinter(*p, DMORIENT_LANDSCAPE);
     ASSERT_TRUE(p->PreparePrinting(&context));
     const QImage page = drawPage(*p, context, 1);
     const tarvik::SheetLayout& l = p->layout();

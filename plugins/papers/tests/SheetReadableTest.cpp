@@ -2,12 +2,7 @@
 // it, on the paper's printer; what changed after the settings (the paper turned or made smaller,
 // day sums added, another printer in the print dialog) is measured again before anything prints;
 // and the lowest row taken prints its symbols large enough to read, clear of the dashed line.
-#include "core/controls/ControlRegistry.h"
-#include "platform/dialogs/Dialog.h"
-#include "platform/tests/PrintingFixture.h"
-#include "plugins/papers/tests/SettingsScript.h"
-#include "plugins/papers/tests/SheetFixture.h"
-#include "testing/UiScript.h"
+#include "plugins/papers/tests/ReadableFixture.h"
 
 #include <QRegularExpression>
 
@@ -19,103 +14,13 @@ namespace sheetreadabletest {
 namespace {
 
 using namespace sheettest;
-using R = CoPaperGyou;
 
-constexpr int kDay = 3, kEvening = 4, kNight = 5;
-constexpr int kRowsPage = 3;
 const QString kTooLowBalloon = QStringLiteral(" 行の高さが 5 mm より低くなり、読めません。");
 const QString kTooLowMessage = QStringLiteral("予実勤務表の行の高さが");
 const QString kSmallerMargins = QStringLiteral("上下の余白");
 
-// The staff count a text advises: "… N 以下 …"; nothing when it names none.
-std::optional<int> advisedStaffs(const QString& text)
+class SheetReadableTest : public ReadableSheetTest
 {
-    const auto match = QRegularExpression(QStringLiteral("(\\d+) 以下")).match(text);
-    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-}
-
-class SheetReadableTest : public printtest::PrintingTest
-{
-  protected:
-    void SetUp() override
-    {
-        PrintingTest::SetUp();
-        ReleaseCapture();
-        ctl::registerSharedControls(&ward);
-        ctl::setControlService(&ward);
-        ward.duty(kDay, u"日勤", u"日").duty(kEvening, u"準夜", u"準").duty(kNight, u"深夜", u"深");
-        for (int i = 0; i < 12; ++i)
-            ward.staff(10 + i, QStringLiteral("職員%1").arg(i + 1));
-    }
-    void TearDown() override
-    {
-        ctl::setControlService(nullptr);
-        PrintingTest::TearDown();
-    }
-
-    void addDaySums(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            addSum(paper->daySums(), QStringLiteral("縦計%1").arg(paper->daySums().GetCount() + 1), {kDay})
-                .SetIsUse(1);
-    }
-    // ファイル > プリンタの設定: the paper and its orientation chosen, OK.
-    void setUpPrinter(short orientation, const QString& paperName = QStringLiteral("A4"))
-    {
-        uitest::ModalScript script;
-        script.then([&](HWND dialog) {
-            HWND papers = GetDlgItem(dialog, kPdPaper);
-            SendMessage(papers, CB_SETCURSEL,
-                        WPARAM(SendMessage(papers, CB_FINDSTRINGEXACT, WPARAM(-1),
-                                           reinterpret_cast<LPARAM>(paperName.utf16()))));
-            SendMessage(GetDlgItem(dialog, orientation == DMORIENT_LANDSCAPE ? kPdLandscape : kPdPortrait),
-                        BM_CLICK);
-            SendMessage(GetDlgItem(dialog, IDOK), BM_CLICK);
-        });
-        ASSERT_EQ(paper->PrinterSetup(), 1);
-    }
-    // The rows page with those staff a page and top and bottom margins, then OK. Answers the
-    // balloons at the staff count when OK was refused (the sheet is then cancelled), none when
-    // the sheet took the values.
-    std::vector<QString> settle(int pageStaffs, int topBottom = 5)
-    {
-        std::vector<QString> shown;
-        uitest::ModalScript script;
-        script.then([&](HWND sheet) {
-            clickTab(sheet, kRowsPage);
-            HWND rows = shownPage(sheet);
-            typeInto(rows, R::IDC_TOP, QString::number(topBottom));
-            typeInto(rows, R::IDC_BOTTOM, QString::number(topBottom));
-            typeInto(rows, R::IDC_PAGESTAFFS, QString::number(pageStaffs));
-            clickItem(sheet, IDOK);
-            if (dialogEnded(sheet))
-                return;
-            EXPECT_EQ(shownPage(sheet), rows) << "the rows page stays";
-            shown = balloons(rows);
-            EXPECT_FALSE(shown.empty()) << "OK refused with nothing said";
-            ward.messageAnswer = IDOK; // drop the changes
-            clickItem(sheet, IDCANCEL);
-        });
-        paper->EditSettings();
-        EXPECT_EQ(script.dialogsSeen(), 1);
-        return shown;
-    }
-    // A print or preview job prepared on the paper; the messages it gave are added to `told`.
-    bool prints(bool preview, std::vector<QString>* told = nullptr)
-    {
-        ward.messages.clear();
-        SheetContext job;
-        job.preview = preview;
-        uitest::ModalScript noDialog;
-        const BOOL prepared = paper->PreparePrinting(&job);
-        for (const auto& m : ward.messages)
-            if (told)
-                told->push_back(m.text);
-        return prepared == 1;
-    }
-
-    SheetWard ward; // May 2024
-    PaperPtr paper = sheet(ward);
 };
 
 struct AgreeCase
@@ -296,7 +201,7 @@ TEST_F(SheetReadableTest, AJobOnAPaperWhoseSymbolsCannotBeReadEndsBeforeItsFirst
         EXPECT_EQ(paper->BeginPrinting(dc, dc, &job), readable ? 1 : 0);
         ASSERT_EQ(ward.messages.size(), readable ? 0u : 1u);
         if (!readable) {
-            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("勤務記号「日」の文字サイズが")));
             EXPECT_TRUE(ward.messages[0].text.contains(QStringLiteral("用紙を横にする")));
         }
         paper->EndPrinting(dc, dc, &job);
@@ -390,7 +295,7 @@ TEST_F(SheetReadableTest, ALongNameFitsItsColumnClearOfItsLineOrIsRefusedWithThe
     std::vector<QString> told;
     ASSERT_FALSE(prints(true, &told));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の高さが").arg(longest)))
+    EXPECT_TRUE(told[0].contains(QStringLiteral("スタッフ名「%1」の文字サイズが").arg(longest)))
         << told[0].toStdString();
     const auto advised = QRegularExpression(QStringLiteral("スタッフ名の幅 6 を (\\d+) 以上")).match(told[0]);
     ASSERT_TRUE(advised.hasMatch()) << told[0].toStdString();
@@ -509,7 +414,7 @@ TEST_P(TextSizes, SymbolsTooSmallToReadAreRefusedWithWhatToChange)
         ASSERT_EQ(balloonsShown.size(), 1u);
         for (const QString& text : {told[0], balloonsShown[0]}) {
             SCOPED_TRACE(text.toStdString());
-            EXPECT_TRUE(text.contains(QStringLiteral("勤務記号「日」の高さが")));
+            EXPECT_TRUE(text.contains(QStringLiteral("勤務記号「日」の文字サイズが")));
             for (const QString& change : c.advice)
                 EXPECT_TRUE(text.contains(change)) << change.toStdString();
         }
