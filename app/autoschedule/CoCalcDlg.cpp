@@ -1,5 +1,6 @@
 // The automatic-scheduling window: its life, the run's start and end, the timer and the engine's
-// finish message. Its commands, layout and notification area live in CoCalcDlgCommands.cpp.
+// finish message. Its commands, layout and notification area live in CoCalcDlgCommands.cpp, its
+// report in CoCalcDlgReport.cpp.
 #include "app/autoschedule/CoCalcDlg.h"
 
 #include "app/autoschedule/CalcPictures.h"
@@ -15,12 +16,10 @@
 #include "app/shell/ScreenFit.h"
 #include "core/interfaces/CoEngine.h"
 #include "core/model/CoCalcProgress.h"
-#include "core/model/CoDate.h"
 #include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRoster.h"
 #include "core/model/CoRosterCell.h"
-#include "core/model/CoSection.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/Toolbar.h"
@@ -29,21 +28,11 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
-#include "platform/system/File.h"
-#include "platform/system/SharedFolder.h"
-#include "platform/system/SysError.h"
 #include "platform/tray/TrayIcon.h"
 #include "platform/windows/Animate.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Timer.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <unistd.h>
 
 using namespace plat;
 using namespace calcdlg;
@@ -607,89 +596,6 @@ void CoCalcDlg::finishedButtons()
     setCommand(CMD_APPLY, !m_bReadOnly);
     setCommand(CMD_LIST, m_nResults >= 2);
     setCommand(CMD_NEXT, m_nResults >= 2);
-}
-
-namespace {
-
-// The folder opened, its last level made when missing: -1 when it cannot be. What another user of
-// the data folder put in its place or above it, a link or anything but a folder, is never
-// entered, and the user is told, after `failure`.
-int openReportFolder(CoScheduleInterface* s, plat::HWND owner, const QString& folder, const QString& failure)
-{
-    const int fd = plat::OpenFolder(folder, plat::IfMissing::Make);
-    const int err = errno;
-    if (fd < 0 && (err == ELOOP || err == ENOTDIR))
-        s->ShowMessage(owner, failure + u'\n' + plat::errorText(plat::errorFromErrno(err)), kStyleNotice);
-    return fd;
-}
-
-} // namespace
-
-void CoCalcDlg::writeReport()
-{
-    CoScheduleInterface* s = service();
-    CoSection* section = s ? s->GetCurrentSection() : nullptr;
-    if (!s || !section || !m_pEngine)
-        return;
-    const QString folder =
-        s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
-    // Only the last level is made: a missing ward folder means the report has nowhere to go.
-    const int reportFolder =
-        openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートを書き込めませんでした。"));
-    if (reportFolder < 0)
-        return;
-    ::close(reportFolder);
-    const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
-    // The period's counts of the roster the window shows, the best result, as F7 counts them.
-    const bool counted = m_pDocument && m_nShown == 0;
-    const calctexts::LevelCounts counts =
-        counted ? m_pDocument->CountPeriodViolations() : calctexts::LevelCounts{};
-    for (int n = 1; n < 100000; ++n) {
-        const QString path = folder + QString::asprintf("/%04d%02d%02d-%d.htm", int(begin.Year),
-                                                        int(begin.Month), int(begin.Day), n);
-        if (!QFileInfo::exists(path)) {
-            if (m_pEngine->WriteReport(path, counted ? counts.data() : nullptr))
-                writeReportPictures(folder);
-            return;
-        }
-    }
-}
-
-// The pictures a report's markup links to, beside the ward's and the common data where the links
-// look for them: the ward's duties and the three levels. A picture already there is left alone.
-void CoCalcDlg::writeReportPictures(const QString& reportFolder)
-{
-    CoScheduleInterface* s = service();
-    if (!s)
-        return;
-    const QString duties = QDir::cleanPath(reportFolder + QStringLiteral("/../Bitmaps"));
-    const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
-    CoDuties* list = nullptr;
-    // The ward's folder and the common folder are there; only their picture folders are made.
-    const auto folderReady = [&](const QString& folder) {
-        const int fd =
-            openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートの画像を書き込めませんでした。"));
-        return fd >= 0 && ::close(fd) == 0;
-    };
-    if (s->GetDuties(&list, 0) && list && folderReady(duties))
-        for (int i = 0; i < list->GetCount(); ++i) {
-            const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
-            const QString path = duties + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
-            if (!QFileInfo::exists(path))
-                duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0);
-        }
-    if (!folderReady(levels))
-        return;
-    for (int level = 0; level < 3; ++level) {
-        const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
-        if (QFileInfo::exists(path))
-            continue;
-        const plat::Bitmap picture = calcpictures::levelBitmap(level);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.image().save(&buffer, "BMP"))
-            plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size()));
-    }
 }
 
 BOOL CoCalcDlg::StopCalc()

@@ -1,0 +1,109 @@
+// The automatic-scheduling window's report of a finished run: the engine's page in the ward's
+// Report folder and the pictures its markup links to.
+#include "app/autoschedule/CalcPictures.h"
+#include "app/autoschedule/CalcTexts.h"
+#include "app/autoschedule/CoCalcDlg.h"
+#include "app/roster/Mesk5Doc.h"
+#include "core/interfaces/CoEngine.h"
+#include "core/interfaces/CoScheduleInterface.h"
+#include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
+#include "core/model/CoModuleCollection.h"
+#include "core/model/CoSection.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/system/File.h"
+#include "platform/system/SharedFolder.h"
+#include "platform/system/SysError.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+using namespace plat;
+
+namespace {
+
+// The folder opened, its last level made when missing: -1 when it cannot be. What another user of
+// the data folder put in its place or above it, a link or anything but a folder, is never
+// entered, and the user is told, after `failure`.
+int openReportFolder(CoScheduleInterface* s, plat::HWND owner, const QString& folder, const QString& failure)
+{
+    const int fd = plat::OpenFolder(folder, plat::IfMissing::Make);
+    const int err = errno;
+    if (fd < 0 && (err == ELOOP || err == ENOTDIR))
+        s->ShowMessage(owner, failure + u'\n' + plat::errorText(plat::errorFromErrno(err)),
+                       MB_OK | MB_ICONEXCLAMATION);
+    return fd;
+}
+
+} // namespace
+
+void CoCalcDlg::writeReport()
+{
+    CoScheduleInterface* s = service();
+    CoSection* section = s ? s->GetCurrentSection() : nullptr;
+    if (!s || !section || !m_pEngine)
+        return;
+    const QString folder =
+        s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
+    // Only the last level is made: a missing ward folder means the report has nowhere to go.
+    const int reportFolder =
+        openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートを書き込めませんでした。"));
+    if (reportFolder < 0)
+        return;
+    ::close(reportFolder);
+    const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
+    // The period's counts of the roster the window shows, the best result, as F7 counts them.
+    const bool counted = m_pDocument && m_nShown == 0;
+    const calctexts::LevelCounts counts =
+        counted ? m_pDocument->CountPeriodViolations() : calctexts::LevelCounts{};
+    for (int n = 1; n < 100000; ++n) {
+        const QString path = folder + QString::asprintf("/%04d%02d%02d-%d.htm", int(begin.Year),
+                                                        int(begin.Month), int(begin.Day), n);
+        if (!QFileInfo::exists(path)) {
+            if (m_pEngine->WriteReport(path, counted ? counts.data() : nullptr))
+                writeReportPictures(folder);
+            return;
+        }
+    }
+}
+
+// The pictures a report's markup links to, beside the ward's and the common data where the links
+// look for them: the ward's duties and the three levels. A picture already there is left alone.
+void CoCalcDlg::writeReportPictures(const QString& reportFolder)
+{
+    CoScheduleInterface* s = service();
+    if (!s)
+        return;
+    const QString duties = QDir::cleanPath(reportFolder + QStringLiteral("/../Bitmaps"));
+    const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
+    CoDuties* list = nullptr;
+    // The ward's folder and the common folder are there; only their picture folders are made.
+    const auto folderReady = [&](const QString& folder) {
+        const int fd =
+            openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートの画像を書き込めませんでした。"));
+        return fd >= 0 && ::close(fd) == 0;
+    };
+    if (s->GetDuties(&list, 0) && list && folderReady(duties))
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
+            const QString path = duties + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+            if (!QFileInfo::exists(path))
+                duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0);
+        }
+    if (!folderReady(levels))
+        return;
+    for (int level = 0; level < 3; ++level) {
+        const QString path = levels + QStringLiteral("/Level%1.bmp").arg(level);
+        if (QFileInfo::exists(path))
+            continue;
+        const plat::Bitmap picture = calcpictures::levelBitmap(level);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!picture.isNull() && buffer.open(QIODevice::WriteOnly) && picture.image().save(&buffer, "BMP"))
+            plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size()));
+    }
+}
