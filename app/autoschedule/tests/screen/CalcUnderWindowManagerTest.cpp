@@ -2,9 +2,9 @@
 // click aimed at pause that the end of a short run overtakes, its button still held when the end
 // box opens, starts no run, whether it is let go while the box is open or once it is answered;
 // the close box and the program's end during a run keep its results after every Cancel; a run
-// started from the condition window shows in front of it. Runs on a virtual X display with
-// openbox.
-#include "CalcFixture.h"
+// started from the condition window shows in front of it; a ward opened in each state of a run
+// while the windows blend. Runs on a virtual X display with openbox.
+#include "CalcOpenWard.h"
 
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionFrame.h"
@@ -300,6 +300,27 @@ TEST_F(CalcUnderWindowManager, ResultsListStaysAboveTheRosterWindowItsClicksGoTo
     const QString file = QStringLiteral(VANTOR_ARTEFACTS "/calc_list_after_roster_click.png");
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     EXPECT_TRUE(above) << "the list slipped behind the roster window: " << file.toStdString();
+}
+
+// A ward opened with the window in each state of a run (CalcOpenWard.h), where the palette and the
+// window blend in and out: no blend draws the old ward or answers anything for it meanwhile.
+class CalcOpenWardUnderWindowManager : public CalcOpenWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        if (!realinput::available())
+            GTEST_SKIP() << "needs an X display, xdotool and xprop";
+        CalcOpenWardTest::SetUp();
+    }
+};
+
+TEST_F(CalcOpenWardUnderWindowManager, OpeningAWardInEachStateOfTheWindowDrawsNothingOfTheWardGone)
+{
+    for (const Open how : {Open::Straight, Open::StoppingAtAMessage}) {
+        SCOPED_TRACE(how == Open::Straight ? "straight" : "stopping at a message");
+        ASSERT_NO_FATAL_FAILURE(openInEachState(how));
+    }
 }
 
 } // namespace
