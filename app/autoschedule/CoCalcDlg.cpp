@@ -47,17 +47,31 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-// Counts a box of the window's own as open while it lives.
+// Counts a box of the window's own as open while it lives. A box the roster window owns holds
+// `window` meanwhile: it takes no click, so that the keyboard stays with the box and the box
+// above it.
 class OpenBox
 {
   public:
-    explicit OpenBox(int& count) : m_count(count) { ++m_count; }
-    ~OpenBox() { --m_count; }
+    explicit OpenBox(int& count, HWND window = nullptr)
+        : m_count(count), m_held(window && IsWindowEnabled(window) ? window : nullptr)
+    {
+        ++m_count;
+        if (m_held)
+            EnableWindow(m_held, FALSE);
+    }
+    ~OpenBox()
+    {
+        if (m_held)
+            EnableWindow(m_held, TRUE);
+        --m_count;
+    }
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 
   private:
     int& m_count;
+    HWND m_held;
 };
 
 const DialogItem kCalcItems[] = {
@@ -350,7 +364,7 @@ BOOL CoCalcDlg::StartCalc()
     CoConditionSets* conditions = nullptr;
     s->GetPeriodConditions(&conditions, 1);
     if (app) {
-        const OpenBox open(m_nOpenBoxes);
+        const OpenBox open(m_nOpenBoxes, m_hwnd);
         if (!app->CheckSettings(0, conditions))
             return 0;
     }
@@ -399,7 +413,7 @@ void CoCalcDlg::showSetupError()
         return;
     const QString text = calctexts::setupErrorText(*s, *m_pEngine);
     CMesk5App* app = CMesk5App::instance();
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, m_hwnd);
     if (app)
         app->DisableOtherFrames(0);
     s->ShowMessage(mainWindow(), text, kStyleNotice);
