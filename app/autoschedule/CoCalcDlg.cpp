@@ -47,9 +47,10 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-// Counts a box of the window's own as open while it lives. A box the roster window owns holds
-// `window` meanwhile: it takes no click, so that the keyboard stays with the box and the box
-// above it.
+// Counts a box of the window's own as open while it lives, and holds `window` meanwhile: the
+// roster window under a box this window owns, so that no ward opens or closes beneath it; this
+// window under a box the roster window owns. A held window takes no click, so that the keyboard
+// stays with the box and the box above it.
 class OpenBox
 {
   public:
@@ -320,7 +321,7 @@ void CoCalcDlg::killTimer()
 int CoCalcDlg::ask(const QString& text)
 {
     CoScheduleInterface* s = service();
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, mainWindow());
     return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
@@ -545,7 +546,7 @@ void CoCalcDlg::showEndBox(const QString& text, UINT style)
     CoScheduleInterface* s = service();
     if (!s)
         return;
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, mainWindow());
     s->ShowMessage(m_hwnd, text, style);
 }
 

@@ -3,8 +3,8 @@
 // box opens, starts no run, whether it is let go while the box is open or once it is answered;
 // the close box and the program's end during a run keep its results after every Cancel; a run
 // started from the condition window shows in front of it; a box that stops a run before it starts
-// keeps the keyboard over the window; a ward opened in each state of a run while the windows
-// blend. Runs on a virtual X display with openbox.
+// keeps the keyboard over the window; the end of a run holds the roster window; a ward opened in
+// each state of a run while the windows blend. Runs on a virtual X display with openbox.
 #include "CalcOpenWard.h"
 
 #include "app/conditions/ConditionCommands.h"
@@ -404,6 +404,38 @@ TEST_F(CalcUnderWindowManager, ABoxThatStopsARunShowsOnceAndKeepsTheKeyboardOver
         EXPECT_TRUE(keptAbove) << "a click on the calculation window covered the box";
         EXPECT_FALSE(calc()->IsRunning());
     }
+}
+
+// While the box that ends a run shows, the roster window waits: the user's click on it and Ctrl+O
+// open nothing under the box, which keeps the keyboard.
+TEST_F(CalcUnderWindowManager, TheEndOfARunHoldsTheRosterWindowWhileItsBoxShows)
+{
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    bool kept = false;
+    uitest::ModalScript script;
+    script.then([&](HWND box) {
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }));
+        // A cell of the roster clear of the box and the calculation window.
+        RECT sheet{};
+        GetWindowRect(view()->hwnd(), &sheet);
+        realinput::clickAt(QPoint(sheet.left + 150, sheet.top + 150));
+        xdotool({"key", "ctrl+o"});
+        // The window manager and the program take the click and the keys.
+        realinput::settle(500);
+        kept = realinput::hasKeyboard(box);
+        answerWithKey(box, "Return");
+    });
+    engine.finish(threeResults());
+    ASSERT_TRUE(waitFor([&] {
+        return script.dialogsSeen() >= 1 && script.pending() == 0 && IsWindowEnabled(frame()->hwnd());
+    }));
+    realinput::settle(300);
+    EXPECT_EQ(script.dialogsSeen(), 1) << "Ctrl+O opened something under the end of the run";
+    EXPECT_TRUE(kept) << "a click on the roster window took the keyboard from the box";
+    EXPECT_TRUE(calc()->calculationActive()) << "the run's results went";
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
 }
 
 // A ward opened with the window in each state of a run (CalcOpenWard.h), where the palette and the
