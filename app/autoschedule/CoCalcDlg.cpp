@@ -1,5 +1,6 @@
 // The automatic-scheduling window: its life, the run's start and end, the timer and the engine's
-// finish message. Its commands, layout and notification area live in CoCalcDlgCommands.cpp.
+// finish message. Its commands, layout and notification area live in CoCalcDlgCommands.cpp, its
+// report in CoCalcDlgReport.cpp.
 #include "app/autoschedule/CoCalcDlg.h"
 
 #include "app/autoschedule/CalcPictures.h"
@@ -46,17 +47,32 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-// Counts a box of the window's own as open while it lives.
+// Counts a box of the window's own as open while it lives, and holds `window` meanwhile: the
+// roster window under a box this window owns, so that no ward opens or closes beneath it; this
+// window under a box the roster window owns. A held window takes no click, so that the keyboard
+// stays with the box and the box above it.
 class OpenBox
 {
   public:
-    explicit OpenBox(int& count) : m_count(count) { ++m_count; }
-    ~OpenBox() { --m_count; }
+    explicit OpenBox(int& count, HWND window = nullptr)
+        : m_count(count), m_held(window && IsWindowEnabled(window) ? window : nullptr)
+    {
+        ++m_count;
+        if (m_held)
+            EnableWindow(m_held, FALSE);
+    }
+    ~OpenBox()
+    {
+        if (m_held)
+            EnableWindow(m_held, TRUE);
+        --m_count;
+    }
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 
   private:
     int& m_count;
+    HWND m_held;
 };
 
 const DialogItem kCalcItems[] = {
@@ -305,7 +321,7 @@ void CoCalcDlg::killTimer()
 int CoCalcDlg::ask(const QString& text)
 {
     CoScheduleInterface* s = service();
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, mainWindow());
     return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
@@ -349,7 +365,7 @@ BOOL CoCalcDlg::StartCalc()
     CoConditionSets* conditions = nullptr;
     s->GetPeriodConditions(&conditions, 1);
     if (app) {
-        const OpenBox open(m_nOpenBoxes);
+        const OpenBox open(m_nOpenBoxes, m_hwnd);
         if (!app->CheckSettings(0, conditions))
             return 0;
     }
@@ -398,7 +414,7 @@ void CoCalcDlg::showSetupError()
         return;
     const QString text = calctexts::setupErrorText(*s, *m_pEngine);
     CMesk5App* app = CMesk5App::instance();
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, m_hwnd);
     if (app)
         app->DisableOtherFrames(0);
     s->ShowMessage(mainWindow(), text, kStyleNotice);
@@ -530,7 +546,7 @@ void CoCalcDlg::showEndBox(const QString& text, UINT style)
     CoScheduleInterface* s = service();
     if (!s)
         return;
-    const OpenBox open(m_nOpenBoxes);
+    const OpenBox open(m_nOpenBoxes, mainWindow());
     s->ShowMessage(m_hwnd, text, style);
 }
 

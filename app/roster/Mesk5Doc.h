@@ -202,9 +202,11 @@ class CMesk5Doc : public plat::Document
     void endCalc();
     // SaveModified's questions without the end: a later cancel calls keepCalcResults.
     bool mayClose();
-    // Runs `open`, a dialog that may open another ward: the automatic-scheduling window's run
-    // ends just before the chosen ward opens, and its results come back when the ward stays.
+    // Runs `open`, a dialog that may open another ward: just before the chosen ward opens, the
+    // automatic-scheduling window's run ends and the windows showing the old ward let go of it
+    // (letGoOfWard); the run's results come back when the ward stays.
     BOOL endCalcAsWardOpens(const std::function<plat::BOOL()>& open);
+    void letGoOfWard();
     // The selection dialog replaces the ward's engine objects: the window takes the new one.
     void reselectEngine();
     void afterOpen(bool withDialog);

@@ -21,7 +21,7 @@ CoCalcDlg* calcWindow()
     return app ? app->m_pCalcDlg.get() : nullptr;
 }
 
-// Hears the begin of a ward's open that no one refused: the old ward's engines are about to go.
+// Hears the begin of a ward's open that no one refused: the old ward's data is about to go.
 class WardOpenWatch final : public CoScheduleListener
 {
   public:
@@ -118,13 +118,22 @@ BOOL CMesk5Doc::endCalcAsWardOpens(const std::function<BOOL()>& open)
     CoScheduleInterface* service = schedule();
     if (!service)
         return open();
-    WardOpenWatch watch([this] { endCalc(); });
+    WardOpenWatch watch([this] { letGoOfWard(); });
     service->AddListener(&watch, 0);
     const BOOL opened = open();
     service->RemoveListener(&watch);
     if (!watch.heard())
         keepCalcResults();
     return opened;
+}
+
+void CMesk5Doc::letGoOfWard()
+{
+    endCalc();
+    // The palette's rows are the old ward's duties, which go as the next ward's are read; a
+    // message of the open would have it draw them.
+    if (CoDutyList* palette = CMesk5App::currentPalette())
+        palette->SetDuties(nullptr);
 }
 
 void CMesk5Doc::reselectEngine()

@@ -12,6 +12,7 @@
 #include "core/model/CoCalendarDay.h"
 #include "core/model/CoConditionSet.h"
 #include "core/model/CoDate.h"
+#include "core/model/CoDuty.h"
 #include "core/model/CoRoster.h"
 #include "core/model/CoStaff.h"
 #include "platform/controls/Toolbar.h"
@@ -187,6 +188,17 @@ class FakeEngine final : public CoEngine
     QString errorText;
 };
 
+// The id of the ward's duty of that name, 0 when there is none.
+inline int dutyNamed(CoScheduleInterface* service, const QString& name)
+{
+    CoDuties* duties = nullptr;
+    service->GetDuties(&duties, 0);
+    for (int i = 0; duties && i < duties->GetCount(); ++i)
+        if (static_cast<const CoDuty*>(duties->GetItem(i))->GetName() == name)
+            return duties->GetItem(i)->GetID();
+    return 0;
+}
+
 // Events run until `done`; the limit only ends a test whose event never comes, so it is far
 // beyond what a busy machine takes.
 inline bool pumpUntil(const std::function<bool()>& done, int millis = 60000)
@@ -303,7 +315,8 @@ class CalcTest : public rostertest::RosterTest
     static QString longDate(PackedDate date)
     {
         const CoDate d = CoDate::FromPacked(date);
-        return *plat::formatDate(plat::LOCALE_USER_DEFAULT, plat::DATE_LONGDATE, d.Year, d.Month, d.Day, QString());
+        return *plat::formatDate(plat::LOCALE_USER_DEFAULT, plat::DATE_LONGDATE, d.Year, d.Month, d.Day,
+                                 QString());
     }
     std::vector<FakeResult> threeResults() const
     {

@@ -5,7 +5,6 @@
 
 #include "app/autoschedule/SetupErrorText.h"
 #include "core/model/CoConditionSet.h"
-#include "core/model/CoDuty.h"
 #include "core/model/CoModuleCollection.h"
 #include "core/model/CoRosterCell.h"
 #include "core/model/CoStaff.h"
@@ -18,16 +17,6 @@ using namespace calctest;
 using namespace plat;
 
 namespace {
-
-int dutyNamed(CoScheduleInterface* service, const QString& name)
-{
-    CoDuties* duties = nullptr;
-    service->GetDuties(&duties, 0);
-    for (int i = 0; duties && i < duties->GetCount(); ++i)
-        if (static_cast<const CoDuty*>(duties->GetItem(i))->GetName() == name)
-            return duties->GetItem(i)->GetID();
-    return 0;
-}
 
 TEST_F(CalcTest, AnAbsoluteWishForLeaveStopsTheRunNamingTheWishAndWhatToDo)
 {

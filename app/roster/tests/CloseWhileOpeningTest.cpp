@@ -23,7 +23,7 @@ using mesk5test::kKey;
 namespace {
 
 // Asks the main window to close, as the desktop asks it, once at a stage of a ward's opening,
-// and lets the nested loop that runs there (a fade, a question) handle the request.
+// and lets the nested loop that runs there (a question) handle the request.
 class CloseAsker : public CoScheduleListener
 {
   public:

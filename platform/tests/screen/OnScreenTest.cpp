@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,8 +27,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -366,14 +369,17 @@ TEST_F(OnScreen, DialogOverAFrameBusyBeforeItsFirstPaint)
     EXPECT_TRUE(check->outcome().matched) << check->outcome().detail;
 }
 
-// A window faded out and shown again, plainly or with the fade, is fully opaque, and the screen
-// shows it.
+// A window faded out and shown again, plainly or with the blend, ends fully opaque, and the
+// screen shows it.
 TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
 {
     for (const bool fadeIn : {false, true}) {
         SCOPED_TRACE(fadeIn);
         HWND f = frame();
         std::unique_ptr<ScreenCheck> check;
+        QElapsedTimer clock;
+        clock.start();
+        const auto opaque = [&] { return IsWindow(f) && windowWidget(f)->windowOpacity() == 1.0; };
         runLoop(
             [&] {
                 ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND | AW_HIDE), TRUE);
@@ -382,9 +388,11 @@ TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
                     ASSERT_EQ(AnimateWindow(f, 150, AW_BLEND), TRUE);
                 else
                     ShowWindow(f, SW_SHOW);
+                EXPECT_TRUE(IsWindowVisible(f));
                 check = std::make_unique<ScreenCheck>([&] { return Shown{"faded", {f}}; }, nullptr);
             },
-            [&] { return check && check->finished(); });
+            // The blend in runs on from the loop; a blend that never ends fails below.
+            [&] { return check && check->finished() && (opaque() || clock.elapsed() > 20000); });
         EXPECT_TRUE(IsWindowVisible(f));
         ASSERT_NE(windowWidget(f), nullptr);
         EXPECT_EQ(windowWidget(f)->windowOpacity(), 1.0);
@@ -393,18 +401,79 @@ TEST_F(OnScreen, AWindowFadedOutAndShownAgainIsFullyVisible)
     }
 }
 
-// A close waiting in the queue as a fade begins is handled by the fade's syncs with the screen:
-// the fade ends with the window it faded, in both directions.
-TEST_F(OnScreen, AWindowClosedWhileItFadesEndsTheFade)
+// What the recording window's procedure handled, in order.
+std::vector<std::string>& handled()
 {
+    static std::vector<std::string> log;
+    return log;
+}
+
+constexpr UINT kNote = WM_USER + 7;
+
+LRESULT recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == kNote) {
+        handled().push_back("posted");
+        return 0;
+    }
+    if (msg != WM_PAINT)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    handled().push_back("paint");
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+std::string joined(const std::vector<std::string>& log)
+{
+    std::string out;
+    for (const std::string& entry : log)
+        out += entry + "; ";
+    return out;
+}
+
+// A blend, out or in, handles nothing that waits in the program's queue: neither a close of its
+// own window nor another window's posted message or painting. Each waits until the blend has
+// returned, the window shown or hidden as asked, and the loop then handles it.
+TEST_F(OnScreen, ABlendHandlesNothingThatWaitsInTheQueue)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = recordingProc;
+    wc.lpszClassName = u"ScreenRecorder";
+    RegisterClass(&wc);
+    HWND other = CreateWindowEx(0, u"ScreenRecorder", u"別の窓", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 80,
+                                300, 200, nullptr, nullptr, nullptr, nullptr);
+    owned_.push_back(other);
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    const auto has = [](const char* entry) {
+        return std::find(handled().begin(), handled().end(), entry) != handled().end();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return has("paint"); })) << "the other window was never painted";
     for (const DWORD direction : {DWORD(AW_HIDE), DWORD(0)}) {
         SCOPED_TRACE(direction ? "hiding" : "showing");
         HWND f = frame();
         if (!direction)
             ShowWindow(f, SW_HIDE);
+        handled().clear();
+        InvalidateRect(other, nullptr, FALSE);
+        PostMessage(other, kNote, 0, 0);
         PostMessage(f, WM_CLOSE, 0, 0);
-        EXPECT_EQ(AnimateWindow(f, 150, AW_BLEND | direction), FALSE);
-        EXPECT_FALSE(IsWindow(f));
+
+        EXPECT_EQ(AnimateWindow(f, 150, AW_BLEND | direction), TRUE);
+        EXPECT_TRUE(handled().empty()) << "handled while the window blended: " << joined(handled());
+        ASSERT_TRUE(IsWindow(f)) << "the close was handled while the window blended";
+        EXPECT_EQ(IsWindowVisible(f) != 0, direction == 0);
+
+        EXPECT_TRUE(pumpUntil([&] { return !IsWindow(f) && has("posted") && has("paint"); }))
+            << "after the blend the loop handled: " << joined(handled())
+            << (IsWindow(f) ? " and not the close" : "");
     }
 }
 

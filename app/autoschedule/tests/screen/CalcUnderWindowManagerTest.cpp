@@ -2,14 +2,16 @@
 // click aimed at pause that the end of a short run overtakes, its button still held when the end
 // box opens, starts no run, whether it is let go while the box is open or once it is answered;
 // the close box and the program's end during a run keep its results after every Cancel; a run
-// started from the condition window shows in front of it. Runs on a virtual X display with
-// openbox.
-#include "CalcFixture.h"
+// started from the condition window shows in front of it; a box that stops a run before it starts
+// keeps the keyboard over the window; the end of a run holds the roster window; a ward opened in
+// each state of a run while the windows blend. Runs on a virtual X display with openbox.
+#include "CalcOpenWard.h"
 
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionFrame.h"
 #include "app/roster/CoDutyList.h"
 #include "app/shell/Commands.h"
+#include "core/model/CoModuleCollection.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/menus/Menu.h"
@@ -18,11 +20,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 
 using namespace plat;
 using namespace calctest;
@@ -300,6 +304,159 @@ TEST_F(CalcUnderWindowManager, ResultsListStaysAboveTheRosterWindowItsClicksGoTo
     const QString file = QStringLiteral(VANTOR_ARTEFACTS "/calc_list_after_roster_click.png");
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     EXPECT_TRUE(above) << "the list slipped behind the roster window: " << file.toStdString();
+}
+
+// A point of `window`, well inside it, that `box` leaves uncovered; the lowest found.
+std::optional<QPoint> besideTheBox(HWND window, HWND box)
+{
+    RECT w{}, b{};
+    GetWindowRect(window, &w);
+    GetWindowRect(box, &b);
+    const QRect covered(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+    for (int y = w.bottom - 12; y > w.top + 12; y -= 8)
+        for (int x = w.left + 12; x < w.right - 12; x += 8)
+            if (!covered.adjusted(-4, -4, 4, 4).contains(QPoint(x, y)))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// F5 stopped by a box before the run starts, and ▶ clicked as soon as the window shows: one box,
+// which keeps the keyboard and stays above the calculation window when the user clicks there.
+TEST_F(CalcUnderWindowManager, ABoxThatStopsARunShowsOnceAndKeepsTheKeyboardOverTheWindow)
+{
+    calc()->useEngine(nullptr);
+    const int wishDay = service()->GetPeriodInfo(SPQ_FIRST) + 25;
+    const struct
+    {
+        const char* what;
+        std::function<void()> stop;
+        QString says; // the start of the box's text
+    } cases[] = {
+        {"a wish no run can meet",
+         [&] {
+             const int annual = dutyNamed(service(), QStringLiteral("年休"));
+             ASSERT_NE(annual, 0) << "the sample's leave";
+             ASSERT_NO_FATAL_FAILURE(
+                 addWish(service()->GetStaff(0), service()->GetDayDate(wishDay), annual, 0));
+         },
+         longDate(service()->GetDayDate(wishDay))},
+        {"no condition in use",
+         [&] {
+             CoConditionSets* sets = nullptr;
+             ASSERT_TRUE(service()->GetPeriodConditions(&sets, 1) && sets);
+             for (int i = 0; i < sets->GetCount(); ++i) {
+                 auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
+                 for (int k = 0; k < set->GetCount(); ++k)
+                     set->GetItem(k)->SetIsUse(0);
+             }
+         },
+         QStringLiteral("条件がありません")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.stop());
+        // A first F5 places the window, so that ▶ can be aimed at before it shows again.
+        if (&c == &cases[0]) {
+            uitest::ModalScript first;
+            first.then([](HWND box) { answerWithKey(box, "Return"); });
+            pressF5();
+            ASSERT_TRUE(
+                waitFor([&] { return first.dialogsSeen() == 1 && !IsWindowVisible(calc()->hwnd()); }));
+        }
+        const QPoint start = toolOnScreen(CMD_START);
+        // The user clicks ▶ once the window is on the screen, whatever the program is doing.
+        bool clicked = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (clicked || !realinput::shown(calc()->hwnd()))
+                return;
+            clicked = true;
+            xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()), "click", "1"});
+        });
+        user.start(5);
+        bool keptKeyboard = false, keptAbove = false;
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            ASSERT_TRUE(waitFor([&] { return clicked && realinput::hasKeyboard(box); }));
+            // Then on the window where the box leaves it bare.
+            const std::optional<QPoint> bare = besideTheBox(calc()->hwnd(), box);
+            ASSERT_TRUE(bare) << "the box covers the whole window";
+            realinput::clickAt(*bare);
+            // The window manager and the program take the click.
+            realinput::settle(500);
+            keptKeyboard = realinput::hasKeyboard(box);
+            keptAbove = realinput::stackedAbove(box, calc()->hwnd());
+            const QString file = QStringLiteral(VANTOR_ARTEFACTS "/calc_box_after_click_") +
+                                 QString::number(&c - cases) + QStringLiteral(".png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+            answerWithKey(box, "Return");
+        });
+        SetActiveWindow(frame()->hwnd());
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(frame()->hwnd()); }));
+        xdotool({"key", "F5"});
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() >= 1 && !IsWindowVisible(calc()->hwnd()); }));
+        user.stop();
+        EXPECT_EQ(script.dialogsSeen(), 1) << "the box came once for F5 and once for ▶";
+        ASSERT_FALSE(script.messageBoxes().empty());
+        EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(c.says))
+            << script.messageBoxes()[0].text.toStdString();
+        EXPECT_TRUE(keptKeyboard) << "a click on the calculation window took the keyboard from the box";
+        EXPECT_TRUE(keptAbove) << "a click on the calculation window covered the box";
+        EXPECT_FALSE(calc()->IsRunning());
+    }
+}
+
+// While the box that ends a run shows, the roster window waits: the user's click on it and Ctrl+O
+// open nothing under the box, which keeps the keyboard.
+TEST_F(CalcUnderWindowManager, TheEndOfARunHoldsTheRosterWindowWhileItsBoxShows)
+{
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    bool kept = false;
+    uitest::ModalScript script;
+    script.then([&](HWND box) {
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }));
+        // A cell of the roster clear of the box and the calculation window.
+        RECT sheet{};
+        GetWindowRect(view()->hwnd(), &sheet);
+        realinput::clickAt(QPoint(sheet.left + 150, sheet.top + 150));
+        xdotool({"key", "ctrl+o"});
+        // The window manager and the program take the click and the keys.
+        realinput::settle(500);
+        kept = realinput::hasKeyboard(box);
+        answerWithKey(box, "Return");
+    });
+    engine.finish(threeResults());
+    ASSERT_TRUE(waitFor([&] {
+        return script.dialogsSeen() >= 1 && script.pending() == 0 && IsWindowEnabled(frame()->hwnd());
+    }));
+    realinput::settle(300);
+    EXPECT_EQ(script.dialogsSeen(), 1) << "Ctrl+O opened something under the end of the run";
+    EXPECT_TRUE(kept) << "a click on the roster window took the keyboard from the box";
+    EXPECT_TRUE(calc()->calculationActive()) << "the run's results went";
+    EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+}
+
+// A ward opened with the window in each state of a run (CalcOpenWard.h), where the palette and the
+// window blend in and out: no blend draws the old ward or answers anything for it meanwhile.
+class CalcOpenWardUnderWindowManager : public CalcOpenWardTest
+{
+  protected:
+    void SetUp() override
+    {
+        if (!realinput::available())
+            GTEST_SKIP() << "needs an X display, xdotool and xprop";
+        CalcOpenWardTest::SetUp();
+    }
+};
+
+TEST_F(CalcOpenWardUnderWindowManager, OpeningAWardInEachStateOfTheWindowDrawsNothingOfTheWardGone)
+{
+    for (const Open how : {Open::Straight, Open::StoppingAtAMessage}) {
+        SCOPED_TRACE(how == Open::Straight ? "straight" : "stopping at a message");
+        ASSERT_NO_FATAL_FAILURE(openInEachState(how));
+    }
 }
 
 } // namespace
