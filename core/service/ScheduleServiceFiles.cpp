@@ -27,6 +27,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -388,19 +389,24 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (folder.isEmpty() || IsReferenceMode())
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not; never
-    // into a folder a link in the Bitmaps folder's place leads to, which the user is told of.
+    // into a folder a link in the Bitmaps folder's place leads to, which the user is told of. A
+    // folder or picture that cannot be written is told, and the duties stay saved.
     const QString bitmaps = folder + QStringLiteral("Bitmaps");
-    const int bitmapFolder = openDataFolder(bitmaps, plat::IfMissing::Make);
-    if (bitmapFolder < 0)
-        return 1;
-    ::close(bitmapFolder);
-    // A picture that cannot be written is told, and the duties stay saved.
     plat::WriteFailures failures;
-    for (int i = 0; i < duties->GetCount(); ++i) {
-        const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
-        const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
-        if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
-            failures.add(path, plat::GetLastError());
+    const int bitmapFolder = openDataFolder(bitmaps, plat::IfMissing::Make);
+    if (bitmapFolder < 0) {
+        const DWORD code = plat::errorFromErrno(errno);
+        // What stands in the folder's place was named as it was met.
+        if (!isRefusal(code))
+            failures.addFolder(bitmaps, code);
+    } else {
+        ::close(bitmapFolder);
+        for (int i = 0; i < duties->GetCount(); ++i) {
+            const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
+            const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+            if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
+                failures.add(path, plat::GetLastError());
+        }
     }
     for (const QString& text : failures.texts(QStringLiteral("勤務の画像")))
         ShowMessage(m_owner, text, MB_OK | MB_ICONEXCLAMATION);
