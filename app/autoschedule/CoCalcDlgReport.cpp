@@ -26,17 +26,21 @@
 
 namespace {
 
-// The folder opened, its last level made when missing: -1 when it cannot be. What another user of
-// the data folder put in its place or above it, a link or anything but a folder, is never
-// entered, and the user is told, after `failure`.
-int openReportFolder(CoScheduleInterface* s, plat::HWND owner, const QString& folder, const QString& failure)
+// The folder opened, its last level made when missing: -1 when it cannot be, recorded among the
+// failures. What another user of the data folder put in its place or above it, a link or anything
+// but a folder, is never entered.
+int openReportFolder(const QString& folder, plat::WriteFailures& failures)
 {
     const int fd = plat::OpenFolder(folder, plat::IfMissing::Make);
-    const int err = errno;
-    if (fd < 0 && (err == ELOOP || err == ENOTDIR))
-        s->ShowMessage(owner, failure + u'\n' + plat::errorText(plat::errorFromErrno(err)),
-                       plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    if (fd < 0)
+        failures.addFolder(folder, plat::errorFromErrno(errno));
     return fd;
+}
+
+void tell(CoScheduleInterface* s, plat::HWND owner, const plat::WriteFailures& failures, const QString& what)
+{
+    for (const QString& text : failures.texts(what))
+        s->ShowMessage(owner, text, plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }
 
 // A picture another run already wrote: a plain file at its name, never followed.
@@ -57,10 +61,12 @@ void CoCalcDlg::writeReport()
     const QString folder =
         s->GetDataFolder() + QStringLiteral("/") + section->GetFolder() + QStringLiteral("/Report");
     // Only the last level is made: a missing ward folder means the report has nowhere to go.
-    const int reportFolder =
-        openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートを書き込めませんでした。"));
-    if (reportFolder < 0)
+    plat::WriteFailures failures;
+    const int reportFolder = openReportFolder(folder, failures);
+    if (reportFolder < 0) {
+        tell(s, m_hwnd, failures, QStringLiteral("計算レポート"));
         return;
+    }
     ::close(reportFolder);
     const CoDate begin = CoDate::FromPacked(s->GetBeginDate());
     // The period's counts of the roster the window shows, the best result, as F7 counts them.
@@ -80,8 +86,8 @@ void CoCalcDlg::writeReport()
 
 // The pictures a report's markup links to, beside the ward's and the common data where the links
 // look for them: the ward's duties and the three levels. A picture already there is left alone;
-// one that cannot be written (anything else at its name, a folder the user may not write) is
-// told once for each folder and cause after the others are written.
+// one that cannot be written (anything else at its name, a folder the user may not write or that
+// cannot be made) is told once for each folder and cause after the others are written.
 void CoCalcDlg::writeReportPictures(const QString& reportFolder)
 {
     CoScheduleInterface* s = service();
@@ -90,13 +96,12 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
     const QString duties = QDir::cleanPath(reportFolder + QStringLiteral("/../Bitmaps"));
     const QString levels = QDir::cleanPath(reportFolder + QStringLiteral("/../../common/Bitmaps"));
     CoDuties* list = nullptr;
+    plat::WriteFailures failures;
     // The ward's folder and the common folder are there; only their picture folders are made.
     const auto folderReady = [&](const QString& folder) {
-        const int fd =
-            openReportFolder(s, m_hwnd, folder, QStringLiteral("計算レポートの画像を書き込めませんでした。"));
+        const int fd = openReportFolder(folder, failures);
         return fd >= 0 && ::close(fd) == 0;
     };
-    plat::WriteFailures failures;
     if (s->GetDuties(&list, 0) && list && folderReady(duties))
         for (int i = 0; i < list->GetCount(); ++i) {
             const auto* duty = static_cast<const CoDuty*>(list->GetItem(i));
@@ -117,6 +122,5 @@ void CoCalcDlg::writeReportPictures(const QString& reportFolder)
                 !plat::WriteFileWhole(path, bytes.constData(), std::size_t(bytes.size())))
                 failures.add(path, plat::GetLastError());
         }
-    for (const QString& text : failures.texts(QStringLiteral("計算レポートの画像")))
-        s->ShowMessage(m_hwnd, text, plat::MB_OK | plat::MB_ICONEXCLAMATION);
+    tell(s, m_hwnd, failures, QStringLiteral("計算レポートの画像"));
 }

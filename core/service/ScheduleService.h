@@ -239,7 +239,8 @@ class ScheduleService final : public CoScheduleInterface
                      int skippedKind);
 
     // ShownUnlessSpared leaves to the caller a file's damage (its header, kind or contents) and
-    // anything but a file at its name, which a settings file the ward opens without survives.
+    // anything but a file at its name, a link included, which a settings file the ward opens
+    // without survives.
     enum class Failures { Shown, Quiet, ShownUnlessSpared };
     // Opens the section's file, exchanges the object inside its element and closes; reports
     // failures unless told to keep quiet, and gives their code. Returns 0 when the object refused
@@ -253,8 +254,8 @@ class ScheduleService final : public CoScheduleInterface
     BOOL loadHeld(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
                   const char16_t* element, Make make);
     // The same for settings the ward can open without: a damaged file, or anything but a file at
-    // its name, is reported, set aside (unless the ward is open for reference) and the settings
-    // start as new.
+    // its name (a link never followed), is reported, set aside (unless the ward is open for
+    // reference) and the settings start as new.
     template <class T, class Make>
     BOOL loadSparable(CoItemPtr<T>& held, int sectionId, std::int32_t kind, const char16_t* file,
                       const char16_t* element, Make make);

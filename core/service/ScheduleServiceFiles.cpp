@@ -18,6 +18,7 @@
 #include "core/service/DataFolder.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/system/MemoryBlock.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SysError.h"
 
 #include "platform/system/File.h"
@@ -26,6 +27,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,11 +45,12 @@ bool isDamage(DWORD code)
     return code == ARCERR_BADHEADER || code == ARCERR_FILEID || code == ARCERR_CORRUPT;
 }
 
-// What a settings file the ward opens without may meet: its damage, or a folder, FIFO, socket or
-// device in its place.
-bool isSpared(DWORD code)
+// What a settings file at path, which the ward opens without, may meet: its damage, or a folder,
+// FIFO, socket, device or link in its place. A link above it is no settings file's to set aside.
+bool isSpared(DWORD code, const QString& path)
 {
-    return isDamage(code) || code == plat::ERROR_NOT_A_FILE;
+    return isDamage(code) || code == plat::ERROR_NOT_A_FILE ||
+           (code == plat::ERROR_STOPPED_ON_SYMLINK && plat::RefusedPath() == path);
 }
 
 template <class T> BOOL handOut(T** out, T* held)
@@ -79,10 +82,11 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
                                    const QString& fileName, const QString& elementName, bool load,
                                    Failures failures, DWORD* failure)
 {
-    const auto report = [failures, failure](DWORD code, const QString& detail = QString()) {
+    QString path; // the file, once its folder is known
+    const auto report = [failures, failure, &path](DWORD code, const QString& detail = QString()) {
         if (failure)
             *failure = code;
-        if (failures == Failures::Shown || (failures == Failures::ShownUnlessSpared && !isSpared(code)))
+        if (failures == Failures::Shown || (failures == Failures::ShownUnlessSpared && !isSpared(code, path)))
             ShowErrorMessage(code, detail);
     };
     if (!object)
@@ -105,6 +109,7 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
         report(plat::ERROR_PATH_NOT_FOUND, kOpenFailed);
         return 0;
     }
+    path = folder + fileName;
     CoArchive archive;
     while (!archive.OpenFile(folder, QString(), fileName, fileKind, load ? 1 : 0, ARF_TEXT, nullptr)) {
         const InUse asked = load || failures != Failures::Shown
@@ -184,19 +189,21 @@ BOOL ScheduleService::loadSparable(CoItemPtr<T>& held, int sectionId, std::int32
         held = std::move(fresh);
         return 1;
     }
-    if (!isSpared(failure))
-        return 0;
     const QString path = sectionFolder(sectionId) + name;
+    if (!isSpared(failure, path))
+        return 0;
     const bool damaged = isDamage(failure);
     // What stands there instead of a file is named as the file layer refused it, and only ever
-    // renamed, never opened: the next save then has the name to itself, as after damage.
+    // renamed, never opened nor followed: the next save then has the name to itself, as after
+    // damage.
     QString what =
         (damaged ? errorMessageText(failure, QDir::toNativeSeparators(path)) : plat::errorText(failure)) +
         u'\n' + (damaged ? QStringLiteral("このファイルは") : QString());
+    const QString why = damaged                                     ? QStringLiteral("damaged")
+                        : failure == plat::ERROR_STOPPED_ON_SYMLINK ? QStringLiteral("link")
+                                                                    : QStringLiteral("not-a-file");
     // A reference opener leaves the ward's files to their holder.
-    const QString aside = m_readOnly ? QString()
-                                     : plat::SetAsideName(path, damaged ? QStringLiteral("damaged")
-                                                                        : QStringLiteral("not-a-file"));
+    const QString aside = m_readOnly ? QString() : plat::SetAsideName(path, why);
     if (!aside.isEmpty() && plat::RenameFile(path, aside, RENAME_NOREPLACE) == 0)
         what += QStringLiteral("「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
     else
@@ -385,19 +392,24 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (folder.isEmpty() || IsReferenceMode())
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not; never
-    // into a folder a link in the Bitmaps folder's place leads to, which the user is told of.
+    // into a folder a link in the Bitmaps folder's place leads to, which the user is told of. A
+    // folder or picture that cannot be written is told, and the duties stay saved.
     const QString bitmaps = folder + QStringLiteral("Bitmaps");
-    const int bitmapFolder = openDataFolder(bitmaps, plat::IfMissing::Make);
-    if (bitmapFolder < 0)
-        return 1;
-    ::close(bitmapFolder);
-    // A picture that cannot be written is told, and the duties stay saved.
     plat::WriteFailures failures;
-    for (int i = 0; i < duties->GetCount(); ++i) {
-        const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
-        const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
-        if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
-            failures.add(path, plat::GetLastError());
+    const int bitmapFolder = openDataFolder(bitmaps, plat::IfMissing::Make);
+    if (bitmapFolder < 0) {
+        const DWORD code = plat::errorFromErrno(errno);
+        // What stands in the folder's place was named as it was met.
+        if (!isRefusal(code))
+            failures.addFolder(bitmaps, code);
+    } else {
+        ::close(bitmapFolder);
+        for (int i = 0; i < duties->GetCount(); ++i) {
+            const auto* duty = static_cast<const CoDuty*>(duties->GetItem(i));
+            const QString path = bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duty->GetID());
+            if (!duty->SaveBitmap(path, 18, 18, CoDuty::StylePlanned, 0))
+                failures.add(path, plat::GetLastError());
+        }
     }
     for (const QString& text : failures.texts(QStringLiteral("勤務の画像")))
         ShowMessage(m_owner, text, MB_OK | MB_ICONEXCLAMATION);

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -492,16 +494,16 @@ TEST_P(DamagedSettingsTest, IsNamedAndSetAsideAndTheWardOpensWithItsSettingsNew)
     }
 }
 
-// Another user of the data folder puts a folder, FIFO, socket or device where the file of paper or
-// tool settings belongs. It is named and never opened, the ward opens with those settings new, and
-// the holder of the ward moves it aside, so that the settings can be saved at the name again.
+// Another user of the data folder puts a folder, FIFO, socket, device or link where the file of
+// paper or tool settings belongs. It is named and never opened nor followed, the ward opens with
+// those settings new, and the holder of the ward moves it aside, so that the settings can be saved
+// at the name again.
 TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWithItsSettingsNew)
 {
     ASSERT_NO_FATAL_FAILURE(prepare());
     ASSERT_TRUE(vtest::shareWithOtherUser(folder));
     const QString name = QString::fromUtf8(GetParam().file);
     const int ward = wardWithTool();
-    const QString notAFile = QStringLiteral("「%1」はファイルではないため、使用できません。\n").arg(path);
     const QString anew = QStringLiteral("設定を初期の状態にして開きます。");
     // The common settings are read as the data folder is opened, the ward's as the ward opens.
     const auto open = [&](BOOL forReference) {
@@ -510,18 +512,43 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
         ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), forReference), 1)
             << "the ward opens";
     };
+    // A file of the user's own outside the data folder, which a link there must never reach.
+    const QString mine = outside.filePath(QStringLiteral("mine.xml"));
+    const QByteArray myOwn("my own settings");
+    {
+        QFile file(mine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(myOwn) == myOwn.size());
+    }
 
+    struct Planted
+    {
+        std::string what;
+        std::function<bool()> plant;
+        QString refused; // what the refusal says
+        QString why;     // in the name it is set aside under
+    };
+    std::vector<Planted> planted;
     for (const vtest::Odd odd :
          {vtest::Odd::Fifo, vtest::Odd::Folder, vtest::Odd::Socket, vtest::Odd::Device}) {
-        SCOPED_TRACE(vtest::oddName(odd));
-        if (odd == vtest::Odd::Device && geteuid() != 0)
-            continue;
-        ASSERT_TRUE(vtest::plantOddAsOtherUser(odd, path));
-        const vtest::Entry planted = vtest::entryAt(path);
+        // Only the superuser makes a device node.
+        if (odd != vtest::Odd::Device || geteuid() == 0)
+            planted.push_back({vtest::oddName(odd),
+                               [&, odd] { return vtest::plantOddAsOtherUser(odd, path); },
+                               QStringLiteral("「%1」はファイルではないため、使用できません。").arg(path),
+                               QStringLiteral("not-a-file")});
+    }
+    planted.push_back({"link", [&] { return vtest::plantLinkAsOtherUser(mine, path); },
+                       QStringLiteral("「%1」はリンクのため、使用できません。").arg(path),
+                       QStringLiteral("link")});
+
+    for (const Planted& thing : planted) {
+        SCOPED_TRACE(thing.what);
+        ASSERT_TRUE(thing.plant());
+        const vtest::Entry stands = vtest::entryAt(path);
         messages.shown.clear();
         ASSERT_NO_FATAL_FAILURE(open(GetParam().forReference));
-        const QStringList aside =
-            QDir(folder).entryList({name + QStringLiteral(".not-a-file-*")}, QDir::AllEntries | QDir::System);
+        const QStringList aside = QDir(folder).entryList({name + u'.' + thing.why + QStringLiteral("-*")},
+                                                         QDir::AllEntries | QDir::System);
         // Every tool of the lists is there, with new settings.
         EXPECT_EQ(ids(tools(0)), std::vector<int>{1});
         EXPECT_EQ(ids(tools(1)), std::vector<int>{2});
@@ -531,16 +558,18 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
         if (GetParam().forReference) {
             // The ward's files belong to its holder.
             EXPECT_TRUE(aside.isEmpty());
-            EXPECT_EQ(vtest::entryAt(path), planted);
-            EXPECT_EQ(messages.texts(), std::vector<QString>{notAFile + QStringLiteral("読まずに、") + anew});
+            EXPECT_EQ(vtest::entryAt(path), stands);
+            EXPECT_EQ(messages.texts(),
+                      std::vector<QString>{thing.refused + QStringLiteral("\n読まずに、") + anew});
         } else {
             ASSERT_EQ(aside.size(), 1);
             const QString asidePath = folder + aside[0];
-            EXPECT_EQ(vtest::entryAt(asidePath), planted) << "moved aside as it stood";
+            EXPECT_EQ(vtest::entryAt(asidePath), stands) << "moved aside as it stood";
             EXPECT_EQ(vtest::entryAt(path), vtest::Entry{}) << "the name is free";
             EXPECT_EQ(messages.texts(),
-                      std::vector<QString>{
-                          notAFile + QStringLiteral("「%1」に名前を変えて残し、").arg(asidePath) + anew});
+                      std::vector<QString>{thing.refused + u'\n' +
+                                           QStringLiteral("「%1」に名前を変えて残し、").arg(asidePath) +
+                                           anew});
             // The settings are saved anew at the name, and read back without a word.
             tools(GetParam().common)->MarkModified();
             ASSERT_EQ(service->SaveTools(GetParam().common), 1);
@@ -555,11 +584,30 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
             if (::rmdir(native.constData()) != 0)
                 ASSERT_EQ(::unlink(native.constData()), 0);
         }
+        EXPECT_EQ(bytesOf(mine), myOwn) << "the user's own file, untouched";
         service->CloseWard();
         const QByteArray native = path.toLocal8Bit();
         if (::rmdir(native.constData()) != 0)
             ::unlink(native.constData());
     }
+
+    // A link in place of the folder that holds the file is no settings file's to set aside: the
+    // read is refused, naming the link, and nothing is renamed.
+    const QString holder = folder.chopped(1);
+    const QString real = holder + QStringLiteral(".real");
+    ASSERT_TRUE(QDir().rename(holder, real));
+    ASSERT_TRUE(QFile::link(real, holder));
+    messages.shown.clear();
+    const int section = GetParam().common ? 1 : ward;
+    EXPECT_EQ(
+        name == QStringLiteral("Papers.xml") ? service->LoadPapers(section) : service->LoadTools(section), 0);
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{
+                  QStringLiteral("「%1」はリンクのため、使用できません。\n%2\nOpen失敗").arg(holder, path)});
+    EXPECT_EQ(QDir(real).entryList({name + QStringLiteral(".*")}, QDir::AllEntries | QDir::System),
+              QStringList{});
+    ASSERT_TRUE(QFile::remove(holder));
+    ASSERT_TRUE(QDir().rename(real, holder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettingsTest,

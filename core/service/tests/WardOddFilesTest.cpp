@@ -212,7 +212,8 @@ TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsR
 
 // Each duty's picture is written into the Bitmaps folder at every save of the duties. One that
 // cannot be written, for another user's odd thing at its name or a folder the user may not write,
-// is told once per cause, naming it; the duties stay saved and every other picture is written.
+// is told once per cause, naming it; a Bitmaps folder that cannot be made or opened is named with
+// its cause. The duties stay saved and every other picture is written.
 TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
 {
     ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
@@ -229,18 +230,21 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
     // The other user reaches the data folder's own folder, as every member of a share does.
     ASSERT_EQ(::chmod(outside.path().toLocal8Bit().constData(), 0711), 0);
 
-    const auto unwritable = [](const QString& folder) {
-        return ::chmod(folder.toLocal8Bit().constData(), 0555) == 0;
-    };
     const auto deniedAfter = [](const QString& first, int more) {
         return QStringLiteral("勤務の画像「%1」ほか%2件を書き込めませんでした。\nアクセスが拒否されました。")
             .arg(first, QString::number(more));
+    };
+    const auto folderDenied = [](const QString& folder, const char* failed) {
+        return QStringLiteral(
+                   "勤務の画像を書き込めませんでした。\nフォルダ「%1」を%2。\nアクセスが拒否されました。")
+            .arg(folder, QString::fromUtf8(failed));
     };
     for (const BOOL isCommon : {BOOL(0), BOOL(1)}) {
         CoDuties* duties = nullptr;
         ASSERT_EQ(service->GetDuties(&duties, isCommon), 1);
         ASSERT_EQ(duties->GetCount(), 3) << "the blank duty and the two added";
-        const QString bitmaps = isCommon ? dataFolder + "/common/Bitmaps" : wardPath("Bitmaps");
+        const QString holder = isCommon ? dataFolder + "/common" : wardPath(QString()).chopped(1);
+        const QString bitmaps = holder + "/Bitmaps";
         QStringList pictures;
         for (int i = 0; i < duties->GetCount(); ++i)
             pictures << bitmaps + QStringLiteral("/DUTY%1.bmp").arg(duties->GetItem(i)->GetID());
@@ -250,7 +254,9 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
         {
             std::string what;
             std::optional<Odd> planted; // at the last duty's picture
-            bool folderUnwritable;
+            QString limited;            // a folder the user is given less than the share's rights to
+            mode_t mode;                // what is left of them
+            bool noBitmaps;             // the Bitmaps folder is not there
             QStringList told;
             QStringList written; // every other picture
         };
@@ -259,29 +265,54 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
             cases.push_back(
                 {vtest::oddName(kind),
                  kind,
+                 QString(),
+                 0,
                  false,
                  {QStringLiteral("勤務の画像「%1」を書き込めませんでした。\n").arg(odd) + notAFile(odd)},
                  pictures.mid(0, 2)});
-        cases.push_back(
-            {"a Bitmaps folder the user may not write", {}, true, {deniedAfter(pictures[0], 2)}, {}});
+        cases.push_back({"a Bitmaps folder the user may not write",
+                         {},
+                         bitmaps,
+                         0555,
+                         false,
+                         {deniedAfter(pictures[0], 2)},
+                         {}});
         cases.push_back(
             {"a FIFO in a Bitmaps folder the user may not write",
              Odd::Fifo,
-             true,
+             bitmaps,
+             0555,
+             false,
              {deniedAfter(pictures[0], 1),
               QStringLiteral("勤務の画像「%1」を書き込めませんでした。\n").arg(odd) + notAFile(odd)},
              {}});
+        cases.push_back({"no Bitmaps folder, in a folder the user may not write",
+                         {},
+                         holder,
+                         0555,
+                         true,
+                         {folderDenied(bitmaps, "作成できませんでした")},
+                         {}});
+        cases.push_back({"a Bitmaps folder the user may not open",
+                         {},
+                         bitmaps,
+                         0,
+                         false,
+                         {folderDenied(bitmaps, "開けませんでした")},
+                         {}});
         for (const Case& c : cases) {
             SCOPED_TRACE((isCommon ? "common duties, " : "ward duties, ") + c.what);
             if (c.planted == Odd::Device && geteuid() != 0)
                 continue;
             for (const QString& picture : pictures)
                 QFile::remove(picture);
+            if (c.noBitmaps)
+                ASSERT_TRUE(QDir().rmdir(bitmaps));
             if (c.planted)
                 ASSERT_TRUE(vtest::plantOddAsOtherUser(*c.planted, odd));
             const vtest::Entry planted = vtest::entryAt(odd);
-            if (c.folderUnwritable)
-                ASSERT_TRUE(unwritable(bitmaps));
+            if (!c.limited.isEmpty())
+                ASSERT_EQ(::chmod(c.limited.toLocal8Bit().constData(), c.mode), 0);
             messages.shown.clear();
             {
                 const vtest::FilesAsOtherUser otherUser;
@@ -292,7 +323,12 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
                 EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
             if (c.planted)
                 EXPECT_EQ(vtest::entryAt(odd), planted) << "what was planted stands as it was";
-            ASSERT_TRUE(vtest::shareWithOtherUser(bitmaps));
+            if (!c.limited.isEmpty())
+                ASSERT_TRUE(vtest::shareWithOtherUser(c.limited));
+            if (c.noBitmaps) {
+                EXPECT_FALSE(QFileInfo::exists(bitmaps)) << "nothing made";
+                ASSERT_TRUE(QDir().mkdir(bitmaps) && vtest::shareWithOtherUser(bitmaps));
+            }
             restore(odd);
         }
     }
