@@ -195,6 +195,44 @@ TEST_F(IntervalDialogTest, ShowGivesTheSmallestIntervalOverAllStaff)
     }
 }
 
+// 表示 measures from a duty of one list to a duty of the other: with a list empty it says which,
+// as OK does, instead of 99 days (no to duty ever closes an interval) or 0 (every to duty does).
+TEST_F(IntervalDialogTest, ShowWithAListEmptySaysWhichIsMissing)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> from, to;
+        std::size_t missing; // lists without a duty
+    };
+    const Case cases[] = {
+        {"no duty at all", {}, {}, 2},
+        {"no to duty", {night}, {}, 1},
+        {"no from duty", {}, {night}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRows();
+        writeRow(0, QStringLiteral("深日日深"));
+        std::vector<QString> shown;
+        edit(*item, false, {[&](HWND dlg) {
+            HWND from = GetDlgItem(dlg, D::IDC_FROM);
+            SendMessage(from, DLM_RESETLIST);
+            for (const int d : c.from)
+                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
+            HWND to = GetDlgItem(dlg, D::IDC_TO);
+            SendMessage(to, DLM_RESETLIST);
+            for (const int d : c.to)
+                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
+            clickItem(dlg, D::IDC_SHOW);
+            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+            messages.answer = IDOK;
+            clickItem(dlg, IDCANCEL);
+        }});
+        EXPECT_EQ(shown, std::vector<QString>(c.missing, QStringLiteral("未選択です。")));
+    }
+}
+
 TEST_F(IntervalDialogTest, TheAdviceWeighsKeptAgainstShortIntervals)
 {
     struct Case
