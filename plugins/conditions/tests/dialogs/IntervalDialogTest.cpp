@@ -301,6 +301,54 @@ TEST_F(IntervalDialogTest, TheAdviceWeighsKeptAgainstShortIntervals)
     EXPECT_EQ(advice, QStringLiteral("前の文"));
 }
 
+// An emptied permitted count is refused at its box, instead of being stored as 0 without a word;
+// the comparison of the two counts waits until both are there.
+TEST_F(IntervalDialogTest, AnEmptiedPermittedCountIsRefusedAtItsBox)
+{
+    const seqdlg::AdvancedIds& a = kIntervalAdvancedIds;
+    const QString notEntered = QStringLiteral("未入力です。");
+    struct Case
+    {
+        const char* what;
+        QString staff, total;
+        std::vector<QString> refused;
+    };
+    const Case cases[] = {
+        {"per staff emptied", QString(), QStringLiteral("3"), {notEntered}},
+        {"in all emptied", QStringLiteral("2"), QString(), {notEntered}},
+        {"both emptied", QString(), QString(), {notEntered, notEntered}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item->SetStaffPermit(1);
+        item->SetTotalPermit(4);
+        item->SetModified(0);
+        std::vector<QString> shown;
+        bool ended = true;
+        edit(*item, false,
+             {[&](HWND dlg) {
+                  clickItem(dlg, 5022);
+                  clickItem(dlg, IDOK);
+              },
+              [&](HWND adv) {
+                  typeInto(adv, a.staffPermit, c.staff);
+                  typeInto(adv, a.totalPermit, c.total);
+                  clickItem(adv, IDOK);
+                  shown = dtest::balloonTexts(adv, a.info);
+                  ended = dialogEnded(adv);
+                  if (ended)
+                      return;
+                  typeInto(adv, a.staffPermit, QStringLiteral("2"));
+                  typeInto(adv, a.totalPermit, QStringLiteral("5"));
+                  clickItem(adv, IDOK);
+              }});
+        EXPECT_EQ(shown, c.refused);
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(item->GetStaffPermit(), 2) << "what was typed after the refusal";
+        EXPECT_EQ(item->GetTotalPermit(), 5);
+    }
+}
+
 TEST_F(IntervalDialogTest, TheAdvancedDialogSavesWithItsOwnIdsAndWritesTheMemo)
 {
     const seqdlg::AdvancedIds& a = kIntervalAdvancedIds;
