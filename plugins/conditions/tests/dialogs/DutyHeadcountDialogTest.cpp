@@ -286,7 +286,8 @@ TEST_F(DutyHeadcountDialogTest, APeriodOfTwentyEightDaysFromSaturdayFillsTheCale
 }
 
 // A day box refuses a count above two digits, as the weekday boxes do, and a box emptied of its
-// limits: a lone "-" takes them off, and a day without limits may then stay empty.
+// limits or left with blanks only: a lone "-" takes them off, and a day without limits may then
+// stay empty.
 TEST_F(DutyHeadcountDialogTest, ADayBoxRefusesTooManyAndAnEmptiedLimit)
 {
     item->SetPattern(6, 2, 3); // Saturdays: boxes 6, 13, 20 and 27 of the current period's page
@@ -315,6 +316,8 @@ TEST_F(DutyHeadcountDialogTest, ADayBoxRefusesTooManyAndAnEmptiedLimit)
                            {"too many", 6, QStringLiteral("99999"), tooMany},
                            {"too many as a maximum", 13, QStringLiteral("2-100"), tooMany},
                            {"a limit emptied", 20, QString(), notEntered},
+                           {"a limit overwritten with a space", 27, QStringLiteral(" "), notEntered},
+                           {"a limit overwritten with a wide space", 27, QStringLiteral("　"), notEntered},
                            {"a day without limits left empty", 7, QString(), {}},
                        };
                        for (const auto& c : cases) {
