@@ -7,6 +7,8 @@
 #include "plugins/conditions/Sorvil/DutyIntervalSet.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace seqtest {
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -39,6 +41,30 @@ class IntervalDialogTest : public SequenceDialogTest
     {
         for (int n = 0; n < 3; ++n)
             writeRow(n, QStringLiteral("・・・・・・・・・"));
+    }
+    // What 表示 says with these duty lists on the screen.
+    std::vector<QString> shownFor(const std::vector<int>& from, const std::vector<int>& to)
+    {
+        std::vector<QString> shown;
+        edit(*item, false, {[&](HWND dlg) {
+            putLists(dlg, from, to);
+            clickItem(dlg, D::IDC_SHOW);
+            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+            messages.answer = IDOK;
+            clickItem(dlg, IDCANCEL);
+        }});
+        return shown;
+    }
+    // The duty lists of the open dialog hold these duties.
+    static void putLists(HWND dlg, const std::vector<int>& from, const std::vector<int>& to)
+    {
+        for (const auto& [id, duties] :
+             {std::pair{int(D::IDC_FROM), &from}, std::pair{int(D::IDC_TO), &to}}) {
+            HWND list = GetDlgItem(dlg, id);
+            SendMessage(list, DLM_RESETLIST);
+            for (const int d : *duties)
+                SendMessage(list, DLM_ADDDUTY, WPARAM(d));
+        }
     }
 
     CoItemPtr<DutyIntervalSet> set;
@@ -102,14 +128,7 @@ TEST_F(IntervalDialogTest, OkChecksBothListsAndTheSmallestWidth)
         setItem({night}, {night}, 3);
         std::vector<QString> shown;
         const BOOL result = edit(*item, false, {[&](HWND dlg) {
-            HWND from = GetDlgItem(dlg, D::IDC_FROM);
-            SendMessage(from, DLM_RESETLIST);
-            for (const int d : c.from)
-                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
-            HWND to = GetDlgItem(dlg, D::IDC_TO);
-            SendMessage(to, DLM_RESETLIST);
-            for (const int d : c.to)
-                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
+            putLists(dlg, c.from, c.to);
             typeInto(dlg, D::IDC_WIDTH, c.width);
             clickItem(dlg, IDOK);
             shown = dtest::balloonTexts(dlg, D::IDC_INFO);
@@ -176,21 +195,7 @@ TEST_F(IntervalDialogTest, ShowGivesTheSmallestIntervalOverAllStaff)
         clearRows();
         for (std::size_t n = 0; n < c.rows.size(); ++n)
             writeRow(int(n), c.rows[n]);
-        std::vector<QString> shown;
-        edit(*item, false, {[&](HWND dlg) {
-            chooseDuties(dlg, D::IDC_FROM, std::initializer_list<int>{});
-            HWND from = GetDlgItem(dlg, D::IDC_FROM);
-            for (const int d : c.from)
-                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
-            HWND to = GetDlgItem(dlg, D::IDC_TO);
-            SendMessage(to, DLM_RESETLIST);
-            for (const int d : c.to)
-                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
-            clickItem(dlg, D::IDC_SHOW);
-            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
-            messages.answer = IDOK;
-            clickItem(dlg, IDCANCEL);
-        }});
+        const std::vector<QString> shown = shownFor(c.from, c.to);
         EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("期間内の最低勤務間隔は　%1　日です。").arg(c.expected)});
     }
 }
@@ -214,21 +219,7 @@ TEST_F(IntervalDialogTest, ShowWithAListEmptySaysWhichIsMissing)
         SCOPED_TRACE(c.what);
         clearRows();
         writeRow(0, QStringLiteral("深日日深"));
-        std::vector<QString> shown;
-        edit(*item, false, {[&](HWND dlg) {
-            HWND from = GetDlgItem(dlg, D::IDC_FROM);
-            SendMessage(from, DLM_RESETLIST);
-            for (const int d : c.from)
-                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
-            HWND to = GetDlgItem(dlg, D::IDC_TO);
-            SendMessage(to, DLM_RESETLIST);
-            for (const int d : c.to)
-                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
-            clickItem(dlg, D::IDC_SHOW);
-            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
-            messages.answer = IDOK;
-            clickItem(dlg, IDCANCEL);
-        }});
+        const std::vector<QString> shown = shownFor(c.from, c.to);
         EXPECT_EQ(shown, std::vector<QString>(c.missing, QStringLiteral("未選択です。")));
     }
 }
