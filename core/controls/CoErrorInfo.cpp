@@ -84,6 +84,7 @@ struct Placement
     RECT frame;
     Pointer pointer;
     int tip;
+    bool clear = true; // inside the work area, over nothing it was to avoid
 };
 
 // A pointer's tip stays clear of the body's rounded corners.
@@ -127,14 +128,14 @@ bool fits(const Placement& p, const RECT& target, const RECT& work)
 }
 
 // Above, below, right, left: the first inside the work area that covers none of `avoid`; failing
-// that, the one that breaks the fewest of these.
+// that, the one that breaks the fewest of these, marked not clear.
 Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const std::vector<RECT>& avoid)
 {
     const Pointer order[] = {Pointer::Down, Pointer::Up, Pointer::Left, Pointer::Right};
     Placement best{};
     int bestCost = -1;
     for (Pointer pointer : order) {
-        const Placement p = candidate(pointer, text, target, work);
+        Placement p = candidate(pointer, text, target, work);
         int cost = fits(p, target, work) ? 0 : 1000;
         for (const RECT& r : avoid) {
             RECT common;
@@ -145,10 +146,17 @@ Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const st
             return p;
         if (bestCost < 0 || cost < bestCost) {
             best = p;
+            best.clear = false;
             bestCost = cost;
         }
     }
     return best;
+}
+
+bool overlaps(const RECT& a, const RECT& b)
+{
+    RECT common;
+    return IntersectRect(&common, &a, &b);
 }
 
 // The balloon's outline in its own coordinates: the pointer-down form is the original one, the
@@ -344,40 +352,71 @@ RECT CoErrorInfo::targetOf(const Record& record) const
     return at;
 }
 
-void CoErrorInfo::showRecord(std::size_t index)
+bool CoErrorInfo::shown(std::size_t index) const
 {
-    if (m_current != kNone && m_current != index && m_current < m_records.size())
-        if (HWND shown = m_records[m_current].balloon; shown && IsWindow(shown))
-            ShowWindow(shown, SW_HIDE);
-    m_current = index;
+    const HWND balloon = m_records[index].balloon;
+    return balloon && IsWindow(balloon) && IsWindowVisible(balloon);
+}
+
+bool CoErrorInfo::showRecord(std::size_t index, Fit fit)
+{
     Record& record = m_records[index];
-    record.out = true;
     auto* balloon = record.balloon ? windowObjectOf<CoInfoWnd>(record.balloon) : nullptr;
     if (!balloon)
-        return;
-    std::vector<RECT> avoid;
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        if (i != index && m_records[i].control && IsWindow(m_records[i].control))
-            avoid.push_back(targetOf(m_records[i]));
+        return false;
+    std::vector<RECT> fields, balloons;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (i == index)
+            continue;
+        if (m_records[i].control && IsWindow(m_records[i].control))
+            fields.push_back(targetOf(m_records[i]));
+        if (shown(i)) {
+            RECT r{};
+            GetWindowRect(m_records[i].balloon, &r);
+            balloons.push_back(r);
+        }
+    }
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    std::vector<RECT> avoid = fields;
+    if (fit == Fit::BesideTheOthers)
+        avoid.insert(avoid.end(), balloons.begin(), balloons.end());
     const Placement at = placeBalloon(record.textSize, targetOf(record), work, avoid);
+    if (fit == Fit::BesideTheOthers && !at.clear)
+        return false;
+    // Shown whatever stands in its way: the balloons there step aside until their turn.
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        RECT r{};
+        if (i != index && shown(i) && GetWindowRect(m_records[i].balloon, &r) && overlaps(r, at.frame))
+            ShowWindow(m_records[i].balloon, SW_HIDE);
+    }
+    record.out = true;
     balloon->place(at.frame, at.pointer, at.tip);
     ShowWindow(record.balloon, SW_SHOWNOACTIVATE);
     SetTimer(hwnd(), kTimer, kTimeout);
+    return true;
+}
+
+void CoErrorInfo::showThoseThatFit()
+{
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].out && !shown(i))
+            showRecord(i, Fit::BesideTheOthers);
 }
 
 void CoErrorInfo::balloonDismissed(std::size_t index)
 {
-    if (index < m_records.size())
-        m_records[index].out = false;
-    if (index != m_current)
+    if (index >= m_records.size())
         return;
-    for (std::size_t next = index + 1; next < m_records.size(); ++next)
-        if (m_records[next].balloon) {
-            showRecord(next);
+    m_records[index].out = false;
+    showThoseThatFit();
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (shown(i))
             return;
-        }
+    // None fits beside another: the next one in order comes in its place.
+    for (std::size_t next = index + 1; next < m_records.size(); ++next)
+        if (m_records[next].out && showRecord(next, Fit::InItsPlace))
+            return;
 }
 
 void CoErrorInfo::focusMoving(HWND gaining)
@@ -387,12 +426,10 @@ void CoErrorInfo::focusMoving(HWND gaining)
     auto holds = [gaining](const Record& r) {
         return r.control && (r.control == gaining || IsChild(r.control, gaining));
     };
-    if (m_current < m_records.size() && holds(m_records[m_current]) &&
-        IsWindowVisible(m_records[m_current].balloon))
-        return;
     for (std::size_t i = 0; i < m_records.size(); ++i)
         if (holds(m_records[i])) {
-            showRecord(i);
+            if (!shown(i))
+                showRecord(i, Fit::InItsPlace);
             return;
         }
 }
@@ -415,7 +452,8 @@ BOOL CoErrorInfo::Show()
     if (any) {
         for (Record& record : m_records)
             record.out = true;
-        showRecord(0);
+        showRecord(0, Fit::InItsPlace);
+        showThoseThatFit();
         auto& waiting = waitingReporters();
         if (std::find(waiting.begin(), waiting.end(), hwnd()) == waiting.end())
             waiting.push_back(hwnd());
@@ -439,7 +477,6 @@ void CoErrorInfo::Clear()
         UnhookWindowsHookEx(g_focusHook);
         g_focusHook = nullptr;
     }
-    m_current = kNone;
     std::vector<Record> records;
     records.swap(m_records);
     for (const Record& record : records)

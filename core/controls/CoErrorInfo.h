@@ -4,11 +4,14 @@
 // fault and shows them; the balloons go after five seconds, on a click, when the dialog loses
 // the activation or when the dialog clears them, and they follow the dialog when it moves.
 //
-// One balloon is on the screen at a time, so that balloons never lie on one another: the first
-// message's at the show, another one's when the focus moves into its control or when the shown
-// one is clicked away (then the next in order). A balloon stands above its control, or below it,
-// to its right or to its left when that is the first place inside the work area that covers no
-// other reported control; the five seconds count from the latest balloon shown.
+// The balloons are shown together, but never one on another: at the show the first message's
+// balloon, then every other one that can stand inside the work area clear of the reported controls
+// and of the balloons shown, in order. One that cannot waits until the focus moves into its
+// control (then the balloons in its way step aside until their own turn) or until a balloon shown
+// is clicked away and leaves it room (when none is left on the screen, the next in order comes in
+// its place). A balloon stands above its control, or below it, to its right or to its left when
+// that is the first place inside the work area that covers no other reported control; the five
+// seconds count from the latest balloon shown.
 //
 // Messages (result):
 //   EIM_ADD (control or 0, text, core string id below 0x10000 or null) -> 1. A message without
@@ -41,8 +44,8 @@ class CoErrorInfo : public ctl::ControlObject
 
     // The balloons of the messages added, in order.
     std::vector<plat::HWND> balloons() const;
-    // The balloons of the messages shown, in order: the one on the screen and those waiting for
-    // the focus to reach their controls; a balloon clicked away is out no longer.
+    // The balloons of the messages shown, in order: those on the screen and those waiting for
+    // their turn; a balloon clicked away is out no longer.
     std::vector<plat::HWND> balloonsOut() const;
 
   protected:
@@ -67,17 +70,20 @@ class CoErrorInfo : public ctl::ControlObject
     plat::POINT parentPosition() const;
     // The screen rectangle a record's balloon points at.
     plat::RECT targetOf(const Record& record) const;
-    // Places the record's balloon clear of the other records' controls and shows it alone.
-    void showRecord(std::size_t index);
+    bool shown(std::size_t index) const;
+    // Where a balloon may stand: clear of the balloons shown too, or in their place.
+    enum class Fit { BesideTheOthers, InItsPlace };
+    // Places the record's balloon clear of the other records' controls and shows it; false when it
+    // has to stand beside the others and finds no room.
+    bool showRecord(std::size_t index, Fit fit);
+    // Shows every balloon out and waiting that finds room beside those shown, in order.
+    void showThoseThatFit();
     void balloonDismissed(std::size_t index);
     void focusMoving(plat::HWND gaining);
     static plat::LRESULT focusHook(int code, plat::WPARAM wParam, plat::LPARAM lParam);
 
     // records
     std::vector<Record> m_records;
-    // the record whose balloon is on the screen; none before a show
-    std::size_t m_current = kNone;
-    static constexpr std::size_t kNone = std::size_t(-1);
     // the reporter's parent on the screen, as last seen by a show or a move
     plat::POINT m_parentPos{};
     plat::HWND m_topLevel = nullptr; // the subclassed window; null when there is none

@@ -28,7 +28,7 @@ void WriteFailures::add(const QString& path, DWORD code)
     if (known != m_causes.end())
         ++known->more;
     else
-        m_causes.push_back({folder, why, path, 0});
+        m_causes.push_back({folder, why, path, 0, QString()});
 }
 
 void WriteFailures::addFolder(const QString& folder, DWORD code)

@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <functional>
-#include <grp.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +54,8 @@ constexpr gid_t kUserGroup = 65534;
 constexpr uid_t kAnotherUser = 0;
 
 // Runs the other process to its end as kUser, as that user's program would; its output, trimmed.
+// The child gives up its user once started, so the build may lie where kUser cannot enter (a
+// checkout in a home only its owner may enter).
 QString runChildAsUser(const QStringList& args)
 {
     QProcess p;
@@ -62,12 +63,10 @@ QString runChildAsUser(const QStringList& args)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(environment);
-    p.setChildProcessModifier([] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 || ::setuid(kUser) != 0)
-            ::_exit(70);
-    });
-    p.start(childPath(), args);
+    p.start(childPath(),
+            QStringList{QStringLiteral("as"), QString::number(kUser), QString::number(kUserGroup)} + args);
     EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+    EXPECT_NE(p.exitCode(), 70) << "the child could not give itself up to the user";
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 

@@ -515,7 +515,11 @@ bool showState(Window* w, int cmd)
         if (w->style & WS_MINIMIZE) {
             w->style &= ~WS_MINIMIZE;
             if (w->widget) {
-                w->widget->showNormal();
+                // Back as the window manager held it, maximised or not.
+                if (w->managerMaximised)
+                    w->widget->showMaximized();
+                else
+                    w->widget->showNormal();
                 syncWidgetGeometry(w);
             }
             SendMessage(w->handle, WM_SIZE, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED,
@@ -526,6 +530,11 @@ bool showState(Window* w, int cmd)
         }
         if (w->style & WS_MAXIMIZE) {
             w->style &= ~WS_MAXIMIZE;
+            // The window manager lets go first, so that it leaves the restored size alone.
+            if (w->managerMaximised && w->widget) {
+                w->managerMaximised = false;
+                w->widget->setWindowState(w->widget->windowState() & ~Qt::WindowMaximized);
+            }
             const QRect r = w->restoreRect;
             SetWindowPos(w->handle, nullptr, r.x(), r.y(), r.width(), r.height(),
                          SWP_NOZORDER | SWP_FRAMECHANGED);
@@ -549,9 +558,31 @@ void widgetPlaced(Window* w)
     }
     if (widget->isMinimized())
         return;
+    // A maximise by the window manager (its menu or keys) is the window's own, so that the caption
+    // button restores and the restored size is kept. The manager tells the state before it moves
+    // the window, so the window's rectangle is still the one to return to.
+    UINT frame = 0;
+    const bool byManager = widget->windowState() & Qt::WindowMaximized;
+    if (byManager != w->managerMaximised) {
+        w->managerMaximised = byManager;
+        if (byManager && !(w->style & WS_MAXIMIZE)) {
+            w->restoreRect = w->rect;
+            w->style |= WS_MAXIMIZE;
+            frame = SWP_FRAMECHANGED;
+        } else if (!byManager && (w->style & WS_MAXIMIZE)) {
+            // The manager would return the window to the size it had when the manager took it,
+            // which is the screen's when the window had maximised itself first.
+            w->style &= ~WS_MAXIMIZE;
+            const QRect r = w->restoreRect;
+            SetWindowPos(w->handle, nullptr, r.x(), r.y(), r.width(), r.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            return;
+        }
+    }
     const QRect g = widget->geometry();
-    if (g != w->rect)
-        SetWindowPos(w->handle, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (g != w->rect || frame)
+        SetWindowPos(w->handle, nullptr, g.x(), g.y(), g.width(), g.height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE | frame);
 }
 
 } // namespace detail

@@ -57,6 +57,7 @@ class Window
     bool frameActive = false;          // the caption shows as the active window's
     LRESULT heldFramePart = HTNOWHERE; // a caption button held down by the mouse, drawn pushed
     QRect restoreRect;                 // where a maximised window returns (screen)
+    bool managerMaximised = false;     // the window manager holds the widget maximised
     HMENU systemMenu = nullptr;        // made on first use
     QRegion seeThrough; // window coordinates: shown beneath the siblings, so what they hold shows
     InputContext* inputContext = nullptr; // with inputContextAssociated; else the default one

@@ -16,6 +16,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <optional>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace errorinfotest {
 
@@ -196,11 +199,12 @@ TEST_F(ErrorInfoTest, EachMessageGetsABalloonStandingOnItsControl)
     EXPECT_EQ(beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
     EXPECT_EQ(GetActiveWindow(), dialog); // the balloons take no activation
-    // The first message's balloon only, until the focus goes to the second one's control.
+    // Both together: each finds room clear of the other and of both controls.
     EXPECT_TRUE(IsWindowVisible(shown[0]));
-    EXPECT_FALSE(IsWindowVisible(shown[1]));
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
+    EXPECT_FALSE(overlap(screenRect(shown[0]), screenRect(shown[1])));
     SetFocus(GetDlgItem(dialog, kCode));
-    EXPECT_FALSE(IsWindowVisible(shown[0]));
+    EXPECT_TRUE(IsWindowVisible(shown[0]));
     EXPECT_TRUE(IsWindowVisible(shown[1]));
     EXPECT_EQ(GetActiveWindow(), dialog);
 
@@ -235,16 +239,18 @@ TEST_F(ErrorInfoTest, EachMessageGetsABalloonStandingOnItsControl)
         EXPECT_FALSE(IsWindow(b));
 }
 
-// Several faults on fields close together, at the screen's top and at its right edge: one balloon
-// at a time, each over nothing reported, its tip on its own control, inside the work area, and
-// the next one shown as the focus moves to its control.
+// Several faults on fields close together, at the screen's top and at its right edge: the balloons
+// that find room stand together, none over another or over anything reported, each with its tip
+// on its own control, inside the work area; the others come as the focus moves to their controls
+// or as balloons are clicked away.
 struct LayoutCase
 {
     const char* name;
     std::vector<DialogItem> fields; // ids from kName up; every one reported, in this order
     std::vector<const char16_t*> texts;
     enum Where { Middle, ScreenTop, RightEdge } where;
-    bool byClick; // the focus moves by a click instead of by the program
+    bool byClick;         // the focus moves by a click instead of by the program
+    std::size_t together; // balloons on the screen at the show
 };
 
 std::ostream& operator<<(std::ostream& os, const LayoutCase& c)
@@ -259,25 +265,33 @@ DialogItem field(int n, short x, short y, short cx = 80)
 
 const LayoutCase kLayouts[] = {
     {"two stacked fields", {field(0, 60, 20), field(1, 60, 36)}, {u"未入力です", u"未選択です"},
-     LayoutCase::Middle, false},
+     LayoutCase::Middle, false, 2},
     {"three stacked fields",
      {field(0, 60, 20), field(1, 60, 36), field(2, 60, 52)},
      {u"未入力です", u"番号が重複しています\n別の番号を入力してください", u"範囲外です"},
-     LayoutCase::Middle, true},
+     LayoutCase::Middle, true, 3},
+    {"five stacked fields",
+     {field(0, 60, 20), field(1, 60, 32), field(2, 60, 44), field(3, 60, 56), field(4, 60, 68)},
+     {u"未入力です", u"未選択です", u"範囲外です", u"未入力です", u"未選択です"},
+     LayoutCase::Middle, true, 5},
+    {"five stacked fields at the right screen edge",
+     {field(0, 130, 20), field(1, 130, 32), field(2, 130, 44), field(3, 130, 56), field(4, 130, 68)},
+     {u"未入力です", u"未選択です", u"範囲外です", u"未入力です", u"未選択です"},
+     LayoutCase::RightEdge, false, 4},
     {"a field at the screen top",
      {field(0, 60, 2), field(1, 60, 18)},
      {u"未入力です", u"未選択です"},
-     LayoutCase::ScreenTop, false},
+     LayoutCase::ScreenTop, false, 2},
     {"fields at the right screen edge",
      {field(0, 130, 20), field(1, 130, 36), field(2, 130, 52)},
      {u"番号が重複しています。別の番号を入力してください。範囲は一から九十九までです", u"未入力です",
       u"範囲外です"},
-     LayoutCase::RightEdge, true},
-    {"a narrow field", {field(0, 60, 40, 8)}, {u"未入力です"}, LayoutCase::Middle, false},
+     LayoutCase::RightEdge, true, 3},
+    {"a narrow field", {field(0, 60, 40, 8)}, {u"未入力です"}, LayoutCase::Middle, false, 1},
     {"a wide text on a wide field at the right screen edge",
      {field(0, 10, 20, 200)},
      {u"番号が重複しています。別の番号を入力してください。番号の範囲は一から九十九まで、空き番号から選べます"},
-     LayoutCase::RightEdge, false},
+     LayoutCase::RightEdge, false, 1},
 };
 
 class BalloonLayoutTest : public ErrorInfoTest, public ::testing::WithParamInterface<LayoutCase>
@@ -303,34 +317,44 @@ class BalloonLayoutTest : public ErrorInfoTest, public ::testing::WithParamInter
     }
     HWND control(std::size_t i) const { return GetDlgItem(dialog, kName + int(i)); }
 
-    // The screen as it should be while the balloon of fault `i` is the one out.
-    void expectShowing(std::size_t i) const
+    std::vector<HWND> onScreen() const
     {
-        const auto all = balloons();
-        const RECT work = workArea();
         std::vector<HWND> visible;
-        for (HWND b : all)
+        for (HWND b : balloons())
             if (IsWindowVisible(b))
                 visible.push_back(b);
-        ASSERT_EQ(visible.size(), 1u);
-        EXPECT_EQ(visible.front(), all[i]);
-        for (std::size_t a = 0; a < visible.size(); ++a) {
-            const RECT r = screenRect(visible[a]);
-            for (std::size_t b = a + 1; b < visible.size(); ++b)
-                EXPECT_FALSE(overlap(r, screenRect(visible[b]))) << "balloons " << a << " and " << b;
+        return visible;
+    }
+    // The screen as it should be whichever balloons are on it, fault `i`'s among them when given.
+    void expectOnScreen(std::optional<std::size_t> i = {}) const
+    {
+        const auto all = balloons();
+        const std::vector<HWND> visible = onScreen();
+        const RECT work = workArea();
+        if (i) {
+            EXPECT_TRUE(IsWindowVisible(all[*i])) << "fault " << *i << "'s balloon is not on the screen";
+        }
+        for (std::size_t a = 0; a < all.size(); ++a) {
+            if (!IsWindowVisible(all[a]))
+                continue;
+            const RECT r = screenRect(all[a]);
+            for (std::size_t b = a + 1; b < all.size(); ++b)
+                EXPECT_FALSE(IsWindowVisible(all[b]) && overlap(r, screenRect(all[b])))
+                    << "balloons " << a << " and " << b;
             for (std::size_t f = 0; f < GetParam().fields.size(); ++f)
-                EXPECT_FALSE(overlap(r, screenRect(control(f)))) << "covers field " << f;
+                EXPECT_FALSE(overlap(r, screenRect(control(f)))) << "balloon " << a << " covers field " << f;
             EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right &&
                         r.bottom <= work.bottom)
-                << "off the work area";
+                << "balloon " << a << " is off the work area";
+            EXPECT_TRUE(tipTouches(all[a], control(a))) << "balloon " << a;
         }
-        EXPECT_TRUE(tipTouches(all[i], control(i)));
+        EXPECT_FALSE(visible.empty());
     }
 
     std::vector<DialogItem> items;
 };
 
-TEST_P(BalloonLayoutTest, OneBalloonAtATimeClearOfTheFieldsAndEachReachedByTheFocus)
+TEST_P(BalloonLayoutTest, BalloonsStandTogetherWhereTheyFitAndTheFocusBringsEachOne)
 {
     const LayoutCase& c = GetParam();
     for (std::size_t i = 0; i < c.fields.size(); ++i)
@@ -340,7 +364,8 @@ TEST_P(BalloonLayoutTest, OneBalloonAtATimeClearOfTheFieldsAndEachReachedByTheFo
     EXPECT_EQ(GetFocus(), control(0));
     {
         SCOPED_TRACE("shown");
-        expectShowing(0);
+        expectOnScreen(0);
+        EXPECT_EQ(onScreen().size(), c.together);
     }
     // To each next faulty field, then back to the first.
     for (std::size_t k = 1; k <= c.fields.size(); ++k) {
@@ -351,9 +376,33 @@ TEST_P(BalloonLayoutTest, OneBalloonAtATimeClearOfTheFieldsAndEachReachedByTheFo
         else
             SetFocus(control(i));
         ASSERT_EQ(GetFocus(), control(i));
-        expectShowing(i);
+        expectOnScreen(i);
     }
     EXPECT_EQ(GetActiveWindow(), dialog);
+}
+
+// Clicking the balloons away one after another leaves room for those waiting: every fault's
+// balloon comes on the screen before the last one goes.
+TEST_P(BalloonLayoutTest, BalloonsClickedAwayLeaveRoomForThoseWaiting)
+{
+    const LayoutCase& c = GetParam();
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+        SendMessage(info, EIM_ADD, WPARAM(control(i)), reinterpret_cast<LPARAM>(c.texts[i]));
+    ASSERT_EQ(SendMessage(info, EIM_SHOW), 1);
+    const auto all = balloons();
+    std::vector<bool> seen(all.size(), false);
+    auto* object = windowObjectOf<CoErrorInfo>(info);
+    for (std::size_t round = 0; round < all.size() && !object->balloonsOut().empty(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        expectOnScreen();
+        const std::vector<HWND> visible = onScreen();
+        ASSERT_FALSE(visible.empty()) << "balloons are out but none is on the screen";
+        for (std::size_t i = 0; i < all.size(); ++i)
+            seen[i] = seen[i] || IsWindowVisible(all[i]);
+        uitest::click(visible.front(), 20, 8);
+    }
+    EXPECT_TRUE(object->balloonsOut().empty());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), std::ptrdiff_t(all.size()));
 }
 
 // Whichever side its field is on, a balloon looks like the one standing on its field, turned:
@@ -477,9 +526,13 @@ TEST_F(ErrorInfoTest, TheFiveSecondsCountFromTheLatestBalloonShown)
     SendMessage(info, EIM_SHOW);
     const auto shown = balloons();
     testClock().advance(4000);
+    // Clicked away, then brought back by the focus on its control.
+    uitest::click(shown[0], 20, 8);
     SetFocus(GetDlgItem(dialog, kCode));
-    ASSERT_TRUE(IsWindowVisible(shown[1]));
+    SetFocus(GetDlgItem(dialog, kName));
+    ASSERT_TRUE(IsWindowVisible(shown[0]));
     testClock().advance(4999);
+    EXPECT_TRUE(IsWindowVisible(shown[0]));
     EXPECT_TRUE(IsWindowVisible(shown[1]));
     testClock().advance(1);
     EXPECT_TRUE(balloons().empty());
@@ -494,19 +547,19 @@ TEST_F(ErrorInfoTest, AClickHidesItsBalloonOnly)
     SendMessage(info, EIM_SHOW);
     const auto shown = balloons();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(object->balloonsOut(), shown); // one on the screen, one waiting
+    EXPECT_EQ(object->balloonsOut(), shown);
     EXPECT_EQ(SendMessage(shown[0], WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(dialog), 0), MA_NOACTIVATE);
     uitest::click(shown[0], 20, 8);
     EXPECT_FALSE(IsWindowVisible(shown[0]));
     EXPECT_TRUE(IsWindow(shown[0]));
-    EXPECT_TRUE(IsWindowVisible(shown[1])); // the next one's turn
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
     EXPECT_EQ(object->balloonsOut(), std::vector<HWND>{shown[1]});
     EXPECT_EQ(GetActiveWindow(), dialog);
     // The focus on the clicked one's control brings it back.
     SetFocus(GetDlgItem(dialog, kCode));
     SetFocus(GetDlgItem(dialog, kName));
     EXPECT_TRUE(IsWindowVisible(shown[0]));
-    EXPECT_FALSE(IsWindowVisible(shown[1]));
+    EXPECT_TRUE(IsWindowVisible(shown[1]));
     EXPECT_EQ(object->balloonsOut(), shown);
 }
 

@@ -95,8 +95,8 @@ inline COLORREF pixelOf(const QImage& shot, HWND dialog, HWND control, POINT p)
     return fromQRgb(shot.pixel(p.x - w.left, p.y - w.top));
 }
 
-// The texts of the balloons the dialog's information control has out: the one on the screen and
-// those waiting for the focus to reach their controls. Never more than one is on the screen.
+// The texts of the balloons the dialog's information control has out: those on the screen and
+// those waiting for their turn. Balloons on the screen never lie on one another.
 inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
 {
     std::vector<QString> out;
@@ -104,9 +104,18 @@ inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
     if (object) {
         for (HWND b : object->balloonsOut())
             out.push_back(windowText(b));
-        const auto all = object->balloons();
-        if (std::count_if(all.begin(), all.end(), [](HWND b) { return IsWindowVisible(b); }) > 1)
-            ADD_FAILURE() << "balloons on the screen together";
+        std::vector<RECT> onScreen;
+        for (HWND b : object->balloons()) {
+            if (!IsWindowVisible(b))
+                continue;
+            RECT r{}, common{};
+            GetWindowRect(b, &r);
+            for (const RECT& other : onScreen)
+                if (IntersectRect(&common, &r, &other))
+                    ADD_FAILURE() << "balloons on the screen lie on one another: "
+                                  << windowText(b).toStdString();
+            onScreen.push_back(r);
+        }
     }
     return out;
 }

@@ -170,6 +170,41 @@ TEST_F(HolidayDlgTest, TheYearMonthAndDayFieldsStoreTheirValuesOrAreRefused)
     }
 }
 
+// A rule with several faulty fields has them all on the screen at one OK, each at its field and
+// none over another or over a faulty field, so that one OK tells everything to mend.
+TEST_F(HolidayDlgTest, TheFaultsOfARuleAreShownTogether)
+{
+    add(holidays.get(), {u"記念日", 0, 0, 1, 1, 0, 0});
+    holidays->SetModified(0);
+    messages.answer = IDOK;
+    const int faulty[] = {CoHolidayDlg::IDC_NAME, CoHolidayDlg::IDC_YEAR, CoHolidayDlg::IDC_MONTH,
+                          CoHolidayDlg::IDC_DAY};
+    const INT_PTR result = runHolidays([&](HWND dlg) {
+        typeInto(dlg, CoHolidayDlg::IDC_NAME, QString());
+        typeIntoList(dlg, CoHolidayDlg::IDC_YEAR, QStringLiteral("150"));
+        typeIntoList(dlg, CoHolidayDlg::IDC_MONTH, QStringLiteral("13"));
+        typeIntoList(dlg, CoHolidayDlg::IDC_DAY, QStringLiteral("0"));
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg));
+        EXPECT_EQ(
+            dtest::balloonTexts(dlg, CoHolidayDlg::IDC_INFO),
+            (std::vector<QString>{QStringLiteral("未入力です"), kOutOfRange, kOutOfRange, kOutOfRange}));
+        const auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(dlg, CoHolidayDlg::IDC_INFO));
+        ASSERT_NE(info, nullptr);
+        for (HWND b : info->balloons()) {
+            EXPECT_TRUE(IsWindowVisible(b)) << windowText(b).toStdString() << " waits for its turn";
+            RECT balloon{}, field{}, common{};
+            GetWindowRect(b, &balloon);
+            for (const int id : faulty) {
+                GetWindowRect(GetDlgItem(dlg, id), &field);
+                EXPECT_FALSE(IntersectRect(&common, &balloon, &field)) << "over field " << id;
+            }
+        }
+        uitest::pressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 TEST_F(HolidayDlgTest, LeavingAFieldShowsWhatItStandsFor)
 {
     add(holidays.get(), {u"記念日", 0, 0, 1, 1, 0, 0});

@@ -507,8 +507,9 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
     const QString anew = QStringLiteral("設定を初期の状態にして開きます。");
     // The common settings are read as the data folder is opened, the ward's as the ward opens.
     const auto open = [&](BOOL forReference) {
-        if (GetParam().common)
+        if (GetParam().common) {
             ASSERT_EQ(service->LoadCommonToolModules(), 1);
+        }
         ASSERT_EQ(service->OpenWard(ward, CoDate(2004, 2, 10).Pack(), QString(), forReference), 1)
             << "the ward opens";
     };
@@ -581,8 +582,9 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
             EXPECT_TRUE(messages.shown.empty());
             ASSERT_TRUE(QFile::remove(path));
             const QByteArray native = asidePath.toLocal8Bit();
-            if (::rmdir(native.constData()) != 0)
+            if (::rmdir(native.constData()) != 0) {
                 ASSERT_EQ(::unlink(native.constData()), 0);
+            }
         }
         EXPECT_EQ(bytesOf(mine), myOwn) << "the user's own file, untouched";
         service->CloseWard();

@@ -306,13 +306,16 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
                 continue;
             for (const QString& picture : pictures)
                 QFile::remove(picture);
-            if (c.noBitmaps)
+            if (c.noBitmaps) {
                 ASSERT_TRUE(QDir().rmdir(bitmaps));
-            if (c.planted)
+            }
+            if (c.planted) {
                 ASSERT_TRUE(vtest::plantOddAsOtherUser(*c.planted, odd));
+            }
             const vtest::Entry planted = vtest::entryAt(odd);
-            if (!c.limited.isEmpty())
+            if (!c.limited.isEmpty()) {
                 ASSERT_EQ(::chmod(c.limited.toLocal8Bit().constData(), c.mode), 0);
+            }
             messages.shown.clear();
             {
                 const vtest::FilesAsOtherUser otherUser;
@@ -321,10 +324,12 @@ TEST_F(WardOddFilesTest, APictureThatCannotBeWrittenIsToldOncePerCause)
             EXPECT_EQ(messages.texts(), std::vector<QString>(c.told.begin(), c.told.end()));
             for (const QString& picture : c.written)
                 EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
-            if (c.planted)
+            if (c.planted) {
                 EXPECT_EQ(vtest::entryAt(odd), planted) << "what was planted stands as it was";
-            if (!c.limited.isEmpty())
+            }
+            if (!c.limited.isEmpty()) {
                 ASSERT_TRUE(vtest::shareWithOtherUser(c.limited));
+            }
             if (c.noBitmaps) {
                 EXPECT_FALSE(QFileInfo::exists(bitmaps)) << "nothing made";
                 ASSERT_TRUE(QDir().mkdir(bitmaps) && vtest::shareWithOtherUser(bitmaps));

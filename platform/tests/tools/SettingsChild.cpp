@@ -5,6 +5,8 @@
 //   limited <file size limit> <size> die|ignore: writes a value beyond the file size limit
 //   unwritten <file size limit>: writes beyond the limit twice, within it once, beyond it again,
 //     printing after each the error of the change not written that is taken then, or "none"
+//   as <uid> <gid> <command ...>: gives itself up to that user and group first. Done here, once
+//     started, so that the user need not reach the folder this program and its libraries lie in.
 #include "platform/system/Registry.h"
 #include "platform/system/SysError.h"
 
@@ -14,7 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <grp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -154,6 +158,15 @@ int unwritten(long limit)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && std::strcmp(argv[1], "as") == 0) {
+        const uid_t user = uid_t(std::strtoul(argv[2], nullptr, 10));
+        const gid_t group = gid_t(std::strtoul(argv[3], nullptr, 10));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            return 70;
+        argv[3] = argv[0];
+        argv += 3;
+        argc -= 3;
+    }
     const auto is = [&](const char* command, int args) {
         return argc == args + 2 && std::strcmp(argv[1], command) == 0;
     };

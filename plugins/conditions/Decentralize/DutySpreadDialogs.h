@@ -15,7 +15,14 @@ enum : int { kKind = 13 };
 class CoModifyAdvDlg : public cond::AdvancedDialog
 {
   public:
-    enum : int { IDD = 5001, IDC_HINT = 3008, IDC_SUBNAME = 3009, IDC_PERMIT = 5016, IDC_POINT = 5017 };
+    enum : int {
+        IDD = 5001,
+        IDC_HINT = 3008,
+        IDC_SUBNAME = 3009,
+        IDC_INFO = 3010,
+        IDC_PERMIT = 5016,
+        IDC_POINT = 5017
+    };
     explicit CoModifyAdvDlg(DutySpreadItem& item);
 
   protected:

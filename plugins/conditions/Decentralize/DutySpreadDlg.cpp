@@ -9,6 +9,7 @@
 #include "plugins/conditions/Decentralize/DutySpreadDialogs.h"
 #include "plugins/conditions/Decentralize/DutySpreadItem.h"
 #include "plugins/conditions/Decentralize/DutySpreadTemplates.h"
+#include "plugins/conditions/common/ConditionDialog.h"
 #include "plugins/conditions/common/RangeText.h"
 
 #include <optional>
@@ -24,7 +25,7 @@ constexpr int kDigits = 2;
 } // namespace
 
 CoModifyAdvDlg::CoModifyAdvDlg(DutySpreadItem& item)
-    : AdvancedDialog(dialogTemplate(IDD), item, kKind, Layout{IDC_HINT, IDC_SUBNAME, 0, 0, QString()})
+    : AdvancedDialog(dialogTemplate(IDD), item, kKind, Layout{IDC_HINT, IDC_SUBNAME, 0, IDC_INFO, QString()})
 {
 }
 
@@ -50,6 +51,11 @@ bool CoModifyAdvDlg::command(int id, int code)
 
 void CoModifyAdvDlg::close()
 {
+    cond::Balloons balloons(item(IDC_INFO));
+    balloons.clear();
+    balloons.requireEntered(item(IDC_PERMIT));
+    if (balloons.show())
+        return;
     m_item.SetIsHint(isChecked(IDC_HINT) ? 1 : 0);
     m_item.SetSubName(text(IDC_SUBNAME));
     m_item.SetTotalPermit(cond::boxNumber(text(IDC_PERMIT)).value_or(0));

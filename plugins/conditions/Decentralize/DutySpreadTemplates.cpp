@@ -59,6 +59,7 @@ constexpr DialogItem kAdvancedItems[] = {
     {WC_EDIT, u"", Adv::IDC_PERMIT, 55, 57, 22, 13, kDlgField | ES_NUMBER},
     {WC_STATIC, u"人まではよいことにする", -1, 80, 59, 100, 8, kDlgLabel},
     {WC_BUTTON, u"許容回数内でも違反評価ポイントをつける", Adv::IDC_POINT, 14, 75, 200, 10, kCheck},
+    {kInfoClass, u"", Adv::IDC_INFO, 0, 0, 0, 0, 0},
     {WC_BUTTON, u"戻る", IDOK, 118, 96, 50, 14, kDlgTab | BS_DEFPUSHBUTTON},
     {WC_BUTTON, u"Help", cond::IDC_HELP, 173, 96, 50, 14, kPush},
 };

@@ -125,13 +125,18 @@ bool DutyIntervalDlg::ownCommand(int id, int)
     return true;
 }
 
-void DutyIntervalDlg::checkOwn(Balloons& balloons)
+void DutyIntervalDlg::checkLists(Balloons& balloons)
 {
     const QString notChosen = QStringLiteral("未選択です。");
     if (SendMessage(item(IDC_FROM), DLM_GETCOUNT) == 0)
         balloons.add(item(IDC_FROM), notChosen);
     if (SendMessage(item(IDC_TO), DLM_GETCOUNT) == 0)
         balloons.add(item(IDC_TO), notChosen);
+}
+
+void DutyIntervalDlg::checkOwn(Balloons& balloons)
+{
+    checkLists(balloons);
     if (number(IDC_WIDTH).value_or(0) < 2)
         balloons.add(item(IDC_WIDTH), QStringLiteral("間隔の最小は２日です"));
 }
@@ -160,13 +165,19 @@ void DutyIntervalDlg::showSmallest()
     const CoItemPtr<CoConditionItem> shown = shownSetting();
     if (!service || !shown)
         return;
+    Balloons balloons(item(IDC_INFO));
+    // An interval runs from a duty of one list to a duty of the other: without both the scan
+    // would answer 99 or 0 days.
+    balloons.clear();
+    checkLists(balloons);
+    if (balloons.show())
+        return;
     const auto& setting = static_cast<const DutyIntervalItem&>(*shown);
     const std::vector<std::int32_t> from = setting.GetFromDuties();
     const std::vector<std::int32_t> to = setting.GetToDuties();
-    // The scan reaches beyond the period by the number of leading lists that are set.
-    const int reach = from.empty() ? 0 : (to.empty() ? 1 : 2);
+    // The scan reaches beyond the period by one day for each list, and both are set.
+    const int reach = 2;
     int smallest = 99;
-    Balloons balloons(item(IDC_INFO));
     for (const std::vector<int>& row : seqext::periodRows(service, reach, reach)) {
         int between = 0;
         bool open = false;

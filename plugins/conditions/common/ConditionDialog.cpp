@@ -47,6 +47,14 @@ void Balloons::addCore(HWND control, int stringId)
     m_added = true;
 }
 
+bool Balloons::requireEntered(HWND box)
+{
+    if (!windowText(box).trimmed().isEmpty())
+        return true;
+    add(box, QStringLiteral("未入力です。"));
+    return false;
+}
+
 bool Balloons::show() const
 {
     return SendMessage(m_info, EIM_SHOW, 0, 0) != 0;

@@ -44,6 +44,9 @@ class Balloons
     void add(plat::HWND control, const QString& text);
     // A core string by its number.
     void addCore(plat::HWND control, int stringId);
+    // 「未入力です。」 at a count box holding only blanks, which would be stored as 0 without a
+    // word; whether the box holds more.
+    bool requireEntered(plat::HWND box);
     // True when a report was added and is shown.
     bool show() const;
     bool any() const { return m_added; }

@@ -352,7 +352,9 @@ void SequenceAdvDlg::close()
     const int total = number(m_ids.totalPermit).value_or(0);
     Balloons balloons(item(m_ids.info));
     balloons.clear();
-    if (total < staff)
+    const bool staffEntered = balloons.requireEntered(item(m_ids.staffPermit));
+    const bool totalEntered = balloons.requireEntered(item(m_ids.totalPermit));
+    if (staffEntered && totalEntered && total < staff)
         balloons.add(item(m_ids.totalPermit),
                      QStringLiteral("全体の回数は、\n一人当たりより大きくして下さい"));
     // An item for no weekday would never apply.

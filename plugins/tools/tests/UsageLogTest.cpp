@@ -315,10 +315,11 @@ TEST_F(UsageLogTest, WhatIsNeitherTheLogFileNorItsFolderIsNamedAndNeverWrittenIn
         EXPECT_EQ(readFile(secret), QByteArray("private\n"));
         EXPECT_EQ(vtest::entryAt(c.at), planted) << "what was planted stands as it was";
         EXPECT_EQ(messages.shown.size(), 1u) << "told once";
-        if (!messages.shown.empty())
+        if (!messages.shown.empty()) {
             EXPECT_EQ(messages.shown[0].text,
                       QStringLiteral("ログを書き込めませんでした。\n") + monthFile() + u'\n' + c.told() +
                           QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"));
+        }
         clear();
     }
 }

@@ -97,6 +97,12 @@ class RosterScreenTest : public rostertest::RosterTest
             windowWidget(main)->showNormal(); // the window manager's maximised state too
         ASSERT_TRUE(realinput::waitFor(
             [&] { return !IsZoomed(main) && !windowWidget(main)->isMaximized() && realinput::shown(main); }));
+        ASSERT_NO_FATAL_FAILURE(maximise(way));
+    }
+    // The roster window maximised the way the user chose, from whatever state it is in.
+    void maximise(Way way)
+    {
+        HWND main = frame()->hwnd();
         switch (way) {
         case Way::CaptionButton: {
             SetActiveWindow(main);

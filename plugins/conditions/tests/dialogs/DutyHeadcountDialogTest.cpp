@@ -177,9 +177,9 @@ TEST_F(DutyHeadcountDialogTest, AFaultyBoxOrAnEmptyDutyListKeepsTheDialogOpen)
     EXPECT_EQ(item->GetPattern(1), (DutyHeadcountItem::Limits{-1, -1})) << "the copy was dropped";
 }
 
-// Faults on day boxes stacked in one column: their balloons come one at a time as the focus goes
-// to each box, and none lies over a faulty box.
-TEST_F(DutyHeadcountDialogTest, FaultyBoxesInOneColumnGetTheirBalloonsInTurnClearOfTheBoxes)
+// Faults on day boxes stacked in one column: each box's balloon is on the screen when the focus
+// goes to it, and no balloon lies over a faulty box or over another balloon.
+TEST_F(DutyHeadcountDialogTest, FaultyBoxesInOneColumnGetTheirBalloonsClearOfTheBoxes)
 {
     EXPECT_EQ(edit(false, {[&](HWND dlg) {
                        clickTab(dlg, 1);
@@ -202,18 +202,22 @@ TEST_F(DutyHeadcountDialogTest, FaultyBoxesInOneColumnGetTheirBalloonsInTurnClea
                        for (std::size_t i = 0; i < std::size(faults); ++i) {
                            SCOPED_TRACE(faults[i].box);
                            SetFocus(GetDlgItem(dlg, Dlg::IDC_BOX + faults[i].box));
-                           std::vector<HWND> visible;
-                           for (HWND b : info->balloons())
-                               if (IsWindowVisible(b))
-                                   visible.push_back(b);
-                           ASSERT_EQ(visible.size(), 1u);
-                           EXPECT_EQ(windowText(visible.front()), faults[i].refused);
-                           RECT balloon{}, box{}, common{};
-                           GetWindowRect(visible.front(), &balloon);
-                           for (const auto& f : faults) {
-                               GetWindowRect(GetDlgItem(dlg, Dlg::IDC_BOX + f.box), &box);
-                               EXPECT_FALSE(IntersectRect(&common, &balloon, &box)) << "over box " << f.box;
+                           const std::vector<HWND> all = info->balloons();
+                           ASSERT_EQ(all.size(), std::size(faults));
+                           EXPECT_TRUE(IsWindowVisible(all[i]));
+                           EXPECT_EQ(windowText(all[i]), faults[i].refused);
+                           for (HWND b : all) {
+                               if (!IsWindowVisible(b))
+                                   continue;
+                               RECT balloon{}, box{}, common{};
+                               GetWindowRect(b, &balloon);
+                               for (const auto& f : faults) {
+                                   GetWindowRect(GetDlgItem(dlg, Dlg::IDC_BOX + f.box), &box);
+                                   EXPECT_FALSE(IntersectRect(&common, &balloon, &box))
+                                       << "over box " << f.box;
+                               }
                            }
+                           balloons(dlg); // which holds that no two lie on one another
                        }
                        ward.messageAnswer = IDOK;
                        ctest::clickItem(dlg, IDCANCEL);
@@ -286,7 +290,8 @@ TEST_F(DutyHeadcountDialogTest, APeriodOfTwentyEightDaysFromSaturdayFillsTheCale
 }
 
 // A day box refuses a count above two digits, as the weekday boxes do, and a box emptied of its
-// limits: a lone "-" takes them off, and a day without limits may then stay empty.
+// limits or left with blanks only: a lone "-" takes them off, and a day without limits may then
+// stay empty.
 TEST_F(DutyHeadcountDialogTest, ADayBoxRefusesTooManyAndAnEmptiedLimit)
 {
     item->SetPattern(6, 2, 3); // Saturdays: boxes 6, 13, 20 and 27 of the current period's page
@@ -315,6 +320,8 @@ TEST_F(DutyHeadcountDialogTest, ADayBoxRefusesTooManyAndAnEmptiedLimit)
                            {"too many", 6, QStringLiteral("99999"), tooMany},
                            {"too many as a maximum", 13, QStringLiteral("2-100"), tooMany},
                            {"a limit emptied", 20, QString(), notEntered},
+                           {"a limit overwritten with a space", 27, QStringLiteral(" "), notEntered},
+                           {"a limit overwritten with a wide space", 27, QStringLiteral("　"), notEntered},
                            {"a day without limits left empty", 7, QString(), {}},
                        };
                        for (const auto& c : cases) {

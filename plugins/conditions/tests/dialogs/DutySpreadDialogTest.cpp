@@ -181,6 +181,33 @@ TEST_F(DutySpreadDialogTest, ThePermittedCountTakesDigitsOnly)
     EXPECT_EQ(item->GetTotalPermit(), 3);
 }
 
+// An emptied permitted count is refused at the box by 戻る, Enter and Esc alike, instead of being
+// stored as 0 without a word.
+TEST_F(DutySpreadDialogTest, AnEmptiedPermittedCountIsRefusedAtItsBox)
+{
+    item->SetTotalPermit(3);
+    item->SetModified(0);
+    const std::vector<QString> notEntered{QStringLiteral("未入力です。")};
+    EXPECT_TRUE(edit({[&](HWND dlg) {
+                          ctest::clickItem(dlg, Dlg::IDC_ADVANCED);
+                          ctest::clickItem(dlg, IDOK);
+                      },
+                      [&](HWND adv) {
+                          ctest::typeInto(adv, Adv::IDC_PERMIT, QString());
+                          ctest::clickItem(adv, IDOK);
+                          EXPECT_FALSE(dialogEnded(adv)) << "戻る";
+                          EXPECT_EQ(dtest::balloonTexts(adv, Adv::IDC_INFO), notEntered);
+                          uitest::pressKey(VK_ESCAPE);
+                          EXPECT_FALSE(dialogEnded(adv)) << "Esc";
+                          EXPECT_EQ(dtest::balloonTexts(adv, Adv::IDC_INFO), notEntered);
+                          ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("1"));
+                          uitest::pressKey(VK_RETURN);
+                          EXPECT_TRUE(dialogEnded(adv));
+                      }}));
+    EXPECT_EQ(item->GetTotalPermit(), 1);
+    EXPECT_EQ(item->GetIsHigh(), 1);
+}
+
 TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustChosen)
 {
     // A new item without a duty until the user picks nights. 山田: four nights in the first

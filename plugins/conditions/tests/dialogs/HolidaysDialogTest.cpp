@@ -3,6 +3,7 @@
 // counts and the advice on a roster worked out by hand.
 #include "SequenceDialogFixture.h"
 
+#include "platform/windows/Timer.h"
 #include "plugins/conditions/Holidays/ConsecutiveHolidaysDlg.h"
 #include "plugins/conditions/Holidays/ConsecutiveHolidaysSet.h"
 
@@ -255,6 +256,8 @@ TEST_F(HolidaysDialogTest, TheAdvancedDialogKeepsTheFreeSectionAndTheBorderRule)
               EXPECT_FALSE(dialogEnded(adv));
               typeInto(adv, A::IDC_FREECOUNT, QStringLiteral("2"));
               chooseDuties(adv, A::IDC_BEFORE, {night});
+              // The refusal's balloons, which stand together over the dialog, are gone by then.
+              testClock().advance(5000);
               clickItem(adv, A::IDC_NOBORDER);
               EXPECT_EQ(dtest::clippedLabels(adv), std::vector<QString>{});
               dtest::keepPicture(uitest::screenImage(adv), QStringLiteral("holidays-advanced"));

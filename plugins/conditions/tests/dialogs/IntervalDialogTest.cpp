@@ -7,6 +7,8 @@
 #include "plugins/conditions/Sorvil/DutyIntervalSet.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace seqtest {
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -39,6 +41,30 @@ class IntervalDialogTest : public SequenceDialogTest
     {
         for (int n = 0; n < 3; ++n)
             writeRow(n, QStringLiteral("・・・・・・・・・"));
+    }
+    // What 表示 says with these duty lists on the screen.
+    std::vector<QString> shownFor(const std::vector<int>& from, const std::vector<int>& to)
+    {
+        std::vector<QString> shown;
+        edit(*item, false, {[&](HWND dlg) {
+            putLists(dlg, from, to);
+            clickItem(dlg, D::IDC_SHOW);
+            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+            messages.answer = IDOK;
+            clickItem(dlg, IDCANCEL);
+        }});
+        return shown;
+    }
+    // The duty lists of the open dialog hold these duties.
+    static void putLists(HWND dlg, const std::vector<int>& from, const std::vector<int>& to)
+    {
+        for (const auto& [id, duties] :
+             {std::pair{int(D::IDC_FROM), &from}, std::pair{int(D::IDC_TO), &to}}) {
+            HWND list = GetDlgItem(dlg, id);
+            SendMessage(list, DLM_RESETLIST);
+            for (const int d : *duties)
+                SendMessage(list, DLM_ADDDUTY, WPARAM(d));
+        }
     }
 
     CoItemPtr<DutyIntervalSet> set;
@@ -102,14 +128,7 @@ TEST_F(IntervalDialogTest, OkChecksBothListsAndTheSmallestWidth)
         setItem({night}, {night}, 3);
         std::vector<QString> shown;
         const BOOL result = edit(*item, false, {[&](HWND dlg) {
-            HWND from = GetDlgItem(dlg, D::IDC_FROM);
-            SendMessage(from, DLM_RESETLIST);
-            for (const int d : c.from)
-                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
-            HWND to = GetDlgItem(dlg, D::IDC_TO);
-            SendMessage(to, DLM_RESETLIST);
-            for (const int d : c.to)
-                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
+            putLists(dlg, c.from, c.to);
             typeInto(dlg, D::IDC_WIDTH, c.width);
             clickItem(dlg, IDOK);
             shown = dtest::balloonTexts(dlg, D::IDC_INFO);
@@ -176,22 +195,32 @@ TEST_F(IntervalDialogTest, ShowGivesTheSmallestIntervalOverAllStaff)
         clearRows();
         for (std::size_t n = 0; n < c.rows.size(); ++n)
             writeRow(int(n), c.rows[n]);
-        std::vector<QString> shown;
-        edit(*item, false, {[&](HWND dlg) {
-            chooseDuties(dlg, D::IDC_FROM, std::initializer_list<int>{});
-            HWND from = GetDlgItem(dlg, D::IDC_FROM);
-            for (const int d : c.from)
-                SendMessage(from, DLM_ADDDUTY, WPARAM(d));
-            HWND to = GetDlgItem(dlg, D::IDC_TO);
-            SendMessage(to, DLM_RESETLIST);
-            for (const int d : c.to)
-                SendMessage(to, DLM_ADDDUTY, WPARAM(d));
-            clickItem(dlg, D::IDC_SHOW);
-            shown = dtest::balloonTexts(dlg, D::IDC_INFO);
-            messages.answer = IDOK;
-            clickItem(dlg, IDCANCEL);
-        }});
+        const std::vector<QString> shown = shownFor(c.from, c.to);
         EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("期間内の最低勤務間隔は　%1　日です。").arg(c.expected)});
+    }
+}
+
+// 表示 measures from a duty of one list to a duty of the other: with a list empty it says which,
+// as OK does, instead of 99 days (no to duty ever closes an interval) or 0 (every to duty does).
+TEST_F(IntervalDialogTest, ShowWithAListEmptySaysWhichIsMissing)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> from, to;
+        std::size_t missing; // lists without a duty
+    };
+    const Case cases[] = {
+        {"no duty at all", {}, {}, 2},
+        {"no to duty", {night}, {}, 1},
+        {"no from duty", {}, {night}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearRows();
+        writeRow(0, QStringLiteral("深日日深"));
+        const std::vector<QString> shown = shownFor(c.from, c.to);
+        EXPECT_EQ(shown, std::vector<QString>(c.missing, QStringLiteral("未選択です。")));
     }
 }
 
@@ -261,6 +290,54 @@ TEST_F(IntervalDialogTest, TheAdviceWeighsKeptAgainstShortIntervals)
         clickItem(dlg, IDCANCEL);
     }});
     EXPECT_EQ(advice, QStringLiteral("前の文"));
+}
+
+// An emptied permitted count is refused at its box, instead of being stored as 0 without a word;
+// the comparison of the two counts waits until both are there.
+TEST_F(IntervalDialogTest, AnEmptiedPermittedCountIsRefusedAtItsBox)
+{
+    const seqdlg::AdvancedIds& a = kIntervalAdvancedIds;
+    const QString notEntered = QStringLiteral("未入力です。");
+    struct Case
+    {
+        const char* what;
+        QString staff, total;
+        std::vector<QString> refused;
+    };
+    const Case cases[] = {
+        {"per staff emptied", QString(), QStringLiteral("3"), {notEntered}},
+        {"in all emptied", QStringLiteral("2"), QString(), {notEntered}},
+        {"both emptied", QString(), QString(), {notEntered, notEntered}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item->SetStaffPermit(1);
+        item->SetTotalPermit(4);
+        item->SetModified(0);
+        std::vector<QString> shown;
+        bool ended = true;
+        edit(*item, false,
+             {[&](HWND dlg) {
+                  clickItem(dlg, 5022);
+                  clickItem(dlg, IDOK);
+              },
+              [&](HWND adv) {
+                  typeInto(adv, a.staffPermit, c.staff);
+                  typeInto(adv, a.totalPermit, c.total);
+                  clickItem(adv, IDOK);
+                  shown = dtest::balloonTexts(adv, a.info);
+                  ended = dialogEnded(adv);
+                  if (ended)
+                      return;
+                  typeInto(adv, a.staffPermit, QStringLiteral("2"));
+                  typeInto(adv, a.totalPermit, QStringLiteral("5"));
+                  clickItem(adv, IDOK);
+              }});
+        EXPECT_EQ(shown, c.refused);
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(item->GetStaffPermit(), 2) << "what was typed after the refusal";
+        EXPECT_EQ(item->GetTotalPermit(), 5);
+    }
 }
 
 TEST_F(IntervalDialogTest, TheAdvancedDialogSavesWithItsOwnIdsAndWritesTheMemo)
