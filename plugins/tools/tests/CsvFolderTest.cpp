@@ -3,6 +3,7 @@
 // exporting user confirmed it for the ward, in the user's own settings.
 #include "core/interfaces/CoDataFiles.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
 #include "testing/OtherUser.h"
