@@ -111,6 +111,21 @@ inline quint64 xid(plat::HWND hwnd)
     return w ? quint64(w->winId()) : 0;
 }
 
+// Where the X server shows a window now. During a move the window manager tells the program the
+// window's place only when the move ends.
+inline QPoint shownAt(plat::HWND hwnd)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(xid(hwnd))});
+    p.waitForFinished(10000);
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    const int at = out.indexOf(QLatin1String("Position: "));
+    if (at < 0)
+        return QPoint(-1, -1);
+    const QStringList xy = out.mid(at + 10).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
+    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
+}
+
 // Whether `hwnd`'s window is on the screen. The window manager maps a new window in its own time:
 // a click before that goes to whatever lay beneath.
 inline bool shown(plat::HWND hwnd)

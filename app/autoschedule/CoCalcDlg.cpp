@@ -47,32 +47,18 @@ constexpr int kCheckStepMillis = 8;
 constexpr UINT kStyleNotice = 48;         // exclamation, OK
 constexpr UINT kCalcQuestionStyle = 0x31; // exclamation, OK and Cancel
 
-// Counts a box of the window's own as open while it lives, and holds `window` meanwhile: the
-// roster window under a box this window owns, so that no ward opens or closes beneath it; this
-// window under a box the roster window owns. A held window takes no click, so that the keyboard
-// stays with the box and the box above it.
+// Counts a box of the window's own as open while it lives. Like every modal dialog, the box holds
+// the program's other windows meanwhile: no ward opens or closes beneath it, and no run starts.
 class OpenBox
 {
   public:
-    explicit OpenBox(int& count, HWND window = nullptr)
-        : m_count(count), m_held(window && IsWindowEnabled(window) ? window : nullptr)
-    {
-        ++m_count;
-        if (m_held)
-            EnableWindow(m_held, FALSE);
-    }
-    ~OpenBox()
-    {
-        if (m_held)
-            EnableWindow(m_held, TRUE);
-        --m_count;
-    }
+    explicit OpenBox(int& count) : m_count(count) { ++m_count; }
+    ~OpenBox() { --m_count; }
     OpenBox(const OpenBox&) = delete;
     OpenBox& operator=(const OpenBox&) = delete;
 
   private:
     int& m_count;
-    HWND m_held;
 };
 
 const DialogItem kCalcItems[] = {
@@ -321,7 +307,7 @@ void CoCalcDlg::killTimer()
 int CoCalcDlg::ask(const QString& text)
 {
     CoScheduleInterface* s = service();
-    const OpenBox open(m_nOpenBoxes, mainWindow());
+    const OpenBox open(m_nOpenBoxes);
     return s ? s->ShowMessage(m_hwnd, text, kCalcQuestionStyle) : IDCANCEL;
 }
 
@@ -365,7 +351,7 @@ BOOL CoCalcDlg::StartCalc()
     CoConditionSets* conditions = nullptr;
     s->GetPeriodConditions(&conditions, 1);
     if (app) {
-        const OpenBox open(m_nOpenBoxes, m_hwnd);
+        const OpenBox open(m_nOpenBoxes);
         if (!app->CheckSettings(0, conditions))
             return 0;
     }
@@ -414,7 +400,7 @@ void CoCalcDlg::showSetupError()
         return;
     const QString text = calctexts::setupErrorText(*s, *m_pEngine);
     CMesk5App* app = CMesk5App::instance();
-    const OpenBox open(m_nOpenBoxes, m_hwnd);
+    const OpenBox open(m_nOpenBoxes);
     if (app)
         app->DisableOtherFrames(0);
     s->ShowMessage(mainWindow(), text, kStyleNotice);
@@ -546,7 +532,7 @@ void CoCalcDlg::showEndBox(const QString& text, UINT style)
     CoScheduleInterface* s = service();
     if (!s)
         return;
-    const OpenBox open(m_nOpenBoxes, mainWindow());
+    const OpenBox open(m_nOpenBoxes);
     s->ShowMessage(m_hwnd, text, style);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/controls/Tooltip.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/App.h"
 #include "platform/framework/Frame.h"
 #include "platform/menus/Menu.h"
 #include "platform/system/AtomTable.h"
@@ -65,6 +66,13 @@ INT_PTR CoCalcDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG:
         initDialog();
+        // A run started or a result applied under a dialog would change what the dialog edits.
+        if (App* app = App::current())
+            app->addTopLevel(m_hwnd);
+        return FALSE;
+    case WM_DESTROY:
+        if (App* app = App::current())
+            app->removeTopLevel(m_hwnd);
         return FALSE;
     case WM_TIMER:
         if (wParam == 1)

@@ -14,6 +14,7 @@
 #include "platform/controls/Toolbar.h"
 #include "platform/controls/Tooltip.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/framework/App.h"
 #include "platform/framework/View.h"
 #include "platform/graphics/Dc.h"
 #include "platform/graphics/Paint.h"
@@ -91,7 +92,14 @@ INT_PTR CoCalcListDlg::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG:
         initDialog();
+        // Its rows preview and apply results, which no dialog may see change beneath it.
+        if (App* app = App::current())
+            app->addTopLevel(m_hwnd);
         return TRUE;
+    case WM_DESTROY:
+        if (App* app = App::current())
+            app->removeTopLevel(m_hwnd);
+        return FALSE;
     case WM_SIZE:
         layout();
         return TRUE;

@@ -8,6 +8,7 @@
 #include "core/interfaces/CoGridProtocol.h"
 #include "core/model/CoCollection.h"
 #include "core/model/CoDuty.h"
+#include "platform/framework/App.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
@@ -68,11 +69,16 @@ LRESULT CoDutyList::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
         self->m_hwnd = hwnd;
         self->onCreate();
+        // Its duties go into the roster, which no dialog may see change beneath it.
+        if (App* app = App::current())
+            app->addTopLevel(hwnd);
         return 0;
     }
     if (!self)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
+        if (App* app = App::current())
+            app->removeTopLevel(hwnd);
         self->m_hwnd = nullptr;
         self->m_grid = nullptr;
         return DefWindowProc(hwnd, msg, wParam, lParam);

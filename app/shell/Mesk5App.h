@@ -49,7 +49,8 @@ class CMesk5App : public plat::App
     plat::BOOL ReadStartupSettings();
 
     // The modal-state pair around every modal dialog and message box of the top-level windows
-    // (kind 0 the roster window).
+    // (kind 0 the roster window). The automatic-scheduling window, its results list and the
+    // palette wait under every modal dialog of the program anyway: the platform's modal state.
     void DisableOtherFrames(int kind);
     void EnableOtherFrames();
 

@@ -57,6 +57,12 @@ ModalHook& modalHook()
     return h;
 }
 
+ModalStateHooks& modalStateHooks()
+{
+    static ModalStateHooks h;
+    return h;
+}
+
 bool usable(HWND c)
 {
     Window* w = live(c);
@@ -425,6 +431,11 @@ void setModalHook(ModalHook hook)
     modalHook() = std::move(hook);
 }
 
+void setModalStateHooks(ModalStateHooks hooks)
+{
+    modalStateHooks() = std::move(hooks);
+}
+
 bool isModalDialog(HWND dialog)
 {
     DialogState* s = stateOf(dialog);
@@ -470,6 +481,10 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
         Running& operator=(const Running&) = delete;
         HWND dialog;
     } running(dlg);
+    // The program's other windows wait too, so that nothing they show changes under the dialog.
+    const ModalStateHooks held = modalStateHooks();
+    if (held.begin)
+        held.begin(ownerRoot);
     if (!st->ended) {
         ShowWindow(dlg, SW_SHOW);
         SetActiveWindow(dlg);
@@ -489,11 +504,14 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, H
     // Another window asked over a dialog that still runs: the keys go back to that dialog, not to
     // the owner, which would come over it.
     const HWND beforeOwner = before ? GetWindow(before, GW_OWNER) : nullptr;
-    if (before && before != ownerRoot && before != dlg && GetActiveWindow() == dlg && IsWindowVisible(before) &&
-        IsWindowEnabled(before) && beforeOwner && !IsWindowEnabled(beforeOwner))
+    if (before && before != ownerRoot && before != dlg && GetActiveWindow() == dlg &&
+        IsWindowVisible(before) && IsWindowEnabled(before) && beforeOwner && !IsWindowEnabled(beforeOwner))
         SetActiveWindow(before);
     if (IsWindow(dlg))
         DestroyWindow(dlg);
+    // Only now: the activation the dialog leaves goes to its owner, as the desktop's does.
+    if (held.end)
+        held.end();
     return result;
 }
 

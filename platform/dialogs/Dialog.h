@@ -47,8 +47,9 @@ inline constexpr const char16_t* kDialogClass = u"#32770";
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc,
                                LPARAM param);
 HWND CreateDialogParam(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param);
-// Modal: disables the owner, runs until EndDialog, re-enables the owner before the dialog goes.
-// Returns EndDialog's result, -1 when the dialog could not be made.
+// Modal: disables the owner, runs until EndDialog, re-enables the owner before the dialog goes;
+// the program's other windows wait meanwhile (setModalStateHooks). Returns EndDialog's result,
+// -1 when the dialog could not be made.
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* tmpl, HWND owner, DLGPROC proc,
                                LPARAM param);
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param);
@@ -86,6 +87,15 @@ constexpr int HELPINFO_WINDOW = 1;
 // When the dialog has not ended by the hook's return the loop runs as usual.
 using ModalHook = std::function<void(HWND dialog)>;
 void setModalHook(ModalHook hook);
+// What the whole program does while any modal dialog runs, from before it shows until its loop
+// has ended: the application object holds its other windows. `begin` gets the window the dialog
+// belongs to; calls nest.
+struct ModalStateHooks
+{
+    std::function<void(HWND owner)> begin;
+    std::function<void()> end;
+};
+void setModalStateHooks(ModalStateHooks hooks);
 bool isModalDialog(HWND dialog);
 bool dialogEnded(HWND dialog); // EndDialog was called
 

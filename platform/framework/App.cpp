@@ -1,5 +1,6 @@
 #include "platform/framework/App.h"
 
+#include "platform/dialogs/Dialog.h"
 #include "platform/framework/Frame.h"
 #include "platform/windows/PostedEvent.h"
 
@@ -75,6 +76,15 @@ App::App(QStringList arguments) : arguments_(std::move(arguments)), loop_(std::m
 {
     if (theApp == nullptr)
         theApp = this;
+    // Every modal dialog and message box, whoever runs it, holds the other windows.
+    setModalStateHooks({[](HWND owner) {
+                            if (App* app = current())
+                                app->beginModalState(owner);
+                        },
+                        [] {
+                            if (App* app = current())
+                                app->endModalState();
+                        }});
 }
 
 App::~App()

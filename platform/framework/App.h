@@ -1,8 +1,8 @@
 #pragma once
 // The application object: start and end of the program, the message loop with idle work,
 // the modal state shared by the top-level windows, and the command line.
-#include "platform/windows/Window.h"
 #include "platform/framework/CmdTarget.h"
+#include "platform/windows/Window.h"
 
 #include <QStringList>
 
@@ -44,12 +44,15 @@ class App : public CmdTarget
     // Each pass calls onIdle with its number until it answers false.
     void runIdle();
 
-    // Windows taking part in the modal state (frames register themselves).
+    // Windows taking part in the modal state (frames register themselves; other windows of the
+    // program's own that show or change its data register as they are made). Each leaves as it is
+    // destroyed.
     void addTopLevel(HWND hwnd);
     void removeTopLevel(HWND hwnd);
     const std::vector<HWND>& topLevels() const { return topLevels_; }
     // A modal dialog or message box of `owner` begins: every other registered top-level window
     // is disabled until the matching end. Nests; the outermost end enables what was disabled.
+    // Every modal dialog's loop runs inside this state.
     void beginModalState(HWND owner);
     void endModalState();
     bool inModalState() const { return modalDepth_ > 0; }

@@ -1,7 +1,6 @@
 #include "platform/framework/PrintJob.h"
 
 #include "platform/dialogs/MessageBox.h"
-#include "platform/framework/App.h"
 #include "platform/printing/DevMode.h"
 #include "platform/printing/PrinterDc.h"
 
@@ -78,7 +77,6 @@ bool doPreparePrinting(HWND owner, PrintInfo& info)
         pd.nFromPage = pd.nMinPage;
     if (pd.nToPage == 0 || pd.nToPage > pd.nMaxPage)
         pd.nToPage = pd.nMaxPage;
-    ModalScope modal(owner);
     const bool ok = PrintDlg(&pd);
     // The dialog may have made new blocks: the application keeps what was chosen.
     app.devMode = pd.hDevMode;
@@ -97,7 +95,8 @@ bool printDocument(HWND owner, PrintClient& client)
     HDC dc = info.pd.hDC ? info.pd.hDC : createPrinterDc(info.pd.hDevMode, info.pd.hDevNames);
     info.pd.hDC = nullptr;
     if (!dc) {
-        tell(owner, QStringLiteral("プリンタを使えません。プリンタの設定を確かめてください。"), MB_ICONEXCLAMATION);
+        tell(owner, QStringLiteral("プリンタを使えません。プリンタの設定を確かめてください。"),
+             MB_ICONEXCLAMATION);
         return false;
     }
     const DOCINFO doc{info.docName.isEmpty() ? QStringLiteral("文書") : info.docName, QString()};
@@ -106,7 +105,8 @@ bool printDocument(HWND owner, PrintClient& client)
     if (StartDoc(dc, &doc) <= 0) {
         DeleteDC(dc);
         tell(owner,
-             toFile ? QStringLiteral("PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n%1")
+             toFile ? QStringLiteral(
+                          "PDF ファイルを作れませんでした。次のフォルダに書き込めるか確かめてください。\n%1")
                           .arg(fileOutputFolder())
                     : QStringLiteral("印刷を始められませんでした。"),
              MB_ICONEXCLAMATION);
@@ -144,7 +144,8 @@ bool printDocument(HWND owner, PrintClient& client)
     DeleteDC(dc);
     if (!ok) {
         tell(owner,
-             toFile ? QStringLiteral("PDF ファイルを書き終えられませんでした。ディスクの空きを確かめてください。")
+             toFile ? QStringLiteral(
+                          "PDF ファイルを書き終えられませんでした。ディスクの空きを確かめてください。")
                     : QStringLiteral("印刷できませんでした。"),
              MB_ICONEXCLAMATION);
         return false;
@@ -169,7 +170,6 @@ bool printSetup(HWND owner)
     pd.hDevMode = app.devMode;
     pd.hDevNames = app.devNames;
     pd.Flags = PD_PRINTSETUP;
-    ModalScope modal(owner);
     const bool ok = PrintDlg(&pd);
     app.devMode = pd.hDevMode;
     app.devNames = pd.hDevNames;

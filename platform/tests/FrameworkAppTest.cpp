@@ -1,12 +1,16 @@
 #include "TestWindows.h"
 
+#include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/framework/App.h"
+#include "testing/UiScript.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,10 +76,7 @@ class FrameworkAppTest : public ::testing::Test
             return true;
         };
     }
-    void TearDown() override
-    {
-        log().handler = nullptr;
-    }
+    void TearDown() override { log().handler = nullptr; }
     RecordingApp* app = nullptr;
 };
 
@@ -168,6 +169,54 @@ TEST_F(FrameworkAppTest, ModalStateDisablesTheOtherWindowsAndEnablesOnlyThoseAtT
     a.endModalState(); // unmatched: no effect
     EXPECT_FALSE(a.inModalState());
     for (HWND h : {owner.hwnd, other.hwnd, disabled.hwnd, late.hwnd})
+        a.removeTopLevel(h);
+}
+
+// Every modal loop, a message box or a dialog from a template, holds the application's other
+// windows from before it shows until it ends, whoever runs it; a box asked from within it ends
+// without letting them go, and a window disabled before stays so.
+TEST_F(FrameworkAppTest, EveryModalDialogAndMessageBoxHoldsTheOtherWindowsUntilItEnds)
+{
+    static const DialogTemplate tmpl{1, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 30, u"設定", nullptr, 0, {}};
+    const auto proc = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(HWND owner)> run;
+    };
+    const Case cases[] = {
+        {"a message box", [](HWND owner) { MessageBox(owner, u"保存しますか", u"Dorvane", MB_OKCANCEL); }},
+        {"a dialog", [&](HWND owner) { DialogBoxIndirectParam(nullptr, &tmpl, owner, proc, 0); }},
+    };
+    App a({"dorvane"});
+    Owned owner(makeTopLevel(50, 50)), other(makeTopLevel(50, 50)), disabled(makeTopLevel(50, 50));
+    for (HWND h : {owner.hwnd, other.hwnd, disabled.hwnd})
+        a.addTopLevel(h);
+    EnableWindow(disabled, FALSE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool otherHeld = false, ownerHeld = false, heldUnderBox = false;
+        uitest::ModalScript script;
+        script
+            .then([&](HWND dialog) {
+                otherHeld = !IsWindowEnabled(other) && a.inModalState();
+                ownerHeld = !IsWindowEnabled(owner);
+                MessageBox(dialog, u"よろしいですか", u"Dorvane", MB_OKCANCEL);
+                heldUnderBox = !IsWindowEnabled(other);
+                EndDialog(dialog, IDOK);
+            })
+            .then([](HWND box) { EndDialog(box, IDOK); });
+        c.run(owner);
+        EXPECT_EQ(script.dialogsSeen(), 2);
+        EXPECT_TRUE(otherHeld) << "another window of the application took input while it showed";
+        EXPECT_TRUE(ownerHeld) << "the window it belongs to took input while it showed";
+        EXPECT_TRUE(heldUnderBox) << "the end of a box asked from within it let the windows go";
+        EXPECT_FALSE(a.inModalState());
+        EXPECT_TRUE(IsWindowEnabled(other)) << "a window stayed disabled after it ended";
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_FALSE(IsWindowEnabled(disabled)) << "a window disabled before was enabled";
+    }
+    for (HWND h : {owner.hwnd, other.hwnd, disabled.hwnd})
         a.removeTopLevel(h);
 }
 

@@ -10,6 +10,7 @@
 #include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "app/conditions/ConditionFrame.h"
+#include "app/roster/CoDutyList.h"
 #include "app/roster/Mesk5View.h"
 #include "app/roster/Options.h"
 #include "app/violations/ViolationFrame.h"
@@ -18,6 +19,10 @@
 #include "platform/tray/TrayIcon.h"
 
 #include <QDir>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calcwindowtest {
@@ -560,6 +565,60 @@ TEST_F(CalcTest, ResultsListShowsPicksAndFiltersTheResults)
     EXPECT_FALSE(IsWindowVisible(list->hwnd()));
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
     EXPECT_TRUE(doc()->m_pOptions->IsModified());
+}
+
+// Every modal dialog and box of the program, whichever window it belongs to, holds the window, its
+// results list and the palette while it shows (with the roster window, for one of the window's
+// own), and lets them go as it ends.
+TEST_F(CalcTest, EveryModalDialogHoldsTheWindowItsResultsListAndThePalette)
+{
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    clickTool(CMD_LIST);
+    ASSERT_NE(calc()->resultsList(), nullptr);
+    const HWND list = calc()->resultsList()->hwnd(), palette = app->m_pDutyList->hwnd();
+    ASSERT_TRUE(IsWindowVisible(list));
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"the roster window's About box", [&] { frame()->runCommand(mesk5::ID_APP_ABOUT); }},
+        {"the window's question before its results go", [&] { SendMessage(calc()->hwnd(), WM_CLOSE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> live;
+        uitest::ModalScript script;
+        script.then([&](HWND dialog) {
+            for (HWND w : {frame()->hwnd(), calc()->hwnd(), list, palette})
+                if (w != GetWindow(dialog, GW_OWNER) && IsWindowEnabled(w))
+                    live.push_back(windowText(w).toStdString());
+            EndDialog(dialog, IDCANCEL);
+        });
+        c.open();
+        EXPECT_EQ(script.dialogsSeen(), 1);
+        EXPECT_EQ(live, std::vector<std::string>{}) << "windows that took input while it showed";
+        for (HWND w : {frame()->hwnd(), calc()->hwnd(), list, palette})
+            EXPECT_TRUE(IsWindowEnabled(w)) << "「" << windowText(w).toStdString() << "」 stays disabled";
+    }
+    EXPECT_TRUE(calc()->calculationActive()) << "the results went";
+}
+
+// The window, its results list and the palette leave the program's modal state as they go, so that
+// no window made later is taken for one of them.
+TEST_F(CalcTest, TheWindowsLeaveTheModalStateAsTheyGo)
+{
+    ASSERT_NE(calc()->resultsList(), nullptr);
+    const std::vector<HWND> windows{calc()->hwnd(), calc()->resultsList()->hwnd(), app->m_pDutyList->hwnd()};
+    const auto registered = [&](HWND w) {
+        return std::find(app->topLevels().begin(), app->topLevels().end(), w) != app->topLevels().end();
+    };
+    for (HWND w : windows)
+        ASSERT_TRUE(registered(w)) << "「" << windowText(w).toStdString() << "」 does not wait under dialogs";
+    app->m_pCalcDlg.reset();
+    app->m_pDutyList.reset();
+    for (HWND w : windows)
+        EXPECT_FALSE(registered(w)) << "a window gone still takes part in the modal state";
 }
 
 TEST_F(CalcTest, ReducedLayoutHidesTheGraphAndShrinks)

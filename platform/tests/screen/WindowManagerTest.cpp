@@ -114,6 +114,7 @@ using realinput::clickAt;
 using realinput::hasKeyboard;
 using realinput::inLoop;
 using realinput::settle;
+using realinput::shownAt;
 using realinput::waitFor;
 using realinput::xdotool;
 using realinput::xid;
@@ -531,21 +532,6 @@ class DragMoveSeen : public QObject
         return false;
     }
 };
-
-// Where the X server shows a window now. During a move the window manager tells the program the
-// window's place only when the move ends.
-QPoint shownAt(HWND hwnd)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), {"getwindowgeometry", QString::number(xid(hwnd))});
-    p.waitForFinished(10000);
-    const QString out = QString::fromLatin1(p.readAllStandardOutput());
-    const int at = out.indexOf(QLatin1String("Position: "));
-    if (at < 0)
-        return QPoint(-1, -1);
-    const QStringList xy = out.mid(at + 10).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
-    return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint(-1, -1);
-}
 
 // A drag on the caption moves the frame through the window manager, which lets the mouse and the
 // keys go when the button is released. The window manager takes over at the first step of the

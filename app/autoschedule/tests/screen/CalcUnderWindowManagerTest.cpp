@@ -3,17 +3,24 @@
 // box opens, starts no run, whether it is let go while the box is open or once it is answered;
 // the close box and the program's end during a run keep its results after every Cancel; a run
 // started from the condition window shows in front of it; a box that stops a run before it starts
-// keeps the keyboard over the window; the end of a run holds the roster window; a ward opened in
-// each state of a run while the windows blend. Runs on a virtual X display with openbox.
+// keeps the keyboard over the window; the end of a run holds the roster window; the window's boxes
+// hold every other window of the program, and the check's boxes hold this window and the palette;
+// a ward opened in each state of a run while the windows blend. Runs on a virtual X display with
+// openbox.
 #include "CalcOpenWard.h"
+#include "screen/HeldClicks.h"
 
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionFrame.h"
 #include "app/roster/CoDutyList.h"
 #include "app/shell/Commands.h"
+#include "core/model/CoConditionItem.h"
+#include "core/model/CoConditionSet.h"
 #include "core/model/CoModuleCollection.h"
+#include "core/model/CoWarning.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/framework/Frame.h"
 #include "platform/menus/Menu.h"
 #include "platform/tests/screen/ScreenCompare.h"
 #include "testing/RealInput.h"
@@ -25,6 +32,7 @@
 #include <vector>
 
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QTimer>
 
@@ -46,6 +54,26 @@ class CalcUnderWindowManager : public CalcTest
         CalcTest::SetUp();
     }
     long starts() const { return std::count(engine.calls.begin(), engine.calls.end(), "start"); }
+    // The windows as a user keeps them beside the roster window, each with a part of its own on the
+    // screen: the condition window below it, the violation window at its right under the palette,
+    // the automatic-scheduling window at its lower right corner.
+    void keepBesideTheRoster()
+    {
+        RECT r{};
+        GetWindowRect(frame()->hwnd(), &r);
+        ASSERT_TRUE(app->m_pConditionFrame);
+        ASSERT_NO_FATAL_FAILURE(rosterscreen::putAt(app->m_pConditionFrame->hwnd(),
+                                                    QRect(int(r.left) - 20, int(r.bottom) - 180, 700, 320)));
+        if (app->m_pViolationFrame) {
+            ASSERT_NO_FATAL_FAILURE(rosterscreen::putAt(app->m_pViolationFrame->hwnd(),
+                                                        QRect(int(r.right) + 5, int(r.top) + 310, 230, 240)));
+        }
+        RECT c{};
+        GetWindowRect(calc()->hwnd(), &c);
+        ASSERT_NO_FATAL_FAILURE(
+            rosterscreen::putAt(calc()->hwnd(), QRect(int(r.right) - 80, int(r.bottom) - 140,
+                                                      int(c.right - c.left), int(c.bottom - c.top))));
+    }
     QPoint toolOnScreen(UINT command)
     {
         RECT r{};
@@ -436,6 +464,169 @@ TEST_F(CalcUnderWindowManager, TheEndOfARunHoldsTheRosterWindowWhileItsBoxShows)
     EXPECT_TRUE(kept) << "a click on the roster window took the keyboard from the box";
     EXPECT_TRUE(calc()->calculationActive()) << "the run's results went";
     EXPECT_TRUE(IsWindowVisible(calc()->hwnd()));
+}
+
+// The window's own boxes while the condition and violation windows are open, the run started from
+// the condition window's ▶: the question of × while it searches, the run's end and the question
+// before the next run. The user's clicks on the menu bars of the roster, condition and violation
+// windows open nothing, one on the palette chooses nothing, and each box stays above them all with
+// the keys.
+TEST_F(CalcUnderWindowManager, TheWindowsBoxesHoldEveryOtherWindowOfTheProgram)
+{
+    frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
+    {
+        uitest::ModalScript none; // the sample ward's roster breaks conditions: the list opens
+        frame()->runCommand(mesk5::ID_CHECK);
+    }
+    ASSERT_TRUE(app->m_pConditionFrame && app->m_pViolationFrame);
+    const HWND roster = frame()->hwnd(), condition = app->m_pConditionFrame->hwnd(),
+               violation = app->m_pViolationFrame->hwnd(), palette = app->m_pDutyList->hwnd();
+    ASSERT_TRUE(waitFor([&] {
+        return realinput::shown(condition) && realinput::shown(violation) && realinput::shown(palette);
+    }));
+    SetActiveWindow(condition);
+    ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(condition); }));
+    ASSERT_TRUE(Frame::fromWindow(condition)->runCommand(conditions::ID_COND_AUTO_SCHEDULE));
+    ASSERT_TRUE(engine.running);
+    ASSERT_TRUE(waitFor([&] { return realinput::shown(calc()->hwnd()); }));
+    ASSERT_NO_FATAL_FAILURE(keepBesideTheRoster());
+    const struct
+    {
+        const char* what;
+        std::function<void()> ask;
+        QString says;
+        const char* answer; // keeps the run and its results
+    } cases[] = {
+        {"× while the run searches", [&] { PostMessage(calc()->hwnd(), WM_CLOSE); },
+         QStringLiteral("自動計算を中止しますか"), "Escape"},
+        {"the run's end", [&] { engine.finish(threeResults()); }, QStringLiteral("計算終了"), "Return"},
+        {"▶ over results not applied", [&] { PostMessage(calc()->hwnd(), WM_COMMAND, CMD_START); },
+         QStringLiteral("計算結果を破棄しますか"), "Escape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shot = QStringLiteral("calc_box_holds_%1").arg(&c - cases);
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            ASSERT_TRUE(waitFor([&] { return realinput::shown(box) && realinput::hasKeyboard(box); }))
+                << "the box did not show with the keys";
+            const std::vector<HWND> others{box, calc()->hwnd(), roster, condition, violation, palette};
+            rosterscreen::clickMenuBarsUnder(box, {roster, condition, violation}, others, shot);
+            rosterscreen::clickPaletteUnder(box, *app->m_pDutyList, others, shot);
+            answerWithKey(box, c.answer);
+        });
+        c.ask();
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 1 && script.pending() == 0; }))
+            << "no box came";
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(c.says))
+            << script.messageBoxes()[0].text.toStdString();
+        for (HWND w : {roster, condition, violation, palette, calc()->hwnd()})
+            EXPECT_TRUE(IsWindowEnabled(w)) << "「" << windowText(w).toStdString() << "」 stays disabled";
+    }
+    EXPECT_EQ(starts(), 1) << "a box let a run start";
+    EXPECT_TRUE(calc()->calculationActive()) << "the run's results went";
+}
+
+// F7's boxes, from the roster window and from the condition window, hold the automatic-scheduling
+// window left open after a run whose result was applied, and the palette: ▶ starts no run, the
+// palette chooses nothing, and the box stays above them with the keys.
+TEST_F(CalcUnderWindowManager, TheChecksBoxesHoldTheCalculationWindowAndThePalette)
+{
+    constexpr int kRequestSet = 4; // the staff's wishes, which alone give the check nothing to count
+    ASSERT_NO_FATAL_FAILURE(finishedRun(threeResults()));
+    calc()->OnCommand(CMD_APPLY);
+    ASSERT_TRUE(calc()->resultApplied());
+    frame()->runCommand(mesk5::ID_CONDITION_SETTINGS);
+    ASSERT_TRUE(app->m_pConditionFrame);
+    const HWND roster = frame()->hwnd(), condition = app->m_pConditionFrame->hwnd();
+    ASSERT_TRUE(waitFor([&] {
+        return realinput::shown(condition) && realinput::shown(calc()->hwnd()) &&
+               realinput::shown(app->m_pDutyList->hwnd());
+    }));
+    ASSERT_NO_FATAL_FAILURE(keepBesideTheRoster());
+    CoConditionSets* sets = nullptr;
+    ASSERT_TRUE(service()->GetPeriodConditions(&sets, 1) && sets);
+    const auto items = [&] {
+        std::vector<CoConditionItem*> all;
+        for (int i = 0; i < sets->GetCount(); ++i) {
+            auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
+            for (int k = 0; set->GetVersionMajor() != 0 && set->GetID() != kRequestSet && k < set->GetCount();
+                 ++k)
+                all.push_back(static_cast<CoConditionItem*>(set->GetItem(k)));
+        }
+        return all;
+    };
+    const auto violations = [&] {
+        CoWarningSets* list = service()->CreateWarningList();
+        int total = 0;
+        for (int i = 0; i < sets->GetCount(); ++i)
+            total += static_cast<CoConditionSet*>(sets->GetItem(i))->CountViolations(list);
+        list->Delete();
+        return total;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> arrange;
+        HWND from;
+        QString says; // the start of the box's text
+        int answer;
+    } cases[] = {
+        {"a condition set for no staff",
+         [&] {
+             ASSERT_FALSE(items().empty());
+             items().front()->SetIsUse(1);
+             items().front()->SetAllStaffs(0);
+         },
+         roster, QStringLiteral("条件設定されていないスタッフがいます"), IDNO},
+        {"no condition in use",
+         [&] {
+             for (int i = 0; i < sets->GetCount(); ++i) {
+                 auto* set = static_cast<CoConditionSet*>(sets->GetItem(i));
+                 for (int k = 0; k < set->GetCount(); ++k)
+                     set->GetItem(k)->SetIsUse(0);
+             }
+         },
+         condition, QStringLiteral("条件がありません"), IDOK},
+        {"no violation",
+         [&] {
+             // The one condition in use is one the roster keeps.
+             for (CoConditionItem* item : items()) {
+                 item->SetIsUse(1);
+                 if (item->GetAllStaffs() && violations() == 0)
+                     return;
+                 item->SetIsUse(0);
+             }
+             FAIL() << "no condition of the sample ward holds on the roster alone";
+         },
+         condition, QStringLiteral("違反はありません"), IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.arrange());
+        const QString shot = QStringLiteral("check_box_holds_%1").arg(&c - cases);
+        uitest::ModalScript script;
+        script.then([&](HWND box) {
+            ASSERT_TRUE(waitFor([&] { return realinput::shown(box) && realinput::hasKeyboard(box); }))
+                << "the box did not show with the keys";
+            const std::vector<HWND> others{box, roster, condition};
+            rosterscreen::clickStartUnder(box, *calc(), engine, others, shot);
+            rosterscreen::clickPaletteUnder(box, *app->m_pDutyList, others, shot);
+            EndDialog(box, c.answer);
+        });
+        SetActiveWindow(c.from);
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(c.from); }));
+        Frame::fromWindow(c.from)->runCommand(c.from == roster ? UINT(mesk5::ID_CHECK)
+                                                               : UINT(conditions::ID_COND_CHECK));
+        ASSERT_TRUE(waitFor([&] { return script.dialogsSeen() == 1 && script.pending() == 0; }))
+            << "no box came";
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(c.says))
+            << script.messageBoxes()[0].text.toStdString();
+        for (HWND w : {calc()->hwnd(), app->m_pDutyList->hwnd()})
+            EXPECT_TRUE(IsWindowEnabled(w)) << "「" << windowText(w).toStdString() << "」 stays disabled";
+    }
 }
 
 // A ward opened with the window in each state of a run (CalcOpenWard.h), where the palette and the

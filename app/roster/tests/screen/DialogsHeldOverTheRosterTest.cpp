@@ -1,11 +1,15 @@
 // Every dialog the program runs modally holds the windows beneath it while it shows, under a real
 // window manager and with the user's own mouse: a click on the roster window's menu bar, and on
-// the menu bar of the window the dialog came from, opens nothing, and the dialog stays above them
-// with the keyboard. The roster sheet's settings and printer set-up do so in every state of the
-// roster window, and the printer set-up run from inside the settings holds them both. Runs on a
-// virtual X display with openbox.
+// the menu bar of the window the dialog came from, opens nothing; ▶ of the automatic-scheduling
+// window left open after a run starts none, and the duty palette takes no click; the dialog stays
+// above them all with the keyboard. The roster sheet's settings and printer set-up do so in every
+// state of the roster window, and the printer set-up run from inside the settings holds them both.
+// Runs on a virtual X display with openbox.
+#include "HeldClicks.h"
 #include "RosterScreenFixture.h"
 
+#include "app/autoschedule/CoCalcDlg.h"
+#include "app/autoschedule/tests/FakeEngine.h"
 #include "app/conditions/ConditionCommands.h"
 #include "app/conditions/ConditionDoc.h"
 #include "app/conditions/ConditionRow.h"
@@ -22,12 +26,9 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/framework/Frame.h"
-#include "platform/framework/MenuBar.h"
-#include "platform/menus/Menu.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,64 +95,6 @@ const HeldCase kHeld[] = {
     {"職制・資格の設定", Ward::None, From::Roster, mesk5::ID_COMMON_GROUPS, Pick::Nothing},
     {"祝日の設定", Ward::None, From::Roster, mesk5::ID_HOLIDAYS, Pick::Nothing},
 };
-
-// The screen point the user clicks on `window`: a title of its menu bar, or where the dialogs
-// over it cover them all, another point of the window that none of `over` covers; none when the
-// window lies wholly beneath them.
-std::optional<QPoint> clickPointOf(HWND window, const std::vector<HWND>& over)
-{
-    const auto clear = [&](POINT p) {
-        for (HWND w : over) {
-            RECT r{};
-            if (w != window && GetWindowRect(w, &r) && PtInRect(&r, p))
-                return false;
-        }
-        return true;
-    };
-    const Frame* f = Frame::fromWindow(window);
-    const HWND bar = f ? f->menuBar() : nullptr;
-    for (int i = 0; bar && i < GetMenuItemCount(f->menu()); ++i) {
-        const RECT title = menuBarTitleRect(bar, i);
-        POINT centre{(title.left + title.right) / 2, (title.top + title.bottom) / 2};
-        ClientToScreen(bar, &centre);
-        if (clear(centre))
-            return QPoint(centre.x, centre.y);
-    }
-    RECT r{};
-    GetWindowRect(window, &r);
-    for (int y = r.top + 8; y < r.bottom; y += 24)
-        for (int x = r.left + 40; x < r.right; x += 24)
-            if (clear(POINT{x, y}))
-                return QPoint(x, y);
-    return std::nullopt;
-}
-
-// The user clicks the menu bar of each of `windows` (or what the dialogs leave of the window) while
-// `dialog` shows over them: no menu opens, and the dialog stays above every one of them with the
-// keyboard. `over` are the windows above the ones clicked (the dialog and the window it came
-// from), which a click must miss.
-void clickMenuBarsUnder(HWND dialog, const std::vector<HWND>& windows, const std::vector<HWND>& over,
-                        const QString& shot)
-{
-    uitest::MenuScript noMenu; // any menu that opens fails the test and is closed again
-    for (HWND window : windows) {
-        SCOPED_TRACE("a click on 「" + windowText(window).toStdString() + "」");
-        const std::optional<QPoint> point = clickPointOf(window, over);
-        ASSERT_TRUE(point) << "the window lies wholly beneath the dialog";
-        const int menusBefore = noMenu.menusSeen();
-        realinput::clickAt(*point);
-        const bool menuOpened = noMenu.menusSeen() != menusBefore;
-        EXPECT_FALSE(menuOpened) << "the click opened a menu";
-        EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes input while the dialog shows";
-        const bool above = waitFor([&] { return realinput::stackedAbove(dialog, window); });
-        EXPECT_TRUE(above) << "the dialog went beneath the window clicked";
-        EXPECT_TRUE(showsAbove(dialog, window)) << "the screen does not show the dialog whole";
-        EXPECT_TRUE(waitFor([&] { return realinput::hasKeyboard(dialog); }))
-            << "the keyboard stayed with the window clicked";
-        if (!above || menuOpened)
-            keepScreen(shot);
-    }
-}
 
 class DialogsHeldOverTheRoster : public RosterScreenTest
 {
@@ -264,8 +207,52 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
         }
     }
     Frame* windowFrame(From from) const { return Frame::fromWindow(windowOf(from)); }
+    CoCalcDlg* calc() const { return app->m_pCalcDlg.get(); }
+    // A run of F5 that ended, its result applied and the ward saved: the window stays open with ▶
+    // for the next run, which starts at once.
+    void leaveAnAppliedRun()
+    {
+        calc()->useEngine(&engine);
+        CoDuties* duties = nullptr;
+        service()->GetDuties(&duties, 0);
+        ASSERT_TRUE(duties && duties->GetCount() > 1);
+        {
+            uitest::ModalScript end;
+            end.then([](HWND box) {
+                ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }))
+                    << "the end box took no keys";
+                realinput::xdotool({"key", "Return"});
+                EXPECT_TRUE(waitFor([&] { return dialogEnded(box); })) << "Return did not answer the end box";
+            });
+            ASSERT_TRUE(frame()->runCommand(mesk5::ID_AUTO_SCHEDULE));
+            ASSERT_TRUE(engine.running) << "F5 started no run";
+            engine.finish({{100, 1000, {0, 2, 4}, duties->GetItem(1)->GetID()}});
+            ASSERT_TRUE(waitFor([&] { return end.dialogsSeen() == 1; })) << "the run's end was not told";
+        }
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(calc()->hwnd()); }))
+            << "the window did not take the keys back from its end box";
+        calc()->OnCommand(calcdlg::CMD_APPLY);
+        ASSERT_TRUE(calc()->resultApplied());
+        {
+            uitest::ModalScript none;
+            ASSERT_TRUE(frame()->runCommand(mesk5::ID_FILE_SAVE));
+        }
+        ASSERT_FALSE(doc()->IsModified());
+        // The user keeps the window at the screen's lower left, clear of the dialogs centred over
+        // the roster.
+        const HWND window = calc()->hwnd();
+        ASSERT_TRUE(waitFor([&] { return realinput::shown(window); }));
+        RECT work{}, r{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        GetWindowRect(window, &r);
+        const QSize size(int(r.right - r.left), int(r.bottom - r.top));
+        ASSERT_NO_FATAL_FAILURE(
+            putAt(window, QRect(QPoint(int(work.left), int(work.bottom) - size.height()), size)));
+    }
     // Every dialog of the table opened from the roster in that state, in turn.
     void holdEveryDialog(Way way);
+
+    calctest::FakeEngine engine;
 };
 
 void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
@@ -278,6 +265,7 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
     RECT duties{};
     GetWindowRect(palette, &duties);
     realinput::clickAt(QPoint(duties.left + 60, duties.top + 60));
+    ASSERT_NO_FATAL_FAILURE(leaveAnAppliedRun());
     for (const HeldCase& c : kHeld) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(bringTo(c.ward));
@@ -295,9 +283,20 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
             const bool up =
                 waitFor([&] { return realinput::shown(dialog) && realinput::hasKeyboard(dialog); });
             EXPECT_TRUE(up) << "the dialog did not show with the keyboard";
+            const QString shot = QStringLiteral("held_%1_%2").arg(wayName(way)).arg(&c - kHeld);
             if (up)
-                clickMenuBarsUnder(dialog, clicked, {dialog, from},
-                                   QStringLiteral("held_%1_%2").arg(wayName(way)).arg(&c - kHeld));
+                clickMenuBarsUnder(dialog, clicked, {dialog, from}, shot);
+            // ▶ and the palette where they show: the window left after the run, the ward's palette.
+            const std::vector<HWND> others{dialog, from, windowOf(From::Conditions),
+                                           windowOf(From::Violations)};
+            // Both go with the ward: with none open there is nothing to click.
+            const bool withWard = c.ward != Ward::None;
+            EXPECT_EQ(bool(IsWindowVisible(calc()->hwnd())), withWard) << "the window left after the run";
+            EXPECT_EQ(bool(IsWindowVisible(app->m_pDutyList->hwnd())), withWard) << "the palette";
+            if (up && withWard) {
+                clickStartUnder(dialog, *calc(), engine, others, shot);
+                clickPaletteUnder(dialog, *app->m_pDutyList, others, shot);
+            }
             EndDialog(dialog, IDCANCEL);
         });
         if (c.command) {
@@ -309,6 +308,7 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
             waitFor([&] { return script.dialogsSeen() > 0; });
         }
         EXPECT_EQ(script.dialogsSeen(), 1) << "caption: " << caption.toStdString();
+        clicked.insert(clicked.end(), {calc()->hwnd(), app->m_pDutyList->hwnd()});
         for (HWND w : clicked)
             EXPECT_TRUE(IsWindowEnabled(w)) << "「" << windowText(w).toStdString() << "」 stays disabled";
     }
