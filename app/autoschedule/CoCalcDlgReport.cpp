@@ -50,6 +50,23 @@ bool isWritten(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The engine answers no report without saying why; one that had nothing to report leaves the
+// name free to make. Whether the user could make it tells the cause: recorded, true, when not.
+bool reportUnwritable(const QString& path, plat::WriteFailures& failures)
+{
+    const int fd = plat::CreateSharedFile(path);
+    if (fd >= 0) {
+        ::close(fd);
+        plat::RemoveFile(path);
+        return false;
+    }
+    // Another run's report took the name meanwhile.
+    if (errno == EEXIST)
+        return false;
+    failures.add(path, plat::errorFromErrno(errno));
+    return true;
+}
+
 } // namespace
 
 void CoCalcDlg::writeReport()
@@ -79,6 +96,8 @@ void CoCalcDlg::writeReport()
         if (!QFileInfo::exists(path)) {
             if (m_pEngine->WriteReport(path, counted ? counts.data() : nullptr))
                 writeReportPictures(folder);
+            else if (reportUnwritable(path, failures))
+                tell(s, m_hwnd, failures, QStringLiteral("計算レポート"));
             return;
         }
     }

@@ -53,12 +53,20 @@ bool CoDutyList::Create(HWND mainFrame)
     RECT owner{};
     if (mainFrame)
         GetWindowRect(mainFrame, &owner);
-    m_rcMain = owner;
+    m_bMoving = true;
     m_hwnd =
         CreateWindowEx(WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kClassName),
                        reinterpret_cast<LPCWSTR>(kTitle), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                        owner.right, owner.top, 200, 300, mainFrame, nullptr, nullptr, this);
-    return m_hwnd != nullptr;
+    m_bMoving = false;
+    if (!m_hwnd)
+        return false;
+    GetWindowRect(m_hwnd, &m_rcShown);
+    learnPlace(m_rcShown, owner);
+    // Its first place is the program's, beside a window that may stand at the screen's edge: it
+    // is kept in sight until the user puts it elsewhere.
+    m_bInSight = true;
+    return true;
 }
 
 LRESULT CoDutyList::proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -202,60 +210,92 @@ void CoDutyList::keepGridMinimum(MINMAXINFO& info) const
 
 void CoDutyList::onMoved()
 {
-    if (m_bMoving || !m_mainFrame || !IsWindow(m_mainFrame))
+    // Moves of the frame's making, a minimise with its owner and a report of the place it was put
+    // at leave the place as it was: only the user's own move or size is learnt.
+    if (m_bMoving || IsIconic(m_hwnd) || !m_mainFrame || !IsWindow(m_mainFrame))
         return;
     RECT mine{}, main{};
     GetWindowRect(m_hwnd, &mine);
+    if (EqualRect(&mine, &m_rcShown))
+        return;
+    m_rcShown = mine;
     GetWindowRect(m_mainFrame, &main);
-    m_rcPlace = mine;
+    learnPlace(mine, main);
+}
+
+void CoDutyList::learnPlace(const RECT& mine, const RECT& main)
+{
+    m_bRight = std::abs(mine.left - main.left) >= std::abs(mine.right - main.right);
+    m_offset = POINT{mine.left - (m_bRight ? main.right : main.left), mine.top - main.top};
     RECT area{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
     m_bInSight = mine.left >= area.left && mine.top >= area.top && mine.right <= area.right &&
                  mine.bottom <= area.bottom;
-    m_bRight = std::abs(mine.left - main.left) >= std::abs(mine.right - main.right);
+}
+
+RECT CoDutyList::PlaceBeside(const RECT& mainAt) const
+{
+    RECT mine{}, area{};
+    GetWindowRect(m_hwnd, &mine);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    const int width = std::min(rectWidth(mine), rectWidth(area)),
+              height = std::min(rectHeight(mine), rectHeight(area));
+    const int left = (m_bRight ? mainAt.right : mainAt.left) + m_offset.x, top = mainAt.top + m_offset.y;
+    // One the user put partly off the screen follows the frame as it is.
+    if (!m_bInSight)
+        return RECT{left, top, left + rectWidth(mine), top + rectHeight(mine)};
+    // One left whole on the work area is kept so.
+    const int x = std::clamp<int>(left, area.left, area.right - width);
+    int y = std::clamp<int>(top, area.top, area.bottom - height);
+    // Pushed against the screen's edge over a maximised frame, the palette would cover the frame's
+    // caption and its buttons: it stays below them.
+    RECT caption{0, 0, 0, 0};
+    AdjustWindowRectEx(&caption, DWORD(GetWindowLong(m_mainFrame, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLong(m_mainFrame, GWL_EXSTYLE)));
+    const int captionBottom = mainAt.top - caption.top;
+    if ((x != left || y != top) && x < mainAt.right && x + width > mainAt.left && y < captionBottom &&
+        y + height > mainAt.top)
+        y = captionBottom;
+    return RECT{x, y, x + width, y + height};
+}
+
+void CoDutyList::moveTo(const RECT& r)
+{
+    m_bMoving = true;
+    SetWindowPos(m_hwnd, nullptr, r.left, r.top, rectWidth(r), rectHeight(r), SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bMoving = false;
+    if (!m_hwnd)
+        return;
+    // Where it went, its size kept within its least.
+    GetWindowRect(m_hwnd, &m_rcShown);
 }
 
 void CoDutyList::FollowMainFrame()
 {
-    if (!m_hwnd || !m_mainFrame)
+    // Nothing while the frame is minimised: it comes back where it was.
+    if (!m_hwnd || !m_mainFrame || IsIconic(m_mainFrame))
         return;
-    const RECT before = m_rcMain;
-    RECT after{};
-    GetWindowRect(m_mainFrame, &after);
-    m_rcMain = after;
+    RECT main{}, mine{};
+    GetWindowRect(m_mainFrame, &main);
+    GetWindowRect(m_hwnd, &mine);
+    const RECT r = PlaceBeside(main);
+    if (!EqualRect(&r, &mine))
+        moveTo(r);
+}
+
+void CoDutyList::Place(const RECT& place, const RECT& mainAt)
+{
+    if (!m_hwnd)
+        return;
     RECT mine{};
     GetWindowRect(m_hwnd, &mine);
-    int dx = after.left - before.left;
-    const int dy = after.top - before.top;
-    if (m_bRight)
-        dx += (after.right - after.left) - (before.right - before.left);
-    if (dx == 0 && dy == 0)
+    moveTo(RECT{mine.left, mine.top, mine.left + rectWidth(place), mine.top + rectHeight(place)});
+    if (!m_hwnd)
         return;
-    if (m_rcPlace.right <= m_rcPlace.left)
-        m_rcPlace = mine;
-    m_rcPlace.left += dx;
-    m_rcPlace.top += dy;
-    RECT area{};
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-    const int width = mine.right - mine.left, height = mine.bottom - mine.top;
-    int x = m_rcPlace.left, y = m_rcPlace.top;
-    if (m_bInSight) {
-        x = std::clamp<int>(x, area.left, std::max<int>(area.left, area.right - width));
-        y = std::clamp<int>(y, area.top, std::max<int>(area.top, area.bottom - height));
-        // Pushed against the screen's edge over a maximised frame, the palette would cover the
-        // frame's caption and its buttons: it stays below them.
-        RECT caption{0, 0, 0, 0};
-        AdjustWindowRectEx(&caption, DWORD(GetWindowLong(m_mainFrame, GWL_STYLE)), FALSE,
-                           DWORD(GetWindowLong(m_mainFrame, GWL_EXSTYLE)));
-        const int captionBottom = after.top - caption.top;
-        if (x < after.right && x + width > after.left && y < captionBottom && y + height > after.top)
-            y = captionBottom;
-    }
-    m_rcPlace.right = m_rcPlace.left + width;
-    m_rcPlace.bottom = m_rcPlace.top + height;
-    m_bMoving = true;
-    SetWindowPos(m_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_bMoving = false;
+    learnPlace(
+        RECT{place.left, place.top, place.left + rectWidth(m_rcShown), place.top + rectHeight(m_rcShown)},
+        mainAt);
+    FollowMainFrame();
 }
 
 CMesk5View* CoDutyList::activeView() const

@@ -47,11 +47,17 @@ class CoDutyList
     // A turn of the wheel: sent on to the active view when `screen` lies over it, otherwise the
     // next (negative delta) or previous row becomes current, wrapping round. (-1, -1): no point.
     void OnMouseWheel(plat::UINT keys, int delta, plat::POINT screen);
-    // The main frame moved or was sized: the palette's place follows by the offset since the last
-    // call, and by the change of width when it sits on the right. A palette left whole on the
-    // screen is shown where it stays so, so a maximised frame leaves it in sight and the restored
-    // one finds it back at its place.
+    // The main frame moved or was sized: the palette keeps its offset from the main window's
+    // top-left corner, or from its top-right corner when it sits on the right. One left whole on
+    // the work area stays so, below the caption of a frame it is pushed over, so a maximised frame
+    // leaves it in sight and the restored one finds it back at its place.
     void FollowMainFrame();
+    // The palette put at `place`, its place beside the main window standing at `mainAt` (the
+    // main window's restored rectangle), as if the user had put it there; shown beside the main
+    // window where it stands now.
+    void Place(const plat::RECT& place, const plat::RECT& mainAt);
+    // Where the palette stands beside the main window standing at `mainAt`.
+    plat::RECT PlaceBeside(const plat::RECT& mainAt) const;
     plat::SIZE minimumGridSize() const { return m_minGrid; }
 
     // Kept in the options as "DutyRight" and "DutyView".
@@ -64,6 +70,9 @@ class CoDutyList
     void onCreate();
     void onSize();
     void onMoved();
+    // Side and offset taken from the palette at `mine` beside the main window at `main`.
+    void learnPlace(const plat::RECT& mine, const plat::RECT& main);
+    void moveTo(const plat::RECT& r);
     void keepGridMinimum(plat::MINMAXINFO& info) const;
     void onGridReport(struct CoGridNotify* nm);
     CMesk5View* activeView() const;
@@ -72,9 +81,10 @@ class CoDutyList
     plat::HWND m_grid = nullptr;
     plat::HWND m_mainFrame = nullptr;
     plat::SIZE m_minGrid{};
-    plat::RECT m_rcMain{};  // the main frame's window rectangle the palette last followed
-    plat::RECT m_rcPlace{}; // where the palette belongs, before it is kept on the screen
-    bool m_bInSight = false; // it was left whole on the screen
+    // Its top-left corner from the main window's top-left corner, or top-right on the right side.
+    plat::POINT m_offset{};
+    plat::RECT m_rcShown{};  // where it was put last, by the program or the user
+    bool m_bInSight = false; // the user left it whole on the work area
     bool m_bMoving = false;
     bool m_bReadOnly = false;
     QString m_keyText;

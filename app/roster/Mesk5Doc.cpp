@@ -210,7 +210,8 @@ void CMesk5Doc::afterOpen(bool withDialog)
             RestoreFramePlacement(0, *frame);
     if (section && m_pOptions) {
         placePalette();
-        if (CoCalcDlg* calc = app->m_pCalcDlg.get(); calc && m_pOptions->CalcXPos > 0 && m_pOptions->CalcYPos > 0)
+        if (CoCalcDlg* calc = app->m_pCalcDlg.get();
+            calc && m_pOptions->CalcXPos > 0 && m_pOptions->CalcYPos > 0)
             calc->Place(m_pOptions->CalcXPos, m_pOptions->CalcYPos);
     }
 }
@@ -224,8 +225,9 @@ void CMesk5Doc::placePalette()
     if (o.DutyWidth > 0) {
         RECT r{o.DutyXPos, o.DutyYPos, o.DutyXPos + o.DutyWidth, o.DutyYPos + o.DutyHeight};
         FitRectToWorkArea(r, TRUE);
-        SetWindowPos(palette->hwnd(), nullptr, r.left, r.top, rectWidth(r), rectHeight(r),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        // The place was kept beside the restored main window, however the window stands now.
+        const CMainFrame* frame = CMesk5App::instance() ? CMesk5App::instance()->mainFrame() : nullptr;
+        palette->Place(r, frame ? frame->normalRect() : r);
     }
     if (o.DutyView)
         palette->ShowPalette();
@@ -441,6 +443,10 @@ void CMesk5Doc::SaveFramePlacements()
         const CoDutyList& palette = *app->m_pDutyList;
         RECT r{};
         GetWindowRect(palette.hwnd(), &r);
+        // Beside a maximised main window, its place beside the restored window: the next open
+        // places it beside the window restored before it maximises it.
+        if (const CMainFrame* frame = app->mainFrame(); frame && IsZoomed(frame->hwnd()))
+            r = palette.PlaceBeside(frame->normalRect());
         m_pOptions->SetValue(m_pOptions->DutyXPos, int(r.left));
         m_pOptions->SetValue(m_pOptions->DutyYPos, int(r.top));
         m_pOptions->SetValue(m_pOptions->DutyWidth, int(rectWidth(r)));

@@ -4,6 +4,7 @@
 #include "CalcFixture.h"
 
 #include "app/roster/Options.h"
+#include "core/model/CoDate.h"
 #include "core/model/CoSection.h"
 #include "testing/OtherUser.h"
 
@@ -62,6 +63,27 @@ TEST_F(CalcTest, AReportFolderThatIsALinkIsNeverEnteredAndIsNamed)
     EXPECT_EQ(file.readAll(), QByteArray("my own page"));
 }
 
+// An engine that makes no report where the user may write leaves the folder as it was and
+// nothing is told but the run's end.
+TEST_F(CalcTest, AnEngineWithNothingToReportLeavesNoPageAndTellsNothing)
+{
+    doc()->m_pOptions->OutReport = 1;
+    engine.nothingToReport = true;
+    const QString report = dataFolder + QStringLiteral("/") + service()->GetCurrentSection()->GetFolder() +
+                           QStringLiteral("/Report");
+    pressF5();
+    ASSERT_TRUE(engine.running);
+    uitest::ModalScript script;
+    script.pressKey(VK_RETURN);
+    engine.finish(threeResults());
+    ASSERT_TRUE(pumpUntil([&] { return script.dialogsSeen() == 1; }));
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_TRUE(script.messageBoxes()[0].text.startsWith(QStringLiteral("計算終了")))
+        << script.messageBoxes()[0].text.toStdString();
+    ASSERT_EQ(engine.reports.size(), 1u) << "the engine was asked";
+    EXPECT_EQ(QDir(report).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
 // The report's pictures go beside the ward's data and the common data, in their Bitmaps folders.
 // Another user of the data folder puts a link to a private folder of the user's in place of the
 // common one, or a file in place of the ward's: no picture goes through the link or over the
@@ -113,6 +135,7 @@ struct ReportPlaces
 {
     QString ward, common, report, wardBitmaps, commonBitmaps;
     QString fifo; // a duty's picture
+    QString page; // the report's first page
 };
 
 // What stands in the way of the report and its pictures.
@@ -149,6 +172,9 @@ TEST_P(CalcUnwritableTest, IsToldOncePerFolderAndCause)
     at.report = at.ward + QStringLiteral("/Report");
     at.wardBitmaps = at.ward + QStringLiteral("/Bitmaps");
     at.commonBitmaps = at.common + QStringLiteral("/Bitmaps");
+    const CoDate begin = CoDate::FromPacked(service()->GetBeginDate());
+    at.page = at.report +
+              QString::asprintf("/%04d%02d%02d-1.htm", int(begin.Year), int(begin.Month), int(begin.Day));
     // The other user reaches the data folder and works in it as every member of a share does.
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0711), 0);
     for (const QString& folder : {dataFolder, at.ward, at.common, at.wardBitmaps, at.commonBitmaps}) {
@@ -156,6 +182,11 @@ TEST_P(CalcUnwritableTest, IsToldOncePerFolderAndCause)
         ASSERT_TRUE(vtest::shareWithOtherUser(folder));
     }
     ASSERT_FALSE(QFileInfo::exists(at.report));
+    // A Report folder the user may not write stands there already.
+    if (GetParam().limited == &ReportPlaces::report) {
+        ASSERT_TRUE(QDir().mkpath(at.report));
+        ASSERT_TRUE(vtest::shareWithOtherUser(at.report));
+    }
     CoDuties* duties = nullptr;
     ASSERT_TRUE(service()->GetDuties(&duties, 0));
     ASSERT_GE(duties->GetCount(), 2);
@@ -210,7 +241,13 @@ TEST_P(CalcUnwritableTest, IsToldOncePerFolderAndCause)
         for (const QString& picture : pictures)
             EXPECT_GT(QFileInfo(picture).size(), 0) << picture.toStdString();
     } else {
-        EXPECT_TRUE(engine.reports.empty());
+        EXPECT_FALSE(QFileInfo::exists(at.page));
+        // With no folder to go into, the engine is not asked for the report.
+        if (GetParam().gone) {
+            EXPECT_TRUE(engine.reports.empty());
+        }
+        for (const QString& picture : pictures)
+            EXPECT_FALSE(QFileInfo::exists(picture)) << picture.toStdString();
     }
     if (GetParam().fifo) {
         EXPECT_EQ(vtest::entryAt(at.fifo), planted) << "the FIFO stands as it was";
@@ -252,6 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                        &ReportPlaces::report,
                        [](const ReportPlaces& at) {
                            return QStringList{folderNotMade(QStringLiteral("計算レポート"), at.report)};
+                       },
+                       false},
+        UnwritableCase{"a_report_folder_not_writable", false, &ReportPlaces::report, nullptr,
+                       [](const ReportPlaces& at) {
+                           return QStringList{QStringLiteral("計算レポート「%1」を書き込めませんでした。\n"
+                                                             "アクセスが拒否されました。")
+                                                  .arg(at.page)};
                        },
                        false}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -125,6 +125,8 @@ class FakeEngine final : public CoEngine
         reports.push_back(path);
         reportCounts.push_back(periodCounts ? std::vector<int>(periodCounts, periodCounts + 3)
                                             : std::vector<int>{});
+        if (nothingToReport)
+            return 0;
         QFile file(path);
         return file.open(QIODevice::WriteOnly) ? 1 : 0;
     }
@@ -159,6 +161,7 @@ class FakeEngine final : public CoEngine
     std::vector<FakeResult> results;
     std::vector<std::string> calls;
     std::vector<QString> reports;
+    bool nothingToReport = false;               // answers no report, as an engine in a mode that makes none
     std::vector<std::vector<int>> reportCounts; // the period's counts each report was given
     bool failSetup = false;
     bool answerless = false; // the run hands back no result at all

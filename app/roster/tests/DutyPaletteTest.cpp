@@ -166,23 +166,6 @@ const PlaceCase kPlaces[] = {
 INSTANTIATE_TEST_SUITE_P(Places, DutyPalettePlaceTest, ::testing::ValuesIn(kPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whether `r` lies over a point of the frame's caption or its buttons, as the frame answers a
-// pointer there.
-bool coversTheCaption(HWND frame, RECT r)
-{
-    RECT f{};
-    GetWindowRect(frame, &f);
-    for (int y = f.top; y < f.top + 60; ++y)
-        for (int x = std::max(f.left, r.left); x < std::min(f.right, r.right); ++x) {
-            if (y < r.top || y >= r.bottom)
-                continue;
-            const LRESULT hit = SendMessage(frame, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y)));
-            if (hit == HTCAPTION || hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON || hit == HTSYSMENU)
-                return true;
-        }
-    return false;
-}
-
 // Maximising the main window keeps the palette whole on the screen and clear of the frame's
 // caption; restoring it puts the palette back where it was beside the frame, on either side.
 TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
@@ -202,8 +185,8 @@ TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ShowWindow(frame()->hwnd(), SW_RESTORE);
-        SetWindowPos(frame()->hwnd(), nullptr, c.frame.left, c.frame.top, rectWidth(c.frame), rectHeight(c.frame),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(frame()->hwnd(), nullptr, c.frame.left, c.frame.top, rectWidth(c.frame),
+                     rectHeight(c.frame), SWP_NOZORDER | SWP_NOACTIVATE);
         SetWindowPos(paletteWindow(), nullptr, c.palette.left, c.palette.top, rectWidth(c.palette),
                      rectHeight(c.palette), SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(frame()->hwnd(), SW_MAXIMIZE);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -48,6 +49,24 @@ inline CoWarningSets* warnings(CoScheduleInterface* service, int level,
     CoWarningSets* list = service->CreateWarningList();
     addWarning(list, level, positions);
     return list;
+}
+
+// Whether `r` lies over a point of the frame's caption or its buttons, as the frame answers a
+// pointer there.
+inline bool coversTheCaption(HWND frame, RECT r)
+{
+    RECT f{};
+    GetWindowRect(frame, &f);
+    for (int y = f.top; y < f.top + 60; ++y)
+        for (int x = std::max(f.left, r.left); x < std::min(f.right, r.right); ++x) {
+            if (y < r.top || y >= r.bottom)
+                continue;
+            const LRESULT hit = SendMessage(frame, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y)));
+            if (hit == HTCAPTION || hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON ||
+                hit == HTSYSMENU)
+                return true;
+        }
+    return false;
 }
 
 class RosterTest : public mesk5test::Mesk5Test
@@ -106,8 +125,9 @@ class RosterTest : public mesk5test::Mesk5Test
     static POINT cellCentre(const CMesk5View& v, int column, int row)
     {
         const int L = v.m_nLineWidth;
-        return POINT{v.m_nNameWidth + L + (column - v.scrollPos(2)) * (L + v.m_nColumnWidth) + v.m_nColumnWidth / 2,
-                     v.m_nHeaderHeight + L + (row - v.scrollPos(1)) * (L + v.m_nRowHeight) + v.m_nRowHeight / 2};
+        return POINT{
+            v.m_nNameWidth + L + (column - v.scrollPos(2)) * (L + v.m_nColumnWidth) + v.m_nColumnWidth / 2,
+            v.m_nHeaderHeight + L + (row - v.scrollPos(1)) * (L + v.m_nRowHeight) + v.m_nRowHeight / 2};
     }
     CMainFrame* frame() const { return app->mainFrame(); }
     bool enabled(UINT id) const { return frame()->commandState(id).enabled(); }

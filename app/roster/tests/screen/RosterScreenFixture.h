@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <string>
 
 namespace rosterscreen {
 
@@ -44,17 +45,23 @@ inline QString wayName(Way way)
                                                            : "restored");
 }
 
-// The maximise box of the window's caption, by the window's own hit test; empty when none.
-inline QRect maximiseBox(HWND hwnd)
+// A box of the window's caption (HTMAXBUTTON, HTMINBUTTON), by the window's own hit test; empty
+// when none.
+inline QRect captionBox(HWND hwnd, LRESULT part)
 {
     RECT r{};
     GetWindowRect(hwnd, &r);
     QRect box;
     for (int y = r.top; y < r.top + 40; ++y)
         for (int x = r.right - 100; x < r.right; ++x)
-            if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == HTMAXBUTTON)
+            if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(WORD(x), WORD(y))) == part)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+inline QRect maximiseBox(HWND hwnd)
+{
+    return captionBox(hwnd, HTMAXBUTTON);
 }
 
 // The screen, kept for the record.
@@ -76,6 +83,23 @@ inline bool showsAbove(HWND hwnd, HWND owner, const QRect& part = {})
     });
 }
 
+// Maximised, its caption offering to restore, and moved over the work area: a click aimed at the
+// caption's button before the move would miss it.
+inline bool maximisedOnScreen(HWND hwnd)
+{
+    RECT r{}, work{};
+    GetWindowRect(hwnd, &r);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    const QRect window(r.left, r.top, rectWidth(r), rectHeight(r));
+    return IsZoomed(hwnd) && windowWidget(hwnd)->geometry() == window &&
+           window.contains(QRect(work.left, work.top, rectWidth(work), rectHeight(work)));
+}
+
+inline std::string describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 class RosterScreenTest : public rostertest::RosterTest
 {
   protected:
@@ -87,6 +111,20 @@ class RosterScreenTest : public rostertest::RosterTest
         ASSERT_NO_FATAL_FAILURE(useSampleData(QStringLiteral(VANTOR_SETUP_FOLDER)));
         ASSERT_NO_FATAL_FAILURE(startWithWard());
         ASSERT_TRUE(realinput::waitFor([&] { return realinput::shown(frame()->hwnd()); }));
+    }
+    // The roster window placed at `r`, not maximised, as the screen shows it.
+    void placeAt(const QRect& r)
+    {
+        HWND main = frame()->hwnd();
+        ShowWindow(main, SW_RESTORE);
+        if (windowWidget(main)->isMaximized())
+            windowWidget(main)->showNormal();
+        ASSERT_TRUE(
+            realinput::waitFor([&] { return !IsZoomed(main) && !windowWidget(main)->isMaximized(); }));
+        MoveWindow(main, r.x(), r.y(), r.width(), r.height(), TRUE);
+        ASSERT_TRUE(realinput::waitFor([&] {
+            return windowWidget(main)->geometry() == r && realinput::shown(main);
+        })) << "the window manager did not place the roster window";
     }
     // The roster window put into the state the user chose, by the way the user chose.
     void putInto(Way way)

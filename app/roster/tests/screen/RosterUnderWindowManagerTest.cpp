@@ -30,18 +30,6 @@ namespace {
 class RosterUnderWindowManager : public RosterScreenTest
 {
   protected:
-    // The roster window placed at `r`, not maximised, as the screen shows it.
-    void placeAt(const QRect& r)
-    {
-        HWND main = frame()->hwnd();
-        ShowWindow(main, SW_RESTORE);
-        if (windowWidget(main)->isMaximized())
-            windowWidget(main)->showNormal();
-        ASSERT_TRUE(waitFor([&] { return !IsZoomed(main) && !windowWidget(main)->isMaximized(); }));
-        MoveWindow(main, r.x(), r.y(), r.width(), r.height(), TRUE);
-        ASSERT_TRUE(waitFor([&] { return windowWidget(main)->geometry() == r && realinput::shown(main); }))
-            << "the window manager did not place the roster window";
-    }
     // The placement the program keeps for its next start.
     std::optional<CoWindowPlacement> keptPlacement() const
     {
@@ -58,23 +46,6 @@ class RosterUnderWindowManager : public RosterScreenTest
         return kept;
     }
 };
-
-// Maximised, its caption offering to restore, and moved over the work area: a click aimed at the
-// caption's button before the move would miss it.
-bool maximisedOnScreen(HWND hwnd)
-{
-    RECT r{}, work{};
-    GetWindowRect(hwnd, &r);
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    const QRect window(r.left, r.top, rectWidth(r), rectHeight(r));
-    return IsZoomed(hwnd) && windowWidget(hwnd)->geometry() == window &&
-           window.contains(QRect(work.left, work.top, rectWidth(work), rectHeight(work)));
-}
-
-std::string describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
 
 // The palette stands beside the roster the user clicks in, and the name of 勤務の設定 emptied and
 // confirmed with OK shows 「未入力です」 at the name: both on the screen above the roster window.
