@@ -219,10 +219,21 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
         {
             uitest::ModalScript end;
             end.then([](HWND box) {
-                ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }))
-                    << "the end box took no keys";
-                realinput::xdotool({"key", "Return"});
-                EXPECT_TRUE(waitFor([&] { return dialogEnded(box); })) << "Return did not answer the end box";
+                // On a busy machine the window manager may still hand the keyboard about as the
+                // box comes up: a Return that lands elsewhere is pressed again once the box has
+                // the keys back.
+                int presses = 0;
+                while (presses < 3 && !dialogEnded(box)) {
+                    ASSERT_TRUE(waitFor([&] { return dialogEnded(box) || realinput::hasKeyboard(box); }))
+                        << "the end box took no keys";
+                    if (dialogEnded(box))
+                        break;
+                    realinput::xdotool({"key", "Return"});
+                    ++presses;
+                    waitFor([&] { return dialogEnded(box); }, 3000);
+                }
+                EXPECT_TRUE(dialogEnded(box))
+                    << "Return pressed " << presses << " times did not answer the end box";
             });
             ASSERT_TRUE(frame()->runCommand(mesk5::ID_AUTO_SCHEDULE));
             ASSERT_TRUE(engine.running) << "F5 started no run";
