@@ -11,10 +11,10 @@
 #include "core/service/tests/WardFixture.h"
 #include "platform/system/SysError.h"
 #include "testing/FileFaults.h"
+#include "testing/FolderFiles.h"
 #include "testing/OtherUser.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,23 +31,10 @@ using vtest::packed;
 
 const PackedDate kFeb2004 = packed(2004, 2, 10);
 
-// Everything below a folder, files with their contents, lock files left out.
+// Lock files left out: this user's stays held while the ward is open.
 std::map<QString, QByteArray> filesBelow(const QString& folder)
 {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QStringLiteral(".LCK")))
-            continue;
-        QFile file(path);
-        files[QDir(folder).relativeFilePath(path)] =
-            it.fileInfo().isDir()
-                ? QByteArray("<folder>")
-                : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unread>"));
-    }
-    return files;
+    return vtest::filesBelow(folder, vtest::Locks::LeftOut);
 }
 
 bool renamePath(const QString& from, const QString& to)

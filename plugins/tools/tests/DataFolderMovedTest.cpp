@@ -9,10 +9,10 @@
 #include "plugins/tools/Lupica/CoCsvTool.h"
 #include "plugins/tools/Zennor/CoLogTool.h"
 #include "plugins/tools/tests/ToolFixture.h"
+#include "testing/FolderFiles.h"
 #include "testing/OtherUser.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <map>
@@ -25,19 +25,7 @@ using namespace tooltest;
 
 namespace {
 
-// Everything below a folder, files with their contents.
-std::map<QString, QByteArray> filesBelow(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] =
-            it.fileInfo().isDir() ? QByteArray("<folder>") : readFile(path);
-    }
-    return files;
-}
+using vtest::filesBelow;
 
 class DataFolderMovedTest : public SampleWardTest
 {
