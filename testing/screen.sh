@@ -75,11 +75,15 @@ screen_colours() {
 }
 
 screen_holds() {
-    local files inode
+    local files inode try
     files=$(ls -l "/proc/$1/fd" 2>/dev/null) || return 1
-    # Two sockets may carry one path: a server that took the path leaves the first one its name.
-    for inode in $(awk -v name="$2" '$8 == name && $4 == "00010000" { print $7 }' /proc/net/unix 2>/dev/null); do
-        grep -qF "socket:[$inode]" <<<"$files" && return 0
+    # The socket table is read in pieces, and sockets made or closed meanwhile can hide a line of
+    # it: a miss is read again before it counts.
+    for try in 1 2 3; do
+        # Two sockets may carry one path: a server that took the path leaves the first one its name.
+        for inode in $(awk -v name="$2" '$8 == name && $4 == "00010000" { print $7 }' /proc/net/unix 2>/dev/null); do
+            grep -qF "socket:[$inode]" <<<"$files" && return 0
+        done
     done
     return 1
 }
