@@ -78,22 +78,4 @@ class App : public CmdTarget
     HWND modalOwner_ = nullptr;
 };
 
-// Modal state for the lifetime of a scope (a modal dialog or message box of `owner`).
-class ModalScope
-{
-  public:
-    explicit ModalScope(HWND owner)
-    {
-        if (App* app = App::current())
-            app->beginModalState(owner);
-    }
-    ~ModalScope()
-    {
-        if (App* app = App::current())
-            app->endModalState();
-    }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-};
-
 } // namespace plat

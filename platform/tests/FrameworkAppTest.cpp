@@ -150,10 +150,9 @@ TEST_F(FrameworkAppTest, ModalStateDisablesTheOtherWindowsAndEnablesOnlyThoseAtT
     EXPECT_TRUE(a.inModalState());
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(IsWindowEnabled(other));
-    {
-        ModalScope nested(other); // a box from within the dialog
-        EXPECT_FALSE(IsWindowEnabled(other));
-    }
+    a.beginModalState(other); // a box from within the dialog
+    EXPECT_FALSE(IsWindowEnabled(other));
+    a.endModalState();
     EXPECT_TRUE(a.inModalState());
     EXPECT_FALSE(IsWindowEnabled(other)) << "an inner end enabled the windows";
     // A window opened meanwhile waits with the others.
