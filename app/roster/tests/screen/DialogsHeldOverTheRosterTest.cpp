@@ -2,9 +2,9 @@
 // window manager and with the user's own mouse: a click on the roster window's menu bar, and on
 // the menu bar of the window the dialog came from, opens nothing; ▶ of the automatic-scheduling
 // window left open after a run starts none, and the duty palette takes no click; the dialog stays
-// above them all with the keyboard. The roster sheet's settings and printer set-up do so in every
-// state of the roster window, and the printer set-up run from inside the settings holds them both.
-// Runs on a virtual X display with openbox.
+// above them all with the keyboard, and the condition or check window it came from above the roster. The
+// roster sheet's settings and printer set-up do so in every state of the roster window, and the printer
+// set-up run from inside the settings holds them both. Runs on a virtual X display with openbox.
 #include "HeldClicks.h"
 #include "RosterScreenFixture.h"
 
@@ -342,6 +342,10 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way, Lapse lapse)
             const QString shot = QStringLiteral("held_%1_%2").arg(wayName(way)).arg(&c - kHeld);
             if (up)
                 clickMenuBarsUnder(dialog, clicked, {dialog, from}, shot);
+            // The window the dialog came from belongs to the roster: the click left it above.
+            if (up && from != roster)
+                EXPECT_TRUE(waitFor([&] { return realinput::stackedAbove(from, roster); }))
+                    << "「" << windowText(from).toStdString() << "」 went beneath the roster window clicked";
             // ▶ and the palette where they show: the window left after the run, the ward's palette.
             const std::vector<HWND> others{dialog, from, windowOf(From::Conditions),
                                            windowOf(From::Violations)};
