@@ -155,7 +155,13 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
         const HWND window = windowOf(from);
         ASSERT_TRUE(window) << "the window did not open";
         ASSERT_TRUE(waitFor([&] { return realinput::shown(window); }));
-        SetActiveWindow(window);
+        // The roster the user clicks: one of its own windows may have the keyboard.
+        if (from == From::Roster)
+            ASSERT_NO_FATAL_FAILURE(
+                clickBareOf(view()->hwnd(), {app->m_pDutyList->hwnd(), calc()->hwnd(),
+                                             windowOf(From::Conditions), windowOf(From::Violations)}));
+        else
+            SetActiveWindow(window);
         ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(window); }));
     }
     // A row of the condition list whose flags hold `flag`, chosen as a user clicks it.

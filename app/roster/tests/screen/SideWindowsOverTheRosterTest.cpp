@@ -78,19 +78,10 @@ class SideWindowsOverTheRoster : public RosterScreenTest
         }
     }
     // The user clicks a cell of the roster's sheet that none of `over` covers.
-    void clickRoster(const std::vector<HWND>& over)
+    void clickRoster(std::vector<HWND> over)
     {
-        std::vector<HWND> covering = over;
-        covering.push_back(app->m_pDutyList->hwnd());
-        RECT sheet{};
-        GetWindowRect(view()->hwnd(), &sheet);
-        for (int y = sheet.top + 60; y < sheet.bottom; y += 24)
-            for (int x = sheet.left + 120; x < sheet.right; x += 24)
-                if (bare(POINT{x, y}, covering)) {
-                    realinput::clickAt(QPoint(x, y));
-                    return;
-                }
-        FAIL() << "the roster's sheet lies wholly beneath the windows over it";
+        over.push_back(app->m_pDutyList->hwnd());
+        clickBareOf(view()->hwnd(), over);
     }
     // The window stacked above the roster and whole on the screen, less `above` (its dialogs).
     void expectAboveTheRoster(HWND window, const std::vector<HWND>& above, const QString& shot)
