@@ -207,7 +207,10 @@ template <class E> std::string compare(void (*configure)(E&))
         differences += "no result keeps every absolute condition\n";
     for (int i = 0; i < run.Results().count(); ++i) {
         CoCalcProgress shown;
-        engine->GetProgress(&shown, i);
+        if (!engine->GetProgress(&shown, i)) {
+            differences += "result " + std::to_string(i + 1) + " shows no amounts\n";
+            continue;
+        }
         weigh("result " + std::to_string(i + 1), run.Results().at(i),
               {shown.GetBreak(0), shown.GetBreak(1), shown.GetBreak(2)});
     }
