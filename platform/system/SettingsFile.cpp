@@ -10,11 +10,15 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -37,12 +41,81 @@ Identity identityOf(const struct stat& st)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
+// Whether the group is this user's private group, which nobody else is in.
+bool privateGroup(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd pw = {};
+    struct passwd* user = nullptr;
+    struct group gr = {};
+    struct group* group = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size() / 2, &user) != 0 || !user ||
+        user->pw_gid != gid ||
+        ::getgrgid_r(gid, &gr, buffer.data() + buffer.size() / 2, buffer.size() / 2, &group) != 0 || !group ||
+        std::strcmp(group->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = group->gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
+}
+
+// A file's group counts as others whatever group it is: a change writes a new file, which may take
+// another group, and the permissions it keeps must keep telling that others may have written it.
+SettingsWriters writersOf(const struct stat& st)
+{
+    const bool folder = S_ISDIR(st.st_mode);
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return SettingsWriters::OtherOwner;
+    if (folder && (st.st_mode & S_ISVTX))
+        return SettingsWriters::User;
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !(folder && privateGroup(st.st_gid))))
+        return SettingsWriters::Others;
+    return SettingsWriters::User;
+}
+
+// Who may have written the store file at path, `read` (null when there is none), or put another
+// in its place. A change of the file's owner or permissions changes its identity too, so the
+// cache follows it.
+SettingsKeeping keepingOf(const QString& path, const struct stat* read, bool carried)
+{
+    SettingsKeeping keeping;
+    keeping.path = path;
+    const auto others = [&keeping](const QString& where, const struct stat& st, bool folder) {
+        keeping.writers = writersOf(st);
+        keeping.where = where;
+        keeping.folder = folder;
+        keeping.owner = st.st_uid;
+        return keeping.writers != SettingsWriters::User;
+    };
+    const auto folderOthers = [&others](const QString& folder) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && others(folder, st, true);
+    };
+    const QString leadsTo = read ? QFileInfo(path).canonicalFilePath() : QString();
+    const QString file = leadsTo.isEmpty() ? path : leadsTo;
+    // A folder first: no file in it is the user's alone, whoever owns the one there now.
+    if (folderOthers(QFileInfo(path).absolutePath()) ||
+        (file != path && folderOthers(QFileInfo(file).absolutePath())) ||
+        (read && others(file, *read, false)))
+        return keeping;
+    SettingsKeeping none;
+    none.path = path;
+    if (read && carried) {
+        none.writers = SettingsWriters::Carried;
+        none.where = file;
+        none.owner = read->st_uid;
+    }
+    return none;
+}
+
 struct Cache
 {
     QString path;
     std::optional<Identity> identity; // none: no file
     detail::SettingsKey tree;
     bool valid = false;
+    SettingsKeeping keeping; // of the file the tree was read from
 };
 
 struct SettingsFileState
@@ -73,6 +146,7 @@ struct Loaded
 {
     std::optional<Identity> identity;
     QByteArray bytes;
+    struct stat st = {};
 };
 
 std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
@@ -92,6 +166,7 @@ std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
         return std::nullopt;
     }
     out.identity = identityOf(st);
+    out.st = st;
     // One byte past the budget tells a file that is too large.
     const qint64 want = std::min<qint64>(st.st_size, detail::kSettingsBudget) + 1;
     out.bytes.resize(want);
@@ -289,12 +364,13 @@ DWORD refresh(SettingsFileState& s, const QString& path, bool locked)
     if (!loaded)
         return errorFromErrno(err);
     if (!loaded->identity) {
-        c = Cache{path, std::nullopt, {}, true};
+        c = Cache{path, std::nullopt, {}, true, keepingOf(path, nullptr, false)};
         return ERROR_SUCCESS;
     }
-    auto parsed = detail::parseSettings(loaded->bytes);
+    bool carried = false;
+    auto parsed = detail::parseSettings(loaded->bytes, &carried);
     if (auto* tree = std::get_if<detail::SettingsKey>(&parsed)) {
-        c = Cache{path, loaded->identity, std::move(*tree), true};
+        c = Cache{path, loaded->identity, std::move(*tree), true, keepingOf(path, &loaded->st, carried)};
         return ERROR_SUCCESS;
     }
     if (!locked) {
@@ -328,18 +404,18 @@ std::optional<SettingsDamage> takeSettingsDamage()
 
 namespace detail {
 
-DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
+DWORD readSettings(const std::function<void(const SettingsKey& root, const SettingsKeeping& keeping)>& use)
 {
     const SuspensionHold hold;
     SettingsFileState& s = settingsFileState();
     std::lock_guard lock(s.mutex);
     const DWORD err = refresh(s, settingsStorePath(), false);
     if (err == ERROR_SUCCESS)
-        use(s.cache.tree);
+        use(s.cache.tree, s.cache.keeping);
     return err;
 }
 
-DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change)
+DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change, NewFile newFile)
 {
     const SuspensionHold hold; // the file lock is other processes' too
     SettingsFileState& s = settingsFileState();
@@ -363,20 +439,24 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
             declined = true;
             return err;
         }
-        const QByteArray bytes = serializeSettings(tree);
+        // What others could write stays marked in the file that now keeps it, whoever may write that.
+        const bool carried = newFile == NewFile::AsFound && s.cache.keeping.writers != SettingsWriters::User;
+        const QByteArray bytes = serializeSettings(tree, carried);
         if (bytes.size() > kSettingsBudget)
             return ERROR_NOT_ENOUGH_MEMORY;
         // The new file keeps the permissions of the file it replaces, and the copy takes the same:
         // never those of a file a link in the copy's place leads to.
         const QString written = writtenPath(path);
-        const mode_t mode = fileMode(written);
+        mode_t mode = fileMode(written);
+        if (newFile == NewFile::OwnerOnly)
+            mode &= ~mode_t(S_IWGRP | S_IWOTH);
         if (const int err = replaceFile(written, bytes, mode))
             return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
         // The same way again: a copy that fails to be written leaves the previous one whole.
         replaceFile(path + kLastGood, bytes, mode);
         struct stat st = {};
         if (::stat(native(path).constData(), &st) == 0)
-            s.cache = Cache{path, identityOf(st), std::move(tree), true};
+            s.cache = Cache{path, identityOf(st), std::move(tree), true, keepingOf(path, &st, carried)};
         else
             s.cache = {};
         return ERROR_SUCCESS;
