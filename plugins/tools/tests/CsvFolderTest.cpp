@@ -455,7 +455,7 @@ TEST_F(CsvFolderTest, AnIdentityOfAnotherTypeNamesNoFolder)
         EXPECT_EQ(vtest::entryAt(folder), planted);
         EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing is written in the member's folder";
 
-        ASSERT_EQ(::rmdir(QFile::encodeName(folder).constData()), 0);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
         ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()), 0);
         EXPECT_EQ(tool.FolderChoice(), CoCsvTool::Choice::Changed) << "asked again";
     }
