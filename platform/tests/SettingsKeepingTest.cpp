@@ -6,7 +6,9 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +89,18 @@ class SettingsKeepingTest : public RegistryTest
 TEST_F(SettingsKeepingTest, TheUsersKeyIsReadWithWhoMayHaveWrittenTheStore)
 {
     const bool superuser = ::geteuid() == 0;
+    // Whether the user's primary group is the user's own: named after the user, listing nobody else.
+    const bool privateGroup = [] {
+        const struct passwd* user = ::getpwuid(::geteuid());
+        const QByteArray name = user ? QByteArray(user->pw_name) : QByteArray();
+        const struct group* group = user ? ::getgrgid(user->pw_gid) : nullptr;
+        if (!group || name != group->gr_name || ::getegid() != user->pw_gid)
+            return false;
+        for (char** member = group->gr_mem; *member; ++member)
+            if (name != *member)
+                return false;
+        return true;
+    }();
     const QString elsewhere = dir.filePath(QStringLiteral("dotfiles"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const struct
@@ -120,6 +134,12 @@ TEST_F(SettingsKeepingTest, TheUsersKeyIsReadWithWhoMayHaveWrittenTheStore)
          true},
         {"another user's folder", true, [&] { return changeMode(folder, 0755, kOtherUser); },
          SettingsWriters::OtherOwner, folder, true},
+        {"a folder its group may write, the user's private group",
+         false,
+         [&] { return privateGroup && changeMode(folder, 0775, uid_t(-1), ::getegid()); },
+         SettingsWriters::User,
+         {},
+         false},
         {"a sticky folder everybody may write",
          false,
          [&] { return changeMode(folder, 01777); },
@@ -137,7 +157,10 @@ TEST_F(SettingsKeepingTest, TheUsersKeyIsReadWithWhoMayHaveWrittenTheStore)
         SCOPED_TRACE(c.what);
         if (c.asSuperuser && !superuser)
             continue; // nobody else can be made the owner or group
-        ASSERT_TRUE(c.make());
+        if (!c.make()) {
+            ASSERT_FALSE(privateGroup) << "only a user without a private group has none to make";
+            continue;
+        }
         const SettingsKeeping kept = keeping();
         EXPECT_EQ(kept.path, path);
         EXPECT_EQ(kept.writers, c.writers);
