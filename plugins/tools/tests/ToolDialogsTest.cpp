@@ -10,6 +10,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
