@@ -24,7 +24,24 @@ namespace plat {
 
 namespace {
 
-// What tells one version of the file from the next: every write makes a new file.
+// Who may write a file or folder, as its status tells.
+struct Access
+{
+    ino_t ino = 0;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const Access&) const = default;
+};
+
+Access accessOf(const struct stat& st)
+{
+    return {st.st_ino, st.st_mode, st.st_uid, st.st_gid};
+}
+
+// What tells one version of the file from the next: every write makes a new file. Who may write
+// it, a link put in its place and who may write its folder are compared as they are, not by the
+// times they changed at, which may not move between two changes close together.
 struct Identity
 {
     dev_t dev = 0;
@@ -32,13 +49,28 @@ struct Identity
     off_t size = 0;
     qint64 mtime = 0;
     qint64 ctime = 0;
+    Access file;
+    Access name; // what stands at the file's name, never followed
+    Access folder;
     bool operator==(const Identity&) const = default;
 };
 
-Identity identityOf(const struct stat& st)
+Identity identityOf(const QString& path, const struct stat& st)
 {
-    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    Identity identity{st.st_dev,
+                      st.st_ino,
+                      st.st_size,
+                      qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                      accessOf(st),
+                      {},
+                      {}};
+    struct stat at = {};
+    if (::lstat(QFile::encodeName(path).constData(), &at) == 0)
+        identity.name = accessOf(at);
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &at) == 0)
+        identity.folder = accessOf(at);
+    return identity;
 }
 
 // Whether the group is this user's private group, which nobody else is in.
@@ -165,7 +197,7 @@ std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
         ::close(fd);
         return std::nullopt;
     }
-    out.identity = identityOf(st);
+    out.identity = identityOf(path, st);
     out.st = st;
     // One byte past the budget tells a file that is too large.
     const qint64 want = std::min<qint64>(st.st_size, detail::kSettingsBudget) + 1;
@@ -356,7 +388,7 @@ DWORD refresh(SettingsFileState& s, const QString& path, bool locked)
         const bool exists = ::stat(native(path).constData(), &st) == 0;
         if (!exists && errno != ENOENT && errno != ENOTDIR)
             return errorFromErrno(errno);
-        if (exists ? c.identity == identityOf(st) : !c.identity)
+        if (exists ? c.identity == identityOf(path, st) : !c.identity)
             return ERROR_SUCCESS;
     }
     int err = 0;
@@ -456,7 +488,7 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
         replaceFile(path + kLastGood, bytes, mode);
         struct stat st = {};
         if (::stat(native(path).constData(), &st) == 0)
-            s.cache = Cache{path, identityOf(st), std::move(tree), true, keepingOf(path, &st, carried)};
+            s.cache = Cache{path, identityOf(path, st), std::move(tree), true, keepingOf(path, &st, carried)};
         else
             s.cache = {};
         return ERROR_SUCCESS;
