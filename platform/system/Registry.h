@@ -68,7 +68,8 @@ std::optional<UserKey> readUserKey(LPCWSTR subKey, LONG* error = nullptr);
 // Replaces the values and subkeys of the key subKey of HKEY_CURRENT_USER (made when missing) with
 // those of `key` (its name is not used), in one change that leaves the store file this user's,
 // and writable by nobody else: whatever others put in that key goes, and the rest of the store
-// is then kept by the user alone. ERROR_INVALID_PARAMETER for a key the store cannot keep (a
+// is then kept by the user alone, unless others may write the folder that holds it (the file
+// then still says that they could). ERROR_INVALID_PARAMETER for a key the store cannot keep (a
 // bad name or type, a name twice).
 LONG replaceUserKeyPrivately(LPCWSTR subKey, const detail::SettingsKey& key);
 

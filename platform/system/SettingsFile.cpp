@@ -471,8 +471,10 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
             declined = true;
             return err;
         }
-        // What others could write stays marked in the file that now keeps it, whoever may write that.
-        const bool carried = newFile == NewFile::AsFound && s.cache.keeping.writers != SettingsWriters::User;
+        // What others could write stays marked in the file that now keeps it, whoever may write that;
+        // a file made the user's alone still stands where others may put another in its place.
+        const bool carried = s.cache.keeping.writers != SettingsWriters::User &&
+                             (newFile == NewFile::AsFound || s.cache.keeping.folder);
         const QByteArray bytes = serializeSettings(tree, carried);
         if (bytes.size() > kSettingsBudget)
             return ERROR_NOT_ENOUGH_MEMORY;

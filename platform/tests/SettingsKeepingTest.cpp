@@ -225,6 +225,15 @@ TEST_F(SettingsKeepingTest, WhatAChangeCarriedOverFromOthersReachStaysUntrusted)
         change(++n);
         EXPECT_EQ(keeping().writers, SettingsWriters::User);
     }
+
+    // Replaced privately while others may write its folder, the file still says that they could.
+    const detail::SettingsKey replaced{
+        QString(), {{QStringLiteral("Mine"), REG_SZ, textBytes(QStringLiteral("again"))}}, {}};
+    ASSERT_TRUE(changeMode(folder, 0777));
+    ASSERT_EQ(replaceUserKeyPrivately(u"Software\\Halvenar\\Mesk5\\Tool", replaced), ERROR_SUCCESS);
+    EXPECT_EQ(keeping().writers, SettingsWriters::Others);
+    ASSERT_TRUE(changeMode(folder, 0700));
+    EXPECT_EQ(keeping().writers, SettingsWriters::Carried);
 }
 
 // A key replaced privately: its values and subkeys are those given, the rest of the store stays,

@@ -46,8 +46,9 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
         Refused,     // outside, and its path cannot be taken (a link others may change, something
                      // other than a folder on the way), or no confirmation can be kept from others
                      // (they may write the folder of the user's settings file); out: why says so
-        Untrusted,   // outside, and others may write this user's settings file or put another in its
-                     // place, so nothing it keeps is taken for this user's choice; out: why says so
+        Untrusted,   // outside, and others may write this user's settings file, or could when what it
+                     // holds was written, so nothing it keeps is taken for this user's choice; out:
+                     // why says so
     };
     Choice FolderChoice(QString* why = nullptr) const;
     bool FolderConfirmed() const { return FolderChoice() == Choice::Confirmed; }

@@ -591,8 +591,8 @@ TEST_F(CsvFolderTest, AConfirmationIsTakenOnlyFromSettingsNobodyElseMayWrite)
                 : fault == Owner ? QStringLiteral("設定ファイル「%1」はほかのユーザー（%2）のファイルのため")
                                        .arg(file, userName(vtest::kOtherUser))
                 : fault == Carried
-                    ? QStringLiteral("設定ファイル「%"
-                                     "1」には、ほかのユーザーも書き込めたときの設定が引き継がれているため")
+                    ? QStringLiteral("設定ファイル「%1」には、"
+                                     "ほかのユーザーも書き込めたときの設定が引き継がれているため")
                           .arg(file)
                     : QStringLiteral(
                           "設定ファイル「%1」のあるフォルダ「%2」にはほかのユーザーも書き込めるため")
