@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CsvToolDlg.h"
 
@@ -243,7 +244,7 @@ bool CoCsvTool::Export()
         const std::optional<Confirmation> kept = confirmation();
         if (!kept) {
             // Nothing is made or written there, not even the folder's last level.
-            status = kUnconfirmed.arg(target.folder);
+            status = kUnconfirmed.arg(plat::ShownPath(target.folder));
             return false;
         }
         target.chosen = true;
@@ -264,10 +265,13 @@ bool CoCsvTool::Export()
 
 BOOL CoCsvTool::OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t)
 {
-    // The message comes after a save that went through: the user must not take it for the save's.
+    // The message comes after a save that went through: the user must not take it for the save's,
+    // nor a temporary save for the roster's.
     if (!vetoed && kind == SEV_SAVE && stage == SES_END && !Export() && m_owner)
         m_owner->ShowMessage(nullptr,
-                             QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n") + status,
+                             (m_owner->HasTempRoster() ? QStringLiteral("一時保存しましたが、")
+                                                       : QStringLiteral("勤務表は保存されましたが、")) +
+                                 QStringLiteral("CSV出力に失敗しました。\n") + status,
                              plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return 1;
 }
