@@ -8,6 +8,7 @@
 #include "core/model/CoStaffOrder.h"
 #include "core/service/CoPeriodData.h"
 #include "core/service/CoRosterFileList.h"
+#include "core/service/DataFolder.h"
 #include "core/service/ScheduleService.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/system/SharedFolder.h"
