@@ -198,17 +198,30 @@ BOOL ScheduleService::keepTypedWork(const QString& why, const QString& what, Kee
     }
 
     // New temporary saves in the ward's folder as its path leads now: nothing there is replaced.
-    {
-        plat::SharedFolderClaim dataNow, wardNow;
+    // It is held for the look and for the saves alone, never while a box waits: nothing else of
+    // this program is written there.
+    const auto wardAsItLeadsNow = [this](plat::SharedFolderClaim& dataNow, plat::SharedFolderClaim& wardNow) {
         const bool there = isDataFolder(m_dataFolder) && dataNow.claim(m_dataFolder) == 0 &&
                            wardNow.claim(m_heldWardFolder, QStringLiteral("病棟のフォルダ")) == 0;
-        plat::FolderStanding ward =
-            there ? plat::WhereClaimedFolderStands(m_heldWardFolder) : plat::FolderStanding{};
-        if (ward.reached) {
-            if (!ask(QStringLiteral("入力した内容を、病棟のフォルダ「%1」に新しい一時保存として保存しますか？"
-                                    "そこにある保存は置き換えません。")
-                         .arg(plat::ShownPath(ward.path))))
-                return 0;
+        return there ? plat::WhereClaimedFolderStands(m_heldWardFolder) : plat::FolderStanding{};
+    };
+    plat::FolderStanding ward;
+    {
+        plat::SharedFolderClaim dataNow, wardNow;
+        ward = wardAsItLeadsNow(dataNow, wardNow);
+    }
+    if (ward.reached) {
+        const QString offered = ward.path;
+        if (!ask(QStringLiteral("入力した内容を、病棟のフォルダ「%1」に新しい一時保存として保存しますか？"
+                                "そこにある保存は置き換えません。")
+                     .arg(plat::ShownPath(offered))))
+            return 0;
+        plat::SharedFolderClaim dataNow, wardNow;
+        ward = wardAsItLeadsNow(dataNow, wardNow);
+        if (!ward.reached) {
+            addToLead(QStringLiteral("病棟のフォルダ「%1」は、保存する前に移されたか、なくなりました。")
+                          .arg(plat::ShownPath(offered)));
+        } else {
             QStringList names;
             const BOOL kept = writeKeptSaves(m_heldWardFolder, &names);
             ward = plat::WhereClaimedFolderStands(m_heldWardFolder);

@@ -200,7 +200,23 @@ TEST_P(EveryStage, AFolderTakenAwayAtAnyStageOfTheSaveLeadsToTheNextPlace)
          {offerOpened, QString(), goneOwn, keptOwn}},
         {"while the offer of a new temporary save in the copy is on the screen",
          [&] { ASSERT_NO_FATAL_FAILURE(restoreFromACopyAndRemoveTheOld()); },
-         {{[&] { ASSERT_TRUE(removeAsOtherUser(wardFolder())); }, IDYES}, {nullptr, IDOK}, {nullptr, IDYES}},
+         {{[&] { ASSERT_TRUE(removeAsOtherUser(wardFolder())); }, IDYES}, {nullptr, IDYES}},
+         {moved() + "\n\n" + goneText() + "\n\n" + offerNewSavesText(wardFolder()),
+          QStringLiteral("病棟のフォルダ「%1」は、保存する前に移されたか、なくなりました。\n\n")
+                  .arg(wardFolder()) +
+              offerOwnText(ownKept()),
+          keptOwn}},
+        {"while the new temporary save in the copy writes",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(restoreFromACopyAndRemoveTheOld());
+             plat::SetWriteHookForTests([copy = wardFolder()] {
+                 // Taken out before the hook that holds it goes.
+                 const QString removed = copy;
+                 plat::SetWriteHookForTests(nullptr);
+                 EXPECT_TRUE(removeAsOtherUser(removed));
+             });
+         },
+         {{nullptr, IDYES}, {nullptr, IDOK}, {nullptr, IDYES}},
          {moved() + "\n\n" + goneText() + "\n\n" + offerNewSavesText(wardFolder()), QString(),
           QStringLiteral("病棟のフォルダには保存できませんでした。\n\n") + offerOwnText(ownKept()), keptOwn}},
     };
@@ -224,7 +240,7 @@ TEST_P(EveryStage, AFolderTakenAwayAtAnyStageOfTheSaveLeadsToTheNextPlace)
     EXPECT_TRUE(QFileInfo(ownKept() + "/Temp/20040201_1.xml").isFile()) << "where the last box says";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, EveryStage, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(Stages, EveryStage, ::testing::Range(0, 4));
 
 // Moved beyond the system's path limit, the folder opened is still there: offered and kept there.
 TEST_F(WardFolderGoneTest, AFolderBeyondThePathLimitIsOfferedWhereItStands)
