@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CsvToolDlg.h"
 
@@ -84,22 +85,22 @@ QString distrustOf(const plat::SettingsKeeping& keeping)
         return (keeping.folder
                     ? QStringLiteral(
                           "設定ファイル「%1」のあるフォルダ「%2」にはほかのユーザーも書き込めるため")
-                          .arg(keeping.path, keeping.where)
+                          .arg(plat::ShownPath(keeping.path), plat::ShownPath(keeping.where))
                     : QStringLiteral("設定ファイル「%1」はほかのユーザーも書き込めるため")
-                          .arg(keeping.where)) +
+                          .arg(plat::ShownPath(keeping.where))) +
                tail;
     case plat::SettingsWriters::OtherOwner:
         return (keeping.folder
                     ? QStringLiteral(
                           "設定ファイル「%1」のあるフォルダ「%2」はほかのユーザー（%3）のフォルダのため")
-                          .arg(keeping.path, keeping.where, owner)
+                          .arg(plat::ShownPath(keeping.path), plat::ShownPath(keeping.where), owner)
                     : QStringLiteral("設定ファイル「%1」はほかのユーザー（%2）のファイルのため")
-                          .arg(keeping.where, owner)) +
+                          .arg(plat::ShownPath(keeping.where), owner)) +
                tail;
     case plat::SettingsWriters::Carried:
         return QStringLiteral(
                    "設定ファイル「%1」には、ほかのユーザーも書き込めたときの設定が引き継がれているため")
-                   .arg(keeping.where) +
+                   .arg(plat::ShownPath(keeping.where)) +
                tail;
     }
     return QString();
@@ -328,12 +329,12 @@ bool CoCsvTool::Export()
         // Nothing is made or written there, not even the folder's last level.
         const Confirmation kept = confirmation();
         if (!kept.distrust.isEmpty()) {
-            status = kNotWritten.arg(target.folder) + kept.distrust + u'\n' +
+            status = kNotWritten.arg(plat::ShownPath(target.folder)) + kept.distrust + u'\n' +
                      (kept.folderAtFault ? kFolderAdvice : kAskAgain) + u'\n';
             return false;
         }
         if (!kept.kept) {
-            status = kUnconfirmed.arg(target.folder);
+            status = kUnconfirmed.arg(plat::ShownPath(target.folder));
             return false;
         }
         target.chosen = true;
@@ -354,10 +355,13 @@ bool CoCsvTool::Export()
 
 BOOL CoCsvTool::OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t)
 {
-    // The message comes after a save that went through: the user must not take it for the save's.
+    // The message comes after a save that went through: the user must not take it for the save's,
+    // nor a temporary save for the roster's.
     if (!vetoed && kind == SEV_SAVE && stage == SES_END && !Export() && m_owner)
         m_owner->ShowMessage(nullptr,
-                             QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n") + status,
+                             (m_owner->HasTempRoster() ? QStringLiteral("一時保存しましたが、")
+                                                       : QStringLiteral("勤務表は保存されましたが、")) +
+                                 QStringLiteral("CSV出力に失敗しました。\n") + status,
                              plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return 1;
 }

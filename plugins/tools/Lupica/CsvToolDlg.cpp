@@ -13,6 +13,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/ShownPath.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 
 using namespace plat;
@@ -295,7 +296,7 @@ void CsvSetupDlg::ok()
             service->ShowMessage(m_dlg,
                                  QStringLiteral("出力フォルダ「%1」にはCSVファイルを出力できません。\n%2\n"
                                                 "別のフォルダを指定してください。")
-                                     .arg(path, why),
+                                     .arg(plat::ShownPath(path), why),
                                  MB_OK | MB_ICONEXCLAMATION);
         m_edited.folder = before;
         SetFocus(GetDlgItem(m_dlg, IDC_FOLDER));
@@ -313,7 +314,7 @@ void CsvSetupDlg::ok()
         // Settings that others may write are made the user's alone by a yes, which the user is told.
         const QString question =
             (untrusted ? why : QString()) +
-            (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(path) +
+            (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(plat::ShownPath(path)) +
             QStringLiteral("このフォルダにCSVファイルを出力しますか？") +
             (untrusted
                  ? QStringLiteral("\n「はい」を押すと、設定ファイルをほかのユーザーが書き込めないようにし、"
