@@ -95,11 +95,13 @@ TEST_F(Standing, AFolderIsReachedOnlyWhereTheUserMayGoByThePathNamed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.reached)
+        if (!c.reached) {
             ASSERT_EQ(::chmod(native(closed).constData(), 0700), 0);
+        }
         ASSERT_EQ(::rename(native(ward).constData(), native(c.to).constData()), 0);
-        if (!c.reached)
+        if (!c.reached) {
             ASSERT_EQ(::chmod(native(closed).constData(), geteuid() == 0 ? 0700 : 0), 0);
+        }
         FolderStanding standing;
         {
             const vtest::FilesAsOtherUser user;

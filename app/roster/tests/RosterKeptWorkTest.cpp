@@ -104,8 +104,9 @@ TEST_F(RosterTest, AWardRestoredFromACopyKeepsWhatWasTypedAtEverySave)
     for (int number : {1, 2})
         EXPECT_EQ(now.erase(temp + QString::number(number) + QStringLiteral(".xml")), 1u);
     // The temporary saves' folder is all that may be made in a ward's folder.
-    if (!copyBefore.count(QStringLiteral("Temp")))
+    if (!copyBefore.count(QStringLiteral("Temp"))) {
         EXPECT_EQ(now.erase(QStringLiteral("Temp")), 1u);
+    }
     for (auto& [name, bytes] : now)
         if (name.endsWith(QStringLiteral(".LCK")))
             bytes.clear();
