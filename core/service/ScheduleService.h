@@ -221,6 +221,12 @@ class ScheduleService final : public CoScheduleInterface
     void releaseWardFolder();
     // Whether the open ward's folder no longer stands where its path leads.
     bool wardFolderMoved() const;
+    // Why nothing may be saved into the section's folder: the lock this program holds there (the
+    // open ward's, or the common folder's) is no longer the folder's lock (CoLockFile::Keep),
+    // whose code this is; 0 when the saves may go on, also where no lock is held.
+    DWORD lockLost(int sectionId);
+    // What the user is told of that, naming the lock file.
+    QString lockLostText(int sectionId, DWORD lost) const;
     // The open ward's folder moved away from its path: says so, and asks whether to do `what`
     // ("保存", "一時保存") into the folder where it stands now; runs save there when the user
     // agrees and says where it kept what the user typed. 0 when nothing was saved, which the

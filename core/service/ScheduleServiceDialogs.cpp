@@ -148,6 +148,10 @@ BOOL ScheduleService::RunSettingsDialog(plat::HWND parent, int kind, std::intptr
                 return 0;
         }
     };
+    if (const DWORD lost = kind == SDK_SAVE ? lockLost(m_openSectionId) : 0) {
+        ShowMessage(m_owner, lockLostText(m_openSectionId, lost), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     // The temporary save lists and writes the saves of the folder the ward was opened in.
     if (kind == SDK_SAVE && wardFolderMoved())
         return keepWhereOpened(QStringLiteral("一時保存"), run);

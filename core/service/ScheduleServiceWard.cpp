@@ -297,6 +297,11 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
         return 0;
     }
+    // Another program holds the ward now: what this one writes would wipe what that one saved.
+    if (const DWORD lost = lockLost(m_openSectionId)) {
+        ShowMessage(m_owner, lockLostText(m_openSectionId, lost), MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     const TellingEveryMove asked;
     const auto write = [&] { return writeWard(tempFile, comment, includeConditions, rewriteAll); };
     if (wardFolderMoved())
@@ -314,6 +319,31 @@ bool ScheduleService::wardFolderMoved() const
     if (fd >= 0)
         ::close(fd);
     return fd < 0 && err == ESTALE;
+}
+
+DWORD ScheduleService::lockLost(int sectionId)
+{
+    if (sectionId == kWardCommonSection)
+        return m_commonLock.Keep();
+    return sectionId == m_heldSectionId ? m_wardLock.Keep() : 0;
+}
+
+QString ScheduleService::lockLostText(int sectionId, DWORD lost) const
+{
+    const bool common = sectionId == kWardCommonSection;
+    const QString whose = common ? QStringLiteral("共通データ") : QStringLiteral("この病棟");
+    const QString lock = QDir::toNativeSeparators((common ? m_commonLock : m_wardLock).GetPath());
+    const QString kept = QStringLiteral("入力した内容は、この画面に残っています。");
+    if (lost != plat::ERROR_SHARING_VIOLATION)
+        return plat::errorText(lost) +
+               QStringLiteral("\n\n%1のロックファイル「%2」を持ち直せないため、%1には何も保存しません。")
+                   .arg(whose, lock) +
+               kept;
+    return QStringLiteral("%1のロックファイル「%2」は、病棟を開いたときのものではなくなり（置き換えられたか削"
+                          "除されました）、そのあと別のプログラムが%1を%3。\n別のプログラムが保存したものを"
+                          "消さないよう、%1には何も保存しません。")
+               .arg(whose, lock, common ? QStringLiteral("使いました") : QStringLiteral("開きました")) +
+           kept;
 }
 
 BOOL ScheduleService::keepWhereOpened(const QString& what, const std::function<BOOL()>& save)
