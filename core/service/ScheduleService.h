@@ -319,6 +319,8 @@ class ScheduleService final : public CoScheduleInterface
     CoItemPtr<CoStaffView> m_wardStaffView;
     CoLockFile m_commonLock;
     CoLockFile m_wardLock;
+    // Whether the user was told that a lock was lost: work nobody asked for says it only once.
+    bool m_lockLossTold = false;
     QString m_tempRosterName;
     BOOL m_tempHasConditions = 0;
     // The one cell every GetCell moves.

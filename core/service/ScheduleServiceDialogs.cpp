@@ -149,6 +149,7 @@ BOOL ScheduleService::RunSettingsDialog(plat::HWND parent, int kind, std::intptr
         }
     };
     if (const DWORD lost = kind == SDK_SAVE ? lockLost(m_openSectionId) : 0) {
+        m_lockLossTold = true;
         ShowMessage(m_owner, lockLostText(m_openSectionId, lost), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace svc {
 namespace {
@@ -107,7 +108,7 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     if (const DWORD lost = load ? 0 : lockLost(sectionId)) {
         if (failure)
             *failure = lost;
-        if (failures != Failures::Quiet)
+        if (failures != Failures::Quiet && (tellsEveryMove() || !std::exchange(m_lockLossTold, true)))
             ShowMessage(m_owner, lockLostText(sectionId, lost), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

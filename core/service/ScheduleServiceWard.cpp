@@ -51,6 +51,7 @@ QString ScheduleService::openWardFolder() const
 void ScheduleService::releaseWardFolder()
 {
     m_wardLock.Unlock();
+    m_lockLossTold = false;
     m_wardFolderClaim.claim(QString());
     m_heldSectionId = 0;
     m_heldWardFolder.clear();
@@ -299,6 +300,7 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
     }
     // Another program holds the ward now: what this one writes would wipe what that one saved.
     if (const DWORD lost = lockLost(m_openSectionId)) {
+        m_lockLossTold = true;
         ShowMessage(m_owner, lockLostText(m_openSectionId, lost), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

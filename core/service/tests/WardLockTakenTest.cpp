@@ -4,6 +4,7 @@
 // it, and then this program saves nothing there. No save of either program wipes the other's.
 #include "core/model/CoStaff.h"
 #include "core/service/CoLockFile.h"
+#include "core/service/SettingsDialogs.h"
 #include "core/service/tests/WardFixture.h"
 #include "platform/system/File.h"
 #include "platform/system/SysError.h"
@@ -248,6 +249,19 @@ TEST_P(WardLockTakenCases, NoSaveOfEitherProgramWipesTheOther)
         EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
         EXPECT_EQ(messages.texts(), std::vector<QString>{takenText(QStringLiteral("この病棟"), lock,
                                                                    QStringLiteral("開きました"))});
+        // 一時保存 says it before its dialog.
+        int runs = 0;
+        const svc::SettingsDialogOverride dialog(SDK_SAVE, [&runs](svc::SettingsDialogData& data) {
+            ++runs;
+            data.saveMainFile = false;
+            data.saveTempFile = QStringLiteral("Temp\\20040201_1.xml");
+            return plat::IDOK;
+        });
+        messages.shown.clear();
+        EXPECT_EQ(service->RunSettingsDialog(nullptr, SDK_SAVE, 0, 0, 0), 0);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{takenText(QStringLiteral("この病棟"), lock,
+                                                                   QStringLiteral("開きました"))});
         messages.shown.clear();
         CoDuties* duties = nullptr;
         ASSERT_EQ(service->GetDuties(&duties, 0), 1);
@@ -257,7 +271,8 @@ TEST_P(WardLockTakenCases, NoSaveOfEitherProgramWipesTheOther)
         }
         duties->MarkModified();
         EXPECT_EQ(service->SaveDuties(0, duties), 0) << "nor any file of the ward";
-        EXPECT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{})
+            << "a save nobody asked for says it once, and it was said";
         EXPECT_EQ(dataFiles(), before) << "nothing of the other program's save is written over";
         EXPECT_EQ(dutyOn(day(2004, 2, 4)), 9) << "what was typed stays";
         EXPECT_EQ(service->IsModified(), 1);
@@ -333,6 +348,11 @@ TEST_F(WardLockTakenTest, TheCommonLockIsKeptTheSameWay)
                                                                QFileInfo(common).canonicalFilePath() +
                                                                    QStringLiteral("/Vantor.LCK"),
                                                                QStringLiteral("使いました"))});
+    EXPECT_EQ(bytesOf(commonFile(QStringLiteral("Staffs.xml"))), staffs);
+    messages.shown.clear();
+    EXPECT_FALSE(saveStaff(QStringLiteral("S10")));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{})
+        << "outside a dialog or a save the user asked for, once";
     EXPECT_EQ(bytesOf(commonFile(QStringLiteral("Staffs.xml"))), staffs);
     messages.shown.clear();
     EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1) << "the ward's own lock is whole";
