@@ -2,6 +2,7 @@
 // removes it, while the ward is open, and another program then opens the ward. On this machine
 // that program finds the ward held; on another machine, which sees only the lock file, it may get
 // it, and then this program saves nothing there. No save of either program wipes the other's.
+#include "core/model/CoDuty.h"
 #include "core/model/CoStaff.h"
 #include "core/service/CoLockFile.h"
 #include "core/service/SettingsDialogs.h"
@@ -20,9 +21,12 @@
 #include <array>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace wardlocktakentest {
