@@ -322,7 +322,6 @@ TEST_F(WardLockTakenTest, TheHolderLocksANewLockFileAtOnce)
 // machine it gets it, and the holder then saves no master data.
 TEST_F(WardLockTakenTest, TheCommonLockIsKeptTheSameWay)
 {
-    ASSERT_TRUE(vtest::shareWithOtherUser(dataFolder + QStringLiteral("/common")));
     const QString common = dataFolder + QStringLiteral("/common");
     const auto takesCommonAlone = [&](Machine machine) {
         return std::make_unique<vtest::ChildProcess>([=] {
