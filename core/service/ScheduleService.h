@@ -227,7 +227,8 @@ class ScheduleService final : public CoScheduleInterface
     // Where keepTypedWork offers to keep what the user typed first.
     enum class KeepFirst {
         HeldFolder, // the folder the ward was opened in, where it stands now, when the user reaches it
-        NewSaves    // new temporary saves only: the folder opened takes no save of this user now
+        NewSaves,   // new temporary saves only: the folder opened takes no save of this user now
+        OwnFolder   // the user's own folder only: another program holds the ward's folder now
     };
     // A save the user asked for that cannot go into the open ward's files: shows `why` at the head
     // of a question that offers the first place that keeps what the user typed and replaces
@@ -243,6 +244,14 @@ class ScheduleService final : public CoScheduleInterface
     // the ward folder wardFolder (as the file layer reaches it), each under a number nobody's save
     // bears; out: names. 0 after showing why one could not be written.
     BOOL writeKeptSaves(const QString& wardFolder, QStringList* names);
+    // Why nothing may be saved into the section's folder: the lock this program holds there (the
+    // open ward's, or the common folder's) is no longer the folder's lock (CoLockFile::Keep),
+    // whose code this is; 0 when the saves may go on, also where no lock is held.
+    DWORD lockLost(int sectionId);
+    // What the user is told of that, naming the lock file.
+    QString lockLostText(int sectionId, DWORD lost) const;
+    // A save the user asked for that the lost lock stops: keeps what was typed where the user says.
+    BOOL keepFromLostLock(DWORD lost, const QString& what);
     // The writes of SaveWard.
     BOOL writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions, BOOL rewriteAll);
     CoStaffOrders* currentStaffOrder() const;
@@ -330,6 +339,8 @@ class ScheduleService final : public CoScheduleInterface
     CoItemPtr<CoStaffView> m_wardStaffView;
     CoLockFile m_commonLock;
     CoLockFile m_wardLock;
+    // Whether the user was told that a lock was lost: work nobody asked for says it only once.
+    bool m_lockLossTold = false;
     QString m_tempRosterName;
     BOOL m_tempHasConditions = 0;
     // The one cell every GetCell moves.

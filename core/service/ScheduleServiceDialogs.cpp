@@ -149,6 +149,8 @@ BOOL ScheduleService::RunSettingsDialog(plat::HWND parent, int kind, std::intptr
                 return 0;
         }
     };
+    if (const DWORD lost = kind == SDK_SAVE ? lockLost(m_openSectionId) : 0)
+        return keepFromLostLock(lost, QStringLiteral("一時保存"));
     // The temporary save lists and writes the saves of the folder the ward was opened in.
     if (kind == SDK_SAVE && wardFolderMoved())
         return keepTypedWork(movedText(), QStringLiteral("一時保存"), KeepFirst::HeldFolder, run);

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace svc {
 namespace {
@@ -100,6 +101,15 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     }
     if (!m_sections->GetByID(sectionId)) {
         report(ARCERR_NOSECTION);
+        return 0;
+    }
+    // Another program holds the folder now: what this one writes would wipe what that one saved.
+    if (const DWORD lost = load ? 0 : lockLost(sectionId)) {
+        if (failure)
+            *failure = lost;
+        if (failures != Failures::Quiet && (tellsEveryMove() || !std::exchange(m_lockLossTold, true)))
+            ShowMessage(m_owner, lockLostText(sectionId, lost) + QStringLiteral("入力した内容は、この画面に残っています。"),
+                        MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     const QString folder = sectionFolder(sectionId);
@@ -393,7 +403,8 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (!SaveObject(sectionId, duties, DFK_DUTIES, QStringLiteral("Duties.xml"), QStringLiteral("Duties")))
         return 0;
     const QString folder = sectionFolder(sectionId);
-    if (folder.isEmpty() || IsReferenceMode())
+    // Nothing goes into a folder whose lock another program had: the duties left it alone too.
+    if (folder.isEmpty() || IsReferenceMode() || lockLost(sectionId))
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not; never
     // into a folder a link in the Bitmaps folder's place leads to, which the user is told of. A

@@ -206,7 +206,7 @@ BOOL ScheduleService::keepTypedWork(const QString& why, const QString& what, Kee
         return there ? plat::WhereClaimedFolderStands(m_heldWardFolder) : plat::FolderStanding{};
     };
     plat::FolderStanding ward;
-    {
+    if (first != KeepFirst::OwnFolder) {
         plat::SharedFolderClaim dataNow, wardNow;
         ward = wardAsItLeadsNow(dataNow, wardNow);
     }

@@ -51,6 +51,7 @@ QString ScheduleService::openWardFolder() const
 void ScheduleService::releaseWardFolder()
 {
     m_wardLock.Unlock();
+    m_lockLossTold = false;
     m_wardFolderClaim.claim(QString());
     m_heldSectionId = 0;
     m_heldWardFolder.clear();
@@ -300,6 +301,9 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         ShowErrorMessage(plat::ERROR_INVALID_NAME, plat::ShownPath(tempFile));
         return 0;
     }
+    // Another program holds the ward now: what this one writes would wipe what that one saved.
+    if (const DWORD lost = lockLost(m_openSectionId))
+        return keepFromLostLock(lost, tempFile.isEmpty() ? QStringLiteral("保存") : QStringLiteral("一時保存"));
     const TellingEveryMove asked;
     const auto write = [&] { return writeWard(tempFile, comment, includeConditions, rewriteAll); };
     if (wardFolderMoved())
@@ -326,6 +330,36 @@ bool ScheduleService::wardFolderMoved() const
     if (fd >= 0)
         ::close(fd);
     return fd < 0 && err == ESTALE;
+}
+
+DWORD ScheduleService::lockLost(int sectionId)
+{
+    if (sectionId == kWardCommonSection)
+        return m_commonLock.Keep();
+    return sectionId == m_heldSectionId ? m_wardLock.Keep() : 0;
+}
+
+QString ScheduleService::lockLostText(int sectionId, DWORD lost) const
+{
+    const bool common = sectionId == kWardCommonSection;
+    const QString whose = common ? QStringLiteral("共通データ") : QStringLiteral("この病棟");
+    const QString lock = plat::ShownPath((common ? m_commonLock : m_wardLock).GetPath());
+    if (lost != plat::ERROR_SHARING_VIOLATION)
+        return plat::errorText(lost) +
+               QStringLiteral("\n\n%1のロックファイル「%2」を持ち直せないため、%1には何も保存しません。")
+                   .arg(whose, lock);
+    return QStringLiteral("%1のロックファイル「%2」は、病棟を開いたときのものではなくなり（置き換えられたか削"
+                          "除されました）、そのあと別のプログラムが%1を%3。\n別のプログラムが保存したものを"
+                          "消さないよう、%1には何も保存しません。")
+        .arg(whose, lock, common ? QStringLiteral("使いました") : QStringLiteral("開きました"));
+}
+
+BOOL ScheduleService::keepFromLostLock(DWORD lost, const QString& what)
+{
+    m_lockLossTold = true;
+    // Neither the held folder nor the ward's folder: the program that holds the ward lists and
+    // opens what stands there.
+    return keepTypedWork(lockLostText(m_openSectionId, lost), what, KeepFirst::OwnFolder, {});
 }
 
 BOOL ScheduleService::writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions,
