@@ -2,6 +2,7 @@
 
 #include "core/service/ServiceMessages.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/EditLayout.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Beep.h"
@@ -413,14 +414,23 @@ std::vector<Neighbour> CoErrorInfo::neighbours(HWND control) const
         // The parts of a control (a grid's bars, a combo box's field) are that control.
         if (HWND parent = GetParent(w); parent != m_topLevel && !(control && IsChild(parent, control)))
             return TRUE;
-        // What holds the control (its page, the sheet's tabs, its group) and what it holds are no
-        // neighbours; a group box frames neighbours that count on their own.
+        // What holds the control (its page, the sheet's tabs) and what it holds are no neighbours;
+        // of a group box only its caption is, what it frames counts on its own.
         RECT common{};
         const bool holds = control && (IsChild(w, control) || IsChild(control, w) ||
                                        (IntersectRect(&common, &r, &target) && EqualRect(&common, &target)));
         const bool isButton = className(w).compare(QString::fromUtf16(WC_BUTTON), Qt::CaseInsensitive) == 0;
         const DWORD type = GetWindowLong(w, GWL_STYLE) & BS_TYPEMASK;
-        if (!holds && !(isButton && type == BS_GROUPBOX))
+        if (isButton && type == BS_GROUPBOX) {
+            const auto font = reinterpret_cast<HFONT>(SendMessage(w, WM_GETFONT));
+            const QString caption = windowText(w);
+            if (font && !caption.isEmpty())
+                out.push_back({RECT{r.left, r.top, std::min(int(r.right), int(r.left) + font->textWidth(caption) + 16),
+                                    std::min(int(r.bottom), int(r.top) + lineSpacing(*font))},
+                               false});
+            return TRUE;
+        }
+        if (!holds)
             out.push_back({r, isButton && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)});
         return TRUE;
     });

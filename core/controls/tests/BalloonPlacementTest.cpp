@@ -84,6 +84,16 @@ const Neighbourhood kNeighbourhoods[] = {
      u"未選択です",
      true,
      {}},
+    {"a count under its group's caption, a label on its left and a box below",
+     200,
+     120,
+     {{WC_BUTTON, u"条件違反を許容する", 101, 7, 20, 180, 50, WS_VISIBLE | BS_GROUPBOX},
+      {WC_STATIC, u"全体で(&T)", -1, 14, 36, 40, 8, WS_VISIBLE},
+      {WC_EDIT, u"", kField, 56, 34, 30, 12, kShown | WS_BORDER},
+      {WC_BUTTON, u"許容回数内でも違反評価ポイントをつける", 102, 14, 52, 160, 10, kShown | BS_AUTOCHECKBOX}},
+     u"未入力です",
+     true,
+     {}},
     {"a long note at a field between a crowded row above and the dialog's buttons below",
      330,
      238,
@@ -166,6 +176,13 @@ TEST_P(BalloonPlacementTest, TheBalloonStandsAtItsControlOverNoOtherWhereItCan)
     if (n.clearPlace) {
         EnumChildWindows(dialog, [&](HWND control) {
             RECT common{}, c = screenRect(control);
+            // Of a group box its caption, on its top edge.
+            if ((GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX &&
+                className(control) == QString::fromUtf16(WC_BUTTON)) {
+                RECT line{0, 0, 0, 8};
+                MapDialogRect(dialog, &line);
+                c.bottom = c.top + line.bottom;
+            }
             if (control != field && IsWindowVisible(control) && rectWidth(c) > 0) {
                 EXPECT_FALSE(IntersectRect(&common, &b, &c)) << "over 「" << windowText(control).toStdString() << "」";
             }
