@@ -408,8 +408,8 @@ std::vector<Neighbour> CoErrorInfo::neighbours(HWND control) const
         GetWindowRect(control, &target);
     EnumChildWindows(m_topLevel, [&](HWND w) {
         RECT r{};
-        if (w == control || w == hwnd() || !IsWindowVisible(w) || !GetWindowRect(w, &r) || r.right <= r.left ||
-            r.bottom <= r.top)
+        if (w == control || w == hwnd() || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
+            r.right <= r.left || r.bottom <= r.top)
             return TRUE;
         // The parts of a control (a grid's bars, a combo box's field) are that control.
         if (HWND parent = GetParent(w); parent != m_topLevel && !(control && IsChild(parent, control)))
@@ -425,9 +425,10 @@ std::vector<Neighbour> CoErrorInfo::neighbours(HWND control) const
             const auto font = reinterpret_cast<HFONT>(SendMessage(w, WM_GETFONT));
             const QString caption = windowText(w);
             if (font && !caption.isEmpty())
-                out.push_back({RECT{r.left, r.top, std::min(int(r.right), int(r.left) + font->textWidth(caption) + 16),
-                                    std::min(int(r.bottom), int(r.top) + lineSpacing(*font))},
-                               false});
+                out.push_back(
+                    {RECT{r.left, r.top, std::min(int(r.right), int(r.left) + font->textWidth(caption) + 16),
+                          std::min(int(r.bottom), int(r.top) + lineSpacing(*font))},
+                     false});
             return TRUE;
         }
         if (!holds)
@@ -464,8 +465,9 @@ bool CoErrorInfo::showRecord(std::size_t index, Fit fit)
     RECT dialog = work;
     if (m_topLevel && record.control)
         GetWindowRect(m_topLevel, &dialog);
-    const Placement at = placeBalloon(record.textSize, targetOf(record), work, avoid,
-                                      record.control ? neighbours(record.control) : std::vector<Neighbour>{}, dialog);
+    const Placement at =
+        placeBalloon(record.textSize, targetOf(record), work, avoid,
+                     record.control ? neighbours(record.control) : std::vector<Neighbour>{}, dialog);
     if (fit == Fit::BesideTheOthers && !at.clear)
         return false;
     // Shown whatever stands in its way: the balloons there step aside until their turn.

@@ -374,15 +374,19 @@ TEST(MessageBoxLinesTest, NoLineStartsWithClosingPunctuationAndAQuotedPathThatFi
     const int em = font.textWidth(QStringLiteral("国"));
     const int measure = 40 * em;
     const auto path = [](int length) {
-        return QStringLiteral("/home/nurse/My Data.moved/") + QString(length, u'a') + QStringLiteral("/東3階病棟");
+        return QStringLiteral("/home/nurse/My Data.moved/") + QString(length, u'a') +
+               QStringLiteral("/東3階病棟");
     };
     const QString saved = QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1」に保存しました。");
     const QString asked = QStringLiteral("開いたときの病棟のフォルダは、いま「%1」にあります。\n"
                                          "入力した内容を、このフォルダに保存しますか？");
     const QString busy = QStringLiteral("ファイル「%1」、「%2」は他のユーザーが使用中です。");
-    const QStringList words{QStringLiteral("入力した内容を、"), QStringLiteral("開いたときの病棟のフォルダ"),
-                            QStringLiteral("に保存しました。"), QStringLiteral("にあります。"),
-                            QStringLiteral("このフォルダに保存しますか？"), QStringLiteral("は他のユーザーが使用中です。")};
+    const QStringList words{QStringLiteral("入力した内容を、"),
+                            QStringLiteral("開いたときの病棟のフォルダ"),
+                            QStringLiteral("に保存しました。"),
+                            QStringLiteral("にあります。"),
+                            QStringLiteral("このフォルダに保存しますか？"),
+                            QStringLiteral("は他のユーザーが使用中です。")};
     QStringList texts;
     // Paths that fit beside the words, alone on a line, and only broken.
     for (const int length : {4, 8, 16, 22, 26, 30, 34, 40, 60, 90}) {
@@ -403,7 +407,8 @@ TEST(MessageBoxLinesTest, NoLineStartsWithClosingPunctuationAndAQuotedPathThatFi
             const QStringList lines = MessageBoxLines(text, font, widest);
             SCOPED_TRACE(testing::Message() << widest << " pixels: " << lines.join(u'|').toStdString());
             // A line that ends at a space drops it.
-            ASSERT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u'\n').remove(u' ')) << "nothing lost";
+            ASSERT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u'\n').remove(u' '))
+                << "nothing lost";
             const int limit = std::min(widest, measure);
             for (const QString& line : lines) {
                 EXPECT_LE(font.textWidth(line), limit) << line.toStdString();
@@ -411,12 +416,13 @@ TEST(MessageBoxLinesTest, NoLineStartsWithClosingPunctuationAndAQuotedPathThatFi
                     << "a line starts with closing punctuation: " << line.toStdString();
             }
             const auto onOneLine = [&](const QString& piece) {
-                return font.textWidth(piece) > limit || std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
-                           return l.contains(piece);
-                       });
+                return font.textWidth(piece) > limit ||
+                       std::any_of(lines.begin(), lines.end(),
+                                   [&](const QString& l) { return l.contains(piece); });
             };
             for (const QString& piece : quoted)
-                ASSERT_TRUE(onOneLine(piece)) << "a quoted path that fits a line is broken: " << piece.toStdString();
+                ASSERT_TRUE(onOneLine(piece))
+                    << "a quoted path that fits a line is broken: " << piece.toStdString();
             for (const QString& word : words) {
                 if (text.contains(word)) {
                     ASSERT_TRUE(onOneLine(word)) << "broken inside: " << word.toStdString();

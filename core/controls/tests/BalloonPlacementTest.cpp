@@ -44,10 +44,10 @@ RECT screenRect(HWND hwnd)
 struct Neighbourhood
 {
     const char* what;
-    short cx, cy; // the dialog's size
+    short cx, cy;                  // the dialog's size
     std::vector<DialogItem> items; // kField is the control reported
     const char16_t* text;
-    bool clearPlace;      // a place over no other control exists
+    bool clearPlace;        // a place over no other control exists
     std::vector<int> clear; // where none does: the buttons it stays clear of
 };
 
@@ -105,8 +105,8 @@ const Neighbourhood kNeighbourhoods[] = {
       {WC_BUTTON, u"高度な設定(&H)...", 104, 253, 195, 70, 12, kShown | BS_PUSHBUTTON},
       {WC_BUTTON, u"OK", IDOK, 163, 217, 50, 14, kShown | BS_DEFPUSHBUTTON},
       {WC_BUTTON, u"キャンセル", IDCANCEL, 218, 217, 50, 14, kShown | BS_PUSHBUTTON}},
-     u"年休は自動スケジュールでは割り当てない勤務です。\n「絶対！」の希望は、勤務表に固定入力で入れておかないと"
-     u"自動スケジュールを始められません。",
+     u"年休は自動スケジュールでは割り当てない勤務です。\n"
+     u"「絶対！」の希望は、勤務表に固定入力で入れておかないと自動スケジュールを始められません。",
      false,
      {IDOK, IDCANCEL, 104}},
 };
@@ -125,8 +125,17 @@ class BalloonPlacementTest : public ::testing::TestWithParam<Neighbourhood>
         const Neighbourhood& n = GetParam();
         items = n.items;
         items.push_back({kInfoClass, u"", kInfo, 0, 0, 0, 0, 0});
-        const DialogTemplate form{0, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT,
-                                  0, 0, 0, n.cx, n.cy, u"入力", u"MS UI Gothic", 9, items};
+        const DialogTemplate form{0,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT,
+                                  0,
+                                  0,
+                                  0,
+                                  n.cx,
+                                  n.cy,
+                                  u"入力",
+                                  u"MS UI Gothic",
+                                  9,
+                                  items};
         dialog = CreateDialogIndirectParam(nullptr, &form, nullptr, plainProc, 0);
         ASSERT_NE(dialog, nullptr);
         // In the middle of the work area, as a dialog opens over its owner.
@@ -171,7 +180,8 @@ TEST_P(BalloonPlacementTest, TheBalloonStandsAtItsControlOverNoOtherWhereItCan)
         << "not at its control";
     for (const int id : n.clear) {
         RECT common{}, c = screenRect(GetDlgItem(dialog, id));
-        EXPECT_FALSE(IntersectRect(&common, &b, &c)) << "over 「" << windowText(GetDlgItem(dialog, id)).toStdString() << "」";
+        EXPECT_FALSE(IntersectRect(&common, &b, &c))
+            << "over 「" << windowText(GetDlgItem(dialog, id)).toStdString() << "」";
     }
     if (n.clearPlace) {
         EnumChildWindows(dialog, [&](HWND control) {
@@ -184,7 +194,8 @@ TEST_P(BalloonPlacementTest, TheBalloonStandsAtItsControlOverNoOtherWhereItCan)
                 c.bottom = c.top + line.bottom;
             }
             if (control != field && IsWindowVisible(control) && rectWidth(c) > 0) {
-                EXPECT_FALSE(IntersectRect(&common, &b, &c)) << "over 「" << windowText(control).toStdString() << "」";
+                EXPECT_FALSE(IntersectRect(&common, &b, &c))
+                    << "over 「" << windowText(control).toStdString() << "」";
             }
             return TRUE;
         });

@@ -4,6 +4,7 @@
 // page's values typed and OK pressed, and print and preview jobs prepared.
 #include "core/controls/ControlRegistry.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/tests/PrintingFixture.h"
 #include "plugins/papers/tests/SettingsScript.h"
 #include "plugins/papers/tests/SheetFixture.h"
