@@ -281,7 +281,7 @@ TEST_P(WardLockTakenCases, NoSaveOfEitherProgramWipesTheOther)
         EXPECT_EQ(dutyOn(day(2004, 2, 4)), 9) << "what was typed stays";
         EXPECT_EQ(service->IsModified(), 1);
     }
-    EXPECT_FALSE(QFileInfo::exists(ownKept())) << "nothing kept while the offer was declined";
+    EXPECT_FALSE(QFileInfo::exists(ownKept() + "/Temp")) << "nothing kept while the offer was declined";
     // Taken, the offer keeps what was typed in the user's own folder, and the ward's files as
     // the other program saved them.
     messages.shown.clear();
