@@ -27,8 +27,9 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The optimised build without the sanitizers frees and reuses memory at once and runs threads at
 # full speed, which the sanitized build hides. It runs the tests where that matters: the
-# platform's windows and threads, the engine core and the engines, and the file tests with
-# several processes. RELEASE_TESTS=all runs every test there too.
+# platform's windows and threads, the engine core and the engines, the file tests with several
+# processes, and the tests on a virtual screen, where the program answers before the screen is
+# looked at again. RELEASE_TESTS=all runs every test there too.
 release="${RELEASE_BUILD_DIR:-build-release}"
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [ "${RELEASE_TESTS:-}" = all ]; then
@@ -36,9 +37,13 @@ if [ "${RELEASE_TESTS:-}" = all ]; then
     ctest --test-dir "$release" --output-on-failure -j "$(nproc)"
 else
     optimised=(platform_tests engine_tests search_tests model_tests service_tests)
-    cmake --build "$release" --target "${optimised[@]}"
+    # What the tests named on_screen and window_manager run: their programs, and the program
+    # with its modules and data that the start tests start.
+    on_screen=(platform_screen_tests platform_wm_tests controls_wm_tests paper_wm_tests roster_wm_tests
+               autoschedule_wm_tests mesk5_program)
+    cmake --build "$release" --target "${optimised[@]}" "${on_screen[@]}"
     ctest --test-dir "$release" --output-on-failure -j "$(nproc)" \
-        -R "^($(IFS='|'; echo "${optimised[*]}"))\$"
+        -R "^($(IFS='|'; echo "${optimised[*]}"))\$|on_screen|window_manager"
 fi
 
 # Each file on its own includes what it uses; the batches and precompiled headers above hide it.

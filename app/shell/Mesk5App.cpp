@@ -25,11 +25,11 @@
 #include "platform/system/Clipboard.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SettingsStore.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 
 #include <optional>
@@ -139,7 +139,7 @@ BOOL CMesk5App::ReadStartupSettings()
                 return m_pSchedule->IsDataFolder(folder) != 0;
             });
             text += u'\n' + (back ? QStringLiteral("次の起動で、データフォルダ「%1」をもう一度開きます。")
-                                        .arg(QDir::toNativeSeparators(back->folder))
+                                        .arg(plat::ShownPath(back->folder))
                                   : QStringLiteral("前に開いていたデータフォルダは分かりませんでした。"));
             m_pSchedule->ShowMessage(nullptr, text, MB_OK | MB_ICONEXCLAMATION);
             // The next start opens what was taken back as the settings now name it.
@@ -170,11 +170,11 @@ BOOL CMesk5App::ReadStartupSettings()
         // The service has said why the folder is no data folder.
         if (!m_pSchedule->SetDataFolder(dataFolder))
             return startAnew(QStringLiteral("設定のデータフォルダ「%1」を開けなかったため、")
-                                 .arg(QDir::toNativeSeparators(dataFolder)));
+                                 .arg(plat::ShownPath(dataFolder)));
         if (const std::optional<QString> note = takeStartNote())
             m_pSchedule->ShowMessage(nullptr,
                                      *note + QStringLiteral("新しいデータフォルダ「%1」を開きました。")
-                                                 .arg(QDir::toNativeSeparators(dataFolder)),
+                                                 .arg(plat::ShownPath(dataFolder)),
                                      MB_OK | MB_ICONASTERISK);
         return TRUE;
     }

@@ -1,6 +1,8 @@
 #include "core/controls/CoErrorInfo.h"
 
 #include "core/service/ServiceMessages.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/EditLayout.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
 #include "platform/system/Beep.h"
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <tuple>
 
 using namespace plat;
 
@@ -94,23 +98,21 @@ int tipWithin(int tip, int length)
     return std::clamp(tip, lo, hi);
 }
 
-// The balloon on one side of `target`, slid along that side to stay inside `work`.
-Placement candidate(Pointer pointer, SIZE text, const RECT& target, const RECT& work)
+// The balloon on one side of `target`, its tip at `tipAt` along that side (screen), the balloon
+// standing `lead` pixels before the tip along that side, slid to stay inside `work`.
+Placement candidate(Pointer pointer, SIZE text, const RECT& target, const RECT& work, int tipAt, int lead)
 {
     Placement p{{}, pointer, 0};
     if (pointer == Pointer::Down || pointer == Pointer::Up) {
         const int w = text.cx + 20, h = text.cy + 20;
-        // 20 pixels in, as ever, unless that misses a narrow control.
-        const int tipX = target.left + (rectWidth(target) > 20 ? 20 : rectWidth(target) / 2);
-        const int left = std::max(work.left, std::min(tipX - 20, int(work.right) - w));
-        p.tip = tipWithin(tipX - left, w);
+        const int left = std::max(work.left, std::min(tipAt - lead, int(work.right) - w));
+        p.tip = tipWithin(tipAt - left, w);
         const int top = pointer == Pointer::Down ? target.top - h : target.bottom;
         p.frame = RECT{left, top, left + w, top + h};
     } else {
         const int w = text.cx + 30, h = text.cy + 20;
-        const int tipY = (target.top + target.bottom) / 2;
-        const int top = std::max(work.top, std::min(tipY - h / 2, int(work.bottom) - h));
-        p.tip = tipWithin(tipY - top, h);
+        const int top = std::max(work.top, std::min(tipAt - lead, int(work.bottom) - h));
+        p.tip = tipWithin(tipAt - top, h);
         const int left = pointer == Pointer::Right ? target.left - w : target.right;
         p.frame = RECT{left, top, left + w, top + h};
     }
@@ -127,26 +129,64 @@ bool fits(const Placement& p, const RECT& target, const RECT& work)
     return f.top + p.tip >= target.top && f.top + p.tip <= target.bottom;
 }
 
-// Above, below, right, left: the first inside the work area that covers none of `avoid`; failing
-// that, the one that breaks the fewest of these, marked not clear.
-Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const std::vector<RECT>& avoid)
+using Neighbour = CoErrorInfo::Neighbour;
+
+long long area(const RECT& r)
 {
-    const Pointer order[] = {Pointer::Down, Pointer::Up, Pointer::Left, Pointer::Right};
+    return (long long)rectWidth(r) * rectHeight(r);
+}
+
+// Above, below, right, left, each first with its tip 20 pixels in from the control's edge (its
+// middle beside it) and the balloon running on from there, then slid along that side. The first
+// inside the work area that covers none of `avoid` (reported controls, balloons shown), then the
+// fewest buttons of `neighbours` (the dialog's other controls: a button covered takes no click),
+// the fewest of them, and at that the one inside `dialog` and over the least of them; failing
+// `avoid`, the one that breaks the fewest, marked not clear.
+Placement placeBalloon(SIZE text, const RECT& target, const RECT& work, const std::vector<RECT>& avoid,
+                       const std::vector<Neighbour>& neighbours, const RECT& dialog)
+{
+    struct Cost
+    {
+        int off, reported, buttons, covered, outside;
+        long long over;
+        auto key() const { return std::tie(off, reported, buttons, covered, outside, over); }
+    };
+    const int across = rectWidth(target), down = rectHeight(target);
+    const int inX = across > 20 ? 20 : across / 2, inY = down > 20 ? 10 : down / 2;
+    std::vector<Placement> tried;
+    for (const Pointer pointer : {Pointer::Down, Pointer::Up, Pointer::Left, Pointer::Right}) {
+        const bool vertical = pointer == Pointer::Down || pointer == Pointer::Up;
+        tried.push_back(vertical ? candidate(pointer, text, target, work, target.left + inX, 20)
+                                 : candidate(pointer, text, target, work, (target.top + target.bottom) / 2,
+                                             (text.cy + 20) / 2));
+    }
+    for (const Pointer pointer : {Pointer::Down, Pointer::Up, Pointer::Left, Pointer::Right}) {
+        const bool vertical = pointer == Pointer::Down || pointer == Pointer::Up;
+        const int length = vertical ? text.cx + 20 : text.cy + 20;
+        const int tips[] = {vertical ? int(target.left) + inX : int(target.top) + inY,
+                            vertical ? (target.left + target.right) / 2 : (target.top + target.bottom) / 2,
+                            vertical ? int(target.right) - inX : int(target.bottom) - inY};
+        for (const int tip : tips)
+            for (const int lead : {20, length / 2, length - 20})
+                tried.push_back(candidate(pointer, text, target, work, tip, lead));
+    }
     Placement best{};
-    int bestCost = -1;
-    for (Pointer pointer : order) {
-        Placement p = candidate(pointer, text, target, work);
-        int cost = fits(p, target, work) ? 0 : 1000;
-        for (const RECT& r : avoid) {
-            RECT common;
-            if (IntersectRect(&common, &p.frame, &r))
-                ++cost;
-        }
-        if (cost == 0)
-            return p;
-        if (bestCost < 0 || cost < bestCost) {
+    std::optional<Cost> bestCost;
+    for (const Placement& p : tried) {
+        Cost cost{fits(p, target, work) ? 0 : 1, 0, 0, 0, 0, 0};
+        RECT common;
+        for (const RECT& r : avoid)
+            cost.reported += IntersectRect(&common, &p.frame, &r) ? 1 : 0;
+        for (const Neighbour& n : neighbours)
+            if (IntersectRect(&common, &p.frame, &n.frame)) {
+                cost.buttons += n.button ? 1 : 0;
+                ++cost.covered;
+                cost.over += area(common);
+            }
+        cost.outside = IntersectRect(&common, &p.frame, &dialog) && area(common) == area(p.frame) ? 0 : 1;
+        if (!bestCost || cost.key() < bestCost->key()) {
             best = p;
-            best.clear = false;
+            best.clear = cost.off == 0 && cost.reported == 0;
             bestCost = cost;
         }
     }
@@ -358,6 +398,46 @@ bool CoErrorInfo::shown(std::size_t index) const
     return balloon && IsWindow(balloon) && IsWindowVisible(balloon);
 }
 
+std::vector<Neighbour> CoErrorInfo::neighbours(HWND control) const
+{
+    std::vector<Neighbour> out;
+    if (!m_topLevel)
+        return out;
+    RECT target{};
+    if (control)
+        GetWindowRect(control, &target);
+    EnumChildWindows(m_topLevel, [&](HWND w) {
+        RECT r{};
+        if (w == control || w == hwnd() || !IsWindowVisible(w) || !GetWindowRect(w, &r) ||
+            r.right <= r.left || r.bottom <= r.top)
+            return TRUE;
+        // The parts of a control (a grid's bars, a combo box's field) are that control.
+        if (HWND parent = GetParent(w); parent != m_topLevel && !(control && IsChild(parent, control)))
+            return TRUE;
+        // What holds the control (its page, the sheet's tabs) and what it holds are no neighbours;
+        // of a group box only its caption is, what it frames counts on its own.
+        RECT common{};
+        const bool holds = control && (IsChild(w, control) || IsChild(control, w) ||
+                                       (IntersectRect(&common, &r, &target) && EqualRect(&common, &target)));
+        const bool isButton = className(w).compare(QString::fromUtf16(WC_BUTTON), Qt::CaseInsensitive) == 0;
+        const DWORD type = GetWindowLong(w, GWL_STYLE) & BS_TYPEMASK;
+        if (isButton && type == BS_GROUPBOX) {
+            const auto font = reinterpret_cast<HFONT>(SendMessage(w, WM_GETFONT));
+            const QString caption = windowText(w);
+            if (font && !caption.isEmpty())
+                out.push_back(
+                    {RECT{r.left, r.top, std::min(int(r.right), int(r.left) + font->textWidth(caption) + 16),
+                          std::min(int(r.bottom), int(r.top) + lineSpacing(*font))},
+                     false});
+            return TRUE;
+        }
+        if (!holds)
+            out.push_back({r, isButton && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)});
+        return TRUE;
+    });
+    return out;
+}
+
 bool CoErrorInfo::showRecord(std::size_t index, Fit fit)
 {
     Record& record = m_records[index];
@@ -381,7 +461,13 @@ bool CoErrorInfo::showRecord(std::size_t index, Fit fit)
     std::vector<RECT> avoid = fields;
     if (fit == Fit::BesideTheOthers)
         avoid.insert(avoid.end(), balloons.begin(), balloons.end());
-    const Placement at = placeBalloon(record.textSize, targetOf(record), work, avoid);
+    // A message without a control stands on the client area's top edge, over no control.
+    RECT dialog = work;
+    if (m_topLevel && record.control)
+        GetWindowRect(m_topLevel, &dialog);
+    const Placement at =
+        placeBalloon(record.textSize, targetOf(record), work, avoid,
+                     record.control ? neighbours(record.control) : std::vector<Neighbour>{}, dialog);
     if (fit == Fit::BesideTheOthers && !at.clear)
         return false;
     // Shown whatever stands in its way: the balloons there step aside until their turn.

@@ -9,9 +9,11 @@
 // and of the balloons shown, in order. One that cannot waits until the focus moves into its
 // control (then the balloons in its way step aside until their own turn) or until a balloon shown
 // is clicked away and leaves it room (when none is left on the screen, the next in order comes in
-// its place). A balloon stands above its control, or below it, to its right or to its left when
-// that is the first place inside the work area that covers no other reported control; the five
-// seconds count from the latest balloon shown.
+// its place). A balloon stands above its control, or below it, to its right or to its left, its
+// tip 20 pixels in (or at the middle of the side), when that is the first place inside the work
+// area that covers no other reported control nor any other control of the dialog; else slid along
+// a side to where it covers the fewest of the dialog's controls, inside the dialog where that
+// covers no more. The five seconds count from the latest balloon shown.
 //
 // Messages (result):
 //   EIM_ADD (control or 0, text, core string id below 0x10000 or null) -> 1. A message without
@@ -42,6 +44,13 @@ class CoErrorInfo : public ctl::ControlObject
     CoErrorInfo() = default;
     ~CoErrorInfo() override;
 
+    // Another control of the dialog, which a balloon keeps clear of where it can.
+    struct Neighbour
+    {
+        plat::RECT frame; // on the screen
+        bool button;      // a push button
+    };
+
     // The balloons of the messages added, in order.
     std::vector<plat::HWND> balloons() const;
     // The balloons of the messages shown, in order: those on the screen and those waiting for
@@ -71,6 +80,8 @@ class CoErrorInfo : public ctl::ControlObject
     // The screen rectangle a record's balloon points at.
     plat::RECT targetOf(const Record& record) const;
     bool shown(std::size_t index) const;
+    // The dialog's other visible controls, which a balloon for `control` keeps clear of where it can.
+    std::vector<Neighbour> neighbours(plat::HWND control) const;
     // Where a balloon may stand: clear of the balloons shown too, or in their place.
     enum class Fit { BesideTheOthers, InItsPlace };
     // Places the record's balloon clear of the other records' controls and shows it; false when it

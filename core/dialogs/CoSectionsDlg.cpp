@@ -98,7 +98,7 @@ const QString kMonthStartRange = QStringLiteral("１日～28日を指定して�
 const QString kRangeChanged = QStringLiteral("計算範囲が変更されました\n既存のスケジュール条件、日付情報、ス"
                                              "タッフの並び順は\n無効となります。\n勤務情報は引き継がれます");
 const QString kDeleteWard =
-    QStringLiteral("病棟の削除は通常行いません。\n間違って登録した場合にのみ行います。\n削除しますか？。\n");
+    QStringLiteral("病棟の削除は通常行いません。\n間違って登録した場合にのみ行います。\n削除しますか？\n");
 
 enum WardColumn { kWardUse, kWardName };
 

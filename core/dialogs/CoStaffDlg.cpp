@@ -77,7 +77,6 @@ const QString kDeleteStaff =
                    "いなくなったスタッフは退職にしてください。\n本当に削除しますか？");
 const QString kDropNewStaff =
     QStringLiteral("追加したスタッフはまだ適用されていません。\n入力した内容を破棄しますか？");
-const QString kNotChosen = QStringLiteral("未選択です");
 const QString kUnknown = QStringLiteral("#不明#");
 constexpr int kRetired = 2;
 constexpr int kOnLeave = 3;
@@ -419,7 +418,7 @@ bool CoStaffDlg::apply()
     }
     for (const ListSet& list : kLists) {
         if (SendDlgItemMessage(m_dlg, list.id, CB_GETCURSEL, 0, 0) < 0) {
-            balloon.add(GetDlgItem(m_dlg, list.id), kNotChosen);
+            balloon.add(GetDlgItem(m_dlg, list.id), dlg::notChosenText());
             faulty = true;
         }
     }

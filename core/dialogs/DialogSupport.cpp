@@ -176,4 +176,9 @@ QString notEnteredText()
     return svc::coreString(2019);
 }
 
+QString notChosenText()
+{
+    return svc::coreString(2023);
+}
+
 } // namespace dlg

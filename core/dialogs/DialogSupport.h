@@ -80,7 +80,8 @@ void focusWhole(plat::HWND dialog, int id);
 // Asks whether the user's changes go unsaved; true when the dialog may end.
 bool dropChanges(CoScheduleInterface* service, plat::HWND dialog);
 
-// The messages of the dialogs: "未入力です", "設定が変更されましたが保存せずに終了しますか？".
+// The messages of the dialogs, one text for one refusal in every dialog: "未入力です", "未選択です".
 QString notEnteredText();
+QString notChosenText();
 
 } // namespace dlg

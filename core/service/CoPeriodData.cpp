@@ -13,10 +13,10 @@
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ServiceMessages.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
-
-#include <QDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +30,7 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
 {
     const QString path = svc::wardFilePath(wardFolder, fileName);
     if (path.isEmpty()) {
-        ShowErrorMessage(plat::ERROR_INVALID_NAME, fileName);
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, plat::ShownPath(fileName));
         return 0;
     }
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -48,8 +48,12 @@ BOOL openPeriodFile(CoArchive& archive, const QString& wardFolder, const QString
         const svc::InUse asked = load ? svc::InUse::Other : svc::askWhenInUse(archive.GetLastError(), path);
         if (asked == svc::InUse::Retry)
             continue;
-        if (asked == svc::InUse::Other)
-            ShowErrorMessage(archive.GetLastError(), QDir::toNativeSeparators(path));
+        if (asked != svc::InUse::Other)
+            return 0;
+        // A refusal of the file itself names it already.
+        const DWORD code = archive.GetLastError();
+        ShowErrorMessage(code, svc::isRefusal(code) && plat::RefusedPath() == path ? QString()
+                                                                                   : plat::ShownPath(path));
         return 0;
     }
     return 1;
@@ -134,8 +138,7 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
                 refused(askedConditions, u"Conditions", m_conditions.get())) {
                 m_found = Found::Nothing;
                 m_loaded = 0;
-                ShowErrorMessage(ARCERR_CORRUPT,
-                                 QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
+                ShowErrorMessage(ARCERR_CORRUPT, plat::ShownPath(svc::wardFilePath(wardFolder, m_fileName)));
                 return 0;
             }
         }
@@ -143,8 +146,7 @@ BOOL CoPeriodData::Read(const QString& wardFolder, const QString& fileName, int 
     if (!(mask & PPM_HEADERONLY) && askedConditions)
         ensureWishConditions();
     if (!archive.Close()) {
-        ShowErrorMessage(archive.GetLastError(),
-                         QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
+        ShowErrorMessage(archive.GetLastError(), plat::ShownPath(svc::wardFilePath(wardFolder, m_fileName)));
         return 0;
     }
     return 1;
@@ -166,7 +168,7 @@ QString CoPeriodData::SkippedText(const QString& wardFolder) const
         return QString();
     return QStringLiteral("勤務表ファイル「%1」は%2のものなので読み込みませんでした。\n"
                           "保存するときは上書きせずに別の名前で残します。")
-        .arg(QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)), whoseText(m_found));
+        .arg(plat::ShownPath(svc::wardFilePath(wardFolder, m_fileName)), whoseText(m_found));
 }
 
 BOOL CoPeriodData::setAside(const QString& wardFolder, Found found)
@@ -175,13 +177,13 @@ BOOL CoPeriodData::setAside(const QString& wardFolder, Found found)
     const QString aside = plat::SetAsideName(
         path, found == Found::OtherWard ? QStringLiteral("other-ward") : QStringLiteral("other-period"));
     if (const int err = plat::RenameFile(path, aside); err != 0) {
-        ShowErrorMessage(plat::errorFromErrno(err), QDir::toNativeSeparators(path));
+        ShowErrorMessage(plat::errorFromErrno(err), plat::ShownPath(path));
         return 0;
     }
     ServiceMessageBox(
         nullptr,
         QStringLiteral("勤務表ファイル「%1」は%2のものなので、上書きせずに「%3」に名前を変えて残しました。")
-            .arg(QDir::toNativeSeparators(path), whoseText(found), QDir::toNativeSeparators(aside)),
+            .arg(plat::ShownPath(path), whoseText(found), plat::ShownPath(aside)),
         MB_OK | MB_ICONEXCLAMATION);
     return 1;
 }
@@ -196,16 +198,34 @@ void CoPeriodData::ensureWishConditions()
 
 BOOL CoPeriodData::Write(const QString& wardFolder, const QString& fileName, int mask)
 {
+    return write(wardFolder, fileName, mask, Into::AnyFile, nullptr);
+}
+
+BOOL CoPeriodData::WriteNew(const QString& wardFolder, const QString& fileName, int mask, bool* taken)
+{
+    return write(wardFolder, fileName, mask, Into::NewFile, taken);
+}
+
+BOOL CoPeriodData::write(const QString& wardFolder, const QString& fileName, int mask, Into into, bool* taken)
+{
+    if (taken)
+        *taken = false;
     m_fileName = fileName.isEmpty() ? MainFileName() : fileName;
     CoArchive archive;
     ArchiveHeader existing;
     if (!openPeriodFile(archive, wardFolder, m_fileName, 0, &existing))
         return 0;
+    if (into == Into::NewFile && !archive.IsEmpty()) {
+        // Somebody's save came first: it stays as it is.
+        if (taken)
+            *taken = true;
+        return 0;
+    }
     // Another ward's or period's roster is kept whole under a name of its own; the parts are then
     // written whole into a new file.
     const Found found = archive.IsEmpty() ? Found::Read : headerFound(existing, true);
-    const bool fresh = found != Found::Read;
-    if (fresh &&
+    const bool fresh = found != Found::Read || into == Into::NewFile;
+    if (found != Found::Read &&
         (!setAside(wardFolder, found) || !openPeriodFile(archive, wardFolder, m_fileName, 0, nullptr)))
         return 0;
     if (mask & PPM_COMMENT) {
@@ -239,8 +259,7 @@ BOOL CoPeriodData::Write(const QString& wardFolder, const QString& fileName, int
     for (int i = 0; i < count; ++i)
         written[i]->EndStore(closed);
     if (!closed)
-        ShowErrorMessage(archive.GetLastError(),
-                         QDir::toNativeSeparators(svc::wardFilePath(wardFolder, m_fileName)));
+        ShowErrorMessage(archive.GetLastError(), plat::ShownPath(svc::wardFilePath(wardFolder, m_fileName)));
     return closed;
 }
 

@@ -62,6 +62,10 @@ class CoPeriodData
     // file there of another ward or period is renamed aside first (SetAsideName), and the user
     // is told where it went.
     BOOL Write(const QString& wardFolder, const QString& fileName, int mask);
+    // The same into a file that holds nothing yet (one just made for it), so that nobody's save
+    // is replaced: a file found with contents is left as it is, and out: taken says so (0, with
+    // nothing shown); every part of the mask is written whole.
+    BOOL WriteNew(const QString& wardFolder, const QString& fileName, int mask, bool* taken);
     // What the user is told when the last Read skipped a file of another ward or period; empty
     // after any other read.
     QString SkippedText(const QString& wardFolder) const;
@@ -102,6 +106,8 @@ class CoPeriodData
     // Read, OtherWard or OtherPeriod for a period file's header.
     Found headerFound(const ArchiveHeader& header, bool checkDates) const;
     BOOL setAside(const QString& wardFolder, Found found);
+    enum class Into { AnyFile, NewFile };
+    BOOL write(const QString& wardFolder, const QString& fileName, int mask, Into into, bool* taken);
 
     CoScheduleInterface* m_owner;
     CoItemPtr<CoRoster> m_roster;

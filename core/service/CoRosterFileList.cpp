@@ -7,14 +7,19 @@
 #include "core/service/DataFolder.h"
 #include "core/service/PeriodCalendar.h"
 #include "core/service/ServiceMessages.h"
+#include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,30 +76,57 @@ CoRosterFileList::CoRosterFileList(CoScheduleInterface* service, const CoSection
     const QString dateText =
         QString::asprintf("%04d%02d%02d", int(begin.Year), int(begin.Month), int(begin.Day));
     // The temporary saves are listed in the folder itself, never through a link in its place.
-    int largest = 0;
-    if (const int temp =
-            svc::openDataFolder(svc::folderPath(m_wardFolder, QStringLiteral("Temp")), plat::IfMissing::Make);
-        temp >= 0) {
+    // A new one takes the number after the largest of the saves, and after that the first that
+    // nothing stands at: whatever another user put at a number blocks no save, and is named.
+    int next = 1;
+    QStringList skipped; // what stands at a number passed over, as its refusal names it
+    const QString tempFolder = svc::folderPath(m_wardFolder, QStringLiteral("Temp"));
+    if (const int temp = svc::openDataFolder(tempFolder, plat::IfMissing::Make); temp >= 0) {
         QStringList names = plat::FilesIn(temp);
-        ::close(temp);
         names.sort();
         for (const QString& name : names) {
             const int number = TempNumber(name, dateText);
             if (number <= 0)
                 continue;
-            largest = std::max(largest, number);
+            next = std::max(next, number + 1);
             auto saved = makeEntry();
             saved->Read(m_wardFolder, QStringLiteral("Temp\\") + name, PPM_COMMENT | PPM_HEADERONLY, 1);
             if (saved->GetFound() == CoPeriodData::Found::Read)
                 m_entries.push_back(std::move(saved));
         }
+        if (addNewEntry) {
+            const QStringList all = plat::EntriesIn(temp);
+            for (QString at; all.contains(at = QStringLiteral("%1_%2.xml").arg(dateText).arg(next)); ++next) {
+                struct stat st = {};
+                if (::fstatat(temp, QFile::encodeName(at).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    if (const plat::DWORD refused =
+                            plat::RefusalOf(st, tempFolder + u'/' + at, plat::Belongs::File))
+                        skipped.push_back(plat::errorText(refused));
+            }
+        }
+        ::close(temp);
     }
     if (addNewEntry) {
+        const QString name = QStringLiteral("%1_%2.xml").arg(dateText).arg(next);
         auto fresh = makeEntry();
         fresh->m_saveCondition = 0;
-        fresh->m_fileName = QStringLiteral("Temp\\%1_%2.xml").arg(dateText).arg(largest + 1);
+        fresh->m_fileName = QStringLiteral("Temp\\") + name;
         m_entries.push_back(std::move(fresh));
+        if (!skipped.isEmpty() && m_service)
+            m_service->ShowMessage(nullptr,
+                                   skipped.join(u'\n') +
+                                       QStringLiteral("\n新しい一時保存は「%1」に保存します。")
+                                           .arg(plat::ShownPath(tempFolder + u'/' + name)),
+                                   kRefusedStyle);
     }
+}
+
+int CoRosterFileList::LargestTempNumber(int tempFolder, const QString& dateText)
+{
+    int largest = 0;
+    for (const QString& name : plat::EntriesIn(tempFolder))
+        largest = std::max(largest, TempNumber(name, dateText));
+    return largest;
 }
 
 CoRosterFileList::~CoRosterFileList() = default;
@@ -143,7 +175,7 @@ BOOL CoRosterFileList::DeleteEntry(int index)
         return 0;
     const QString path = svc::wardFilePath(m_wardFolder, found->m_fileName);
     if (path.isEmpty()) {
-        ShowErrorMessage(plat::ERROR_INVALID_NAME, found->m_fileName);
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, plat::ShownPath(found->m_fileName));
         return 0;
     }
     if (!svc::isTempFileName(found->m_fileName)) {

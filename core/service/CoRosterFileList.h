@@ -38,6 +38,9 @@ class CoRosterFileList
     // The number N of a temporary save named "YYYYMMDD_N.xml" for the date text; 0 for a name
     // that is not one.
     static int TempNumber(const QString& name, const QString& dateText);
+    // The largest such number anything in the folder tempFolder (a descriptor) bears, whatever
+    // stands at it; 0 when nothing does.
+    static int LargestTempNumber(int tempFolder, const QString& dateText);
 
   private:
     const CoPeriodData* entry(int index) const;

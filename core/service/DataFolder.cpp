@@ -6,6 +6,7 @@
 #include "core/service/CoPeriodData.h"
 #include "core/service/ServiceMessages.h"
 #include "platform/system/File.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 
 #include <QDate>
@@ -235,12 +236,11 @@ void settleAbandonedSaves(const QString& folder, Holds holds, int sectionId)
         },
         &setAside);
     for (const plat::SetAsideCopy& aside : setAside)
-        ServiceMessageBox(
-            nullptr,
-            QStringLiteral("「%1」の保存途中のファイルは、このファイルのデータではないので、"
-                           "「%2」に名前を変えて残しました。")
-                .arg(QDir::toNativeSeparators(aside.file), QDir::toNativeSeparators(aside.aside)),
-            plat::MB_OK | plat::MB_ICONEXCLAMATION);
+        ServiceMessageBox(nullptr,
+                          QStringLiteral("「%1」の保存途中のファイルは、このファイルのデータではないので、"
+                                         "「%2」に名前を変えて残しました。")
+                              .arg(plat::ShownPath(aside.file), plat::ShownPath(aside.aside)),
+                          plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }
 
 } // namespace svc

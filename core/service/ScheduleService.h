@@ -10,6 +10,7 @@
 #include "platform/system/SharedFolder.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -221,11 +222,36 @@ class ScheduleService final : public CoScheduleInterface
     void releaseWardFolder();
     // Whether the open ward's folder no longer stands where its path leads.
     bool wardFolderMoved() const;
-    // The open ward's folder moved away from its path: says so, and asks whether to do `what`
-    // ("保存", "一時保存") into the folder where it stands now; runs save there when the user
-    // agrees and says where it kept what the user typed. 0 when nothing was saved, which the
-    // user was told.
-    BOOL keepWhereOpened(const QString& what, const std::function<BOOL()>& save);
+    // What the user is told of the move wardFolderMoved found, which counts as told.
+    static QString movedText();
+    // Where keepTypedWork offers to keep what the user typed first.
+    enum class KeepFirst {
+        HeldFolder, // the folder the ward was opened in, where it stands now, when the user reaches it
+        NewSaves,   // new temporary saves only: the folder opened takes no save of this user now
+        OwnFolder   // the user's own folder only: another program holds the ward's folder now
+    };
+    // A save the user asked for that cannot go into the open ward's files: shows `why` at the head
+    // of a question that offers the first place that keeps what the user typed and replaces
+    // nothing, each only where the user reaches it by the path the box names: the folder the ward
+    // was opened in, where `saveHeld` then does `what` ("保存", "一時保存"); else new temporary
+    // saves in the ward's folder as its path leads now; else the same in a folder of the user's
+    // own. A place that fails meanwhile (taken away, moved out of reach) leads to the next. The box
+    // that follows names where the work stands when the save has ended. 1 when the work was kept
+    // there; 0 when the user declined or nothing could keep it, which the user was told.
+    BOOL keepTypedWork(const QString& why, const QString& what, KeepFirst first,
+                       const std::function<BOOL()>& saveHeld);
+    // Writes the current period, and each other period with changes, as new temporary saves in
+    // the ward folder wardFolder (as the file layer reaches it), each under a number nobody's save
+    // bears; out: names. 0 after showing why one could not be written.
+    BOOL writeKeptSaves(const QString& wardFolder, QStringList* names);
+    // Why nothing may be saved into the section's folder: the lock this program holds there (the
+    // open ward's, or the common folder's) is no longer the folder's lock (CoLockFile::Keep),
+    // whose code this is; 0 when the saves may go on, also where no lock is held.
+    DWORD lockLost(int sectionId);
+    // What the user is told of that, naming the lock file.
+    QString lockLostText(int sectionId, DWORD lost) const;
+    // A save the user asked for that the lost lock stops: keeps what was typed where the user says.
+    BOOL keepFromLostLock(DWORD lost, const QString& what);
     // The writes of SaveWard.
     BOOL writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions, BOOL rewriteAll);
     CoStaffOrders* currentStaffOrder() const;
@@ -313,6 +339,8 @@ class ScheduleService final : public CoScheduleInterface
     CoItemPtr<CoStaffView> m_wardStaffView;
     CoLockFile m_commonLock;
     CoLockFile m_wardLock;
+    // Whether the user was told that a lock was lost: work nobody asked for says it only once.
+    bool m_lockLossTold = false;
     QString m_tempRosterName;
     BOOL m_tempHasConditions = 0;
     // The one cell every GetCell moves.

@@ -17,6 +17,7 @@
 #include "core/service/SettingsDialogs.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "platform/windows/Input.h"
 
@@ -148,9 +149,11 @@ BOOL ScheduleService::RunSettingsDialog(plat::HWND parent, int kind, std::intptr
                 return 0;
         }
     };
+    if (const DWORD lost = kind == SDK_SAVE ? lockLost(m_openSectionId) : 0)
+        return keepFromLostLock(lost, QStringLiteral("一時保存"));
     // The temporary save lists and writes the saves of the folder the ward was opened in.
     if (kind == SDK_SAVE && wardFolderMoved())
-        return keepWhereOpened(QStringLiteral("一時保存"), run);
+        return keepTypedWork(movedText(), QStringLiteral("一時保存"), KeepFirst::HeldFolder, run);
     return run();
 }
 
@@ -395,8 +398,9 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
 {
     FolderChanges changes;
     QString openWardTo; // the open ward's folder renamed here
-    const auto fail = [&changes](DWORD code) {
-        ShowErrorMessage(code);
+    // detail: the folder the failure is about, when its text does not name it.
+    const auto fail = [&changes](DWORD code, const QString& detail = QString()) {
+        ShowErrorMessage(code, detail.isEmpty() ? QString() : plat::ShownPath(detail));
         changes.undo();
         return BOOL(0);
     };
@@ -413,7 +417,7 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
             // An empty folder of that name is what a failed earlier attempt may have left.
             if (!isEmptyFolder(path)) {
                 if (const int err = plat::MakeSharedFolder(path); err != 0)
-                    return fail(plat::errorFromErrno(err));
+                    return fail(plat::errorFromErrno(err), path);
                 changes.created.push_back(path);
             }
         } else if (ward->GetFolder() != old) {
@@ -424,9 +428,9 @@ BOOL ScheduleService::acceptWards(CoSections* wards)
             // A rename onto an existing empty folder would replace it without a word.
             struct stat existing;
             if (::lstat(QFile::encodeName(to).constData(), &existing) == 0 && from != to)
-                return fail(plat::ERROR_ALREADY_EXISTS);
+                return fail(plat::ERROR_ALREADY_EXISTS, to);
             if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-                return fail(plat::errorFromErrno(errno));
+                return fail(plat::errorFromErrno(errno), from);
             changes.moved.emplace_back(from, to);
             if (ward->GetID() == m_heldSectionId)
                 openWardTo = to;

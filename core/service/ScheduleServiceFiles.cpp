@@ -23,15 +23,15 @@
 
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/WriteFailures.h"
-
-#include <QDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace svc {
 namespace {
@@ -103,6 +103,15 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
         report(ARCERR_NOSECTION);
         return 0;
     }
+    // Another program holds the folder now: what this one writes would wipe what that one saved.
+    if (const DWORD lost = load ? 0 : lockLost(sectionId)) {
+        if (failure)
+            *failure = lost;
+        if (failures != Failures::Quiet && (tellsEveryMove() || !std::exchange(m_lockLossTold, true)))
+            ShowMessage(m_owner, lockLostText(sectionId, lost) + QStringLiteral("入力した内容は、この画面に残っています。"),
+                        MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     const QString folder = sectionFolder(sectionId);
     if (folder.isEmpty()) {
         // No data folder yet, or a folder name that would lead out of it or onto the common data.
@@ -117,8 +126,14 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
                                 : askWhenInUse(archive.GetLastError(), folder + fileName);
         if (asked == InUse::Retry)
             continue;
-        if (asked == InUse::Other)
-            report(archive.GetLastError(), QDir::toNativeSeparators(folder + fileName) + u'\n' + kOpenFailed);
+        if (asked != InUse::Other)
+            return 0;
+        // A refusal names what stands where; the file itself too, when that is a folder above it.
+        const DWORD code = archive.GetLastError();
+        if (isRefusal(code))
+            report(code, plat::RefusedPath() == path ? QString() : plat::ShownPath(path));
+        else
+            report(code, plat::ShownPath(path) + u'\n' + kOpenFailed);
         return 0;
     }
     const std::u16string element = elementName.toStdU16String();
@@ -131,9 +146,9 @@ BOOL ScheduleService::exchangeFile(int sectionId, CoItem* object, std::int32_t f
     if (!load)
         object->EndStore(closed);
     if (!exchanged)
-        report(ARCERR_CORRUPT, QDir::toNativeSeparators(folder + fileName));
+        report(ARCERR_CORRUPT, plat::ShownPath(folder + fileName));
     else if (!closed)
-        report(archive.GetLastError(), QDir::toNativeSeparators(folder + fileName));
+        report(archive.GetLastError(), plat::ShownPath(folder + fileName));
     return closed;
 }
 
@@ -196,16 +211,15 @@ BOOL ScheduleService::loadSparable(CoItemPtr<T>& held, int sectionId, std::int32
     // What stands there instead of a file is named as the file layer refused it, and only ever
     // renamed, never opened nor followed: the next save then has the name to itself, as after
     // damage.
-    QString what =
-        (damaged ? errorMessageText(failure, QDir::toNativeSeparators(path)) : plat::errorText(failure)) +
-        u'\n' + (damaged ? QStringLiteral("このファイルは") : QString());
+    QString what = (damaged ? errorMessageText(failure, plat::ShownPath(path)) : plat::errorText(failure)) +
+                   u'\n' + (damaged ? QStringLiteral("このファイルは") : QString());
     const QString why = damaged                                     ? QStringLiteral("damaged")
                         : failure == plat::ERROR_STOPPED_ON_SYMLINK ? QStringLiteral("link")
                                                                     : QStringLiteral("not-a-file");
     // A reference opener leaves the ward's files to their holder.
     const QString aside = m_readOnly ? QString() : plat::SetAsideName(path, why);
     if (!aside.isEmpty() && plat::RenameFile(path, aside, RENAME_NOREPLACE) == 0)
-        what += QStringLiteral("「%1」に名前を変えて残し、").arg(QDir::toNativeSeparators(aside));
+        what += QStringLiteral("「%1」に名前を変えて残し、").arg(plat::ShownPath(aside));
     else
         what += QStringLiteral("読まずに、");
     what += QStringLiteral("設定を初期の状態にして開きます。");
@@ -389,7 +403,8 @@ BOOL ScheduleService::SaveDuties(BOOL common, CoDuties* duties)
     if (!SaveObject(sectionId, duties, DFK_DUTIES, QStringLiteral("Duties.xml"), QStringLiteral("Duties")))
         return 0;
     const QString folder = sectionFolder(sectionId);
-    if (folder.isEmpty() || IsReferenceMode())
+    // Nothing goes into a folder whose lock another program had: the duties left it alone too.
+    if (folder.isEmpty() || IsReferenceMode() || lockLost(sectionId))
         return 1;
     // The bitmaps are what markup text shows, so they follow every save, modified or not; never
     // into a folder a link in the Bitmaps folder's place leads to, which the user is told of. A

@@ -17,9 +17,9 @@
 #include "platform/system/File.h"
 #include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -51,6 +51,7 @@ QString ScheduleService::openWardFolder() const
 void ScheduleService::releaseWardFolder()
 {
     m_wardLock.Unlock();
+    m_lockLossTold = false;
     m_wardFolderClaim.claim(QString());
     m_heldSectionId = 0;
     m_heldWardFolder.clear();
@@ -85,7 +86,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     }
     const QString commonFolder = noPath(sectionFolder(kWardCommonSection));
     if (commonFolder.isEmpty()) {
-        ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, m_dataFolder);
+        ShowErrorMessage(plat::ERROR_PATH_NOT_FOUND, plat::ShownPath(m_dataFolder));
         return failOpen();
     }
     // A common folder without its list of wards holds no data: nothing is made in it, not even
@@ -96,7 +97,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         return failOpen();
     }
     if (!m_commonLock.Lock(commonFolder, 0)) {
-        ShowErrorMessage(m_commonLock.GetError(), commonFolder);
+        ShowErrorMessage(m_commonLock.GetError(), plat::ShownPath(commonFolder));
         return failOpen();
     }
     if (!LoadHolidays() || !LoadSections())
@@ -119,13 +120,16 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         return failOpen();
     }
     if (wardFolder.isEmpty() || section->GetFolder().compare(common->GetFolder(), Qt::CaseInsensitive) == 0) {
-        ShowMessage(m_owner, QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(section->GetFolder()),
-                    MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(
+            m_owner,
+            QStringLiteral("病棟のフォルダ名「%1」は使えません。").arg(plat::ShownPath(section->GetFolder())),
+            MB_OK | MB_ICONEXCLAMATION);
         return failOpen();
     }
     // Held as it is now: its lock, its files and its saves stay with this folder.
     if (const int err = m_wardFolderClaim.claim(wardFolder, QStringLiteral("病棟のフォルダ")); err != 0) {
-        ShowErrorMessage(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err), wardFolder);
+        ShowErrorMessage(err == ENOENT ? plat::ERROR_PATH_NOT_FOUND : plat::errorFromErrno(err),
+                         plat::ShownPath(wardFolder));
         return failOpen();
     }
     m_heldSectionId = sectionId;
@@ -133,7 +137,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
     if (!m_readOnly && !m_wardLock.Lock(wardFolder, 1)) {
         const DWORD error = m_wardLock.GetError();
         if (error != plat::ERROR_SHARING_VIOLATION) {
-            ShowErrorMessage(error, wardFolder);
+            ShowErrorMessage(error, plat::ShownPath(wardFolder));
             return failOpen();
         }
         if (ShowMessage(m_owner, QStringLiteral("この病棟は使用中です。\n参照モードで開きますか？"),
@@ -149,7 +153,7 @@ BOOL ScheduleService::OpenWard(int sectionId, PackedDate date, const QString& te
         settleAbandonedSaves(folderPath(wardFolder, QStringLiteral("Temp")), Holds::Temp, sectionId);
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
-        ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, plat::ShownPath(tempFile));
         return failOpen();
     }
     if (!openPeriods(section, date))
@@ -236,7 +240,7 @@ BOOL ScheduleService::readPeriods(const QString& wardFolder, const QString& temp
                 ShowMessage(
                     m_owner,
                     QStringLiteral("一時保存「%1」はこの病棟のこの期間の保存ではないか、見つかりません。")
-                        .arg(tempFile),
+                        .arg(plat::ShownPath(tempFile)),
                     MB_OK | MB_ICONEXCLAMATION);
                 return 0;
             }
@@ -294,15 +298,27 @@ BOOL ScheduleService::SaveWard(const QString& tempFile, const QString& comment, 
         return 0;
     }
     if (!tempFile.isEmpty() && !isTempFileName(tempFile)) {
-        ShowErrorMessage(plat::ERROR_INVALID_NAME, tempFile);
+        ShowErrorMessage(plat::ERROR_INVALID_NAME, plat::ShownPath(tempFile));
         return 0;
     }
+    // Another program holds the ward now: what this one writes would wipe what that one saved.
+    if (const DWORD lost = lockLost(m_openSectionId))
+        return keepFromLostLock(lost, tempFile.isEmpty() ? QStringLiteral("保存") : QStringLiteral("一時保存"));
     const TellingEveryMove asked;
     const auto write = [&] { return writeWard(tempFile, comment, includeConditions, rewriteAll); };
     if (wardFolderMoved())
-        return keepWhereOpened(tempFile.isEmpty() ? QStringLiteral("保存") : QStringLiteral("一時保存"),
-                               write);
+        return keepTypedWork(movedText(),
+                             tempFile.isEmpty() ? QStringLiteral("保存") : QStringLiteral("一時保存"),
+                             KeepFirst::HeldFolder, write);
     return write();
+}
+
+QString ScheduleService::movedText()
+{
+    // The refusal names whichever moved, the data folder or the ward's own.
+    const QString moved = plat::errorText(plat::ERROR_FILE_INVALID);
+    plat::TellOfMove();
+    return moved;
 }
 
 bool ScheduleService::wardFolderMoved() const
@@ -316,38 +332,34 @@ bool ScheduleService::wardFolderMoved() const
     return fd < 0 && err == ESTALE;
 }
 
-BOOL ScheduleService::keepWhereOpened(const QString& what, const std::function<BOOL()>& save)
+DWORD ScheduleService::lockLost(int sectionId)
 {
-    // The refusal names whichever moved, the data folder or the ward's own; this box tells it.
-    const QString moved = plat::errorText(plat::ERROR_FILE_INVALID);
-    plat::TellOfMove();
-    const QString stands = plat::WhereClaimedFolderStands(m_heldWardFolder);
-    if (stands.isEmpty()) {
-        ShowMessage(m_owner,
-                    moved +
-                        QStringLiteral(
-                            "\n\n開いたときの病棟のフォルダはもうないため、入力した内容は保存できません。"),
-                    MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    const QString where = QDir::toNativeSeparators(stands);
-    if (ShowMessage(m_owner,
-                    moved + QStringLiteral("\n\n開いたときの病棟のフォルダは、いま「%1」にあります。\n"
-                                           "入力した内容を、このフォルダに%2しますか？")
-                                .arg(where, what),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 0;
-    BOOL saved = 0;
-    {
-        const plat::HeldFolderScope there(m_heldWardFolder);
-        saved = save();
-    }
-    if (saved)
-        ShowMessage(
-            m_owner,
-            QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1」に保存しました。").arg(where),
-            MB_OK | MB_ICONASTERISK);
-    return saved;
+    if (sectionId == kWardCommonSection)
+        return m_commonLock.Keep();
+    return sectionId == m_heldSectionId ? m_wardLock.Keep() : 0;
+}
+
+QString ScheduleService::lockLostText(int sectionId, DWORD lost) const
+{
+    const bool common = sectionId == kWardCommonSection;
+    const QString whose = common ? QStringLiteral("共通データ") : QStringLiteral("この病棟");
+    const QString lock = plat::ShownPath((common ? m_commonLock : m_wardLock).GetPath());
+    if (lost != plat::ERROR_SHARING_VIOLATION)
+        return plat::errorText(lost) +
+               QStringLiteral("\n\n%1のロックファイル「%2」を持ち直せないため、%1には何も保存しません。")
+                   .arg(whose, lock);
+    return QStringLiteral("%1のロックファイル「%2」は、病棟を開いたときのものではなくなり（置き換えられたか削"
+                          "除されました）、そのあと別のプログラムが%1を%3。\n別のプログラムが保存したものを"
+                          "消さないよう、%1には何も保存しません。")
+        .arg(whose, lock, common ? QStringLiteral("使いました") : QStringLiteral("開きました"));
+}
+
+BOOL ScheduleService::keepFromLostLock(DWORD lost, const QString& what)
+{
+    m_lockLossTold = true;
+    // Neither the held folder nor the ward's folder: the program that holds the ward lists and
+    // opens what stands there.
+    return keepTypedWork(lockLostText(m_openSectionId, lost), what, KeepFirst::OwnFolder, {});
 }
 
 BOOL ScheduleService::writeWard(const QString& tempFile, const QString& comment, BOOL includeConditions,

@@ -7,9 +7,8 @@
 #include "core/interfaces/CoDataFiles.h"
 #include "core/model/CoArchive.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
-
-#include <QDir>
 
 namespace svc {
 namespace {
@@ -109,7 +108,7 @@ InUse askWhenInUse(DWORD error, const QString& path)
     if (error != plat::ERROR_SHARING_VIOLATION)
         return InUse::Other;
     const QString text = QStringLiteral("ファイル「%1」は他のユーザーが使用中です。\n再試行しますか？")
-                             .arg(QDir::toNativeSeparators(path));
+                             .arg(plat::ShownPath(path));
     return messageBox(nullptr, text, kProductName, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY
                ? InUse::Retry
                : InUse::Cancel;

@@ -2,6 +2,7 @@
 // The core library's message boxes and error texts, shared by the service and the controls.
 #include "core/model/CoTypes.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/system/ShownPath.h"
 
 #include <QString>
 
@@ -46,7 +47,7 @@ inline const QString kReferenceSave = QStringLiteral("参照モードで開い�
 // What is said of a folder that holds no data folder's common folder.
 inline QString notDataFolderText(const QString& path)
 {
-    return path + QStringLiteral("は\nDorvaneのデータフォルダではありません");
+    return plat::ShownPath(path) + QStringLiteral("は\nDorvaneのデータフォルダではありません");
 }
 
 // While one lives, every refusal of a folder moved away from its path is told, not only the

@@ -6,6 +6,7 @@
 #include "platform/controls/Static.h"
 #include "platform/controls/TreeView.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/system/ShownPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,8 +171,7 @@ void acceptFolder(HWND dlg, FolderState& s)
         return;
     // The folder may have gone while the dialog was open.
     if (!QFileInfo(f->path).isDir()) {
-        messageBox(dlg,
-                   QStringLiteral("フォルダ「%1」が見つかりません。").arg(QDir::toNativeSeparators(f->path)),
+        messageBox(dlg, QStringLiteral("フォルダ「%1」が見つかりません。").arg(ShownPath(f->path)),
                    QStringLiteral("フォルダの参照"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

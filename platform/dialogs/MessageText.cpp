@@ -36,13 +36,19 @@ bool closesPhrase(QChar c)
 }
 
 // A paragraph cut where a reader pauses, or, with `after` closesPhrase, after a closing bracket.
+// A space inside 「」 or 『』 is part of what they quote (a path, a name), no pause.
 std::vector<QString> cut(const QString& paragraph, bool (*after)(QChar))
 {
     std::vector<QString> pieces;
-    int start = 0;
+    int start = 0, quoted = 0;
     for (int i = 1; i < paragraph.size(); ++i) {
-        if ((after(paragraph[i - 1]) || (after == endsPhrase && opensPhrase(paragraph[i]))) &&
-            !leansBack(paragraph[i])) {
+        const QChar before = paragraph[i - 1];
+        if (before == u'「' || before == u'『')
+            ++quoted;
+        else if ((before == u'」' || before == u'』') && quoted > 0)
+            --quoted;
+        const bool pause = after(before) && !(before == u' ' && quoted > 0);
+        if ((pause || (after == endsPhrase && opensPhrase(paragraph[i]))) && !leansBack(paragraph[i])) {
             pieces.push_back(paragraph.mid(start, i - start));
             start = i;
         }
@@ -136,11 +142,21 @@ QStringList MessageBoxLines(const QString& text, const Font& font, int widest)
                std::none_of(narrower.begin(), narrower.end(),
                             [](const QString& line) { return !line.isEmpty() && leansBack(line.front()); });
     };
+    // What the lines at the measure keep whole: the phrases that fit, and the pieces of a longer
+    // one cut after its closing brackets (a quoted path) that fit.
     int low = 1, high = measure;
+    const auto keepWhole = [&](const QString& piece) {
+        if (const int w = font.textWidth(withoutTrailingSpaces(piece)); w <= measure) {
+            low = std::max(low, w);
+            return true;
+        }
+        return false;
+    };
     for (const std::vector<QString>& phrases : paragraphs)
         for (const QString& phrase : phrases)
-            if (const int w = font.textWidth(withoutTrailingSpaces(phrase)); w <= measure)
-                low = std::max(low, w);
+            if (!keepWhole(phrase))
+                for (const QString& piece : cut(phrase, closesPhrase))
+                    keepWhole(piece);
     while (low < high) {
         const int mid = low + (high - low) / 2;
         if (narrowEnough(fill(paragraphs, font, mid)))

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -435,6 +436,14 @@ bool File::removeIfEmpty()
            now.st_ino == st.st_ino && ::unlinkat(m_dir, m_name.constData(), 0) == 0;
 }
 
+bool File::isNamedIn(int folder, const QString& name) const
+{
+    struct stat held = {}, named = {};
+    return m_fd >= 0 && fstat(m_fd, &held) == 0 &&
+           fstatat(folder, name.toLocal8Bit().constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
 void File::close()
 {
     if (m_fd >= 0) {
@@ -657,6 +666,36 @@ QString SetAsideName(const QString& path, const QString& why)
 bool GetFileTimesByPath(const QString& path, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
 {
     return statTimes(-1, path.toLocal8Bit(), creation, lastAccess, lastWrite);
+}
+
+namespace {
+bool folderLocksKept = true;
+} // namespace
+
+void SetFolderLocksForTests(bool kept)
+{
+    folderLocksKept = kept;
+}
+
+bool LockFolder(int fd, bool exclusive)
+{
+    if (!folderLocksKept)
+        return true;
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return true;
+        if (errno == EWOULDBLOCK) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return false;
+        }
+        if (errno != EINTR)
+            return true;
+    }
+}
+
+QString PathIn(int folder, const QString& name)
+{
+    return linkPath(folder, name.toLocal8Bit(), name);
 }
 
 } // namespace plat

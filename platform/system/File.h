@@ -83,6 +83,10 @@ class File
     // Takes away the file while the path still names it and it is empty; whether it went.
     bool removeIfEmpty();
     bool times(FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) const;
+    // Whether name in the folder that folder names (a descriptor) is the very file this handle
+    // holds (its device and inode), never followed: false when another file, anything else or
+    // nothing stands there, and for a closed handle.
+    bool isNamedIn(int folder, const QString& name) const;
 
     DWORD error() const { return m_error; }
 
@@ -101,6 +105,20 @@ class File
     QByteArray m_name; // the file's name in m_dir
     DWORD m_error = 0;
 };
+
+// Locks the folder that fd names (opened to read) for this open handle of it, shared or exclusive,
+// without waiting: another handle of it, in this process or another on this machine, that holds it
+// against this one makes it fail with ERROR_SHARING_VIOLATION (in GetLastError). A folder whose file
+// system keeps no such locks counts as locked: the lock files in it hold alone there. The lock ends
+// with the last descriptor of the handle.
+bool LockFolder(int fd, bool exclusive);
+
+// Tests only: with false, LockFolder locks nothing in this process and answers true, as where the
+// file system keeps no locks on folders, or in a program on another machine that shares them.
+void SetFolderLocksForTests(bool kept);
+
+// The path of name in the folder that folder names, as the folder stands now.
+QString PathIn(int folder, const QString& name);
 
 // Tests only: runs after a file is opened and before it is locked, where another holder may
 // replace it. Null removes the hook.

@@ -128,7 +128,7 @@ LONG RegOpenKeyEx(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, HKEY* result)
         if (const DWORD denied = detail::checkSettingsWritable())
             return LONG(denied);
     LONG answer = ERROR_SUCCESS;
-    const DWORD err = detail::readSettings([&](const SettingsKey& root) {
+    const DWORD err = detail::readSettings([&](const SettingsKey& root, const SettingsKeeping&) {
         if (!find(root, base->path))
             answer = ERROR_KEY_DELETED;
         else if (!find(root, base->path + *sub))
@@ -204,7 +204,7 @@ LONG RegQueryValueEx(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* dat
     if (!(k->access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     LONG answer = ERROR_SUCCESS;
-    const DWORD err = detail::readSettings([&](const SettingsKey& root) {
+    const DWORD err = detail::readSettings([&](const SettingsKey& root, const SettingsKeeping&) {
         const SettingsKey* found = find(root, k->path);
         const SettingsValue* v = found ? found->value(nameOf(valueName)) : nullptr;
         if (!found || !v) {
@@ -296,6 +296,72 @@ LONG RegDeleteKey(HKEY key, LPCWSTR subKey)
         changed = true;
         return ERROR_SUCCESS;
     }));
+}
+
+std::optional<UserKey> readUserKey(LPCWSTR subKey, LONG* error)
+{
+    const auto path = splitPath(subKey);
+    LONG answer = path ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+    std::optional<UserKey> out;
+    if (path)
+        answer = LONG(detail::readSettings([&](const SettingsKey& root, const SettingsKeeping& keeping) {
+            const SettingsKey* key = find(root, QStringList{kUserRoot} + *path);
+            out = UserKey{key ? *key : SettingsKey{}, keeping};
+        }));
+    if (error)
+        *error = answer;
+    return answer == ERROR_SUCCESS ? out : std::nullopt;
+}
+
+namespace {
+
+// Whether the store can keep the key as it is: names as the registry takes them, none twice.
+bool storable(const SettingsKey& key)
+{
+    for (auto v = key.values.begin(); v != key.values.end(); ++v) {
+        const bool typeOk = v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_BINARY ||
+                            (v->type == REG_DWORD && v->data.size() == 4);
+        if (!typeOk || std::any_of(key.values.begin(), v, [&](const SettingsValue& before) {
+                return before.name.compare(v->name, Qt::CaseInsensitive) == 0;
+            }))
+            return false;
+    }
+    for (auto k = key.keys.begin(); k != key.keys.end(); ++k)
+        if (k->name.isEmpty() || k->name.size() > 255 || k->name.contains(QLatin1Char('\\')) ||
+            !storable(*k) || std::any_of(key.keys.begin(), k, [&](const SettingsKey& before) {
+                return before.name.compare(k->name, Qt::CaseInsensitive) == 0;
+            }))
+            return false;
+    return true;
+}
+
+} // namespace
+
+LONG replaceUserKeyPrivately(LPCWSTR subKey, const SettingsKey& key)
+{
+    const auto path = splitPath(subKey);
+    if (!path || path->isEmpty() || !storable(key))
+        return ERROR_INVALID_PARAMETER;
+    if (const DWORD denied = detail::checkSettingsWritable())
+        return LONG(denied);
+    return LONG(detail::changeSettings(
+        [&](SettingsKey& root, bool& changed) -> DWORD {
+            SettingsKey* k = findForChange(root, {kUserRoot});
+            for (const QString& name : *path) {
+                SettingsKey* next = k->key(name);
+                if (!next) {
+                    k->keys.push_back(SettingsKey{name, {}, {}});
+                    next = &k->keys.back();
+                }
+                k = next;
+            }
+            k->values = key.values;
+            k->keys = key.keys;
+            // Written even when it held the same: the file's permissions change with it.
+            changed = true;
+            return ERROR_SUCCESS;
+        },
+        detail::NewFile::OwnerOnly));
 }
 
 std::optional<detail::SettingsValue> lastGoodValue(HKEY root, LPCWSTR subKey, LPCWSTR valueName)

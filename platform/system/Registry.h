@@ -54,6 +54,25 @@ LONG RegDeleteValue(HKEY key, LPCWSTR valueName);
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED otherwise), with its values.
 LONG RegDeleteKey(HKEY key, LPCWSTR subKey);
 
+// The key subKey of HKEY_CURRENT_USER as the store holds it now (empty when it is missing), read
+// at once with who may have written the store (SettingsStore.h): the system's per-user settings
+// are the user's alone, the store file only as far as its owner and permissions keep others out.
+// nullopt when the store cannot be read, the error in *error when given.
+struct UserKey
+{
+    detail::SettingsKey key;
+    SettingsKeeping keeping;
+};
+std::optional<UserKey> readUserKey(LPCWSTR subKey, LONG* error = nullptr);
+
+// Replaces the values and subkeys of the key subKey of HKEY_CURRENT_USER (made when missing) with
+// those of `key` (its name is not used), in one change that leaves the store file this user's,
+// and writable by nobody else: whatever others put in that key goes, and the rest of the store
+// is then kept by the user alone, unless others may write the folder that holds it (the file
+// then still says that they could). ERROR_INVALID_PARAMETER for a key the store cannot keep (a
+// bad name or type, a name twice).
+LONG replaceUserKeyPrivately(LPCWSTR subKey, const detail::SettingsKey& key);
+
 // A value as the store held it after its last change, read from the copy every change also
 // writes beside the file: what a start after damage can take back. nullopt when the copy, the
 // key or the value is missing, or the copy is damaged too. `root` is one of the two roots.

@@ -10,17 +10,38 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
 namespace {
 
-// What tells one version of the file from the next: every write makes a new file.
+// Who may write a file or folder, as its status tells.
+struct Access
+{
+    ino_t ino = 0;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const Access&) const = default;
+};
+
+Access accessOf(const struct stat& st)
+{
+    return {st.st_ino, st.st_mode, st.st_uid, st.st_gid};
+}
+
+// What tells one version of the file from the next: every write makes a new file. Who may write
+// it, a link put in its place and who may write its folder are compared as they are, not by the
+// times they changed at, which may not move between two changes close together.
 struct Identity
 {
     dev_t dev = 0;
@@ -28,13 +49,96 @@ struct Identity
     off_t size = 0;
     qint64 mtime = 0;
     qint64 ctime = 0;
+    Access file;
+    Access name; // what stands at the file's name, never followed
+    Access folder;
     bool operator==(const Identity&) const = default;
 };
 
-Identity identityOf(const struct stat& st)
+Identity identityOf(const QString& path, const struct stat& st)
 {
-    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    Identity identity{st.st_dev,
+                      st.st_ino,
+                      st.st_size,
+                      qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                      accessOf(st),
+                      {},
+                      {}};
+    struct stat at = {};
+    if (::lstat(QFile::encodeName(path).constData(), &at) == 0)
+        identity.name = accessOf(at);
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &at) == 0)
+        identity.folder = accessOf(at);
+    return identity;
+}
+
+// Whether the group is this user's private group, which nobody else is in.
+bool privateGroup(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd pw = {};
+    struct passwd* user = nullptr;
+    struct group gr = {};
+    struct group* group = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size() / 2, &user) != 0 || !user ||
+        user->pw_gid != gid ||
+        ::getgrgid_r(gid, &gr, buffer.data() + buffer.size() / 2, buffer.size() / 2, &group) != 0 || !group ||
+        std::strcmp(group->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = group->gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
+}
+
+// A file's group counts as others whatever group it is: a change writes a new file, which may take
+// another group, and the permissions it keeps must keep telling that others may have written it.
+SettingsWriters writersOf(const struct stat& st)
+{
+    const bool folder = S_ISDIR(st.st_mode);
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return SettingsWriters::OtherOwner;
+    if (folder && (st.st_mode & S_ISVTX))
+        return SettingsWriters::User;
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !(folder && privateGroup(st.st_gid))))
+        return SettingsWriters::Others;
+    return SettingsWriters::User;
+}
+
+// Who may have written the store file at path, `read` (null when there is none), or put another
+// in its place. A change of the file's owner or permissions changes its identity too, so the
+// cache follows it.
+SettingsKeeping keepingOf(const QString& path, const struct stat* read, bool carried)
+{
+    SettingsKeeping keeping;
+    keeping.path = path;
+    const auto others = [&keeping](const QString& where, const struct stat& st, bool folder) {
+        keeping.writers = writersOf(st);
+        keeping.where = where;
+        keeping.folder = folder;
+        keeping.owner = st.st_uid;
+        return keeping.writers != SettingsWriters::User;
+    };
+    const auto folderOthers = [&others](const QString& folder) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && others(folder, st, true);
+    };
+    const QString leadsTo = read ? QFileInfo(path).canonicalFilePath() : QString();
+    const QString file = leadsTo.isEmpty() ? path : leadsTo;
+    // A folder first: no file in it is the user's alone, whoever owns the one there now.
+    if (folderOthers(QFileInfo(path).absolutePath()) ||
+        (file != path && folderOthers(QFileInfo(file).absolutePath())) ||
+        (read && others(file, *read, false)))
+        return keeping;
+    SettingsKeeping none;
+    none.path = path;
+    if (read && carried) {
+        none.writers = SettingsWriters::Carried;
+        none.where = file;
+        none.owner = read->st_uid;
+    }
+    return none;
 }
 
 struct Cache
@@ -43,6 +147,7 @@ struct Cache
     std::optional<Identity> identity; // none: no file
     detail::SettingsKey tree;
     bool valid = false;
+    SettingsKeeping keeping; // of the file the tree was read from
 };
 
 struct SettingsFileState
@@ -73,6 +178,7 @@ struct Loaded
 {
     std::optional<Identity> identity;
     QByteArray bytes;
+    struct stat st = {};
 };
 
 std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
@@ -91,7 +197,8 @@ std::optional<Loaded> loadSettingsFile(const QString& path, int& err)
         ::close(fd);
         return std::nullopt;
     }
-    out.identity = identityOf(st);
+    out.identity = identityOf(path, st);
+    out.st = st;
     // One byte past the budget tells a file that is too large.
     const qint64 want = std::min<qint64>(st.st_size, detail::kSettingsBudget) + 1;
     out.bytes.resize(want);
@@ -281,7 +388,7 @@ DWORD refresh(SettingsFileState& s, const QString& path, bool locked)
         const bool exists = ::stat(native(path).constData(), &st) == 0;
         if (!exists && errno != ENOENT && errno != ENOTDIR)
             return errorFromErrno(errno);
-        if (exists ? c.identity == identityOf(st) : !c.identity)
+        if (exists ? c.identity == identityOf(path, st) : !c.identity)
             return ERROR_SUCCESS;
     }
     int err = 0;
@@ -289,12 +396,13 @@ DWORD refresh(SettingsFileState& s, const QString& path, bool locked)
     if (!loaded)
         return errorFromErrno(err);
     if (!loaded->identity) {
-        c = Cache{path, std::nullopt, {}, true};
+        c = Cache{path, std::nullopt, {}, true, keepingOf(path, nullptr, false)};
         return ERROR_SUCCESS;
     }
-    auto parsed = detail::parseSettings(loaded->bytes);
+    bool carried = false;
+    auto parsed = detail::parseSettings(loaded->bytes, &carried);
     if (auto* tree = std::get_if<detail::SettingsKey>(&parsed)) {
-        c = Cache{path, loaded->identity, std::move(*tree), true};
+        c = Cache{path, loaded->identity, std::move(*tree), true, keepingOf(path, &loaded->st, carried)};
         return ERROR_SUCCESS;
     }
     if (!locked) {
@@ -328,18 +436,18 @@ std::optional<SettingsDamage> takeSettingsDamage()
 
 namespace detail {
 
-DWORD readSettings(const std::function<void(const SettingsKey& root)>& use)
+DWORD readSettings(const std::function<void(const SettingsKey& root, const SettingsKeeping& keeping)>& use)
 {
     const SuspensionHold hold;
     SettingsFileState& s = settingsFileState();
     std::lock_guard lock(s.mutex);
     const DWORD err = refresh(s, settingsStorePath(), false);
     if (err == ERROR_SUCCESS)
-        use(s.cache.tree);
+        use(s.cache.tree, s.cache.keeping);
     return err;
 }
 
-DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change)
+DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)>& change, NewFile newFile)
 {
     const SuspensionHold hold; // the file lock is other processes' too
     SettingsFileState& s = settingsFileState();
@@ -363,20 +471,26 @@ DWORD changeSettings(const std::function<DWORD(SettingsKey& root, bool& changed)
             declined = true;
             return err;
         }
-        const QByteArray bytes = serializeSettings(tree);
+        // What others could write stays marked in the file that now keeps it, whoever may write that;
+        // a file made the user's alone still stands where others may put another in its place.
+        const bool carried = s.cache.keeping.writers != SettingsWriters::User &&
+                             (newFile == NewFile::AsFound || s.cache.keeping.folder);
+        const QByteArray bytes = serializeSettings(tree, carried);
         if (bytes.size() > kSettingsBudget)
             return ERROR_NOT_ENOUGH_MEMORY;
         // The new file keeps the permissions of the file it replaces, and the copy takes the same:
         // never those of a file a link in the copy's place leads to.
         const QString written = writtenPath(path);
-        const mode_t mode = fileMode(written);
+        mode_t mode = fileMode(written);
+        if (newFile == NewFile::OwnerOnly)
+            mode &= ~mode_t(S_IWGRP | S_IWOTH);
         if (const int err = replaceFile(written, bytes, mode))
             return err == EFBIG ? ERROR_DISK_FULL : errorFromErrno(err);
         // The same way again: a copy that fails to be written leaves the previous one whole.
         replaceFile(path + kLastGood, bytes, mode);
         struct stat st = {};
         if (::stat(native(path).constData(), &st) == 0)
-            s.cache = Cache{path, identityOf(st), std::move(tree), true};
+            s.cache = Cache{path, identityOf(path, st), std::move(tree), true, keepingOf(path, &st, carried)};
         else
             s.cache = {};
         return ERROR_SUCCESS;

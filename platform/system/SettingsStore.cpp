@@ -20,6 +20,8 @@ const QString kType = QStringLiteral("type");
 const QString kText = QStringLiteral("text");
 const QString kHex = QStringLiteral("hex");
 const QString kNumber = QStringLiteral("number");
+// Set in a file whose settings were carried over from one others could write.
+const QString kCarried = QStringLiteral("othersCouldWrite");
 
 struct TypeName
 {
@@ -234,17 +236,19 @@ SettingsValue* SettingsKey::value(const QString& name)
     return nullptr;
 }
 
-QByteArray serializeSettings(const SettingsKey& root)
+QByteArray serializeSettings(const SettingsKey& root, bool carried)
 {
     QJsonArray keys;
     for (const auto& k : root.keys)
         keys.append(keyObject(k));
-    const QJsonObject top{
+    QJsonObject top{
         {QStringLiteral("format"), kFormat}, {QStringLiteral("version"), kVersion}, {kKeys, keys}};
+    if (carried)
+        top.insert(kCarried, true);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& bytes)
+std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& bytes, bool* carried)
 {
     if (bytes.size() > kSettingsBudget)
         return SettingsParseError{SettingsFault::TooLarge, {}};
@@ -262,6 +266,9 @@ std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& by
     reader.readKeys(top.value(kKeys), root, {});
     if (reader.error)
         return *reader.error;
+    // Anything but false counts: only this user may write a file it is kept in.
+    if (carried)
+        *carried = top.contains(kCarried) && top.value(kCarried) != QJsonValue(false);
     return root;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -69,9 +70,12 @@ struct SettingsParseError
 
 constexpr qint64 kSettingsBudget = 64 * 1024 * 1024;
 
-QByteArray serializeSettings(const SettingsKey& root);
-// The root's children are the top-level keys; the root itself has no name or values.
-std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& bytes);
+// carried: the tree was carried over from a file others could write (SettingsWriters::Carried),
+// which the file then says.
+QByteArray serializeSettings(const SettingsKey& root, bool carried = false);
+// The root's children are the top-level keys; the root itself has no name or values. out:
+// carried, as the file says.
+std::variant<SettingsKey, SettingsParseError> parseSettings(const QByteArray& bytes, bool* carried = nullptr);
 
 } // namespace detail
 
@@ -87,6 +91,30 @@ struct SettingsDamage
 
 // The store file in use: DORVANE_REGISTRY when set and not empty, else the user's.
 QString settingsStorePath();
+
+// Who besides this user may have written the store file as it was read. What it holds is this
+// user's own choice only while nobody else may write it nor put another file in its place: a file
+// others may write, one another user owns, or one in a folder others may write (a link's folder
+// too) may hold anything they chose. The superuser counts as the user; so do a folder's group that
+// is the user's own private group (named after the user, the user's primary group, listing nobody
+// else), and a sticky folder (others may add names there, never replace this user's).
+enum class SettingsWriters {
+    User,       // nobody else
+    Others,     // its group or everybody may write it too (an access list's write access shows there)
+    OtherOwner, // it is another user's, who may write it whatever its permissions
+    Carried,    // nobody else may write it now, but a change carried its settings over from a file
+                // others could write (one it replaced, or one in a folder others could write):
+                // what they wrote may be in it, until a key is replaced privately (Registry.h)
+};
+
+struct SettingsKeeping
+{
+    QString path; // the store file
+    SettingsWriters writers = SettingsWriters::User;
+    QString where;       // what others may write: the file read (what a link leads to) or its folder
+    bool folder = false; // where is a folder
+    uid_t owner = 0;     // where's owner
+};
 
 // The damage found last and not yet taken, for the caller to show once.
 std::optional<SettingsDamage> takeSettingsDamage();

@@ -318,6 +318,86 @@ int makeIn(int parent, const QByteArray& name, const QString& path)
     return err;
 }
 
+// The name of the entry of the folder parent that is the folder st describes; empty when none is
+// (or the folder cannot be read).
+QByteArray entryNamed(int parent, const struct stat& st)
+{
+    QByteArray found;
+    visitEntries(parent, [&](const dirent& entry) {
+        struct stat at = {};
+        if (::fstatat(parent, entry.d_name, &at, AT_SYMLINK_NOFOLLOW) == 0 && at.st_dev == st.st_dev &&
+            at.st_ino == st.st_ino)
+            found = entry.d_name;
+        return found.isEmpty();
+    });
+    return found;
+}
+
+// The path the folder fd holds stands at, found from its parents up, as the system's own naming
+// stops at its path limit; empty when a level cannot be read.
+QByteArray nameByParents(int fd)
+{
+    QByteArray path;
+    int at = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    for (int depth = 0; at >= 0 && depth < 4096; ++depth) {
+        struct stat here = {}, up = {};
+        const int parent = ::openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool read = parent >= 0 && ::fstat(at, &here) == 0 && ::fstat(parent, &up) == 0;
+        ::close(at);
+        at = parent;
+        if (!read)
+            break;
+        if (up.st_dev == here.st_dev && up.st_ino == here.st_ino) {
+            ::close(at);
+            return path.isEmpty() ? QByteArray("/") : path;
+        }
+        const QByteArray name = entryNamed(parent, here);
+        if (name.isEmpty())
+            break;
+        path = '/' + name + path;
+    }
+    if (at >= 0)
+        ::close(at);
+    return QByteArray();
+}
+
+// Where the folder fd holds stands; empty when the system cannot name it.
+QByteArray nameOf(int fd)
+{
+    char target[PATH_MAX + 1] = {};
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target - 1);
+    if (length > 0 && std::size_t(length) < sizeof target - 1 && target[0] == '/')
+        return QByteArray(target, length);
+    // Longer than the system's path limit: the folder is there all the same.
+    return nameByParents(fd);
+}
+
+// Whether this user reaches the folder st describes by path, one level after another, never
+// through a link: a folder put inside another member's private folder is not reached.
+bool reaches(const QByteArray& path, const struct stat& st)
+{
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray& name : path.split('/')) {
+        if (name.isEmpty() || fd < 0)
+            continue;
+        const int next = ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    // And into it: a folder that keeps this user out keeps the work from the user too.
+    const int inside = ::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat there = {};
+    const bool same =
+        inside >= 0 && ::fstat(inside, &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+    if (inside >= 0)
+        ::close(inside);
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 SharedFolderClaim::~SharedFolderClaim()
@@ -408,7 +488,7 @@ HeldFolderScope::~HeldFolderScope()
         heldWhereTheyStand.erase(std::next(it).base());
 }
 
-QString WhereClaimedFolderStands(const QString& path)
+FolderStanding WhereClaimedFolderStands(const QString& path)
 {
     const QByteArray native = absoluteClean(QFile::encodeName(path));
     Roots& r = roots();
@@ -419,18 +499,35 @@ QString WhereClaimedFolderStands(const QString& path)
             if ((*it)->path == native && (*it)->fd >= 0)
                 fd = ::fcntl((*it)->fd, F_DUPFD_CLOEXEC, 0);
     }
+    FolderStanding standing;
     if (fd < 0)
-        return QString();
-    // The system keeps the name it reaches the folder by; a folder taken away has none.
-    char target[PATH_MAX + 1] = {};
-    const ssize_t length =
-        ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target - 1);
+        return standing;
     struct stat st = {};
-    const bool gone = ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+    // A folder taken away has no links left, whatever name the system still keeps for it.
+    standing.gone = ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+    if (!standing.gone) {
+        const QByteArray where = nameOf(fd);
+        standing.path = QFile::decodeName(where);
+        standing.reached = !where.isEmpty() && reaches(where, st);
+    }
     ::close(fd);
-    if (length <= 0 || gone || target[0] != '/')
-        return QString();
-    return QFile::decodeName(QByteArray(target, length));
+    return standing;
+}
+
+QString WhereHeldPathStands(const QString& path)
+{
+    if (heldWhereTheyStand.empty())
+        return path;
+    const QByteArray native = absoluteClean(QFile::encodeName(path));
+    for (auto it = heldWhereTheyStand.rbegin(); it != heldWhereTheyStand.rend(); ++it) {
+        if (!holds(*it, native))
+            continue;
+        const FolderStanding standing = WhereClaimedFolderStands(QFile::decodeName(*it));
+        if (standing.path.isEmpty())
+            return path;
+        return standing.path + QFile::decodeName(native.mid(it->size()));
+    }
+    return path;
 }
 
 QString ClaimedFolderCalledAs(const QString& path)
@@ -506,6 +603,16 @@ QStringList FilesIn(int folderFd)
             (entry.d_type == DT_UNKNOWN && ::fstatat(folderFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
              S_ISREG(st.st_mode)))
             names.push_back(QFile::decodeName(entry.d_name));
+        return true;
+    });
+    return names;
+}
+
+QStringList EntriesIn(int folderFd)
+{
+    QStringList names;
+    visitEntries(folderFd, [&](const dirent& entry) {
+        names.push_back(QFile::decodeName(entry.d_name));
         return true;
     });
     return names;

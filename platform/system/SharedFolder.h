@@ -59,9 +59,18 @@ class HeldFolderScope
     QByteArray path_;
 };
 
-// Where the folder claimed at path stands now, whatever its path leads to; empty when it was
-// taken away, or is not claimed.
-QString WhereClaimedFolderStands(const QString& path);
+// Where the folder claimed at path stands now, whatever its path leads to.
+struct FolderStanding
+{
+    bool gone = true;     // taken away, or not claimed
+    QString path;         // where it stands; empty when gone, or when the system cannot name it
+    bool reached = false; // this user reaches it by that path, one level after another
+};
+FolderStanding WhereClaimedFolderStands(const QString& path);
+
+// The path, below a folder this thread works in where it stands now (HeldFolderScope), named
+// where that folder stands; any other path as it is given.
+QString WhereHeldPathStands(const QString& path);
 
 // What the folder claimed at path is called (SharedFolderClaim::claim); empty when none is.
 QString ClaimedFolderCalledAs(const QString& path);
@@ -92,6 +101,8 @@ int OpenFolder(const QString& path, IfMissing ifMissing = IfMissing::Fail);
 
 // The names of the plain files in the folder fd names: no links, folders or devices.
 QStringList FilesIn(int folderFd);
+// The names of everything in the folder fd names, whatever stands at each.
+QStringList EntriesIn(int folderFd);
 
 // Gives what fd names, just made in the folder folderFd, that folder's group and its writers'
 // access (a folder also its set-group-id bit), within the folder's own modes.

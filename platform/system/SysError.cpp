@@ -2,6 +2,7 @@
 
 #include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 
 #include <QFile>
 
@@ -18,7 +19,7 @@ thread_local QString refusedPath;
 // "「path」" followed by why, or why alone when nothing was named.
 QString namedRefusal(const QString& why)
 {
-    return refusedPath.isEmpty() ? why : QStringLiteral(u"「%1」は").arg(refusedPath) + why;
+    return refusedPath.isEmpty() ? why : QStringLiteral(u"「%1」は").arg(ShownPath(refusedPath)) + why;
 }
 } // namespace
 
@@ -200,7 +201,7 @@ QString errorText(DWORD code)
         return QStringLiteral(u"%1「%2」は、開いたときのフォルダではなくなりました（名前が変えられたか、"
                               u"別のフォルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、"
                               u"そこには何も保存しません。")
-            .arg(calledAs.isEmpty() ? QStringLiteral(u"データフォルダ") : calledAs, refusedPath);
+            .arg(calledAs.isEmpty() ? QStringLiteral(u"データフォルダ") : calledAs, ShownPath(refusedPath));
     }
     case ERROR_REGISTRY_CORRUPT:
         return QStringLiteral(u"設定ファイルが壊れています。");

@@ -2,6 +2,7 @@
 
 #include "platform/system/Refusal.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ void WriteFailures::addFolder(const QString& folder, DWORD code)
     if (!namesItsPlace(code))
         failed = (IsRealFolder(folder) ? QStringLiteral(u"フォルダ「%1」を開けませんでした。\n")
                                        : QStringLiteral(u"フォルダ「%1」を作成できませんでした。\n"))
-                     .arg(folder);
+                     .arg(ShownPath(folder));
     m_causes.push_back({folder, errorText(code), QString(), 0, failed});
 }
 
@@ -52,8 +53,9 @@ QStringList WriteFailures::texts(const QString& what) const
             continue;
         }
         const QString files =
-            cause.more == 0 ? QStringLiteral(u"「%1」").arg(cause.first)
-                            : QStringLiteral(u"「%1」ほか%2件").arg(cause.first, QString::number(cause.more));
+            cause.more == 0
+                ? QStringLiteral(u"「%1」").arg(ShownPath(cause.first))
+                : QStringLiteral(u"「%1」ほか%2件").arg(ShownPath(cause.first), QString::number(cause.more));
         out << what + files + QStringLiteral(u"を書き込めませんでした。\n") + cause.why;
     }
     return out;

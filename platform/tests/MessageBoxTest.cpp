@@ -365,6 +365,73 @@ TEST(MessageBoxLinesTest, BreakWhereAReaderPausesAndFitTheText)
     EXPECT_EQ(MessageBoxLines(phrase.repeated(5), font, font.textWidth(phrase.repeated(3)) - 1).size(), 3);
 }
 
+// Whatever width the screen leaves the box, no line starts with closing punctuation, and a
+// quoted path that fits a line of its own is never broken: not inside the words before it, nor
+// to make the box narrower. The words between two pauses stay on one line where they fit one.
+TEST(MessageBoxLinesTest, NoLineStartsWithClosingPunctuationAndAQuotedPathThatFitsAStaysWhole)
+{
+    const Font font;
+    const int em = font.textWidth(QStringLiteral("国"));
+    const int measure = 40 * em;
+    const auto path = [](int length) {
+        return QStringLiteral("/home/nurse/My Data.moved/") + QString(length, u'a') +
+               QStringLiteral("/東3階病棟");
+    };
+    const QString saved = QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1」に保存しました。");
+    const QString asked = QStringLiteral("開いたときの病棟のフォルダは、いま「%1」にあります。\n"
+                                         "入力した内容を、このフォルダに保存しますか？");
+    const QString busy = QStringLiteral("ファイル「%1」、「%2」は他のユーザーが使用中です。");
+    const QStringList words{QStringLiteral("入力した内容を、"),
+                            QStringLiteral("開いたときの病棟のフォルダ"),
+                            QStringLiteral("に保存しました。"),
+                            QStringLiteral("にあります。"),
+                            QStringLiteral("このフォルダに保存しますか？"),
+                            QStringLiteral("は他のユーザーが使用中です。")};
+    QStringList texts;
+    // Paths that fit beside the words, alone on a line, and only broken.
+    for (const int length : {4, 8, 16, 22, 26, 30, 34, 40, 60, 90}) {
+        texts << saved.arg(path(length)) << asked.arg(path(length));
+        texts << busy.arg(path(length), path(length / 2));
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        // A quote with the punctuation that closes on it, which no line may start with.
+        QStringList quoted;
+        for (qsizetype open = text.indexOf(u'「'); open >= 0; open = text.indexOf(u'「', open + 1)) {
+            qsizetype end = text.indexOf(u'」', open) + 1;
+            while (end < text.size() && QStringView(u"、。").contains(text[end]))
+                ++end;
+            quoted << text.mid(open, end - open);
+        }
+        for (int widest = 14 * em; widest <= measure + em; widest += 3) {
+            const QStringList lines = MessageBoxLines(text, font, widest);
+            SCOPED_TRACE(testing::Message() << widest << " pixels: " << lines.join(u'|').toStdString());
+            // A line that ends at a space drops it.
+            ASSERT_EQ(lines.join(QString()).remove(u' '), QString(text).remove(u'\n').remove(u' '))
+                << "nothing lost";
+            const int limit = std::min(widest, measure);
+            for (const QString& line : lines) {
+                EXPECT_LE(font.textWidth(line), limit) << line.toStdString();
+                ASSERT_FALSE(!line.isEmpty() && QStringView(u"、。，．！？」』）】").contains(line.front()))
+                    << "a line starts with closing punctuation: " << line.toStdString();
+            }
+            const auto onOneLine = [&](const QString& piece) {
+                return font.textWidth(piece) > limit ||
+                       std::any_of(lines.begin(), lines.end(),
+                                   [&](const QString& l) { return l.contains(piece); });
+            };
+            for (const QString& piece : quoted)
+                ASSERT_TRUE(onOneLine(piece))
+                    << "a quoted path that fits a line is broken: " << piece.toStdString();
+            for (const QString& word : words) {
+                if (text.contains(word)) {
+                    ASSERT_TRUE(onOneLine(word)) << "broken inside: " << word.toStdString();
+                }
+            }
+        }
+    }
+}
+
 // The box shows its text in those lines and is as wide as the widest.
 TEST_F(MessageBoxTest, TheBoxShowsItsTextInTheLinesItReadsBestIn)
 {

@@ -401,7 +401,7 @@ TEST_F(Walk, AFolderClaimedInsideTheDataFolderIsHeldByItsIdentity)
         EXPECT_TRUE(
             errorText(ERROR_FILE_INVALID).startsWith(QStringLiteral("病棟のフォルダ「%1」は、").arg(ward)))
             << errorText(ERROR_FILE_INVALID).toStdString();
-        EXPECT_EQ(WhereClaimedFolderStands(ward), aside);
+        EXPECT_EQ(WhereClaimedFolderStands(ward).path, aside);
 
         ASSERT_TRUE(QFile::remove(ward) || QDir(ward).removeRecursively() || !QFileInfo::exists(ward));
         ASSERT_EQ(::rename(aside.toLocal8Bit().constData(), ward.toLocal8Bit().constData()), 0);
@@ -412,7 +412,7 @@ TEST_F(Walk, AFolderClaimedInsideTheDataFolderIsHeldByItsIdentity)
     ASSERT_EQ(::rename(data.toLocal8Bit().constData(), (data + ".real").toLocal8Bit().constData()), 0);
     EXPECT_EQ(kUses[0].act(temp), ESTALE);
     EXPECT_EQ(RefusedPath(), data);
-    EXPECT_EQ(WhereClaimedFolderStands(ward), data + ".real/ward");
+    EXPECT_EQ(WhereClaimedFolderStands(ward).path, data + ".real/ward");
 }
 
 // While the user keeps what was typed in the folder as it was opened, the walks below it start
@@ -435,8 +435,9 @@ TEST_F(Walk, AHeldFolderIsWorkedInWhereItStandsOnlyWhileTheUserKeepsWorkThere)
     EXPECT_EQ(kUses[0].act(temp), ESTALE);
 
     ASSERT_TRUE(QDir(renamed).removeRecursively());
-    EXPECT_EQ(WhereClaimedFolderStands(ward), QString());
-    EXPECT_EQ(WhereClaimedFolderStands(data + "/unclaimed"), QString());
+    EXPECT_TRUE(WhereClaimedFolderStands(ward).gone);
+    EXPECT_EQ(WhereClaimedFolderStands(ward).path, QString());
+    EXPECT_TRUE(WhereClaimedFolderStands(data + "/unclaimed").gone);
 }
 
 // Claimed inside the data folder, a folder is reached without a link: a link at its name is named.

@@ -7,6 +7,7 @@
 #include "app/autoschedule/CalcTexts.h"
 #include "app/autoschedule/CoCalcGraph.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Timer.h"
 
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace calcwindowlooktest {
@@ -79,6 +80,9 @@ TEST_F(CalcLookTest, ARunEndedBeforeTheFirstTickShowsOnTheGraph)
     engine.current = {0, 0, {30, 40, 50}, dutyA};
     pressF5();
     ASSERT_TRUE(engine.running);
+    // On a busy machine the window's first tick could come before the end does.
+    constexpr UINT_PTR kProgressTimer = 1;
+    KillTimer(calc()->hwnd(), kProgressTimer);
     uitest::ModalScript script;
     script.pressKey(VK_RETURN);
     engine.finish({{300, 3, {0, 2, 4}, dutyA}});

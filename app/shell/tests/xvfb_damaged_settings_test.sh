@@ -39,7 +39,7 @@ DORVANE_REGISTRY="$work/whole.json" "$build/bin/ristow" install --data-folder "$
 # not come.
 on_screen() {
     source "$SCREEN_TOOLS"
-    local source=$1 build=$2 case_dir=$3 name=$4 status=1 boxes=0 end=$((SECONDS + 180)) roster box
+    local source=$1 build=$2 case_dir=$3 name=$4 status=1 boxes=0 end=$((SECONDS + 180)) roster box box_pid
     # A group of its own, ended as a whole: the script runs the program as a child or in its place.
     setsid bash "$source/scripts/start.sh" "$build" >"$case_dir/start.log" 2>&1 &
     local pid=$!
@@ -48,7 +48,14 @@ on_screen() {
     # A message box (as wide as its paths), neither the splash picture nor the roster window.
     message_box() { screen_window "^Dorvane$" -lt 200; }
     next_step() { [ -n "$(roster_window)" ] || message_box >/dev/null || ! screen_ours "$pid"; }
-    box_gone() { ! xdotool getwindowname "$box" >/dev/null 2>&1; }
+    # The box answered is gone when its id names no window, or names another process's window:
+    # the program the start script runs again gets the ids of the one that ended, its first box
+    # the id of the box answered. A box whose process has ended is gone too.
+    box_gone() {
+        xdotool getwindowname "$box" >/dev/null 2>&1 || return 0
+        kill -0 "$box_pid" 2>/dev/null || return 0
+        [ "$(xdotool getwindowpid "$box" 2>/dev/null)" != "$box_pid" ]
+    }
     while screen_wait $((end > SECONDS ? end - SECONDS : 0)) "a message box or the roster window" "$name" next_step; do
         roster=$(roster_window)
         if [ -n "$roster" ]; then
@@ -59,6 +66,14 @@ on_screen() {
         if ! box=$(message_box); then
             screen_ours "$pid" && continue
             echo "the start ended without the roster window"
+            screen_show "$name"
+            break
+        fi
+        # The program's own process id on its window tells this box from the next one's.
+        box_pid=$(xdotool getwindowpid "$box" 2>/dev/null) || box_pid=
+        if [ -z "$box_pid" ]; then
+            xdotool getwindowname "$box" >/dev/null 2>&1 || continue
+            echo "the message box $box names no process"
             screen_show "$name"
             break
         fi

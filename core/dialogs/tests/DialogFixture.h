@@ -120,6 +120,30 @@ inline std::vector<QString> balloonTexts(HWND dialog, int infoId)
     return out;
 }
 
+// The controls of the dialog, other than the one reported at (`reported`), that a balloon on the
+// screen covers, by their text or class: a balloon leaves its neighbours in sight.
+inline std::vector<QString> coveredByBalloons(HWND dialog, int infoId, int reported)
+{
+    std::vector<QString> out;
+    auto* object = windowObjectOf<CoErrorInfo>(GetDlgItem(dialog, infoId));
+    if (!object)
+        return out;
+    for (HWND b : object->balloons()) {
+        if (!IsWindowVisible(b))
+            continue;
+        RECT r{};
+        GetWindowRect(b, &r);
+        EnumChildWindows(dialog, [&](HWND control) {
+            RECT c{}, common{};
+            if (GetParent(control) == dialog && control != GetDlgItem(dialog, reported) &&
+                IsWindowVisible(control) && GetWindowRect(control, &c) && IntersectRect(&common, &r, &c))
+                out.push_back(windowText(control).isEmpty() ? className(control) : windowText(control));
+            return TRUE;
+        });
+    }
+    return out;
+}
+
 // A grid cell's text as the grid asks the dialog for it when it paints; empty for none.
 inline QString gridCell(HWND dialog, int gridId, int row, int column)
 {

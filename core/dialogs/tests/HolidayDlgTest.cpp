@@ -354,6 +354,8 @@ TEST_F(HolidayDlgTest, TheBoxesAndTheColourAreStoredAndShown)
         clickItem(dlg, IDOK);
         EXPECT_EQ(dtest::balloonTexts(dlg, CoHolidayDlg::IDC_INFO),
                   std::vector<QString>{QStringLiteral("未入力です")});
+        EXPECT_EQ(dtest::coveredByBalloons(dlg, CoHolidayDlg::IDC_INFO, CoHolidayDlg::IDC_NAME),
+                  std::vector<QString>{});
         typeInto(dlg, CoHolidayDlg::IDC_NAME, QStringLiteral("憲法記念日"));
         clickItem(dlg, CoHolidayDlg::IDC_HELP);
         clickItem(dlg, IDOK);

@@ -200,7 +200,7 @@ TEST_F(SectionsDlgTest, AddedWardsGoWithoutAQuestionAndWardsFromTheFileAfterOne)
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral(
-                  "病棟の削除は通常行いません。\n間違って登録した場合にのみ行います。\n削除しますか？。\n"));
+                  "病棟の削除は通常行いません。\n間違って登録した場合にのみ行います。\n削除しますか？\n"));
     EXPECT_EQ(messages.shown[0].style, 0x31u);
 }
 

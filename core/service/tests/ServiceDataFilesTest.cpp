@@ -231,8 +231,11 @@ TEST_F(CommonFiles, AFailedSaveKeepsTheEditsAndAFailedLoadTheHeldObject)
         EXPECT_EQ(k.save(*service), 0) << k.name;
         EXPECT_EQ(k.load(*service), 0) << k.name;
         ASSERT_EQ(messages.shown.size(), 2u) << k.name;
+        // The refusal names the file, and nothing follows it.
         for (const auto& m : messages.shown)
-            EXPECT_TRUE(m.text.endsWith(kOpenFailed)) << m.text;
+            EXPECT_TRUE(
+                m.text.endsWith(QStringLiteral("/%1」はファイルではないため、使用できません。").arg(k.file)))
+                << m.text;
         EXPECT_EQ(k.read(*this), edited) << k.name;
 
         ASSERT_TRUE(QDir().rmdir(commonFile(k.file)));

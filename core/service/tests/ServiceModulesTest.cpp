@@ -603,9 +603,9 @@ TEST_P(DamagedSettingsTest, AnythingButAFileInItsPlaceIsNamedAndTheWardOpensWith
     const int section = GetParam().common ? 1 : ward;
     EXPECT_EQ(
         name == QStringLiteral("Papers.xml") ? service->LoadPapers(section) : service->LoadTools(section), 0);
-    EXPECT_EQ(messages.texts(),
-              std::vector<QString>{
-                  QStringLiteral("「%1」はリンクのため、使用できません。\n%2\nOpen失敗").arg(holder, path)});
+    EXPECT_EQ(
+        messages.texts(),
+        std::vector<QString>{QStringLiteral("「%1」はリンクのため、使用できません。\n%2").arg(holder, path)});
     EXPECT_EQ(QDir(real).entryList({name + QStringLiteral(".*")}, QDir::AllEntries | QDir::System),
               QStringList{});
     ASSERT_TRUE(QFile::remove(holder));

@@ -360,7 +360,9 @@ TEST_F(RunnerTest, AWardWhoseFolderIsTakenIsRefusedAndLeavesNoFolderBehind)
     });
     EXPECT_EQ(service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0), 1);
     EXPECT_EQ(dialog.runs, 2);
-    EXPECT_EQ(messages.texts(), std::vector<QString>{plat::errorText(plat::ERROR_ALREADY_EXISTS)});
+    // The folder that stands in the way is named.
+    EXPECT_EQ(messages.texts(), std::vector<QString>{plat::errorText(plat::ERROR_ALREADY_EXISTS) + u'\n' +
+                                                     inData(QStringLiteral("内科"))});
     EXPECT_EQ(log.events, (Events{{SEV_SECTIONSDLG, SES_SHOW},
                                   {SEV_SECTIONSDLG, SES_ACCEPT},
                                   {SEV_SECTIONSDLG, SES_ACCEPT},
@@ -747,9 +749,9 @@ TEST_F(RunnerTest, AWardOpenedForReferenceOpensItsSettingsReadOnly)
     {
         int kind;
         BOOL readOnly;
-    } cases[] = {{SDK_HOSPITAL, 0},   {SDK_SECTIONS, 0},   {SDK_COMMONDUTIES, 1}, {SDK_WARDDUTIES, 1},
+    } cases[] = {{SDK_HOSPITAL, 0},     {SDK_SECTIONS, 0},   {SDK_COMMONDUTIES, 1}, {SDK_WARDDUTIES, 1},
                  {SDK_COMMONGROUPS, 1}, {SDK_WARDGROUPS, 1}, {SDK_STAFF, 1},        {SDK_GROUPSTAFF, 1},
-                 {SDK_HOLIDAYS, 0},   {SDK_STAFFMOVE, 1},  {SDK_STAFFORDER, 1},   {SDK_MODULES, 1}};
+                 {SDK_HOLIDAYS, 0},     {SDK_STAFFMOVE, 1},  {SDK_STAFFORDER, 1},   {SDK_MODULES, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         BOOL seen = -1;

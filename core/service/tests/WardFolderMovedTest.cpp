@@ -8,9 +8,8 @@
 #include "core/model/CoSection.h"
 #include "core/service/CoPeriodData.h"
 #include "core/service/SettingsDialogs.h"
-#include "core/service/tests/WardFixture.h"
+#include "core/service/tests/MovedWardFixture.h"
 #include "platform/system/SysError.h"
-#include "testing/FileFaults.h"
 #include "testing/FolderFiles.h"
 #include "testing/OtherUser.h"
 
@@ -29,7 +28,7 @@ namespace {
 
 using vtest::packed;
 
-const PackedDate kFeb2004 = packed(2004, 2, 10);
+const PackedDate kFeb2004 = vtest::kMovedWardDate;
 
 // Lock files left out: this user's stays held while the ward is open.
 std::map<QString, QByteArray> filesBelow(const QString& folder)
@@ -37,105 +36,8 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
     return vtest::filesBelow(folder, vtest::Locks::LeftOut);
 }
 
-bool renamePath(const QString& from, const QString& to)
+class WardFolderMovedTest : public vtest::MovedWardTest
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-class WardFolderMovedTest : public vtest::NurseWardTest
-{
-  protected:
-    void SetUp() override
-    {
-        NurseWardTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(openSaveAndShareWard(false));
-        // The share's top folder is the group's too: its members may rename the data folder.
-        ASSERT_TRUE(vtest::shareWithOtherUser(outside.path()));
-        ASSERT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 1);
-        setDuty(day(2004, 2, 4), 9);
-        messages.shown.clear();
-    }
-
-    QString wardFolder() const { return wardPath(QString()).chopped(1); }
-
-    static QString movedText(const QString& calledAs, const QString& path)
-    {
-        return QStringLiteral(
-                   "%1「%2」は、開いたときのフォルダではなくなりました（名前が変えられたか、別のフォ"
-                   "ルダに置き換えられました）。元に戻されるか、病棟を開き直すまで、そこには何も保"
-                   "存しません。")
-            .arg(calledAs, path);
-    }
-    static QString offerText(const QString& where, const QString& what = QStringLiteral("保存"))
-    {
-        return QStringLiteral(
-                   "\n\n開いたときの病棟のフォルダは、いま「%1」にあります。\n入力した内容を、このフォル"
-                   "ダに%2しますか？")
-            .arg(where, what);
-    }
-    static QString keptText(const QString& where)
-    {
-        return QStringLiteral("入力した内容を、開いたときの病棟のフォルダ「%1」に保存しました。").arg(where);
-    }
-
-    // Another user's program on the share opens the ward, sets duty 5 on 5 February and saves it;
-    // 0 when it got the ward for writing and saved, else the step that failed.
-    int otherProgramSaves() const
-    {
-        const QString folder = dataFolder;
-        const int wardId = ward, nurseId = nurse;
-        return vtest::ChildProcess([=] {
-                   svc::setMessageBoxHandler([](plat::HWND, const QString&, const QString&, plat::UINT) {
-                       return IDNO; // no reference mode: the ward for writing, or nothing
-                   });
-                   auto* other = new svc::ScheduleService; // the child ends with it
-                   if (!other->SetDataFolder(folder) || !other->OpenWard(wardId, kFeb2004, QString(), 0))
-                       return 1;
-                   if (other->IsReadOnly())
-                       return 2;
-                   CoRosterCell* cell = other->GetCell(other->GetDayIndex(packed(2004, 2, 5)),
-                                                       other->GetStaffPosition(nurseId));
-                   if (!cell || !cell->SetDuty(5))
-                       return 3;
-                   return other->SaveWard(QString(), QString(), 1, 0) ? 0 : 4;
-               })
-            .result();
-    }
-
-    // The nurse's duties on 4 and 5 February in the roster that folder holds, as a program of
-    // its own reads them with that folder at the ward's name; -1 each when it cannot.
-    std::pair<int, int> dutiesIn(const QString& folder) const
-    {
-        const QString name = wardFolder(), aside = wardFolder() + ".aside";
-        const bool swap = folder != name;
-        if (swap && (!renamePath(name, aside) || !renamePath(folder, name)))
-            return {-1, -1};
-        const QString data = dataFolder;
-        const int wardId = ward, nurseId = nurse;
-        const int read =
-            vtest::ChildProcess([=] {
-                svc::setMessageBoxHandler(
-                    [](plat::HWND, const QString&, const QString&, plat::UINT) { return IDOK; });
-                auto* reader = new svc::ScheduleService;
-                if (!reader->SetDataFolder(data) || !reader->OpenWard(wardId, kFeb2004, QString(), 1))
-                    return -1;
-                const int position = reader->GetStaffPosition(nurseId);
-                return reader->GetCellDuty(reader->GetDayIndex(packed(2004, 2, 4)), position) * 100 +
-                       reader->GetCellDuty(reader->GetDayIndex(packed(2004, 2, 5)), position);
-            }).result();
-        if (swap && (!renamePath(name, folder) || !renamePath(aside, name)))
-            return {-1, -1};
-        return read < 0 ? std::pair{-1, -1} : std::pair{read / 100, read % 100};
-    }
-
-    // Each message shown, with whether it asked Yes or No.
-    std::vector<std::pair<QString, bool>> asked() const
-    {
-        std::vector<std::pair<QString, bool>> out;
-        for (const auto& m : messages.shown)
-            out.emplace_back(m.text, (m.style & plat::MB_TYPEMASK) == MB_YESNO);
-        return out;
-    }
 };
 
 } // namespace
@@ -340,21 +242,6 @@ TEST_F(WardFolderMovedTest, TheOpenWardsFolderRenamedByTheUserTakesItsSaves)
     messages.shown.clear();
     EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
-    EXPECT_FALSE(QFileInfo::exists(wardFolder()));
-}
-
-// Taken away altogether, the folder the ward was opened in keeps nothing: the save says so.
-TEST_F(WardFolderMovedTest, AWardFolderTakenAwaySaysThatNothingCanBeKept)
-{
-    ASSERT_TRUE(vtest::plantAsOtherUser(wardFolder(), [](int, const QByteArray&) { return true; }));
-    ASSERT_TRUE(QDir(wardFolder() + ".moved").removeRecursively());
-    EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 0);
-    EXPECT_EQ(asked(),
-              (std::vector<std::pair<QString, bool>>{
-                  {movedText(QStringLiteral("病棟のフォルダ"), wardFolder()) +
-                       QStringLiteral(
-                           "\n\n開いたときの病棟のフォルダはもうないため、入力した内容は保存できません。"),
-                   false}}));
     EXPECT_FALSE(QFileInfo::exists(wardFolder()));
 }
 

@@ -101,7 +101,7 @@ TEST_F(WardOddFilesTest, WhatIsNeitherAFileNorAFolderWhereOneBelongsIsNamedAndLe
          roster,
          {Odd::Fifo, Odd::Folder, Odd::Socket, Odd::Device},
          [&] { EXPECT_EQ(service->OpenWard(ward, kFeb2004, QString(), 0), 0); },
-         {notAFile(roster) + u'\n' + roster}},
+         {notAFile(roster)}},
         {"the ward's Temp folder, at the open",
          temp,
          {Odd::Fifo, Odd::File, Odd::Socket, Odd::Device},
@@ -179,13 +179,11 @@ TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsR
     {
         const char* what;
         std::function<BOOL()> read; // what it answers, refused
-        bool asRead;                // names it as every data file's read does
     } readers[] = {
         {"the ward opened at the start or chosen in 開く",
-         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }, false},
-        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }, true},
-        {"the wards' dialog", [&] { return service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0); },
-         true},
+         [&] { return service->OpenWard(ward, kFeb2004, QString(), 0); }},
+        {"開く", [&] { return service->RunSettingsDialog(nullptr, SDK_OPEN, 0, 0, 0); }},
+        {"the wards' dialog", [&] { return service->RunSettingsDialog(nullptr, SDK_SECTIONS, 0, 0, 0); }},
     };
     for (const auto& reader : readers) {
         for (const Planted& thing : planted) {
@@ -195,9 +193,8 @@ TEST_F(WardOddFilesTest, WhatStandsInPlaceOfTheWardListIsNamedWhereverTheListIsR
             messages.shown.clear();
             dialogsShown = 0;
             EXPECT_EQ(reader.read(), 0);
-            const QString told =
-                reader.asRead ? thing.refused + u'\n' + list + QStringLiteral("\nOpen失敗") : thing.refused;
-            EXPECT_EQ(messages.texts(), std::vector<QString>{told});
+            // The refusal alone: it names the list, and no line of a read that failed follows.
+            EXPECT_EQ(messages.texts(), std::vector<QString>{thing.refused});
             EXPECT_EQ(dialogsShown, 0) << "no list of wards to show";
             EXPECT_EQ(service->IsWardOpen(), 0);
             EXPECT_EQ(vtest::entryAt(list), stands) << "what was planted stands as it was";

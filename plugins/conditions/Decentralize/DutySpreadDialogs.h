@@ -1,7 +1,8 @@
 #pragma once
 // The dialogs of the spreading kind: the edit dialog with the staff block, the duties and the
 // allowed difference between the halves of the period, the largest difference in the roster and
-// an advice on the setting; and its advanced dialog (hint, setting name, permitted violations).
+// an advice on the setting; and its advanced dialog (hint, setting name, permitted violations),
+// which 戻る and Enter keep and Esc cancels.
 #include "core/model/CoItem.h"
 #include "plugins/conditions/common/AdvancedDialog.h"
 #include "plugins/conditions/common/ItemEditDialog.h"
@@ -29,6 +30,11 @@ class CoModifyAdvDlg : public cond::AdvancedDialog
     void initDialog() override;
     bool command(int id, int code) override;
     void close() override;
+    // Esc and the close box leave the item as the dialog found it, an emptied count too.
+    void onCancel() override;
+
+  private:
+    bool m_wasModified = false;
 };
 
 class CoModifyDlg : public cond::ItemEditDialog

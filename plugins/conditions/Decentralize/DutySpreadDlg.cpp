@@ -31,6 +31,7 @@ CoModifyAdvDlg::CoModifyAdvDlg(DutySpreadItem& item)
 
 void CoModifyAdvDlg::initDialog()
 {
+    m_wasModified = m_item.IsModified() != 0;
     AdvancedDialog::initDialog();
     const Loading loading(*this);
     setText(IDC_PERMIT, QString::number(std::uint32_t(m_item.GetTotalPermit())));
@@ -66,6 +67,13 @@ void CoModifyAdvDlg::close()
     end(IDOK);
 }
 
+void CoModifyAdvDlg::onCancel()
+{
+    // Nothing was stored yet: the edits only marked the item.
+    m_item.SetModified(m_wasModified ? 1 : 0);
+    end(IDCANCEL);
+}
+
 CoModifyDlg::CoModifyDlg(DutySpreadItem& copy, bool readOnly)
     : ItemEditDialog(dialogTemplate(IDD), copy, kKind, readOnly,
                      CommonIds{IDC_LEVEL, IDC_USE, IDC_GRID, IDC_ALLSTAFF, IDC_NOSTAFF, IDC_PERSTAFF,
@@ -90,11 +98,11 @@ void CoModifyDlg::validate()
 {
     const std::optional<int> difference = cond::boxNumber(text(IDC_DIFFERENCE));
     if (text(IDC_DIFFERENCE).trimmed().isEmpty())
-        addBalloon(IDC_DIFFERENCE, QStringLiteral("未入力です。"));
+        addBalloon(IDC_DIFFERENCE, cond::kNotEntered);
     else if (!difference || *difference < 0 || *difference > cond::kMostInTwoDigits)
         addBalloon(IDC_DIFFERENCE, cond::outOfRange(0, cond::kMostInTwoDigits));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
-        addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+        addBalloon(IDC_DUTY, cond::kNotChosen);
 }
 
 void CoModifyDlg::applyFields(CoConditionItem& target)
@@ -132,7 +140,7 @@ void CoModifyDlg::showDifference()
     clearBalloon();
     // Without a duty there is nothing to count: the difference would read as 0.
     if (shown->GetDuties().empty()) {
-        addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+        addBalloon(IDC_DUTY, cond::kNotChosen);
         showBalloon();
         return;
     }

@@ -100,16 +100,6 @@ CommonRules rules()
     return r;
 }
 
-QString notEntered()
-{
-    return QStringLiteral("未入力です。");
-}
-
-QString notChosen()
-{
-    return QStringLiteral("未選択です。");
-}
-
 } // namespace
 
 const seqdlg::FormRegistration kDialogForms{kItemForm, kAdvancedForm};
@@ -171,10 +161,10 @@ bool ConsecutiveHolidaysDlg::ownCommand(int id, int code)
 void ConsecutiveHolidaysDlg::checkOwn(Balloons& balloons)
 {
     if (SendMessage(item(IDC_DUTY), DLM_GETCOUNT) == 0)
-        balloons.add(item(IDC_DUTY), notChosen());
+        balloons.addCore(item(IDC_DUTY), cond::kNotChosen);
     const std::optional<int> count = number(IDC_COUNT);
     if (!count)
-        balloons.add(item(IDC_COUNT), notEntered());
+        balloons.addCore(item(IDC_COUNT), cond::kNotEntered);
     else if (*count == 0)
         balloons.add(item(IDC_COUNT), QStringLiteral("１以上の数を入力して下さい。"));
     // Without a count of one or more the weekend count has no range to be in: the count's own
@@ -183,7 +173,7 @@ void ConsecutiveHolidaysDlg::checkOwn(Balloons& balloons)
         const std::optional<int> weekend = number(IDC_WEEKENDCOUNT);
         const int most = count.value_or(0);
         if (!weekend)
-            balloons.add(item(IDC_WEEKENDCOUNT), notEntered());
+            balloons.addCore(item(IDC_WEEKENDCOUNT), cond::kNotEntered);
         else if (*weekend == 0 || *weekend > most)
             balloons.add(item(IDC_WEEKENDCOUNT), cond::outOfRange(1, most));
     }
@@ -239,7 +229,7 @@ void ConsecutiveHolidaysDlg::showLowest()
     balloons.clear();
     // Without a duty there are no days off to count: every count would read as 0.
     if (static_cast<const ConsecutiveHolidaysItem&>(*shown).settings().duty.empty()) {
-        balloons.add(item(IDC_DUTY), notChosen());
+        balloons.addCore(item(IDC_DUTY), cond::kNotChosen);
         balloons.show();
         return;
     }
@@ -374,13 +364,13 @@ void ConsecutiveHolidaysAdvDlg::close()
     if (free) {
         const std::optional<int> count = number(IDC_FREECOUNT);
         if (!count)
-            balloons.add(item(IDC_FREECOUNT), notEntered());
+            balloons.addCore(item(IDC_FREECOUNT), cond::kNotEntered);
         else if (*count == 0 || *count > pairs)
             balloons.add(item(IDC_FREECOUNT), cond::outOfRange(1, pairs));
         if (SendMessage(item(IDC_BEFORE), DLM_GETCOUNT) == 0 &&
             SendMessage(item(IDC_AFTER), DLM_GETCOUNT) == 0) {
-            balloons.add(item(IDC_BEFORE), notChosen());
-            balloons.add(item(IDC_AFTER), notChosen());
+            balloons.addCore(item(IDC_BEFORE), cond::kNotChosen);
+            balloons.addCore(item(IDC_AFTER), cond::kNotChosen);
         }
     }
     balloons.show();

@@ -20,7 +20,6 @@ using namespace plat;
 namespace {
 
 constexpr int kBoundDigits = 2;
-const QString kNotEntered = QStringLiteral("未入力です。");
 
 } // namespace
 
@@ -63,15 +62,15 @@ void CoModifyDlg::validate()
 {
     const QString begin = text(IDC_BEGIN).trimmed(), end = text(IDC_END).trimmed();
     if (begin.isEmpty())
-        addBalloon(IDC_BEGIN, kNotEntered);
+        addBalloon(IDC_BEGIN, cond::kNotEntered);
     if (end.isEmpty())
-        addBalloon(IDC_END, kNotEntered);
+        addBalloon(IDC_END, cond::kNotEntered);
     if (!begin.isEmpty() && !end.isEmpty() && end.toInt() < begin.toInt())
         addBalloon(
             IDC_BEGIN,
             QStringLiteral("後から指定する勤務回数は、\n最初に指定した勤務回数よりも大きくして下さい。"));
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
-        addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+        addBalloon(IDC_DUTY, cond::kNotChosen);
 }
 
 void CoModifyDlg::applyFields(CoConditionItem& target)

@@ -127,11 +127,10 @@ bool DutyIntervalDlg::ownCommand(int id, int)
 
 void DutyIntervalDlg::checkLists(Balloons& balloons)
 {
-    const QString notChosen = QStringLiteral("未選択です。");
     if (SendMessage(item(IDC_FROM), DLM_GETCOUNT) == 0)
-        balloons.add(item(IDC_FROM), notChosen);
+        balloons.addCore(item(IDC_FROM), cond::kNotChosen);
     if (SendMessage(item(IDC_TO), DLM_GETCOUNT) == 0)
-        balloons.add(item(IDC_TO), notChosen);
+        balloons.addCore(item(IDC_TO), cond::kNotChosen);
 }
 
 void DutyIntervalDlg::checkOwn(Balloons& balloons)

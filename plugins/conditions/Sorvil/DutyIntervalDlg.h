@@ -33,7 +33,7 @@ class DutyIntervalDlg : public seqdlg::LimitItemDlg
     QString memo() const override;
 
   private:
-    // 「未選択です。」 at each empty duty list.
+    // 「未選択です」 at each empty duty list.
     void checkLists(seqdlg::Balloons& balloons);
     void showSmallest();
 

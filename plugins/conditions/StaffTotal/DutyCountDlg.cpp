@@ -313,7 +313,7 @@ bool CoModifyDlg::limitsValid()
     const bool applies = m_page == 1 || checkedPolicy() == DutyCountItem::SCK_GIVEN;
     // A given count without either limit limits nothing and reads as 「～」 in the list.
     if (m_page != 1 && checkedPolicy() == DutyCountItem::SCK_GIVEN && a < 0 && b < 0) {
-        addBalloon(IDC_MIN, QStringLiteral("未入力です。"));
+        addBalloon(IDC_MIN, cond::kNotEntered);
         return false;
     }
     if (applies && a >= 0 && b >= 0 && b < a) {

@@ -400,9 +400,9 @@ int DutyCountItem::penalty(const CalcContext* ctx, CalcWork* work, int r, int co
 {
     const int min = m_rowMin[std::size_t(r)];
     const int max = m_rowMax[std::size_t(r)];
-    // Limits of 0 are kept by the restriction and the report but never scored.
+    // A maximum of 0 is a limit, as in the restriction and the report; a minimum of 0 none.
     const int shortBy = min > 0 && count < min ? wholeUp(min - count) : 0;
-    const int overBy = max > 0 && count > max ? wholeUp(count - max) : 0;
+    const int overBy = max >= 0 && count > max ? wholeUp(count - max) : 0;
     // A stored minimum above the maximum breaks both: each cell takes the penalty of the limit it
     // works against, the row the excess.
     if (ctx->WantMarks && (shortBy || overBy)) {

@@ -144,11 +144,11 @@ void ConsecutiveWorkDlg::checkOwn(Balloons& balloons)
 {
     const std::optional<int> days = number(IDC_DAYS);
     if (text(IDC_DAYS).isEmpty())
-        balloons.add(item(IDC_DAYS), QStringLiteral("未入力です。"));
+        balloons.addCore(item(IDC_DAYS), cond::kNotEntered);
     else if (!days || *days < 1 || *days > 28)
         balloons.add(item(IDC_DAYS), QStringLiteral("連続勤務日数の範囲は１日～２８日です。"));
     if (SendMessage(item(IDC_DUTY), DLM_GETCOUNT) == 0)
-        balloons.add(item(IDC_DUTY), QStringLiteral("未選択です。"));
+        balloons.addCore(item(IDC_DUTY), cond::kNotChosen);
 }
 
 void ConsecutiveWorkDlg::saveOwn(CoConditionItem& into)

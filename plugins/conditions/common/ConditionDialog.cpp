@@ -51,7 +51,7 @@ bool Balloons::requireEntered(HWND box)
 {
     if (!windowText(box).trimmed().isEmpty())
         return true;
-    add(box, QStringLiteral("未入力です。"));
+    addCore(box, kNotEntered);
     return false;
 }
 

@@ -23,11 +23,12 @@ namespace cond {
 enum : int { kEditTopic = 102, kExtractTopic = 103 };
 enum : int { IDC_HELP = 9, IDC_BACK = 3 };
 
-// Core-library message ids the balloons show by number.
+// Core-library message ids the balloons show by number: a refusal reads the same in every dialog.
 enum : plat::UINT {
-    kNotEntered = 2019,   // "未入力です"
-    kNotSet = 2021,       // "未設定です"
-    kNoStaffChosen = 2022 // "スタッフが選択されていません"
+    kNotEntered = 2019,    // "未入力です"
+    kNotSet = 2021,        // "未設定です"
+    kNoStaffChosen = 2022, // "スタッフが選択されていません"
+    kNotChosen = 2023      // "未選択です"
 };
 // The question before a changed working copy is dropped.
 QString dropQuestion();
@@ -44,7 +45,7 @@ class Balloons
     void add(plat::HWND control, const QString& text);
     // A core string by its number.
     void addCore(plat::HWND control, int stringId);
-    // 「未入力です。」 at a count box holding only blanks, which would be stored as 0 without a
+    // 「未入力です」 at a count box holding only blanks, which would be stored as 0 without a
     // word; whether the box holds more.
     bool requireEntered(plat::HWND box);
     // True when a report was added and is shown.

@@ -160,7 +160,7 @@ bool GroupPairDialog::command(int id, int code)
         clearBalloon();
         // Without a duty no pair works together and every pair never does: neither says anything.
         if (shown->GetDuties().empty())
-            addBalloon(IDC_DUTY, QStringLiteral("未選択です。"));
+            addBalloon(IDC_DUTY, kNotChosen);
         else
             addBalloon(id, analysis(id == m_layout.commonId, shown->GetDuties()));
         showBalloon();
@@ -199,15 +199,15 @@ void GroupPairDialog::keepOnOneSet(int from)
 
 void GroupPairDialog::validate()
 {
-    const QString none = QStringLiteral("未選択です。"), noItem = QStringLiteral("項目を選択して下さい。");
+    const QString noItem = QStringLiteral("項目を選択して下さい。");
     if (SendDlgItemMessage(m_dlg, IDC_DUTY, DLM_GETCOUNT, 0, 0) <= 0)
-        addBalloon(IDC_DUTY, none);
+        addBalloon(IDC_DUTY, kNotChosen);
     const int set1 = int(SendDlgItemMessage(m_dlg, IDC_LIST1, GLBM_GETGROUPSET, 0, 0));
     const int set2 = int(SendDlgItemMessage(m_dlg, IDC_LIST2, GLBM_GETGROUPSET, 0, 0));
     if (set1 == 0)
-        addBalloon(IDC_LIST1, none);
+        addBalloon(IDC_LIST1, kNotChosen);
     if (set2 == 0)
-        addBalloon(IDC_LIST2, none);
+        addBalloon(IDC_LIST2, kNotChosen);
     if (set1 != 0 && SendDlgItemMessage(m_dlg, IDC_LIST1, GLBM_GETITEMCOUNT, 0, 0) <= 0)
         addBalloon(IDC_LIST1, noItem);
     if (set2 != 0 && SendDlgItemMessage(m_dlg, IDC_LIST2, GLBM_GETITEMCOUNT, 0, 0) <= 0)

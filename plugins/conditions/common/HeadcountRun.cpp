@@ -141,9 +141,9 @@ int HeadcountRun::scoreColumn(const CalcContext* ctx, CalcWork* work, int c, int
 {
     const int min = m_columnMin[std::size_t(c)];
     const int max = m_columnMax[std::size_t(c)];
-    // Limits of 0 are kept by the restriction and the report but never scored.
+    // A maximum of 0 is a limit, as in the restriction and the report; a minimum of 0 none.
     const int shortBy = min > 0 && count < min ? min - count : 0;
-    const int overBy = max > 0 && count > max ? count - max : 0;
+    const int overBy = max >= 0 && count > max ? count - max : 0;
     // A minimum above the maximum can break both: each cell takes the penalty of the limit it
     // works against, the column the excess.
     const int penalty = overBy ? overBy : shortBy;

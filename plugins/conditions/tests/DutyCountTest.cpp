@@ -50,8 +50,8 @@ const CountCase kCountCases[] = {
     // Three half days are one and a half duties: the report says so, the engine rounds up.
     {"HalfDaysShort", 3, -1, 1, {{0, kHalf}, {1, kHalf}, {2, kHalf}}, 2, u"<Staff>10</Staff>さん、1.5回足りません"},
     {"HalfDaysCountWholeWithoutHalfCount", 3, -1, 0, {{0, kHalf}, {1, kHalf}, {2, kHalf}}, 0, nullptr},
-    // A maximum of 0 is reported but never scored.
-    {"MaximumZero", -1, 0, 0, {{4, kDay}}, 0, u"<Staff>10</Staff>さん、1回多いです"},
+    // A maximum of 0 is a limit like any other.
+    {"MaximumZero", -1, 0, 0, {{4, kDay}}, 1, u"<Staff>10</Staff>さん、1回多いです"},
     {"Over", 0, 1, 0, {{4, kDay}, {5, kNight}, {6, kDay}}, 2, u"<Staff>10</Staff>さん、2回多いです"},
     {"OverByAHalf", -1, 1, 1, {{4, kDay}, {5, kHalf}}, 1, u"<Staff>10</Staff>さん、0.5回多いです"},
     // Empty cells may still take a listed duty in the report; the engine counts what stands.
@@ -466,9 +466,7 @@ TEST(DutyCountRestrict, IsSoundAndRefusesWhatCannotBeMet)
         MiniRun run(ward);
         run.add(item.get());
         ASSERT_EQ(run.start(), c.result) << c.min << ".." << c.max;
-        if (c.result == MiniRun::Started) {
-            EXPECT_TRUE(vtest::restrictIsSound(run)) << c.min << ".." << c.max;
-        }
+        EXPECT_TRUE(vtest::restrictIsSound(run)) << c.min << ".." << c.max;
     }
 }
 

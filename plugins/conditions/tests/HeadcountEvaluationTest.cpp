@@ -1,6 +1,6 @@
 // The head-count items' evaluation and restriction on one limited day, for both kinds: the
-// score in people, the marks of the cells that could mend the day, limits of 0 kept by the
-// restriction but never scored, and what the restriction forbids or refuses.
+// score in people, the marks of the cells that could mend the day, a maximum of 0 scored as the
+// restriction keeps it, and what the restriction forbids or refuses.
 #include "plugins/conditions/tests/HeadcountKinds.h"
 #include "testing/ConditionCheck.h"
 #include "testing/MiniRun.h"
@@ -50,7 +50,7 @@ const EvaluationCase kEvaluationCases[] = {
     {"Short", 3, -1, "DRRRR", 2, ".2222"},
     {"Over", -1, 2, "DDDDD", 3, "33333"},
     {"Met", 1, 3, "DDRRR", 0, "....."},
-    {"ZeroMaximumIsNotScored", 0, 0, "DDRRR", 0, "....."},
+    {"ZeroMaximumIsScored", 0, 0, "DDRRR", 2, "22..."},
     {"NoLimits", -1, -1, "DDDDD", 0, "....."},
     {"ShortThenOverReplacesThePenalty", 5, 2, "DDDRR", 1, "11122"},
     {"NightCountsWhenListed", 3, -1, "DNRRR", 1, "..111", true},
@@ -178,10 +178,10 @@ const RestrictCase kRestrictCases[] = {
     {"MaximumReachedKeepsTheOthersOff", -1, 1, 0, 0, kDay, MiniRun::Started, "xx", ".."},
     {"NothingToForce", 1, 2, 0, 0, 0, MiniRun::Started, "..", ".."},
     {"TooFewCandidatesRefuse", 3, -1, 0, 0, kNight, MiniRun::Refused, "..", ".."},
-    // A maximum of 0 is a limit for the restriction, while the evaluation never scores it: the
-    // day duty is kept out, or the run refused, although no roster would score a violation.
-    {"ZeroMaximumKeepsEverybodyOff", 0, 0, 0, 0, 0, MiniRun::Started, "xx", "..", false},
-    {"ZeroMaximumWithSomeoneBoundRefuses", -1, 0, 0, 0, kDay, MiniRun::Refused, "..", "..", false},
+    // A maximum of 0 is a limit like any other: the day duty is kept out, or the run refused
+    // when someone is bound to it.
+    {"ZeroMaximumKeepsEverybodyOff", 0, 0, 0, 0, 0, MiniRun::Started, "xx", ".."},
+    {"ZeroMaximumWithSomeoneBoundRefuses", -1, 0, 0, 0, kDay, MiniRun::Refused, "..", ".."},
     {"LevelOneNeverRestricts", 3, 0, 1, 0, kNight, MiniRun::Started, "..", ".."},
     {"HintNeverRestricts", 3, 0, 0, 1, kNight, MiniRun::Started, "..", ".."},
 };

@@ -259,6 +259,16 @@ QString unreadableMessage(const RowFit& fit)
     return unreadable(fit, SaidIn::Job);
 }
 
+UnreadableAt unreadableAt(const RowFit& fit)
+{
+    // In the order unreadable() tells them.
+    if (fit.readable() || !fit.rowsReadable() || !fit.symbolsReadable())
+        return UnreadableAt::StaffCount;
+    if (!fit.namesReadable())
+        return fit.leastStaffChars > 0 ? UnreadableAt::NameWidth : UnreadableAt::StaffCount;
+    return fit.footerLower ? UnreadableAt::LowerFooter : UnreadableAt::UpperFooter;
+}
+
 QStringList clampSettings(plat::RECT& margins, CoPrtWording& wording)
 {
     QStringList changes;

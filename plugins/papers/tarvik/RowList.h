@@ -88,6 +88,10 @@ QString rowsTooLowMessage(const RowFit& fit);
 // or footer lines set too small; empty when it can be read.
 QString unreadableBalloon(const RowFit& fit);
 QString unreadableMessage(const RowFit& fit);
+// The field of the settings where what unreadableBalloon says is put right: a footer line, or the
+// name width the advice names, on the wording page; the staff count for everything else.
+enum class UnreadableAt { StaffCount, UpperFooter, LowerFooter, NameWidth };
+UnreadableAt unreadableAt(const RowFit& fit);
 
 // What a sheet can print: margins up to 40 mm, 1 to 100 staff a page, names 1 to 30 characters.
 constexpr int kWidestMargin = 4000;

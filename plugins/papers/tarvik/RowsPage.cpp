@@ -193,8 +193,10 @@ bool CoPaperGyou::marginsInBounds() const
                        [this](int id) { return number(id) * 100 <= tarvik::kWidestMargin; });
 }
 
-QString CoPaperGyou::staffsRefusal(int staffs, Check check) const
+QString CoPaperGyou::staffsRefusal(int staffs, Check check, int* wordingField) const
 {
+    if (wordingField)
+        *wordingField = 0;
     if (staffs <= 0)
         return kAtLeastOne;
     if (staffs > tarvik::kMostPageStaffs)
@@ -205,6 +207,21 @@ QString CoPaperGyou::staffsRefusal(int staffs, Check check) const
     const std::optional<tarvik::RowFit> fit = m_sheet.fitRows(staffs, typedMargins());
     if (!fit || (check == Check::Rows && fit->rowsReadable()))
         return QString();
+    if (wordingField) {
+        switch (tarvik::unreadableAt(*fit)) {
+        case tarvik::UnreadableAt::UpperFooter:
+            *wordingField = CoPaperMongen::IDC_FOOTUP;
+            break;
+        case tarvik::UnreadableAt::LowerFooter:
+            *wordingField = CoPaperMongen::IDC_FOOTDN;
+            break;
+        case tarvik::UnreadableAt::NameWidth:
+            *wordingField = CoPaperMongen::IDC_STAFFCHARS;
+            break;
+        case tarvik::UnreadableAt::StaffCount:
+            break;
+        }
+    }
     return tarvik::unreadableBalloon(*fit);
 }
 
@@ -359,8 +376,15 @@ bool CoPaperGyou::leave()
         valid = false;
     };
     const Check check = applying() ? Check::Whole : Check::Rows;
-    if (const QString refusal = staffsRefusal(number(IDC_PAGESTAFFS), check); !refusal.isEmpty())
+    int field = 0;
+    if (const QString refusal = staffsRefusal(number(IDC_PAGESTAFFS), check, &field); !refusal.isEmpty()) {
+        // A footer or the name width is put right on the wording page, which shows the refusal.
+        if (field && m_sheet.refuseOnWording(field, refusal)) {
+            m_refusedElsewhere = true;
+            return false;
+        }
         refuse(IDC_PAGESTAFFS, refusal);
+    }
     // Wider margins leave the sheet a strip, or cut its title off.
     for (int id : kMarginFields)
         if (number(id) * 100 > tarvik::kWidestMargin)

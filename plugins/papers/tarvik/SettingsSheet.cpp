@@ -181,13 +181,15 @@ INT_PTR CoSheetPage::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         switch (header->code) {
         case PSN_KILLACTIVE:
-            return answer(m_page, leave() ? FALSE : TRUE);
+            // A page OK is asking lets the sheet turn to the page a refusal of its is about.
+            return answer(m_page, m_applying || leave() ? FALSE : TRUE);
         case PSN_APPLY: {
             m_applying = true;
+            m_refusedElsewhere = false;
             const bool left = leave();
             m_applying = false;
             if (!left)
-                return answer(m_page, PSNRET_INVALID_NOCHANGEPAGE);
+                return answer(m_page, m_refusedElsewhere ? PSNRET_INVALID : PSNRET_INVALID_NOCHANGEPAGE);
             apply();
             return answer(m_page, PSNRET_NOERROR);
         }
@@ -279,6 +281,16 @@ bool CoControlsSheet::mayDrop(HWND page) const
     return m_service->ShowMessage(page, kDropChanges, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
+bool CoControlsSheet::refuseOnWording(int id, const QString& text) const
+{
+    HWND sheet = GetParent(m_wordingPage->window());
+    if (!SendMessage(sheet, PSM_SETCURSEL, 0) ||
+        reinterpret_cast<HWND>(SendMessage(sheet, PSM_GETCURRENTPAGEHWND)) != m_wordingPage->window())
+        return false;
+    m_wordingPage->refuse(id, text);
+    return true;
+}
+
 void CoControlsSheet::showHelp() const
 {
     if (m_service)
@@ -309,7 +321,9 @@ int CoControlsSheet::callback(HWND sheet, UINT msg, LPARAM lParam)
 INT_PTR CoControlsSheet::DoModal()
 {
     m_pages.clear();
-    m_pages.push_back(std::make_unique<CoPaperMongen>(*this));
+    auto wordingPage = std::make_unique<CoPaperMongen>(*this);
+    m_wordingPage = wordingPage.get();
+    m_pages.push_back(std::move(wordingPage));
     m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, true));
     m_pages.push_back(std::make_unique<CoPrtSumsPage>(*this, false));
     auto rowsPage = std::make_unique<CoPaperGyou>(*this);

@@ -68,7 +68,7 @@ class CoSheetPage
     virtual void fill() = 0;
     virtual plat::INT_PTR command(int id, int code) = 0;
     virtual plat::INT_PTR notify(plat::NMHDR*) { return plat::FALSE; }
-    // False keeps the page shown.
+    // False keeps the page shown, or, with m_refusedElsewhere set, the page the refusal turned to.
     virtual bool leave() { return true; }
     // True while the sheet's OK (or Apply) asks the page to leave, every page before it having
     // given its values to the copies; false at a change of page.
@@ -96,6 +96,7 @@ class CoSheetPage
     bool m_filled = false;
     bool m_modified = false;
     bool m_applying = false;
+    bool m_refusedElsewhere = false;
 };
 
 // The wording page "文言".
@@ -121,9 +122,12 @@ class CoPaperMongen final : public CoSheetPage
         IDC_MONTH = 3070,
         IDC_FOURWEEKS = 3035,
         IDC_GROUPS = 3049,
+        IDC_INFO = 3076,
     };
     using CoSheetPage::CoSheetPage;
     int templateId() const override { return IDD; }
+    // A refusal of the sheet's OK that this page's field `id` puts right, in a balloon there.
+    void refuse(int id, const QString& text) const;
 
   protected:
     void fill() override;
@@ -253,7 +257,9 @@ class CoPaperGyou final : public CoSheetPage
     // Symbols or names too small to read are told only at OK (Whole): the name width and
     // group columns that narrow the days stand on another page, which the user must reach.
     enum class Check { Rows, Whole };
-    QString staffsRefusal(int staffs, Check check) const;
+    // `wordingField`, when given, is set to the wording page's field that puts right what is
+    // refused (a footer line, the name width), or 0 when the count itself does.
+    QString staffsRefusal(int staffs, Check check, int* wordingField = nullptr) const;
     // The list is numbered for the typed staff count when the page takes it, else for the count
     // in force.
     void followStaffCount();
@@ -358,6 +364,9 @@ class CoControlsSheet
     bool mayDrop(plat::HWND page) const;
     void showHelp() const;
     CoPaperGyou& rowsPage() const { return *m_rowsPage; }
+    // Turns to the wording page and refuses there at its field `id`; false when the page shown
+    // would not be left.
+    bool refuseOnWording(int id, const QString& text) const;
     static CoControlsSheet* running();
 
     CoItemPtr<CoPrtWording> wording;
@@ -382,6 +391,7 @@ class CoControlsSheet
     int m_paperId;
     std::vector<std::unique_ptr<CoSheetPage>> m_pages;
     CoPaperGyou* m_rowsPage = nullptr;
+    CoPaperMongen* m_wordingPage = nullptr;
 };
 
 namespace tarvik {

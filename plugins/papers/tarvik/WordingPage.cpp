@@ -2,8 +2,9 @@
 #include "plugins/papers/tarvik/EraText.h"
 #include "plugins/papers/tarvik/RowList.h"
 
-#include "core/interfaces/CoScheduleInterface.h"
+#include "core/interfaces/CoErrorInfoProtocol.h"
 #include "core/interfaces/CoGridProtocol.h"
+#include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoGroup.h"
 #include "core/model/CoSection.h"
 #include "platform/controls/Button.h"
@@ -53,6 +54,7 @@ const DialogItem kWordItems[] = {
     {WC_BUTTON, u"１ヶ月単位の勤務表", Wording::IDC_MONTH, 7, 187, 110, 10,
      kDlgTab | WS_GROUP | BS_AUTORADIOBUTTON},
     {WC_BUTTON, u"４週単位の勤務表", Wording::IDC_FOURWEEKS, 124, 187, 110, 10, kDlgTab | BS_AUTORADIOBUTTON},
+    {kInfoClass, u"", Wording::IDC_INFO, 0, 0, 0, 0, 0},
 };
 
 const DialogTemplate kWordTemplate{Wording::IDD, kDlgPage, 0, 0, 0, 397, 204, u"文言", u"MS UI Gothic", 9,
@@ -205,8 +207,18 @@ void CoPaperMongen::defaultFooters()
     m_modified = true;
 }
 
+void CoPaperMongen::refuse(int id, const QString& text) const
+{
+    HWND info = GetDlgItem(m_page, IDC_INFO);
+    SendMessage(info, EIM_CLEAR, 0, 0);
+    SendMessage(info, EIM_ADD, reinterpret_cast<WPARAM>(GetDlgItem(m_page, id)),
+                reinterpret_cast<LPARAM>(text.utf16()));
+    SendMessage(info, EIM_SHOW, 0, 0);
+}
+
 bool CoPaperMongen::leave()
 {
+    SendMessage(GetDlgItem(m_page, IDC_INFO), EIM_CLEAR, 0, 0);
     bool ok = false;
     const int chars = text(IDC_STAFFCHARS).trimmed().toInt(&ok);
     if (ok && chars >= 1 && chars <= tarvik::kMostStaffChars)

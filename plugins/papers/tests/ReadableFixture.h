@@ -4,6 +4,7 @@
 // page's values typed and OK pressed, and print and preview jobs prepared.
 #include "core/controls/ControlRegistry.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/SysColors.h"
 #include "platform/tests/PrintingFixture.h"
 #include "plugins/papers/tests/SettingsScript.h"
 #include "plugins/papers/tests/SheetFixture.h"
@@ -45,7 +46,7 @@ class ReadableSheetTest : public printtest::PrintingTest
 {
   protected:
     static constexpr int kDay = 3, kEvening = 4, kNight = 5;
-    static constexpr int kRowsPage = 3;
+    static constexpr int kWordingPage = 0, kRowsPage = 3;
 
     void SetUp() override
     {
@@ -74,8 +75,10 @@ class ReadableSheetTest : public printtest::PrintingTest
         sheettest::setUpPrinter(*paper, orientation, paperName);
     }
     // The settings opened, `work` done on them and OK pressed. Answers the balloons of the page
-    // OK stayed on when it was refused (the sheet is then cancelled), none when the sheet took
-    // the values. The rows page tells what the sheet cannot print, so OK stays on it.
+    // OK turned to when it was refused (the sheet is then cancelled), none when the sheet took
+    // the values. The refusal stands at the field that puts it right: a footer line or the name
+    // width it advises on the wording page, else the staff count on the rows page; the focus
+    // there, the balloon's tip on it, the balloon inside the work area.
     std::vector<QString> confirm(const std::function<void(HWND sheet)>& work)
     {
         std::vector<QString> shown;
@@ -85,10 +88,31 @@ class ReadableSheetTest : public printtest::PrintingTest
             clickItem(sheet, IDOK);
             if (dialogEnded(sheet))
                 return;
-            EXPECT_EQ(shownPage(sheet), pageOf(sheet, kRowsPage))
-                << "OK refused elsewhere than the rows page";
             shown = balloons(shownPage(sheet));
             EXPECT_FALSE(shown.empty()) << "OK refused with nothing said";
+            const QString first = shown.empty() ? QString() : shown[0];
+            int page = kRowsPage, field = CoPaperGyou::IDC_PAGESTAFFS;
+            if (first.contains(QStringLiteral("「文言」でフッター上段")))
+                page = kWordingPage, field = CoPaperMongen::IDC_FOOTUP;
+            else if (first.contains(QStringLiteral("「文言」でフッター下段")))
+                page = kWordingPage, field = CoPaperMongen::IDC_FOOTDN;
+            else if (first.contains(QStringLiteral("「文言」で、スタッフ名の幅")))
+                page = kWordingPage, field = CoPaperMongen::IDC_STAFFCHARS;
+            EXPECT_EQ(shownPage(sheet), pageOf(sheet, page)) << "refused on another page than " << page;
+            HWND at = GetDlgItem(pageOf(sheet, page), field);
+            EXPECT_EQ(GetFocus(), at) << "the focus elsewhere than at field " << field;
+            const std::vector<HWND> out = balloonWindows(shownPage(sheet));
+            if (!out.empty()) {
+                RECT b{}, f{}, work{};
+                GetWindowRect(out[0], &b);
+                GetWindowRect(at, &f);
+                SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+                EXPECT_TRUE(b.bottom == f.top || b.top == f.bottom || b.right == f.left || b.left == f.right)
+                    << "the balloon does not stand at field " << field;
+                EXPECT_TRUE(b.left >= work.left && b.top >= work.top && b.right <= work.right &&
+                            b.bottom <= work.bottom)
+                    << "the balloon runs off the screen";
+            }
             ward.messageAnswer = IDOK; // drop the changes
             clickItem(sheet, IDCANCEL);
         });

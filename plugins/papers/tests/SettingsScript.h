@@ -101,13 +101,19 @@ inline void selectRow(HWND page, int row)
     SendMessage(GetDlgItem(page, CoPaperGyou::IDC_ROWS), GRM_SETCURROW, WPARAM(row), 1);
 }
 
-// The balloons the rows page shows.
+// The balloons the rows page or the wording page shows, and their texts.
+inline std::vector<HWND> balloonWindows(HWND page)
+{
+    static_assert(int(CoPaperGyou::IDC_INFO) == int(CoPaperMongen::IDC_INFO));
+    auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, CoPaperGyou::IDC_INFO));
+    return info ? info->balloonsOut() : std::vector<HWND>{};
+}
+
 inline std::vector<QString> balloons(HWND page)
 {
     std::vector<QString> out;
-    if (auto* info = windowObjectOf<CoErrorInfo>(GetDlgItem(page, CoPaperGyou::IDC_INFO)))
-        for (HWND b : info->balloonsOut())
-            out.push_back(windowText(b));
+    for (HWND b : balloonWindows(page))
+        out.push_back(windowText(b));
     return out;
 }
 

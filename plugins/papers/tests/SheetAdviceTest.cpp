@@ -158,7 +158,9 @@ TEST(SheetRefusals, TellTheFontSizeMeasuredCutNotRoundedUpToTheLimit)
 }
 
 // A footer line set smaller to fit the page is held to the least readable size, as names are:
-// the settings and the job refuse it, naming the line; the line shortened prints.
+// the settings and the job refuse it, naming the line, whichever of the two lines it is and
+// however short the other; the settings at the line's field on the wording page. The same text
+// split over both lines prints.
 TEST_F(SheetAdviceTest, AFooterSetTooSmallToReadIsRefusedAndPrintsOnceShortened)
 {
     struct Case
@@ -170,6 +172,8 @@ TEST_F(SheetAdviceTest, AFooterSetTooSmallToReadIsRefusedAndPrintsOnceShortened)
     const Case cases[] = {
         {"178 characters above", 178, 0, u"フッター上段"},
         {"178 characters below", 0, 178, u"フッター下段"},
+        {"178 characters below 10 above", 10, 178, u"フッター下段"},
+        {"178 characters above 10 below", 178, 10, u"フッター上段"},
         {"the same split over both lines", 89, 89, nullptr},
     };
     setUpPrinter(DMORIENT_LANDSCAPE);
@@ -192,6 +196,43 @@ TEST_F(SheetAdviceTest, AFooterSetTooSmallToReadIsRefusedAndPrintsOnceShortened)
             EXPECT_TRUE(text.contains(line + QStringLiteral("の文字サイズが")));
             EXPECT_TRUE(text.contains(QStringLiteral("「文言」で") + line + QStringLiteral("を短くする")));
         }
+    }
+}
+
+// A refusal that a field of the wording page puts right turns the sheet to that page, whichever
+// page OK is pressed on, and stands at that field (confirm holds where): a footer line typed too
+// long, and a name that the width the advice names prints.
+TEST_F(SheetAdviceTest, ARefusalAWordingFieldPutsRightTurnsToThatField)
+{
+    struct Case
+    {
+        const char* what;
+        int okOn;              // the page shown when OK is pressed
+        bool footer;           // a long upper footer typed, else a long name in a narrow column
+        const char16_t* found; // what the refusal says
+    };
+    const Case cases[] = {
+        {"a footer typed, OK on the wording page", kWordingPage, true, u"フッター上段の文字サイズが"},
+        {"a footer typed, OK on the rows page", kRowsPage, true, u"フッター上段の文字サイズが"},
+        {"a footer typed, OK on the symbol page", 5, true, u"フッター上段の文字サイズが"},
+        {"a long name, OK on the rows page", kRowsPage, false, u"「文言」で、スタッフ名の幅 8 を"},
+    };
+    setUpPrinter(DMORIENT_PORTRAIT);
+    planDays(kDay);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        paper = sheet(ward);
+        paper->wording().StaffChars = 8;
+        if (!c.footer)
+            ward.staff(200, kLongName.left(14));
+        const std::vector<QString> shown = confirm([&](HWND sheet) {
+            if (c.footer)
+                typeInto(shownPage(sheet), W::IDC_FOOTUP, QString(130, u'注'));
+            clickTab(sheet, c.okOn);
+            ASSERT_EQ(shownPage(sheet), pageOf(sheet, c.okOn));
+        });
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf16(c.found))) << shown[0].toStdString();
     }
 }
 

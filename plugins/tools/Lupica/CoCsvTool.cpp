@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/Lupica/CsvToolDlg.h"
 
@@ -13,45 +14,96 @@
 
 #include <cerrno>
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const QString kOn = QStringLiteral("出力する");
 const QString kOff = QStringLiteral("出力しない");
 const QString kStyles[] = {QStringLiteral("シンボル"), QStringLiteral("名称"), QStringLiteral("コード")};
+const QString kNotWritten =
+    QStringLiteral("出力フォルダがデータフォルダの外にあるため、出力しませんでした。\n%1\n");
 const QString kUnconfirmed =
-    QStringLiteral("出力フォルダがデータフォルダの外にあるため、出力しませんでした。\n%1\n"
-                   "データフォルダの外へは、"
-                   "CSV出力の設定でそのフォルダを確認したユーザーだけが出力できます。\n");
+    kNotWritten + QStringLiteral("データフォルダの外へは、"
+                                 "CSV出力の設定でそのフォルダを確認したユーザーだけが出力できます。\n");
+const QString kAskAgain =
+    QStringLiteral("CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。");
+const QString kFolderAdvice = QStringLiteral("設定ファイルのあるフォルダをほかのユーザーが書き込めないように"
+                                             "するまで、データフォルダの外には出力できません。");
 // Under the user's own root: a key per ward, a value per data folder naming the folder chosen;
 // below it the same values with that folder's identity, "<device>:<inode>".
-const QString kConfirmedKey = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力\\%1");
-const QString kIdentityKey = QStringLiteral("\\フォルダ識別");
+const QString kToolKey = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力");
+const QString kIdentityName = QStringLiteral("フォルダ識別");
 
 const plat::WCHAR* wide(const QString& text)
 {
     return reinterpret_cast<const plat::WCHAR*>(text.utf16());
 }
 
-std::optional<QString> readText(const QString& key, const QString& name)
+// The text of a REG_SZ value; nullopt for a value of any other type.
+std::optional<QString> textOf(const plat::detail::SettingsValue& value)
 {
-    plat::HKEY handle = nullptr;
-    if (plat::RegOpenKeyEx(plat::HKEY_CURRENT_USER, wide(key), 0, plat::KEY_QUERY_VALUE, &handle) !=
-        plat::ERROR_SUCCESS)
+    if (value.type != plat::REG_SZ)
         return std::nullopt;
-    plat::DWORD type = 0, size = 0;
-    std::optional<QString> text;
-    if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type, nullptr, &size) == plat::ERROR_SUCCESS &&
-        type == plat::REG_SZ) {
-        QByteArray bytes(size, '\0');
-        if (plat::RegQueryValueEx(handle, wide(name), nullptr, &type,
-                                  reinterpret_cast<plat::BYTE*>(bytes.data()), &size) == plat::ERROR_SUCCESS)
-            text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
-                       .section(u'\0', 0, 0);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(value.data.constData()),
+                              value.data.size() / 2)
+        .section(u'\0', 0, 0);
+}
+
+plat::detail::SettingsValue textValue(const QString& name, const QString& text)
+{
+    return {name, plat::REG_SZ,
+            QByteArray(reinterpret_cast<const char*>(text.utf16()), (text.size() + 1) * 2)};
+}
+
+QString identityText(const plat::FolderIdentity& identity)
+{
+    return QStringLiteral("%1:%2").arg(quint64(identity.device)).arg(quint64(identity.inode));
+}
+
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd pw = {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+// Why nothing the settings keep is taken for the user's choice; empty when nobody else may write them.
+QString distrustOf(const plat::SettingsKeeping& keeping)
+{
+    const QString tail = QStringLiteral("、そこに記録された出力フォルダの確認は使えません。");
+    const QString owner = userName(keeping.owner);
+    switch (keeping.writers) {
+    case plat::SettingsWriters::User:
+        return QString();
+    case plat::SettingsWriters::Others:
+        return (keeping.folder
+                    ? QStringLiteral(
+                          "設定ファイル「%1」のあるフォルダ「%2」にはほかのユーザーも書き込めるため")
+                          .arg(plat::ShownPath(keeping.path), plat::ShownPath(keeping.where))
+                    : QStringLiteral("設定ファイル「%1」はほかのユーザーも書き込めるため")
+                          .arg(plat::ShownPath(keeping.where))) +
+               tail;
+    case plat::SettingsWriters::OtherOwner:
+        return (keeping.folder
+                    ? QStringLiteral(
+                          "設定ファイル「%1」のあるフォルダ「%2」はほかのユーザー（%3）のフォルダのため")
+                          .arg(plat::ShownPath(keeping.path), plat::ShownPath(keeping.where), owner)
+                    : QStringLiteral("設定ファイル「%1」はほかのユーザー（%2）のファイルのため")
+                          .arg(plat::ShownPath(keeping.where), owner)) +
+               tail;
+    case plat::SettingsWriters::Carried:
+        return QStringLiteral(
+                   "設定ファイル「%1」には、ほかのユーザーも書き込めたときの設定が引き継がれているため")
+                   .arg(plat::ShownPath(keeping.where)) +
+               tail;
     }
-    plat::RegCloseKey(handle);
-    return text;
+    return QString();
 }
 
 // Writes the value, or removes it when text is nullopt; whether the settings took it.
@@ -157,20 +209,32 @@ bool CoCsvTool::FolderOutside() const
 QString CoCsvTool::confirmedKey() const
 {
     const int ward = m_owner && m_owner->IsWardOpen() ? m_owner->GetSectionId() : 0;
-    return ward > 0 && !dataFolder().isEmpty() ? kConfirmedKey.arg(ward) : QString();
+    return ward > 0 && !dataFolder().isEmpty() ? kToolKey + u'\\' + QString::number(ward) : QString();
 }
 
-std::optional<CoCsvTool::Confirmation> CoCsvTool::confirmation() const
+CoCsvTool::Confirmation CoCsvTool::confirmation() const
 {
-    const QString key = confirmedKey();
-    if (key.isEmpty() || readText(key, dataFolder()) != OutputFolder())
-        return std::nullopt;
     Confirmation kept;
-    if (const std::optional<QString> text = readText(key + kIdentityKey, dataFolder())) {
-        // A damaged identity names no folder: the user is asked again.
+    const QString key = confirmedKey();
+    const std::optional<plat::UserKey> read = key.isEmpty() ? std::nullopt : plat::readUserKey(wide(key));
+    if (!read)
+        return kept;
+    kept.distrust = distrustOf(read->keeping);
+    kept.folderAtFault = !kept.distrust.isEmpty() && read->keeping.folder;
+    const plat::detail::SettingsValue* folder = read->key.value(dataFolder());
+    if (!kept.distrust.isEmpty() || !folder || textOf(*folder) != OutputFolder())
+        return kept;
+    kept.kept = true;
+    const plat::detail::SettingsKey* identities = read->key.key(kIdentityName);
+    const plat::detail::SettingsValue* identity = identities ? identities->value(dataFolder()) : nullptr;
+    // None kept: confirmed before the folder was there, or before identities were kept, by the user
+    // alone, as nobody else may write these settings. One of any other type or form is damaged: it
+    // names no folder, and the user is asked again.
+    if (identity) {
+        const QString text = textOf(*identity).value_or(QString());
         bool device = false, inode = false;
-        kept.identity = plat::FolderIdentity{dev_t(text->section(u':', 0, 0).toULongLong(&device)),
-                                             ino_t(text->section(u':', 1).toULongLong(&inode))};
+        kept.identity = plat::FolderIdentity{dev_t(text.section(u':', 0, 0).toULongLong(&device)),
+                                             ino_t(text.section(u':', 1).toULongLong(&inode))};
         if (!device || !inode)
             kept.identity = plat::FolderIdentity{};
     }
@@ -182,8 +246,8 @@ bool CoCsvTool::keepIdentity(const std::optional<plat::FolderIdentity>& identity
     const QString key = confirmedKey();
     std::optional<QString> text;
     if (identity)
-        text = QStringLiteral("%1:%2").arg(quint64(identity->device)).arg(quint64(identity->inode));
-    return !key.isEmpty() && writeText(key + kIdentityKey, dataFolder(), text);
+        text = identityText(*identity);
+    return !key.isEmpty() && writeText(key + u'\\' + kIdentityName, dataFolder(), text);
 }
 
 CoCsvTool::Choice CoCsvTool::FolderChoice(QString* why) const
@@ -193,10 +257,16 @@ CoCsvTool::Choice CoCsvTool::FolderChoice(QString* why) const
     const Leads leads = whereLeads(OutputFolder(), why);
     if (leads.refused)
         return Choice::Refused;
-    const std::optional<Confirmation> kept = confirmation();
-    if (!kept)
+    const Confirmation kept = confirmation();
+    if (!kept.distrust.isEmpty()) {
+        const bool folder = kept.folderAtFault;
+        if (why)
+            *why = kept.distrust + u'\n' + (folder ? kFolderAdvice : QString());
+        return folder ? Choice::Refused : Choice::Untrusted;
+    }
+    if (!kept.kept)
         return Choice::Unconfirmed;
-    return !kept->identity || kept->identity == leads.identity ? Choice::Confirmed : Choice::Changed;
+    return !kept.identity || kept.identity == leads.identity ? Choice::Confirmed : Choice::Changed;
 }
 
 bool CoCsvTool::ConfirmFolder(QString* why) const
@@ -207,6 +277,22 @@ bool CoCsvTool::ConfirmFolder(QString* why) const
     const Leads leads = whereLeads(OutputFolder(), why);
     if (leads.refused)
         return false;
+    const Confirmation now = confirmation();
+    if (now.folderAtFault) {
+        if (why)
+            *why = now.distrust + u'\n' + kFolderAdvice;
+        return false;
+    }
+    if (!now.distrust.isEmpty()) {
+        // In one change with the file made the user's alone, this folder only: any other the file
+        // kept may have been put there by whoever else could write it.
+        plat::detail::SettingsKey ward{key.section(u'\\', -1), {textValue(dataFolder(), OutputFolder())}, {}};
+        if (leads.identity)
+            ward.keys.push_back(
+                {kIdentityName, {textValue(dataFolder(), identityText(*leads.identity))}, {}});
+        const plat::detail::SettingsKey tool{QString(), {}, {ward}};
+        return plat::replaceUserKeyPrivately(wide(kToolKey), tool) == plat::ERROR_SUCCESS;
+    }
     // The identity first: a folder kept without it would be taken wherever its path leads.
     return keepIdentity(leads.identity) && writeText(key, dataFolder(), OutputFolder());
 }
@@ -240,14 +326,19 @@ bool CoCsvTool::Export()
     csvexport::Target target;
     target.folder = OutputFolder();
     if (FolderOutside()) {
-        const std::optional<Confirmation> kept = confirmation();
-        if (!kept) {
-            // Nothing is made or written there, not even the folder's last level.
-            status = kUnconfirmed.arg(target.folder);
+        // Nothing is made or written there, not even the folder's last level.
+        const Confirmation kept = confirmation();
+        if (!kept.distrust.isEmpty()) {
+            status = kNotWritten.arg(plat::ShownPath(target.folder)) + kept.distrust + u'\n' +
+                     (kept.folderAtFault ? kFolderAdvice : kAskAgain) + u'\n';
+            return false;
+        }
+        if (!kept.kept) {
+            status = kUnconfirmed.arg(plat::ShownPath(target.folder));
             return false;
         }
         target.chosen = true;
-        target.confirmed = kept->identity;
+        target.confirmed = kept.identity;
     }
     csvexport::Columns columns;
     columns.staffName = staffName;
@@ -264,10 +355,13 @@ bool CoCsvTool::Export()
 
 BOOL CoCsvTool::OnScheduleEvent(int kind, int stage, BOOL vetoed, std::intptr_t)
 {
-    // The message comes after a save that went through: the user must not take it for the save's.
+    // The message comes after a save that went through: the user must not take it for the save's,
+    // nor a temporary save for the roster's.
     if (!vetoed && kind == SEV_SAVE && stage == SES_END && !Export() && m_owner)
         m_owner->ShowMessage(nullptr,
-                             QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n") + status,
+                             (m_owner->HasTempRoster() ? QStringLiteral("一時保存しましたが、")
+                                                       : QStringLiteral("勤務表は保存されましたが、")) +
+                                 QStringLiteral("CSV出力に失敗しました。\n") + status,
                              plat::MB_OK | plat::MB_ICONEXCLAMATION);
     return 1;
 }

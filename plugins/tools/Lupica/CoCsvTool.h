@@ -3,7 +3,8 @@
 // after every save of the ward that no listener vetoed, when it is enabled. A failed export
 // after a save is told in a message box; the tool never vetoes and never changes the roster.
 // An output folder outside the data folder is used only when the exporting user confirmed it, and
-// only while its path leads to the folder confirmed.
+// only while its path leads to the folder confirmed. The confirmation is kept in the user's own
+// settings and taken only while nobody else may write them (Registry.h).
 #include "platform/system/ChosenFolder.h"
 #include "plugins/tools/Lupica/CsvExport.h"
 #include "plugins/tools/common/CoToolBase.h"
@@ -37,18 +38,27 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // settings, so they alone never send a file outside the data folder.
     enum class Choice {
         Confirmed,   // inside the data folder, or this user's own settings keep it (ConfirmFolder)
-                     // and its path leads to the folder kept with it, or none was kept yet
+                     // and its path leads to the folder kept with it, or none was kept yet (a
+                     // confirmation from before the folder was there, or before identities were kept)
         Unconfirmed, // outside, and not kept for this ward of this data folder
-        Changed,     // kept, but its path leads to another folder now, or to none
+        Changed,     // kept, but its path leads to another folder now, or to none, or the identity
+                     // kept with it is damaged
         Refused,     // outside, and its path cannot be taken (a link others may change, something
-                     // other than a folder on the way); out: why says so
+                     // other than a folder on the way), or no confirmation can be kept from others
+                     // (they may write the folder of the user's settings file); out: why says so
+        Untrusted,   // outside, and others may write this user's settings file, or could when what it
+                     // holds was written, so nothing it keeps is taken for this user's choice; out:
+                     // why says so
     };
     Choice FolderChoice(QString* why = nullptr) const;
     bool FolderConfirmed() const { return FolderChoice() == Choice::Confirmed; }
     // Keeps the output folder in this user's own settings as chosen for this ward of this data
     // folder, with the identity of the folder its path leads to when one stands there (else the
-    // first export that writes there keeps it). False when there is no ward or the settings could
-    // not be written, and when the path cannot be taken; out: why, in that last case only.
+    // first export that writes there keeps it). A settings file others may write is first made
+    // the user's alone, and every folder it kept for the CSV tool is dropped with it, as any of them
+    // may be another's choice. False when there is no ward or the settings could not be written,
+    // when the path cannot be taken, and when others may put another settings file in place of the
+    // user's (its folder lets them); out: why, in those last two cases only.
     bool ConfirmFolder(QString* why = nullptr) const;
 
     bool enabled = false;
@@ -70,7 +80,10 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // The output folder as this user confirmed it for the ward of this data folder.
     struct Confirmation
     {
+        bool kept = false;                            // the settings keep the output folder
         std::optional<plat::FolderIdentity> identity; // nullopt: none kept yet
+        QString distrust;                             // not empty: why nothing the settings keep is taken
+        bool folderAtFault = false; // others may put another settings file in place of the user's
     };
 
     QString dataFolder() const;
@@ -78,9 +91,8 @@ class CoCsvTool final : public ToolObject<CoCsvTool>
     // The key of this user's settings that keeps the ward's confirmed folders, one value per
     // data folder; empty without a ward.
     QString confirmedKey() const;
-    // This user's confirmation of the output folder; nullopt when the settings keep no
-    // confirmation of it.
-    std::optional<Confirmation> confirmation() const;
+    // This user's confirmation of the output folder as the settings keep it.
+    Confirmation confirmation() const;
     // Keeps the identity of the confirmed folder, or none; whether the settings took it.
     bool keepIdentity(const std::optional<plat::FolderIdentity>& identity) const;
 };

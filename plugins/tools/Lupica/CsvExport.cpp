@@ -8,6 +8,7 @@
 #include "core/model/CoStaff.h"
 #include "platform/system/File.h"
 #include "platform/system/SharedFolder.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "plugins/common/WardStaff.h"
 #include "plugins/tools/common/CsvText.h"
@@ -68,8 +69,8 @@ QString folderFailure(const QString& folder, int err, bool chosen)
     case ENOTDIR:
         return cause + u'\n' + kCheckSettings;
     default:
-        return QStringLiteral("フォルダが作成できませんでした。\n") + folder + u'\n' + cause + u'\n' +
-               kCheckSettings;
+        return QStringLiteral("フォルダが作成できませんでした。\n") + plat::ShownPath(folder) + u'\n' +
+               cause + u'\n' + kCheckSettings;
     }
 }
 
@@ -79,12 +80,13 @@ QString folderChanged(const QString& folder)
                           "出力しませんでした。\n"
                           "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n%1\n"
                           "CSV出力の設定でOKを押し、このフォルダに出力するかどうか確認し直してください。\n")
-        .arg(folder);
+        .arg(plat::ShownPath(folder));
 }
 
 QString fileFailure(const QString& path, const QString& cause)
 {
-    return QStringLiteral("ファイルが作成できませんでした。\n") + path + u'\n' + cause + u'\n';
+    return QStringLiteral("ファイルが作成できませんでした。\n") + plat::ShownPath(path) + u'\n' + cause +
+           u'\n';
 }
 
 QString systemCause(plat::DWORD code)
@@ -252,7 +254,8 @@ Result exportRoster(CoScheduleInterface& service, const Target& target, const Co
     }
     copy.close();
     result.ok = true;
-    result.status = QStringLiteral("出力ファイルは\n") + result.path + QStringLiteral("\nです。\n");
+    result.status =
+        QStringLiteral("出力ファイルは\n") + plat::ShownPath(result.path) + QStringLiteral("\nです。\n");
     return result;
 }
 

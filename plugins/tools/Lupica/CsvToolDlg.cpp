@@ -13,6 +13,7 @@
 #include "platform/graphics/Gdi.h"
 #include "platform/graphics/Paint.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/ShownPath.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
 
 using namespace plat;
@@ -295,7 +296,7 @@ void CsvSetupDlg::ok()
             service->ShowMessage(m_dlg,
                                  QStringLiteral("出力フォルダ「%1」にはCSVファイルを出力できません。\n%2\n"
                                                 "別のフォルダを指定してください。")
-                                     .arg(path, why),
+                                     .arg(plat::ShownPath(path), why),
                                  MB_OK | MB_ICONEXCLAMATION);
         m_edited.folder = before;
         SetFocus(GetDlgItem(m_dlg, IDC_FOLDER));
@@ -309,12 +310,21 @@ void CsvSetupDlg::ok()
             QStringLiteral("出力フォルダ「%1」は、前に確認したときのフォルダではなくなりました。\n"
                            "（名前が変えられたか、削除されたか、別のフォルダに置き換えられました）\n");
         const QString outside = QStringLiteral("出力フォルダ「%1」はデータフォルダの外にあります。\n");
-        const QString question = (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(path) +
-                                 QStringLiteral("このフォルダにCSVファイルを出力しますか？");
+        const bool untrusted = choice == CoCsvTool::Choice::Untrusted;
+        // Settings that others may write are made the user's alone by a yes, which the user is told.
+        const QString question =
+            (untrusted ? why : QString()) +
+            (choice == CoCsvTool::Choice::Changed ? changed : outside).arg(plat::ShownPath(path)) +
+            QStringLiteral("このフォルダにCSVファイルを出力しますか？") +
+            (untrusted
+                 ? QStringLiteral("\n「はい」を押すと、設定ファイルをほかのユーザーが書き込めないようにし、"
+                                  "記録されていたほかのCSV出力フォルダの確認はすべて取り消します。")
+                 : QString());
         if (!service ||
             service->ShowMessage(m_dlg, question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return keepTyping(QString());
         // Settings that cannot be written leave the folder unconfirmed, which its export then says.
+        why.clear();
         if (!m_edited.ConfirmFolder(&why) && !why.isEmpty())
             return keepTyping(why);
     }

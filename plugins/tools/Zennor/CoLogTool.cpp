@@ -3,6 +3,7 @@
 #include "core/interfaces/CoScheduleInterface.h"
 #include "core/model/CoArchive.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/system/ShownPath.h"
 #include "platform/system/SysError.h"
 #include "plugins/tools/Zennor/LogToolDlg.h"
 #include "plugins/tools/Zennor/UsageLog.h"
@@ -78,7 +79,8 @@ void CoLogTool::reportFailure(const QString& path, plat::DWORD error)
                               ? QStringLiteral("ログファイルに書き込む権限がありません。")
                               : plat::errorText(error);
     m_owner->ShowMessage(nullptr,
-                         QStringLiteral("ログを書き込めませんでした。\n") + path + u'\n' + cause +
+                         QStringLiteral("ログを書き込めませんでした。\n") + plat::ShownPath(path) + u'\n' +
+                             cause +
                              QStringLiteral("\n書き込めるようになるまで、このメッセージは表示しません。"),
                          plat::MB_OK | plat::MB_ICONEXCLAMATION);
 }

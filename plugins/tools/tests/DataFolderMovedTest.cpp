@@ -121,6 +121,36 @@ TEST_F(DataFolderMovedTest, NothingIsSavedWhereTheRenamedFolderNorWhereItsPathLe
     EXPECT_NE(filesBelow(dataFolder), sharedBefore);
 }
 
+// After the data folder moved, a save the user keeps in the folder opened tells of the export that
+// failed by what was saved: the roster, or a temporary save that left the roster as it was.
+TEST_F(DataFolderMovedTest, TheExportsBoxAfterAKeptSaveSaysWhatWasSaved)
+{
+    csv.Attach();
+    ASSERT_TRUE(vtest::plantAsOtherUser(dataFolder, [](int, const QByteArray&) { return true; }));
+    const CoDate begin = CoDate::FromPacked(service->GetBeginDate());
+    const QString temp =
+        QString::asprintf("Temp\\%04d%02d%02d_1.xml", int(begin.Year), int(begin.Month), int(begin.Day));
+    const struct
+    {
+        const char* what;
+        QString file;
+        QString said;
+    } saves[] = {
+        {"一時保存", temp, QStringLiteral("一時保存しましたが、CSV出力に失敗しました。\n")},
+        {"保存", QString(), QStringLiteral("勤務表は保存されましたが、CSV出力に失敗しました。\n")},
+    };
+    messages.answer = IDYES;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.what);
+        setSomeDuty();
+        messages.shown.clear();
+        EXPECT_EQ(service->SaveWard(save.file, QString(), 1, 0), 1);
+        ASSERT_EQ(messages.shown.size(), 3u) << "the offer, the export's box, where the work went";
+        EXPECT_EQ(messages.shown[1].text, save.said + csv.status);
+    }
+    csv.Detach();
+}
+
 // Naming the data folder again takes the folder its path leads to now, as opening a ward does.
 TEST_F(DataFolderMovedTest, TheDataFolderNamedAgainIsTheOneItsPathLeadsToNow)
 {

@@ -9,6 +9,8 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/graphics/SysColors.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SysError.h"
 #include "platform/windows/Timer.h"
 #include "platform/windows/WindowObject.h"
 #include "plugins/tools/Lupica/CoCsvTool.h"
@@ -22,10 +24,15 @@
 #include "testing/UiTest.h"
 #include "testing/ViewOnlyCheck.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // A namespace of its own: the test files of an area compile together as one unit.
@@ -403,6 +410,136 @@ TEST_F(ToolDialogsTest, AConfirmedFolderLeadingElsewhereIsAskedAboutAgainAndALin
     tool.RunMenu(0);
     EXPECT_EQ(script.dialogsSeen(), 4);
     EXPECT_TRUE(QDir(home.path()).isEmpty());
+    tool.Detach();
+}
+
+// A folder confirmed in settings that others may write, or that another user owns, is asked about
+// again, saying why: nothing is written there before a yes, and a yes makes the settings file the
+// user's alone and keeps this one confirmation of the tool's, any other in it being perhaps
+// another's. Settings in a folder others may write cannot be made the user's: the folder is
+// refused, saying so, and the dialog stays with it as typed.
+TEST_F(ToolDialogsTest, AConfirmationInSettingsOthersMayWriteIsAskedAboutAgainAndAYesMakesThemTheUsers)
+{
+    openWard();
+    CoCsvTool tool;
+    tool.SetOwner(service.get());
+    tool.Attach();
+    tool.enabled = true;
+    const QString folder = outside.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    tool.folder = folder;
+    const QString file = settings.filePath(QStringLiteral("Registry.json"));
+    const QString toolKey = QStringLiteral("Software\\Halvenar\\Mesk5\\CSV出力");
+    const auto wide = [](const QString& text) { return reinterpret_cast<const WCHAR*>(text.utf16()); };
+    const auto chmodded = [&](mode_t mode, uid_t owner = uid_t(-1), gid_t group = gid_t(-1)) {
+        return [=] {
+            const QByteArray path = QFile::encodeName(file);
+            return ::chown(path.constData(), owner, group) == 0 && ::chmod(path.constData(), mode) == 0;
+        };
+    };
+    const struct passwd* other = ::getpwuid(vtest::kOtherUser);
+    const QString otherName =
+        other ? QString::fromLocal8Bit(other->pw_name) : QString::number(vtest::kOtherUser);
+    const QString canonical =
+        QFileInfo(settings.path()).canonicalFilePath() + QStringLiteral("/Registry.json");
+    const struct
+    {
+        const char* what;
+        bool asSuperuser;
+        std::function<bool()> open;
+        QString why;
+    } cases[] = {
+        {"a file of the group's share", true, chmodded(0664, uid_t(-1), vtest::kOtherGroup),
+         QStringLiteral("設定ファイル「%1」はほかのユーザーも書き込めるため").arg(canonical)},
+        {"a file everybody may write", false, chmodded(0666),
+         QStringLiteral("設定ファイル「%1」はほかのユーザーも書き込めるため").arg(canonical)},
+        {"another user's file", true, chmodded(0644, vtest::kOtherUser, vtest::kOtherGroup),
+         QStringLiteral("設定ファイル「%1」はほかのユーザー（%2）のファイルのため")
+             .arg(canonical, otherName)},
+    };
+    uitest::ModalScript script;
+    const auto settingsDialog = [&](const std::function<void(HWND)>& step) { throughSettings(script, step); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asSuperuser && ::geteuid() != 0)
+            continue; // nobody else can be made the file's owner or group
+        ASSERT_TRUE(tool.ConfirmFolder());
+        // A confirmation of another ward, as a member who may write the file may put there.
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, wide(toolKey + QStringLiteral("\\999")), 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const QString elsewhere = QStringLiteral("/elsewhere");
+        ASSERT_EQ(RegSetValueEx(key, wide(QDir::cleanPath(dataFolder)), 0, REG_SZ,
+                                reinterpret_cast<const BYTE*>(elsewhere.utf16()),
+                                DWORD((elsewhere.size() + 1) * 2)),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        ASSERT_TRUE(c.open());
+
+        const QString question =
+            c.why + QStringLiteral("、そこに記録された出力フォルダの確認は使えません。\n") +
+            outsideQuestion(folder) +
+            QStringLiteral("\n「はい」を押すと、設定ファイルをほかのユーザーが書き込めないようにし、"
+                           "記録されていたほかのCSV出力フォルダの確認はすべて取り消します。");
+        messages.shown.clear();
+        settingsDialog([&](HWND dlg) {
+            messages.answer = IDNO;
+            clickItem(dlg, IDOK);
+            EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+            EXPECT_EQ(messages.texts(), std::vector<QString>{question});
+            EXPECT_FALSE(tool.Export()) << "nothing goes there before a yes";
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            messages.answer = IDYES;
+            clickItem(dlg, IDOK);
+        });
+        tool.RunMenu(0);
+        EXPECT_EQ(messages.texts(), (std::vector<QString>{question, question}));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid()) << "the user's own file";
+        EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << "which nobody else may write";
+        const std::optional<UserKey> kept = readUserKey(wide(toolKey));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->keeping.writers, SettingsWriters::User);
+        ASSERT_EQ(kept->key.keys.size(), 1u) << "the other ward's confirmation is gone";
+        EXPECT_EQ(kept->key.keys[0].name, QString::number(wardId));
+        EXPECT_TRUE(tool.Export()) << tool.status.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(folder + u'/' + name));
+    }
+
+    // The folder holding the settings made writable by everybody, and a setting then kept.
+    ASSERT_TRUE(QFile::setPermissions(settings.path(), QFile::Permissions(0x7777)));
+    HKEY app = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, wide(QStringLiteral("Software\\Halvenar\\Mesk5")), 0, nullptr,
+                             0, KEY_ALL_ACCESS, nullptr, &app, nullptr),
+              ERROR_SUCCESS);
+    const DWORD section = 1;
+    ASSERT_EQ(RegSetValueEx(app, u"OpenSection", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&section), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(app);
+    messages.shown.clear();
+    settingsDialog([&](HWND dlg) {
+        clickItem(dlg, IDOK);
+        EXPECT_FALSE(dialogEnded(dlg)) << "the dialog stays";
+        EXPECT_EQ(
+            messages.texts(),
+            std::vector<QString>{
+                QStringLiteral("出力フォルダ「%1」にはCSVファイルを出力できません。\n"
+                               "設定ファイル「%2」のあるフォルダ「%3」にはほかのユーザーも書き込めるため、"
+                               "そこに記録された出力フォルダの確認は使えません。\n"
+                               "設定ファイルのあるフォルダをほかのユーザーが書き込めないようにするまで、"
+                               "データフォルダの外には出力できません。\n"
+                               "別のフォルダを指定してください。")
+                    .arg(folder, file, settings.path())});
+        EXPECT_EQ(windowText(GetDlgItem(dlg, IDC_FOLDER)), folder) << "the folder as typed";
+        clickItem(dlg, IDCANCEL);
+    });
+    tool.RunMenu(0);
+    EXPECT_FALSE(tool.Export());
+    EXPECT_TRUE(QDir(folder).isEmpty());
     tool.Detach();
 }
 

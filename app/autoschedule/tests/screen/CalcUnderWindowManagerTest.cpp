@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
@@ -261,7 +262,14 @@ TEST_F(CalcUnderWindowManager, ARunStartedFromTheConditionWindowShowsInFrontOfIt
     // The condition window over the roster window's lower right, where the run's window opens.
     RECT main{};
     GetWindowRect(frame()->hwnd(), &main);
+    RECT before{};
+    GetWindowRect(condition, &before);
+    const QPoint shownBefore = realinput::shownAt(condition);
     SetWindowPos(condition, nullptr, main.right - 700, main.bottom - 450, 680, 430, SWP_NOZORDER);
+    // A busy window manager moves it in its own time; a click before that lands on the roster.
+    const QPoint moved = shownBefore + QPoint(main.right - 700 - before.left, main.bottom - 450 - before.top);
+    ASSERT_TRUE(waitFor([&] { return realinput::shownAt(condition) == moved; }))
+        << "the condition window was not moved";
     const auto clickStart = [&] {
         // The toolbar's states follow the program's at idle.
         app->runIdle();

@@ -96,8 +96,8 @@ TEST_F(ConsecutiveWorkDialogTest, AZeroLimitLoadsEmptyAndOkChecksTheRange)
         {"twenty-eight", QStringLiteral("28"), true, {}},
         {"zero", QStringLiteral("0"), true, {range}},
         {"twenty-nine", QStringLiteral("29"), true, {range}},
-        {"empty", QString(), true, {QStringLiteral("未入力です。")}},
-        {"no rest duty", QStringLiteral("5"), false, {QStringLiteral("未選択です。")}},
+        {"empty", QString(), true, {QStringLiteral("未入力です")}},
+        {"no rest duty", QStringLiteral("5"), false, {QStringLiteral("未選択です")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

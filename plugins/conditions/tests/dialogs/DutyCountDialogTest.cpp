@@ -100,8 +100,12 @@ class DutyCountDialogTest : public ctest::ConditionDialogTest
         RECT balloon{}, field{};
         GetWindowRect(info->balloons().front(), &balloon);
         GetWindowRect(GetDlgItem(dlg, Dlg::IDC_MIN), &field);
-        return balloon.left == field.left && balloon.bottom == field.top &&
-               GetFocus() == GetDlgItem(dlg, Dlg::IDC_MIN);
+        // Flush with one of the box's sides, alongside it.
+        const bool above = balloon.bottom == field.top || balloon.top == field.bottom;
+        const bool beside = balloon.right == field.left || balloon.left == field.right;
+        const bool at = (above && balloon.left < field.right && balloon.right > field.left) ||
+                        (beside && balloon.top < field.bottom && balloon.bottom > field.top);
+        return at && GetFocus() == GetDlgItem(dlg, Dlg::IDC_MIN);
     }
     // A cell's text as the grid asks the dialog for it.
     static QString cell(HWND dlg, int row, int column)
@@ -215,7 +219,7 @@ TEST_F(DutyCountDialogTest, AGivenCountWithNeitherLimitIsRefusedOnItsBox)
                        ctest::clickItem(dlg, Dlg::IDC_GIVEN);
                        ctest::clickItem(dlg, IDOK);
                        EXPECT_FALSE(dialogEnded(dlg));
-                       EXPECT_EQ(balloons(dlg), std::vector<QString>{QStringLiteral("未入力です。")});
+                       EXPECT_EQ(balloons(dlg), std::vector<QString>{QStringLiteral("未入力です")});
                        EXPECT_TRUE(refusedOnMinimum(dlg));
                        // Typed as the IME types by default.
                        ctest::typeInto(dlg, Dlg::IDC_MAX, QStringLiteral("８"));

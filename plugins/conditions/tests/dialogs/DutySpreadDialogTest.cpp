@@ -50,7 +50,7 @@ TEST_F(DutySpreadDialogTest, AnEmptyDifferenceIsRefusedAndZeroIsStored)
         ctest::clickItem(dlg, IDOK);
         EXPECT_FALSE(dialogEnded(dlg));
         EXPECT_EQ(balloons(dlg),
-                  (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
+                  (std::vector<QString>{QStringLiteral("未入力です"), QStringLiteral("未選択です")}));
         ctest::typeInto(dlg, Dlg::IDC_DIFFERENCE, QStringLiteral("0"));
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kDay, 0);
         ctest::picture(dlg, QStringLiteral("duty-spread-edit"));
@@ -181,25 +181,50 @@ TEST_F(DutySpreadDialogTest, ThePermittedCountTakesDigitsOnly)
     EXPECT_EQ(item->GetTotalPermit(), 3);
 }
 
-// An emptied permitted count is refused at the box by 戻る, Enter and Esc alike, instead of being
-// stored as 0 without a word.
-TEST_F(DutySpreadDialogTest, AnEmptiedPermittedCountIsRefusedAtItsBox)
+// An emptied permitted count is refused at the box by 戻る and Enter, instead of being stored as 0
+// without a word. Esc and the close box cancel, as in every dialog, whatever the boxes hold:
+// nothing shown is stored and the item is marked no more than before, so that the edit dialog's
+// Cancel asks nothing.
+TEST_F(DutySpreadDialogTest, AnEmptiedPermittedCountIsRefusedByOkAndEscCancels)
 {
-    item->SetTotalPermit(3);
-    item->SetModified(0);
-    const std::vector<QString> notEntered{QStringLiteral("未入力です。")};
+    const std::vector<QString> notEntered{QStringLiteral("未入力です")};
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Esc" : "the close box");
+        item->SetTotalPermit(3);
+        item->SetModified(0);
+        ward.messages.clear();
+        EXPECT_FALSE(edit({[&](HWND dlg) {
+                               ctest::clickItem(dlg, Dlg::IDC_ADVANCED);
+                               ctest::clickItem(dlg, IDCANCEL);
+                               EXPECT_TRUE(dialogEnded(dlg)) << "Cancel asked: the item was marked";
+                           },
+                           [&](HWND adv) {
+                               ctest::typeInto(adv, Adv::IDC_PERMIT, QString());
+                               ctest::clickItem(adv, Adv::IDC_HINT);
+                               ctest::clickItem(adv, IDOK);
+                               EXPECT_FALSE(dialogEnded(adv)) << "戻る";
+                               uitest::pressKey(VK_RETURN);
+                               EXPECT_FALSE(dialogEnded(adv)) << "Enter";
+                               EXPECT_EQ(dtest::balloonTexts(adv, Adv::IDC_INFO), notEntered);
+                               if (byKey)
+                                   uitest::pressKey(VK_ESCAPE);
+                               else
+                                   SendMessage(adv, WM_SYSCOMMAND, SC_CLOSE, 0);
+                               EXPECT_TRUE(dialogEnded(adv));
+                           }}));
+        EXPECT_TRUE(ward.messages.empty());
+        EXPECT_EQ(item->GetTotalPermit(), 3);
+        EXPECT_EQ(item->GetIsHint(), 0);
+    }
+    // A count entered is kept by Enter.
     EXPECT_TRUE(edit({[&](HWND dlg) {
                           ctest::clickItem(dlg, Dlg::IDC_ADVANCED);
                           ctest::clickItem(dlg, IDOK);
                       },
                       [&](HWND adv) {
                           ctest::typeInto(adv, Adv::IDC_PERMIT, QString());
-                          ctest::clickItem(adv, IDOK);
-                          EXPECT_FALSE(dialogEnded(adv)) << "戻る";
-                          EXPECT_EQ(dtest::balloonTexts(adv, Adv::IDC_INFO), notEntered);
-                          uitest::pressKey(VK_ESCAPE);
-                          EXPECT_FALSE(dialogEnded(adv)) << "Esc";
-                          EXPECT_EQ(dtest::balloonTexts(adv, Adv::IDC_INFO), notEntered);
+                          uitest::pressKey(VK_RETURN);
+                          EXPECT_FALSE(dialogEnded(adv));
                           ctest::typeInto(adv, Adv::IDC_PERMIT, QStringLiteral("1"));
                           uitest::pressKey(VK_RETURN);
                           EXPECT_TRUE(dialogEnded(adv));
@@ -222,7 +247,7 @@ TEST_F(DutySpreadDialogTest, TheLargestDifferenceReadsTheRosterForTheDutyJustCho
     item = std::move(fresh);
     EXPECT_FALSE(edit({[&](HWND dlg) {
         ctest::clickItem(dlg, Dlg::IDC_SHOW);
-        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral("未選択です。")}))
+        EXPECT_EQ(balloons(dlg), (std::vector<QString>{QStringLiteral("未選択です")}))
             << "no duty chosen yet: what is missing, as the advice says";
         ctest::pickDuties(dlg, Dlg::IDC_DUTY, {kNight});
         ctest::clickItem(dlg, Dlg::IDC_SHOW);

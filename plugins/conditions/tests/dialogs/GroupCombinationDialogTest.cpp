@@ -29,7 +29,7 @@ using Pair = cond::GroupPairDialog;
 
 constexpr int kDay = 3, kNight = 4, kSkill = 6, kTeam = 7, kQualification = 1;
 constexpr int kJunior = 1, kSenior = 2, kChief = 3;
-const QString kNone = QStringLiteral("未選択です。");
+const QString kNone = QStringLiteral("未選択です");
 const QString kNoItem = QStringLiteral("項目を選択して下さい。");
 const QString kMixed = QStringLiteral("組み合わせるグループは同じに設定して下さい。");
 
@@ -269,7 +269,7 @@ TEST_F(GroupCombinationDialogTest, TheAnalysisListsPairsOfTheDutiesOnScreen)
 // advice does, instead of a heading alone (or, for the forbidden kind, every pair).
 TEST_F(GroupCombinationDialogTest, TheAnalysisWithoutADutySaysWhatIsMissing)
 {
-    const std::vector<QString> missing{QStringLiteral("未選択です。")};
+    const std::vector<QString> missing{QStringLiteral("未選択です")};
     const auto clearDuties = [](HWND dlg) { SendDlgItemMessage(dlg, Pair::IDC_DUTY, DLM_RESETLIST, 0, 0); };
     EXPECT_EQ(editForbidden({[&](HWND dlg) {
                   clearDuties(dlg);

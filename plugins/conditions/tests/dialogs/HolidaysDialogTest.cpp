@@ -114,8 +114,8 @@ TEST_F(HolidaysDialogTest, FaultyCountsAndAnEmptyDutyListAreReported)
         std::vector<QString> expected;
     };
     const Case cases[] = {
-        {"no duty", QStringLiteral("2"), false, QString(), true, {QStringLiteral("未選択です。")}},
-        {"no count", QString(), false, QString(), false, {QStringLiteral("未入力です。")}},
+        {"no duty", QStringLiteral("2"), false, QString(), true, {QStringLiteral("未選択です")}},
+        {"no count", QString(), false, QString(), false, {QStringLiteral("未入力です")}},
         {"count 0",
          QStringLiteral("0"),
          false,
@@ -127,7 +127,7 @@ TEST_F(HolidaysDialogTest, FaultyCountsAndAnEmptyDutyListAreReported)
          true,
          QString(),
          false,
-         {QStringLiteral("未入力です。")}},
+         {QStringLiteral("未入力です")}},
         {"weekend count above the count",
          QStringLiteral("3"),
          true,
@@ -249,7 +249,7 @@ TEST_F(HolidaysDialogTest, TheAdvancedDialogKeepsTheFreeSectionAndTheBorderRule)
               typeInto(adv, A::IDC_FREECOUNT, QStringLiteral("4"));
               clickItem(adv, IDOK);
               std::vector<QString> expected{QStringLiteral("1 以上 3 以下の数を入力して下さい。"),
-                                            QStringLiteral("未選択です。"), QStringLiteral("未選択です。")};
+                                            QStringLiteral("未選択です"), QStringLiteral("未選択です")};
               EXPECT_EQ(dtest::balloonTexts(adv, A::IDC_INFO), expected);
               // Esc does what OK does.
               uitest::pressKey(VK_ESCAPE);
@@ -328,7 +328,7 @@ TEST_F(HolidaysDialogTest, ShowWithoutADutySaysWhatIsMissing)
         messages.answer = IDOK;
         clickItem(dlg, IDCANCEL);
     }});
-    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("未選択です。")});
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("未選択です")});
 }
 
 // 表示, the advice and the check count the same people: a nurse the item leaves out does not

@@ -112,26 +112,31 @@ TEST_F(IntervalDialogTest, OkChecksBothListsAndTheSmallestWidth)
         std::vector<int> from, to;
         QString width;
         std::vector<QString> expected;
+        // The one control refused, whose neighbours its balloon leaves in sight; 0: none (the
+        // days field sits between its labels, the lists and the row below: no place is clear).
+        int at;
     };
-    const QString notChosen = QStringLiteral("未選択です。");
+    const QString notChosen = QStringLiteral("未選択です");
     const QString tooSmall = QStringLiteral("間隔の最小は２日です");
     const Case cases[] = {
-        {"all set", {night}, {night}, QStringLiteral("2"), {}},
-        {"no from duty", {}, {night}, QStringLiteral("2"), {notChosen}},
-        {"no to duty", {night}, {}, QStringLiteral("5"), {notChosen}},
-        {"one day", {night}, {night}, QStringLiteral("1"), {tooSmall}},
-        {"empty days", {night}, {night}, QString(), {tooSmall}},
-        {"nothing", {}, {}, QStringLiteral("0"), {notChosen, notChosen, tooSmall}},
+        {"all set", {night}, {night}, QStringLiteral("2"), {}, 0},
+        {"no from duty", {}, {night}, QStringLiteral("2"), {notChosen}, D::IDC_FROM},
+        {"no to duty", {night}, {}, QStringLiteral("5"), {notChosen}, D::IDC_TO},
+        {"one day", {night}, {night}, QStringLiteral("1"), {tooSmall}, 0},
+        {"empty days", {night}, {night}, QString(), {tooSmall}, 0},
+        {"nothing", {}, {}, QStringLiteral("0"), {notChosen, notChosen, tooSmall}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setItem({night}, {night}, 3);
-        std::vector<QString> shown;
+        std::vector<QString> shown, covered;
         const BOOL result = edit(*item, false, {[&](HWND dlg) {
             putLists(dlg, c.from, c.to);
             typeInto(dlg, D::IDC_WIDTH, c.width);
             clickItem(dlg, IDOK);
             shown = dtest::balloonTexts(dlg, D::IDC_INFO);
+            if (c.at)
+                covered = dtest::coveredByBalloons(dlg, D::IDC_INFO, c.at);
             if (!dialogEnded(dlg)) {
                 messages.answer = IDOK;
                 clickItem(dlg, IDCANCEL);
@@ -141,6 +146,7 @@ TEST_F(IntervalDialogTest, OkChecksBothListsAndTheSmallestWidth)
         std::vector<QString> expected = c.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(shown, expected);
+        EXPECT_EQ(covered, std::vector<QString>{});
         EXPECT_EQ(result, c.expected.empty() ? 1 : 0);
         EXPECT_EQ(item->GetDutyWidth(), c.expected.empty() ? c.width.toInt() : 3);
     }
@@ -220,7 +226,7 @@ TEST_F(IntervalDialogTest, ShowWithAListEmptySaysWhichIsMissing)
         clearRows();
         writeRow(0, QStringLiteral("深日日深"));
         const std::vector<QString> shown = shownFor(c.from, c.to);
-        EXPECT_EQ(shown, std::vector<QString>(c.missing, QStringLiteral("未選択です。")));
+        EXPECT_EQ(shown, std::vector<QString>(c.missing, QStringLiteral("未選択です")));
     }
 }
 
@@ -297,7 +303,7 @@ TEST_F(IntervalDialogTest, TheAdviceWeighsKeptAgainstShortIntervals)
 TEST_F(IntervalDialogTest, AnEmptiedPermittedCountIsRefusedAtItsBox)
 {
     const seqdlg::AdvancedIds& a = kIntervalAdvancedIds;
-    const QString notEntered = QStringLiteral("未入力です。");
+    const QString notEntered = QStringLiteral("未入力です");
     struct Case
     {
         const char* what;

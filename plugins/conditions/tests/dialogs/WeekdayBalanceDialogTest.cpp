@@ -60,7 +60,7 @@ TEST_F(WeekdayBalanceDialogTest, ASecondBoundBelowTheFirstIsRefusedAndEqualBound
         ctest::clickItem(dlg, IDOK);
         EXPECT_FALSE(dialogEnded(dlg));
         EXPECT_EQ(balloons(dlg),
-                  (std::vector<QString>{QStringLiteral("未入力です。"), QStringLiteral("未選択です。")}));
+                  (std::vector<QString>{QStringLiteral("未入力です"), QStringLiteral("未選択です")}));
         ctest::typeInto(dlg, Dlg::IDC_BEGIN, QStringLiteral("2"));
         SendDlgItemMessage(dlg, Dlg::IDC_DUTY, DLM_ADDDUTY, kNight, 0);
         ctest::clickItem(dlg, IDOK);
