@@ -349,9 +349,10 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way, Lapse lapse)
             if (up)
                 clickMenuBarsUnder(dialog, clicked, {dialog, from}, shot);
             // The window the dialog came from belongs to the roster: the click left it above.
-            if (up && from != roster)
+            if (up && from != roster) {
                 EXPECT_TRUE(waitFor([&] { return realinput::stackedAbove(from, roster); }))
                     << "「" << windowText(from).toStdString() << "」 went beneath the roster window clicked";
+            }
             // ▶ and the palette where they show: the window left after the run, the ward's palette.
             const std::vector<HWND> others{dialog, from, windowOf(From::Conditions),
                                            windowOf(From::Violations)};
