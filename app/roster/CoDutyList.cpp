@@ -13,6 +13,7 @@
 #include "platform/graphics/SysColors.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Animate.h"
+#include "platform/windows/Hooks.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/MinMaxInfo.h"
 #include "platform/windows/Timer.h"
@@ -25,7 +26,10 @@ using namespace plat;
 
 namespace {
 
-constexpr UINT_PTR kReactivateTimer = 1;
+// Started whenever the palette becomes active; when it fires, a palette still active hands the
+// keyboard back to the roster.
+constexpr UINT_PTR kHandBackTimer = 1;
+constexpr UINT kHandBackMillis = 500;
 constexpr DWORD kBlendMillis = 200;
 constexpr int kSystemClose = 0xF060;
 // Columns: key, planned, fixed, actual, name.
@@ -37,6 +41,7 @@ CoDutyList::CoDutyList() = default;
 
 CoDutyList::~CoDutyList()
 {
+    m_keys.reset();
     if (m_hwnd && IsWindow(m_hwnd))
         DestroyWindow(m_hwnd);
 }
@@ -61,6 +66,7 @@ bool CoDutyList::Create(HWND mainFrame)
     m_bMoving = false;
     if (!m_hwnd)
         return false;
+    m_keys = std::make_unique<TranslatorScope>([this](MSG& msg) { return passKeyToRoster(msg); });
     GetWindowRect(m_hwnd, &m_rcShown);
     learnPlace(m_rcShown, owner);
     // Its first place is the program's, beside a window that may stand at the screen's edge: it
@@ -129,13 +135,14 @@ LRESULT CoDutyList::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ACTIVATE:
         if (LOWORD(DWORD(wParam)) != WA_INACTIVE)
-            SetTimer(m_hwnd, kReactivateTimer, 500);
+            SetTimer(m_hwnd, kHandBackTimer, kHandBackMillis);
         break;
     case WM_TIMER:
-        if (wParam == kReactivateTimer) {
-            // The keyboard belongs to the roster.
-            KillTimer(m_hwnd, kReactivateTimer);
-            if (m_mainFrame && IsWindow(m_mainFrame))
+        if (wParam == kHandBackTimer) {
+            // The keyboard belongs to the roster, but only the palette hands it back: a window
+            // activated meanwhile keeps it, and a roster a dialog holds takes none.
+            KillTimer(m_hwnd, kHandBackTimer);
+            if (GetActiveWindow() == m_hwnd && rosterTakesKeys())
                 SetActiveWindow(m_mainFrame);
             return 0;
         }
@@ -151,6 +158,26 @@ LRESULT CoDutyList::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProc(m_hwnd, msg, wParam, lParam);
+}
+
+bool CoDutyList::rosterTakesKeys() const
+{
+    return m_mainFrame && IsWindow(m_mainFrame) && IsWindowVisible(m_mainFrame) &&
+           IsWindowEnabled(m_mainFrame) && !IsIconic(m_mainFrame);
+}
+
+bool CoDutyList::passKeyToRoster(MSG& msg)
+{
+    // System keys (with Alt, F10) stay the palette's: Alt+F4 closes it, Alt+Space opens its menu.
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR)
+        return false;
+    if (!m_hwnd || !msg.hwnd || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)) || !rosterTakesKeys())
+        return false;
+    // The hand-back happens now, and the key goes where the roster's keys go.
+    SetActiveWindow(m_mainFrame);
+    const HWND focus = GetFocus();
+    msg.hwnd = focus && GetAncestor(focus, GA_ROOT) == m_mainFrame ? focus : m_mainFrame;
+    return false;
 }
 
 void CoDutyList::onCreate()

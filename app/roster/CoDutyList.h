@@ -2,13 +2,17 @@
 // The duty palette "勤務ボックス": a floating tool window beside the main window that lists the
 // ward's duties in use, each with its shortcut key, its planned, fixed and actual looks and its
 // name. A double click on a row enters that duty into the active roster view; the headers 予, 固
-// and 実 run the view's three input-mode commands. Closing it only hides it. It belongs to the
-// application, which creates it after the main frame; the frame moves it along with itself.
+// and 実 run the view's three input-mode commands; the keys typed into it are the roster's. Closing
+// it only hides it. It belongs to the application, which creates it after the main frame; the
+// frame moves it along with itself.
 #include "platform/graphics/Geometry.h"
+#include "platform/windows/Hooks.h"
 #include "platform/windows/MinMaxInfo.h"
 #include "platform/windows/Window.h"
 
 #include <QString>
+
+#include <memory>
 
 class CoCollection;
 class CMesk5View;
@@ -68,6 +72,11 @@ class CoDutyList
     static plat::LRESULT proc(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam);
     void onCreate();
+    // Whether the main window may take the keyboard: shown, not minimised, and held by no dialog.
+    bool rosterTakesKeys() const;
+    // A key typed into the palette (no system key) is the roster's: the palette hands the keyboard
+    // back at once and the key goes on to the roster's focus, through its accelerators.
+    bool passKeyToRoster(plat::MSG& msg);
     void onSize();
     void onMoved();
     // Side and offset taken from the palette at `mine` beside the main window at `main`.
@@ -88,4 +97,5 @@ class CoDutyList
     bool m_bMoving = false;
     bool m_bReadOnly = false;
     QString m_keyText;
+    std::unique_ptr<plat::TranslatorScope> m_keys;
 };

@@ -26,8 +26,8 @@ using namespace mesk5;
 namespace {
 
 constexpr int kCheckRequestSetId = 4;
-constexpr UINT kStyleNothing = 48;   // exclamation
-constexpr UINT kStyleProblem = 52;   // exclamation with Yes and No
+constexpr UINT kStyleNothing = 48;        // exclamation
+constexpr UINT kStyleProblem = 52;        // exclamation with Yes and No
 constexpr UINT kCheckNoneFoundStyle = 64; // information
 // The violation window's rectangle before a stored placement is applied.
 constexpr RECT kViolationFrameRect{120, 120, 120 + 900, 120 + 600};
@@ -312,8 +312,10 @@ void CMesk5App::CheckRosterAndShow(int ownerKind)
         }
         return;
     }
+    // It belongs to the roster window: the window manager keeps it above the roster in every state.
     if (auto* doc = static_cast<CViolationDocument*>(
-            m_pViolationTemplate ? m_pViolationTemplate->openDocument(kViolationFrameRect) : nullptr))
+            m_pViolationTemplate ? m_pViolationTemplate->openDocument(kViolationFrameRect, mainFrameWindow())
+                                 : nullptr))
         doc->RunCheck();
 }
 

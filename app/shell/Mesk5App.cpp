@@ -370,7 +370,8 @@ void CMesk5App::OnConditionSettings()
         }
         return;
     }
-    plat::Document* doc = m_pConditionTemplate->openDocument(kConditionFrameRect);
+    // It belongs to the roster window: the window manager keeps it above the roster in every state.
+    plat::Document* doc = m_pConditionTemplate->openDocument(kConditionFrameRect, mainFrameWindow());
     if (auto* view = doc ? dynamic_cast<CConditionView*>(doc->firstView()) : nullptr)
         view->CheckTemplateCopied();
 }

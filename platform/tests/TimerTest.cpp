@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <vector>
+
 // A namespace of its own: the test files of an area compile together as one unit.
 namespace timertest {
 
@@ -135,6 +141,28 @@ TEST_F(TimerTest, TheIntervalOfARunningTimerIsKnownUntilItIsKilled)
     EXPECT_EQ(timerInterval(a, 1), 0u);
     DestroyWindow(b);
     EXPECT_EQ(timerInterval(b.hwnd, 1), 0u) << "gone with its window";
+}
+
+// Released, the clock goes on from the time the manual one reached, never back, and due timers
+// fire from the program's loop again.
+TEST_F(TimerTest, ReleasedTheClockGoesOnAndTimersFireFromTheLoop)
+{
+    Owned w(makeTopLevel(10, 10));
+    testClock().advance(5000);
+    const DWORD reached = GetTickCount();
+    SetTimer(w, 7, 20);
+    testClock().release();
+    const DWORD released = GetTickCount();
+    QElapsedTimer waited;
+    waited.start();
+    while (fired.empty() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The other tests run on the manual clock.
+    testClock();
+    EXPECT_GE(released, reached) << "the clock went back";
+    ASSERT_FALSE(fired.empty()) << "the timer did not fire from the loop";
+    EXPECT_GE(fired[0].tick, reached + 20);
+    KillTimer(w, 7);
 }
 
 } // namespace timertest

@@ -34,7 +34,7 @@ class Scheduler
         return *s;
     }
 
-    quint64 now() const { return manual_ ? manualNow_ : quint64(clock_.elapsed()) + kBase; }
+    quint64 now() const { return manual_ ? manualNow_ : quint64(clock_.elapsed()) + kBase + offset_; }
     void useManualClock()
     {
         if (manual_)
@@ -43,6 +43,17 @@ class Scheduler
         manual_ = true;
         if (qtTimer_)
             qtTimer_->stop();
+    }
+    // The real clock again, going on from the time the manual one reached.
+    void useRealClock()
+    {
+        if (!manual_)
+            return;
+        const quint64 real = quint64(clock_.elapsed()) + kBase + offset_;
+        if (manualNow_ > real)
+            offset_ += manualNow_ - real;
+        manual_ = false;
+        arm();
     }
 
     UINT_PTR set(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
@@ -150,6 +161,7 @@ class Scheduler
     UINT_PTR nextThreadId_ = 0x7000;
     bool manual_ = false;
     quint64 manualNow_ = 0;
+    quint64 offset_ = 0; // what the manual clock ran ahead of the real one
     QElapsedTimer clock_;
     QTimer* qtTimer_ = nullptr;
 };
@@ -196,6 +208,11 @@ void TestClock::advance(DWORD ms)
 DWORD TestClock::now() const
 {
     return GetTickCount();
+}
+
+void TestClock::release()
+{
+    Scheduler::instance().useRealClock();
 }
 
 TestClock& testClock()

@@ -1,7 +1,7 @@
 #pragma once
 // Timers and the tick count, on a clock that tests can drive.
-#include "platform/windows/Messages.h"
 #include "platform/system/Types.h"
+#include "platform/windows/Messages.h"
 
 namespace plat {
 
@@ -17,13 +17,15 @@ DWORD GetTickCount();
 // on the real clock.
 UINT timerInterval(HWND hwnd, UINT_PTR id);
 
-// The manual clock. Taking it switches the process to it for good: time stands still until
+// The manual clock. Taking it switches the process to it until release(): time stands still until
 // advance() moves it, which delivers every due WM_TIMER in order of due time (then of setting).
 class TestClock
 {
   public:
     void advance(DWORD ms);
     DWORD now() const;
+    // The real clock again, going on from the time reached: due timers fire from the loop.
+    void release();
 };
 TestClock& testClock();
 

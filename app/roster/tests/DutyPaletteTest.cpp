@@ -203,6 +203,27 @@ TEST_F(DutyPaletteTest, MaximiseAndRestoreKeepThePaletteInSightAndInItsPlace)
     }
 }
 
+// A window system may park minimised windows elsewhere and report that as a move: the palette
+// minimised with the roster window learns no place from it and comes back where the user had it.
+TEST_F(DutyPaletteTest, APlaceReportedWhileMinimisedIsNotLearnt)
+{
+    startWithWard();
+    const RECT frameAt{40, 60, 500, 460}, paletteAt{500, 60, 700, 360};
+    SetWindowPos(frame()->hwnd(), nullptr, frameAt.left, frameAt.top, rectWidth(frameAt),
+                 rectHeight(frameAt), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(paletteWindow(), nullptr, paletteAt.left, paletteAt.top, rectWidth(paletteAt),
+                 rectHeight(paletteAt), SWP_NOZORDER | SWP_NOACTIVATE);
+    // A window manager minimises the palette with its owner.
+    ShowWindow(frame()->hwnd(), SW_MINIMIZE);
+    ShowWindow(paletteWindow(), SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(IsIconic(paletteWindow()));
+    SetWindowPos(paletteWindow(), nullptr, -32000, -32000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(paletteWindow(), SW_SHOWNOACTIVATE);
+    ShowWindow(frame()->hwnd(), SW_RESTORE);
+    const RECT back = paletteRect();
+    EXPECT_TRUE(EqualRect(&back, &paletteAt)) << back.left << "," << back.top;
+}
+
 TEST_F(DutyPaletteTest, AReferenceWardKeepsNoPlace)
 {
     startWithWard(true);

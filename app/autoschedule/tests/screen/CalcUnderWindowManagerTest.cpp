@@ -623,7 +623,13 @@ TEST_F(CalcUnderWindowManager, TheChecksBoxesHoldTheCalculationWindowAndThePalet
             rosterscreen::clickPaletteUnder(box, *app->m_pDutyList, others, shot);
             EndDialog(box, c.answer);
         });
-        SetActiveWindow(c.from);
+        // The user works in the window the check is asked from; the roster is clicked, as the
+        // condition window it owns has the keyboard.
+        if (c.from == roster)
+            ASSERT_NO_FATAL_FAILURE(rosterscreen::clickBareOf(
+                view()->hwnd(), {condition, calc()->hwnd(), app->m_pDutyList->hwnd()}));
+        else
+            SetActiveWindow(c.from);
         ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(c.from); }));
         Frame::fromWindow(c.from)->runCommand(c.from == roster ? UINT(mesk5::ID_CHECK)
                                                                : UINT(conditions::ID_COND_CHECK));

@@ -2,9 +2,9 @@
 // window manager and with the user's own mouse: a click on the roster window's menu bar, and on
 // the menu bar of the window the dialog came from, opens nothing; ▶ of the automatic-scheduling
 // window left open after a run starts none, and the duty palette takes no click; the dialog stays
-// above them all with the keyboard. The roster sheet's settings and printer set-up do so in every
-// state of the roster window, and the printer set-up run from inside the settings holds them both.
-// Runs on a virtual X display with openbox.
+// above them all with the keyboard, and the condition or check window it came from above the roster. The
+// roster sheet's settings and printer set-up do so in every state of the roster window, and the printer
+// set-up run from inside the settings holds them both. Runs on a virtual X display with openbox.
 #include "HeldClicks.h"
 #include "RosterScreenFixture.h"
 
@@ -26,10 +26,12 @@
 #include "platform/controls/ListView.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/framework/Frame.h"
+#include "platform/windows/Timer.h"
 #include "testing/UiScript.h"
 #include "testing/UiTest.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -43,6 +45,29 @@ enum class From { Roster, Conditions, Violations };
 // What the command needs chosen in its window's list; a warning row chosen twice is a double click,
 // which opens the dialog itself.
 enum class Pick { Nothing, Cell, SetRow, ItemRow, TemplateSetRow, WarningTwice };
+// Where the palette's delay ends after a click in it, F5 and the run's end: while the end box
+// shows, or once it has ended.
+enum class Lapse { UnderTheEndBox, AfterTheEndBox };
+
+// The program's clock stood still, until it passes the palette's delay or is let go: the timers then
+// run on the real clock again.
+class StoppedClock
+{
+  public:
+    StoppedClock() { testClock(); }
+    ~StoppedClock() { release(); }
+    StoppedClock(const StoppedClock&) = delete;
+    StoppedClock& operator=(const StoppedClock&) = delete;
+    void pass() { testClock().advance(1000); }
+    void release()
+    {
+        if (std::exchange(stopped_, false))
+            testClock().release();
+    }
+
+  private:
+    bool stopped_ = true;
+};
 
 struct HeldCase
 {
@@ -130,7 +155,13 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
         const HWND window = windowOf(from);
         ASSERT_TRUE(window) << "the window did not open";
         ASSERT_TRUE(waitFor([&] { return realinput::shown(window); }));
-        SetActiveWindow(window);
+        // The roster the user clicks: one of its own windows may have the keyboard.
+        if (from == From::Roster)
+            ASSERT_NO_FATAL_FAILURE(
+                clickBareOf(view()->hwnd(), {app->m_pDutyList->hwnd(), calc()->hwnd(),
+                                             windowOf(From::Conditions), windowOf(From::Violations)}));
+        else
+            SetActiveWindow(window);
         ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(window); }));
     }
     // A row of the condition list whose flags hold `flag`, chosen as a user clicks it.
@@ -208,17 +239,35 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
     }
     Frame* windowFrame(From from) const { return Frame::fromWindow(windowOf(from)); }
     CoCalcDlg* calc() const { return app->m_pCalcDlg.get(); }
-    // A run of F5 that ended, its result applied and the ward saved: the window stays open with ▶
+    // The user picks a duty in the palette and presses F5 at once; the run and its end box end
+    // within the half second after which the palette gives the keyboard back, as on a fast machine:
+    // the program's clock stands still from the click until `lapse`, where it passes that half
+    // second. Neither the end box nor the window the box hands the keyboard back to loses it to the
+    // roster. The run's result is then applied and the ward saved: the window stays open with ▶
     // for the next run, which starts at once.
-    void leaveAnAppliedRun()
+    void leaveAnAppliedRun(Lapse lapse)
     {
         calc()->useEngine(&engine);
         CoDuties* duties = nullptr;
         service()->GetDuties(&duties, 0);
         ASSERT_TRUE(duties && duties->GetCount() > 1);
+        const HWND palette = app->m_pDutyList->hwnd();
+        ASSERT_TRUE(waitFor([&] { return realinput::shown(palette); }));
+        StoppedClock clock;
+        RECT duty{};
+        GetWindowRect(palette, &duty);
+        realinput::clickAt(QPoint(duty.left + 60, duty.top + 60));
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(palette); })) << "the palette took no keys";
         {
             uitest::ModalScript end;
-            end.then([](HWND box) {
+            end.then([&](HWND box) {
+                if (lapse == Lapse::UnderTheEndBox) {
+                    ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(box); }))
+                        << "the end box took no keys";
+                    clock.pass();
+                    EXPECT_EQ(GetActiveWindow(), box)
+                        << "the palette gave the keyboard to the roster the box holds";
+                }
                 // On a busy machine the window manager may still hand the keyboard about as the
                 // box comes up: a Return that lands elsewhere is pressed again once the box has
                 // the keys back.
@@ -235,13 +284,21 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
                 EXPECT_TRUE(dialogEnded(box))
                     << "Return pressed " << presses << " times did not answer the end box";
             });
-            ASSERT_TRUE(frame()->runCommand(mesk5::ID_AUTO_SCHEDULE));
-            ASSERT_TRUE(engine.running) << "F5 started no run";
+            realinput::xdotool({"key", "F5"});
+            ASSERT_TRUE(waitFor([&] { return bool(engine.running); })) << "F5 in the palette started no run";
             engine.finish({{100, 1000, {0, 2, 4}, duties->GetItem(1)->GetID()}});
             ASSERT_TRUE(waitFor([&] { return end.dialogsSeen() == 1; })) << "the run's end was not told";
         }
         ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(calc()->hwnd()); }))
             << "the window did not take the keys back from its end box";
+        if (lapse == Lapse::AfterTheEndBox) {
+            clock.pass();
+            EXPECT_EQ(GetActiveWindow(), calc()->hwnd())
+                << "the palette took the keyboard back for the roster";
+        }
+        clock.release();
+        ASSERT_TRUE(waitFor([&] { return realinput::hasKeyboard(calc()->hwnd()); }))
+            << "the window lost the keys after the palette's delay";
         calc()->OnCommand(calcdlg::CMD_APPLY);
         ASSERT_TRUE(calc()->resultApplied());
         {
@@ -261,22 +318,16 @@ class DialogsHeldOverTheRoster : public RosterScreenTest
             putAt(window, QRect(QPoint(int(work.left), int(work.bottom) - size.height()), size)));
     }
     // Every dialog of the table opened from the roster in that state, in turn.
-    void holdEveryDialog(Way way);
+    void holdEveryDialog(Way way, Lapse lapse);
 
     calctest::FakeEngine engine;
 };
 
-void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
+void DialogsHeldOverTheRoster::holdEveryDialog(Way way, Lapse lapse)
 {
     ASSERT_NO_FATAL_FAILURE(putInto(way));
     const HWND roster = frame()->hwnd();
-    // The user has picked a duty in the palette, a window of the roster's own.
-    const HWND palette = app->m_pDutyList->hwnd();
-    ASSERT_TRUE(waitFor([&] { return realinput::shown(palette); }));
-    RECT duties{};
-    GetWindowRect(palette, &duties);
-    realinput::clickAt(QPoint(duties.left + 60, duties.top + 60));
-    ASSERT_NO_FATAL_FAILURE(leaveAnAppliedRun());
+    ASSERT_NO_FATAL_FAILURE(leaveAnAppliedRun(lapse));
     for (const HeldCase& c : kHeld) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(bringTo(c.ward));
@@ -297,6 +348,11 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
             const QString shot = QStringLiteral("held_%1_%2").arg(wayName(way)).arg(&c - kHeld);
             if (up)
                 clickMenuBarsUnder(dialog, clicked, {dialog, from}, shot);
+            // The window the dialog came from belongs to the roster: the click left it above.
+            if (up && from != roster) {
+                EXPECT_TRUE(waitFor([&] { return realinput::stackedAbove(from, roster); }))
+                    << "「" << windowText(from).toStdString() << "」 went beneath the roster window clicked";
+            }
             // ▶ and the palette where they show: the window left after the run, the ward's palette.
             const std::vector<HWND> others{dialog, from, windowOf(From::Conditions),
                                            windowOf(From::Violations)};
@@ -330,12 +386,12 @@ void DialogsHeldOverTheRoster::holdEveryDialog(Way way)
 // own, over a dialog of another window.
 TEST_F(DialogsHeldOverTheRoster, EveryModalDialogHoldsTheRosterMaximisedByItsCaptionButton)
 {
-    holdEveryDialog(Way::CaptionButton);
+    holdEveryDialog(Way::CaptionButton, Lapse::UnderTheEndBox);
 }
 
 TEST_F(DialogsHeldOverTheRoster, EveryModalDialogHoldsTheRosterMaximisedByTheWindowManager)
 {
-    holdEveryDialog(Way::WindowManager);
+    holdEveryDialog(Way::WindowManager, Lapse::AfterTheEndBox);
 }
 
 // The roster sheet's settings and printer set-up hold the roster maximised either way or not, and

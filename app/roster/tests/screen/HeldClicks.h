@@ -68,6 +68,29 @@ inline bool bare(POINT p, const std::vector<HWND>& covering)
     });
 }
 
+// The user clicks a point of `sheet` (a window's client, such as the roster's cells) that none of
+// the shown windows of `over` covers, as one does to work in that window. The window manager then
+// gives its window the keyboard also where the program's own request may not reach it: with the
+// keyboard in a window that window owns, the request goes with the time of the last input the
+// program saw, which the desktop may hold for older than its own last change of the keyboard.
+inline void clickBareOf(HWND sheet, const std::vector<HWND>& over)
+{
+    std::vector<HWND> covering;
+    for (HWND w : over)
+        if (w && IsWindowVisible(w))
+            covering.push_back(w);
+    RECT r{};
+    GetWindowRect(sheet, &r);
+    for (int y = r.top + 60; y < r.bottom; y += 24)
+        for (int x = r.left + 120; x < r.right; x += 24)
+            if (bare(POINT{x, y}, covering)) {
+                realinput::clickAt(QPoint(x, y));
+                return;
+            }
+    FAIL() << "「" << windowText(GetAncestor(sheet, GA_ROOT)).toStdString()
+           << "」 lies wholly beneath the windows over it";
+}
+
 // The screen point the user clicks on `window`: a title of its menu bar, or where the windows of
 // `others` above it cover them all, another point of the window that none of them covers; none
 // when the window lies wholly beneath them.

@@ -102,8 +102,8 @@ TEST_F(RosterUnderWindowManager, PaletteAndDialogBalloonShowAboveTheRosterWindow
 
 // However the roster window was maximised (its caption's button, the window manager, at the start
 // as it ended, or both ways one after the other), one click on its caption's button, or the window
-// manager's own restore, gives back the size it had; the size the program keeps for its next start
-// is that one too, also while it ends maximised.
+// manager's own restore, gives back the size it had, and the window manager holds it maximised no
+// more; the size the program keeps for its next start is that one too, also while it ends maximised.
 TEST_F(RosterUnderWindowManager, ARestoreGivesBackTheRestoredSizeHoweverTheWindowWasMaximised)
 {
     enum class By { CaptionButton, WindowManager };
@@ -114,6 +114,9 @@ TEST_F(RosterUnderWindowManager, ARestoreGivesBackTheRestoredSizeHoweverTheWindo
         bool restarted;             // ended maximised and started again
         bool minimised;             // minimised and brought back by the window manager
         By restoredBy;
+        // Sized by the user to the whole work area before it was maximised: the caption's restore
+        // then asks the window manager for no new size, and the manager must let go all the same.
+        bool filling = false;
     };
     const Case cases[] = {
         {"by its caption's button", {Way::CaptionButton}, false, false, By::CaptionButton},
@@ -140,13 +143,21 @@ TEST_F(RosterUnderWindowManager, ARestoreGivesBackTheRestoredSizeHoweverTheWindo
          false,
          false,
          By::WindowManager},
+        {"by the window manager from the size of the work area",
+         {Way::WindowManager},
+         false,
+         false,
+         By::CaptionButton,
+         true},
     };
     RECT work{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
     // Where putInto's start as it ended places the window too.
-    const QRect normal(work.left + 40, work.top + 50, 800, 600);
+    const QRect usual(work.left + 40, work.top + 50, 800, 600);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const QRect normal =
+            c.filling ? QRect(work.left, work.top, rectWidth(work), rectHeight(work)) : usual;
         ASSERT_NO_FATAL_FAILURE(placeAt(normal));
         for (const Way way : c.maximised)
             ASSERT_NO_FATAL_FAILURE(maximise(way));
