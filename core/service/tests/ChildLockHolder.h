@@ -3,6 +3,11 @@
 #include "core/service/CoLockFile.h"
 #include "testing/FileFaults.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vtest {
 
 class ChildHolder : public ChildProcess
@@ -20,5 +25,19 @@ class ChildHolder : public ChildProcess
     // 0 when the child holds the lock, else the error of its attempt.
     DWORD result() const { return DWORD(ChildProcess::result()); }
 };
+
+// Whether any handle holds a lock on the file at path, looked at without taking one.
+inline bool lockedByAnyone(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
 
 } // namespace vtest

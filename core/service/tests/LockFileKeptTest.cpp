@@ -39,20 +39,6 @@ std::unique_ptr<vtest::ChildProcess> otherMachineLocks(const QString& folder, BO
     });
 }
 
-// Whether any handle holds a lock on the file at path, looked at without taking one.
-bool lockedByAnyone(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
-
 // The other user does `act` in the folder, through a descriptor opened before.
 bool inFolderAsOtherUser(const QString& folder, const std::function<bool(int dir)>& act)
 {
@@ -128,7 +114,7 @@ TEST_P(LockFileKeptCases, TheFileAtTheLocksNameIsLockedInItsTurn)
             const vtest::FilesAsOtherUser asUser;
             EXPECT_EQ(lock.Keep(), 0u);
         }
-        EXPECT_TRUE(lockedByAnyone(lockPath()));
+        EXPECT_TRUE(vtest::lockedByAnyone(lockPath()));
         EXPECT_EQ(otherMachineLocks(path, 1)->result(), plat::ERROR_SHARING_VIOLATION) << "another machine";
         EXPECT_EQ(lock.Keep(), 0u) << "and stays the folder's lock";
         EXPECT_EQ(lock.GetPath(), QFileInfo(path).canonicalFilePath() + QStringLiteral("/Vantor.LCK"));
@@ -196,7 +182,7 @@ TEST_F(LockFileKept, WhatStandsAtTheLocksNameIsNamedUntilItGoes)
     EXPECT_EQ(plat::RefusedPath(), QFileInfo(path).canonicalFilePath() + QStringLiteral("/Vantor.LCK"));
     ASSERT_TRUE(inFolderAsOtherUser(path, [](int dir) { return ::unlinkat(dir, "Vantor.LCK", 0) == 0; }));
     EXPECT_EQ(lock.Keep(), 0u);
-    EXPECT_TRUE(lockedByAnyone(lockPath()));
+    EXPECT_TRUE(vtest::lockedByAnyone(lockPath()));
 
     // Moved and then taken away: the folder as it was locked is looked at, wherever it went.
     const QString moved = path + QStringLiteral(".moved");

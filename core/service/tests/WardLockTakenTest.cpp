@@ -6,6 +6,7 @@
 #include "core/model/CoStaff.h"
 #include "core/service/CoLockFile.h"
 #include "core/service/SettingsDialogs.h"
+#include "core/service/tests/ChildLockHolder.h"
 #include "core/service/tests/MovedWardFixture.h"
 #include "platform/system/File.h"
 #include "platform/system/SysError.h"
@@ -67,20 +68,6 @@ bool plantAt(const QString& lock, Plant plant)
     if (dir >= 0)
         ::close(dir);
     return done;
-}
-
-// Whether any handle holds a lock on the file at path, looked at without taking one.
-bool lockedByAnyone(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
 }
 
 // What the other program got.
@@ -234,7 +221,7 @@ TEST_P(WardLockTakenCases, NoSaveOfEitherProgramWipesTheOther)
         EXPECT_EQ(outcomeName(other->result()), outcomeName(InUse)) << "the holder lives: the ward is held";
         EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
         EXPECT_EQ(messages.texts(), std::vector<QString>{});
-        EXPECT_TRUE(lockedByAnyone(wardLock())) << "the holder locked the file at the lock's name";
+        EXPECT_TRUE(vtest::lockedByAnyone(wardLock())) << "the holder locked the file at the lock's name";
         EXPECT_EQ(savedDuties(), (std::array{7, 9, 0}));
         // Nor can a program of another machine take it now.
         EXPECT_EQ(outcomeName(otherProgramSaves(Machine::Other)->result()), outcomeName(InUse));
@@ -314,11 +301,11 @@ TEST_F(WardLockTakenTest, TheHolderLocksANewLockFileAtOnce)
         SCOPED_TRACE(plant == Plant::Replaced ? "replaced" : "removed");
         ASSERT_TRUE(plantAt(wardLock(), plant));
         const QDeadlineTimer deadline(60000);
-        while (!lockedByAnyone(wardLock()) && !deadline.hasExpired()) {
+        while (!vtest::lockedByAnyone(wardLock()) && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             ::usleep(10000);
         }
-        ASSERT_TRUE(lockedByAnyone(wardLock())) << "the file at the lock's name was never locked";
+        ASSERT_TRUE(vtest::lockedByAnyone(wardLock())) << "the file at the lock's name was never locked";
         EXPECT_EQ(outcomeName(otherProgramSaves(Machine::Other)->result()), outcomeName(InUse));
         messages.shown.clear();
         EXPECT_EQ(service->SaveWard(QString(), QString(), 1, 0), 1);
@@ -350,7 +337,7 @@ TEST_F(WardLockTakenTest, TheCommonLockIsKeptTheSameWay)
         messages.shown.clear();
         EXPECT_TRUE(saveStaff(QStringLiteral("S%1").arg(++n)));
         EXPECT_EQ(messages.texts(), std::vector<QString>{});
-        EXPECT_TRUE(lockedByAnyone(commonLock()));
+        EXPECT_TRUE(vtest::lockedByAnyone(commonLock()));
     }
     ASSERT_TRUE(plantAt(commonLock(), Plant::Replaced));
     const auto alone = takesCommonAlone(Machine::Other);
