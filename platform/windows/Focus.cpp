@@ -108,7 +108,10 @@ HWND GetCapture()
 
 namespace {
 
-void activate(HWND root, WORD how)
+// An activation the desktop reported is not asked of it again (askDesktop false): with other
+// requests still on their way, the echo would be answered by another report, and the windows
+// would take the keyboard from each other without end.
+void activate(HWND root, WORD how, bool askDesktop = true)
 {
     auto& s = inputState();
     HWND old = detail::liveHandle(s.active);
@@ -134,7 +137,8 @@ void activate(HWND root, WORD how)
         // owns, the toolkit only moves the focus and leaves the window beneath the others.
         if (r->widget->isVisible())
             r->widget->raise();
-        detail::askDesktopToActivate(root);
+        if (askDesktop)
+            detail::askDesktopToActivate(root);
     }
     SendMessage(root, WM_NCACTIVATE, TRUE, 0);
     if (live(root))
@@ -224,7 +228,7 @@ void desktopActivated(HWND root)
             s.asked = nullptr;
         if (!stale && !(w->exStyle & WS_EX_NOACTIVATE) && IsWindowVisible(root) &&
             liveHandle(s.active) != root)
-            activate(root, WA_ACTIVE);
+            activate(root, WA_ACTIVE, false);
         return;
     }
     // Not a window the disabled one owns first: a palette or another window it owns takes input

@@ -515,6 +515,42 @@ TEST_F(UnderWindowManager, FrameTheDesktopActivatesTakesTheKeys)
     }
 }
 
+// Windows the program activates one after another faster than the desktop answers (the condition
+// and check windows opened at once, a click in between) each take the keyboard once when the
+// desktop gets to them, and the last one asked for keeps it: an answer the program echoed as a
+// new request would be answered again while the other's echo is on its way, and the windows
+// would take the keyboard from each other for as long as that lasts.
+TEST_F(UnderWindowManager, WindowsActivatedInQuickSuccessionSettleOnTheLastOne)
+{
+    HWND f = frame();
+    HWND conditions = makeWindow(0, WS_OVERLAPPEDWINDOW, u"条件設定", QRect(200, 150, 400, 300), nullptr);
+    owned_.push_back(conditions);
+    HWND check = makeWindow(0, WS_OVERLAPPEDWINDOW, u"違反一覧", QRect(320, 260, 400, 300), nullptr);
+    owned_.push_back(check);
+    std::size_t asked = 0, answered = 0;
+    bool settled = false, kept = false;
+    inLoop([&] {
+        clickAt(screenRect(f).topLeft() + QPoint(30, 200));
+        waitFor([&] { return hasKeyboard(f); });
+        activations.clear();
+        for (int round = 0; round < 2; ++round)
+            for (HWND w : {conditions, check})
+                SetActiveWindow(w);
+        asked = activations.size();
+        settled = waitFor([&] { return GetActiveWindow() == check && hasKeyboard(check); });
+        // Long enough for every answer of the desktop to come, and for many rounds of echoes.
+        settle(2000);
+        answered = activations.size() - asked;
+        kept = GetActiveWindow() == check && hasKeyboard(check);
+    });
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(kept) << "the window asked for last lost the keyboard";
+    // The desktop answers each request, and the raise that goes with it, once at most; the program
+    // follows an answer without asking again. Echoed, the answers would not end.
+    EXPECT_LE(answered, 2 * asked) << "the windows took the keyboard from each other " << answered
+                                   << " times";
+}
+
 // Whether the program has taken up a move of the mouse with the left button held: the frame
 // hands a drag on its caption to the window manager there, from where the mouse is then.
 class DragMoveSeen : public QObject
